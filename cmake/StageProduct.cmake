@@ -1,0 +1,22 @@
+# Copies the product sources in SRC to the staged product folder DST. Every "*.sql"
+# file becomes the SQLite database of the same name without ".sql".
+file(REMOVE_RECURSE "${DST}")
+file(MAKE_DIRECTORY "${DST}")
+file(GLOB_RECURSE files RELATIVE "${SRC}" "${SRC}/*")
+find_program(SQLITE3 sqlite3 REQUIRED)
+foreach(f IN LISTS files)
+  get_filename_component(dir "${DST}/${f}" DIRECTORY)
+  file(MAKE_DIRECTORY "${dir}")
+  if(f MATCHES "\\.sql$")
+    string(REGEX REPLACE "\\.sql$" "" db "${DST}/${f}")
+    file(REMOVE "${db}")
+    execute_process(COMMAND "${SQLITE3}" "${db}" INPUT_FILE "${SRC}/${f}"
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "Building ${db} failed: ${err}")
+    endif()
+  else()
+    file(COPY "${SRC}/${f}" DESTINATION "${dir}")
+  endif()
+endforeach()
+file(MAKE_DIRECTORY "${DST}/Orbel Project")

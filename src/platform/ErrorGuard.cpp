@@ -1,0 +1,29 @@
+#include "platform/ErrorGuard.h"
+
+#include "platform/Prompter.h"
+#include "shell/ShellGlobals.h"
+
+#include <cstdio>
+
+namespace orbel {
+
+bool TrapErrors() { return gTrapErrors != 0; }
+
+void ReportError(const char* where, const QString& message) {
+    std::fprintf(stderr, "error in %s: %s\n", where, message.toLocal8Bit().constData());
+    if (!TrapErrors()) MsgBox(QString::fromUtf8(where) + ": " + message, MsgButtons::OK, MsgIcon::Critical, "Error");
+}
+
+bool Guard(const char* where, const std::function<void()>& f) {
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        ReportError(where, QString::fromUtf8(e.what()));
+    } catch (...) {
+        ReportError(where, QStringLiteral("unknown error"));
+    }
+    return false;
+}
+
+} // namespace orbel

@@ -1,0 +1,27 @@
+#pragma once
+// Every entry point (menu command, timer tick, serial event) runs through Guard. Routines
+// throw; in a delivered run the guard passes the error over and the program goes on, in
+// a source run it shows it. Errors always go to standard error.
+
+#include <QString>
+#include <exception>
+#include <functional>
+#include <stdexcept>
+
+namespace orbel {
+
+class OrbelError : public std::runtime_error {
+public:
+    explicit OrbelError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// Delivered run (true): pass errors over. Source run (false): show them.
+bool TrapErrors();
+
+// Runs f; returns false when it threw.
+bool Guard(const char* where, const std::function<void()>& f);
+
+// Reports a caught error as the guard does.
+void ReportError(const char* where, const QString& message);
+
+} // namespace orbel

@@ -1,0 +1,106 @@
+#pragma once
+// One interface for every message box, input box, file dialog and wait the program
+// shows, so that tests can answer them from a script and see every text shown.
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace orbel {
+
+// Buttons and icons of a message box; values as the classic message box flags.
+enum class MsgButtons { OK = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+enum class MsgResult { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+struct MessageRequest {
+    QString text;
+    QString title; // empty: the application title
+    MsgButtons buttons = MsgButtons::OK;
+    MsgIcon icon = MsgIcon::None;
+    int defaultButton = 1; // 1, 2 or 3
+};
+
+struct InputRequest {
+    QString prompt;
+    QString title;
+    QString defaultText;
+    bool password = false; // echoes nothing
+};
+
+enum class FileDialogMode { Open, Save, Folder };
+
+struct FileDialogRequest {
+    FileDialogMode mode = FileDialogMode::Open;
+    QString title;
+    QString filter;      // "Projects (*.qvg)|*.qvg|All files (*.*)|*.*"
+    int filterIndex = 1; // 1-based, as the filter pairs
+    QString initialDir;
+    QString fileName;     // proposed name
+    QString defaultExt;   // added to a typed name without extension (save only)
+    bool overwritePrompt = true;
+};
+
+// Application title used when a message has none.
+inline const QString kAppTitle = QStringLiteral("Orbel Project");
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual MsgResult Message(const MessageRequest& request) = 0;
+    // nullopt when the user cancels.
+    virtual std::optional<QString> Input(const InputRequest& request) = 0;
+    // Empty when cancelled.
+    virtual QString FileDialog(const FileDialogRequest& request) = 0;
+    // Busy indication around long work; nothing to answer.
+    virtual void BeginWait(const QString& text) { (void)text; }
+    virtual void EndWait() {}
+};
+
+// The prompter in use; the program installs the Qt one, tests a scripted one.
+Prompter& gPrompter();
+void SetPrompter(Prompter* prompter); // nullptr restores the default (scripted, answering defaults)
+
+// Convenience in the classic form: MsgBox(text, buttons, icon, title).
+MsgResult MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None,
+                 const QString& title = {}, int defaultButton = 1);
+// Classic input box: returns "" on cancel.
+QString InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
+std::optional<QString> InputBoxEx(const QString& prompt, const QString& title = {},
+                                  const QString& defaultText = {}, bool password = false);
+
+// Answers from queues and records every request. When a queue is empty it answers
+// with the first button (message), cancel (input) or cancel (file dialog).
+class ScriptedPrompter : public Prompter {
+public:
+    struct Shown {
+        enum Kind { Message, Input, FileDialog } kind;
+        QString text;  // message text, input prompt or dialog title
+        QString title; // message or input title
+        MsgButtons buttons = MsgButtons::OK;
+        MsgIcon icon = MsgIcon::None;
+        bool password = false;
+        QString defaultText;
+    };
+
+    void AnswerMessage(MsgResult r) { messageAnswers.push_back(r); }
+    void AnswerInput(std::optional<QString> text) { inputAnswers.push_back(std::move(text)); }
+    void AnswerFile(QString path) { fileAnswers.push_back(std::move(path)); }
+
+    MsgResult Message(const MessageRequest& request) override;
+    std::optional<QString> Input(const InputRequest& request) override;
+    QString FileDialog(const FileDialogRequest& request) override;
+
+    std::vector<Shown> shown;
+    std::vector<FileDialogRequest> fileRequests;
+    std::deque<MsgResult> messageAnswers;
+    std::deque<std::optional<QString>> inputAnswers;
+    std::deque<QString> fileAnswers;
+
+    QStringList Texts() const;
+    bool Saw(const QString& fragment) const; // any shown text or title containing fragment
+};
+
+} // namespace orbel

@@ -1,0 +1,88 @@
+#pragma once
+// The millisecond clock and the timers of the program. The program runs on real time
+// (QElapsedTimer and QTimer); tests and benchmarks run on a virtual scheduler that
+// fires due timers in a fixed order (due time, then arming order) as fast as it can.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace orbel {
+
+using TimerId = std::uint64_t;
+
+class Scheduler {
+public:
+    virtual ~Scheduler() = default;
+    // Milliseconds since an arbitrary start, wrapping like timeGetTime.
+    virtual std::uint32_t Now() = 0;
+    // Arms a timer; a repeating one fires every intervalMs until stopped.
+    virtual TimerId Arm(int intervalMs, bool repeat, std::function<void()> callback) = 0;
+    virtual void Disarm(TimerId id) = 0;
+    // Blocks for ms (virtual: advances the clock, firing what falls due).
+    virtual void Sleep(int ms) = 0;
+};
+
+Scheduler& gScheduler();
+void SetScheduler(Scheduler* scheduler); // nullptr restores the real-time scheduler
+
+// The classic millisecond clock.
+std::uint32_t timeGetTime();
+
+// A timer in the form the windows use it: an interval, an enabled switch and a handler.
+// Disabled or with interval 0 it never fires. Changing the interval while enabled re-arms.
+class Timer {
+public:
+    Timer() = default;
+    explicit Timer(std::function<void()> onTick) : onTick_(std::move(onTick)) {}
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    void SetHandler(std::function<void()> onTick) { onTick_ = std::move(onTick); }
+    void SetInterval(int ms);
+    int Interval() const { return interval_; }
+    void SetEnabled(bool enabled);
+    bool Enabled() const { return enabled_; }
+
+private:
+    void Rearm();
+    std::function<void()> onTick_;
+    int interval_ = 0;
+    bool enabled_ = false;
+    TimerId id_ = 0;
+    Scheduler* armedOn_ = nullptr;
+};
+
+// Virtual time for tests and benchmarks.
+class VirtualScheduler : public Scheduler {
+public:
+    std::uint32_t Now() override { return static_cast<std::uint32_t>(now_); }
+    TimerId Arm(int intervalMs, bool repeat, std::function<void()> callback) override;
+    void Disarm(TimerId id) override;
+    void Sleep(int ms) override { Advance(ms); }
+
+    // Moves the clock forward by ms, firing every timer that falls due on the way.
+    void Advance(std::int64_t ms);
+    // Fires the timers due now, without moving the clock.
+    void RunDue() { Advance(0); }
+    std::int64_t NowMs() const { return now_; }
+    std::size_t ArmedCount() const { return timers_.size(); }
+
+private:
+    struct Entry {
+        std::int64_t due;
+        int interval;
+        bool repeat;
+        std::uint64_t order; // arming order, for equal due times
+        std::function<void()> callback;
+    };
+    std::int64_t now_ = 0;
+    std::uint64_t nextId_ = 1;
+    std::uint64_t nextOrder_ = 1;
+    std::map<TimerId, Entry> timers_;
+};
+
+} // namespace orbel

@@ -1,0 +1,106 @@
+#include "platform/TextFile.h"
+
+#include "platform/ErrorGuard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace orbel {
+
+namespace {
+// 0x80..0x9F of Windows-1252; 0 marks the five undefined bytes (kept as C1 controls).
+constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+} // namespace
+
+QString DecodeCp1252(const QByteArray& bytes) {
+    QString out;
+    out.resize(bytes.size());
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        auto b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80]) d[i] = QChar(kHigh[b - 0x80]);
+        else d[i] = QChar(b);
+    }
+    return out;
+}
+
+QByteArray EncodeCp1252(const QString& text) {
+    QByteArray out;
+    out.resize(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t c = text[i].unicode();
+        char b = '?';
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            b = static_cast<char>(c);
+        } else if (c >= 0x80 && c <= 0x9F) {
+            // an undefined byte read back as itself
+            if (!kHigh[c - 0x80]) b = static_cast<char>(c);
+        } else {
+            for (int k = 0; k < 32; ++k)
+                if (kHigh[k] == c) {
+                    b = static_cast<char>(0x80 + k);
+                    break;
+                }
+        }
+        out[i] = b;
+    }
+    return out;
+}
+
+bool TryReadTextFile(const QString& path, QString* text) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    *text = DecodeCp1252(f.readAll());
+    return true;
+}
+
+QString ReadTextFile(const QString& path) {
+    QString text;
+    if (!TryReadTextFile(path, &text)) throw OrbelError(QStringLiteral("Cannot read file ") + path);
+    return text;
+}
+
+void WriteBinaryFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile f(path);
+    // A read-only file or folder is honoured even for a privileged user: a locked
+    // project file is read-only and must never be replaced behind the user's back.
+    QFileInfo info(path);
+    if (info.exists() && !(info.permissions() & QFile::WriteOwner))
+        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": the file is read-only"));
+    QFileInfo folder(info.absolutePath());
+    if (folder.exists() && !(folder.permissions() & QFile::WriteOwner))
+        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": the folder is read-only"));
+    if (!f.open(QIODevice::WriteOnly))
+        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": ") + f.errorString());
+    if (f.write(bytes) != bytes.size() || !f.commit())
+        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": ") + f.errorString());
+}
+
+void WriteTextFile(const QString& path, const QString& text) { WriteBinaryFile(path, EncodeCp1252(text)); }
+
+void AppendTextFile(const QString& path, const QString& text) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw OrbelError(QStringLiteral("Cannot write file ") + path);
+    f.write(EncodeCp1252(text));
+}
+
+QString JoinCrLf(const QStringList& lines) { return lines.join(QStringLiteral("\r\n")); }
+
+QStringList SplitLines(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QChar('\r'), QChar('\n'));
+    return t.split(QChar('\n'));
+}
+
+bool FileExists(const QString& path) { return QFileInfo(path).isFile(); }
+bool FolderExists(const QString& path) { return QFileInfo(path).isDir(); }
+
+} // namespace orbel

@@ -1,0 +1,32 @@
+#pragma once
+// Text files are read and written whole, in Windows-1252. Writes go to a temporary
+// file in the same folder that is renamed over the target, so a failed write never
+// destroys the old file.
+
+#include <QByteArray>
+#include <QString>
+
+namespace orbel {
+
+QString DecodeCp1252(const QByteArray& bytes);
+// Characters outside Windows-1252 become "?".
+QByteArray EncodeCp1252(const QString& text);
+
+// Throws OrbelError when the file cannot be read.
+QString ReadTextFile(const QString& path);
+bool TryReadTextFile(const QString& path, QString* text);
+
+// Atomic whole-file write; throws OrbelError (the old file stays) when it fails.
+void WriteTextFile(const QString& path, const QString& text);
+void WriteBinaryFile(const QString& path, const QByteArray& bytes);
+void AppendTextFile(const QString& path, const QString& text);
+
+// Joins lines with CR LF, the line end of the classic formats.
+QString JoinCrLf(const QStringList& lines);
+// Splits on CR LF, LF or CR.
+QStringList SplitLines(const QString& text);
+
+bool FileExists(const QString& path);
+bool FolderExists(const QString& path);
+
+} // namespace orbel

@@ -1,0 +1,53 @@
+#include "support/TestProduct.h"
+
+#include "platform/SettingsStore.h"
+#include "shell/Folders.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace orbel::test {
+
+QString FixturePath(const QString& name) { return QStringLiteral(ORBEL_FIXTURES) + '/' + name; }
+QString StagedProduct() { return QStringLiteral(ORBEL_STAGED_PRODUCT); }
+
+bool CopyTree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QString src = it.next();
+        QString rel = QDir(from).relativeFilePath(src);
+        QString dst = to + '/' + rel;
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(dst)) return false;
+        } else {
+            QDir().mkpath(QFileInfo(dst).absolutePath());
+            if (!QFile::copy(src, dst)) return false;
+            QFile::setPermissions(dst, QFile::permissions(dst) | QFile::WriteOwner);
+        }
+    }
+    return true;
+}
+
+TestProduct::TestProduct(bool copyProduct) {
+    if (copyProduct) CopyTree(StagedProduct(), root_.path());
+    QDir().mkpath(InstallFolder());
+    qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    ResetSettingsStore();
+    SetInstallationPathForTests(InstallFolder());
+    SetPrompter(&prompter);
+    SetScheduler(&scheduler);
+}
+
+TestProduct::~TestProduct() {
+    SetPrompter(nullptr);
+    SetScheduler(nullptr);
+    ResetSettingsStore();
+    SetInstallationPathForTests(QString());
+}
+
+QString TestProduct::InstallFolder() const { return root_.path() + QStringLiteral("/Orbel Project"); }
+
+} // namespace orbel::test

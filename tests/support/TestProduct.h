@@ -1,0 +1,39 @@
+#pragma once
+// A private copy of the staged product folder for one test, with the folders, the
+// settings store, the prompter and the scheduler pointed at test doubles.
+
+#include "platform/Prompter.h"
+#include "platform/Scheduler.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace orbel::test {
+
+class TestProduct {
+public:
+    // copyProduct=false gives an empty product folder with only the installation folder.
+    explicit TestProduct(bool copyProduct = true);
+    ~TestProduct();
+
+    QString ProductFolder() const { return root_.path(); }
+    QString InstallFolder() const;
+    QString Path(const QString& relativeToProduct) const { return root_.path() + '/' + relativeToProduct; }
+
+    ScriptedPrompter prompter;
+    VirtualScheduler scheduler;
+
+private:
+    QTemporaryDir root_;
+    QTemporaryDir config_;
+};
+
+// Path of a file under tests/fixtures.
+QString FixturePath(const QString& name);
+// Path of the staged product folder of the build.
+QString StagedProduct();
+// Recursive copy; returns false on failure.
+bool CopyTree(const QString& from, const QString& to);
+
+} // namespace orbel::test
