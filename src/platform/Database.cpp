@@ -276,8 +276,7 @@ void Database::Close() {
     db_ = nullptr;
 }
 
-std::unique_ptr<Database> Database::Open(const QString& path, const QString& password,
-                                         const OpenOptions& options) {
+std::unique_ptr<Database> Database::OpenUnchecked(const QString& path, const OpenOptions& options) {
     if (!options.create && !QFileInfo(path).isFile())
         throw DatabaseError(DbErrorKind::NotFound, QStringLiteral("Database not found: ") + path,
                             SQLITE_CANTOPEN);
@@ -298,7 +297,22 @@ std::unique_ptr<Database> Database::Open(const QString& path, const QString& pas
         }
     }
     db->Exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    return db;
+}
+
+std::unique_ptr<Database> Database::Open(const QString& path, const QString& password,
+                                         const OpenOptions& options) {
+    auto db = OpenUnchecked(path, options);
     db->CheckPassword(password); // also reads the schema: a file that is no database fails here
+    return db;
+}
+
+std::unique_ptr<Database> Database::OpenWithToken(const QString& path, const QString& token,
+                                                  const OpenOptions& options) {
+    auto db = OpenUnchecked(path, options);
+    const QString v = db->Verifier();
+    if (!v.isEmpty() && v != token)
+        throw DatabaseError(DbErrorKind::WrongPassword, QStringLiteral("Not a valid password: ") + path);
     return db;
 }
 
@@ -579,7 +593,8 @@ void Database::DropTable(const QString& table) {
 
 void Database::Begin() {
     if (txDepth_ == 0)
-        Exec(QStringLiteral("BEGIN IMMEDIATE"));
+        // Writers take the write lock at once, so that a busy file fails before any work.
+        Exec(options_.readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
     else
         Exec(QStringLiteral("SAVEPOINT sp%1").arg(txDepth_));
     ++txDepth_;
@@ -695,27 +710,7 @@ void CopyDatabaseFile(const QString& source, const QString& target) {
     OpenOptions ro;
     ro.readOnly = true;
     // Opened below the password check: the copy carries the verifier unchanged.
-    sqlite3* from = nullptr;
-    if (!QFileInfo(source).isFile())
-        throw DatabaseError(DbErrorKind::NotFound, QStringLiteral("Database not found: ") + source,
-                            SQLITE_CANTOPEN);
-    int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr);
-    auto fail = [&](int code, const QString& what) {
-        throw DatabaseError(KindOf(code),
-                            what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errstr(code)), code);
-    };
-    if (rc != SQLITE_OK) {
-        sqlite3_close_v2(from);
-        fail(rc, QStringLiteral("open ") + source);
-    }
-    sqlite3_busy_timeout(from, ro.busyTimeoutMs);
-    try {
-        Backup(from, target, fail);
-    } catch (...) {
-        sqlite3_close_v2(from);
-        throw;
-    }
-    sqlite3_close_v2(from);
+    Database::OpenUnchecked(source, ro)->BackupTo(target);
 }
 
 // ---------------------------------------------------------------- table-type access

@@ -227,6 +227,13 @@ public:
     // Whether a password opens this file (without opening it again).
     bool PasswordMatches(const QString& password) const;
 
+    // A remembered credential: the file's own verifier as read after an opening with the
+    // password (empty when none is defined). The settings store keeps this token, never
+    // the password or its hex; it opens the file until its password is changed.
+    QString PasswordToken() const { return Verifier(); }
+    static std::unique_ptr<Database> OpenWithToken(const QString& path, const QString& token,
+                                                   const OpenOptions& options = {});
+
     // Statements.
     Statement Prepare(const QString& sql);
     void Exec(const QString& sql, const QVariantList& params = {});
@@ -283,7 +290,9 @@ public:
     [[noreturn]] void Fail(int rc, const QString& context) const;
 
 private:
+    friend void CopyDatabaseFile(const QString& source, const QString& target);
     Database(QString path, const OpenOptions& options);
+    static std::unique_ptr<Database> OpenUnchecked(const QString& path, const OpenOptions& options);
     void CheckPassword(const QString& password);
     QString Verifier() const;
     QStringList TextColumn(const char* sql, const QString& param = {}) const;
