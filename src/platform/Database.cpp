@@ -726,7 +726,7 @@ Recordset Database::OpenTable(const QString& table, const QStringList& order) {
 }
 
 Recordset::Recordset(Database* db, QString table, QStringList order)
-    : db_(db), table_(std::move(table)), order_(std::move(order)) {}
+    : db_(db), table_(std::move(table)), order_(std::move(order)), fields_(db_->Fields(table_)) {}
 
 void Recordset::Requery() {
     ids_.clear();
@@ -740,10 +740,9 @@ void Recordset::Requery() {
 }
 
 QString Recordset::Field(const QString& field) const {
-    const QString f = db_->StoredFieldName(table_, field);
-    if (f.isEmpty())
-        throw DatabaseError(DbErrorKind::NoSuchField, QStringLiteral("No field ") + field + " in " + table_);
-    return f;
+    for (const QString& f : fields_)
+        if (f.compare(field, Qt::CaseInsensitive) == 0) return f;
+    throw DatabaseError(DbErrorKind::NoSuchField, QStringLiteral("No field ") + field + " in " + table_);
 }
 
 qint64 Recordset::CurrentId() const {

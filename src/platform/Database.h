@@ -202,6 +202,7 @@ private:
     Database* db_;
     QString table_;
     QStringList order_;
+    QStringList fields_; // as stored, read once when opened
     std::vector<qint64> ids_;
     int pos_ = 0;
 };
