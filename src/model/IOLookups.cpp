@@ -5,6 +5,8 @@
 #include "model/ModelTree.h"
 #include "model/clsAccessory.h"
 #include "model/clsIOModule.h"
+#include "model/clsInstallation.h"
+#include "model/clsPanel.h"
 #include "model/clsProgrammer.h"
 #include "model/clsRobot.h"
 
@@ -14,7 +16,6 @@ namespace orbel {
 
 namespace {
 
-const QString kControlPanel = QStringLiteral("Control Panel");
 const QString kPosition = QStringLiteral("Position");
 
 std::vector<clsRobot*> RobotsToSearch(clsRobot* robot) {
@@ -44,21 +45,9 @@ ModelObject* PositionOf(ModelObject* node) { return node ? FindParentOfClass(nod
 
 } // namespace
 
-ModelObject* ControlPanelObject() {
-    ModelObject* root = gNodes().Root();
-    if (!root) return nullptr;
-    for (ModelObject* c : root->Children())
-        if (c->ClassName() == kControlPanel) return c;
-    return nullptr;
-}
-
 std::vector<clsIOModule*> PanelIOModules() {
-    ModelObject* panel = ControlPanelObject();
-    if (!panel) return {};
-    auto modules = ObjectsOfClass<clsIOModule>(clsIOModule::kClassName, panel, true);
-    int id = 0;
-    for (clsIOModule* m : modules) m->id = ++id;
-    return modules;
+    clsPanel* panel = gInstallation ? gInstallation->Panel() : nullptr;
+    return panel ? panel->IOmodules() : std::vector<clsIOModule*>{};
 }
 
 std::vector<InputBase*> InputsInSearchOrder(clsRobot* robot) {
@@ -74,22 +63,13 @@ std::vector<OutputBase*> OutputsInSearchOrder(clsRobot* robot) {
 }
 
 namespace {
-// Module m and bit b of a panel-wide number above gUnitIOs; nullptr when there is no module m.
-clsIOModule* ModuleOfNumber(int n, int& b) {
-    const int k = n - gUnitIOs;
-    const int m = (k + 7) / 8;
-    b = k - 8 * (m - 1);
-    const auto modules = PanelIOModules();
-    if (m < 1 || m > static_cast<int>(modules.size())) return nullptr;
-    return modules[static_cast<std::size_t>(m - 1)];
-}
+clsPanel* Panel() { return gInstallation ? gInstallation->Panel() : nullptr; }
 } // namespace
 
 InputBase* InputByNumber(int n, clsRobot* robot) {
     if (n > gUnitIOs) {
-        int b = 0;
-        clsIOModule* m = ModuleOfNumber(n, b);
-        return m ? m->Input(b) : nullptr;
+        clsPanel* panel = Panel();
+        return panel ? panel->GetInput(n) : nullptr;
     }
     if (!robot || !robot->Programmer()) return nullptr;
     return robot->Programmer()->Input(n);
@@ -97,9 +77,8 @@ InputBase* InputByNumber(int n, clsRobot* robot) {
 
 OutputBase* OutputByNumber(int n, clsRobot* robot) {
     if (n > gUnitIOs) {
-        int b = 0;
-        clsIOModule* m = ModuleOfNumber(n, b);
-        return m ? m->Output(b) : nullptr;
+        clsPanel* panel = Panel();
+        return panel ? panel->GetOutput(n) : nullptr;
     }
     if (!robot || !robot->Programmer()) return nullptr;
     return robot->Programmer()->Output(n);
@@ -118,7 +97,7 @@ int OutputNumberOf(const WeakTarget* output) {
 InputBase* FindInputOfAction(const WeakTarget* object, const QString& action, clsRobot* robot) {
     InputBase* found = nullptr;
     ForEachInput(robot, [&](InputBase* i) {
-        if (!found && i->Action == action && i->Object() == object) found = i;
+        if (!found && object && i->Action == action && i->Object() == object) found = i;
     });
     return found;
 }
@@ -130,7 +109,7 @@ int InputNumberOfAction(const WeakTarget* object, const QString& action, clsRobo
 std::vector<InputBase*> GetInputsOfAction(const WeakTarget* object, const QString& action) {
     std::vector<InputBase*> out;
     ForEachInput(nullptr, [&](InputBase* i) {
-        if (i->Action == action && i->Object() == object) out.push_back(i);
+        if (object && i->Action == action && i->Object() == object) out.push_back(i);
     });
     return out;
 }

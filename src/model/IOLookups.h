@@ -23,9 +23,8 @@ class clsRobot;
 class clsAccessory;
 class clsIOModule;
 
-// The control panel: the first "Control Panel" directly below the root; nullptr when none.
-ModelObject* ControlPanelObject();
-// The IO modules at or below the control panel in tree order, their id renumbered 1, 2, ...
+// The IO modules of the installation's control panel in tree order, their id renumbered
+// 1, 2, ...; empty without a control panel.
 std::vector<clsIOModule*> PanelIOModules();
 
 // Search order lists.

@@ -212,7 +212,7 @@ void CollectResponseObjects() {
 
 clsResponseObject* FindResponseObject(const clsAccessory* accessory, const void* output, int inputIndex) {
     for (clsResponseObject* r : gResponseObjects.Objects())
-        if (r->Parent.get() == accessory && (!output || r->Output == output) &&
+        if (r->Parent.get() == accessory && (!output || static_cast<const void*>(r->Output.get()) == output) &&
             (inputIndex == 0 || r->InputIndex == inputIndex))
             return r;
     return nullptr;

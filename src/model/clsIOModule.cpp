@@ -1,6 +1,7 @@
 #include "model/clsIOModule.h"
 
 #include "model/ModelHooks.h"
+#include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
 #include "shell/Translate.h"
 
@@ -77,9 +78,19 @@ void clsIOModule::RemoveInputConnections() {
     for (auto& i : inputs_) i->SetObject(nullptr);
 }
 
-QString clsIOModule::MakeData() { return MakeRecordHead(); }
+// The record holds the common head only; the wiring of the module's inputs and outputs is
+// saved in the project file's input and output sections.
+QString clsIOModule::MakeData() { return MakeRecordHead(*this, kClassName, Typ()); }
 
-void clsIOModule::ReadData(const QString& rest) { ReadRecordHead(rest); }
+void clsIOModule::ReadData(const QString& rest) {
+    FieldReader reader(rest);
+    const RecordHead head = ReadRecordHead(reader);
+    if (head.present < 4) return;
+    SetKey(head.key);
+    StoreTyp(head.type);
+    SetText(head.text);
+    SetDescription(head.description);
+}
 
 int clsExtOutput::ConsecutiveIndex() const { return 8 * ((parent_ ? parent_->id : 0) - 1) + Index; }
 

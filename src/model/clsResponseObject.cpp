@@ -41,7 +41,7 @@ void clsResponseObject::Remove() {
     Output.reset();
     Robot.reset();
     user_ = nullptr;
-    if (parent) parent->RemoveORS(this); // may destroy this
+    if (parent) parent->TakeResponseObject(this); // destroys this when the accessory owned it
 }
 
 QString clsResponseObject::LongString() const {

@@ -17,6 +17,9 @@ clsRobot::clsRobot() : ModelObject(kClassName) {
                                             QStringLiteral("Instrument; 10; 0; 0;"),
                                             QStringLiteral("Maintenance; 5; 0; 0;"),
                                         });
+    programmer_ = std::make_unique<clsProgrammer>(this);
+    id = gRobots.Count() + 1;
+    programmer_->id = id;
 }
 
 } // namespace orbel
