@@ -349,7 +349,7 @@ void clsAccessory::ReadData(const QString& rest) {
     if (auto f = reader.Next()) SetVisible(FieldFlag(*f));
     if (auto f = reader.Next()) {
         if (f->size() > 1)
-            if (auto* owner = dynamic_cast<ActivatorOwner*>(Nodes().FindByKey(*f))) {
+            if (auto* owner = dynamic_cast<ActivatorOwner*>(gNodes().FindByKey(*f))) {
                 if (dynamic_cast<ModelObject*>(owner)->ClassName() == QLatin1String("Bar Code Reader"))
                     owner->SetActivator(this);
             }

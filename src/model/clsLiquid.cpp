@@ -7,6 +7,7 @@
 #include "model/ObjectKinds.h"
 #include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
+#include "model/clsInstallation.h"
 #include "shell/Translate.h"
 
 #include <memory>
@@ -15,8 +16,8 @@ namespace orbel {
 
 namespace {
 
-const QString kClass = QStringLiteral("Liquid");
-const ClassRegistration kRegistration{kClass, [] { return std::make_unique<clsLiquid>(); }};
+const QString& kClass = clsLiquid::kClassName;
+const ClassRegistration kRegistration{QStringLiteral("Liquid"), [] { return std::make_unique<clsLiquid>(); }};
 
 } // namespace
 

@@ -9,6 +9,7 @@ namespace orbel {
 
 class clsLiquid : public ModelObject {
 public:
+    static inline const QString kClassName = QStringLiteral("Liquid");
     clsLiquid();
 
     bool FixedFlag = false; // kept, not stored; the liquid's own Move ignores it

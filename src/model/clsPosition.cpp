@@ -1,6 +1,7 @@
 #include "model/clsPosition.h"
 
 #include "model/EquipmentGraphics.h"
+#include "model/ImageFiles.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelHooks.h"
 #include "model/ModelQueries.h"
@@ -8,6 +9,8 @@
 #include "model/ObjectKinds.h"
 #include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
+#include "model/clsInstallation.h"
+#include "model/clsMasterBasket.h"
 #include "platform/Prompter.h"
 #include "shell/Translate.h"
 
@@ -18,9 +21,10 @@ namespace orbel {
 
 namespace {
 
-const QString kClass = QStringLiteral("Position");
+const QString& kClass = clsPosition::kClassName;
 
-const ClassRegistration kRegistration{kClass, [] { return std::make_unique<clsPosition>(); }};
+const ClassRegistration kRegistration{QStringLiteral("Position"),
+                                      [] { return std::make_unique<clsPosition>(); }};
 
 const QStringList kRules = {
     QStringLiteral("Liquid, Tank; 1; 0; 1;"),
@@ -58,7 +62,7 @@ const QStringList kRules = {
 
 int CountPositionsInInstallation() {
     int n = 0;
-    if (ModelObject* root = Nodes().Root())
+    if (ModelObject* root = gNodes().Root())
         root->Walk([&](ModelObject* o) {
             if (o->ClassName() == kClass) ++n;
         });
@@ -109,6 +113,22 @@ template <std::size_t N> QString LetterOf(const Letter (&table)[N], const QStrin
 
 } // namespace
 
+std::vector<int> GetAllCodes() {
+    std::vector<int> codes;
+    if (!gInstallation) return codes;
+    for (const clsMasterBasket* m : gInstallation->GetAllMasterBaskets()) {
+        // "FF-TT": every code from FF to TT.
+        const QString& text = m->Codes;
+        const qsizetype dash = text.indexOf(u'-');
+        const qint64 from = WholeNumber(dash < 0 ? QStringView(text) : QStringView(text).left(dash));
+        const qint64 to = text.size() > 3 ? WholeNumber(QStringView(text).mid(3)) : from;
+        for (qint64 code = std::max<qint64>(from, 1); code <= std::min<qint64>(to, clsPosition::kCodes);
+             ++code)
+            codes.push_back(static_cast<int>(code));
+    }
+    return codes;
+}
+
 std::vector<int> DefinedBasketCodes() {
     std::vector<int> codes = GetAllCodes();
     std::sort(codes.begin(), codes.end());
@@ -125,11 +145,11 @@ clsPosition::clsPosition() : ModelObject(kClass) {
         if (k <= ids.size()) {
             QChar c = ids[k - 1];
             if (c.unicode() == 136 || c.unicode() == 0x02C6) c = QChar(16);
-            id_ = QString(c);
+            ID = QString(c);
         }
         LineIndex = k;
-    } else if (gInstallation) {
-        id_ = NextSequenceLetter();
+    } else if (gInstallation && gInstallation->Defined) {
+        ID = NextSequenceLetter();
     }
     GraphicControl* c = CreateControl();
     c->LabelToFront();

@@ -17,9 +17,11 @@ class clsPosition : public ModelObject {
 public:
     static constexpr int kCodes = 64;
 
+    static inline const QString kClassName = QStringLiteral("Position");
     clsPosition();
 
     // -- public variables (other classes read and write them directly) -------------------
+    QString ID; // the position ID (stored form); a file restores it from the line sequence
     int LineIndex = 0;
     bool RegisterVisit = true;
     bool Loading = false;
@@ -69,8 +71,6 @@ public:
     void SetFifo(int index, int v) { Set(fifo_, index, v); }
 
     // -- identity and capacity ----------------------------------------------------------------
-    QString id() const { return id_; }
-    void SetId(const QString& id) { id_ = id; }
     int MaxBaskets() const { return maxBaskets_; }
     void SetMaxBaskets(int n) { maxBaskets_ = n; }
     double Residence() const { return residence_; }
@@ -81,7 +81,7 @@ public:
     QString DenominationHelp(const QString& letters = {}) const;
     // Node texts of the accessories (and user objects) below the position.
     void RenameAccessories(const QString& type);
-    void RenameAllAccessories();
+    virtual void RenameAllAccessories();
 
     // -- common protocol ----------------------------------------------------------------------
     void SetTyp(const QString& value) override;
@@ -125,7 +125,6 @@ private:
     void CreateDefaultChildren();
     ModelObject* Liquid() const;
 
-    QString id_;
     int maxBaskets_ = 1;
     std::int32_t basketsCount_ = 0;
     double operation_ = 0;
