@@ -64,10 +64,8 @@ void OutputBase::SetValue(bool v) {
     timerStarted_ = 0;
     Interval = 0;
     value_ = v;
-    for (clsAccessory* a : ConnectedAccessories()) {
-        if (v) BasketMessagesAtPosition(a, Message);
-        Drive(a, v);
-    }
+    // The message for the baskets' visits at the accessories goes with the visits records.
+    for (clsAccessory* a : ConnectedAccessories()) Drive(a, v);
 }
 
 namespace {
@@ -87,12 +85,10 @@ void OutputBase::Drive(clsAccessory* a, bool on) {
             const bool opening = Action == io::Opening;
             const int moving = opening ? kLidOpening : kLidClosing;
             const int done = opening ? kLidOpened : kLidClosed;
-            if (a->LidStatus() == done) {
-                a->SetLidStatus(moving);
-                a->SetLidStatus(done);
-            } else {
-                a->SetLidStatus(moving);
-            }
+            // A lid already at its end passes through the movement once more.
+            const bool atEnd = a->LidStatus == done;
+            a->LidStatus = moving;
+            if (atEnd) a->LidStatus = done;
         }
         a->SetNodeImage(kBusyPicture);
     } else if (Action == io::Downstroke) {
