@@ -98,7 +98,7 @@ ChainsAndOvens IdentifyChains(const QString& ids, const QStringList& types) {
     return out;
 }
 
-QString FindChainOfPosition(const QString& id, const QStringList& chains, int* number) {
+QString ChainOfPosition(const QString& id, const QStringList& chains, int* number) {
     if (id.isEmpty()) return {};
     for (qsizetype k = 0; k < chains.size(); ++k) {
         if (chains[k].contains(id)) {

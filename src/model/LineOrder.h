@@ -39,7 +39,7 @@ ChainsAndOvens IdentifyChains(const QString& ids, const QStringList& types);
 
 // The first chain that contains the ID and its number from 1; an empty text and *number
 // unchanged when none does.
-QString FindChainOfPosition(const QString& id, const QStringList& chains, int* number);
+QString ChainOfPosition(const QString& id, const QStringList& chains, int* number);
 
 // The line's denominations in line order, then " + " per robot type in order of first
 // appearance, with "n x " when several robots share it: "CTTTJES + 2 x TQ52".

@@ -86,9 +86,9 @@ TEST(LineOrder, ChainsAndOvens) {
     EXPECT_EQ(c.ovens, QStringList{QStringLiteral("C")});
 
     int number = 99;
-    EXPECT_EQ(FindChainOfPosition(QStringLiteral("F"), c.chains, &number), QStringLiteral("F"));
+    EXPECT_EQ(ChainOfPosition(QStringLiteral("F"), c.chains, &number), QStringLiteral("F"));
     EXPECT_EQ(number, 2);
-    EXPECT_EQ(FindChainOfPosition(QStringLiteral("E"), c.chains, &number), QString());
+    EXPECT_EQ(ChainOfPosition(QStringLiteral("E"), c.chains, &number), QString());
     EXPECT_EQ(number, 2);
 }
 
