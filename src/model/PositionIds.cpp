@@ -1,5 +1,6 @@
 #include "model/PositionIds.h"
 
+#include "model/ModelGlobals.h"
 #include "platform/TextFile.h"
 
 #include <QSet>

@@ -36,10 +36,9 @@ struct PositionIdDictionaries {
     QChar Stored(QChar shown) const { return storedOfShown.value(shown); }
 };
 
-// The project's alphabet and dictionaries.
-inline QString gAllowedPositionIds;
+// The project's dictionaries (gShownPositionIds, gStoredPositionIds). The alphabet itself is
+// gAllowedPositionIds and the choice gUsesLongSequence (ModelGlobals.h).
 inline PositionIdDictionaries gPositionIdDictionaries;
-inline bool gUsesLongSequence = false;
 
 // The stored alphabet of the project: the long one unless forceShort is set or the project
 // uses the short one. Rebuilds the dictionaries for the alphabet returned.

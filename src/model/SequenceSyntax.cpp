@@ -1,5 +1,7 @@
 #include "model/SequenceSyntax.h"
 
+#include "shell/ProjectSettings.h"
+
 #include <algorithm>
 #include <bitset>
 
@@ -94,29 +96,18 @@ PseudoParse ParsePseudos(const QString& input) {
     return r;
 }
 
-int LeadingNumber(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i) {
-        value = value * 10 + text[i].digitValue();
-        if (value > 1000000000) break; // far beyond any code; keeps the value in range
-    }
-    return static_cast<int>(negative ? -value : value);
+int CodeNumber(const QString& text) {
+    const double v = LeadingNumber(text);
+    // Far beyond any code, but kept within the range of an int.
+    return static_cast<int>(std::clamp(v, -1e9, 1e9));
 }
 
 CodeRange CodesRangeOf(const QString& codes) {
-    return {LeadingNumber(codes), LeadingNumber(codes.mid(3))};
+    return {CodeNumber(codes), CodeNumber(codes.mid(3))};
 }
 
 CodeRange CodesRangeByEnds(const QString& codes) {
-    return {LeadingNumber(codes), LeadingNumber(codes.right(2))};
+    return {CodeNumber(codes), CodeNumber(codes.right(2))};
 }
 
 QString SingleCodeText(int code) {

@@ -52,9 +52,9 @@ struct PseudoParse {
 // The text is trimmed of spaces first.
 PseudoParse ParsePseudos(const QString& text);
 
-// The numeric value at the start of a text, as the classic Val: leading spaces, an optional
-// sign, then digits; 0 when there are none.
-int LeadingNumber(const QString& text);
+// The whole number at the start of a text (LeadingNumber, cut to a whole number); 0 when
+// there is none.
+int CodeNumber(const QString& text);
 
 // The range of a codes text "FF-TT": from its start and from its fourth character on.
 // "Template" (and any text without digits) gives 0 to 0.
