@@ -1,3 +1,4 @@
+#include "model/ModelGlobals.h"
 #include "model/PositionIds.h"
 
 #include <QSet>
