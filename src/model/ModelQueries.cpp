@@ -146,7 +146,7 @@ ModelObject* NodeOfControl(const GraphicControl* control) {
 std::vector<clsPosition*> GetRespectMaxPositions() {
     std::vector<clsPosition*> out;
     for (clsPosition* p : gLinePositions.Objects())
-        if (p->RespectMax) out.push_back(p);
+        if (p->RespectMax() > 0) out.push_back(p);
     return out;
 }
 
