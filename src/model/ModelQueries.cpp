@@ -184,7 +184,7 @@ bool OrderLinePositions() {
     }
     gLinePositions = positions;
     gASSP = defined ? sequence : gAllowedPositionIds.left(k);
-    if (clsMasterBasket* m = gInstallation->GetDefaultMasterBasket()) m->Sequence = gASSP;
+    if (clsMasterBasket* m = gInstallation->GetDefaultMasterBasket()) m->SetSequence(gASSP);
     return true;
 }
 
@@ -276,7 +276,7 @@ namespace {
 QString FirstTreatmentId() {
     clsMasterBasket* m = gInstallation ? gInstallation->GetDefaultMasterBasket() : nullptr;
     if (!m) return {};
-    const QString& s = m->Sequence;
+    const QString s = m->Sequence();
     if (s.startsWith('(')) {
         int close = s.indexOf(')');
         return close >= 0 ? s.mid(close + 1, 1) : QString();
@@ -327,7 +327,7 @@ bool MarkLoadingUnloading(const QString& editedSequence, const clsMasterBasket* 
     bool first = true;
     if (!gInstallation) return true;
     for (clsMasterBasket* m : gInstallation->GetAllMasterBaskets()) {
-        const QString s = m == edited ? editedSequence : m->Sequence;
+        const QString s = m == edited ? editedSequence : m->Sequence();
         QString loading, unloading;
         if (s.startsWith('(')) {
             int close = s.indexOf(')', 1);

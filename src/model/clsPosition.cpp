@@ -118,7 +118,7 @@ std::vector<int> GetAllCodes() {
     if (!gInstallation) return codes;
     for (const clsMasterBasket* m : gInstallation->GetAllMasterBaskets()) {
         // "FF-TT": every code from FF to TT.
-        const QString& text = m->Codes;
+        const QString text = m->Codes();
         const qsizetype dash = text.indexOf(u'-');
         const qint64 from = WholeNumber(dash < 0 ? QStringView(text) : QStringView(text).left(dash));
         const qint64 to = text.size() > 3 ? WholeNumber(QStringView(text).mid(3)) : from;
