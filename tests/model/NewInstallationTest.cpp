@@ -1,6 +1,6 @@
+#include "model/NewInstallation.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelTree.h"
-#include "model/NewInstallation.h"
 #include "model/PositionIds.h"
 #include "model/clsInstallation.h"
 #include "model/clsMasterBasket.h"
@@ -33,7 +33,8 @@ protected:
     }
     static QStringList LineTypes() {
         QStringList types;
-        for (clsPosition* p : gLinePositions.Objects()) types << p->Typ();
+        for (clsPosition* p : gLinePositions.Objects())
+            types << p->Typ();
         return types;
     }
     static QString ClassOfKey(const QString& key) {
@@ -46,7 +47,8 @@ protected:
 
 QStringList Line(int tanks) {
     QStringList t{QStringLiteral("Loading")};
-    for (int k = 0; k < tanks; ++k) t << QStringLiteral("Tank");
+    for (int k = 0; k < tanks; ++k)
+        t << QStringLiteral("Tank");
     return t << QStringLiteral("Unloading");
 }
 
@@ -77,7 +79,8 @@ TEST_F(NewInstallationTest, TwoRobotsTenPositionsBuildTheTreeWithItsKeys) {
     ASSERT_EQ(root, gInstallation);
     EXPECT_TRUE(root->Expanded());
     QStringList rootChildren;
-    for (ModelObject* c : root->Children()) rootChildren << c->ClassName();
+    for (ModelObject* c : root->Children())
+        rootChildren << c->ClassName();
     EXPECT_EQ(rootChildren, (QStringList{QStringLiteral("Master Basket"), QStringLiteral("Control Panel"),
                                          QStringLiteral("Robot"), QStringLiteral("Robot"),
                                          QStringLiteral("Cleaning Line")}));
