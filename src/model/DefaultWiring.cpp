@@ -1,7 +1,7 @@
 #include "model/DefaultWiring.h"
 
 #include "model/IOLookups.h"
-#include "model/LineOrder.h"
+#include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
@@ -303,7 +303,7 @@ void ConnectChainsAndOvens(clsRobot* r, const QString& ids, IOCounters& rc, IOCo
         QString chainIds;
         if (chain) {
             int number = 0;
-            chainIds = ChainOfPosition(p->ID, gChains, &number);
+            chainIds = FindChainOfPosition(p->ID, &number);
             if (chainIds.isEmpty()) continue;
         }
         clsAccessory* motor = FirstAccessoryBelow(p, kChainMotor);
@@ -334,7 +334,7 @@ void RaiseTo(IOCounters& line, const IOCounters& robot) {
 bool MakeDefaultConnections() {
     RemoveResponseObjects(false);
     MarkLoadingUnloading();
-    if (gInstallation) gInstallation->DetectTransferPositions();
+    DetectTransferPositions();
 
     IOCounters line{gUnitIOs, gUnitIOs};
     ModelObject* root = gNodes().Root();
@@ -504,7 +504,7 @@ bool MakeDefaultResponses(bool checkOnly) {
             ModelObject* detected = p;
             if (p->Typ() == kChain) {
                 int number = 0;
-                const QString chain = ChainOfPosition(p->ID, gChains, &number);
+                const QString chain = FindChainOfPosition(p->ID, &number);
                 detected = chain.isEmpty() ? nullptr : LinePosition(chain.at(0));
             }
             if (detected &&

@@ -6,10 +6,18 @@
 
 namespace orbel {
 
+class clsAccessory;
+
 class clsBarCodeReader : public ModelObject {
 public:
     static inline const QString kClassName = QStringLiteral("Bar Code Reader");
     clsBarCodeReader();
+
+    bool Manual = false; // the reader is read manually
+    // Unless manual: its "Activator" accessory, made as its last child when missing.
+    clsAccessory* Activator();
+    // Removes the activator accessory when there is one.
+    void RemoveActivator();
 };
 
 } // namespace orbel
