@@ -37,7 +37,8 @@ void clsAccessory::SetValue(bool on) {
     if (v == value_) return;
     value_ = v;
     if (gSimulation && !AnswersToMovement(Typ()))
-        for (clsResponseObject* ro : ResponseObjects()) ro->SetActivateValue(v);
+        for (clsResponseObject* ro : ResponseObjects())
+            ro->SetActivateValue(v);
 }
 
 void clsAccessory::LiftoutIncrement(bool abort, int direction, bool removeBasket) {

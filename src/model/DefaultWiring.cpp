@@ -10,8 +10,8 @@
 #include "model/clsBarCodeReader.h"
 #include "model/clsCleaningLine.h"
 #include "model/clsIOModule.h"
-#include "model/clsInstallation.h"
 #include "model/clsInput.h"
+#include "model/clsInstallation.h"
 #include "model/clsModule.h"
 #include "model/clsPanel.h"
 #include "model/clsPosition.h"
@@ -55,9 +55,13 @@ clsPosition* PositionOfNode(ModelObject* node) {
     return node ? dynamic_cast<clsPosition*>(FindParentOfClass(node, kPosition)) : nullptr;
 }
 
-clsPosition* LinePosition(QChar id) { return gLinePositions.Item(QString(id)); }
+clsPosition* LinePosition(QChar id) {
+    return gLinePositions.Item(QString(id));
+}
 
-bool IsTransferOrIcp(const clsPosition* p) { return p->Transfer != 0 || p->ICP != 0; }
+bool IsTransferOrIcp(const clsPosition* p) {
+    return p->Transfer != 0 || p->ICP != 0;
+}
 
 void ConnectOutput(IOCounters& c, clsRobot* robot, clsAccessory* accessory, const QString& action,
                    bool warn = true) {
@@ -81,7 +85,8 @@ QString ManualWiringTitle() {
 void TellManualWiring(const std::vector<clsAccessory*>& items) {
     if (items.empty()) return;
     QString text = Translate(QStringLiteral("You have to connect and create code manually for this item!"));
-    for (clsAccessory* a : items) text += QStringLiteral("\r\n") + a->Text();
+    for (clsAccessory* a : items)
+        text += QStringLiteral("\r\n") + a->Text();
     MsgBox(text, MsgButtons::OK, MsgIcon::Information, ManualWiringTitle());
 }
 
@@ -141,7 +146,8 @@ void MakeDefaultConnectionsOf(IOCounters& c, ModelObject* node, clsRobot* robot)
     auto* p = dynamic_cast<clsPosition*>(node);
     if (!p) {
         for (clsPosition* lp : gLinePositions.Objects())
-            for (clsAccessory* a : AccessoriesOf(lp, QStringLiteral("Infrared"))) ConnectWithFeedback(c, robot, a);
+            for (clsAccessory* a : AccessoriesOf(lp, QStringLiteral("Infrared")))
+                ConnectWithFeedback(c, robot, a);
         return;
     }
     const bool firstRobot = robot && robot->id == 1;
@@ -152,7 +158,8 @@ void MakeDefaultConnectionsOf(IOCounters& c, ModelObject* node, clsRobot* robot)
         const auto readers = GetObjectsOfClass(QStringLiteral("Optical Basket Code Reader"), p);
         if (!readers.empty()) {
             const int sensors = static_cast<int>(WholeNumber(readers.front()->Typ()));
-            for (int k = 0; k < sensors; ++k) ConnectInput(c, robot, readers.front(), io::Activated);
+            for (int k = 0; k < sensors; ++k)
+                ConnectInput(c, robot, readers.front(), io::Activated);
             c.inputs = 6;
         }
     }
@@ -172,18 +179,23 @@ void MakeDefaultConnectionsOf(IOCounters& c, ModelObject* node, clsRobot* robot)
             if (p->Unloading) ConnectInput(c, robot, p, io::DetectedUnloadingFull);
         }
         if (p->Unloading)
-            for (clsAccessory* l : AccessoriesOf(p, QStringLiteral("Lamp"))) ConnectOutput(c, robot, l, io::AlarmActivation);
+            for (clsAccessory* l : AccessoriesOf(p, QStringLiteral("Lamp")))
+                ConnectOutput(c, robot, l, io::AlarmActivation);
     } else {
         TellManualWiring(doors);
         if (!gValidationRunning) TellManualWiring(conveyors);
     }
 
     // 3 to 5. Ultrasounds (and infrareds without PWM), skim ramps, spray ramps.
-    for (clsAccessory* a : AccessoriesOf(p, QStringLiteral("Ultrasound"))) ConnectWithFeedback(c, robot, a);
+    for (clsAccessory* a : AccessoriesOf(p, QStringLiteral("Ultrasound")))
+        ConnectWithFeedback(c, robot, a);
     if (gInfraredPWM == 0)
-        for (clsAccessory* a : AccessoriesOf(p, QStringLiteral("Infrared"))) ConnectWithFeedback(c, robot, a);
-    for (clsAccessory* a : AccessoriesOf(p, QStringLiteral("Skim Ramp"))) ConnectWithFeedback(c, robot, a);
-    for (clsAccessory* a : AccessoriesOf(p, QStringLiteral("Spray Ramp"))) ConnectWithFeedback(c, robot, a);
+        for (clsAccessory* a : AccessoriesOf(p, QStringLiteral("Infrared")))
+            ConnectWithFeedback(c, robot, a);
+    for (clsAccessory* a : AccessoriesOf(p, QStringLiteral("Skim Ramp")))
+        ConnectWithFeedback(c, robot, a);
+    for (clsAccessory* a : AccessoriesOf(p, QStringLiteral("Spray Ramp")))
+        ConnectWithFeedback(c, robot, a);
 
     // 6. Pumps: the tank's liquid decides whether the output enables or disables the pump.
     QString pumpAction;
@@ -191,15 +203,18 @@ void MakeDefaultConnectionsOf(IOCounters& c, ModelObject* node, clsRobot* robot)
         const auto liquids = GetObjectsOfClass(QStringLiteral("Liquid"), p);
         if (!liquids.empty()) {
             const QString liquid = liquids.front()->Typ();
-            pumpAction = liquid == QStringLiteral("Dip Coating Varnish") || liquid == QStringLiteral("Demineralized Water")
+            pumpAction = liquid == QStringLiteral("Dip Coating Varnish") ||
+                                 liquid == QStringLiteral("Demineralized Water")
                              ? io::DisablingDevice
                              : io::Activation;
         }
     }
-    for (clsAccessory* a : AccessoriesOf(p, QStringLiteral("Pump"))) ConnectOutput(c, robot, a, pumpAction);
+    for (clsAccessory* a : AccessoriesOf(p, QStringLiteral("Pump")))
+        ConnectOutput(c, robot, a, pumpAction);
 
     // 7. Electrovalves.
-    for (clsAccessory* a : AccessoriesOf(p, QStringLiteral("Electrovalve"))) ConnectOutput(c, robot, a, io::Activation);
+    for (clsAccessory* a : AccessoriesOf(p, QStringLiteral("Electrovalve")))
+        ConnectOutput(c, robot, a, io::Activation);
 
     // 8. Lids and doors that open and close.
     for (const char* type : {"Lid", "Internal Lid", "Vertical Door before", "Vertical Door after"})
@@ -221,7 +236,8 @@ void MakeDefaultConnectionsOf(IOCounters& c, ModelObject* node, clsRobot* robot)
 
     // 10. The bar code reader's activator, on the first robot's loading station.
     if (firstRobot && p->Loading) {
-        auto* reader = dynamic_cast<clsBarCodeReader*>(FindNodeOfClass(gNodes().Root(), clsBarCodeReader::kClassName));
+        auto* reader =
+            dynamic_cast<clsBarCodeReader*>(FindNodeOfClass(gNodes().Root(), clsBarCodeReader::kClassName));
         if (reader) {
             if (reader->Manual)
                 reader->RemoveActivator();
@@ -240,7 +256,8 @@ namespace {
 void ConnectAgitations(clsRobot* r, const QString& ids, IOCounters& rc, IOCounters& line,
                        const std::vector<clsModule*>& modules) {
     std::set<clsAccessory*> handled;
-    for (clsModule* m : modules) m->Agitations.Clear();
+    for (clsModule* m : modules)
+        m->Agitations.Clear();
     for (clsModule* m : modules) {
         bool selected = false;
         const auto positions = ObjectsOfClass<clsPosition>(kPosition, m, true);
@@ -265,7 +282,8 @@ void ConnectAgitations(clsRobot* r, const QString& ids, IOCounters& rc, IOCounte
         ConnectInput(c, r, agitations.front(), io::StoppedPosition);
         if (out) {
             out->Action = io::Activation;
-            for (clsAccessory* a : agitations) out->ConnectTo(a, false);
+            for (clsAccessory* a : agitations)
+                out->ConnectTo(a, false);
         }
         handled.insert(agitations.begin(), agitations.end());
     }
@@ -289,13 +307,15 @@ void ConnectAgitations(clsRobot* r, const QString& ids, IOCounters& rc, IOCounte
         if (out) {
             out->Action = io::Activation;
             // Grouping agitations of several positions on one output is the intent here.
-            for (clsAccessory* a : g) out->ConnectTo(a, false);
+            for (clsAccessory* a : g)
+                out->ConnectTo(a, false);
         }
     }
 }
 
 // Chain motors, conveyor ends and ovens of one robot (step 5).
-void ConnectChainsAndOvens(clsRobot* r, const QString& ids, IOCounters& rc, IOCounters& line, bool& pendingOven) {
+void ConnectChainsAndOvens(clsRobot* r, const QString& ids, IOCounters& rc, IOCounters& line,
+                           bool& pendingOven) {
     for (QChar id : ids) {
         clsPosition* p = LinePosition(id);
         if (!p || (p->Typ() != kChain && p->Typ() != kOven)) continue;
@@ -311,10 +331,12 @@ void ConnectChainsAndOvens(clsRobot* r, const QString& ids, IOCounters& rc, IOCo
         if (pendingOven || chain || p->Transfer == 0) {
             pendingOven = false;
             if (!FindOutputOfAction(motor, io::ChainMotor)) ConnectOutput(rc, r, motor, io::ChainMotor);
-            if (InputNumberOfAction(motor, io::StepNotReached) == 0) ConnectInput(line, r, motor, io::StepNotReached);
+            if (InputNumberOfAction(motor, io::StepNotReached) == 0)
+                ConnectInput(line, r, motor, io::StepNotReached);
             if (InputNumberOfAction(p, io::DetectedBasketConveyorEnd) == 0)
                 ConnectInput(line, r, p, io::DetectedBasketConveyorEnd);
-            if (!chain && InputNumberOfAction(p, io::OvenNotEmpty) == 0) ConnectInput(rc, r, p, io::OvenNotEmpty);
+            if (!chain && InputNumberOfAction(p, io::OvenNotEmpty) == 0)
+                ConnectInput(rc, r, p, io::OvenNotEmpty);
         } else {
             pendingOven = true;
         }
@@ -338,7 +360,8 @@ bool MakeDefaultConnections() {
 
     IOCounters line{gUnitIOs, gUnitIOs};
     ModelObject* root = gNodes().Root();
-    const auto modules = root ? ObjectsOfClass<clsModule>(kModule, root, true, kModule) : std::vector<clsModule*>{};
+    const auto modules =
+        root ? ObjectsOfClass<clsModule>(kModule, root, true, kModule) : std::vector<clsModule*>{};
     bool pendingOven = false;
     IOCounters rc;
 
@@ -346,13 +369,15 @@ bool MakeDefaultConnections() {
         const QString ids = PositionsOfRobot(r->id);
         rc = IOCounters{};
         for (QChar id : ids)
-            if (clsPosition* p = LinePosition(id); p && !IsTransferOrIcp(p)) MakeDefaultConnectionsOf(rc, p, r);
+            if (clsPosition* p = LinePosition(id); p && !IsTransferOrIcp(p))
+                MakeDefaultConnectionsOf(rc, p, r);
 
         if (r->id == 1 && gCleaningLine) {
             const auto loading = GetObjectsOfClass(kPosition, gCleaningLine, true, {}, selLoadingMark);
             if (loading.size() > 1) {
                 ModelObject* parent = loading.front()->Parent();
-                if (parent && parent->Typ() != kCarello) ConnectInput(rc, r, parent, io::DetectedBasketMultipleLoadings);
+                if (parent && parent->Typ() != kCarello)
+                    ConnectInput(rc, r, parent, io::DetectedBasketMultipleLoadings);
             }
         }
         RaiseTo(line, rc);
@@ -382,7 +407,8 @@ bool MakeDefaultConnections() {
 double TimeTextToDays(const QString& text) {
     const QStringList parts = text.trimmed().split(QLatin1Char(':'));
     double seconds = 0;
-    for (const QString& part : parts) seconds = seconds * 60 + LeadingNumber(part);
+    for (const QString& part : parts)
+        seconds = seconds * 60 + LeadingNumber(part);
     return seconds / 86400.0;
 }
 
@@ -392,8 +418,8 @@ QString HalfTimeText(const QString& text) {
 }
 
 clsResponseObject* CreateResponseObject(OutputBase* output, clsAccessory* accessory, ModelObject* position,
-                                        InputBase* input, const QString& time, bool oh, bool ol, bool inverted,
-                                        bool setOnActivation) {
+                                        InputBase* input, const QString& time, bool oh, bool ol,
+                                        bool inverted, bool setOnActivation) {
     if (!accessory || !position) return nullptr;
     auto ro = std::make_unique<clsResponseObject>();
     if (auto* own = dynamic_cast<clsInput*>(input); own && own->Parent()) ro->Robot = own->Parent()->Parent();
@@ -427,7 +453,8 @@ bool Respond(bool checkOnly, OutputBase* output, clsAccessory* a, const std::vec
     for (const ResponseRow& row : rows)
         for (InputBase* in : GetInputsOfAction(inputsOf ? inputsOf : a, row.action)) {
             if (checkOnly) return true;
-            CreateResponseObject(output, a, PositionOfNode(a), in, row.time, row.oh, row.ol, row.inverted, row.soa);
+            CreateResponseObject(output, a, PositionOfNode(a), in, row.time, row.oh, row.ol, row.inverted,
+                                 row.soa);
         }
     return false;
 }
@@ -468,7 +495,8 @@ bool MakeDefaultResponses(bool checkOnly) {
             OutputBase* opening = FindOutputOfAction(a, io::Opening);
             OutputBase* closing = FindOutputOfAction(a, io::Closing);
             if (!opening || !closing) continue;
-            if (Respond(checkOnly, opening, a, {{io::Opened, gLidsResponseTime, false, true, false, false}}) ||
+            if (Respond(checkOnly, opening, a,
+                        {{io::Opened, gLidsResponseTime, false, true, false, false}}) ||
                 Respond(checkOnly, closing, a, {{io::Closed, gLidsResponseTime, false, true, false, false}}))
                 return true;
         }
@@ -490,7 +518,8 @@ bool MakeDefaultResponses(bool checkOnly) {
     for (clsAccessory* a : AccessoriesOf(lineNode, QStringLiteral("External Liftout"), true)) {
         OutputBase* out = FindOutputOfAction(a, io::Upstroke);
         if (!out) continue;
-        if (Respond(checkOnly, out, a, {{io::CycleEnded, gExternalLiftoutUpstrokeTime, false, true, false, true}}))
+        if (Respond(checkOnly, out, a,
+                    {{io::CycleEnded, gExternalLiftoutUpstrokeTime, false, true, false, true}}))
             return true;
     }
 
@@ -499,7 +528,8 @@ bool MakeDefaultResponses(bool checkOnly) {
         for (clsAccessory* motor : AccessoriesOf(p, kChainMotor, true)) {
             OutputBase* out = FindOutputOfAction(motor, io::ChainMotor);
             if (!out) continue;
-            if (Respond(checkOnly, out, motor, {{io::StepNotReached, gChainStepTime, false, true, true, true}}))
+            if (Respond(checkOnly, out, motor,
+                        {{io::StepNotReached, gChainStepTime, false, true, true, true}}))
                 return true;
             ModelObject* detected = p;
             if (p->Typ() == kChain) {
@@ -509,7 +539,8 @@ bool MakeDefaultResponses(bool checkOnly) {
             }
             if (detected &&
                 Respond(checkOnly, out, motor,
-                        {{io::DetectedBasket, HalfTimeText(gChainStepTime), false, true, true, false}}, detected))
+                        {{io::DetectedBasket, HalfTimeText(gChainStepTime), false, true, true, false}},
+                        detected))
                 return true;
         }
     return false;
@@ -533,9 +564,11 @@ std::vector<OutputBase*> AllOutputs() {
     std::vector<OutputBase*> out;
     for (clsRobot* r : gRobots.Objects())
         if (clsProgrammer* unit = r->Programmer())
-            for (clsOutput* o : unit->Outputs()) out.push_back(o);
+            for (clsOutput* o : unit->Outputs())
+                out.push_back(o);
     for (clsIOModule* m : PanelIOModules())
-        for (clsExtOutput* o : m->Outputs()) out.push_back(o);
+        for (clsExtOutput* o : m->Outputs())
+            out.push_back(o);
     return out;
 }
 
@@ -543,9 +576,11 @@ std::vector<InputBase*> AllInputs() {
     std::vector<InputBase*> out;
     for (clsRobot* r : gRobots.Objects())
         if (clsProgrammer* unit = r->Programmer())
-            for (clsInput* i : unit->Inputs()) out.push_back(i);
+            for (clsInput* i : unit->Inputs())
+                out.push_back(i);
     for (clsIOModule* m : PanelIOModules())
-        for (clsExtInput* i : m->Inputs()) out.push_back(i);
+        for (clsExtInput* i : m->Inputs())
+            out.push_back(i);
     return out;
 }
 } // namespace
@@ -555,13 +590,15 @@ void RemoveOutputConnections() {
     for (OutputBase* o : AllOutputs()) {
         const auto connections = o->Connections();
         if (connections.empty()) continue;
-        for (WeakTarget* t : connections) o->RemoveConnectionTo(t);
+        for (WeakTarget* t : connections)
+            o->RemoveConnectionTo(t);
         o->Action.clear();
     }
 }
 
 void ClearAllInputConnections() {
-    for (InputBase* i : AllInputs()) i->ClearObject();
+    for (InputBase* i : AllInputs())
+        i->ClearObject();
 }
 
 int ListIOConnections() {

@@ -48,8 +48,8 @@ void MakeDefaultConnectionsOf(IOCounters& counters, ModelObject* position, clsRo
 bool MakeDefaultResponses(bool checkOnly);
 // One response object on the accessory for the input; nullptr without accessory or position.
 clsResponseObject* CreateResponseObject(OutputBase* output, clsAccessory* accessory, ModelObject* position,
-                                        InputBase* input, const QString& time, bool oh, bool ol, bool inverted,
-                                        bool setOnActivation);
+                                        InputBase* input, const QString& time, bool oh, bool ol,
+                                        bool inverted, bool setOnActivation);
 // Removes the response objects: all, or all but the user's.
 void RemoveResponseObjects(bool all);
 // Disconnects every output (and empties the action of those that had connections); removes

@@ -33,24 +33,29 @@ clsOutput* clsProgrammer::Output(int k) const {
 }
 
 clsInput* clsProgrammer::Input(int k) const {
-    return k >= 1 && k <= static_cast<int>(inputs_.size()) ? inputs_[static_cast<std::size_t>(k - 1)].get() : nullptr;
+    return k >= 1 && k <= static_cast<int>(inputs_.size()) ? inputs_[static_cast<std::size_t>(k - 1)].get()
+                                                           : nullptr;
 }
 
 std::vector<clsOutput*> clsProgrammer::Outputs() const {
     std::vector<clsOutput*> out;
-    for (const auto& o : outputs_) out.push_back(o.get());
+    for (const auto& o : outputs_)
+        out.push_back(o.get());
     return out;
 }
 
 std::vector<clsInput*> clsProgrammer::Inputs() const {
     std::vector<clsInput*> out;
-    for (const auto& i : inputs_) out.push_back(i.get());
+    for (const auto& i : inputs_)
+        out.push_back(i.get());
     return out;
 }
 
 void clsProgrammer::Remove() {
-    for (auto& o : outputs_) o->Remove();
-    for (auto& i : inputs_) i->Remove();
+    for (auto& o : outputs_)
+        o->Remove();
+    for (auto& i : inputs_)
+        i->Remove();
     outputs_.clear();
     inputs_.clear();
     PortIndex = 0;
@@ -59,11 +64,13 @@ void clsProgrammer::Remove() {
 }
 
 void clsProgrammer::RemoveConnections() {
-    for (auto& o : outputs_) o->SwitchOffAndDisconnectAll();
+    for (auto& o : outputs_)
+        o->SwitchOffAndDisconnectAll();
 }
 
 void clsProgrammer::RemoveInputConnections() {
-    for (auto& i : inputs_) i->SetObject(nullptr);
+    for (auto& i : inputs_)
+        i->SetObject(nullptr);
 }
 
 } // namespace orbel

@@ -55,7 +55,8 @@ protected:
 
     static clsRobot* Robot(int n) {
         const auto robots = gRobots.Objects();
-        return n >= 1 && n <= static_cast<int>(robots.size()) ? robots[static_cast<std::size_t>(n - 1)] : nullptr;
+        return n >= 1 && n <= static_cast<int>(robots.size()) ? robots[static_cast<std::size_t>(n - 1)]
+                                                              : nullptr;
     }
     static clsProgrammer* Unit(int n) { return Robot(n) ? Robot(n)->Programmer() : nullptr; }
     static clsPanel* Panel() { return gInstallation ? gInstallation->Panel() : nullptr; }
@@ -75,7 +76,8 @@ protected:
     // Removes the default children of every line position.
     static void EmptyPositions() {
         for (clsPosition* p : gLinePositions.Objects())
-            while (ModelObject* c = p->FirstChild()) c->Remove();
+            while (ModelObject* c = p->FirstChild())
+                c->Remove();
     }
     // Puts the unit of robot n into simulation on the panel.
     static void Emulate(int n, RecordingPanel& panel) {

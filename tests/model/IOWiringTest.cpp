@@ -93,7 +93,8 @@ TEST_F(IOWiringTest, LookupsByActionFollowTheSearchOrder) {
 
     ModelObject* position = Pos('1');
     std::vector<ModelObject*> positions;
-    const auto others = OutputAccessoriesAtOtherPositions(out, position, QStringLiteral("Ultrasound"), &positions);
+    const auto others =
+        OutputAccessoriesAtOtherPositions(out, position, QStringLiteral("Ultrasound"), &positions);
     ASSERT_EQ(others.size(), 1u);
     EXPECT_EQ(others[0], usB);
     EXPECT_EQ(positions, (std::vector<ModelObject*>{Pos('1'), Pos('2')}));
@@ -173,10 +174,11 @@ TEST_F(IOWiringTest, ConnectingWarnsAboutAccessoriesAtOtherPositions) {
     }
     // The third connection lists both accessories at the other position, first after an
     // empty line; the title names the output's index within its unit or module.
-    EXPECT_EQ(product.prompter.shown.back().text,
-              QStringLiteral("The following accessories do not belong to the same parent as the first connected "
-                             "accessory ") +
-                  Pos('1')->Text() + QStringLiteral(":\r\n\r\n") + b->Text() + QStringLiteral("\r\n") + c->Text());
+    EXPECT_EQ(
+        product.prompter.shown.back().text,
+        QStringLiteral("The following accessories do not belong to the same parent as the first connected "
+                       "accessory ") +
+            Pos('1')->Text() + QStringLiteral(":\r\n\r\n") + b->Text() + QStringLiteral("\r\n") + c->Text());
     EXPECT_EQ(product.prompter.shown.back().title, QStringLiteral("Connecting Output 5 to ") + c->Text());
     EXPECT_EQ(product.prompter.shown.back().icon, MsgIcon::Information);
 
@@ -237,8 +239,8 @@ protected:
         product.scheduler.Advance(1000); // the clock is not at 0 when a simulation runs
     }
     clsResponseObject* Make(const QString& time, bool ol, bool oh, bool inverted, bool soa) {
-        return CreateResponseObject(Unit(1)->Output(1), pump, Pos('1'), Unit(1)->Input(4), time, oh, ol, inverted,
-                                    soa);
+        return CreateResponseObject(Unit(1)->Output(1), pump, Pos('1'), Unit(1)->Input(4), time, oh, ol,
+                                    inverted, soa);
     }
     clsAccessory* pump = nullptr;
     test::RecordingPanel panel;
@@ -333,7 +335,8 @@ TEST_F(IOWiringTest, ModuleRecordHoldsTheHeadOnly) {
     const QString head = QStringLiteral("\r\n%1").arg(Panel()->KeyNumber(), 4, 10, QLatin1Char('0')) + esc +
                          QStringLiteral("\t\tIO Module") + esc; // two levels below the root
     ASSERT_TRUE(record.startsWith(head)) << record.toStdString();
-    EXPECT_EQ(record.mid(head.size()), m->Key() + esc + esc + m->Text() + esc + QStringLiteral("Cabinet left") + esc);
+    EXPECT_EQ(record.mid(head.size()),
+              m->Key() + esc + esc + m->Text() + esc + QStringLiteral("Cabinet left") + esc);
 
     auto read = CreateObject<clsIOModule>(clsIOModule::kClassName);
     read->ReadData(record.mid(head.size()));
