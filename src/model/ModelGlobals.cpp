@@ -1,0 +1,31 @@
+#include "model/ModelGlobals.h"
+
+#include "model/PositionIds.h"
+#include "model/clsAllowedObject.h"
+
+namespace orbel {
+
+QString ShortStoredPositionIds() { return ShortStoredAlphabet(); }
+
+void ResetModelGlobals() {
+    gNodeKeyCounter = 0;
+    gLoadingInstallation = false;
+    gCurrentNode.reset();
+    gCurrentControl = nullptr;
+    gRobots.Clear();
+    gLinePositions.Clear();
+    gExternalLiftouts.Clear();
+    gResponseObjects.Clear();
+    gChains.clear();
+    gOvens.clear();
+    gDPUInputs.Clear();
+    AllowedObjectsMap().clear();
+    gAllowedPositionIds = ShortStoredPositionIds();
+    gUsesLongSequence = false;
+    gASSP.clear();
+    gModuleIOs = 0;
+    gConfigInputs = gUnitIOs;
+    gConfigOutputs = gUnitIOs;
+}
+
+} // namespace orbel
