@@ -9,7 +9,9 @@ namespace orbel {
 
 namespace {
 // "Ver 11.04.qvs" -> "11.04"
-QString VersionOf(const QString& fileName) { return QFileInfo(fileName.mid(4)).completeBaseName(); }
+QString VersionOf(const QString& fileName) {
+    return QFileInfo(fileName.mid(4)).completeBaseName();
+}
 } // namespace
 
 CodesFiles ReadCodesFiles(const QString& codesFolder) {

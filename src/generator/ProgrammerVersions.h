@@ -14,7 +14,7 @@ inline bool gVer1200 = false;
 inline bool gVer1201 = false;
 
 struct CodesFiles {
-    QStringList files;      // "qvs" files of version 11.04 and later, ordered by version
+    QStringList files;        // "qvs" files of version 11.04 and later, ordered by version
     bool folderEmpty = false; // the folder holds no file at all
 };
 

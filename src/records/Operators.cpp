@@ -19,10 +19,13 @@ const QString kOriginalPassword = QStringLiteral("wimbrox");
 constexpr int kIterations = 20000;
 
 QByteArray Derive(const QString& password, const QByteArray& salt, int iterations) {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, 32);
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
+                                              32);
 }
 
-QString IncorrectLogin() { return Translate(QStringLiteral("Sorry, incorrect password or Operator name.")); }
+QString IncorrectLogin() {
+    return Translate(QStringLiteral("Sorry, incorrect password or Operator name."));
+}
 } // namespace
 
 std::optional<OperatorRow> MemoryOperatorTable::Find(const QString& name) {
@@ -42,10 +45,12 @@ std::optional<OperatorRow> MemoryOperatorTable::First() {
 
 QString MakePasswordVerifier(const QString& password) {
     QByteArray salt(16, '\0');
-    for (char& c : salt) c = static_cast<char>(QRandomGenerator::system()->bounded(256));
+    for (char& c : salt)
+        c = static_cast<char>(QRandomGenerator::system()->bounded(256));
     return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
         .arg(kIterations)
-        .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(Derive(password, salt, kIterations).toHex()));
+        .arg(QString::fromLatin1(salt.toHex()),
+             QString::fromLatin1(Derive(password, salt, kIterations).toHex()));
 }
 
 bool CheckPasswordVerifier(const QString& password, const QString& verifier) {
@@ -58,7 +63,8 @@ bool CheckPasswordVerifier(const QString& password, const QString& verifier) {
     const QByteArray got = Derive(password, QByteArray::fromHex(parts[2].toLatin1()), iterations);
     if (got.size() != expected.size()) return false;
     unsigned char diff = 0;
-    for (qsizetype i = 0; i < got.size(); ++i) diff |= static_cast<unsigned char>(got[i] ^ expected[i]);
+    for (qsizetype i = 0; i < got.size(); ++i)
+        diff |= static_cast<unsigned char>(got[i] ^ expected[i]);
     return diff == 0;
 }
 
@@ -75,7 +81,9 @@ QString ServicePasswordVerifier() {
     return v;
 }
 
-bool IsDefaultDatabasePassword(const QString& password) { return password == kOriginalPassword; }
+bool IsDefaultDatabasePassword(const QString& password) {
+    return password == kOriginalPassword;
+}
 
 void RenewServiceOperator(OperatorTable& table) {
     const QString name = ServiceOperatorName();
@@ -84,7 +92,8 @@ void RenewServiceOperator(OperatorTable& table) {
 }
 
 bool LoginLastOperator(OperatorTable& table) {
-    const QString last = GetSetting(QStringLiteral("Options"), QStringLiteral("Last Operator"), QStringLiteral("Operator1"));
+    const QString last =
+        GetSetting(QStringLiteral("Options"), QStringLiteral("Last Operator"), QStringLiteral("Operator1"));
     std::optional<OperatorRow> row = table.Find(last);
     if (!row) row = table.First();
     if (!row) return false;
@@ -94,7 +103,8 @@ bool LoginLastOperator(OperatorTable& table) {
 }
 
 bool LoginOperator(OperatorTable& table) {
-    const QString last = GetSetting(QStringLiteral("Options"), QStringLiteral("Last Operator"), QStringLiteral("Operator1"));
+    const QString last =
+        GetSetting(QStringLiteral("Options"), QStringLiteral("Last Operator"), QStringLiteral("Operator1"));
     QString proposed = table.Find(last) ? last : QString();
     const QString title = Translate(QStringLiteral("Login to Orbel Logger"));
     bool loggedIn = false;
@@ -107,7 +117,9 @@ bool LoginOperator(OperatorTable& table) {
         std::optional<OperatorRow> row = table.Find(name->trimmed());
         if (!row || !CheckPasswordVerifier(*password, row->verifier)) {
             QString text = IncorrectLogin();
-            if (row) text += QStringLiteral("\r\n") + Translate(QStringLiteral("Remember that a password is case sensitive!"));
+            if (row)
+                text += QStringLiteral("\r\n") +
+                        Translate(QStringLiteral("Remember that a password is case sensitive!"));
             MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation);
             proposed = name->trimmed();
             continue;
@@ -118,7 +130,8 @@ bool LoginOperator(OperatorTable& table) {
         loggedIn = true;
         break;
     } while (!onePass);
-    if (!gOrbelMode && gOperator.compare(ServiceOperatorName(), Qt::CaseInsensitive) == 0 && !gOperator.isEmpty())
+    if (!gOrbelMode && gOperator.compare(ServiceOperatorName(), Qt::CaseInsensitive) == 0 &&
+        !gOperator.isEmpty())
         gOrbelMode = kTrue;
     return loggedIn;
 }
@@ -145,13 +158,14 @@ void ToggleSupervisorMode(const QString& supervisorVerifier) {
                    MsgIcon::Information);
     }
     if (!accepted) {
-        MsgBox(Translate(QStringLiteral("You cannot enter as Supervisor")), MsgButtons::OK, MsgIcon::Critical, title);
+        MsgBox(Translate(QStringLiteral("You cannot enter as Supervisor")), MsgButtons::OK, MsgIcon::Critical,
+               title);
         return;
     }
     gSupervisorMode = kTrue;
     if (!gOrbelMode)
-        MsgBox(Translate(QStringLiteral("You are now entering Supervisor Mode")), MsgButtons::OK, MsgIcon::Information,
-               title);
+        MsgBox(Translate(QStringLiteral("You are now entering Supervisor Mode")), MsgButtons::OK,
+               MsgIcon::Information, title);
 }
 
 } // namespace orbel

@@ -13,14 +13,14 @@ bool ConfirmExit(ExitHooks& hooks) {
     if (gProjectLocked && !gLoggerRunning) return false;
     if (gLoggerRunning || gSimulation) {
         if (!gLoggerRunning)
-            MsgBox(Translate(QStringLiteral("You need to leave Logger or Simulation to enable Exit")), MsgButtons::OK,
-                   MsgIcon::Information, Translate(QStringLiteral("Cannot Exit now")));
+            MsgBox(Translate(QStringLiteral("You need to leave Logger or Simulation to enable Exit")),
+                   MsgButtons::OK, MsgIcon::Information, Translate(QStringLiteral("Cannot Exit now")));
         if (gSimulation) Guard("frmSimulation", [&] { hooks.BringSimulationToFront(); });
         return true;
     }
     if (!hooks.InstallationLoaded()) return false;
-    if (MsgBox(Translate(QStringLiteral("Are you sure you want to exit?")), MsgButtons::YesNo, MsgIcon::Question) ==
-        MsgResult::No)
+    if (MsgBox(Translate(QStringLiteral("Are you sure you want to exit?")), MsgButtons::YesNo,
+               MsgIcon::Question) == MsgResult::No)
         return true;
     return hooks.AskSaveChanges() == MsgResult::Cancel;
 }
@@ -34,6 +34,8 @@ bool QueryUnload(UnloadCause cause, ExitHooks& hooks) {
     return ConfirmExit(hooks);
 }
 
-bool ExitCommand(ExitHooks& hooks) { return !ConfirmExit(hooks); }
+bool ExitCommand(ExitHooks& hooks) {
+    return !ConfirmExit(hooks);
+}
 
 } // namespace orbel

@@ -286,7 +286,8 @@ const std::vector<MenuDef>& MainMenuTree() {
 
 const MenuDef* FindMenuDef(const QString& id) {
     const auto& tree = MainMenuTree();
-    auto it = std::find_if(tree.begin(), tree.end(), [&](const MenuDef& d) { return !id.isEmpty() && d.id == id; });
+    auto it =
+        std::find_if(tree.begin(), tree.end(), [&](const MenuDef& d) { return !id.isEmpty() && d.id == id; });
     return it == tree.end() ? nullptr : &*it;
 }
 
@@ -297,7 +298,9 @@ std::vector<QString> MenuChildren(const QString& parent) {
     return ids;
 }
 
-QString MenuArrayId(const QString& name, int index) { return QStringLiteral("%1(%2)").arg(name).arg(index); }
+QString MenuArrayId(const QString& name, int index) {
+    return QStringLiteral("%1(%2)").arg(name).arg(index);
+}
 
 const std::vector<PanelDef>& MainStatusPanels() {
     static const std::vector<PanelDef> panels = {

@@ -9,9 +9,9 @@
 namespace orbel {
 
 struct MenuDef {
-    QString id;      // "mnuSave", or "mnuRecent(0)" for an element of a menu array; empty: separator
-    QString parent;  // id of the containing menu; empty: the menu bar
-    QString caption; // original English caption (the tag the window translates from)
+    QString id;       // "mnuSave", or "mnuRecent(0)" for an element of a menu array; empty: separator
+    QString parent;   // id of the containing menu; empty: the menu bar
+    QString caption;  // original English caption (the tag the window translates from)
     QString shortcut; // portable key sequence text ("Ctrl+Shift+F3"), empty when none
     bool hidden = false;
     bool checked = false;

@@ -1,7 +1,9 @@
 #include "shell/MenuStates.h"
 
+#include "generator/ProgrammerVersions.h"
 #include "platform/SettingsStore.h"
 #include "shell/MainMenuTree.h"
+#include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
 #include <QFileInfo>
@@ -26,7 +28,8 @@ public:
     void Chk(const QString& id, bool v) { s_.items[id].checked = v; }
     void Cap(const QString& id, const QString& v) { s_.items[id].caption = v; }
     void EnAll(std::initializer_list<const char*> ids, bool v) {
-        for (const char* id : ids) En(QString::fromLatin1(id), v);
+        for (const char* id : ids)
+            En(QString::fromLatin1(id), v);
     }
     bool IsEnabled(const QString& id) const { return s_.Enabled(id); }
     bool IsChecked(const QString& id) const { return s_.Checked(id); }
@@ -35,7 +38,9 @@ private:
     FrameState& s_;
 };
 
-bool RobotRotates(const QString& type) { return type.mid(1).contains('R', Qt::CaseInsensitive); }
+bool RobotRotates(const QString& type) {
+    return type.mid(1).contains('R', Qt::CaseInsensitive);
+}
 
 void FollowSelection(const FrameInputs& in, FrameState& st, Setter& set) {
     const SelectedObject& o = *in.selection;
@@ -113,7 +118,8 @@ void FollowSelection(const FrameInputs& in, FrameState& st, Setter& set) {
         const bool process = o.className == "Position" && o.type != "Loading" && o.type != "Unloading";
         set.Vis("mnuRespect", in.ver1104 && process);
         if (in.ver1104 && process) set.Chk("mnuRespect", o.respectMax != 0);
-        for (const char* id : {"mnuMinTime", "mnuMinRes", "mnuMaxRes"}) set.Vis(QString::fromLatin1(id), process);
+        for (const char* id : {"mnuMinTime", "mnuMinRes", "mnuMaxRes"})
+            set.Vis(QString::fromLatin1(id), process);
         set.En("mnuMinTime", SV);
         set.En("mnuRespect", SV);
         const bool resOk = st.mode == FrameMode::Supervisor || VS;
@@ -154,7 +160,9 @@ QString FrameState::Caption(const QString& id) const {
     return it != items.end() && it->second.caption ? *it->second.caption : QString();
 }
 
-QString ValueCaption(const QString& id, const QString& value) { return Translate(Tag(id)) + " = " + value; }
+QString ValueCaption(const QString& id, const QString& value) {
+    return Translate(Tag(id)) + " = " + value;
+}
 
 FrameMode ModeOf(const FrameInputs& in) {
     if (in.simulation) return FrameMode::Simulation;
@@ -187,7 +195,8 @@ FrameState EnableControls(const FrameInputs& in, const MenuArrays& arrays) {
         st.statusBarVisible = !in.anyPortClosed;
         st.debugLabelVisible = in.anyPortClosed;
         if (in.anyPortClosed)
-            st.debugLabelText = QStringLiteral("DEBUG MODE: One or more serial port/s was/were closed by the user.");
+            st.debugLabelText =
+                QStringLiteral("DEBUG MODE: One or more serial port/s was/were closed by the user.");
     }
     set.En("mnuFile", true);
     set.En("mnuChangePass", SV && !L && !S);
@@ -202,7 +211,8 @@ FrameState EnableControls(const FrameInputs& in, const MenuArrays& arrays) {
     set.En("mnuLock", save);
     set.En("mnuNewRev", LR && LK && supPlus);
     set.En("mnuExit", st.mode == FrameMode::Supervisor || st.mode == FrameMode::Operator);
-    for (int i = 0; i <= arrays.recentCount; ++i) set.En(MenuArrayId("mnuRecent", i), sup);
+    for (int i = 0; i <= arrays.recentCount; ++i)
+        set.En(MenuArrayId("mnuRecent", i), sup);
     set.En("mnuLanguages", sup || VS || V);
     set.En("mnuInstrumentation", !L || SV);
     set.EnAll({"mnuConnectInstruments", "mnuSimulateInstruments"}, true);
@@ -211,7 +221,8 @@ FrameState EnableControls(const FrameInputs& in, const MenuArrays& arrays) {
     set.En("mnuPorts", N);
     set.En("mnuCheckAvailable", true);
     set.En("mnuDefinePorts", supPlus);
-    for (int i = 0; i <= arrays.portCount; ++i) set.En(MenuArrayId("mnuPort", i), supPlus);
+    for (int i = 0; i <= arrays.portCount; ++i)
+        set.En(MenuArrayId("mnuPort", i), supPlus);
     set.En("mnuShowPorts", SV || SRC || OM);
     if (!in.cleaningLineExists) {
         set.Vis("mnuBarcodes", false);
@@ -242,7 +253,8 @@ FrameState EnableControls(const FrameInputs& in, const MenuArrays& arrays) {
     set.En("mnuMakeResponse", true);
     set.En("mnuClearORS", !S);
     for (const RobotInfo& r : in.robots) {
-        QString caption = r.nodeText + ' ' + Translate(QStringLiteral("Rotation time")) + " = " + r.rotationTime;
+        QString caption =
+            r.nodeText + ' ' + Translate(QStringLiteral("Rotation time")) + " = " + r.rotationTime;
         st.rotationItems.push_back({caption, !S && RobotRotates(r.type)});
     }
     set.En("mnuSimulate", true);
@@ -256,13 +268,13 @@ FrameState EnableControls(const FrameInputs& in, const MenuArrays& arrays) {
     set.En("mnuMaxBaskets", (supPlus || S) && in.maxBasketsEnabledBefore);
     set.EnAll({"mnuMaintenance", "mnuIntervention"}, true);
     const bool display = supPlus || S;
-    set.EnAll({"mnuIndDisplay", "mnuFront", "mnuBack", "mnuVisible", "mnuTransp", "mnuBorder", "mnuFixed", "mnuColor",
-               "mnuActivated", "mnuImage", "mnuStretch"},
+    set.EnAll({"mnuIndDisplay", "mnuFront", "mnuBack", "mnuVisible", "mnuTransp", "mnuBorder", "mnuFixed",
+               "mnuColor", "mnuActivated", "mnuImage", "mnuStretch"},
               display);
     set.En("mnuInstrument", st.mode == FrameMode::Operator || supPlus || st.mode == FrameMode::Logger || VS);
     const bool instrEdit = sup || st.mode == FrameMode::Simulation || VS;
-    set.EnAll({"mnuName", "mnuFixedI", "mnuFontIns", "mnuSmallerIns", "mnuLargerIns", "mnuMin", "mnuSet", "mnuMax",
-               "mnuUnit", "mnuNumber", "mnuFamily"},
+    set.EnAll({"mnuName", "mnuFixedI", "mnuFontIns", "mnuSmallerIns", "mnuLargerIns", "mnuMin", "mnuSet",
+               "mnuMax", "mnuUnit", "mnuNumber", "mnuFamily"},
               instrEdit);
     set.EnAll({"mnuVal", "mnuManual", "mnuResetNeedles"}, true);
     set.En("mnuReports", N);
@@ -288,8 +300,8 @@ FrameState EnableControls(const FrameInputs& in, const MenuArrays& arrays) {
     set.En("mnuHelp", true);
     set.En("mnuPositionIDs", in.installationExists);
     set.En("mnuMasterBaskets", sup);
-    set.EnAll({"mnuTips", "mnuOperatorsQuick", "mnuHelpContents", "mnuSymbols", "mnuShortcuts", "mnuAllShortcuts",
-               "mnuAbout"},
+    set.EnAll({"mnuTips", "mnuOperatorsQuick", "mnuHelpContents", "mnuSymbols", "mnuShortcuts",
+               "mnuAllShortcuts", "mnuAbout"},
               true);
 
     if (N && in.selection) FollowSelection(in, st, set);
@@ -301,14 +313,19 @@ FrameState EnableControls(const FrameInputs& in, const MenuArrays& arrays) {
 SetControlsResult SetControls(const QStringList& programmerVersionFiles, bool codesFolderExists) {
     SetControlsResult r;
     const std::pair<const char*, const char*> defaults[] = {
-        {"mnuLidsResponseTime", "00:00:03"},       {"mnuSprayRampTime", "00:00:10"},
-        {"mnuExternalLiftoutResponseTime", "00:00:20"}, {"mnuExtLiftoutImmersionTime", "00:00:05"},
-        {"mnuChainStepTime", "00:00:06"},          {"mnuRobotTop", "5 %"},
+        {"mnuLidsResponseTime", "00:00:03"},
+        {"mnuSprayRampTime", "00:00:10"},
+        {"mnuExternalLiftoutResponseTime", "00:00:20"},
+        {"mnuExtLiftoutImmersionTime", "00:00:05"},
+        {"mnuChainStepTime", "00:00:06"},
+        {"mnuRobotTop", "5 %"},
     };
     for (const auto& [id, value] : defaults)
-        r.captions[QString::fromLatin1(id)] = ValueCaption(QString::fromLatin1(id), QString::fromLatin1(value));
+        r.captions[QString::fromLatin1(id)] =
+            ValueCaption(QString::fromLatin1(id), QString::fromLatin1(value));
     if (codesFolderExists)
-        for (const QString& path : programmerVersionFiles) r.versionItems << QFileInfo(path).fileName();
+        for (const QString& path : programmerVersionFiles)
+            r.versionItems << QFileInfo(path).fileName();
     r.chosenVersion = r.versionItems.isEmpty() ? 0 : 1;
     r.showNoVersionItem = r.versionItems.isEmpty();
     SaveSetting(QStringLiteral("Options"), QStringLiteral("RemindSQLLater"), QStringLiteral("1"));
@@ -329,13 +346,14 @@ ValueMenuResult UpdateValueMenus(const ValueMenuInputs& in) {
             cap(MenuArrayId("mnuSpace", i), QString::number(v) + "%");
         else
             cap(MenuArrayId("mnuSpace", i),
-                QString::number(std::lround(v / (in.twipsPerPixelX > 0 ? in.twipsPerPixelX : 15))) + " pixel");
+                QString::number(std::lround(v / (in.twipsPerPixelX > 0 ? in.twipsPerPixelX : 15))) +
+                    " pixel");
     }
     if (!in.checkedCheckUS.isEmpty()) cap("mnuCheckUS_IR", in.checkedCheckUS);
     if (!in.checkedPosWidths.isEmpty()) cap("mnuInterferenceWidth", in.checkedPosWidths);
     cap("mnuCycle", in.defaultResidenceTime);
-    for (const char* id : {"mnuLidsResponseTime", "mnuExternalLiftoutResponseTime", "mnuExtLiftoutImmersionTime",
-                           "mnuChainStepTime", "mnuSprayRampTime"}) {
+    for (const char* id : {"mnuLidsResponseTime", "mnuExternalLiftoutResponseTime",
+                           "mnuExtLiftoutImmersionTime", "mnuChainStepTime", "mnuSprayRampTime"}) {
         auto it = in.currentCaptions.find(QString::fromLatin1(id));
         if (it != in.currentCaptions.end()) cap(QString::fromLatin1(id), it->second.right(8));
     }
@@ -364,7 +382,8 @@ LanguageMenu LoadLanguageMenu(const QStringList& languages, const QString& curre
     return m;
 }
 
-std::optional<QString> RetranslatedCaption(const QString& id, const QString& tag, const QString& currentCaption) {
+std::optional<QString> RetranslatedCaption(const QString& id, const QString& tag,
+                                           const QString& currentCaption) {
     static const QStringList kept = {"mnuSpace",
                                      "mnuRecent",
                                      "mnuDivisor",
@@ -406,6 +425,45 @@ bool ToggleMenuOption(const QString& menuName, bool checkedNow) {
     const bool now = !checkedNow;
     SaveSetting(QStringLiteral("Menus"), menuName, now ? QStringLiteral("-1") : QStringLiteral("0"));
     return now;
+}
+
+// --- inputs from the running state --------------------------------------------------------
+
+namespace {
+std::function<void(FrameInputs&)>& Provider() {
+    static std::function<void(FrameInputs&)> provider;
+    return provider;
+}
+LanguageSource* languageSource = nullptr;
+} // namespace
+
+FrameInputs FrameInputsFromRunningState() {
+    FrameInputs in;
+    in.logger = gLoggerRunning != 0;
+    in.simulation = gSimulation != 0;
+    in.supervisor = gSupervisorMode != 0;
+    in.orbelMode = gOrbelMode != 0;
+    in.source = gTrapErrors == 0;
+    in.validation = gValidationRunning != 0;
+    in.locked = gProjectLocked != 0;
+    in.latestRevision = gLatestRevisionOpen != 0;
+    in.debugMode = gDebugMode != 0;
+    in.operatorName = gOperator;
+    in.ver1104 = gVer1104;
+    in.ver1201 = gVer1201;
+    if (Provider()) Provider()(in);
+    return in;
+}
+
+void SetFrameInputsProvider(std::function<void(FrameInputs&)> provider) {
+    Provider() = std::move(provider);
+}
+
+LanguageSource* gLanguageSource() {
+    return languageSource;
+}
+void SetLanguageSource(LanguageSource* source) {
+    languageSource = source;
 }
 
 } // namespace orbel

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -69,8 +70,8 @@ struct FrameInputs {
     bool debugMode = false;
     bool anyPortClosed = false;
     bool ver1104 = false, ver1201 = false;
-    bool ordinaryPositionLid = false, sprayRamp = false, externalLiftout = false, lid = false, internalLid = false,
-         chain = false;
+    bool ordinaryPositionLid = false, sprayRamp = false, externalLiftout = false, lid = false,
+         internalLid = false, chain = false;
     bool basketsDatabaseOpen = false;
     bool instrumentsPanelInset = false;
     bool acceptMoreThanOneBasket = false; // check mark of that menu
@@ -164,17 +165,38 @@ LanguageMenu LoadLanguageMenu(const QStringList& languages, const QString& curre
 
 // The caption a main-window menu gets on a change of language, or nullopt when the menu
 // keeps its caption (value and file-name menus). currentCaption is the caption now shown.
-std::optional<QString> RetranslatedCaption(const QString& id, const QString& tag, const QString& currentCaption);
+std::optional<QString> RetranslatedCaption(const QString& id, const QString& tag,
+                                           const QString& currentCaption);
 // A tree-window menu tag "Class[Type]" becomes "Class (Type)", both translated.
 QString TranslateTreeMenuTag(const QString& tag);
 
 // --- option menus (section "Menus" of the settings store) --------------------------------
-inline const QStringList kOptionMenus = {QStringLiteral("mnuShowMaintenances"), QStringLiteral("mnuShowToolTips"),
-                                         QStringLiteral("mnuAudible"), QStringLiteral("mnuShowMessages"),
-                                         QStringLiteral("mnuMarkTransfer")};
+inline const QStringList kOptionMenus = {
+    QStringLiteral("mnuShowMaintenances"), QStringLiteral("mnuShowToolTips"), QStringLiteral("mnuAudible"),
+    QStringLiteral("mnuShowMessages"), QStringLiteral("mnuMarkTransfer")};
 // Check mark of an option menu from the store, default checked.
 bool ReadMenuOption(const QString& menuName);
 // Inverts and stores; returns the new check mark.
 bool ToggleMenuOption(const QString& menuName, bool checkedNow);
+
+} // namespace orbel
+
+namespace orbel {
+
+// The running-state part of FrameInputs, read from the shell's globals; what the model,
+// the link and the records know is added by the provider they install.
+FrameInputs FrameInputsFromRunningState();
+void SetFrameInputsProvider(std::function<void(FrameInputs&)> provider);
+
+// The languages as the translation service lists them, and its current language.
+class LanguageSource {
+public:
+    virtual ~LanguageSource() = default;
+    virtual QStringList Languages() = 0;
+    virtual QString CurrentLanguage() = 0;
+    virtual void SetCurrentLanguage(const QString& language) = 0;
+};
+LanguageSource* gLanguageSource();
+void SetLanguageSource(LanguageSource* source);
 
 } // namespace orbel

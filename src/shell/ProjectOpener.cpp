@@ -8,8 +8,12 @@ namespace {
 ProjectOpener* current = nullptr;
 }
 
-ProjectOpener* gProjectOpener() { return current; }
-void SetProjectOpener(ProjectOpener* opener) { current = opener; }
+ProjectOpener* gProjectOpener() {
+    return current;
+}
+void SetProjectOpener(ProjectOpener* opener) {
+    current = opener;
+}
 
 bool OpenProjectFile(const QString& path) {
     if (!current) {

@@ -21,7 +21,8 @@ QStringList UpdateRecentFiles() {
         const QString path = GetSetting(kRecent, QString::number(key));
         if (!path.isEmpty() && QFileInfo(path).isFile() && !list.contains(path)) list << path;
     }
-    for (int i = 0; i < list.size(); ++i) SaveSetting(kRecent, QString::number(i + 1), list[i]);
+    for (int i = 0; i < list.size(); ++i)
+        SaveSetting(kRecent, QString::number(i + 1), list[i]);
     return list;
 }
 
@@ -56,10 +57,12 @@ QString MainWindowCaption(const QString& versionText) {
     QString caption = versionText;
     if (!gProjectFile.isEmpty()) {
         bool ok = false;
-        const int complete = GetSetting(QStringLiteral("Options"), QStringLiteral("Complete Path"), QStringLiteral("1"))
-                                 .trimmed()
-                                 .toInt(&ok);
-        caption += QStringLiteral(" - ") + (ok && complete == 0 ? QFileInfo(gProjectFile).fileName() : gProjectFile);
+        const int complete =
+            GetSetting(QStringLiteral("Options"), QStringLiteral("Complete Path"), QStringLiteral("1"))
+                .trimmed()
+                .toInt(&ok);
+        caption +=
+            QStringLiteral(" - ") + (ok && complete == 0 ? QFileInfo(gProjectFile).fileName() : gProjectFile);
     }
     if (gProjectLocked) caption += QStringLiteral(" [") + Translate(QStringLiteral("Locked")) + ']';
     return caption;

@@ -22,7 +22,9 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString Tr(const char* phrase) { return Translate(QString::fromUtf8(phrase)); }
+QString Tr(const char* phrase) {
+    return Translate(QString::fromUtf8(phrase));
+}
 
 double NumberOf(const QString& value) {
     // The classic Val(): the leading number of the text, 0 when there is none.
@@ -36,7 +38,9 @@ double NumberOf(const QString& value) {
     return digits.toDouble();
 }
 
-VBool TruthOf(const QString& value) { return ToVBool(NumberOf(value) != 0); }
+VBool TruthOf(const QString& value) {
+    return ToVBool(NumberOf(value) != 0);
+}
 
 } // namespace
 
@@ -57,14 +61,16 @@ ProjectIniSettings ParseProjectIni(const QString& contents) {
         if (contents.indexOf(QString::fromUtf8(key), 0, Qt::CaseInsensitive) < 0) return std::nullopt;
         return ReadSettingValue(contents, QString::fromUtf8(key), QStringLiteral("="));
     };
-    if (auto v = value("Save Simulated Baskets in Database as well (0 or 1)")) s.saveSimulatedBaskets = TruthOf(*v);
+    if (auto v = value("Save Simulated Baskets in Database as well (0 or 1)"))
+        s.saveSimulatedBaskets = TruthOf(*v);
     if (auto v = value("Instrument Poll (300 to 2000 ms)"))
         s.instrumentPollMs = std::clamp(static_cast<int>(std::lround(NumberOf(*v))), 300, 2000);
     if (auto v = value("Ignore consecutive empty values (2 to 10)"))
         s.ignoreConsecutiveEmptyValues = std::max(2, static_cast<int>(NumberOf(*v)));
     if (auto v = value("Save Baskets of Code 0 (0 or 1)")) s.saveBasketsOfCode0 = TruthOf(*v);
     if (auto v = value("Show Maintenance Window on Due (0 or 1)")) s.showMaintenanceWindowOnDue = TruthOf(*v);
-    if (auto v = value("Show Maintenance Window on Prewarn (0 or 1)")) s.showMaintenanceWindowOnPrewarn = TruthOf(*v);
+    if (auto v = value("Show Maintenance Window on Prewarn (0 or 1)"))
+        s.showMaintenanceWindowOnPrewarn = TruthOf(*v);
     if (auto v = value("Alarms Refresh rate (10 to 60 seconds)"))
         s.alarmsRefreshMs = static_cast<int>(std::lround(NumberOf(*v) * 1000));
     if (auto v = value("Generate Maintenance Alarms (0 or 1)")) s.generateMaintenanceAlarms = TruthOf(*v);
@@ -77,8 +83,8 @@ ProjectIniTakeOver TakeOverProjectIni(const QString& installFolder) {
     const QString ini = installFolder + QStringLiteral("/Project.ini");
     if (!QFileInfo::exists(ini)) return r;
     r.found = true;
-    QString notice = Tr("As from Version 3.0 the settings in Project.ini are saved in the qvg-file.") + kCrLf +
-                     Tr("In this way, particular settings for each project can be saved.") + kCrLf +
+    QString notice = Tr("As from Version 3.0 the settings in Project.ini are saved in the qvg-file.") +
+                     kCrLf + Tr("In this way, particular settings for each project can be saved.") + kCrLf +
                      Tr("Use menu Settings under menu Tools to modify your settings.") + kCrLf + kCrLf +
                      Tr("The Project.ini file has been removed.");
     QString old;
@@ -86,7 +92,8 @@ ProjectIniTakeOver TakeOverProjectIni(const QString& installFolder) {
     WriteTextFile(ini, notice + kCrLf + kCrLf + old);
     const QString backup = installFolder + QStringLiteral("/Backup of Project.ini");
     QFile::remove(backup);
-    if (!QFile::copy(ini, backup)) throw OrbelError(QStringLiteral("Could not copy ") + ini + " to " + backup);
+    if (!QFile::copy(ini, backup))
+        throw OrbelError(QStringLiteral("Could not copy ") + ini + " to " + backup);
     QFile::remove(ini);
     if (!old.isEmpty()) {
         notice += kCrLf + Tr("Your settings in Project.ini have been conserved.");
@@ -118,7 +125,9 @@ QStringList InstrumentKindsFromBasicUnits(const QString& text) {
     return kinds;
 }
 
-QString MasterDatabaseTemplatePath() { return ProductFolder() + QStringLiteral("/QVtemp.dat"); }
+QString MasterDatabaseTemplatePath() {
+    return ProductFolder() + QStringLiteral("/QVtemp.dat");
+}
 
 void StartUpHooks::DeleteObsoleteSettings() {
     DeleteSetting(QStringLiteral("Options"), QStringLiteral("Default"));
@@ -134,7 +143,8 @@ void StartUpHooks::EnterSupervisorMode() {
         GetSetting(QStringLiteral("Files"), InstallationPath() + QStringLiteral("/Logger Master.qvb")));
 }
 
-StartUp::StartUp(StartUpHooks& hooks, QStringList arguments) : hooks_(hooks), arguments_(std::move(arguments)) {}
+StartUp::StartUp(StartUpHooks& hooks, QStringList arguments)
+    : hooks_(hooks), arguments_(std::move(arguments)) {}
 
 void StartUp::Fatal(const QString& text, const QString& title, bool endTool, int exitCode) {
     MsgBox(text, MsgButtons::OK, MsgIcon::Critical, title);
@@ -157,7 +167,8 @@ void StartUp::InitGlobals() {
     const QString install = InstallationPath();
     const QString product = ProductFolder();
     // Translation database.
-    const QString translations = product + QStringLiteral("/Translation Files/Orbel Software Translations.mdb");
+    const QString translations =
+        product + QStringLiteral("/Translation Files/Orbel Software Translations.mdb");
     if (!QFileInfo::exists(translations))
         Fatal(QStringLiteral("No Translations database found!") + kCrLf + translations, {}, false);
     Guard("InitGlobals translator", [&] {
@@ -188,13 +199,15 @@ void StartUp::InitGlobals() {
     if (QFileInfo(codes).isDir()) {
         found = ReadCodesFiles(codes);
         if (found.folderEmpty)
-            Fatal(Tr("Could not find any Codes files") + kCrLf + codes, QStringLiteral("Robot Program Version files"),
-                  false);
+            Fatal(Tr("Could not find any Codes files") + kCrLf + codes,
+                  QStringLiteral("Robot Program Version files"), false);
     }
-    if (found.files.isEmpty()) Fatal(Tr("Could not find any Codes files") + kCrLf + codes, gMsgApplicationWillEnd, false);
+    if (found.files.isEmpty())
+        Fatal(Tr("Could not find any Codes files") + kCrLf + codes, gMsgApplicationWillEnd, false);
     gProgrammerVersionFiles = found.files;
     // Sounds.
-    for (auto [name, target] : {std::pair{"Reset.wav", &gResetSound}, std::pair{"Trigger.wav", &gTriggerSound}}) {
+    for (auto [name, target] :
+         {std::pair{"Reset.wav", &gResetSound}, std::pair{"Trigger.wav", &gTriggerSound}}) {
         const QString path = install + QStringLiteral("/Sounds/") + QString::fromLatin1(name);
         *target = QFileInfo::exists(path) ? path : QString();
     }
@@ -221,7 +234,8 @@ void StartUp::InitGlobals() {
     Guard("object types", [&] { hooks_.FillFixedObjectTypes(); });
     QString robotData = install + QStringLiteral("/Robot Data.qvb");
     if (!QFileInfo::exists(robotData)) robotData = codes + QStringLiteral("/Robot Data.qvb");
-    if (!QFileInfo::exists(robotData)) Fatal(Tr("Could not find file") + kCrLf + robotData, Tr("Could not find file"), false);
+    if (!QFileInfo::exists(robotData))
+        Fatal(Tr("Could not find file") + kCrLf + robotData, Tr("Could not find file"), false);
     gRobotMaxWeights.clear();
     robotTypes.clear();
     Guard("robot data", [&] {
@@ -242,15 +256,20 @@ void StartUp::EnableXml() {
     gXmlEnabled = kFalse;
     MsgBox(QStringLiteral("The file Process.xsd, allowing for xml-files, was detected.") + kCrLf +
                QStringLiteral("For this option to work, the following is also needed:") + kCrLf + kCrLf +
-               QStringLiteral("1. MSXML6.DLL installed in the ..\\Windows\\System32\\ directory and registered on the "
-                              "computer as InProcServer32 with ProgID 'Msxml2.DOMDocument.6.0'.") +
+               QStringLiteral(
+                   "1. MSXML6.DLL installed in the ..\\Windows\\System32\\ directory and registered on the "
+                   "computer as InProcServer32 with ProgID 'Msxml2.DOMDocument.6.0'.") +
                kCrLf +
-               QStringLiteral("2. For correct registration with REGSVR32.EXE the MSXML6R.DLL must also be present.") +
-               kCrLf + kCrLf + QStringLiteral("You can still use Orbel Project without creation of xml-files."),
+               QStringLiteral(
+                   "2. For correct registration with REGSVR32.EXE the MSXML6R.DLL must also be present.") +
+               kCrLf + kCrLf +
+               QStringLiteral("You can still use Orbel Project without creation of xml-files."),
            MsgButtons::OK, MsgIcon::Information, QStringLiteral("Creation of XML-object was unsuccesful"));
 }
 
-void StartUp::ReadLastProject() { gProjectFile = GetSetting(QStringLiteral("Globals"), QStringLiteral("Path")); }
+void StartUp::ReadLastProject() {
+    gProjectFile = GetSetting(QStringLiteral("Globals"), QStringLiteral("Path"));
+}
 
 void StartUp::EnsureMasterDatabase() {
     const QString master = InstallationPath() + QStringLiteral("/Logger Master.qvb");
@@ -261,7 +280,8 @@ void StartUp::EnsureMasterDatabase() {
     // The copy source may be read-only: make it a normal file first.
     QFile::setPermissions(source, QFile::permissions(source) | QFile::WriteOwner | QFile::ReadOwner);
     QFile::remove(master);
-    if (!QFile::copy(source, master)) throw OrbelError(QStringLiteral("Could not copy ") + source + " to " + master);
+    if (!QFile::copy(source, master))
+        throw OrbelError(QStringLiteral("Could not copy ") + source + " to " + master);
     QFile::setPermissions(master, QFile::permissions(master) | QFile::WriteOwner);
 }
 
@@ -295,8 +315,8 @@ void StartUp::AskForMissingProject(const QString& projectPath) {
     if (!projectPath.isEmpty() && QFileInfo(projectPath).isFile()) return;
     // The original also named the default Supervisor password here; a password is never shown.
     const MsgResult answer =
-        MsgBox(Tr("Path for the installation is missing (file *.qvg)") + kCrLf + gProjectFile + kCrLf + kCrLf +
-                   Tr("Do you want to see the Help Topic on Supervisor Mode?"),
+        MsgBox(Tr("Path for the installation is missing (file *.qvg)") + kCrLf + gProjectFile + kCrLf +
+                   kCrLf + Tr("Do you want to see the Help Topic on Supervisor Mode?"),
                MsgButtons::YesNo, MsgIcon::Question);
     if (answer == MsgResult::Yes) hooks_.ShowHelpTopic(QStringLiteral("Supervisor Mode.htm"));
 }

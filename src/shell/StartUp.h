@@ -37,7 +37,7 @@ QString ReadSettingValue(const QString& text, const QString& key, const QString&
 // Settings of an older "Project.ini" that are taken over for the run.
 struct ProjectIniSettings {
     std::optional<VBool> saveSimulatedBaskets;
-    std::optional<int> instrumentPollMs; // 300..2000
+    std::optional<int> instrumentPollMs;             // 300..2000
     std::optional<int> ignoreConsecutiveEmptyValues; // at least 2
     std::optional<VBool> saveBasketsOfCode0;
     std::optional<VBool> showMaintenanceWindowOnDue;
