@@ -12,19 +12,27 @@ QString overridePath;
 QString ProgramFolder() {
     QString dir = QCoreApplication::applicationDirPath();
     if (dir.isEmpty()) dir = QDir::currentPath();
-    return QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+    return dir;
+}
+
+bool NamesSource(const QString& path) {
+    return path.contains(QStringLiteral("source"), Qt::CaseInsensitive);
 }
 } // namespace
 
 bool ProgramFolderIsSource() {
-    return ProgramFolder().contains(QStringLiteral("source"), Qt::CaseInsensitive);
+    return NamesSource(QDir::cleanPath(QFileInfo(ProgramFolder()).absoluteFilePath()));
+}
+
+QString InstallationPathFor(const QString& programFolder) {
+    QString dir = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
+    if (NamesSource(dir)) dir = QFileInfo(dir).absolutePath();
+    return dir;
 }
 
 QString InstallationPath() {
     if (!overridePath.isEmpty()) return overridePath;
-    QString dir = ProgramFolder();
-    if (ProgramFolderIsSource()) dir = QFileInfo(dir).absolutePath();
-    return dir;
+    return InstallationPathFor(ProgramFolder());
 }
 
 QString ProductFolder() {
@@ -36,11 +44,12 @@ QString InstallationsFolder() {
 }
 
 QString ProgramFilePath() {
+    if (!overridePath.isEmpty()) return overridePath + '/' + kProgramFileName;
     return QCoreApplication::applicationFilePath();
 }
 
 void SetInstallationPathForTests(const QString& installationFolder) {
-    overridePath = QDir::cleanPath(installationFolder);
+    overridePath = installationFolder.isEmpty() ? QString() : QDir::cleanPath(installationFolder);
 }
 
 } // namespace orbel
