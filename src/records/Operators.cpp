@@ -1,13 +1,11 @@
 #include "records/Operators.h"
 
+#include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
+#include "records/MasterDatabase.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
-
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
-#include <QRandomGenerator>
 
 namespace orbel {
 
@@ -15,14 +13,7 @@ namespace {
 const QString kServiceSection = QStringLiteral("Service");
 // The maker's original service account; only ever a default of the settings above.
 const QString kOriginalServiceName = QStringLiteral("Cgqn Iflxvwfv");
-const QString kOriginalPassword = QStringLiteral("wimbrox");
-constexpr int kIterations = 20000;
-
-QByteArray Derive(const QString& password, const QByteArray& salt, int iterations) {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
-                                              32);
-}
-
+const QString kOriginalServicePassword = QStringLiteral("wimbrox");
 QString IncorrectLogin() {
     return Translate(QStringLiteral("Sorry, incorrect password or Operator name."));
 }
@@ -43,31 +34,6 @@ std::optional<OperatorRow> MemoryOperatorTable::First() {
     return rows.front();
 }
 
-QString MakePasswordVerifier(const QString& password) {
-    QByteArray salt(16, '\0');
-    for (char& c : salt)
-        c = static_cast<char>(QRandomGenerator::system()->bounded(256));
-    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
-        .arg(kIterations)
-        .arg(QString::fromLatin1(salt.toHex()),
-             QString::fromLatin1(Derive(password, salt, kIterations).toHex()));
-}
-
-bool CheckPasswordVerifier(const QString& password, const QString& verifier) {
-    const QStringList parts = verifier.split('$');
-    if (parts.size() != 4 || parts[0] != QStringLiteral("pbkdf2-sha256")) return false;
-    bool ok = false;
-    const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations <= 0) return false;
-    const QByteArray expected = QByteArray::fromHex(parts[3].toLatin1());
-    const QByteArray got = Derive(password, QByteArray::fromHex(parts[2].toLatin1()), iterations);
-    if (got.size() != expected.size()) return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < got.size(); ++i)
-        diff |= static_cast<unsigned char>(got[i] ^ expected[i]);
-    return diff == 0;
-}
-
 QString ServiceOperatorName() {
     return GetSetting(kServiceSection, QStringLiteral("Operator"), kOriginalServiceName);
 }
@@ -75,14 +41,10 @@ QString ServiceOperatorName() {
 QString ServicePasswordVerifier() {
     QString v = GetSetting(kServiceSection, QStringLiteral("Password Verifier"));
     if (v.isEmpty()) {
-        v = MakePasswordVerifier(kOriginalPassword);
+        v = MakePasswordVerifier(kOriginalServicePassword);
         SaveSetting(kServiceSection, QStringLiteral("Password Verifier"), v);
     }
     return v;
-}
-
-bool IsDefaultDatabasePassword(const QString& password) {
-    return password == kOriginalPassword;
 }
 
 void RenewServiceOperator(OperatorTable& table) {
@@ -151,7 +113,7 @@ void ToggleSupervisorMode(const QString& supervisorVerifier) {
         std::optional<QString> typed =
             InputBoxEx(Translate(QStringLiteral("Enter password for Supervisor Mode")), title, {}, true);
         if (!typed) break;
-        accepted = supervisorVerifier.isEmpty() ? IsDefaultDatabasePassword(*typed)
+        accepted = supervisorVerifier.isEmpty() ? *typed == DefaultDatabasePassword()
                                                 : CheckPasswordVerifier(*typed, supervisorVerifier);
         if (!accepted && wrong < 3)
             MsgBox(Translate(QStringLiteral("Remember that a password is case sensitive!")), MsgButtons::OK,

@@ -37,15 +37,9 @@ public:
     std::vector<OperatorRow> rows;
 };
 
-// Salted PBKDF2-SHA256 verifiers: "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>".
-QString MakePasswordVerifier(const QString& password);
-bool CheckPasswordVerifier(const QString& password, const QString& verifier);
-
 // The service account ("Service"/"Operator", "Service"/"Password Verifier").
 QString ServiceOperatorName();
 QString ServicePasswordVerifier(); // the stored verifier, or one made from the original default
-// The password the master database and Supervisor Mode fall back to when none is kept.
-bool IsDefaultDatabasePassword(const QString& password);
 
 // Makes the service account's row anew (deleted when present, then added).
 void RenewServiceOperator(OperatorTable& table);

@@ -410,23 +410,6 @@ QString TranslateTreeMenuTag(const QString& tag) {
     return Translate(tag.left(bracket)) + " (" + Translate(type) + ")";
 }
 
-// --- option menus ------------------------------------------------------------------------
-
-bool ReadMenuOption(const QString& menuName) {
-    const QString v = GetSetting(QStringLiteral("Menus"), menuName, QStringLiteral("1")).trimmed();
-    if (v.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) return false;
-    if (v.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return true;
-    bool ok = false;
-    const double n = v.toDouble(&ok);
-    return ok && n != 0;
-}
-
-bool ToggleMenuOption(const QString& menuName, bool checkedNow) {
-    const bool now = !checkedNow;
-    SaveSetting(QStringLiteral("Menus"), menuName, now ? QStringLiteral("-1") : QStringLiteral("0"));
-    return now;
-}
-
 // --- inputs from the running state --------------------------------------------------------
 
 namespace {
@@ -434,7 +417,6 @@ std::function<void(FrameInputs&)>& Provider() {
     static std::function<void(FrameInputs&)> provider;
     return provider;
 }
-LanguageSource* languageSource = nullptr;
 } // namespace
 
 FrameInputs FrameInputsFromRunningState() {
@@ -457,13 +439,6 @@ FrameInputs FrameInputsFromRunningState() {
 
 void SetFrameInputsProvider(std::function<void(FrameInputs&)> provider) {
     Provider() = std::move(provider);
-}
-
-LanguageSource* gLanguageSource() {
-    return languageSource;
-}
-void SetLanguageSource(LanguageSource* source) {
-    languageSource = source;
 }
 
 } // namespace orbel

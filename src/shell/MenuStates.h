@@ -170,14 +170,10 @@ std::optional<QString> RetranslatedCaption(const QString& id, const QString& tag
 // A tree-window menu tag "Class[Type]" becomes "Class (Type)", both translated.
 QString TranslateTreeMenuTag(const QString& tag);
 
-// --- option menus (section "Menus" of the settings store) --------------------------------
+// Option menus of the main window, kept in the settings store (section "Menus").
 inline const QStringList kOptionMenus = {
     QStringLiteral("mnuShowMaintenances"), QStringLiteral("mnuShowToolTips"), QStringLiteral("mnuAudible"),
     QStringLiteral("mnuShowMessages"), QStringLiteral("mnuMarkTransfer")};
-// Check mark of an option menu from the store, default checked.
-bool ReadMenuOption(const QString& menuName);
-// Inverts and stores; returns the new check mark.
-bool ToggleMenuOption(const QString& menuName, bool checkedNow);
 
 } // namespace orbel
 
@@ -187,16 +183,5 @@ namespace orbel {
 // the link and the records know is added by the provider they install.
 FrameInputs FrameInputsFromRunningState();
 void SetFrameInputsProvider(std::function<void(FrameInputs&)> provider);
-
-// The languages as the translation service lists them, and its current language.
-class LanguageSource {
-public:
-    virtual ~LanguageSource() = default;
-    virtual QStringList Languages() = 0;
-    virtual QString CurrentLanguage() = 0;
-    virtual void SetCurrentLanguage(const QString& language) = 0;
-};
-LanguageSource* gLanguageSource();
-void SetLanguageSource(LanguageSource* source);
 
 } // namespace orbel

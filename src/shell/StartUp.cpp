@@ -1,14 +1,21 @@
 #include "shell/StartUp.h"
 
 #include "generator/ProgrammerVersions.h"
+#include "model/XmlDocumentServices.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextFile.h"
+#include "records/MasterDatabase.h"
 #include "records/Operators.h"
 #include "shell/Folders.h"
+#include "shell/ModeFiles.h"
+#include "shell/NameTables.h"
 #include "shell/ProjectOpener.h"
+#include "shell/ProjectSettings.h"
 #include "shell/Translate.h"
+#include "shell/TranslatorPX.h"
+#include "shell/UserSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +50,17 @@ VBool TruthOf(const QString& value) {
 }
 
 } // namespace
+
+// Each step passes over its own failure (shown in a source run); a fatal stop ends the start.
+template <class F> void StartUp::step(const char* where, const F& f) {
+    try {
+        f();
+    } catch (const FatalStop&) {
+        throw;
+    } catch (const std::exception& e) {
+        ReportError(where, QString::fromUtf8(e.what()));
+    }
+}
 
 QString ReadSettingValue(const QString& text, const QString& key, const QString& marker) {
     const qsizetype at = text.indexOf(key, 0, Qt::CaseInsensitive);
@@ -103,35 +121,27 @@ ProjectIniTakeOver TakeOverProjectIni(const QString& installFolder) {
     return r;
 }
 
-QStringList InstrumentKindsFromBasicUnits(const QString& text) {
-    QStringList kinds{QStringLiteral("Temperature")};
-    const QString head = QStringLiteral("[Temperature]") + kCrLf;
-    qsizetype at = text.indexOf(head, 0, Qt::CaseInsensitive);
-    if (at < 0) return kinds;
-    at += head.size();
-    while (true) {
-        const qsizetype open = text.indexOf('[', at);
-        if (open < 0) break;
-        const qsizetype close = text.indexOf(QStringLiteral("]") + kCrLf, open + 1);
-        if (close < 0) break; // no further section head
-        const QString name = text.mid(open + 1, close - open - 1);
-        if (name.contains('[')) { // a stray "[" before the next section head
-            at = open + 1;
-            continue;
-        }
-        kinds << name;
-        at = close + 1 + kCrLf.size();
-    }
-    return kinds;
+void ApplyProjectIniSettings(const ProjectIniSettings& s) {
+    if (s.saveSimulatedBaskets) gSaveSimulatedBaskets = *s.saveSimulatedBaskets;
+    if (s.instrumentPollMs) gInstrumentsTimerInterval = *s.instrumentPollMs;
+    if (s.ignoreConsecutiveEmptyValues) gIgnoreConsecutiveEmptyValues = *s.ignoreConsecutiveEmptyValues;
+    if (s.saveBasketsOfCode0) gSaveBasketsOfCode0 = *s.saveBasketsOfCode0;
+    if (s.showMaintenanceWindowOnDue) gShowMaintenanceWindowOnDue = *s.showMaintenanceWindowOnDue;
+    if (s.showMaintenanceWindowOnPrewarn) gShowMaintenanceWindowOnPrewarn = *s.showMaintenanceWindowOnPrewarn;
+    if (s.alarmsRefreshMs) gAlertsTimerInterval = *s.alarmsRefreshMs;
+    if (s.generateMaintenanceAlarms) gGenerateMaintenanceAlarms = *s.generateMaintenanceAlarms;
+    if (s.portProvider) gPortProvider = *s.portProvider;
 }
 
 QString MasterDatabaseTemplatePath() {
-    return ProductFolder() + QStringLiteral("/QVtemp.dat");
+    return InstallationPath() + QStringLiteral("/QVtemp.dat");
 }
 
-void StartUpHooks::DeleteObsoleteSettings() {
-    DeleteSetting(QStringLiteral("Options"), QStringLiteral("Default"));
-    DeleteSetting(QStringLiteral("Options"), QStringLiteral("DefaultMaster"));
+std::unique_ptr<OperatorTable> StartUpHooks::OpenMasterDatabase(bool& endProgram) {
+    MasterDatabaseOpen opened = orbel::OpenMasterDatabase();
+    endProgram = opened.endProgram;
+    if (!opened.db) return nullptr;
+    return std::make_unique<MasterOperatorTable>(std::move(opened.db));
 }
 
 void StartUpHooks::LoginOperator(OperatorTable* table) {
@@ -139,8 +149,7 @@ void StartUpHooks::LoginOperator(OperatorTable* table) {
 }
 
 void StartUpHooks::EnterSupervisorMode() {
-    ToggleSupervisorMode(
-        GetSetting(QStringLiteral("Files"), InstallationPath() + QStringLiteral("/Logger Master.qvb")));
+    ToggleSupervisorMode(SupervisorPasswordVerifier());
 }
 
 StartUp::StartUp(StartUpHooks& hooks, QStringList arguments)
@@ -153,15 +162,17 @@ void StartUp::Fatal(const QString& text, const QString& title, bool endTool, int
 }
 
 void StartUp::FixErrorMode() {
-    const QString source = ProductFolder() + QStringLiteral("/gSource.txt");
-    if (QFileInfo::exists(source)) {
-        gTrapErrors = kFalse;
-        MsgBox(QStringLiteral("Found") + kCrLf + source, MsgButtons::OK, MsgIcon::Information,
-               QStringLiteral("Starting in Debug mode"));
-    } else {
-        gTrapErrors = ToVBool(!ProgramFolderIsSource());
-    }
+    const SourceRunCheck check = DetectSourceRun();
+    gTrapErrors = ToVBool(!check.sourceRun);
+    if (check.showDebugMessage)
+        MsgBox(QStringLiteral("Found") + kCrLf + ProductFolder() + '/' + kSourceMarkerFileName,
+               MsgButtons::OK, MsgIcon::Information, QStringLiteral("Starting in Debug mode"));
 }
+
+namespace {
+// The translation service lives for the run.
+std::unique_ptr<TranslatorPX> translator;
+} // namespace
 
 void StartUp::InitGlobals() {
     const QString install = InstallationPath();
@@ -171,22 +182,26 @@ void StartUp::InitGlobals() {
         product + QStringLiteral("/Translation Files/Orbel Software Translations.mdb");
     if (!QFileInfo::exists(translations))
         Fatal(QStringLiteral("No Translations database found!") + kCrLf + translations, {}, false);
-    Guard("InitGlobals translator", [&] {
-        hooks_.SetUpTranslator(translations,
-                               GetSetting(QStringLiteral("Menus"), QStringLiteral("CurrentLanguage"),
-                                          QStringLiteral("English")));
+    step("translator", [&] {
+        gTranslator = nullptr;
+        translator = std::make_unique<TranslatorPX>();
+        translator->SetPath(translations);
+        translator->SetCurrentLanguage(GetSetting(QStringLiteral("Menus"), QStringLiteral("CurrentLanguage"),
+                                                  QStringLiteral("English")));
+        translator->SetDefaultLanguage(QStringLiteral("English"));
+        gTranslator = translator.get();
     });
     gMsgApplicationWillEnd = Tr("Application will end!");
     gMsgPleaseContact = Tr("Please contact Orbel");
     gMsgIncorrectLogin = Tr("Sorry, incorrect password or Operator name.");
-    Guard("SetDefaultSettings", [&] { hooks_.SetDefaultSettings(); });
-    Guard("Project.ini", [&] {
+    step("SetDefaultSettings", [&] { SetDefaultSettings(); });
+    step("Project.ini", [&] {
         ProjectIniTakeOver t = TakeOverProjectIni(install);
         if (!t.found) return;
-        hooks_.ApplyProjectIniSettings(t.settings);
+        ApplyProjectIniSettings(t.settings);
         MsgBox(t.message, MsgButtons::OK, MsgIcon::Information, Tr("Removal of Project.ini"));
     });
-    Guard("folders", [&] {
+    step("folders", [&] {
         QDir().mkpath(product + QStringLiteral("/Installations"));
         for (const char* f : {"Reports", "Sounds", "Installation Images"})
             QDir().mkpath(install + '/' + QString::fromLatin1(f));
@@ -214,44 +229,28 @@ void StartUp::InitGlobals() {
     // Help folders, one per language.
     const QString help = install + QStringLiteral("/Help");
     if (QFileInfo(help).isDir()) {
-        Guard("help folders", [&] {
-            for (const QString& language : hooks_.Languages())
-                QDir().mkpath(help + '/' + hooks_.LanguageEnglishName(language));
+        step("help folders", [&] {
+            if (gTranslator)
+                for (const QString& language : gTranslator->Languages())
+                    QDir().mkpath(help + '/' + LanguageEnglishName(language));
         });
     } else {
         MsgBox(Tr("No Help files found!") + kCrLf + help + '/', MsgButtons::OK, MsgIcon::Exclamation);
     }
-    Guard("coordinate bases", [&] { hooks_.SetDefaultCoordinateBases(); });
-    Guard("DeleteObsoleteSettings", [&] { hooks_.DeleteObsoleteSettings(); });
-    // Object-kind type lists.
-    const QString basicUnits = install + QStringLiteral("/Basic Units.qvi");
-    if (!QFileInfo::exists(basicUnits))
-        Fatal(Tr("Could not find file") + kCrLf + basicUnits, Tr("Could not find file"), false);
-    QString unitsText;
-    TryReadTextFile(basicUnits, &unitsText);
-    instrumentKinds = InstrumentKindsFromBasicUnits(unitsText);
-    hooks_.SetObjectTypes(QStringLiteral("Instrument"), instrumentKinds);
-    Guard("object types", [&] { hooks_.FillFixedObjectTypes(); });
-    QString robotData = install + QStringLiteral("/Robot Data.qvb");
-    if (!QFileInfo::exists(robotData)) robotData = codes + QStringLiteral("/Robot Data.qvb");
-    if (!QFileInfo::exists(robotData))
-        Fatal(Tr("Could not find file") + kCrLf + robotData, Tr("Could not find file"), false);
-    gRobotMaxWeights.clear();
-    robotTypes.clear();
-    Guard("robot data", [&] {
-        if (auto rows = hooks_.ReadRobotData(robotData))
-            for (const auto& [type, weight] : *rows) {
-                robotTypes << type;
-                gRobotMaxWeights[type] = weight;
-            }
-    });
-    hooks_.SetObjectTypes(QStringLiteral("Robot"), robotTypes);
+    step("coordinate bases", [&] { hooks_.SetDefaultCoordinateBases(); });
+    step("DeleteObsoleteSettings", [&] { DeleteObsoleteSettings(); });
+    // Object-kind type lists; a missing basic units file or robot data database ends the program.
+    try {
+        InitObjectTypes();
+    } catch (const MissingFileError& missing) {
+        Fatal(Tr("Could not find file") + kCrLf + missing.Path(), Tr("Could not find file"), false);
+    }
 }
 
 void StartUp::EnableXml() {
     const QString xsd = InstallationPath() + QStringLiteral("/Process.xsd");
     if (!QFileInfo::exists(xsd)) return;
-    gXmlEnabled = hooks_.LoadXMLFilePath(xsd);
+    gXmlEnabled = LoadXMLFilePath(xsd);
     if (gXmlEnabled == kTrue) return;
     gXmlEnabled = kFalse;
     MsgBox(QStringLiteral("The file Process.xsd, allowing for xml-files, was detected.") + kCrLf +
@@ -286,7 +285,9 @@ void StartUp::EnsureMasterDatabase() {
 }
 
 void StartUp::RenewDefaultOperator() {
-    master_ = hooks_.OpenMasterDatabase();
+    bool endProgram = false;
+    master_ = hooks_.OpenMasterDatabase(endProgram);
+    if (endProgram) throw FatalStop{1};
     if (master_) RenewServiceOperator(*master_);
 }
 
@@ -326,26 +327,16 @@ void StartUp::OpenProject(const QString& projectPath) {
 }
 
 int StartUp::Run() {
-    // Each step passes over its own failure (shown in a source run); a fatal stop ends the start.
-    auto step = [](const char* where, const auto& f) {
-        try {
-            f();
-        } catch (const FatalStop&) {
-            throw;
-        } catch (const std::exception& e) {
-            ReportError(where, QString::fromUtf8(e.what()));
-        }
-    };
     try {
         step("FixErrorMode", [&] { FixErrorMode(); });
         step("start window", [&] { hooks_.ShowStartWindow(); });
         step("InitGlobals", [&] { InitGlobals(); });
         step("ReadShortcuts", [&] { hooks_.ReadShortcuts(); });
         step("tree window", [&] { hooks_.LoadTreeWindow(); });
-        step("FillEnums", [&] { hooks_.FillEnums(); });
+        step("FillEnums", [&] { FillEnums(); });
         step("XML", [&] { EnableXml(); });
         step("CheckModeFiles", [&] {
-            if (!hooks_.CheckModeFiles()) throw FatalStop{1};
+            if (CheckModeFiles() == ModeFilesResult::EndProgram) throw FatalStop{1};
         });
         step("timer window", [&] { hooks_.LoadTimerWindow(); });
         step("main window", [&] { hooks_.ShowMainWindow(); });

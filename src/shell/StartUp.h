@@ -5,19 +5,17 @@
 // What other subsystems provide (windows, translator, databases, project loader) is
 // reached through StartUpHooks.
 
+#include "records/Operators.h"
 #include "shell/ShellGlobals.h"
 
 #include <QString>
 #include <QStringList>
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace orbel {
-
-class OperatorTable;
 
 // Kept messages, translated once at start.
 inline QString gMsgApplicationWillEnd;
@@ -26,8 +24,6 @@ inline QString gMsgIncorrectLogin;
 // Alarm sounds in the installation's "Sounds" folder; empty when missing.
 inline QString gResetSound;
 inline QString gTriggerSound;
-// Robot type -> maximum weight, both as text, from the robot data database.
-inline std::map<QString, QString> gRobotMaxWeights;
 
 // The value that follows `key` in a settings text: the rest of the key's line after
 // `marker`, trimmed; empty when the key or the marker is absent. The key is found
@@ -48,6 +44,9 @@ struct ProjectIniSettings {
 };
 // The settings found in an old "Project.ini" text.
 ProjectIniSettings ParseProjectIni(const QString& contents);
+// Puts the settings found into the project settings (the instrument poll and alarm check
+// intervals are the run-time timers' intervals); the others keep their values.
+void ApplyProjectIniSettings(const ProjectIniSettings& settings);
 
 struct ProjectIniTakeOver {
     bool found = false;
@@ -58,52 +57,22 @@ struct ProjectIniTakeOver {
 // contents, keeps the result as "Backup of Project.ini" and removes "Project.ini".
 ProjectIniTakeOver TakeOverProjectIni(const QString& installFolder);
 
-// "Temperature" and the names of the sections that follow "[Temperature]" in the text of
-// "Basic Units.qvi".
-QStringList InstrumentKindsFromBasicUnits(const QString& text);
-
+// What start-up needs of windows and of subsystems that come later in the start.
 class StartUpHooks {
 public:
     virtual ~StartUpHooks() = default;
-    // windows
     virtual void ShowStartWindow() {}
     virtual void CloseStartWindow() {}
+    virtual void ReadShortcuts() {}
     virtual void LoadTreeWindow() {}
     virtual void LoadTimerWindow() {}
     virtual void ShowMainWindow() {}
     virtual void EnableControls() {}
     virtual void ShowHelpTopic(const QString& page) { (void)page; }
-    // other subsystems' start-up services
-    virtual void SetUpTranslator(const QString& databasePath, const QString& currentLanguage) {
-        (void)databasePath;
-        (void)currentLanguage;
-    }
-    virtual QStringList Languages() { return {}; }
-    virtual QString LanguageEnglishName(const QString& language) { return language; }
-    virtual void SetDefaultSettings() {}
-    virtual void ApplyProjectIniSettings(const ProjectIniSettings& settings) { (void)settings; }
-    virtual void DeleteObsoleteSettings();
     virtual void SetDefaultCoordinateBases() {}
-    virtual void SetObjectTypes(const QString& className, const QStringList& types) {
-        (void)className;
-        (void)types;
-    }
-    virtual void FillFixedObjectTypes() {}
-    // Rows (type, maximum weight) of the robot data database; nullopt when neither query opens.
-    virtual std::optional<std::vector<std::pair<QString, QString>>> ReadRobotData(const QString& path) {
-        (void)path;
-        return std::nullopt;
-    }
-    virtual void ReadShortcuts() {}
-    virtual void FillEnums() {}
-    virtual VBool LoadXMLFilePath(const QString& path) {
-        (void)path;
-        return kFalse;
-    }
-    // Reads the marker files; false when the program must end.
-    virtual bool CheckModeFiles() { return true; }
-    // The master database's operator table, or nullptr when it cannot be opened.
-    virtual std::unique_ptr<OperatorTable> OpenMasterDatabase() { return nullptr; }
+    // The master database's operator table, or nullptr when it cannot be opened; sets
+    // endProgram when the program must end (no password given).
+    virtual std::unique_ptr<OperatorTable> OpenMasterDatabase(bool& endProgram);
     // The "Login Operator" command (table may be nullptr: no login happens).
     virtual void LoginOperator(OperatorTable* table);
     // The "Supervisor Mode" command.
@@ -137,18 +106,16 @@ public:
         int exitCode;
     };
 
-    // Results of InitGlobals kept for inspection.
-    QStringList instrumentKinds;
-    QStringList robotTypes;
-
 private:
+    template <class F> void step(const char* where, const F& f);
     [[noreturn]] void Fatal(const QString& text, const QString& title, bool endTool, int exitCode = 1);
     StartUpHooks& hooks_;
     QStringList arguments_;
     std::unique_ptr<OperatorTable> master_;
 };
 
-// Where the master database is copied from when "Logger Master.qvb" is missing.
+// Where the master database is copied from when "Logger Master.qvb" is missing: "QVtemp.dat"
+// of the installation folder, delivered with the program.
 QString MasterDatabaseTemplatePath();
 
 } // namespace orbel

@@ -5,12 +5,16 @@
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
+#include "records/MasterDatabase.h"
 #include "records/Operators.h"
 #include "shell/Folders.h"
 #include "shell/MainMenuTree.h"
 #include "shell/RecentFiles.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
+#include "shell/TranslatorPX.h"
+#include "shell/UserSettings.h"
+#include "shell/VersionText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,14 +44,6 @@ QString NameOf(const QString& id) {
 int IndexOf(const QString& id) {
     const qsizetype paren = id.indexOf('(');
     return paren > 0 ? id.mid(paren + 1).chopped(1).toInt() : -1;
-}
-
-// The application title and version, as the caption shows it.
-QString CaptionVersionText() {
-    QString text = kAppTitle + ' ' + Translate(QStringLiteral("Version")) +
-                   QStringLiteral(" %1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision);
-    if (!gTrapErrors) text += QStringLiteral(" (develop)");
-    return text;
 }
 
 } // namespace
@@ -165,14 +161,20 @@ void frmMain::BuildStatusBar() {
 void frmMain::AttachOwnCommands() {
     SetCommand("mnuExit", [this] { ExitProgram(); });
     SetCommand("mnuLogin", [this] {
-        // The master database's operator table comes with the records' database layer.
-        if (loginTable) LoginOperator(*loginTable());
+        MasterDatabaseOpen master = OpenMasterDatabase();
+        if (master.endProgram) {
+            QApplication::exit(1);
+            return;
+        }
+        if (master.db) {
+            MasterOperatorTable operators(std::move(master.db));
+            LoginOperator(operators);
+        }
         Panel("Operator")->setText(' ' + gOperator);
         EnableControls();
     });
     SetCommand("mnuEnter", [this] {
-        ToggleSupervisorMode(
-            GetSetting(QStringLiteral("Files"), InstallationPath() + QStringLiteral("/Logger Master.qvb")));
+        ToggleSupervisorMode(SupervisorPasswordVerifier());
         Item("mnuEnter")->setChecked(gSupervisorMode != 0);
         activateWindow();
         EnableControls();
@@ -181,8 +183,8 @@ void frmMain::AttachOwnCommands() {
         if (option == "mnuMarkTransfer") continue; // the graphic's command
         SetCommand(option, [this, option] {
             QAction* a = Item(option);
-            // The action has already flipped its check mark; store the new state.
-            ToggleMenuOption(option, !a->isChecked());
+            a->setChecked(!a->isChecked()); // undo Qt's own flip: the option toggles and stores itself
+            ToggleMenuOption(a);
         });
     }
     SetCommand("mnuHelpContents", [this] {
@@ -221,11 +223,11 @@ void frmMain::Click(const QString& id) {
         if (name == "mnuLanguage") {
             QAction* a = Item(id);
             a->setChecked(!a->isChecked()); // the check marks follow the language, not the click
-            if (index == 0 || !gLanguageSource()) return;
-            const QString oldLanguage = gLanguageSource()->CurrentLanguage();
+            if (index == 0 || !gTranslator) return;
+            const QString oldLanguage = gTranslator->CurrentLanguage();
             if (a->text() == Translate(oldLanguage)) return;
             ChangeLanguage(index);
-            const QString newLanguage = gLanguageSource()->CurrentLanguage();
+            const QString newLanguage = gTranslator->CurrentLanguage();
             if (onLanguageChanged) onLanguageChanged();
             if (InstallationLoaded() &&
                 MsgBox(Translate(QStringLiteral("Rename all Objects?")), MsgButtons::YesNo, MsgIcon::Question,
@@ -387,20 +389,20 @@ void frmMain::UpdateRecentMenus() {
 }
 
 void frmMain::RefreshCaption() {
-    setWindowTitle(MainWindowCaption(CaptionVersionText()));
+    setWindowTitle(MainWindowCaption(VersionText(true, false, true)));
 }
 
 void frmMain::LoadOptions() {
     for (const QString& option : kOptionMenus)
-        Item(option)->setChecked(ReadMenuOption(option));
+        ReadMenuOption(Item(option));
 }
 
 void frmMain::LoadLanguageMenu() {
     QStringList languages;
     QString current = QStringLiteral("English");
-    if (LanguageSource* source = gLanguageSource()) {
-        languages = source->Languages();
-        current = source->CurrentLanguage();
+    if (gTranslator) {
+        languages = gTranslator->Languages();
+        current = gTranslator->CurrentLanguage();
     }
     const LanguageMenu m = orbel::LoadLanguageMenu(languages, current);
     tags_["mnuLanguage(0)"] = m.item0Tag;
@@ -418,10 +420,9 @@ void frmMain::ChangeLanguage(int index) {
     for (int i = 1; QAction* a = Item(MenuArrayId("mnuLanguage", i)); ++i)
         a->setChecked(i == index);
     const QString language = tags_[MenuArrayId("mnuLanguage", index)];
-    LanguageSource* source = gLanguageSource();
-    if (language.isEmpty() || !source) return;
-    if (language.compare(source->CurrentLanguage(), Qt::CaseInsensitive) == 0) return;
-    source->SetCurrentLanguage(language);
+    if (language.isEmpty() || !gTranslator) return;
+    if (language.compare(gTranslator->CurrentLanguage(), Qt::CaseInsensitive) == 0) return;
+    gTranslator->SetCurrentLanguage(language);
     SaveSetting(QStringLiteral("Menus"), QStringLiteral("CurrentLanguage"), language);
     TranslateMenus(true);
     UpdateValueMenus();

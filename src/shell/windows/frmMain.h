@@ -19,7 +19,6 @@ class QPushButton;
 namespace orbel {
 
 class Timer;
-class OperatorTable;
 
 class frmMain : public QMainWindow, public ExitHooks {
     Q_OBJECT
@@ -70,7 +69,6 @@ public:
     std::function<void()> bringSimulationToFront;
 
     // Further hooks of other subsystems.
-    std::function<OperatorTable*()> loginTable;        // the master database's operators
     std::function<void()> onLanguageChanged;           // the help window is rebuilt
     std::function<void()> onRenameAllObjects;          // rename in the new language
     std::function<void()> onPortMenus;                 // SetPortMenus with no port lists
