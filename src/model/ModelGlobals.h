@@ -5,6 +5,7 @@
 
 #include "model/ModelObject.h"
 #include "model/ModelTree.h"
+#include "shell/ShellGlobals.h"
 
 #include <QDateTime>
 #include <QString>
@@ -74,8 +75,7 @@ inline clsCleaningLine* gCleaningLine = nullptr;
 // -- tree ----------------------------------------------------------------------------------
 // The node collection is gNodes() (ModelTree.h).
 inline long gNodeKeyCounter = 0;
-// True while objects are read from a project file or copied: setters skip their reactions.
-inline bool gLoadingInstallation = false;
+// gLoadingInstallation (set while objects are read or copied) is the shell's running state.
 inline ObjectRef<ModelObject> gCurrentNode;
 inline const GraphicControl* gCurrentControl = nullptr;
 

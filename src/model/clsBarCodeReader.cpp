@@ -28,6 +28,7 @@ clsAccessory* ActivatorChild(ModelObject* reader) {
 
 clsAccessory* clsBarCodeReader::Activator() {
     if (Manual) return nullptr;
+    if (clsAccessory* a = activator_.get()) return a;
     if (clsAccessory* a = ActivatorChild(this)) return a;
     if (!HasNode()) return nullptr;
     auto made = std::make_unique<clsAccessory>();

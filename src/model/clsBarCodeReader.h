@@ -3,12 +3,11 @@
 
 #include "model/ModelGlobals.h"
 #include "model/ModelObject.h"
+#include "model/clsAccessory.h"
 
 namespace orbel {
 
-class clsAccessory;
-
-class clsBarCodeReader : public ModelObject {
+class clsBarCodeReader : public ModelObject, public ActivatorOwner {
 public:
     static inline const QString kClassName = QStringLiteral("Bar Code Reader");
     clsBarCodeReader();
@@ -18,6 +17,11 @@ public:
     clsAccessory* Activator();
     // Removes the activator accessory when there is one.
     void RemoveActivator();
+    // An activator's record names its reader again when it is read.
+    void SetActivator(clsAccessory* activator) override { activator_ = activator; }
+
+private:
+    ObjectRef<clsAccessory> activator_;
 };
 
 } // namespace orbel
