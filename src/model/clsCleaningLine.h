@@ -24,6 +24,8 @@ public:
 
     std::int32_t BasketsCount() const override; // the root's
     void RemoveChildren() override { RemoveAllChildren(); }
+    _xmlNode* MakeDataXML(_xmlNode* parent) override;
+    void ReadDataXML(_xmlNode* element) override;
 
     // «Module A», «Module B» ... in tree order; each module renames its accessories.
     void RenameAllModules();
