@@ -3,6 +3,7 @@
 // positions, driven by its own programming unit. Its model gives its colour, its grip
 // kinds and its lift-speed table; its grip kind and grip functions give the hook picture.
 
+#include "generator/CoordinateTable.h"
 #include "model/LiftSpeeds.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelObject.h"
@@ -54,6 +55,9 @@ public:
     QString Message;      // last text put on the label
     std::int32_t LabelForeColor = 0;
     ObjectRefList<ModelObject> Baskets;
+    // The robot's coordinate table: 63 X (axis 0) and 63 Y (axis 1) coordinates.
+    CoordinateTable Coordinates{this};
+    clsCoordinate* Coord(int axis, int index) { return Coordinates.Coord(axis, index); }
 
     const Shape& Trolley() const { return trolley_; }
     const HookPicture& Hook() const { return hook_; }
