@@ -826,28 +826,6 @@ void ApplyCellAssociations() {
     }
 }
 
-void PrepareMasterBaskets() {
-    for (clsMasterBasket* mb : ObjectsOfClass<clsMasterBasket>(clsMasterBasket::kClassName, nullptr, true)) {
-        QString s = mb->Sequence();
-        if (s.contains(QChar(136))) {
-            s.replace(QChar(136), QChar(16));
-            mb->SetSequence(s);
-        }
-    }
-    for (clsMasterBasket* mb : ObjectsOfClass<clsMasterBasket>(clsMasterBasket::kClassName, nullptr, true)) {
-        mb->CalculatePseudos();
-        mb->SetCaption();
-    }
-    RenumberAllSequencs();
-    MarkLoadingUnloading();
-    IdentifyChainsAndConveyors();
-    if (gCleaningLine) gCleaningLine->RenameAllPositions(nullptr, false, false);
-    for (clsRobot* r : gRobots.Objects()) {
-        r->MoveGrip();
-        r->Zorder(0);
-    }
-}
-
 void Call(const std::function<void()>& f) {
     if (f) f();
 }
@@ -869,6 +847,28 @@ const QString& NewInstallationTitle() {
 }
 
 } // namespace
+
+void PrepareLoadedMasterBaskets() {
+    for (clsMasterBasket* mb : ObjectsOfClass<clsMasterBasket>(clsMasterBasket::kClassName, nullptr, true)) {
+        QString s = mb->Sequence();
+        if (s.contains(QChar(136))) {
+            s.replace(QChar(136), QChar(16));
+            mb->SetSequence(s);
+        }
+    }
+    for (clsMasterBasket* mb : ObjectsOfClass<clsMasterBasket>(clsMasterBasket::kClassName, nullptr, true)) {
+        mb->CalculatePseudos();
+        mb->SetCaption();
+    }
+    RenumberAllSequencs();
+    MarkLoadingUnloading();
+    IdentifyChainsAndConveyors();
+    if (gCleaningLine) gCleaningLine->RenameAllPositions(nullptr, false, false);
+    for (clsRobot* r : gRobots.Objects()) {
+        r->MoveGrip();
+        r->Zorder(0);
+    }
+}
 
 bool LoadEquipment(const QString& path, const QString& givenText) {
     auto& hooks = gProjectFileHooks();
@@ -992,7 +992,7 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
         line->SetExpanded(true);
     Call(hooks.refreshAfterLoad);
 
-    PrepareMasterBaskets();
+    PrepareLoadedMasterBaskets();
     Call(hooks.populateRotationTimes);
     for (ModelObject* a : GetObjectsOfClass(clsAccessory::kClassName, nullptr, true))
         a->Zorder(0);

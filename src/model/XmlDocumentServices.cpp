@@ -41,7 +41,8 @@ QString FromX(const xmlChar* s) {
 
 // No entity substitution (no XML_PARSE_NOENT), no DTD loading (no XML_PARSE_DTDLOAD), no
 // network; blank text between elements is dropped; messages stay off standard error.
-constexpr int kSafeParseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+constexpr int kSafeParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 // Refuses every external resource (entities, DTDs, schema includes) while it is installed.
 xmlParserInputPtr RefuseExternal(const char* url, const char* id, xmlParserCtxtPtr ctxt) {
@@ -112,15 +113,17 @@ _xmlDoc* NewProcessDocument() {
 XmlDocPtr ParseXmlText(const QByteArray& bytes, const QString& url, XmlParseError* error) {
     if (error) *error = {};
     if (bytes.isEmpty() || bytes.size() > INT_MAX) {
-        if (error) error->reason = bytes.isEmpty() ? QStringLiteral("The file is empty.") : QStringLiteral("Too large.");
+        if (error)
+            error->reason =
+                bytes.isEmpty() ? QStringLiteral("The file is empty.") : QStringLiteral("Too large.");
         return nullptr;
     }
     NoExternalResources guard;
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) return nullptr;
     const QByteArray u = QFile::encodeName(url);
-    XmlDocPtr doc(xmlCtxtReadMemory(ctxt, bytes.constData(), static_cast<int>(bytes.size()), u.constData(), nullptr,
-                                    kSafeParseOptions));
+    XmlDocPtr doc(xmlCtxtReadMemory(ctxt, bytes.constData(), static_cast<int>(bytes.size()), u.constData(),
+                                    nullptr, kSafeParseOptions));
     if (!doc && error) {
         if (xmlErrorPtr e = xmlCtxtGetLastError(ctxt)) {
             error->reason = FromX(reinterpret_cast<const xmlChar*>(e->message)).trimmed();
@@ -163,7 +166,8 @@ SchemaPtr LoadSchema(const QString& path) {
     const QByteArray bytes = ReadWhole(path, &ok);
     if (!ok || bytes.isEmpty() || bytes.size() > INT_MAX) return nullptr;
     NoExternalResources guard;
-    xmlSchemaParserCtxtPtr pctxt = xmlSchemaNewMemParserCtxt(bytes.constData(), static_cast<int>(bytes.size()));
+    xmlSchemaParserCtxtPtr pctxt =
+        xmlSchemaNewMemParserCtxt(bytes.constData(), static_cast<int>(bytes.size()));
     if (!pctxt) return nullptr;
     xmlSchemaSetParserStructuredErrors(pctxt, SilentStructuredError, nullptr);
     SchemaPtr schema(xmlSchemaParse(pctxt));
@@ -234,7 +238,8 @@ QString XmlDocumentText(_xmlDoc* doc) {
         xmlSaveDoc(save, doc);
         xmlSaveClose(save);
         text = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n") +
-               QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+               QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                                 xmlBufferLength(buffer));
     }
     xmlBufferFree(buffer);
     return text;

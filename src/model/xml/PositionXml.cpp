@@ -25,8 +25,10 @@ struct CodeElement {
 };
 
 const CodeElement kCodeElements[] = {
-    {"CodeMin", &clsPosition::CodeMin, &clsPosition::SetCodeMin, [](const clsPosition& p) { return p.MinProcess(); }},
-    {"CodeMax", &clsPosition::CodeMax, &clsPosition::SetCodeMax, [](const clsPosition& p) { return p.MaxProcess(); }},
+    {"CodeMin", &clsPosition::CodeMin, &clsPosition::SetCodeMin,
+     [](const clsPosition& p) { return p.MinProcess(); }},
+    {"CodeMax", &clsPosition::CodeMax, &clsPosition::SetCodeMax,
+     [](const clsPosition& p) { return p.MaxProcess(); }},
     {"CodeRespectMax", &clsPosition::CodeRespectMax, &clsPosition::SetCodeRespectMax,
      [](const clsPosition&) { return std::int32_t{0}; }},
     {"CodeMinTime", &clsPosition::CodeMinTime, &clsPosition::SetCodeMinTime,
@@ -85,10 +87,13 @@ void clsPosition::ReadDataXML(_xmlNode* element) {
     // A default left out of the file is 0 (the writer leaves it out only then), except the
     // minimum residence to respect, which a position also reads as 0.
     SetMinProcess(static_cast<double>(XmlWhole(XmlAttributeText(element, QStringLiteral("MinProcess")))));
-    SetMaxProcess(static_cast<std::int32_t>(XmlWhole(XmlAttributeText(element, QStringLiteral("MaxProcess")))));
+    SetMaxProcess(
+        static_cast<std::int32_t>(XmlWhole(XmlAttributeText(element, QStringLiteral("MaxProcess")))));
     if (auto v = XmlAttribute(element, QStringLiteral("FinishedInOven"))) FinishedInOven = XmlNumber(*v);
-    SetMaxBaskets(static_cast<int>(XmlWhole(XmlAttribute(element, QStringLiteral("MaxBaskets")).value_or(QStringLiteral("1")))));
-    SetRespectMax(static_cast<std::int32_t>(XmlWhole(XmlAttributeText(element, QStringLiteral("RespectMax")))));
+    SetMaxBaskets(static_cast<int>(
+        XmlWhole(XmlAttribute(element, QStringLiteral("MaxBaskets")).value_or(QStringLiteral("1")))));
+    SetRespectMax(
+        static_cast<std::int32_t>(XmlWhole(XmlAttributeText(element, QStringLiteral("RespectMax")))));
     SetMinTime(static_cast<std::int32_t>(XmlWhole(XmlAttributeText(element, QStringLiteral("MinTime")))));
     RegisterVisit = XmlTruth(XmlAttributeText(element, QStringLiteral("RegisterVisit")));
     if (GraphicControl* c = Control()) {

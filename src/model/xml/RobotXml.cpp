@@ -30,7 +30,8 @@ void clsRobot::ReadDataXML(_xmlNode* element) {
         if (n > 0) SetUnitPortNumber(n);
     }
     if (auto v = XmlAttribute(element, QStringLiteral("Grip"))) SetGrip(*v);
-    if (auto v = XmlAttribute(element, QStringLiteral("RotationTime"))) RotationTime = static_cast<int>(XmlInt(*v));
+    if (auto v = XmlAttribute(element, QStringLiteral("RotationTime")))
+        RotationTime = static_cast<int>(XmlInt(*v));
     if (control_) ReadControlXML(control_.get(), element);
     PlaceTrolleyFromLabel();
     GraphicChanged();
