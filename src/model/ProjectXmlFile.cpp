@@ -705,6 +705,9 @@ bool LoadEquipmentXML(const QString& path) {
     if (!installation) return false;
     ReadTreeDataXML(nullptr, installation);
     if (gInstallation) gInstallation->Defined = defined;
+    // The file holds no I/O counts: the IO modules read give them, or their inputs and outputs
+    // would lie beyond the units' range.
+    CountIOModules();
     gLoadingInstallation = kFalse;
     if (ModelObject* first = gNodes().Root()) first->SetExpanded(true);
     OrderLinePositions();

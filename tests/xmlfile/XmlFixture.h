@@ -10,13 +10,19 @@
 #include "model/DefaultWiring.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
 #include "model/ModelTree.h"
 #include "model/NewInstallation.h"
 #include "model/ProjectTextFile.h"
 #include "model/ProjectXmlFile.h"
 #include "model/XmlDocumentServices.h"
+#include "model/clsAccessory.h"
+#include "model/clsIOModule.h"
+#include "model/clsInstallation.h"
 #include "model/clsMasterBasket.h"
+#include "model/clsPanel.h"
 #include "model/clsPosition.h"
+#include "model/clsProgrammer.h"
 #include "model/clsRobot.h"
 #include "shell/Folders.h"
 #include "shell/ProjectSettings.h"
@@ -71,6 +77,27 @@ protected:
         MakeDefaultConnections();
         MakeDefaultResponses(false);
         clsPosition* tank = Position(3);
+        // Two responses of the tank's first accessory: one on a unit input, one user-defined
+        // on an IO module input.
+        auto accessories = ObjectsOfClass<clsAccessory>(clsAccessory::kClassName, tank, false);
+        ASSERT_FALSE(accessories.empty());
+        clsAccessory* acc = accessories.front();
+        ASSERT_NE(CreateResponseObject(nullptr, acc, tank, Robot(1)->Programmer()->Input(16),
+                                       QStringLiteral("00:00:05"), false, true, true, false),
+                  nullptr);
+        auto module = CreateObject<clsIOModule>(clsIOModule::kClassName);
+        gLoadingInstallation = kFalse; // the module gets its key
+        gInstallation->Panel()->AddIOModule(module.get());
+        gLoadingInstallation = kTrue;
+        ASSERT_TRUE(module->HasNode());
+        clsIOModule* io = module.release();
+        clsResponseObject* user = CreateResponseObject(nullptr, acc, tank, io->Input(2),
+                                                       QStringLiteral("00:00:01"), true, false, false, true);
+        ASSERT_NE(user, nullptr);
+        user->UserDefined = true;
+        io->Output(3)->ConnectTo(acc, false);
+        io->Output(3)->Action = QStringLiteral("Activation");
+        acc->ReportValues = true;
         tank->SetDescription(QStringLiteral("tank\r\nwith two lines"));
         tank->SetMinProcess(120);
         tank->SetMaxProcess(600);
