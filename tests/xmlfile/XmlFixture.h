@@ -17,6 +17,7 @@
 #include "model/ProjectXmlFile.h"
 #include "model/XmlDocumentServices.h"
 #include "model/clsAccessory.h"
+#include "model/clsCleaningLine.h"
 #include "model/clsIOModule.h"
 #include "model/clsInstallation.h"
 #include "model/clsMasterBasket.h"
@@ -66,6 +67,14 @@ protected:
         product.prompter.AnswerInput(QStringLiteral("2"));
         product.prompter.AnswerInput(QStringLiteral("6"));
         ASSERT_TRUE(NewInstallation());
+        // One of each further drawn class: a module with a spacer, a user object and an
+        // optical basket code reader on a position.
+        ModelObject* line = gCleaningLine;
+        ASSERT_NE(line, nullptr);
+        AddOfClass(line, QStringLiteral("Module"));
+        AddOfClass(line, QStringLiteral("Spacer"));
+        AddOfClass(line, QStringLiteral("User Object"));
+        AddOfClass(Position(2), QStringLiteral("Optical Basket Code Reader"), QStringLiteral("2 sensors"));
         clsMasterBasket* a = AddMasterBasket(true);
         ASSERT_NE(a, nullptr);
         a->SetCodes(QStringLiteral("01-03"));
@@ -132,6 +141,15 @@ protected:
         gInstrumentsTimerInterval = 700;
         gAlertsTimerInterval = 30000;
         product.prompter.shown.clear();
+    }
+
+    static ModelObject* AddOfClass(ModelObject* parent, const QString& cls, const QString& typ = {}) {
+        auto o = CreateObjectOfClass(cls);
+        EXPECT_TRUE(o) << cls.toStdString();
+        if (!o) return nullptr;
+        ModelObject* added = AddObjectNode(parent, tvwChild, o);
+        if (added && !typ.isEmpty()) added->SetTyp(typ);
+        return added;
     }
 
     // Runs xmllint with the schema on the file; its exit code (-1 when it did not run) and
