@@ -16,9 +16,7 @@ QString ProgramFolder() {
 }
 } // namespace
 
-bool ProgramFolderIsSource() {
-    return ProgramFolder().contains(QStringLiteral("source"), Qt::CaseInsensitive);
-}
+bool ProgramFolderIsSource() { return ProgramFolder().contains(QStringLiteral("source"), Qt::CaseInsensitive); }
 
 QString InstallationPath() {
     if (!overridePath.isEmpty()) return overridePath;
@@ -27,17 +25,11 @@ QString InstallationPath() {
     return dir;
 }
 
-QString ProductFolder() {
-    return QFileInfo(InstallationPath()).absolutePath();
-}
+QString ProductFolder() { return QFileInfo(InstallationPath()).absolutePath(); }
 
-QString InstallationsFolder() {
-    return ProductFolder() + QStringLiteral("/Installations");
-}
+QString InstallationsFolder() { return ProductFolder() + QStringLiteral("/Installations"); }
 
-QString ProgramFilePath() {
-    return QCoreApplication::applicationFilePath();
-}
+QString ProgramFilePath() { return QCoreApplication::applicationFilePath(); }
 
 void SetInstallationPathForTests(const QString& installationFolder) {
     overridePath = QDir::cleanPath(installationFolder);

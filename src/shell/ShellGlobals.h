@@ -9,9 +9,7 @@ namespace orbel {
 using VBool = std::int16_t;
 constexpr VBool kTrue = -1;
 constexpr VBool kFalse = 0;
-inline VBool ToVBool(bool b) {
-    return b ? kTrue : kFalse;
-}
+inline VBool ToVBool(bool b) { return b ? kTrue : kFalse; }
 
 inline VBool gTrapErrors = kTrue; // delivered run: pass errors over
 inline QString gOperator;
