@@ -2,12 +2,11 @@
 
 #include "platform/Prompter.h"
 #include "shell/Folders.h"
+#include "shell/OpenWithShell.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace orbel {
 
@@ -55,7 +54,7 @@ QString SaveCapture(const QImage& picture, QString& name) {
         Translate(QStringLiteral("The size is particularly important if you plan to send the image!")) +
         crlf + crlf + ' ' + Translate(QStringLiteral("Open now?"));
     if (MsgBox(text, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        OpenWithShell(QStringLiteral("open"), path);
     return path;
 }
 

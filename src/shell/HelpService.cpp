@@ -1,12 +1,12 @@
 #include "shell/HelpService.h"
 
 #include "platform/Prompter.h"
-#include "platform/SettingsStore.h"
-#include "platform/TextFile.h"
 #include "shell/Folders.h"
+#include "shell/GlobalSettings.h"
+#include "shell/OpenWithShell.h"
+#include "shell/TranslatorPX.h"
 #include "shell/Translate.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -132,7 +132,7 @@ HelpTopic TopicFromLine(const QString& spec) {
             shown << Translate(part.mid(1));
             plain << part.mid(1);
         } else {
-            shown << Translate(part, kPageProjectHelp);
+            shown << TranslateHelp(part);
             plain << part;
         }
     }
@@ -148,44 +148,28 @@ void CollectPages(const HelpTopic& t, std::set<QString>& pages) {
         CollectPages(c, pages);
 }
 
+// The page's file; a name written in another letter case than the file's is found too, as
+// the windows name their pages as they always have.
+QString ExistingPage(const QString& path) {
+    if (QFileInfo::exists(path)) return path;
+    const QFileInfo fi(path);
+    const QStringList names = QDir(fi.absolutePath()).entryList(QDir::Files);
+    for (const QString& n : names)
+        if (n.compare(fi.fileName(), Qt::CaseInsensitive) == 0) return fi.absolutePath() + '/' + n;
+    return path;
+}
+
 void DefaultOpenPage(const QString& path) {
-    // The anchor stays part of the address so that the browser scrolls to it.
     const qsizetype hash = path.indexOf('#');
-    const QString file = hash < 0 ? path : path.left(hash);
-    if (!QFileInfo::exists(file)) {
-        MsgBox(QStringLiteral("The specified file was not found.") + QStringLiteral("\r\n") + file +
-                   QStringLiteral("\r\n(not translated)"),
-               MsgButtons::OK, MsgIcon::Exclamation);
+    const QString file = ExistingPage(hash < 0 ? path : path.left(hash));
+    if (hash < 0 || !QFileInfo::exists(file)) {
+        OpenWithShell(QStringLiteral("Open"), file);
         return;
     }
+    // The anchor travels in the address so that the browser scrolls to it.
     QUrl url = QUrl::fromLocalFile(file);
-    if (hash >= 0) url.setFragment(path.mid(hash + 1));
-    QDesktopServices::openUrl(url);
-}
-
-// "GlobalSettings.txt" of the product folder: "key==value" lines, a key found only at
-// the start of a line.
-QString GlobalSettingsPath() {
-    return ProductFolder() + QStringLiteral("/GlobalSettings.txt");
-}
-
-QString GetGlobalSetting(const QString& key) {
-    QString text;
-    if (!TryReadTextFile(GlobalSettingsPath(), &text)) return {};
-    for (const QString& line : text.split(QStringLiteral("\r\n")))
-        if (line.startsWith(key + QStringLiteral("=="), Qt::CaseInsensitive)) return line.mid(key.size() + 2);
-    return {};
-}
-
-void SaveGlobalSetting(const QString& key, const QString& value) {
-    if (GetGlobalSetting(key) == value) return;
-    QString text;
-    TryReadTextFile(GlobalSettingsPath(), &text);
-    QStringList kept;
-    for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-        if (!line.startsWith(key + QStringLiteral("=="), Qt::CaseInsensitive)) kept << line;
-    kept << key + QStringLiteral("==") + value;
-    WriteTextFile(GlobalSettingsPath(), kept.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    url.setFragment(path.mid(hash + 1));
+    OpenWithShell(QStringLiteral("Open"), url.toString(QUrl::FullyEncoded));
 }
 
 } // namespace
@@ -199,13 +183,9 @@ QString HelpRoot() {
     return InstallationPath() + QStringLiteral("/Help/");
 }
 
-QString HelpLanguageName() {
-    return GetSetting(QStringLiteral("Menus"), QStringLiteral("CurrentLanguage"), QStringLiteral("English"));
-}
+QString HelpLanguageName() { return gTranslator ? gTranslator->CurrentLanguage() : QStringLiteral("English"); }
 
-QString HelpLanguageEnglishName() {
-    return HelpLanguageName();
-}
+QString HelpLanguageEnglishName() { return LanguageEnglishName(HelpLanguageName()); }
 
 QString HelpLanguageFolder() {
     return HelpRoot() + HelpLanguageEnglishName() + '/';

@@ -4,6 +4,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/SystemInfoTool.h"
 #include "shell/Translate.h"
+#include "shell/VersionText.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -60,8 +61,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
 
 void frmAbout::SetLabels() {
     setWindowTitle(Translate(QStringLiteral("About")) + ' ' + kAppTitle);
-    lblVersion->setText(Translate(QStringLiteral("Version")) + ' ' +
-                        QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));
+    lblVersion->setText(VersionText(true, true, false));
     lblTitle->setText(kAppTitle);
     lblDescription->setText(
         Translate(QStringLiteral("Orbel Project is an assistant for making Projects for Orbel PX 7001")) + '\n' +

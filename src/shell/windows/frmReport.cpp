@@ -3,6 +3,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
 #include "platform/TextFile.h"
+#include "shell/NumericInput.h"
 #include "shell/ReportText.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
@@ -33,16 +34,6 @@ QString ReadTextFileOrEmpty(const QString& path) {
     QString text;
     TryReadTextFile(path, &text);
     return text;
-}
-
-// A whole number from minimum to maximum; nullopt when cancelled or not a number in range.
-std::optional<int> AskWholeNumber(const QString& title, const QString& prompt, int minimum, int maximum, int current) {
-    const std::optional<QString> answer = InputBoxEx(prompt, title, QString::number(current));
-    if (!answer || answer->trimmed().isEmpty()) return std::nullopt;
-    bool ok = false;
-    const int value = answer->trimmed().toInt(&ok);
-    if (!ok || value < minimum || value > maximum) return std::nullopt;
-    return value;
 }
 
 } // namespace
@@ -208,11 +199,10 @@ void frmReport::SaveAs() {
 }
 
 void frmReport::SetTabs() {
-    const std::optional<int> width =
-        AskWholeNumber(mnuTabs->text(), Translate(QStringLiteral("Set Tab Widths in millimeters")), 5, 50,
-                       static_cast<int>(tabWidth_));
-    if (!width) return;
-    tabWidth_ = *width;
+    const int width = InputNumericValue(mnuTabs->text(), 5, 50, static_cast<int>(tabWidth_),
+                                        Translate(QStringLiteral("Set Tab Widths in millimeters")), 1);
+    if (width < 5) return;
+    tabWidth_ = width;
     ResetTabWidths(*txtBox->document(), tabWidth_);
 }
 
