@@ -4,8 +4,8 @@
 #include "shell/Folders.h"
 #include "shell/GlobalSettings.h"
 #include "shell/OpenWithShell.h"
-#include "shell/TranslatorPX.h"
 #include "shell/Translate.h"
+#include "shell/TranslatorPX.h"
 
 #include <QDir>
 #include <QFile>
@@ -183,9 +183,13 @@ QString HelpRoot() {
     return InstallationPath() + QStringLiteral("/Help/");
 }
 
-QString HelpLanguageName() { return gTranslator ? gTranslator->CurrentLanguage() : QStringLiteral("English"); }
+QString HelpLanguageName() {
+    return gTranslator ? gTranslator->CurrentLanguage() : QStringLiteral("English");
+}
 
-QString HelpLanguageEnglishName() { return LanguageEnglishName(HelpLanguageName()); }
+QString HelpLanguageEnglishName() {
+    return LanguageEnglishName(HelpLanguageName());
+}
 
 QString HelpLanguageFolder() {
     return HelpRoot() + HelpLanguageEnglishName() + '/';
@@ -198,7 +202,7 @@ int CopyHelpImages(const QString& sourceFolder, const QString& destinationFolder
     QString destination = destinationFolder;
     if (!destination.endsWith('/')) destination += '/';
     QDir().mkpath(destination);
-    const QString progress = Translate(QStringLiteral("Copying Help Images... "));
+    const QString progress = Translate(QStringLiteral("Copying Help Images...")) + QChar(' ');
     auto show = [](const QString& text) {
         if (gHelpHooks().showProgress) gHelpHooks().showProgress(text);
     };

@@ -1,9 +1,9 @@
 #include "shell/SystemInfoTool.h"
 
+#include "platform/DesktopOpen.h"
 #include "platform/Prompter.h"
 
 #include <QFileInfo>
-#include <QProcess>
 
 namespace orbel {
 
@@ -27,7 +27,8 @@ QString FindSystemInfoTool(const QString& searchPath) {
 
 bool StartSysInfo() {
     const QString tool = FindSystemInfoTool(qEnvironmentVariable("PATH"));
-    if (!tool.isEmpty() && QProcess::startDetached(tool, {})) return true;
+    if (!tool.isEmpty() && gDesktopLauncher().StartProgram(tool, {}, QFileInfo(tool).absolutePath()))
+        return true;
     MsgBox(QStringLiteral("System Information Is Unavailable At This Time"), MsgButtons::OK);
     return false;
 }

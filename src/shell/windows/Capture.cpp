@@ -78,7 +78,9 @@ bool CaptureForm(QWidget* window) {
     return true;
 }
 
-QString PendingCaptureName() { return Capt().timer.Enabled() ? Capt().tag : QString(); }
+QString PendingCaptureName() {
+    return Capt().timer.Enabled() ? Capt().tag : QString();
+}
 
 bool PrintPicture(const QString& name, const QImage& picture) {
     QString pictureName = name;
@@ -100,7 +102,8 @@ bool PrintPicture(const QString& name, const QImage& picture) {
     const double scale = printer.resolution() / 96.0;
     painter.drawImage(QRectF(0, 0, picture.width() * scale, picture.height() * scale), picture);
     painter.end();
-    const QString device = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+    const QString device =
+        printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
     const QString quality = printer.resolution() >= 600   ? PrintQualityText(-4)
                             : printer.resolution() >= 300 ? PrintQualityText(-3)
                                                           : PrintQualityText(-2);

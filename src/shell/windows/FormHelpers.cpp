@@ -41,7 +41,9 @@ Placement PlacementOf(QWidget* w) {
     return {PixelsToTwips(g.x()), PixelsToTwips(g.y()), PixelsToTwips(g.width()), PixelsToTwips(g.height())};
 }
 
-FontChoice ChoiceOf(const QFont& f) { return {f.family(), f.bold(), f.italic(), f.pointSizeF()}; }
+FontChoice ChoiceOf(const QFont& f) {
+    return {f.family(), f.bold(), f.italic(), f.pointSizeF()};
+}
 
 } // namespace
 
@@ -56,7 +58,8 @@ void RestoreFormPosition(QWidget* window, const QString& section, bool positionO
     const QSize screen = ScreenTwips(window);
     if (TrapErrors()) p = CorrectRestoredPlacement(p, screen.width(), screen.height());
     window->move(TwipsToPixels(p.left), TwipsToPixels(p.top));
-    if (!positionOnly && p.width > 0 && p.height > 0) window->resize(TwipsToPixels(p.width), TwipsToPixels(p.height));
+    if (!positionOnly && p.width > 0 && p.height > 0)
+        window->resize(TwipsToPixels(p.width), TwipsToPixels(p.height));
 }
 
 void KeepFormOnScreen(QWidget* window) {
@@ -91,14 +94,17 @@ void RestoreFormFont(QWidget* control) {
 int RescueDisappearedWindows(const QString& menuCaption) {
     const QString crlf = QStringLiteral("\r\n");
     const QString text =
-        Translate(QStringLiteral("If you work with dual screens or have made any resolution changes on your display, "
-                                 "some windows can 'disappear'.")) +
+        Translate(QStringLiteral(
+            "If you work with dual screens or have made any resolution changes on your display, "
+            "some windows can 'disappear'.")) +
         crlf +
-        Translate(QStringLiteral("What happens is that the windows are displayed outside the visible area on your "
-                                 "screen.")) +
+        Translate(
+            QStringLiteral("What happens is that the windows are displayed outside the visible area on your "
+                           "screen.")) +
         crlf + crlf +
-        Translate(QStringLiteral("This action will attempt to restore any opened windows that are displayed outside "
-                                 "your screen."));
+        Translate(QStringLiteral(
+            "This action will attempt to restore any opened windows that are displayed outside "
+            "your screen."));
     if (MsgBox(text, MsgButtons::OKCancel, MsgIcon::Information, menuCaption) != MsgResult::OK) return 0;
     int moved = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -125,30 +131,35 @@ void SortListViewByColumn(QTreeWidget* list, int column) {
     QHeaderView* header = list->header();
     const bool wasSorted = list->isSortingEnabled();
     Qt::SortOrder order = Qt::AscendingOrder;
-    if (wasSorted) order = header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    if (wasSorted)
+        order = header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     list->setSortingEnabled(true);
     list->sortItems(column, order);
     header->setSortIndicatorShown(false);
     QTreeWidgetItem* headerItem = list->headerItem();
-    for (int c = 0; c < list->columnCount(); ++c) headerItem->setIcon(c, QIcon());
+    for (int c = 0; c < list->columnCount(); ++c)
+        headerItem->setIcon(c, QIcon());
     headerItem->setIcon(column, SymbolIcon(order == Qt::DescendingOrder ? QStringLiteral("Arrow Up")
                                                                         : QStringLiteral("Arrow Down")));
 }
 
-void AppendRichText(const QString& text, int sizeChange, bool bold, bool italic, bool underline, const QColor& color,
-                    bool strikethrough, const QString& fontName) {
+void AppendRichText(const QString& text, int sizeChange, bool bold, bool italic, bool underline,
+                    const QColor& color, bool strikethrough, const QString& fontName) {
     if (!gReportBox) gReportBox = ReportWindow().txtBox;
     RichStyle style{sizeChange, bold, italic, underline, color, strikethrough, fontName};
     orbel::AppendRichText(*gReportBox->document(), text, style);
     gReportBox->moveCursor(QTextCursor::End);
 }
 
-QString ShowFileDialog(const QString& mode, const QString& filter, const QString& folder, const QString& fileName,
-                       const QString& title, int* filterIndex) {
+QString ShowFileDialog(const QString& mode, const QString& filter, const QString& folder,
+                       const QString& fileName, const QString& title, int* filterIndex) {
     FileDialogRequest r;
-    if (mode == QLatin1String("Open")) r.mode = FileDialogMode::Open;
-    else if (mode == QLatin1String("Save")) r.mode = FileDialogMode::Save;
-    else return {};
+    if (mode == QLatin1String("Open"))
+        r.mode = FileDialogMode::Open;
+    else if (mode == QLatin1String("Save"))
+        r.mode = FileDialogMode::Save;
+    else
+        return {};
     r.filter = filter;
     r.filterIndex = filterIndex ? *filterIndex : 1;
     r.initialDir = folder;
@@ -156,7 +167,8 @@ QString ShowFileDialog(const QString& mode, const QString& filter, const QString
     r.title = title;
     QString chosen = gPrompter().FileDialog(r);
     if (chosen.isEmpty()) return {};
-    if (r.mode == FileDialogMode::Save && QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".qvg");
+    if (r.mode == FileDialogMode::Save && QFileInfo(chosen).suffix().isEmpty())
+        chosen += QStringLiteral(".qvg");
     return chosen;
 }
 
@@ -178,8 +190,7 @@ void MakeRoundedWindow(QWidget* window) {
     window->setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
-WindowKeeper::WindowKeeper(QWidget* window, bool closeOnEnter)
-    : QObject(window), window_(window) {
+WindowKeeper::WindowKeeper(QWidget* window, bool closeOnEnter) : QObject(window), window_(window) {
     window->installEventFilter(this);
     // Shortcuts see the keys before the focused control does, as the window previews them.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), window, window, &QWidget::close);
@@ -201,8 +212,11 @@ bool WindowKeeper::eventFilter(QObject* watched, QEvent* event) {
                 RestoreFormPosition(window_);
             }
             break;
-        case QEvent::Close: SaveFormPosition(window_); break;
-        default: break;
+        case QEvent::Close:
+            SaveFormPosition(window_);
+            break;
+        default:
+            break;
         }
     }
     return QObject::eventFilter(watched, event);

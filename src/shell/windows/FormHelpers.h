@@ -42,8 +42,8 @@ void AppendRichText(const QString& text, int sizeChange = 0, bool bold = false, 
 
 // The file dialog in the classic form: mode "Open" or "Save", a "Name|*.ext|..." filter;
 // in Save mode a name without extension gets ".qvg". Empty when cancelled.
-QString ShowFileDialog(const QString& mode, const QString& filter, const QString& folder, const QString& fileName,
-                       const QString& title, int* filterIndex = nullptr);
+QString ShowFileDialog(const QString& mode, const QString& filter, const QString& folder,
+                       const QString& fileName, const QString& title, int* filterIndex = nullptr);
 // The colour dialog; nullopt when cancelled.
 std::optional<QColor> ChooseColor(const QColor& initial);
 

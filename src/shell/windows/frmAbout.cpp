@@ -18,7 +18,8 @@ namespace orbel {
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     if (parent) setWindowIcon(parent->window()->windowIcon());
     picIcon = new QLabel(this);
     picIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
@@ -64,9 +65,13 @@ void frmAbout::SetLabels() {
     lblVersion->setText(VersionText(true, true, false));
     lblTitle->setText(kAppTitle);
     lblDescription->setText(
-        Translate(QStringLiteral("Orbel Project is an assistant for making Projects for Orbel PX 7001")) + '\n' +
-        Translate(QStringLiteral("In order to comply with ISO-norms manufacturing processes need to be logged.")) + '\n' +
-        Translate(QStringLiteral("The Orbel Logger logs the production in a Orbel Cleaning Machine.")) + '\n');
+        Translate(QStringLiteral("Orbel Project is an assistant for making Projects for Orbel PX 7001")) +
+        '\n' +
+        Translate(
+            QStringLiteral("In order to comply with ISO-norms manufacturing processes need to be logged.")) +
+        '\n' +
+        Translate(QStringLiteral("The Orbel Logger logs the production in a Orbel Cleaning Machine.")) +
+        '\n');
     cmdOK->setText(Translate(QStringLiteral("OK")));
     cmdSysInfo->setText(Translate(QStringLiteral("&System Info...")));
 }

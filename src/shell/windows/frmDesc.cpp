@@ -21,7 +21,8 @@ frmDesc::frmDesc(QWidget* parent) : QDialog(parent) {
     txtBox->setTabChangesFocus(true);
     txtBox->setReadOnly(!gSupervisorMode);
     txtBox->setEnabled(gSupervisorMode != 0);
-    txtBox->setToolTip(Translate(QStringLiteral("Press Tab and then Enter to save and exit (or click on OK)")));
+    txtBox->setToolTip(
+        Translate(QStringLiteral("Press Tab and then Enter to save and exit (or click on OK)")));
     cmdOK = new QPushButton(Translate(QStringLiteral("OK")), this);
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &frmDesc::Ok);
@@ -53,7 +54,8 @@ void frmDesc::resizeEvent(QResizeEvent* event) {
     cmdOK->setGeometry(width() - b.width() - edge, height() - b.height() - edge, b.width(), b.height());
 }
 
-std::optional<QString> EditDescription(QWidget* owner, const QString& caption, const QString& text, bool fixedFont) {
+std::optional<QString> EditDescription(QWidget* owner, const QString& caption, const QString& text,
+                                       bool fixedFont) {
     frmDesc editor(owner);
     if (fixedFont) editor.txtBox->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     editor.txtBox->setPlainText(text);

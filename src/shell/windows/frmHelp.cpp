@@ -31,15 +31,18 @@ frmHelp::frmHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tvwBox);
-    connect(tvwBox, &QTreeWidget::itemClicked, this,
-            [](QTreeWidgetItem* item) { Guard("frmHelp.tvwBox_NodeClick", [item] { ShowHelpTopic(PageOf(item)); }); });
+    connect(tvwBox, &QTreeWidget::itemClicked, this, [](QTreeWidgetItem* item) {
+        Guard("frmHelp.tvwBox_NodeClick", [item] { ShowHelpTopic(PageOf(item)); });
+    });
     new WindowKeeper(this);
     resize(380, 600);
     RestoreFormFont(tvwBox);
     LoadContents();
 }
 
-QString frmHelp::PageOf(const QTreeWidgetItem* item) { return item ? item->data(0, Qt::UserRole).toString() : QString(); }
+QString frmHelp::PageOf(const QTreeWidgetItem* item) {
+    return item ? item->data(0, Qt::UserRole).toString() : QString();
+}
 
 void frmHelp::LoadContents() {
     tvwBox->clear();

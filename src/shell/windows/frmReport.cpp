@@ -90,10 +90,12 @@ frmReport::frmReport(QWidget* parent) : QMainWindow(parent) {
     mnuShortcuts = AddAction(help, "mnuShortcuts", QStringLiteral("Show Menu Shortcuts"));
     ApplyShortcuts(this);
 
-    connect(mnuSaveAs, &QAction::triggered, this, [this] { Guard("frmReport.mnuSaveAs", [this] { SaveAs(); }); });
+    connect(mnuSaveAs, &QAction::triggered, this,
+            [this] { Guard("frmReport.mnuSaveAs", [this] { SaveAs(); }); });
     connect(mnuToggle, &QAction::triggered, this, [this](bool on) { ShowListView(on); });
     connect(mnuFont, &QAction::triggered, this, [this] { ChooseFont(); });
-    connect(mnuTabs, &QAction::triggered, this, [this] { Guard("frmReport.mnuTabs", [this] { SetTabs(); }); });
+    connect(mnuTabs, &QAction::triggered, this,
+            [this] { Guard("frmReport.mnuTabs", [this] { SetTabs(); }); });
     connect(mnuWrap, &QAction::triggered, this, [this] { ToggleWrap(); });
     connect(mnuWhole, &QAction::triggered, this, [] { CaptureForm(nullptr); });
     connect(mnuCapture, &QAction::triggered, this, [this] { CaptureForm(this); });
@@ -105,7 +107,9 @@ frmReport::frmReport(QWidget* parent) : QMainWindow(parent) {
     resize(800, 600);
 }
 
-bool frmReport::ListViewShown() const { return stack_->currentWidget() == lstBox; }
+bool frmReport::ListViewShown() const {
+    return stack_->currentWidget() == lstBox;
+}
 
 void frmReport::ShowListView(bool list) {
     stack_->setCurrentWidget(list ? static_cast<QWidget*>(lstBox) : static_cast<QWidget*>(txtBox));
@@ -186,15 +190,16 @@ void frmReport::SaveAs() {
     const QString proposed =
         ProposedReportFile(gProjectFile, typ_.isEmpty() ? windowTitle() : Translate(typ_));
     int index = 1;
-    const QString path =
-        ShowFileDialog(QStringLiteral("Save"), QStringLiteral("Text File *.txt|*.txt|Rich Text File *.rtf|*.rtf"),
-                       QFileInfo(proposed).absolutePath(), proposed, QString(), &index);
+    const QString path = ShowFileDialog(QStringLiteral("Save"),
+                                        QStringLiteral("Text File *.txt|*.txt|Rich Text File *.rtf|*.rtf"),
+                                        QFileInfo(proposed).absolutePath(), proposed, QString(), &index);
     if (path.isEmpty()) return;
     try {
         SaveReportDocument(*txtBox->document(), path);
     } catch (const OrbelError& e) {
         // Said aloud: a report the user believes saved must not be silently lost.
-        MsgBox(QString::fromStdString(e.what()) + QStringLiteral("\r\n") + path, MsgButtons::OK, MsgIcon::Exclamation);
+        MsgBox(QString::fromStdString(e.what()) + QStringLiteral("\r\n") + path, MsgButtons::OK,
+               MsgIcon::Exclamation);
     }
 }
 
@@ -213,10 +218,13 @@ void frmReport::ToggleWrap() {
     txtBox->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
 }
 
-void frmReport::ChooseFont() { ChooseFormFont(ListViewShown() ? static_cast<QWidget*>(lstBox) : txtBox); }
+void frmReport::ChooseFont() {
+    ChooseFormFont(ListViewShown() ? static_cast<QWidget*>(lstBox) : txtBox);
+}
 
 void frmReport::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && typ_ == QLatin1String("Maintenances")) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        typ_ == QLatin1String("Maintenances")) {
         if (MaintenancesEnter()) MaintenancesEnter()(*this);
         return;
     }

@@ -77,7 +77,8 @@ frmShortcuts::frmShortcuts(QWidget* parent) : QMainWindow(parent) {
     mnuCapture = tools->addAction(Translate(QStringLiteral("Print/Save Active Screen")));
     mnuCapture->setObjectName(QStringLiteral("mnuCapture"));
     ApplyShortcuts(this);
-    connect(mnuExport, &QAction::triggered, this, [this] { Guard("frmShortcuts.mnuExport", [this] { Export(); }); });
+    connect(mnuExport, &QAction::triggered, this,
+            [this] { Guard("frmShortcuts.mnuExport", [this] { Export(); }); });
     connect(mnuWhole, &QAction::triggered, this, [] { CaptureForm(nullptr); });
     connect(mnuCapture, &QAction::triggered, this, [this] { CaptureForm(this); });
     connect(lstBox->header(), &QHeaderView::sectionClicked, this,
@@ -107,7 +108,8 @@ void frmShortcuts::SetColumns(bool allWindows) {
     lstBox->setHeaderLabels(captions);
     const int w = std::max(1, lstBox->viewport()->width() / 20);
     const int widths[] = {10 * w, w, w, w, 2 * w};
-    for (int c = 0; c < 5; ++c) lstBox->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < 5; ++c)
+        lstBox->setColumnWidth(c, widths[c]);
     if (allWindows) lstBox->setColumnWidth(5, lstBox->viewport()->width() / 2);
     rows_.clear();
 }
@@ -126,7 +128,7 @@ void frmShortcuts::Fill(QWidget* window) {
     if (!rows) throw OrbelError(QStringLiteral("No shortcuts for ") + window->objectName());
     setWindowTitle(Translate(QStringLiteral("Shortcuts")) + ' ' +
                    (window->objectName() == QLatin1String("frmMain") ? Translate(QStringLiteral("Main"))
-                                                                      : window->windowTitle()));
+                                                                     : window->windowTitle()));
     SetColumns(false);
     AddRows(BuildShortcutRows(*rows, CaptionLookup(window), false));
 }
@@ -152,7 +154,8 @@ void frmShortcuts::FillAll() {
         AddRows(BuildShortcutRows(rows, CaptionLookup(window), true));
     }
     gReadingShortcuts = true;
-    for (QWidget* w : loaded) delete w;
+    for (QWidget* w : loaded)
+        delete w;
     gReadingShortcuts = false;
 }
 
@@ -160,7 +163,8 @@ void frmShortcuts::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     const int w = std::max(1, lstBox->viewport()->width() / 20);
     const int widths[] = {10 * w, w, w, w, 2 * w};
-    for (int c = 0; c < 5; ++c) lstBox->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < 5; ++c)
+        lstBox->setColumnWidth(c, widths[c]);
 }
 
 QString frmShortcuts::Export() {
@@ -173,15 +177,17 @@ QString frmShortcuts::Export() {
                          allWindows_ ? item->text(5) : QString()});
     }
     QStringList columns;
-    for (int c = 0; c < lstBox->columnCount(); ++c) columns << lstBox->headerItem()->text(c);
+    for (int c = 0; c < lstBox->columnCount(); ++c)
+        columns << lstBox->headerItem()->text(c);
     const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
-    const QString text = ShortcutExportText(Caption(mnuExport), QDir::toNativeSeparators(path), date, columns, shown);
+    const QString text =
+        ShortcutExportText(Caption(mnuExport), QDir::toNativeSeparators(path), date, columns, shown);
     try {
         QDir().mkpath(QFileInfo(path).absolutePath());
         WriteTextFile(path, text);
     } catch (const OrbelError& e) {
-        MsgBox(QString::fromStdString(e.what()) + QStringLiteral("\r\n") + path, MsgButtons::OK, MsgIcon::Information,
-               Caption(mnuExport));
+        MsgBox(QString::fromStdString(e.what()) + QStringLiteral("\r\n") + path, MsgButtons::OK,
+               MsgIcon::Information, Caption(mnuExport));
         return {};
     }
     MsgBox(QStringLiteral("Shortcuts have been saved") + QStringLiteral("\r\n") + path, MsgButtons::OK,
@@ -220,7 +226,8 @@ void ApplyShortcuts(QWidget* window) {
     const std::vector<clsShortCut>* rows = ShortcutsOf(window->objectName());
     if (!rows) return;
     for (const clsShortCut& r : *rows)
-        if (QAction* a = frmShortcuts::MenuFromName(window, r.MenuName)) a->setShortcut(ShortcutKeySequence(r));
+        if (QAction* a = frmShortcuts::MenuFromName(window, r.MenuName))
+            a->setShortcut(ShortcutKeySequence(r));
 }
 
 } // namespace orbel

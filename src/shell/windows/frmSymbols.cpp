@@ -50,8 +50,8 @@ frmSymbols::frmSymbols(QWidget* parent) : QMainWindow(parent) {
     ApplyShortcuts(this);
 
     connect(mnuSort, &QAction::triggered, this, [this] {
-        MsgBox(Translate(QStringLiteral("Click on the column heading to sort!")), MsgButtons::OK, MsgIcon::Information,
-               mnuSort->text());
+        MsgBox(Translate(QStringLiteral("Click on the column heading to sort!")), MsgButtons::OK,
+               MsgIcon::Information, mnuSort->text());
     });
     connect(mnuFont, &QAction::triggered, this, [this] { ChooseFormFont(lstBox); });
     connect(mnuIcons, &QAction::triggered, this, [this](bool on) { ShowIcons(on); });
@@ -70,7 +70,8 @@ void frmSymbols::FillList() {
     const int w = std::max(1, width() / 30);
     lstBox->setColumnWidth(0, 12 * w);
     lstBox->setColumnWidth(1, 12 * w);
-    const bool descending = lstBox->isSortingEnabled() && lstBox->header()->sortIndicatorOrder() == Qt::DescendingOrder;
+    const bool descending =
+        lstBox->isSortingEnabled() && lstBox->header()->sortIndicatorOrder() == Qt::DescendingOrder;
     lstBox->setSortingEnabled(false);
     lstBox->clear();
     iconBox->clear();

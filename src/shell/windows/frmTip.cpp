@@ -60,7 +60,8 @@ void frmTip::SetLabels() {
 
 void frmTip::SaveCurrentTip(int step) {
     book_.SaveCurrentTip(step);
-    if (book_.Count() > 0) lblTip->setText(book_.CurrentText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed());
+    if (book_.Count() > 0)
+        lblTip->setText(book_.CurrentText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed());
 }
 
 void frmTip::resizeEvent(QResizeEvent* event) {
