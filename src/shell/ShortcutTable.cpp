@@ -182,6 +182,13 @@ QKeySequence ShortcutKeySequence(const clsShortCut& row) {
 }
 
 MenuNameParts SplitMenuName(const QString& menuName) {
+    // "mnuSpace(3)", as the windows name the elements of their menu arrays.
+    if (menuName.endsWith(')')) {
+        const qsizetype open = menuName.lastIndexOf('(');
+        bool ok = false;
+        const int index = menuName.mid(open + 1, menuName.size() - open - 2).toInt(&ok);
+        if (open > 0 && ok) return {menuName.left(open), index};
+    }
     const qsizetype dot = menuName.indexOf('.');
     if (dot < 0) return {menuName, std::nullopt};
     bool ok = false;

@@ -43,8 +43,8 @@ QString ShortcutText(const clsShortCut& row);
 // The key sequence Qt understands for the row ("Ctrl+Shift+F3", "Alt+Backspace").
 QKeySequence ShortcutKeySequence(const clsShortCut& row);
 
-// A menu name split into the control's name and its array index ("mnuSpace.3" -> 3;
-// no index -> nullopt).
+// A menu name split into the control's name and its array index ("mnuSpace.3" and
+// "mnuSpace(3)" -> 3; no index -> nullopt).
 struct MenuNameParts {
     QString name;
     std::optional<int> index;

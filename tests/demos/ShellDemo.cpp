@@ -1,6 +1,7 @@
 // Shows one of the shell's windows on the staged product folder, for screenshots:
 //   shell_demo help | report | tips | shortcuts | symbols | about
-// The settings go to a temporary folder, never to the user's own.
+// The program runs on a temporary copy of the staged product folder, and the settings go
+// to a temporary folder, never to the user's own.
 #include "platform/windows/QtPrompter.h"
 #include "shell/Folders.h"
 #include "shell/ReportText.h"
@@ -13,6 +14,10 @@
 #include "shell/windows/frmTip.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -66,6 +71,23 @@ std::vector<ConnectionRow> DemoConnections(const QString& mode) {
     return {{"Thermometer 1", "Ultrasound Tank 2", "Address 1, 0 to 100 degrees"}};
 }
 
+// A private copy of the staged product folder, so that what the windows write (the help
+// pictures' mark, captures) never reaches the build's own product folder.
+bool CopyProduct(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = to + '/' + QDir(from).relativeFilePath(src);
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(dst)) return false;
+        } else if (!QDir().mkpath(QFileInfo(dst).absolutePath()) || !QFile::copy(src, dst)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -73,7 +95,9 @@ int main(int argc, char* argv[]) {
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("help");
-    SetInstallationPathForTests(QStringLiteral(ORBEL_STAGED_PRODUCT) + QStringLiteral("/Orbel Project"));
+    QTemporaryDir product;
+    if (!CopyProduct(QStringLiteral(ORBEL_STAGED_PRODUCT), product.path())) return 1;
+    SetInstallationPathForTests(product.path() + QStringLiteral("/Orbel Project"));
     QtPrompter prompter;
     SetPrompter(&prompter);
     gReadShortcuts();

@@ -52,12 +52,12 @@ const std::vector<std::pair<const char*, const char*>> kMainMenus = {
     {"mnuAllObjects", "Default Positioning of All Objects"},
     {"mnuPopupSpacings", "Popup Spacing Menus"},
     {"mnuRobotTop", "Robots Top Margin"},
-    {"mnuSpace.0", "Control Panels Vertical Space"},
-    {"mnuSpace.1", "Robots Vertical Space"},
-    {"mnuSpace.2", "Vertical Space between robots and Positions"},
-    {"mnuSpace.3", "Positions Vertical Space"},
-    {"mnuSpace.4", "Spacing between Positions"},
-    {"mnuSpace.5", "Spacing between Objects"},
+    {"mnuSpace(0)", "Control Panels Vertical Space"},
+    {"mnuSpace(1)", "Robots Vertical Space"},
+    {"mnuSpace(2)", "Vertical Space between robots and Positions"},
+    {"mnuSpace(3)", "Positions Vertical Space"},
+    {"mnuSpace(4)", "Spacing between Positions"},
+    {"mnuSpace(5)", "Spacing between Objects"},
     {"mnuPaintCoordinates", "Draw Coordinates"},
     {"mnuColors", "Objects Default Colors"},
     {"mnuImages", "Objects Default Images"},
@@ -217,12 +217,13 @@ TEST_F(ShortcutLists, AllWindowsListLoadsLoadableWindowsAndUnloadsThem) {
 
 TEST_F(ShortcutLists, MenuFromNameFindsArrayElements) {
     QWidget window;
-    for (const char* name : {"mnuChild.0", "mnuChild.1", "mnuSpace.2", "mnuSpace.3", "mnuPlain"}) {
+    for (const char* name : {"mnuChild(0)", "mnuChild(1)", "mnuSpace.2", "mnuSpace.3", "mnuPlain"}) {
         auto* a = new QAction(name, &window);
         a->setObjectName(name);
     }
     EXPECT_EQ(frmShortcuts::MenuFromName(&window, "mnuSpace.3")->objectName(), "mnuSpace.3");
-    EXPECT_EQ(frmShortcuts::MenuFromName(&window, "mnuChild.0")->objectName(), "mnuChild.0");
+    EXPECT_EQ(frmShortcuts::MenuFromName(&window, "mnuChild.0")->objectName(), "mnuChild(0)");
+    EXPECT_EQ(frmShortcuts::MenuFromName(&window, "mnuChild.1")->objectName(), "mnuChild(1)");
     EXPECT_EQ(frmShortcuts::MenuFromName(&window, "mnuSpace")->objectName(), "mnuSpace.2")
         << "no index: the first";
     EXPECT_EQ(frmShortcuts::MenuFromName(&window, "mnuPlain")->objectName(), "mnuPlain");

@@ -36,9 +36,11 @@ QSize ScreenTwips(QWidget* window) {
     return {PixelsToTwips(r.width()), PixelsToTwips(r.height())};
 }
 
+// The outer position (what move() sets) and the inner size (what resize() sets), so that a
+// saved placement restores exactly.
 Placement PlacementOf(QWidget* w) {
-    const QRect g = w->geometry();
-    return {PixelsToTwips(g.x()), PixelsToTwips(g.y()), PixelsToTwips(g.width()), PixelsToTwips(g.height())};
+    return {PixelsToTwips(w->x()), PixelsToTwips(w->y()), PixelsToTwips(w->width()),
+            PixelsToTwips(w->height())};
 }
 
 FontChoice ChoiceOf(const QFont& f) {

@@ -20,9 +20,9 @@ public:
     bool Cancel = false; // true when left without OK
 
     void Ok();
+    void reject() override; // Esc
 
 protected:
-    void reject() override; // Esc and the close box
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 };

@@ -18,7 +18,8 @@ public:
     explicit frmShortcuts(QWidget* parent = nullptr);
 
     // The menu of window named menuName ("mnuSpace.3": element 3 of the array "mnuSpace",
-    // whose actions are named "mnuSpace.0", "mnuSpace.1", ...), or nullptr.
+    // whose actions are named "mnuSpace(0)", "mnuSpace(1)", ... or "mnuSpace.0", ...), or
+    // nullptr. Without an index, or with 0, the first element in the window's order.
     static QAction* MenuFromName(QWidget* window, const QString& menuName);
 
     void Fill(QWidget* window);
