@@ -2,10 +2,12 @@
 // lost windows, the symbols legend, the description editor and the About box.
 #include "platform/DesktopOpen.h"
 #include "platform/TextFile.h"
+#include "shell/CompareStrings.h"
 #include "shell/PositionIdsText.h"
 #include "shell/ShellGlobals.h"
 #include "shell/SymbolImages.h"
 #include "shell/SystemInfoTool.h"
+#include "shell/windows/FormHelpers.h"
 #include "shell/windows/HelpToolsMenu.h"
 #include "shell/windows/frmAbout.h"
 #include "shell/windows/frmDesc.h"
@@ -185,4 +187,34 @@ TEST(AboutBox, CaptionsAndTheSystemInformationTool) {
     EXPECT_EQ(launcher.started, QStringList({tool}));
     qputenv("PATH", path);
     SetDesktopLauncher(nullptr);
+}
+
+TEST(CompareStringsAid, ShowsEachDifferenceUntilNo) {
+    test::TestProduct product(false);
+    QString l1, l2;
+    EXPECT_EQ(CompareStrings("same", "same", l1, l2), 0);
+    EXPECT_EQ(product.prompter.shown.back().text, "Identical");
+    EXPECT_EQ(product.prompter.shown.back().title, "4");
+
+    product.prompter.AnswerMessage(MsgResult::Yes);
+    product.prompter.AnswerMessage(MsgResult::No);
+    EXPECT_EQ(CompareStrings("abcXef", "abcYefZ", l1, l2), 2);
+    EXPECT_EQ(l1, "String1");
+    const auto& first = product.prompter.shown[1];
+    EXPECT_EQ(first.text,
+              "At position 4: X<>Y\r\nString1\r\nabcXef\r\nString2\r\nabcYefZ\r\n\r\nFind next difference?");
+    EXPECT_EQ(first.title, "Length = 6");
+    EXPECT_TRUE(product.prompter.shown[2].text.startsWith("At position 7: <>Z"));
+}
+
+TEST(FileDialogHelper, SaveAddsTheProjectExtensionToABareName) {
+    test::TestProduct product(false);
+    product.prompter.AnswerFile("/tmp/x/Line B");
+    int index = 1;
+    EXPECT_EQ(ShowFileDialog("Save", "Projects|*.qvg", "/tmp/x", "", "Save As", &index), "/tmp/x/Line B.qvg");
+    product.prompter.AnswerFile("/tmp/x/Line B.qvgx");
+    EXPECT_EQ(ShowFileDialog("Save", "Projects|*.qvg", "/tmp/x", "", "Save As", &index),
+              "/tmp/x/Line B.qvgx");
+    EXPECT_TRUE(ShowFileDialog("Print", "", "", "", "", &index).isEmpty()) << "other modes show nothing";
+    EXPECT_EQ(product.prompter.fileRequests.size(), 2u);
 }
