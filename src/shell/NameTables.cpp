@@ -12,14 +12,17 @@ namespace orbel {
 namespace {
 QStringList SplitList(const char* commaSeparated) {
     QStringList out;
-    for (const QString& item : QString::fromUtf8(commaSeparated).split(',')) out << item.trimmed();
+    for (const QString& item : QString::fromUtf8(commaSeparated).split(','))
+        out << item.trimmed();
     return out;
 }
 
 QStringList Table(int size, std::initializer_list<std::pair<int, const char*>> names) {
     QStringList t;
-    for (int i = 0; i < size; ++i) t << QString();
-    for (const auto& [index, name] : names) t[index] = QString::fromUtf8(name);
+    for (int i = 0; i < size; ++i)
+        t << QString();
+    for (const auto& [index, name] : names)
+        t[index] = QString::fromUtf8(name);
     return t;
 }
 } // namespace
@@ -29,18 +32,22 @@ QStringList PositionTypes() {
 }
 
 QStringList AccessoryTypes() {
-    return SplitList("User Accessory, Ultrasound, Infrared, Agitation, Skim Ramp, Spray Ramp, Pump, Electrovalve, Lid, "
-                     "Internal Lid, Door, Vertical Door before, Vertical Door after, Conveyor Motor, Chain Motor, "
-                     "External Liftout, Lamp, Activator");
+    return SplitList(
+        "User Accessory, Ultrasound, Infrared, Agitation, Skim Ramp, Spray Ramp, Pump, Electrovalve, Lid, "
+        "Internal Lid, Door, Vertical Door before, Vertical Door after, Conveyor Motor, Chain Motor, "
+        "External Liftout, Lamp, Activator");
 }
 
 QStringList LiquidTypes() {
-    return SplitList("City Water, Demineralized Water, Ultrapure Water, Alcaline Detergent, Neutral Detergent, "
-                     "Acid Detergent, Acid, Dewatering, Organic Solvent, Emulsion of o-w, Dip Coating Varnish, "
-                     "Corrosion Inhibitor, User Defined Liquid");
+    return SplitList(
+        "City Water, Demineralized Water, Ultrapure Water, Alcaline Detergent, Neutral Detergent, "
+        "Acid Detergent, Acid, Dewatering, Organic Solvent, Emulsion of o-w, Dip Coating Varnish, "
+        "Corrosion Inhibitor, User Defined Liquid");
 }
 
-QStringList ControlPanelTypes() { return SplitList("Wall Mounted, Cabinet, Pulpit"); }
+QStringList ControlPanelTypes() {
+    return SplitList("Wall Mounted, Cabinet, Pulpit");
+}
 
 void FillEnums() {
     gCoordinateTypeNames = Table(41, {{0, "Undefined"},
@@ -164,7 +171,8 @@ void InitObjectTypes() {
     gObjectTypes.insert(QStringLiteral("Accessory"), AccessoryTypes());
     gObjectTypes.insert(QStringLiteral("Liquid"), LiquidTypes());
     const QString robotData = RobotDataPath();
-    if (robotData.isEmpty()) throw MissingFileError(ProductFolder() + QStringLiteral("/Codes/Robot Data.qvb"));
+    if (robotData.isEmpty())
+        throw MissingFileError(ProductFolder() + QStringLiteral("/Codes/Robot Data.qvb"));
     gObjectTypes.insert(QStringLiteral("Robot"), ReadRobotTypes(robotData, gRobotMaxWeights));
     gObjectTypes.insert(QStringLiteral("Control Panel"), ControlPanelTypes());
 }

@@ -32,7 +32,8 @@ QString NameAt(const QStringList& table, int index);
 // A start-up file that must exist and does not.
 class MissingFileError : public OrbelError {
 public:
-    explicit MissingFileError(const QString& path) : OrbelError(QStringLiteral("Could not find file ") + path), path_(path) {}
+    explicit MissingFileError(const QString& path)
+        : OrbelError(QStringLiteral("Could not find file ") + path), path_(path) {}
     const QString& Path() const { return path_; }
 
 private:
