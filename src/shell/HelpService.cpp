@@ -122,9 +122,9 @@ Menus
     About|Logger Functionality.htm
 )";
 
-HelpTopic TopicFromLine(const QString& spec) {
-    const qsizetype bar = spec.indexOf('|');
-    const QString titleSpec = bar < 0 ? spec : spec.left(bar);
+HelpTopic TopicFromLine(const QString& line) {
+    const qsizetype bar = line.indexOf('|');
+    const QString titleSpec = bar < 0 ? line : line.left(bar);
     QStringList shown;
     QStringList plain;
     for (const QString& part : titleSpec.split('+')) {
@@ -138,7 +138,7 @@ HelpTopic TopicFromLine(const QString& spec) {
     }
     HelpTopic t;
     t.title = shown.join(' ');
-    t.page = bar < 0 ? plain.join(' ') + QStringLiteral(".htm") : spec.mid(bar + 1);
+    t.page = bar < 0 ? plain.join(' ') + QStringLiteral(".htm") : line.mid(bar + 1);
     return t;
 }
 
