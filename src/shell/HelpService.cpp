@@ -234,10 +234,16 @@ void ShowHelpTopic(const QString& page, const QString& unused) {
         if (gHelpHooks().showContents) gHelpHooks().showContents();
         return;
     }
+    // Pages not yet translated into the language are read in English.
+    QString path = folder + page;
+    const QString file = page.section('#', 0, 0);
+    const QString english = HelpRoot() + QStringLiteral("English/");
+    if (!QFileInfo::exists(ExistingPage(folder + file)) && QFileInfo::exists(ExistingPage(english + file)))
+        path = english + page;
     if (gHelpHooks().openPage)
-        gHelpHooks().openPage(folder + page);
+        gHelpHooks().openPage(path);
     else
-        DefaultOpenPage(folder + page);
+        DefaultOpenPage(path);
 }
 
 HelpTopic HelpContents() {
