@@ -32,9 +32,7 @@ protected:
         panel = Add<clsPanel>(root, QStringLiteral("Control Panel"));
     }
     ProbeModule* AddModule() {
-        auto* m = new ProbeModule;
-        panel->AddIOModule(m);
-        return m->HasNode() ? m : nullptr;
+        return static_cast<ProbeModule*>(panel->AddIOModule(std::make_unique<ProbeModule>()));
     }
     clsPanel* panel;
 };
@@ -50,10 +48,7 @@ TEST_F(PanelTest, SixIOModulesFitAndTheSeventhIsRefused) {
     EXPECT_EQ(gModuleIOs, 48);
     EXPECT_EQ(gConfigOutputs, 64);
 
-    auto* seventh = new ProbeModule;
-    panel->AddIOModule(seventh);
-    EXPECT_FALSE(seventh->HasNode());
-    delete seventh;
+    EXPECT_EQ(AddModule(), nullptr);
     ASSERT_FALSE(product.prompter.shown.empty());
     EXPECT_EQ(product.prompter.shown.back().text, QStringLiteral("Could not add more IO modules"));
     EXPECT_EQ(product.prompter.shown.back().title, QStringLiteral("6"));

@@ -159,3 +159,39 @@ TEST_F(ModelTest, ProtocolDefaultsAnswerNothingExceptHoursAndBaskets) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ModelTest, MovingANodeKeepsItsObjectAndRefusesItsOwnSubtree) {
+    clsCleaningLine* line = MakeLine();
+    auto* m1 = Add(line, QStringLiteral("Module"));
+    auto* m2 = Add(line, QStringLiteral("Module"));
+    auto* p = Add<clsPosition>(m1, QStringLiteral("Position"), QStringLiteral("Tank"));
+    const QString key = p->Key();
+    ObjectRef<clsPosition> weak(p);
+    EXPECT_TRUE(gNodes().MoveNode(p, m2, tvwChild));
+    EXPECT_EQ(weak.get(), p);
+    EXPECT_EQ(p->Parent(), m2);
+    EXPECT_EQ(p->Key(), key);
+    EXPECT_EQ(gNodes().FindByKey(key), p);
+    EXPECT_FALSE(gNodes().MoveNode(m2, p, tvwChild)) << "not into its own subtree";
+    EXPECT_FALSE(gNodes().MoveNode(m2, m2, tvwNext));
+    EXPECT_EQ(p->Parent(), m2);
+}
+
+TEST_F(ModelTest, AThrowAwayRootOrLineDoesNotLoseTheTreesOwn) {
+    clsCleaningLine* line = MakeLine();
+    {
+        auto spare = CreateObjectOfClass(QStringLiteral("Installation"));
+        auto spareLine = CreateObjectOfClass(QStringLiteral("Cleaning Line"));
+        EXPECT_EQ(gInstallation, spare.get());
+    }
+    EXPECT_EQ(gInstallation, root);
+    EXPECT_EQ(gCleaningLine, line);
+    root->Remove();
+    EXPECT_EQ(gInstallation, nullptr);
+    EXPECT_EQ(gCleaningLine, nullptr);
+    EXPECT_EQ(gNodes().Count(), 0);
+}
+
+} // namespace
