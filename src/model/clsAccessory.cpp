@@ -293,6 +293,7 @@ void clsAccessory::Remove() {
     // Outputs and inputs refer to the accessory weakly: they forget it once it is gone.
     if (HasNode()) HookMarkObjectRemoved(this);
     RemoveAllChildren();
+    DisconnectFromIOs();
     ors_.clear();
     UnloadLamp();
     RemoveNodeAndDestroy();
