@@ -9,7 +9,7 @@ QString ShortStoredPositionIds() { return ShortStoredAlphabet(); }
 
 void ResetModelGlobals() {
     gNodeKeyCounter = 0;
-    gLoadingInstallation = false;
+    gLoadingInstallation = kFalse;
     gCurrentNode.reset();
     gCurrentControl = nullptr;
     gRobots.Clear();

@@ -50,12 +50,6 @@ qint64 WholeNumber(QStringView text) {
     return static_cast<qint64>(value);
 }
 
-QString NumberText(double value) {
-    if (value == std::floor(value) && std::fabs(value) < 1e15)
-        return QString::number(static_cast<qint64>(value));
-    return QString::number(value, 'g', 15);
-}
-
 QString SingleText(float value) {
     if (value == std::floor(value) && std::fabs(value) < 1e7f)
         return QString::number(static_cast<qint64>(value));

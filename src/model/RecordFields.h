@@ -5,6 +5,8 @@
 // written with a point; readers take the number that begins the field (a comma is
 // accepted as the decimal separator too) and never fail on text that is no number.
 
+#include "platform/NumberText.h"
+
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -25,7 +27,6 @@ inline bool FieldFlag(QStringView text) {
 
 // Number texts as the records write them: integers plain, reals with a point and at
 // most 15 significant digits (7 for single precision values).
-QString NumberText(double value);
 QString SingleText(float value);
 inline QString FlagText(bool value) {
     return value ? QStringLiteral("-1") : QStringLiteral("0");

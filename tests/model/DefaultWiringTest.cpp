@@ -167,14 +167,12 @@ TEST_F(DefaultWiringTest, PumpActionFollowsTheTanksLiquid) {
 
 TEST_F(DefaultWiringTest, ChainStepTimeGivesTheDetectedBasketResponseTime) {
     struct Case {
-        QString step, half;
-    } cases[] = {{"00:00:05", "00:00:02"},
-                 {"00:00:06", "00:00:03"},
-                 {"00:00:07", "00:00:04"},
-                 {"00:00:03", "00:00:02"},
-                 {"00:01:00", "00:00:30"}};
+        int step;
+        QString half;
+    } cases[] = {{5, "00:00:02"}, {6, "00:00:03"}, {7, "00:00:04"}, {3, "00:00:02"}, {60, "00:00:30"}};
     for (const Case& c : cases)
-        EXPECT_EQ(HalfTimeText(c.step), c.half) << c.step.toStdString();
+        EXPECT_EQ(HalfTimeText(c.step), c.half) << c.step;
+    EXPECT_EQ(SecondsToTimeText(75), QStringLiteral("00:01:15"));
 
     BuildLine(1, 5);
     EmptyPositions();
@@ -183,7 +181,7 @@ TEST_F(DefaultWiringTest, ChainStepTimeGivesTheDetectedBasketResponseTime) {
     EmptyPositions();
     clsAccessory* motor = AddAccessory(Pos('2'), QStringLiteral("Chain Motor"));
     IdentifyChainsAndConveyors();
-    gChainStepTime = QStringLiteral("00:00:05");
+    gChainStepTime = 5;
 
     MakeDefaultConnections();
     ASSERT_NE(OutputOf(motor, io::ChainMotor), nullptr);

@@ -47,9 +47,6 @@ protected:
         gSimFactor = 1.0;
         gCheckUSandIR = 0;
         gInfraredPWM = 0;
-        gLidsResponseTime = QStringLiteral("00:00:03");
-        gExternalLiftoutUpstrokeTime = QStringLiteral("00:00:20");
-        gChainStepTime = QStringLiteral("00:00:06");
         ModelFixture::TearDown();
     }
 
@@ -69,9 +66,7 @@ protected:
         return added;
     }
     static clsIOModule* AddIOModule() {
-        auto m = CreateObject<clsIOModule>(clsIOModule::kClassName);
-        Panel()->AddIOModule(m.get());
-        return m->HasNode() ? m.release() : nullptr;
+        return Panel()->AddIOModule(CreateObject<clsIOModule>(clsIOModule::kClassName));
     }
     // Removes the default children of every line position.
     static void EmptyPositions() {
