@@ -167,9 +167,9 @@ TEST_F(RecordsTest, RobotReadsBackItsModelGripPortAndTexts) {
     const QString record = robot->MakeData();
     auto fresh = CreateObjectOfClass(QStringLiteral("Robot"));
     auto* copy = dynamic_cast<clsRobot*>(fresh.get());
-    gLoadingInstallation = true;
+    gLoadingInstallation = kTrue;
     copy->ReadData(RestOf(record));
-    gLoadingInstallation = false;
+    gLoadingInstallation = kFalse;
     EXPECT_EQ(copy->Typ(), QStringLiteral("TQ52S"));
     EXPECT_EQ(copy->LiftSpeeds()[220], 216.901f);
     EXPECT_EQ(copy->Grip(), QStringLiteral("Square"));

@@ -24,14 +24,14 @@ protected:
 TEST_F(PositionTest, RecordOfThirtyCodesWithLargeValuesReadsBackEveryField) {
     AddCodes(QStringLiteral("01-30"));
     auto* p = Add<clsPosition>(line, QStringLiteral("Position"), QStringLiteral("Oven"));
-    gLoadingInstallation = true; // values only, no questions
+    gLoadingInstallation = kTrue; // values only, no questions
     p->SetText(QStringLiteral("O7"));
     p->SetDescription(QStringLiteral("first line\r\nsecond line"));
     p->SetMinProcess(1200);
     p->SetMaxProcess(5000);
     p->SetRespectMax(7200);
     p->SetMinTime(1500);
-    gLoadingInstallation = false;
+    gLoadingInstallation = kFalse;
     p->SetMaxBaskets(12);
     p->OvenTrimmer = 2;
     p->SetFixed(true);
