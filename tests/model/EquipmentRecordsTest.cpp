@@ -296,3 +296,25 @@ TEST_F(RecordsTest, InstrumentsBusAndBasketCodeReaderReadBackTheirFields) {
     other->ReadData(RestOf(unassigned));
     EXPECT_FALSE(dynamic_cast<clsInstrumentsBus*>(other.get())->PortAssigned);
 }
+
+TEST(RobotData, GripKindsAreReadFromTheInstallationsRobotData) {
+    TestProduct product; // with the staged "Robot Data.qvb"
+    SetRobotGripSource(nullptr);
+    EXPECT_EQ(GripsOfRobotType(QStringLiteral("LM30KQ")), QStringList{QStringLiteral("Rotating Tong")});
+    EXPECT_EQ(GripsOfRobotType(QStringLiteral("TQ52")),
+              (QStringList{QStringLiteral("Unhook"), QStringLiteral("Square")}));
+    // A model text shaped like SQL is only ever compared as a value: no row matches it, so
+    // the built-in choice answers (the first row's "Magnetic" would show an injection).
+    EXPECT_EQ(GripsOfRobotType(QStringLiteral("x\" OR \"1\"=\"1")),
+              (QStringList{QStringLiteral("Unhook"), QStringLiteral("Square")}));
+    EXPECT_EQ(GripsOfRobotType(QStringLiteral("x' OR '1'='1")),
+              (QStringList{QStringLiteral("Unhook"), QStringLiteral("Square")}));
+    EXPECT_TRUE(product.prompter.shown.empty());
+}
+
+TEST(RobotData, MissingDatabaseIsReportedAndTheBuiltInChoiceServes) {
+    TestProduct product(false);
+    SetRobotGripSource(nullptr);
+    EXPECT_EQ(GripsOfRobotType(QStringLiteral("LM80Q")), QStringList{QStringLiteral("Tong")});
+    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Could not find Robot Data database!")));
+}
