@@ -12,6 +12,9 @@
 #include "model/clsSpacer.h"
 #include "model/clsUserObject.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 using namespace orbel;
 using namespace orbel::test;
 
@@ -317,4 +320,18 @@ TEST(RobotData, MissingDatabaseIsReportedAndTheBuiltInChoiceServes) {
     SetRobotGripSource(nullptr);
     EXPECT_EQ(GripsOfRobotType(QStringLiteral("LM80Q")), QStringList{QStringLiteral("Tong")});
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Could not find Robot Data database!")));
+}
+
+TEST_F(RecordsTest, PictureChosenOutsideTheImagesFolderIsCopiedThereByName) {
+    QTemporaryDir elsewhere;
+    const QString source = elsewhere.path() + QStringLiteral("/valve.png");
+    ASSERT_TRUE(QImage(2, 2, QImage::Format_RGB32).save(source));
+    auto* tank = Add<clsPosition>(line, QStringLiteral("Position"), QStringLiteral("Tank"));
+    auto* user = Add<clsAccessory>(tank, QStringLiteral("Accessory"), QStringLiteral("User Accessory"));
+    tank->SetText(QStringLiteral("T5"));
+    user->SetImage(source);
+    EXPECT_EQ(user->Image(), QStringLiteral("valve.png"));
+    EXPECT_TRUE(QFileInfo::exists(product.InstallFolder() + QStringLiteral("/Images/valve.png")));
+    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("A copy of the image was placed in the default path")));
+    EXPECT_EQ(user->Text(), QStringLiteral("valve, T5")) << "a user accessory is named after its picture";
 }
