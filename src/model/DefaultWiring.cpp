@@ -403,7 +403,7 @@ double TimeTextToDays(const QString& text) {
     const QStringList parts = text.trimmed().split(QLatin1Char(':'));
     double seconds = 0;
     for (const QString& part : parts)
-        seconds = seconds * 60 + LeadingNumber(part);
+        seconds = seconds * 60 + Val(part);
     return seconds / 86400.0;
 }
 

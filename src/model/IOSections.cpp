@@ -229,7 +229,7 @@ int ReadResponseLines(const QString& text) {
         ro->OL = FieldFlag(Field(f, 6));
         ro->OH = FieldFlag(Field(f, 7));
         // The delay is kept in whole seconds.
-        ro->Timer = std::llround(LeadingNumber(Field(f, 8)) * 86400.0) / 86400.0;
+        ro->Timer = std::llround(Val(Field(f, 8)) * 86400.0) / 86400.0;
         ro->UserDefined = f.size() > 9 ? FieldFlag(Field(f, 9)) : true;
         ro->Robot = robot;
         InputBase* in = InputByNumber(ro->InputIndex, robot);
