@@ -309,6 +309,7 @@ void RenumberAllSequencs() {
     int n = 0;
     for (clsMasterBasket* mb : GetAllMasterBaskets())
         mb->SeqIndex = ++n;
+    MarkLoadingUnloading();
 }
 
 QString GetDefinedCodesString(QList<int>* codes) {

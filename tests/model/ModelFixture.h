@@ -37,12 +37,14 @@ protected:
         product.prompter.shown.clear();
     }
     static clsPosition* Pos(QChar id) { return gLinePositions.Item(QString(id)); }
-    // A new master basket with the sequence (stored IDs) and its pseudos computed.
+    // A new master basket with the sequence (stored IDs), its pseudos computed and the loading and
+    // unloading positions marked.
     static clsMasterBasket* AddTreatment(const QString& sequence) {
         clsMasterBasket* mb = AddMasterBasket(true);
         if (mb) {
             mb->SetSequence(sequence);
             mb->CalculatePseudos();
+            RenumberAllSequencs(); // marks the loading and unloading positions as a load does
         }
         return mb;
     }
