@@ -1,5 +1,7 @@
 #include "platform/windows/QtPrompter.h"
+#include "shell/ModeFiles.h"
 #include "shell/ShellGlobals.h"
+#include "shell/VersionText.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -10,12 +12,15 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Orbel Project"));
     orbel::QtPrompter prompter;
     orbel::SetPrompter(&prompter);
+
+    orbel::gTrapErrors = orbel::ToVBool(!orbel::DetectSourceRun().sourceRun);
+    if (orbel::CheckModeFiles() == orbel::ModeFilesResult::EndProgram) return 1;
+
     QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Orbel Project Version %1.%2.%3")
-                              .arg(orbel::kVersionMajor)
-                              .arg(orbel::kVersionMinor)
-                              .arg(orbel::kVersionRevision));
-    window.setCentralWidget(new QLabel(QStringLiteral("Orbel Project")));
+    window.setWindowTitle(orbel::VersionText(true, false, true));
+    auto* label = new QLabel(orbel::VersionText(true, true, true));
+    label->setAlignment(Qt::AlignCenter);
+    window.setCentralWidget(label);
     window.resize(1024, 700);
     window.show();
     return app.exec();

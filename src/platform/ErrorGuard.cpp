@@ -7,11 +7,14 @@
 
 namespace orbel {
 
-bool TrapErrors() { return gTrapErrors != 0; }
+bool TrapErrors() {
+    return gTrapErrors != 0;
+}
 
 void ReportError(const char* where, const QString& message) {
     std::fprintf(stderr, "error in %s: %s\n", where, message.toLocal8Bit().constData());
-    if (!TrapErrors()) MsgBox(QString::fromUtf8(where) + ": " + message, MsgButtons::OK, MsgIcon::Critical, "Error");
+    if (!TrapErrors())
+        MsgBox(QString::fromUtf8(where) + ": " + message, MsgButtons::OK, MsgIcon::Critical, "Error");
 }
 
 bool Guard(const char* where, const std::function<void()>& f) {

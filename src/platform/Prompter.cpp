@@ -12,20 +12,29 @@ Prompter* current = nullptr;
 MsgResult FirstButton(MsgButtons b) {
     switch (b) {
     case MsgButtons::OK:
-    case MsgButtons::OKCancel: return MsgResult::OK;
-    case MsgButtons::AbortRetryIgnore: return MsgResult::Abort;
+    case MsgButtons::OKCancel:
+        return MsgResult::OK;
+    case MsgButtons::AbortRetryIgnore:
+        return MsgResult::Abort;
     case MsgButtons::YesNoCancel:
-    case MsgButtons::YesNo: return MsgResult::Yes;
-    case MsgButtons::RetryCancel: return MsgResult::Retry;
+    case MsgButtons::YesNo:
+        return MsgResult::Yes;
+    case MsgButtons::RetryCancel:
+        return MsgResult::Retry;
     }
     return MsgResult::OK;
 }
 } // namespace
 
-Prompter& gPrompter() { return current ? *current : DefaultPrompter(); }
-void SetPrompter(Prompter* prompter) { current = prompter; }
+Prompter& gPrompter() {
+    return current ? *current : DefaultPrompter();
+}
+void SetPrompter(Prompter* prompter) {
+    current = prompter;
+}
 
-MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title, int defaultButton) {
+MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+                 int defaultButton) {
     return gPrompter().Message({text, title, buttons, icon, defaultButton});
 }
 
@@ -39,7 +48,8 @@ std::optional<QString> InputBoxEx(const QString& prompt, const QString& title, c
 }
 
 MsgResult ScriptedPrompter::Message(const MessageRequest& r) {
-    shown.push_back({Shown::Message, r.text, r.title.isEmpty() ? kAppTitle : r.title, r.buttons, r.icon, false, {}});
+    shown.push_back(
+        {Shown::Message, r.text, r.title.isEmpty() ? kAppTitle : r.title, r.buttons, r.icon, false, {}});
     if (messageAnswers.empty()) return FirstButton(r.buttons);
     MsgResult a = messageAnswers.front();
     messageAnswers.pop_front();
@@ -66,7 +76,8 @@ QString ScriptedPrompter::FileDialog(const FileDialogRequest& r) {
 
 QStringList ScriptedPrompter::Texts() const {
     QStringList l;
-    for (const auto& s : shown) l << s.text;
+    for (const auto& s : shown)
+        l << s.text;
     return l;
 }
 

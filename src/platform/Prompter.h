@@ -11,7 +11,14 @@
 namespace orbel {
 
 // Buttons and icons of a message box; values as the classic message box flags.
-enum class MsgButtons { OK = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+enum class MsgButtons {
+    OK = 0,
+    OKCancel = 1,
+    AbortRetryIgnore = 2,
+    YesNoCancel = 3,
+    YesNo = 4,
+    RetryCancel = 5
+};
 enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
 enum class MsgResult { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
@@ -38,8 +45,8 @@ struct FileDialogRequest {
     QString filter;      // "Projects (*.qvg)|*.qvg|All files (*.*)|*.*"
     int filterIndex = 1; // 1-based, as the filter pairs
     QString initialDir;
-    QString fileName;     // proposed name
-    QString defaultExt;   // added to a typed name without extension (save only)
+    QString fileName;   // proposed name
+    QString defaultExt; // added to a typed name without extension (save only)
     bool overwritePrompt = true;
 };
 

@@ -56,9 +56,15 @@ Scheduler* current = nullptr;
 
 } // namespace
 
-Scheduler& gScheduler() { return current ? *current : RealScheduler(); }
-void SetScheduler(Scheduler* scheduler) { current = scheduler; }
-std::uint32_t timeGetTime() { return gScheduler().Now(); }
+Scheduler& gScheduler() {
+    return current ? *current : RealScheduler();
+}
+void SetScheduler(Scheduler* scheduler) {
+    current = scheduler;
+}
+std::uint32_t timeGetTime() {
+    return gScheduler().Now();
+}
 
 Timer::~Timer() {
     if (id_ && armedOn_) armedOn_->Disarm(id_);
@@ -92,7 +98,9 @@ TimerId VirtualScheduler::Arm(int intervalMs, bool repeat, std::function<void()>
     return id;
 }
 
-void VirtualScheduler::Disarm(TimerId id) { timers_.erase(id); }
+void VirtualScheduler::Disarm(TimerId id) {
+    timers_.erase(id);
+}
 
 void VirtualScheduler::Advance(std::int64_t ms) {
     const std::int64_t end = now_ + (ms < 0 ? 0 : ms);

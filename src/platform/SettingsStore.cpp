@@ -1,7 +1,13 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/NumberText.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
+#include <cstdio>
 #include <memory>
 
 namespace orbel {
@@ -9,12 +15,36 @@ namespace orbel {
 namespace {
 std::unique_ptr<QSettings> store;
 
+QString StorePath() {
+    QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (config.isEmpty()) config = QDir::homePath() + QStringLiteral("/.config");
+    return config + QStringLiteral("/Orbel Project.ini");
+}
+
+// The file is made private before anything is written into it.
+void CreatePrivate(const QString& path) {
+    if (QFileInfo::exists(path)) return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        f.close();
+}
+
 QSettings& Store() {
     if (!store) {
-        store = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QString(),
-                                            QStringLiteral("Orbel Project"));
+        QString path = StorePath();
+        CreatePrivate(path);
+        store = std::make_unique<QSettings>(path, QSettings::IniFormat);
     }
     return *store;
+}
+
+void Commit() {
+    QSettings& s = Store();
+    s.sync();
+    QFile::setPermissions(s.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    if (s.status() != QSettings::NoError)
+        std::fprintf(stderr, "settings store: cannot write %s\n", qPrintable(s.fileName()));
 }
 
 // Percent-escapes what QSettings would read as structure.
@@ -24,7 +54,8 @@ QString Escape(const QString& s) {
         if (c == '%' || c == '/' || c == '\\' || c == '=' || c == ';' || c == '#' || c == '[' || c == ']' ||
             c == '"' || c == ',')
             out += QChar('%') + QStringLiteral("%1").arg(c.unicode(), 2, 16, QChar('0')).toUpper();
-        else out += c;
+        else
+            out += c;
     }
     return out;
 }
@@ -46,10 +77,8 @@ QString Unescape(const QString& s) {
     return out;
 }
 
-QString FullKey(const QString& section, const QString& key) { return Escape(section) + '/' + Escape(key); }
-
-void Protect() {
-    QFile::setPermissions(Store().fileName(), QFile::ReadOwner | QFile::WriteOwner);
+QString FullKey(const QString& section, const QString& key) {
+    return Escape(section) + '/' + Escape(key);
 }
 } // namespace
 
@@ -60,27 +89,51 @@ QString GetSetting(const QString& section, const QString& key, const QString& de
 
 void SaveSetting(const QString& section, const QString& key, const QString& value) {
     Store().setValue(FullKey(section, key), value);
-    Store().sync();
-    Protect();
+    Commit();
 }
 
 void DeleteSetting(const QString& section, const QString& key) {
-    if (key.isEmpty()) Store().remove(Escape(section));
-    else Store().remove(FullKey(section, key));
-    Store().sync();
+    if (key.isEmpty())
+        Store().remove(Escape(section));
+    else
+        Store().remove(FullKey(section, key));
+    Commit();
 }
 
 std::vector<std::pair<QString, QString>> GetAllSettings(const QString& section) {
     std::vector<std::pair<QString, QString>> out;
     QSettings& s = Store();
     s.beginGroup(Escape(section));
-    for (const QString& k : s.childKeys()) out.emplace_back(Unescape(k), s.value(k).toString());
+    for (const QString& k : s.childKeys())
+        out.emplace_back(Unescape(k), s.value(k).toString());
     s.endGroup();
     return out;
 }
 
-QString SettingsFilePath() { return Store().fileName(); }
+double GetSettingNumber(const QString& section, const QString& key, double defaultValue) {
+    QVariant v = Store().value(FullKey(section, key));
+    return v.isValid() ? Val(v.toString()) : defaultValue;
+}
 
-void ResetSettingsStore() { store.reset(); }
+bool GetSettingBool(const QString& section, const QString& key, bool defaultValue) {
+    QVariant v = Store().value(FullKey(section, key));
+    return v.isValid() ? TruthOf(v.toString(), false) : defaultValue;
+}
+
+void SaveSettingNumber(const QString& section, const QString& key, double value) {
+    SaveSetting(section, key, NumberText(value));
+}
+
+void SaveSettingBool(const QString& section, const QString& key, bool value) {
+    SaveSetting(section, key, value ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+
+QString SettingsFilePath() {
+    return Store().fileName();
+}
+
+void ResetSettingsStore() {
+    store.reset();
+}
 
 } // namespace orbel

@@ -24,8 +24,10 @@ QString DecodeCp1252(const QByteArray& bytes) {
     QChar* d = out.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         auto b = static_cast<unsigned char>(bytes[i]);
-        if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80]) d[i] = QChar(kHigh[b - 0x80]);
-        else d[i] = QChar(b);
+        if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80])
+            d[i] = QChar(kHigh[b - 0x80]);
+        else
+            d[i] = QChar(b);
     }
     return out;
 }
@@ -72,17 +74,23 @@ void WriteBinaryFile(const QString& path, const QByteArray& bytes) {
     // project file is read-only and must never be replaced behind the user's back.
     QFileInfo info(path);
     if (info.exists() && !(info.permissions() & QFile::WriteOwner))
-        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": the file is read-only"));
+        throw OrbelError(QStringLiteral("Cannot write file ") + path +
+                         QStringLiteral(": the file is read-only"));
     QFileInfo folder(info.absolutePath());
     if (folder.exists() && !(folder.permissions() & QFile::WriteOwner))
-        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": the folder is read-only"));
+        throw OrbelError(QStringLiteral("Cannot write file ") + path +
+                         QStringLiteral(": the folder is read-only"));
     if (!f.open(QIODevice::WriteOnly))
-        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": ") + f.errorString());
+        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": ") +
+                         f.errorString());
     if (f.write(bytes) != bytes.size() || !f.commit())
-        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": ") + f.errorString());
+        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": ") +
+                         f.errorString());
 }
 
-void WriteTextFile(const QString& path, const QString& text) { WriteBinaryFile(path, EncodeCp1252(text)); }
+void WriteTextFile(const QString& path, const QString& text) {
+    WriteBinaryFile(path, EncodeCp1252(text));
+}
 
 void AppendTextFile(const QString& path, const QString& text) {
     QFile f(path);
@@ -91,7 +99,9 @@ void AppendTextFile(const QString& path, const QString& text) {
     f.write(EncodeCp1252(text));
 }
 
-QString JoinCrLf(const QStringList& lines) { return lines.join(QStringLiteral("\r\n")); }
+QString JoinCrLf(const QStringList& lines) {
+    return lines.join(QStringLiteral("\r\n"));
+}
 
 QStringList SplitLines(const QString& text) {
     QString t = text;
@@ -100,7 +110,11 @@ QStringList SplitLines(const QString& text) {
     return t.split(QChar('\n'));
 }
 
-bool FileExists(const QString& path) { return QFileInfo(path).isFile(); }
-bool FolderExists(const QString& path) { return QFileInfo(path).isDir(); }
+bool FileExists(const QString& path) {
+    return QFileInfo(path).isFile();
+}
+bool FolderExists(const QString& path) {
+    return QFileInfo(path).isDir();
+}
 
 } // namespace orbel

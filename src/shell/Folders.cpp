@@ -12,27 +12,44 @@ QString overridePath;
 QString ProgramFolder() {
     QString dir = QCoreApplication::applicationDirPath();
     if (dir.isEmpty()) dir = QDir::currentPath();
-    return QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
-}
-} // namespace
-
-bool ProgramFolderIsSource() { return ProgramFolder().contains(QStringLiteral("source"), Qt::CaseInsensitive); }
-
-QString InstallationPath() {
-    if (!overridePath.isEmpty()) return overridePath;
-    QString dir = ProgramFolder();
-    if (ProgramFolderIsSource()) dir = QFileInfo(dir).absolutePath();
     return dir;
 }
 
-QString ProductFolder() { return QFileInfo(InstallationPath()).absolutePath(); }
+bool NamesSource(const QString& path) {
+    return path.contains(QStringLiteral("source"), Qt::CaseInsensitive);
+}
+} // namespace
 
-QString InstallationsFolder() { return ProductFolder() + QStringLiteral("/Installations"); }
+bool ProgramFolderIsSource() {
+    return NamesSource(QDir::cleanPath(QFileInfo(ProgramFolder()).absoluteFilePath()));
+}
 
-QString ProgramFilePath() { return QCoreApplication::applicationFilePath(); }
+QString InstallationPathFor(const QString& programFolder) {
+    QString dir = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
+    if (NamesSource(dir)) dir = QFileInfo(dir).absolutePath();
+    return dir;
+}
+
+QString InstallationPath() {
+    if (!overridePath.isEmpty()) return overridePath;
+    return InstallationPathFor(ProgramFolder());
+}
+
+QString ProductFolder() {
+    return QFileInfo(InstallationPath()).absolutePath();
+}
+
+QString InstallationsFolder() {
+    return ProductFolder() + QStringLiteral("/Installations");
+}
+
+QString ProgramFilePath() {
+    if (!overridePath.isEmpty()) return overridePath + '/' + kProgramFileName;
+    return QCoreApplication::applicationFilePath();
+}
 
 void SetInstallationPathForTests(const QString& installationFolder) {
-    overridePath = QDir::cleanPath(installationFolder);
+    overridePath = installationFolder.isEmpty() ? QString() : QDir::cleanPath(installationFolder);
 }
 
 } // namespace orbel

@@ -1,0 +1,40 @@
+#pragma once
+// Opening a document, folder, web address or program through the desktop: documents and
+// addresses go to the desktop's default application (QDesktopServices); a program file is
+// started directly with its arguments split like a command line but never passed through
+// a shell, so no text can run a command of its own. The result is a code in the classic
+// shell-execute form: above 32 on success, else the failure's code.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace orbel {
+
+namespace ShellCode {
+constexpr int OutOfResources = 0;
+constexpr int FileNotFound = 2;
+constexpr int PathNotFound = 3;
+constexpr int AccessDenied = 5;
+constexpr int NoAssociation = 31;
+constexpr int Ok = 42;
+} // namespace ShellCode
+
+// What actually reaches the desktop; tests install a recording one.
+class DesktopLauncher {
+public:
+    virtual ~DesktopLauncher() = default;
+    virtual bool OpenUrl(const QUrl& url) = 0;
+    virtual bool StartProgram(const QString& program, const QStringList& arguments,
+                              const QString& folder) = 0;
+};
+DesktopLauncher& gDesktopLauncher();
+void SetDesktopLauncher(DesktopLauncher* launcher); // nullptr restores the desktop's own
+
+// operation: "open", "explore", "edit", "print" ... (the desktop decides what opening
+// means; every operation opens). file: a path (relative to folder when not absolute) or
+// an address such as "https://..." or "mailto:...". parameters: arguments for a program.
+int DesktopOpen(const QString& operation, const QString& file, const QString& parameters,
+                const QString& folder);
+
+} // namespace orbel
