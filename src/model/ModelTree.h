@@ -40,6 +40,10 @@ public:
     ModelObject* Insert(ModelObject* relative, int relationship, std::unique_ptr<ModelObject>& obj);
     // Takes a node with its subtree out of the tree (observers told); the caller owns it.
     std::unique_ptr<ModelObject> Take(ModelObject* node);
+    // Moves node with its subtree (same object, same key) to relationship of relative; the
+    // observers see a removal and an insertion. False, nothing moved, when relative is the
+    // node itself, lies below it or is not in this tree.
+    bool MoveNode(ModelObject* node, ModelObject* relative, int relationship);
     // Empties the tree (objects destroyed without their Remove).
     void Clear();
 

@@ -43,7 +43,7 @@ void clsAllowedObject::Read(const QString& row, AllowedObjectList* list) {
         int bracket = name.indexOf('[');
         if (bracket >= 0) {
             QString t = name.mid(bracket + 1).trimmed();
-            ObjTyp = t.left(t.size() - 1);
+            ObjTyp = t.left(t.size() - 1).trimmed(); // blanks before the "]" are ignored too
             name = name.left(bracket).trimmed();
         }
         Name = name;

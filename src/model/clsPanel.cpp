@@ -79,22 +79,28 @@ double clsPanel::Operation() const {
     return storedOperation_ + (gInstallation ? gInstallation->CurrentOperation() : 0);
 }
 
-void clsPanel::AddIOModule(clsIOModule* module) {
-    if (!module) return;
+bool clsPanel::AddIOModule(clsIOModule* module) {
+    return AddIOModule(module, nullptr);
+}
+
+clsIOModule* clsPanel::AddIOModule(std::unique_ptr<clsIOModule> module) {
+    clsIOModule* m = module.get();
+    return AddIOModule(m, &module) ? m : nullptr;
+}
+
+bool clsPanel::AddIOModule(clsIOModule* module, std::unique_ptr<clsIOModule>* owned) {
+    if (!module) return false;
     std::erase_if(ioModules_, [](const ObjectRef<clsIOModule>& r) { return !r; });
     const int n = static_cast<int>(ioModules_.size());
     if (n >= capacity_) {
         MsgBox(Translate(QStringLiteral("Could not add more IO modules")), MsgButtons::OK,
                MsgIcon::Exclamation, QString::number(n));
-        return;
+        return false;
     }
     if (!module->HasNode()) {
-        // The caller hands over a module outside the tree: the tree takes it.
-        std::unique_ptr<ModelObject> owned(module);
-        if (!AddObjectNode(this, tvwChild, owned)) {
-            owned.release();
-            return;
-        }
+        if (!owned) return false;
+        std::unique_ptr<ModelObject> o(owned->release());
+        if (!AddObjectNode(this, tvwChild, o)) return false;
     }
     ioModules_.push_back(ObjectRef<clsIOModule>(module));
     const int count = static_cast<int>(ioModules_.size());
@@ -103,6 +109,7 @@ void clsPanel::AddIOModule(clsIOModule* module) {
     if (gConfigOutputs < gConfigInputs) gConfigOutputs = gConfigInputs;
     gModuleIOs = 8 * count;
     HookUpdateValueMenus();
+    return true;
 }
 
 std::vector<clsIOModule*> clsPanel::IOmodules() {

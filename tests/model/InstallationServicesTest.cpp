@@ -1,4 +1,4 @@
-#include "ModelFixture.h"
+#include "LineOrderFixture.h"
 
 #include "model/ModelQueries.h"
 #include "model/clsInstallation.h"
@@ -7,7 +7,7 @@ using namespace orbel;
 
 namespace {
 
-class InstallationServicesTest : public test::ModelFixture {
+class InstallationServicesTest : public test::LineOrderFixture {
 protected:
     static QString Marked(bool (*pick)(const clsPosition*)) {
         QString out;

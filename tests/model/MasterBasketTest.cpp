@@ -1,4 +1,4 @@
-#include "ModelFixture.h"
+#include "LineOrderFixture.h"
 
 #include "model/ModelQueries.h"
 #include "model/PositionIds.h"
@@ -11,7 +11,7 @@ using namespace orbel;
 
 namespace {
 
-class MasterBasketTest : public test::ModelFixture {};
+class MasterBasketTest : public test::LineOrderFixture {};
 
 QList<int> Range(int from, int to) {
     QList<int> out;
