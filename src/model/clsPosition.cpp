@@ -155,6 +155,8 @@ clsPosition::clsPosition() : ModelObject(kClass) {
     c->LabelToFront();
     c->Stretch = true;
     c->BackColor = 0x00C8C8C8;
+    // The look of a position without picture from the start, as it is after reading.
+    ApplyBoxPicture(c, QString());
     SetTypes(ObjectKindTypes(kClass));
     StoreTyp(QStringLiteral("Tank"));
     minTime_ = SecondsOfDefaultResidence();
