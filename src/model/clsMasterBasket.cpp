@@ -284,10 +284,6 @@ ModelObject* clsMasterBasket::CopyObject(ModelObject* target) {
     return t;
 }
 
-void clsMasterBasket::Remove() {
-    HookMarkObjectRemoved(this);
-    RemoveNodeAndDestroy();
-}
 
 // -- services of the installation ------------------------------------------------------------
 
