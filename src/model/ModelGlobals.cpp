@@ -11,7 +11,7 @@ QString ShortStoredPositionIds() {
 
 void ResetModelGlobals() {
     gNodeKeyCounter = 0;
-    gLoadingInstallation = false;
+    gLoadingInstallation = kFalse;
     gCurrentNode.reset();
     gCurrentControl = nullptr;
     gRobots.Clear();

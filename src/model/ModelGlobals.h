@@ -5,6 +5,7 @@
 
 #include "model/ModelObject.h"
 #include "model/ModelTree.h"
+#include "shell/ShellGlobals.h"
 
 #include <QDateTime>
 #include <QString>
@@ -74,8 +75,8 @@ inline clsCleaningLine* gCleaningLine = nullptr;
 // -- tree ----------------------------------------------------------------------------------
 // The node collection is gNodes() (ModelTree.h).
 inline long gNodeKeyCounter = 0;
-// True while objects are read from a project file or copied: setters skip their reactions.
-inline bool gLoadingInstallation = false;
+// gLoadingInstallation (shell/ShellGlobals.h): set while objects are read from a project file
+// or copied; the setters then skip their reactions.
 inline ObjectRef<ModelObject> gCurrentNode;
 inline const GraphicControl* gCurrentControl = nullptr;
 

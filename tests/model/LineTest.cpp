@@ -162,9 +162,9 @@ TEST_F(LineTest, CarriageAsksForItsPositionsAndModuleTypeClearsThem) {
     // Reading sets the type without asking or removing.
     Add(m, QStringLiteral("Spacer"));
     const auto asked = product.prompter.shown.size();
-    gLoadingInstallation = true;
+    gLoadingInstallation = kTrue;
     m->SetTyp(QStringLiteral("Carello"));
-    gLoadingInstallation = false;
+    gLoadingInstallation = kFalse;
     EXPECT_EQ(m->ChildCount(), 1);
     EXPECT_EQ(product.prompter.shown.size(), asked);
 }

@@ -68,7 +68,7 @@ TEST_F(ModelTest, KeysFollowCreationOrderAndContinueAfterTheHighestLoaded) {
 
     // Loading: no keys given, no follow-ups; the loader raises the counter per stored key.
     ClearModel();
-    gLoadingInstallation = true;
+    gLoadingInstallation = kTrue;
     root = Add<clsInstallation>(nullptr, QStringLiteral("Installation"));
     EXPECT_TRUE(root->Key().isEmpty());
     for (const char* key : {"3K", "57K", "12K"}) {
@@ -79,7 +79,7 @@ TEST_F(ModelTest, KeysFollowCreationOrderAndContinueAfterTheHighestLoaded) {
     auto* loadedPanel = Add<clsPanel>(root, QStringLiteral("Control Panel"));
     EXPECT_EQ(loadedPanel->ChildCount(), 0) << "a panel read from a file gets no bus";
     EXPECT_EQ(gRobots.Count(), 0) << "no renumbering while loading";
-    gLoadingInstallation = false;
+    gLoadingInstallation = kFalse;
     auto* added = Add(root, QStringLiteral("Robot"));
     EXPECT_EQ(added->Key(), QStringLiteral("58K"));
     EXPECT_EQ(gRobots.Count(), 4) << "a robot added outside loading renumbers all";
