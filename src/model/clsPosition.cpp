@@ -120,8 +120,8 @@ std::vector<int> GetAllCodes() {
         // "FF-TT": every code from FF to TT.
         const QString text = m->Codes();
         const qsizetype dash = text.indexOf(u'-');
-        const qint64 from = WholeNumber(dash < 0 ? QStringView(text) : QStringView(text).left(dash));
-        const qint64 to = text.size() > 3 ? WholeNumber(QStringView(text).mid(3)) : from;
+        const qint64 from = WholeNumber(dash < 0 ? text : text.left(dash));
+        const qint64 to = text.size() > 3 ? WholeNumber(text.mid(3)) : from;
         for (qint64 code = std::max<qint64>(from, 1); code <= std::min<qint64>(to, clsPosition::kCodes);
              ++code)
             codes.push_back(static_cast<int>(code));
@@ -470,12 +470,12 @@ void clsPosition::ReadData(const QString& rest) {
     SetImage(*image);
     if (auto f = reader.Next()) SetFixed(FieldFlag(*f));
     if (auto f = reader.Next()) SetVisible(FieldFlag(*f));
-    if (auto f = reader.Next()) minProcess_ = static_cast<std::int32_t>(WholeNumber(*f));
-    if (auto f = reader.Next()) maxProcess_ = static_cast<std::int32_t>(WholeNumber(*f));
-    if (auto f = reader.Next()) maxBaskets_ = static_cast<int>(WholeNumber(*f));
-    if (auto f = reader.Next()) respectMax_ = static_cast<std::int32_t>(WholeNumber(*f));
+    if (auto f = reader.Next()) minProcess_ = Whole32(*f);
+    if (auto f = reader.Next()) maxProcess_ = Whole32(*f);
+    if (auto f = reader.Next()) maxBaskets_ = Whole32(*f);
+    if (auto f = reader.Next()) respectMax_ = Whole32(*f);
     if (auto f = reader.Next())
-        minTime_ = static_cast<std::int32_t>(WholeNumber(*f));
+        minTime_ = Whole32(*f);
     else
         minTime_ = 0;
     if (auto f = reader.Next()) RegisterVisit = FieldFlag(*f);
@@ -507,7 +507,7 @@ void clsPosition::ReadCodeGroups(FieldReader& reader) {
         auto value = [&](std::int32_t fallback) -> std::int32_t {
             auto f = reader.Next();
             if (!f || f->trimmed().isEmpty()) return fallback;
-            return static_cast<std::int32_t>(WholeNumber(*f));
+            return Whole32(*f);
         };
         SetCodeMin(code, value(minProcess_));
         SetCodeMax(code, value(maxProcess_));

@@ -330,7 +330,7 @@ void clsRobot::ReadData(const QString& rest) {
     if (control_) ReadControlData(reader, *control_);
     if (reader.Skip()) {
         if (auto f = reader.Next()) {
-            const int port = static_cast<int>(WholeNumber(*f));
+            const int port = Whole32(*f);
             if (port != 0) SetUnitPortNumber(port);
         }
         if (auto f = reader.Next()) SetGrip(*f);
@@ -346,7 +346,7 @@ void clsRobot::ReadData(const QString& rest) {
     }
     FieldReader optional(remaining);
     if (auto f = optional.Next()) {
-        RotationTime = static_cast<int>(std::floor(LeadingNumber(*f)));
+        RotationTime = WholePart32(*f);
         if (auto g = optional.Next()) Wide = FieldFlag(*g);
         if (auto g = optional.Next()) SavedInputs = *g;
     }
