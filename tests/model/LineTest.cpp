@@ -90,7 +90,7 @@ TEST_F(LineTest, UserNamesSurviveRenumbering) {
     EXPECT_EQ(ps[2]->Text(), QStringLiteral("02.1 Degreaser"));
 
     // It becomes the only loading position (the sequence now starts at it).
-    gInstallation->GetAllMasterBaskets()[0]->Sequence = ps[2]->ID + QStringLiteral("56");
+    gInstallation->GetAllMasterBaskets()[0]->SetSequence(ps[2]->ID + QStringLiteral("56"));
     ps[0]->SetTyp(T);
     ps[2]->SetTyp(L);
     gChains.clear();
