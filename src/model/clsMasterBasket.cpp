@@ -284,7 +284,6 @@ ModelObject* clsMasterBasket::CopyObject(ModelObject* target) {
     return t;
 }
 
-
 // -- services of the installation ------------------------------------------------------------
 
 clsMasterBasket* GetMasterBasketByCode(int code) {

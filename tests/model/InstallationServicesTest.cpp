@@ -95,6 +95,21 @@ TEST_F(InstallationServicesTest, RobotsWithoutTypeAreListedInOneMessage) {
     EXPECT_EQ(product.prompter.shown[0].icon, MsgIcon::Exclamation);
 }
 
+TEST_F(InstallationServicesTest, RobotsWithoutGripAreListed) {
+    BuildLine(2, 5);
+    const auto robots = gRobots.Objects();
+    gLoadingInstallation = kTrue; // no question to apply the grip to all robots
+    robots[0]->SetGrip(QStringLiteral("Hook"));
+    gLoadingInstallation = kFalse;
+    EXPECT_FALSE(CheckGripsDefined());
+    ASSERT_EQ(product.prompter.shown.size(), 1u);
+    EXPECT_EQ(product.prompter.shown[0].text,
+              QStringLiteral("You need to define the Gripping device for each Robot.\r\n") +
+                  robots[1]->Text());
+    robots[1]->SetGrip(QStringLiteral("Hook"));
+    EXPECT_TRUE(CheckGripsDefined());
+}
+
 TEST_F(InstallationServicesTest, CheckAllSequencesStopsAtTheFirstRefusal) {
     BuildLine(1, 5);
     EXPECT_FALSE(CheckAllSequences());
