@@ -107,8 +107,8 @@ namespace {
 
 // Sets a flag for the life of the scope and leaves it false afterwards.
 struct LoadingScope {
-    LoadingScope() { gLoadingInstallation = true; }
-    ~LoadingScope() { gLoadingInstallation = false; }
+    LoadingScope() { gLoadingInstallation = kTrue; }
+    ~LoadingScope() { gLoadingInstallation = kFalse; }
 };
 
 ModelObject* CopySubtree(ModelObject* source, int relationship, ModelObject* relative) {

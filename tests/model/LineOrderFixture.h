@@ -9,6 +9,7 @@
 #include "model/clsMasterBasket.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
+#include "shell/MessageHelpers.h"
 #include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ protected:
         gMasterBasketHooks() = {};
         gLineOrderHooks() = {};
         gRobotsWidth = 0;
+        gShownMessages.clear();
     }
     static void ClearModel() {
         gNodes().Clear();
