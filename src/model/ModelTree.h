@@ -17,6 +17,7 @@ enum TreeRelationship { tvwFirst = 0, tvwLast = 1, tvwNext = 2, tvwPrevious = 3,
 class TreeObserver {
 public:
     virtual ~TreeObserver() = default;
+    // node arrives with its whole subtree (a moved node brings its children).
     virtual void NodeInserted(ModelObject* node) { (void)node; }
     virtual void NodeAboutToBeRemoved(ModelObject* node) { (void)node; }
     // parent nullptr: a top-level node; row: its former index.

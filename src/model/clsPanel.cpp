@@ -14,7 +14,6 @@
 #include "shell/Translate.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace orbel {
 
@@ -165,35 +164,17 @@ void clsPanel::SetCaption(const QString& text) {
 }
 
 void clsPanel::SetImage(const QString& given) {
-    QString name = given;
-    const QString folder = DefaultImagesFolder();
-    if (!name.isEmpty() && name.contains('/') && QFileInfo::exists(name)) {
-        const QString dir = QFileInfo(name).absolutePath() + '/';
-        if (dir.compare(QFileInfo(folder).absoluteFilePath(), Qt::CaseInsensitive) == 0 ||
-            dir.compare(folder, Qt::CaseInsensitive) == 0)
-            name = QFileInfo(name).fileName();
-        else
-            name = CopyImageToDefaultPath(folder, name);
-    }
+    QString name = ImageNameInDefaultFolder(given);
     control_->Stretch = true;
-    bool loaded = false;
-    if (!name.isEmpty()) {
-        QImageReader reader(folder + name);
-        loaded = reader.canRead();
-    }
-    if (!loaded) {
-        control_->Picture.clear();
-        control_->BackStyle = 1;
-        control_->BorderStyle = 1;
-        control_->ImageToBack();
-        name.clear();
-    } else {
-        control_->Picture = name;
-        control_->BackStyle = 0;
-        control_->BorderStyle = 0;
+    const bool loaded = !name.isEmpty() && DefaultImageLoads(name);
+    control_->Picture = loaded ? name : QString();
+    control_->BackStyle = loaded ? 0 : 1;
+    control_->BorderStyle = loaded ? 0 : 1;
+    if (loaded)
         control_->ImageToFront();
-    }
-    image_ = name;
+    else
+        control_->ImageToBack();
+    image_ = loaded ? name : QString();
     GraphicChanged();
 }
 

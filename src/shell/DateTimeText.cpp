@@ -42,18 +42,6 @@ bool NoValue(double seconds) {
 }
 } // namespace
 
-double ToOleDate(const QDateTime& dateTime) {
-    QDateTime local = dateTime.toLocalTime();
-    double days = static_cast<double>(kOleEpoch.daysTo(local.date()));
-    double fraction = local.time().msecsSinceStartOfDay() / (kSecondsPerDay * 1000.0);
-    return days >= 0 ? days + fraction : days - fraction;
-}
-
-QDateTime FromOleDate(double date) {
-    DaySeconds s = Split(date);
-    return QDateTime(kOleEpoch.addDays(s.days), QTime(0, 0).addSecs(static_cast<int>(s.seconds)));
-}
-
 QString DateText(double date) {
     QDate d = kOleEpoch.addDays(Split(date).days);
     return QStringLiteral("%1-%2-%3")

@@ -3,6 +3,7 @@
 #include "model/clsIOModule.h"
 #include "model/clsPanel.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
@@ -150,6 +151,41 @@ TEST_F(PanelTest, MovingCarriesAccessoriesAndStopsWhenFixed) {
     panel->SetFixed(true);
     panel->Move(0, 0, 1, 1);
     EXPECT_EQ(panel->Control()->label, (TwipsRect{100, 100, 400, 400}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PanelTest, AnImageInsideTheImagesFolderIsKeptByNameWithoutCopy) {
+    QDir().mkpath(DefaultImagesFolder());
+    QImage img(2, 2, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    ASSERT_TRUE(img.save(DefaultImagesFolder() + QStringLiteral("Blue.png")));
+    panel->SetImage(DefaultImagesFolder() + QStringLiteral("Blue.png"));
+    EXPECT_EQ(panel->Image(), QStringLiteral("Blue.png"));
+    EXPECT_FALSE(product.prompter.Saw(QStringLiteral("A copy of the image")));
+    panel->SetImage(QString());
+    EXPECT_EQ(panel->Image(), QString());
+    EXPECT_EQ(panel->Control()->Picture, QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PanelTest, DescendantsAreNamedAfterTheirNodeImages) {
+    auto* acc = Add(panel, QStringLiteral("Accessory"), QStringLiteral("Pump"));
+    auto* maintenance = Add(acc, QStringLiteral("Maintenance"));
+    acc->SetNodeImage(QStringLiteral("Pump.ico"));
+    maintenance->SetText(QStringLiteral("old"));
+    auto* user = Add(panel, QStringLiteral("User Object"));
+    user->SetNodeImage(QString());
+    panel->RenameDescendants();
+    EXPECT_EQ(acc->Text(), QStringLiteral("Pump"));
+    EXPECT_EQ(maintenance->Text(), QStringLiteral("Maintenance"));
+    EXPECT_EQ(user->Text(), QStringLiteral("User Object"));
+    EXPECT_EQ(panel->Child(0)->Text(), QStringLiteral("Instruments Bus"));
 }
 
 } // namespace

@@ -1,0 +1,113 @@
+-- Translation database: every phrase the program shows, by its English original and page.
+-- Built into "Orbel Software Translations.mdb" when the product folder is staged.
+PRAGMA encoding = 'UTF-8';
+BEGIN;
+CREATE TABLE Languages (language TEXT COLLATE NOCASE NOT NULL);
+INSERT INTO Languages (language) VALUES ('Original');
+INSERT INTO Languages (language) VALUES ('English');
+INSERT INTO Languages (language) VALUES ('Italiano');
+INSERT INTO Languages (language) VALUES ('Deutsch');
+CREATE TABLE Translations (
+  Original TEXT COLLATE NOCASE NOT NULL CHECK (length(Original) <= 255),
+  "English" TEXT,
+  "Italiano" TEXT,
+  "Deutsch" TEXT,
+  Size INTEGER,
+  Source TEXT COLLATE NOCASE,
+  Page TEXT
+);
+CREATE INDEX "Translations.Original" ON Translations (Original);
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('File', 'File', 'File', 'Datei', 4, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Change Supervisor Password', 'Change Supervisor Password', 'Cambia password supervisore', 'Supervisor-Passwort ändern', 26, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Supervisor Mode', 'Supervisor Mode', 'Modalità supervisore', 'Supervisor-Modus', 15, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Login Operator', 'Login Operator', 'Accesso operatore', 'Bediener anmelden', 14, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Operators', 'Operators', 'Operatori', 'Bediener', 9, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('New Installation', 'New Installation', 'Nuovo impianto', 'Neue Anlage', 16, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Open', 'Open', 'Apri', 'Öffnen', 4, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Save', 'Save', 'Salva', 'Speichern', 4, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Lock', 'Lock', 'Blocca', 'Sperren', 4, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('New Revision', 'New Revision', 'Nuova revisione', 'Neue Revision', 12, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Save As', 'Save As', 'Salva con nome', 'Speichern unter', 7, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Start PX 7001', 'Start PX 7001', 'Avvia PX 7001', 'PX 7001 starten', 13, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Close', 'Close', 'Chiudi', 'Schließen', 5, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Exit', 'Exit', 'Esci', 'Beenden', 4, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Recent Files have been cleared', 'Recent Files have been cleared', 'L''elenco dei file recenti è stato svuotato', 'Die Liste der letzten Dateien wurde geleert', 30, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Language', 'Language', 'Lingua', 'Sprache', 8, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Instrumentation', 'Instrumentation', 'Strumentazione', 'Instrumentierung', 15, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Instruments Summary', 'Instruments Summary', 'Riepilogo strumenti', 'Übersicht Instrumente', 19, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Simulate Instruments', 'Simulate Instruments', 'Simula strumenti', 'Instrumente simulieren', 20, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Poll Instruments', 'Poll Instruments', 'Interroga strumenti', 'Instrumente abfragen', 16, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Ports', 'Ports', 'Porte', 'Schnittstellen', 5, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Check Defined Ports', 'Check Defined Ports', 'Verifica porte definite', 'Definierte Schnittstellen prüfen', 19, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Define Ports', 'Define Ports', 'Definisci porte', 'Schnittstellen definieren', 12, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Show Ports', 'Show Ports', 'Mostra porte', 'Schnittstellen anzeigen', 10, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Port', 'Port', 'Porta', 'Schnittstelle', 4, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Barcode', 'Barcode', 'Codice a barre', 'Barcode', 7, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Barcode Reader', 'Barcode Reader', 'Lettore codici a barre', 'Barcodeleser', 14, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Program', 'Program', 'Programma', 'Programm', 7, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Automatic Program', 'Automatic Program', 'Programma automatico', 'Automatisches Programm', 17, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Special Program', 'Special Program', 'Programma speciale', 'Sonderprogramm', 15, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Use Programmer Version', 'Use Programmer Version', 'Usa versione programmatore', 'Programmiergeräteversion verwenden', 22, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Version Information', 'Version Information', 'Informazioni sulla versione', 'Versionsinformation', 19, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Coordinates Location', 'Coordinates Location', 'Posizione coordinate', 'Koordinatenlage', 20, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Simulation', 'Simulation', 'Simulazione', 'Simulation', 10, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Simulate Program from PX 7001', 'Simulate Program from PX 7001', 'Simula programma da PX 7001', 'Programm aus PX 7001 simulieren', 29, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Edit', 'Edit', 'Modifica', 'Bearbeiten', 4, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Name', 'Name', 'Nome', 'Name', 4, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Description', 'Description', 'Descrizione', 'Beschreibung', 11, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Maintenance', 'Maintenance', 'Manutenzione', 'Wartung', 11, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Intervention', 'Intervention', 'Intervento', 'Eingriff', 12, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Display', 'Display', 'Visualizzazione', 'Anzeige', 7, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Instrument', 'Instrument', 'Strumento', 'Instrument', 10, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Reports', 'Reports', 'Rapporti', 'Berichte', 7, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Structure Report', 'Structure Report', 'Rapporto struttura', 'Strukturbericht', 16, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Maintenances Report', 'Maintenances Report', 'Rapporto manutenzioni', 'Wartungsbericht', 19, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Quick Report Baskets', 'Quick Report Baskets', 'Rapporto rapido cesti', 'Schnellbericht Körbe', 20, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Baskets Analyzer', 'Baskets Analyzer', 'Analisi cesti', 'Korbanalyse', 16, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Interventions Report', 'Interventions Report', 'Rapporto interventi', 'Eingriffsbericht', 20, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Alarms Report', 'Alarms Report', 'Rapporto allarmi', 'Alarmbericht', 13, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Sessions', 'Sessions', 'Sessioni', 'Sitzungen', 8, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Master baskets', 'Master baskets', 'Cesti master', 'Master-Körbe', 14, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Basket Position Properties', 'Basket Position Properties', 'Proprietà posizioni cesto', 'Eigenschaften der Korbpositionen', 26, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Alarms', 'Alarms', 'Allarmi', 'Alarme', 6, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Audible Alarms', 'Audible Alarms', 'Allarmi acustici', 'Akustische Alarme', 14, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Show Alarms', 'Show Alarms', 'Mostra allarmi', 'Alarme anzeigen', 11, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Graphics', 'Graphics', 'Grafica', 'Grafik', 8, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Tools', 'Tools', 'Strumenti', 'Werkzeuge', 5, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Show Installation Tree', 'Show Installation Tree', 'Mostra albero impianto', 'Anlagenbaum anzeigen', 22, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Show Tooltips', 'Show Tooltips', 'Mostra suggerimenti', 'Tooltips anzeigen', 13, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Print/Save Whole Screen', 'Print/Save Whole Screen', 'Stampa/Salva schermo intero', 'Ganzen Bildschirm drucken/speichern', 23, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Print/Save Active Screen', 'Print/Save Active Screen', 'Stampa/Salva finestra attiva', 'Aktives Fenster drucken/speichern', 24, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Open Database', 'Open Database', 'Apri database', 'Datenbank öffnen', 13, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Help', 'Help', 'Aiuto', 'Hilfe', 4, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Start Logging', 'Start Logging', 'Avvia registrazione', 'Protokollierung starten', 13, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Start Logger', 'Start Logger', 'Avvia logger', 'Logger starten', 12, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Stop Logger', 'Stop Logger', 'Ferma logger', 'Logger stoppen', 11, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Operator', 'Operator', 'Operatore', 'Bediener', 8, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Application will end!', 'Application will end!', 'L''applicazione verrà chiusa!', 'Die Anwendung wird beendet!', 21, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Please contact Orbel', 'Please contact Orbel', 'Contattare Orbel', 'Bitte kontaktieren Sie Orbel', 20, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Sorry, incorrect password or Operator name.', 'Sorry, incorrect password or Operator name.', 'Spiacenti, password o nome operatore errati.', 'Falsches Passwort oder falscher Bedienername.', 43, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Could not find any Codes files', 'Could not find any Codes files', 'Impossibile trovare file Codes', 'Keine Codes-Dateien gefunden', 30, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Could not find file', 'Could not find file', 'Impossibile trovare il file', 'Datei nicht gefunden', 19, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('No Baskets database found!', 'No Baskets database found!', 'Nessun database cesti trovato!', 'Keine Korbdatenbank gefunden!', 26, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('No Help files found!', 'No Help files found!', 'Nessun file di aiuto trovato!', 'Keine Hilfedateien gefunden!', 20, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Path for the installation is missing (file *.qvg)', 'Path for the installation is missing (file *.qvg)', 'Manca il percorso dell''impianto (file *.qvg)', 'Der Pfad der Anlage fehlt (Datei *.qvg)', 49, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Do you want to see the Help Topic on Supervisor Mode?', 'Do you want to see the Help Topic on Supervisor Mode?', 'Vuoi vedere l''argomento della guida sulla modalità supervisore?', 'Möchten Sie das Hilfethema zum Supervisor-Modus sehen?', 53, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Are you sure you want to exit?', 'Are you sure you want to exit?', 'Sei sicuro di voler uscire?', 'Möchten Sie das Programm wirklich beenden?', 30, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Save Changes?', 'Save Changes?', 'Salvare le modifiche?', 'Änderungen speichern?', 13, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('You need to leave Logger or Simulation to enable Exit', 'You need to leave Logger or Simulation to enable Exit', 'Per uscire è necessario lasciare il logger o la simulazione', 'Zum Beenden müssen Sie Logger oder Simulation verlassen', 53, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Robot Program Version files', 'Robot Program Version files', 'File di versione programma robot', 'Versionsdateien der Roboterprogramme', 27, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Could not find Robot Data database!', 'Could not find Robot Data database!', 'Impossibile trovare il database Robot Data!', 'Die Datenbank Robot Data wurde nicht gefunden!', 35, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Password for Master database has changed', 'Password for Master database has changed', 'La password del database master è cambiata', 'Das Passwort der Master-Datenbank wurde geändert', 40, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Password for Baskets database has changed', 'Password for Baskets database has changed', 'La password del database cesti è cambiata', 'Das Passwort der Korbdatenbank wurde geändert', 41, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Remember that a password is case sensitive!', 'Remember that a password is case sensitive!', 'Ricorda che la password distingue maiuscole e minuscole!', 'Beachten Sie Groß- und Kleinschreibung beim Passwort!', 43, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Number of tries left', 'Number of tries left', 'Tentativi rimasti', 'Verbleibende Versuche', 20, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Last attempt!', 'Last attempt!', 'Ultimo tentativo!', 'Letzter Versuch!', 13, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Cannot continue without password for database', 'Cannot continue without password for database', 'Impossibile continuare senza la password del database', 'Ohne Datenbankpasswort kann nicht fortgefahren werden', 45, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('No password defined!', 'No password defined!', 'Nessuna password definita!', 'Kein Passwort festgelegt!', 20, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Login', 'Login', 'Accesso', 'Anmeldung', 5, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('OK', 'OK', 'OK', 'OK', 2, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Cancel', 'Cancel', 'Annulla', 'Abbrechen', 6, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Yes', 'Yes', 'Sì', 'Ja', 3, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('No', 'No', 'No', 'Nein', 2, 'Project UI', '');
+COMMIT;

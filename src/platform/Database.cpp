@@ -1,0 +1,830 @@
+#include "platform/Database.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QTimeZone>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace orbel {
+
+// ---------------------------------------------------------------- password verifiers
+
+namespace {
+constexpr int kDefaultIterations = 60000;
+constexpr int kSaltBytes = 16;
+constexpr int kHashBytes = 32;
+
+QByteArray Derive(const QString& password, const QByteArray& salt, int iterations) {
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
+                                              kHashBytes);
+}
+
+// Compares without an early exit, so the time taken says nothing about the match.
+bool SameBytes(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size()) return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+} // namespace
+
+QString MakePasswordVerifier(const QString& password, int iterations) {
+    if (iterations <= 0) iterations = kDefaultIterations;
+    QByteArray salt(kSaltBytes, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), kSaltBytes / 4);
+    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+        .arg(iterations)
+        .arg(QString::fromLatin1(salt.toHex()),
+             QString::fromLatin1(Derive(password, salt, iterations).toHex()));
+}
+
+bool LooksLikePasswordVerifier(const QString& text) {
+    const QStringList parts = text.split('$');
+    return parts.size() == 4 && parts[0] == QLatin1String("pbkdf2-sha256") && parts[1].toInt() > 0 &&
+           !parts[2].isEmpty() && parts[3].size() == kHashBytes * 2;
+}
+
+bool CheckPasswordVerifier(const QString& password, const QString& verifier) {
+    if (!LooksLikePasswordVerifier(verifier)) return false;
+    const QStringList parts = verifier.split('$');
+    const int iterations = parts[1].toInt();
+    if (iterations > 10'000'000) return false; // a damaged verifier must not hang the program
+    const QByteArray salt = QByteArray::fromHex(parts[2].toLatin1());
+    const QByteArray expected = QByteArray::fromHex(parts[3].toLatin1());
+    return SameBytes(Derive(password, salt, iterations), expected);
+}
+
+// ---------------------------------------------------------------- errors
+
+namespace {
+DbErrorKind KindOf(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbErrorKind::Busy;
+    case SQLITE_READONLY:
+        return DbErrorKind::ReadOnly;
+    case SQLITE_NOTADB:
+        return DbErrorKind::NotADatabase;
+    case SQLITE_CONSTRAINT:
+        return DbErrorKind::Constraint;
+    case SQLITE_CANTOPEN:
+        return DbErrorKind::NotFound;
+    default:
+        return DbErrorKind::Other;
+    }
+}
+
+QString ColumnName(sqlite3_stmt* stmt, int i) {
+    return QString::fromUtf8(sqlite3_column_name(stmt, i));
+}
+} // namespace
+
+void Database::Fail(int rc, const QString& context) const {
+    QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    throw DatabaseError(KindOf(rc), context + QStringLiteral(": ") + msg + QStringLiteral(" (") + path_ + ')',
+                        rc);
+}
+
+// ---------------------------------------------------------------- statements
+
+Statement::Statement(Database* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {
+    const int n = sqlite3_column_count(stmt_);
+    for (int i = 0; i < n; ++i)
+        names_ << ColumnName(stmt_, i);
+}
+
+Statement::Statement(Statement&& o) noexcept : db_(o.db_), stmt_(o.stmt_), names_(std::move(o.names_)) {
+    o.stmt_ = nullptr;
+}
+
+Statement& Statement::operator=(Statement&& o) noexcept {
+    if (this != &o) {
+        sqlite3_finalize(stmt_);
+        db_ = o.db_;
+        stmt_ = o.stmt_;
+        names_ = std::move(o.names_);
+        o.stmt_ = nullptr;
+    }
+    return *this;
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
+
+Statement& Statement::Bind(int index, const QVariant& v) {
+    int rc;
+    if (!v.isValid() || v.isNull()) {
+        rc = sqlite3_bind_null(stmt_, index);
+    } else {
+        switch (v.metaType().id()) {
+        case QMetaType::Bool:
+            // Yes/No fields hold -1 and 0, as the original's truth values.
+            rc = sqlite3_bind_int(stmt_, index, v.toBool() ? -1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Long:
+            rc = sqlite3_bind_int64(stmt_, index, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt_, index, v.toDouble());
+            break;
+        case QMetaType::QDateTime:
+            rc = sqlite3_bind_double(stmt_, index, ToOleDate(v.toDateTime()));
+            break;
+        case QMetaType::QDate:
+            rc = sqlite3_bind_double(stmt_, index, ToOleDate(v.toDate().startOfDay()));
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(stmt_, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray s = v.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt_, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK) db_->Fail(rc, QStringLiteral("bind"));
+    return *this;
+}
+
+Statement& Statement::BindAll(const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i)
+        Bind(i + 1, values[i]);
+    return *this;
+}
+
+bool Statement::Next() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3_reset(stmt_);
+    db_->Fail(rc, QStringLiteral("step"));
+}
+
+void Statement::Run() {
+    while (Next()) {
+    }
+}
+
+void Statement::Reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::FieldIndex(const QString& field) const {
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_[i].compare(field, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+bool Statement::HasField(const QString& field) const {
+    return FieldIndex(field) >= 0;
+}
+QStringList Statement::FieldNames() const {
+    return names_;
+}
+
+QVariant Statement::Value(int i) const {
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt_, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt_, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
+                                          sqlite3_column_bytes(stmt_, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)),
+                                   sqlite3_column_bytes(stmt_, i)));
+    default:
+        return QVariant();
+    }
+}
+
+QVariant Statement::Value(const QString& field) const {
+    const int i = FieldIndex(field);
+    if (i < 0) throw DatabaseError(DbErrorKind::NoSuchField, QStringLiteral("No field ") + field);
+    return Value(i);
+}
+
+QVariant RowValue(const Row& row, const QString& field) {
+    for (const auto& [name, value] : row)
+        if (name.compare(field, Qt::CaseInsensitive) == 0) return value;
+    return {};
+}
+
+// ---------------------------------------------------------------- opening
+
+Database::Database(QString path, const OpenOptions& options) : path_(std::move(path)), options_(options) {}
+
+Database::~Database() {
+    Close();
+}
+
+void Database::Close() {
+    if (!db_) return;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+std::unique_ptr<Database> Database::OpenUnchecked(const QString& path, const OpenOptions& options) {
+    if (!options.create && !QFileInfo(path).isFile())
+        throw DatabaseError(DbErrorKind::NotFound, QStringLiteral("Database not found: ") + path,
+                            SQLITE_CANTOPEN);
+    std::unique_ptr<Database> db(new Database(path, options));
+    int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (options.create && !options.readOnly) flags |= SQLITE_OPEN_CREATE;
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db->db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) db->Fail(rc, QStringLiteral("open"));
+    sqlite3_extended_result_codes(db->db_, 1);
+    sqlite3_busy_timeout(db->db_, options.busyTimeoutMs);
+    if (options.exclusive) {
+        db->Exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+        // Take the lock now, so that an opening elsewhere fails at once and is told.
+        if (!options.readOnly) {
+            db->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            db->Exec(QStringLiteral("COMMIT"));
+        }
+    }
+    db->Exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    return db;
+}
+
+std::unique_ptr<Database> Database::Open(const QString& path, const QString& password,
+                                         const OpenOptions& options) {
+    auto db = OpenUnchecked(path, options);
+    db->CheckPassword(password); // also reads the schema: a file that is no database fails here
+    return db;
+}
+
+std::unique_ptr<Database> Database::OpenWithToken(const QString& path, const QString& token,
+                                                  const OpenOptions& options) {
+    auto db = OpenUnchecked(path, options);
+    const QString v = db->Verifier();
+    if (!v.isEmpty() && v != token)
+        throw DatabaseError(DbErrorKind::WrongPassword, QStringLiteral("Not a valid password: ") + path);
+    return db;
+}
+
+// The first column of every row of a query with at most one text parameter. Usable on
+// const handles, for the schema and password look-ups.
+QStringList Database::TextColumn(const char* sql, const QString& param) const {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        Fail(rc, QStringLiteral("schema"));
+    }
+    const QByteArray p = param.toUtf8();
+    if (sqlite3_bind_parameter_count(st) > 0)
+        sqlite3_bind_text(st, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+    QStringList out;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) Fail(rc, QStringLiteral("schema"));
+    return out;
+}
+
+QString Database::Verifier() const {
+    if (!TableExists(kPasswordTable)) return {};
+    const QStringList v = TextColumn("SELECT Verifier FROM \"PasswordVerifier\" LIMIT 1");
+    return v.isEmpty() ? QString() : v.first();
+}
+
+void Database::CheckPassword(const QString& password) {
+    const QString v = Verifier();
+    if (v.isEmpty()) return; // no password defined: any password opens the file
+    if (!CheckPasswordVerifier(password, v))
+        throw DatabaseError(DbErrorKind::WrongPassword, QStringLiteral("Not a valid password: ") + path_);
+}
+
+bool Database::HasPassword() const {
+    return !Verifier().isEmpty();
+}
+
+bool Database::PasswordMatches(const QString& password) const {
+    const QString v = Verifier();
+    return v.isEmpty() || CheckPasswordVerifier(password, v);
+}
+
+void Database::ChangePassword(const QString& newPassword) {
+    if (!options_.exclusive)
+        throw DatabaseError(DbErrorKind::NotExclusive,
+                            QStringLiteral("Could not open in exclusive mode: ") + path_);
+    RunInTransaction([&] {
+        Exec(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (Verifier TEXT NOT NULL)").arg(kPasswordTable));
+        Exec(QStringLiteral("DELETE FROM \"%1\"").arg(kPasswordTable));
+        if (!newPassword.isEmpty())
+            Exec(QStringLiteral("INSERT INTO \"%1\" (Verifier) VALUES (?)").arg(kPasswordTable),
+                 {MakePasswordVerifier(newPassword)});
+    });
+}
+
+// ---------------------------------------------------------------- statements on the database
+
+Statement Database::Prepare(const QString& sql) {
+    if (!db_) throw DatabaseError(DbErrorKind::Other, QStringLiteral("Database is closed: ") + path_);
+    sqlite3_stmt* st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+        if (msg.startsWith(QLatin1String("no such table")))
+            throw DatabaseError(DbErrorKind::NoSuchTable, msg + QStringLiteral(" (") + path_ + ')', rc);
+        if (msg.startsWith(QLatin1String("no such column")))
+            throw DatabaseError(DbErrorKind::NoSuchField, msg + QStringLiteral(" (") + path_ + ')', rc);
+        Fail(rc, QStringLiteral("prepare"));
+    }
+    return Statement(this, st);
+}
+
+void Database::Exec(const QString& sql, const QVariantList& params) {
+    Statement st = Prepare(sql);
+    st.BindAll(params);
+    st.Run();
+}
+
+void Database::Query(const QString& sql, const QVariantList& params,
+                     const std::function<void(const Statement&)>& onRow) {
+    Statement st = Prepare(sql);
+    st.BindAll(params);
+    while (st.Next())
+        onRow(st);
+}
+
+QVariant Database::Scalar(const QString& sql, const QVariantList& params) {
+    Statement st = Prepare(sql);
+    st.BindAll(params);
+    return st.Next() && !st.FieldNames().isEmpty() ? st.Value(0) : QVariant();
+}
+
+qint64 Database::LastInsertId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+int Database::Changes() const {
+    return sqlite3_changes(db_);
+}
+
+// ---------------------------------------------------------------- schema
+
+QString Database::QuoteName(const QString& name) {
+    QString q = name;
+    q.replace('"', QLatin1String("\"\""));
+    return '"' + q + '"';
+}
+
+QStringList Database::Tables() const {
+    QStringList out =
+        TextColumn("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
+                   "ORDER BY rowid");
+    out.removeIf([](const QString& n) { return n.compare(kPasswordTable, Qt::CaseInsensitive) == 0; });
+    return out;
+}
+
+QString Database::StoredTableName(const QString& table) const {
+    const QStringList names =
+        TextColumn("SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE", table);
+    return names.isEmpty() ? QString() : names.first();
+}
+
+bool Database::TableExists(const QString& table) const {
+    return !StoredTableName(table).isEmpty();
+}
+
+QStringList Database::Fields(const QString& table) const {
+    const QString stored = StoredTableName(table);
+    return stored.isEmpty() ? QStringList() : TextColumn("SELECT name FROM pragma_table_info(?)", stored);
+}
+
+QString Database::StoredFieldName(const QString& table, const QString& field) const {
+    for (const QString& f : Fields(table))
+        if (f.compare(field, Qt::CaseInsensitive) == 0) return f;
+    return {};
+}
+
+bool Database::FieldExists(const QString& table, const QString& field) const {
+    return !StoredFieldName(table, field).isEmpty();
+}
+
+QString Database::RequireTable(const QString& table) const {
+    const QString stored = StoredTableName(table);
+    if (stored.isEmpty())
+        throw DatabaseError(DbErrorKind::NoSuchTable,
+                            QStringLiteral("No table ") + table + QStringLiteral(" in ") + path_);
+    return stored;
+}
+
+QString Database::RequireField(const QString& table, const QString& field) const {
+    const QString stored = StoredFieldName(table, field);
+    if (stored.isEmpty())
+        throw DatabaseError(DbErrorKind::NoSuchField,
+                            QStringLiteral("No field ") + field + QStringLiteral(" in ") + table);
+    return stored;
+}
+
+namespace {
+// A default value as SQL literal text. Only numbers and texts reach here, and texts are
+// quoted with their quotes doubled.
+QString DefaultLiteral(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 17);
+    default: {
+        QString s = v.toString();
+        s.replace('\'', QLatin1String("''"));
+        return '\'' + s + '\'';
+    }
+    }
+}
+
+QString FieldSql(const FieldDef& f, bool soleKey) {
+    QString s = Database::QuoteName(f.name) + ' ';
+    switch (f.type) {
+    case FieldType::AutoNumber:
+        s += soleKey ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("INTEGER");
+        return s;
+    case FieldType::Long:
+    case FieldType::Integer:
+    case FieldType::YesNo:
+        s += QStringLiteral("INTEGER");
+        break;
+    case FieldType::Double:
+    case FieldType::Date:
+        s += QStringLiteral("REAL");
+        break;
+    case FieldType::Text:
+    case FieldType::Memo:
+        // Text compares without case, as the original's engine did.
+        s += QStringLiteral("TEXT COLLATE NOCASE");
+        break;
+    }
+    if (f.required) s += QStringLiteral(" NOT NULL");
+    if (f.defaultValue.isValid() && !f.defaultValue.isNull())
+        s += QStringLiteral(" DEFAULT ") + DefaultLiteral(f.defaultValue);
+    const QString q = Database::QuoteName(f.name);
+    if (f.type == FieldType::Text && f.size > 0)
+        s += QStringLiteral(" CHECK (length(%1) <= %2)").arg(q).arg(f.size);
+    if ((f.type == FieldType::Text || f.type == FieldType::Memo) && !f.allowZeroLength)
+        s += QStringLiteral(" CHECK (%1 <> '')").arg(q);
+    return s;
+}
+
+QString NameList(const QStringList& names) {
+    QStringList q;
+    for (const QString& n : names)
+        q << Database::QuoteName(n);
+    return q.join(QStringLiteral(", "));
+}
+} // namespace
+
+void Database::CreateTable(const TableDef& def) {
+    QStringList parts;
+    QStringList key = def.primaryKey;
+    bool autoKey = false;
+    if (key.isEmpty())
+        for (const FieldDef& f : def.fields)
+            if (f.type == FieldType::AutoNumber) {
+                key = {f.name};
+                autoKey = true;
+                break;
+            }
+    for (const FieldDef& f : def.fields)
+        parts << FieldSql(f, autoKey && f.name == key.first());
+    if (!key.isEmpty() && !autoKey) parts << QStringLiteral("PRIMARY KEY (") + NameList(key) + ')';
+    for (const RelationDef& r : def.relations) {
+        QString s = QStringLiteral("FOREIGN KEY (") + NameList(r.fields) + QStringLiteral(") REFERENCES ") +
+                    QuoteName(r.foreignTable) + QStringLiteral(" (") + NameList(r.foreignFields) + ')';
+        if (r.cascadeDelete) s += QStringLiteral(" ON DELETE CASCADE");
+        parts << s;
+    }
+    RunInTransaction([&] {
+        Exec(QStringLiteral("CREATE TABLE ") + QuoteName(def.name) + QStringLiteral(" (") + parts.join(", ") +
+             ')');
+        for (const IndexDef& ix : def.indexes)
+            CreateIndex(def.name, ix);
+    });
+}
+
+void Database::CreateIndex(const QString& table, const IndexDef& index) {
+    const QString stored = RequireTable(table);
+    QStringList fields;
+    for (const QString& f : index.fields)
+        fields << RequireField(stored, f);
+    Exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+             .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), QuoteName(stored + '.' + index.name),
+                  QuoteName(stored), NameList(fields)));
+}
+
+void Database::AddField(const QString& table, const FieldDef& field) {
+    const QString stored = RequireTable(table);
+    Exec(QStringLiteral("ALTER TABLE ") + QuoteName(stored) + QStringLiteral(" ADD COLUMN ") +
+         FieldSql(field, false));
+}
+
+void Database::DropField(const QString& table, const QString& field) {
+    const QString stored = RequireTable(table);
+    Exec(QStringLiteral("ALTER TABLE ") + QuoteName(stored) + QStringLiteral(" DROP COLUMN ") +
+         QuoteName(RequireField(stored, field)));
+}
+
+void Database::DropTable(const QString& table) {
+    Exec(QStringLiteral("DROP TABLE ") + QuoteName(RequireTable(table)));
+}
+
+// ---------------------------------------------------------------- transactions
+
+void Database::Begin() {
+    if (txDepth_ == 0)
+        // Writers take the write lock at once, so that a busy file fails before any work.
+        Exec(options_.readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        Exec(QStringLiteral("SAVEPOINT sp%1").arg(txDepth_));
+    ++txDepth_;
+}
+
+void Database::Commit() {
+    if (txDepth_ == 0) return;
+    if (txDepth_ == 1)
+        Exec(QStringLiteral("COMMIT"));
+    else
+        Exec(QStringLiteral("RELEASE sp%1").arg(txDepth_ - 1));
+    --txDepth_;
+}
+
+void Database::Rollback() {
+    if (txDepth_ == 0) return;
+    --txDepth_;
+    if (txDepth_ == 0) {
+        // A failed statement may already have ended the transaction.
+        if (!sqlite3_get_autocommit(db_)) Exec(QStringLiteral("ROLLBACK"));
+    } else {
+        Exec(QStringLiteral("ROLLBACK TO sp%1").arg(txDepth_));
+        Exec(QStringLiteral("RELEASE sp%1").arg(txDepth_));
+    }
+}
+
+bool Database::InTransaction() const {
+    return txDepth_ > 0;
+}
+
+void Database::RunInTransaction(const std::function<void()>& work) {
+    Begin();
+    try {
+        work();
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+    try {
+        Commit();
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+}
+
+Transaction::~Transaction() {
+    if (!done_) {
+        try {
+            db_.Rollback();
+        } catch (...) { // nothing more can be done while unwinding
+        }
+    }
+}
+
+void Transaction::Commit() {
+    db_.Commit();
+    done_ = true;
+}
+
+// ---------------------------------------------------------------- journal, compaction, copies
+
+void Database::SetWalFullSync(bool on) {
+    Exec(on ? QStringLiteral("PRAGMA journal_mode=WAL") : QStringLiteral("PRAGMA journal_mode=DELETE"));
+    Exec(on ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("PRAGMA synchronous=NORMAL"));
+}
+
+QString Database::JournalMode() {
+    return Scalar(QStringLiteral("PRAGMA journal_mode")).toString();
+}
+
+void Database::Vacuum() {
+    Exec(QStringLiteral("VACUUM"));
+}
+
+namespace {
+void Backup(sqlite3* from, const QString& target, const std::function<void(int, const QString&)>& fail) {
+    QFile::remove(target);
+    sqlite3* to = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &to,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(to);
+        fail(rc, QStringLiteral("copy to ") + target);
+    }
+    sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+    if (!b) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(to));
+        sqlite3_close_v2(to);
+        QFile::remove(target);
+        throw DatabaseError(DbErrorKind::Other,
+                            QStringLiteral("copy to ") + target + QStringLiteral(": ") + msg);
+    }
+    rc = sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    if (rc == SQLITE_DONE) rc = sqlite3_errcode(to);
+    sqlite3_close_v2(to);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        QFile::remove(target);
+        fail(rc, QStringLiteral("copy to ") + target);
+    }
+}
+} // namespace
+
+void Database::BackupTo(const QString& target) {
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(path_).absoluteFilePath())
+        throw DatabaseError(DbErrorKind::Other,
+                            QStringLiteral("A database cannot be copied onto itself: ") + path_);
+    Backup(db_, target, [this](int rc, const QString& what) { Fail(rc, what); });
+}
+
+void CopyDatabaseFile(const QString& source, const QString& target) {
+    OpenOptions ro;
+    ro.readOnly = true;
+    // Opened below the password check: the copy carries the verifier unchanged.
+    Database::OpenUnchecked(source, ro)->BackupTo(target);
+}
+
+// ---------------------------------------------------------------- table-type access
+
+Recordset Database::OpenTable(const QString& table, const QStringList& order) {
+    const QString stored = RequireTable(table);
+    QStringList fields;
+    for (const QString& f : order)
+        fields << RequireField(stored, f);
+    Recordset rs(this, stored, fields);
+    rs.Requery();
+    return rs;
+}
+
+Recordset::Recordset(Database* db, QString table, QStringList order)
+    : db_(db), table_(std::move(table)), order_(std::move(order)), fields_(db_->Fields(table_)) {}
+
+void Recordset::Requery() {
+    ids_.clear();
+    QString sql =
+        QStringLiteral("SELECT rowid FROM ") + Database::QuoteName(table_) + QStringLiteral(" ORDER BY ");
+    for (const QString& f : order_)
+        sql += Database::QuoteName(f) + QStringLiteral(", ");
+    sql += QStringLiteral("rowid");
+    db_->Query(sql, {}, [this](const Statement& st) { ids_.push_back(st.Value(0).toLongLong()); });
+    pos_ = 0;
+}
+
+QString Recordset::Field(const QString& field) const {
+    for (const QString& f : fields_)
+        if (f.compare(field, Qt::CaseInsensitive) == 0) return f;
+    throw DatabaseError(DbErrorKind::NoSuchField, QStringLiteral("No field ") + field + " in " + table_);
+}
+
+qint64 Recordset::CurrentId() const {
+    if (Eof() || Bof())
+        throw DatabaseError(DbErrorKind::Other, QStringLiteral("No current record in ") + table_);
+    return ids_[size_t(pos_)];
+}
+
+Row Recordset::Current() const {
+    Statement st = db_->Prepare(QStringLiteral("SELECT * FROM ") + Database::QuoteName(table_) +
+                                QStringLiteral(" WHERE rowid = ?"));
+    st.Bind(1, CurrentId());
+    Row row;
+    if (!st.Next()) throw DatabaseError(DbErrorKind::Other, QStringLiteral("Record is deleted in ") + table_);
+    const QStringList names = st.FieldNames();
+    for (int i = 0; i < names.size(); ++i)
+        row.emplace_back(names[i], st.Value(i));
+    return row;
+}
+
+QVariant Recordset::Value(const QString& field) const {
+    const QString f = Field(field);
+    return db_->Scalar(QStringLiteral("SELECT ") + Database::QuoteName(f) + QStringLiteral(" FROM ") +
+                           Database::QuoteName(table_) + QStringLiteral(" WHERE rowid = ?"),
+                       {CurrentId()});
+}
+
+bool Recordset::Matches(qint64 id, const QString& field, const QVariant& value) const {
+    return db_
+        ->Scalar(QStringLiteral("SELECT 1 FROM ") + Database::QuoteName(table_) +
+                     QStringLiteral(" WHERE rowid = ? AND ") + Database::QuoteName(field) +
+                     QStringLiteral(" = ?"),
+                 {id, value})
+        .isValid();
+}
+
+bool Recordset::Seek(const QVariantList& keys, bool orGreater) {
+    if (keys.isEmpty() || keys.size() > order_.size())
+        throw DatabaseError(DbErrorKind::Other, QStringLiteral("Seek needs the index fields of ") + table_);
+    // The row-value comparison follows the fields' own collation, as the walk's order does.
+    QStringList lhs, marks;
+    for (int i = 0; i < keys.size(); ++i) {
+        lhs << Database::QuoteName(order_[i]);
+        marks << QStringLiteral("?");
+    }
+    const QString cond =
+        QStringLiteral("(") + lhs.join(", ") + (orGreater ? ") >= (" : ") = (") + marks.join(", ") + ')';
+    QVariantList params = keys;
+    const QString sql = QStringLiteral("SELECT 1 FROM ") + Database::QuoteName(table_) +
+                        QStringLiteral(" WHERE rowid = ? AND ") + cond;
+    Statement st = db_->Prepare(sql);
+    for (pos_ = 0; !Eof(); ++pos_) {
+        st.Reset();
+        st.Bind(1, ids_[size_t(pos_)]);
+        for (int i = 0; i < keys.size(); ++i)
+            st.Bind(i + 2, keys[i]);
+        if (st.Next()) return true;
+    }
+    return false;
+}
+
+bool Recordset::FindFirst(const QString& field, const QVariant& value) {
+    pos_ = -1;
+    return FindNext(field, value);
+}
+
+bool Recordset::FindNext(const QString& field, const QVariant& value) {
+    const QString f = Field(field);
+    for (++pos_; !Eof(); ++pos_)
+        if (Matches(ids_[size_t(pos_)], f, value)) return true;
+    return false;
+}
+
+qint64 Recordset::Add(const Row& values) {
+    QStringList names, marks;
+    QVariantList params;
+    for (const auto& [name, value] : values) {
+        const QString f = Field(name);
+        names << Database::QuoteName(f);
+        marks << QStringLiteral("?");
+        params << value;
+    }
+    const QString sql =
+        names.isEmpty()
+            ? QStringLiteral("INSERT INTO ") + Database::QuoteName(table_) + QStringLiteral(" DEFAULT VALUES")
+            : QStringLiteral("INSERT INTO ") + Database::QuoteName(table_) + QStringLiteral(" (") +
+                  names.join(", ") + QStringLiteral(") VALUES (") + marks.join(", ") + ')';
+    db_->Exec(sql, params);
+    const qint64 id = db_->LastInsertId();
+    ids_.push_back(id);
+    pos_ = static_cast<int>(ids_.size()) - 1;
+    return id;
+}
+
+void Recordset::Edit(const Row& values) {
+    if (values.empty()) return;
+    QStringList sets;
+    QVariantList params;
+    for (const auto& [name, value] : values) {
+        const QString f = Field(name);
+        sets << Database::QuoteName(f) + QStringLiteral(" = ?");
+        params << value;
+    }
+    params << CurrentId();
+    db_->Exec(QStringLiteral("UPDATE ") + Database::QuoteName(table_) + QStringLiteral(" SET ") +
+                  sets.join(", ") + QStringLiteral(" WHERE rowid = ?"),
+              params);
+}
+
+void Recordset::Delete() {
+    db_->Exec(QStringLiteral("DELETE FROM ") + Database::QuoteName(table_) +
+                  QStringLiteral(" WHERE rowid = ?"),
+              {CurrentId()});
+    ids_.erase(ids_.begin() + pos_);
+}
+
+} // namespace orbel

@@ -1,0 +1,322 @@
+#pragma once
+// The database layer: SQLite files standing where the original kept Jet databases.
+//
+// - Statements take bound parameters only; table and field names are checked against the
+//   file's own schema and quoted, so no text typed by a user ever becomes SQL.
+// - SQLite has no file password: a database's password is checked against a salted
+//   PBKDF2-SHA256 verifier kept in the database itself (table "PasswordVerifier"). A file
+//   without a verifier has "no password defined" and opens with any password.
+// - Dates are stored as OLE automation dates (days since 1899-12-30, REAL), so that stored
+//   queries can compare them as numbers.
+
+#include "platform/ErrorGuard.h"
+#include "platform/OleDate.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace orbel {
+
+// What went wrong, in the terms callers act on.
+enum class DbErrorKind {
+    Other,
+    NotFound,      // no file at the path
+    WrongPassword, // the file has a password and it was not the one given
+    Busy,          // opened exclusively elsewhere, or locked
+    NotExclusive,  // the operation needs the file opened exclusively
+    ReadOnly,      // the file or the handle is read-only
+    NotADatabase,  // the file is not a database
+    NoSuchTable,
+    NoSuchField,
+    Constraint, // a required field, a unique index or a relation refused the row
+};
+
+class DatabaseError : public OrbelError {
+public:
+    DatabaseError(DbErrorKind kind, const QString& message, int sqliteCode = 0)
+        : OrbelError(message), kind_(kind), code_(sqliteCode) {}
+    DbErrorKind Kind() const { return kind_; }
+    int SqliteCode() const { return code_; }
+
+private:
+    DbErrorKind kind_;
+    int code_;
+};
+
+// Password verifiers ("pbkdf2-sha256$iterations$salt-hex$hash-hex"), also used for
+// operator passwords and remembered database passwords.
+QString MakePasswordVerifier(const QString& password, int iterations = 0); // 0: the default count
+bool CheckPasswordVerifier(const QString& password, const QString& verifier);
+bool LooksLikePasswordVerifier(const QString& text);
+
+// Field kinds of the original's schema.
+enum class FieldType { AutoNumber, Long, Integer, Double, Date, YesNo, Text, Memo };
+
+struct FieldDef {
+    FieldDef(QString name_, FieldType type_ = FieldType::Text, int size_ = 0, bool required_ = false,
+             QVariant defaultValue_ = {}, bool allowZeroLength_ = true)
+        : name(std::move(name_)), type(type_), size(size_), required(required_),
+          defaultValue(std::move(defaultValue_)), allowZeroLength(allowZeroLength_) {}
+    FieldDef(const char* name_, FieldType type_ = FieldType::Text, int size_ = 0, bool required_ = false,
+             QVariant defaultValue_ = {}, bool allowZeroLength_ = true)
+        : FieldDef(QString::fromUtf8(name_), type_, size_, required_, std::move(defaultValue_),
+                   allowZeroLength_) {}
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0; // text width; 0: unlimited
+    bool required = false;
+    QVariant defaultValue; // null: none
+    bool allowZeroLength = true;
+};
+
+struct IndexDef {
+    QString name;
+    QStringList fields;
+    bool unique = false;
+};
+
+// A relation: fields of this table refer to fields of another.
+struct RelationDef {
+    QStringList fields;
+    QString foreignTable;
+    QStringList foreignFields;
+    bool cascadeDelete = false;
+};
+
+struct TableDef {
+    TableDef(QString name_, std::vector<FieldDef> fields_, QStringList primaryKey_ = {},
+             std::vector<IndexDef> indexes_ = {}, std::vector<RelationDef> relations_ = {})
+        : name(std::move(name_)), fields(std::move(fields_)), primaryKey(std::move(primaryKey_)),
+          indexes(std::move(indexes_)), relations(std::move(relations_)) {}
+    QString name;
+    std::vector<FieldDef> fields;
+    QStringList primaryKey; // empty: the AutoNumber field when there is one
+    std::vector<IndexDef> indexes;
+    std::vector<RelationDef> relations;
+};
+
+struct OpenOptions {
+    bool readOnly = false;
+    // Hold the file alone until closed: other openings then get Busy, and the opening
+    // itself gets Busy while another connection is writing or holds the file exclusively.
+    bool exclusive = false;
+    bool create = false; // make an empty database when the file is missing
+    int busyTimeoutMs = 1000;
+};
+
+class Database;
+
+// One prepared statement. Parameters are bound by position (1-based "?") through Bind or
+// by the list given to Exec/Query. Rows are read by field name (case ignored).
+class Statement {
+public:
+    Statement(Statement&&) noexcept;
+    Statement& operator=(Statement&&) noexcept;
+    ~Statement();
+
+    Statement& Bind(int index, const QVariant& value);
+    Statement& BindAll(const QVariantList& values);
+    // Steps to the next row; false at the end.
+    bool Next();
+    // Runs a statement that returns no rows.
+    void Run();
+    void Reset();
+
+    QVariant Value(const QString& field) const; // throws NoSuchField
+    QVariant Value(int column) const;
+    bool HasField(const QString& field) const;
+    QStringList FieldNames() const;
+    int FieldIndex(const QString& field) const; // -1 when absent
+
+private:
+    friend class Database;
+    Statement(Database* db, sqlite3_stmt* stmt);
+    Database* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    QStringList names_;
+};
+
+// One row as field name -> value (case of the names as in the table).
+using Row = std::vector<std::pair<QString, QVariant>>;
+QVariant RowValue(const Row& row, const QString& field); // null when absent
+
+// Table-type access in the manner of a table recordset: an ordered walk over a table's
+// rows (by an index's fields or by insertion order), seeks, finds, and row changes.
+// The walk is a snapshot of the row ids taken when opened or re-queried; added rows are
+// appended to it.
+class Recordset {
+public:
+    bool Eof() const { return pos_ >= static_cast<int>(ids_.size()); }
+    bool Bof() const { return pos_ < 0; }
+    int RecordCount() const { return static_cast<int>(ids_.size()); }
+    void MoveFirst() { pos_ = 0; }
+    void MoveLast() { pos_ = static_cast<int>(ids_.size()) - 1; }
+    void MoveNext() { ++pos_; }
+    void MovePrevious() { --pos_; }
+    void Requery();
+
+    QVariant Value(const QString& field) const; // of the current row
+    Row Current() const;
+
+    // Positions on the first row (in walk order) whose order fields equal `keys`
+    // (Seek "="), or the first whose order fields are >= keys (Seek ">="). False and
+    // past the end when none.
+    bool Seek(const QVariantList& keys, bool orGreater = false);
+    // First/next row (in walk order) whose field equals value (text compares without case).
+    bool FindFirst(const QString& field, const QVariant& value);
+    bool FindNext(const QString& field, const QVariant& value);
+
+    // Adds a row from field values; returns its AutoNumber (row id) and makes it current.
+    qint64 Add(const Row& values);
+    // Changes fields of the current row.
+    void Edit(const Row& values);
+    // Deletes the current row; the walk stays on the following row.
+    void Delete();
+
+    const QString& Table() const { return table_; }
+
+private:
+    friend class Database;
+    Recordset(Database* db, QString table, QStringList order);
+    qint64 CurrentId() const;
+    QString Field(const QString& field) const; // the stored name; throws NoSuchField
+    bool Matches(qint64 id, const QString& field, const QVariant& value) const;
+    Database* db_;
+    QString table_;
+    QStringList order_;
+    QStringList fields_; // as stored, read once when opened
+    std::vector<qint64> ids_;
+    int pos_ = 0;
+};
+
+class Database {
+public:
+    // Opens the file and checks the password. Throws DatabaseError: NotFound,
+    // WrongPassword, Busy (held exclusively elsewhere), NotADatabase, Other.
+    static std::unique_ptr<Database> Open(const QString& path, const QString& password,
+                                          const OpenOptions& options = {});
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& Path() const { return path_; }
+    bool ReadOnly() const { return options_.readOnly; }
+    bool Exclusive() const { return options_.exclusive; }
+
+    // Password state: false is "No password defined!".
+    bool HasPassword() const;
+    // Gives the file a new password (empty: no password). Needs an exclusive opening.
+    void ChangePassword(const QString& newPassword);
+    // Whether a password opens this file (without opening it again).
+    bool PasswordMatches(const QString& password) const;
+
+    // A remembered credential: the file's own verifier as read after an opening with the
+    // password (empty when none is defined). The settings store keeps this token, never
+    // the password or its hex; it opens the file until its password is changed.
+    QString PasswordToken() const { return Verifier(); }
+    static std::unique_ptr<Database> OpenWithToken(const QString& path, const QString& token,
+                                                   const OpenOptions& options = {});
+
+    // Statements.
+    Statement Prepare(const QString& sql);
+    void Exec(const QString& sql, const QVariantList& params = {});
+    // Runs a query and calls onRow for each row.
+    void Query(const QString& sql, const QVariantList& params,
+               const std::function<void(const Statement&)>& onRow);
+    // First field of the first row, or null.
+    QVariant Scalar(const QString& sql, const QVariantList& params = {});
+    qint64 LastInsertId() const;
+    int Changes() const;
+
+    // Schema.
+    QStringList Tables() const; // user tables, the password table left out
+    bool TableExists(const QString& table) const;
+    QStringList Fields(const QString& table) const; // empty when no such table
+    bool FieldExists(const QString& table, const QString& field) const;
+    // The table's name as stored (case as created), or empty.
+    QString StoredTableName(const QString& table) const;
+    QString StoredFieldName(const QString& table, const QString& field) const;
+    void CreateTable(const TableDef& def);
+    void AddField(const QString& table, const FieldDef& field);
+    void DropField(const QString& table, const QString& field);
+    void DropTable(const QString& table);
+    void CreateIndex(const QString& table, const IndexDef& index);
+
+    // Table-type access. `order` names the fields of the walk (an index's fields);
+    // empty: insertion order.
+    Recordset OpenTable(const QString& table, const QStringList& order = {});
+
+    // Transactions. Nested calls run inside the outer transaction (savepoints).
+    void Begin();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+    // Runs work in a transaction: committed when it returns, rolled back and rethrown when
+    // it throws.
+    void RunInTransaction(const std::function<void()>& work);
+
+    // Journal: WAL with synchronous=FULL (logging databases), or the default rollback
+    // journal.
+    void SetWalFullSync(bool on);
+    QString JournalMode();
+
+    // Compaction in place.
+    void Vacuum();
+    // A consistent copy of the whole file through the backup API (replaces `target`).
+    void BackupTo(const QString& target);
+
+    void Close();
+    sqlite3* Handle() const { return db_; }
+
+    // Quotes an identifier that the schema knows (checked by the callers above).
+    static QString QuoteName(const QString& name);
+    [[noreturn]] void Fail(int rc, const QString& context) const;
+
+private:
+    friend void CopyDatabaseFile(const QString& source, const QString& target);
+    Database(QString path, const OpenOptions& options);
+    static std::unique_ptr<Database> OpenUnchecked(const QString& path, const OpenOptions& options);
+    void CheckPassword(const QString& password);
+    QString Verifier() const;
+    QStringList TextColumn(const char* sql, const QString& param = {}) const;
+    QString RequireTable(const QString& table) const;
+    QString RequireField(const QString& table, const QString& field) const;
+
+    QString path_;
+    OpenOptions options_;
+    sqlite3* db_ = nullptr;
+    int txDepth_ = 0;
+};
+
+// A transaction that rolls back unless committed (scope guard).
+class Transaction {
+public:
+    explicit Transaction(Database& db) : db_(db) { db_.Begin(); }
+    ~Transaction();
+    void Commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+// Copies a closed database file through the backup API (no password needed: the verifier
+// travels with the copy).
+void CopyDatabaseFile(const QString& source, const QString& target);
+
+// Name of the table that holds a database's password verifier.
+inline const QString kPasswordTable = QStringLiteral("PasswordVerifier");
+
+} // namespace orbel

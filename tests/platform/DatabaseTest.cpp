@@ -1,0 +1,364 @@
+#include "platform/Database.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace orbel;
+
+namespace {
+
+// Stands for "opened without error" in the tables of cases below.
+constexpr auto kOpened = static_cast<DbErrorKind>(-1);
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString Path(const QString& name) const { return dir.path() + '/' + name; }
+
+    std::unique_ptr<Database> Create(const QString& name, const QString& password = {}) {
+        OpenOptions o;
+        o.create = true;
+        o.exclusive = !password.isEmpty();
+        auto db = Database::Open(Path(name), {}, o);
+        if (!password.isEmpty()) db->ChangePassword(password);
+        TableDef people{QStringLiteral("People Table"),
+                        {{"Counter", FieldType::AutoNumber},
+                         {"Name", FieldType::Text, 200},
+                         {"Born", FieldType::Date},
+                         {"Weight", FieldType::Double},
+                         {"Active", FieldType::YesNo, 0, true, QVariant(0)}},
+                        {},
+                        {{"ByName", {"Name"}, false}},
+                        {}};
+        db->CreateTable(people);
+        return db;
+    }
+
+    static DbErrorKind KindOfOpen(const QString& path, const QString& password, const OpenOptions& o = {}) {
+        return KindOfOpenWith([&] { Database::Open(path, password, o); });
+    }
+    static DbErrorKind KindOfOpenWith(const std::function<void()>& open) {
+        try {
+            open();
+        } catch (const DatabaseError& e) {
+            return e.Kind();
+        }
+        return kOpened;
+    }
+};
+
+} // namespace
+
+TEST(OleDate, RoundTripsAndKnownValues) {
+    struct Case {
+        QDateTime dt;
+        double ole;
+    } cases[] = {
+        {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0.0},
+        {QDateTime(QDate(1900, 1, 1), QTime(12, 0)), 2.5},
+        {QDateTime(QDate(2026, 12, 14), QTime(6, 0)), 46370.25},
+        {QDateTime(QDate(1899, 12, 29), QTime(6, 0)), -1.25},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(ToOleDate(c.dt), c.ole) << c.dt.toString().toStdString();
+        EXPECT_EQ(FromOleDate(c.ole), c.dt) << c.ole;
+    }
+    // A value a hair below midnight rounds up to the next day, not to 24:00.
+    EXPECT_EQ(FromOleDate(1.0 - 1e-12), QDateTime(QDate(1899, 12, 31), QTime(0, 0)));
+    const QDateTime withMs(QDate(2024, 2, 29), QTime(23, 59, 59, 999));
+    EXPECT_EQ(FromOleDate(ToOleDate(withMs)), withMs);
+    // Before the epoch a rounding up also reaches the next calendar day.
+    EXPECT_EQ(FromOleDate(-1.0 - (1.0 - 1e-12)), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    EXPECT_FALSE(FromOleDate(std::nan("")).isValid());
+    EXPECT_DOUBLE_EQ(ToOleDate(QDateTime(QDate(2000, 1, 1), QTime(12, 0)).toUTC()),
+                     36526.5); // any zone: local clock
+}
+
+TEST(PasswordVerifier, ChecksAndHidesThePassword) {
+    const QString v = MakePasswordVerifier("s3cret pass", 1000);
+    EXPECT_TRUE(LooksLikePasswordVerifier(v));
+    EXPECT_FALSE(v.contains("s3cret"));
+    EXPECT_FALSE(v.contains(QString::fromLatin1(QByteArray("s3cret").toHex()), Qt::CaseInsensitive));
+    EXPECT_TRUE(CheckPasswordVerifier("s3cret pass", v));
+    EXPECT_FALSE(CheckPasswordVerifier("S3cret pass", v)); // case counts
+    EXPECT_FALSE(CheckPasswordVerifier("", v));
+    EXPECT_NE(MakePasswordVerifier("same", 1000), MakePasswordVerifier("same", 1000)); // salted
+    // Damaged or foreign texts never match, also not the clear password itself.
+    for (const QString& bad : {QString(), QString("s3cret pass"), QString("pbkdf2-sha256$x$00$00"),
+                               QString("pbkdf2-sha256$999999999$00$") + QString(64, '0')})
+        EXPECT_FALSE(CheckPasswordVerifier("s3cret pass", bad)) << bad.toStdString();
+}
+
+TEST_F(DatabaseTest, PasswordStatesAndErrors) {
+    Create("nopass.db");
+    Create("pass.db", "Right1");
+    {
+        QFile f(Path("junk.db"));
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(4096, 'x'));
+    }
+    struct Case {
+        const char* file;
+        const char* password;
+        DbErrorKind expected;
+    } cases[] = {
+        {"pass.db", "Right1", kOpened},
+        {"pass.db", "right1", DbErrorKind::WrongPassword},
+        {"pass.db", "", DbErrorKind::WrongPassword},
+        {"nopass.db", "anything", kOpened},
+        {"nopass.db", "", kOpened},
+        {"missing.db", "Right1", DbErrorKind::NotFound},
+        {"junk.db", "", DbErrorKind::NotADatabase},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KindOfOpen(Path(c.file), c.password), c.expected) << c.file << " / " << c.password;
+
+    EXPECT_FALSE(Database::Open(Path("nopass.db"), {})->HasPassword()); // "No password defined!"
+    EXPECT_TRUE(Database::Open(Path("pass.db"), "Right1")->HasPassword());
+    // The verifier table is the layer's own: not listed among the tables.
+    EXPECT_EQ(Database::Open(Path("pass.db"), "Right1")->Tables(), QStringList{"People Table"});
+}
+
+TEST_F(DatabaseTest, PasswordChangeNeedsExclusiveAccess) {
+    Create("pass.db", "Old1");
+    {
+        auto shared = Database::Open(Path("pass.db"), "Old1");
+        try {
+            shared->ChangePassword("New1");
+            FAIL() << "changed without exclusive access";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.Kind(), DbErrorKind::NotExclusive);
+        }
+        // Someone else is writing to it: the exclusive opening is refused as busy.
+        shared->Begin();
+        shared->Exec("INSERT INTO [People Table] (Name) VALUES ('w')");
+        OpenOptions ex;
+        ex.exclusive = true;
+        ex.busyTimeoutMs = 50;
+        EXPECT_EQ(KindOfOpen(Path("pass.db"), "Old1", ex), DbErrorKind::Busy);
+    }
+    OpenOptions ex;
+    ex.exclusive = true;
+    {
+        auto db = Database::Open(Path("pass.db"), "Old1", ex);
+        // While held exclusively nobody else can open it.
+        OpenOptions quick;
+        quick.busyTimeoutMs = 50;
+        EXPECT_EQ(KindOfOpen(Path("pass.db"), "Old1", quick), DbErrorKind::Busy);
+        db->ChangePassword("New1");
+    }
+    EXPECT_EQ(KindOfOpen(Path("pass.db"), "Old1"), DbErrorKind::WrongPassword);
+    EXPECT_EQ(KindOfOpen(Path("pass.db"), "New1"), kOpened);
+    {
+        auto db = Database::Open(Path("pass.db"), "New1", ex);
+        db->ChangePassword({}); // removes the password
+    }
+    EXPECT_FALSE(Database::Open(Path("pass.db"), "whatever")->HasPassword());
+}
+
+TEST_F(DatabaseTest, RememberedTokenOpensUntilThePasswordChanges) {
+    Create("pass.db", "Old1");
+    QString token;
+    {
+        auto db = Database::Open(Path("pass.db"), "Old1");
+        token = db->PasswordToken();
+    }
+    EXPECT_FALSE(token.contains("Old1"));
+    EXPECT_EQ(KindOfOpenWith([&] { Database::OpenWithToken(Path("pass.db"), token); }), kOpened);
+    EXPECT_EQ(KindOfOpenWith([&] { Database::OpenWithToken(Path("pass.db"), "Old1"); }),
+              DbErrorKind::WrongPassword);
+    {
+        OpenOptions ex;
+        ex.exclusive = true;
+        Database::OpenWithToken(Path("pass.db"), token, ex)->ChangePassword("New1");
+    }
+    EXPECT_EQ(KindOfOpenWith([&] { Database::OpenWithToken(Path("pass.db"), token); }),
+              DbErrorKind::WrongPassword);
+    // A file without password opens with any token, also an empty one.
+    Create("nopass.db");
+    EXPECT_EQ(KindOfOpenWith([&] { Database::OpenWithToken(Path("nopass.db"), {}); }), kOpened);
+}
+
+TEST_F(DatabaseTest, RelationsCascadeDeletes) {
+    auto db = Create("t.db");
+    db->CreateTable({"Session", {{"Counter", FieldType::AutoNumber}, {"Operator", FieldType::Text}}});
+    db->CreateTable({"Alarms",
+                     {{"Counter", FieldType::AutoNumber}, {"SessionID", FieldType::Long}},
+                     {},
+                     {{"BySession", {"SessionID"}}},
+                     {{{"SessionID"}, "Session", {"Counter"}, true}}});
+    db->Exec("INSERT INTO Session (Operator) VALUES ('a')");
+    db->Exec("INSERT INTO Alarms (SessionID) VALUES (?)", {db->LastInsertId()});
+    EXPECT_THROW(db->Exec("INSERT INTO Alarms (SessionID) VALUES (99)"), DatabaseError); // no such session
+    db->Exec("DELETE FROM Session");
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM Alarms").toInt(), 0);
+}
+
+TEST_F(DatabaseTest, HostileTextGoesThroughEveryStatementUnharmed) {
+    auto db = Create("t.db");
+    const QString name = QStringLiteral("O'Brien \"50%\" [x] _%; DROP TABLE \"People Table\";--");
+    const QDateTime born(QDate(1970, 5, 6), QTime(7, 8, 9));
+
+    auto rs = db->OpenTable("People Table", {"Name"});
+    const qint64 id = rs.Add({{"Name", name}, {"Born", born}, {"Weight", 81.5}, {"Active", true}});
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(db->Scalar("SELECT Name FROM [People Table] WHERE Name = ?", {name}).toString(), name);
+    EXPECT_EQ(
+        db->Scalar("SELECT count(*) FROM [People Table] WHERE Name LIKE ? ESCAPE '\\'", {"%50\\%%"}).toInt(),
+        1);
+    EXPECT_EQ(FromOleDate(db->Scalar("SELECT Born FROM [People Table]").toDouble()), born);
+    EXPECT_EQ(db->Scalar("SELECT Active FROM [People Table]").toInt(), -1); // Yes is -1
+
+    rs.MoveFirst();
+    ASSERT_TRUE(rs.FindFirst("name", name)); // field names without case
+    rs.Edit({{"Name", name + name}});
+    EXPECT_EQ(rs.Value("NAME").toString(), name + name);
+    ASSERT_TRUE(rs.Seek({name + name}));
+    EXPECT_EQ(RowValue(rs.Current(), "Weight").toDouble(), 81.5);
+    rs.Delete();
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM [People Table]").toInt(), 0);
+    EXPECT_TRUE(db->TableExists("people table"));
+
+    // Names reach SQL only after the schema knows them.
+    EXPECT_THROW(db->OpenTable(name), DatabaseError);
+    EXPECT_THROW(rs.Add({{name, 1}}), DatabaseError);
+}
+
+TEST_F(DatabaseTest, OrderedWalkSeekAndFind) {
+    auto db = Create("t.db");
+    auto rs = db->OpenTable("People Table");
+    for (const char* n : {"delta", "Alpha", "charlie", "bravo", "alpha"})
+        rs.Add({{"Name", n}});
+
+    auto byName = db->OpenTable("People Table", {"Name"});
+    QStringList walk;
+    for (byName.MoveFirst(); !byName.Eof(); byName.MoveNext())
+        walk << byName.Value("Name").toString();
+    // Text orders and compares without case; equal keys keep insertion order.
+    EXPECT_EQ(walk, (QStringList{"Alpha", "alpha", "bravo", "charlie", "delta"}));
+
+    EXPECT_TRUE(byName.Seek({"CHARLIE"}));
+    EXPECT_EQ(byName.Value("Name").toString(), "charlie");
+    EXPECT_FALSE(byName.Seek({"echo"}));
+    EXPECT_TRUE(byName.Eof());
+    EXPECT_TRUE(byName.Seek({"c"}, true));
+    EXPECT_EQ(byName.Value("Name").toString(), "charlie");
+
+    EXPECT_TRUE(byName.FindFirst("Name", "ALPHA"));
+    EXPECT_EQ(byName.Value("Name").toString(), "Alpha");
+    EXPECT_TRUE(byName.FindNext("Name", "alpha"));
+    EXPECT_EQ(byName.Value("Name").toString(), "alpha");
+    EXPECT_FALSE(byName.FindNext("Name", "alpha"));
+
+    // Deleting inside a walk moves on to the next row.
+    byName.MoveFirst();
+    byName.Delete();
+    EXPECT_EQ(byName.Value("Name").toString(), "alpha");
+    EXPECT_EQ(byName.RecordCount(), 4);
+}
+
+TEST_F(DatabaseTest, FailedTransactionLeavesNothingBehind) {
+    auto db = Create("t.db");
+    db->CreateTable({"Visits",
+                     {{"BasketsID", FieldType::Long, 0, true}, {"Counter", FieldType::Long, 0, true}},
+                     {"BasketsID", "Counter"},
+                     {},
+                     {}});
+    auto work = [&](bool failHalfWay) {
+        db->RunInTransaction([&] {
+            db->Exec("INSERT INTO [People Table] (Name) VALUES (?)", {"basket"});
+            const qint64 basket = db->LastInsertId();
+            db->Exec("INSERT INTO Visits (BasketsID, Counter) VALUES (?, ?)", {basket, 1});
+            // A second visit with the same number breaks the key half-way.
+            db->Exec("INSERT INTO Visits (BasketsID, Counter) VALUES (?, ?)", {basket, failHalfWay ? 1 : 2});
+        });
+    };
+    try {
+        work(true);
+        FAIL() << "duplicate key accepted";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.Kind(), DbErrorKind::Constraint);
+    }
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM [People Table]").toInt(), 0);
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM Visits").toInt(), 0);
+
+    // An exception thrown by the caller's own code rolls back as well; nested work joins in.
+    EXPECT_THROW(db->RunInTransaction([&] {
+        db->Exec("INSERT INTO [People Table] (Name) VALUES ('x')");
+        db->RunInTransaction([&] { db->Exec("INSERT INTO Visits VALUES (9, 9)"); });
+        throw std::runtime_error("caller gave up");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM Visits").toInt(), 0);
+
+    {
+        Transaction t(*db);
+        db->Exec("INSERT INTO Visits VALUES (1, 1)");
+    } // not committed
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM Visits").toInt(), 0);
+
+    work(false);
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM Visits").toInt(), 2);
+}
+
+TEST_F(DatabaseTest, BackupCopyOpensWithSameRowsAndPassword) {
+    auto db = Create("src.db", "Pw12");
+    const QString name = QStringLiteral("it's 100% [ok]");
+    db->Exec("INSERT INTO [People Table] (Name, Weight) VALUES (?, ?)", {name, 3.25});
+    db->SetWalFullSync(true);
+    EXPECT_EQ(db->JournalMode().toLower(), "wal");
+    EXPECT_EQ(db->Scalar("PRAGMA synchronous").toInt(), 2); // FULL
+    db->BackupTo(Path("copy.db"));
+    EXPECT_THROW(db->BackupTo(Path("src.db")), DatabaseError);
+    db.reset();
+
+    CopyDatabaseFile(Path("copy.db"), Path("copy2.db"));
+    for (const char* file : {"copy.db", "copy2.db"}) {
+        EXPECT_EQ(KindOfOpen(Path(file), "wrong"), DbErrorKind::WrongPassword) << file;
+        auto copy = Database::Open(Path(file), "Pw12");
+        EXPECT_EQ(copy->Scalar("SELECT Name FROM [People Table] WHERE Weight = ?", {3.25}).toString(), name);
+        EXPECT_EQ(copy->Scalar("SELECT count(*) FROM [People Table]").toInt(), 1);
+    }
+    EXPECT_THROW(CopyDatabaseFile(Path("nothing.db"), Path("x.db")), DatabaseError);
+}
+
+TEST_F(DatabaseTest, SchemaChangesAndVacuum) {
+    auto db = Create("t.db");
+    db->AddField("people table", {"Remark", FieldType::Text, 2, false, QVariant(QString())});
+    db->AddField("People Table", {"SimFactor", FieldType::Double, 0, true, QVariant(1)});
+    EXPECT_TRUE(db->FieldExists("People Table", "remark"));
+    EXPECT_EQ(db->StoredFieldName("People Table", "simfactor"), "SimFactor");
+    db->Exec("INSERT INTO [People Table] (Name) VALUES ('a')");
+    EXPECT_EQ(db->Scalar("SELECT SimFactor FROM [People Table]").toDouble(), 1.0);
+    // Text width is kept.
+    EXPECT_THROW(db->Exec("INSERT INTO [People Table] (Remark) VALUES ('abc')"), DatabaseError);
+    db->DropField("People Table", "Remark");
+    EXPECT_FALSE(db->FieldExists("People Table", "Remark"));
+
+    db->Exec("CREATE TABLE Filler (x TEXT)");
+    for (int i = 0; i < 200; ++i)
+        db->Exec("INSERT INTO Filler VALUES (?)", {QString(1000, 'x')});
+    db->DropTable("Filler");
+    const qint64 before = QFileInfo(Path("t.db")).size();
+    db->Vacuum();
+    EXPECT_LT(QFileInfo(Path("t.db")).size(), before);
+    EXPECT_FALSE(db->TableExists("Filler"));
+    EXPECT_THROW(db->DropTable("Filler"), DatabaseError);
+}
+
+TEST_F(DatabaseTest, ReadOnlyOpeningNeverWrites) {
+    Create("t.db");
+    OpenOptions ro;
+    ro.readOnly = true;
+    auto db = Database::Open(Path("t.db"), {}, ro);
+    try {
+        db->Exec("INSERT INTO [People Table] (Name) VALUES ('x')");
+        FAIL() << "wrote through a read-only opening";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.Kind(), DbErrorKind::ReadOnly);
+    }
+}
