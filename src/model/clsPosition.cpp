@@ -427,7 +427,9 @@ void clsPosition::Remove() {
     // themselves once it is gone.
     HookMarkObjectRemoved(this);
     RemoveAllChildren();
-    RemoveNodeAndDestroy();
+    const bool inTree = HasNode();
+    RemoveNodeAndDestroy(); // the position is gone from here on
+    if (inTree) OrderLinePositions();
 }
 
 // -- text record --------------------------------------------------------------------------------

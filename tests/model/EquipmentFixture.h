@@ -98,7 +98,7 @@ protected:
     }
 
     void ReadRecords(const QString& text) {
-        gLoadingInstallation = true;
+        gLoadingInstallation = kTrue;
         for (const QString& record : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
             const qsizetype first = record.indexOf(kEsc);
             const qsizetype second = record.indexOf(kEsc, first + 1);
@@ -115,7 +115,7 @@ protected:
             added->ReadData(record.mid(second + 1));
             RaiseNodeKeyCounter(added->Key());
         }
-        gLoadingInstallation = false;
+        gLoadingInstallation = kFalse;
     }
 
     TestProduct product;

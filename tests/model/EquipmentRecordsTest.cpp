@@ -167,9 +167,9 @@ TEST_F(RecordsTest, RobotReadsBackItsModelGripPortAndTexts) {
     const QString record = robot->MakeData();
     auto fresh = CreateObjectOfClass(QStringLiteral("Robot"));
     auto* copy = dynamic_cast<clsRobot*>(fresh.get());
-    gLoadingInstallation = true;
+    gLoadingInstallation = kTrue;
     copy->ReadData(RestOf(record));
-    gLoadingInstallation = false;
+    gLoadingInstallation = kFalse;
     EXPECT_EQ(copy->Typ(), QStringLiteral("TQ52S"));
     EXPECT_EQ(copy->LiftSpeeds()[220], 216.901f);
     EXPECT_EQ(copy->Grip(), QStringLiteral("Square"));
@@ -295,4 +295,26 @@ TEST_F(RecordsTest, InstrumentsBusAndBasketCodeReaderReadBackTheirFields) {
     auto other = CreateObjectOfClass(QStringLiteral("Instruments Bus"));
     other->ReadData(RestOf(unassigned));
     EXPECT_FALSE(dynamic_cast<clsInstrumentsBus*>(other.get())->PortAssigned);
+}
+
+TEST(RobotData, GripKindsAreReadFromTheInstallationsRobotData) {
+    TestProduct product; // with the staged "Robot Data.qvb"
+    SetRobotGripSource(nullptr);
+    EXPECT_EQ(GripsOfRobotType(QStringLiteral("LM30KQ")), QStringList{QStringLiteral("Rotating Tong")});
+    EXPECT_EQ(GripsOfRobotType(QStringLiteral("TQ52")),
+              (QStringList{QStringLiteral("Unhook"), QStringLiteral("Square")}));
+    // A model text shaped like SQL is only ever compared as a value: no row matches it, so
+    // the built-in choice answers (the first row's "Magnetic" would show an injection).
+    EXPECT_EQ(GripsOfRobotType(QStringLiteral("x\" OR \"1\"=\"1")),
+              (QStringList{QStringLiteral("Unhook"), QStringLiteral("Square")}));
+    EXPECT_EQ(GripsOfRobotType(QStringLiteral("x' OR '1'='1")),
+              (QStringList{QStringLiteral("Unhook"), QStringLiteral("Square")}));
+    EXPECT_TRUE(product.prompter.shown.empty());
+}
+
+TEST(RobotData, MissingDatabaseIsReportedAndTheBuiltInChoiceServes) {
+    TestProduct product(false);
+    SetRobotGripSource(nullptr);
+    EXPECT_EQ(GripsOfRobotType(QStringLiteral("LM80Q")), QStringList{QStringLiteral("Tong")});
+    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Could not find Robot Data database!")));
 }

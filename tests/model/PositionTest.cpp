@@ -17,6 +17,10 @@ protected:
         auto ps = ObjectsOfClass<clsPosition>(clsPosition::kClassName, line, true);
         return index < static_cast<int>(ps.size()) ? ps[static_cast<std::size_t>(index)] : nullptr;
     }
+    void AddPositions(const QStringList& types) {
+        for (const QString& t : types)
+            Add(line, QStringLiteral("Position"), t);
+    }
 };
 
 } // namespace
@@ -24,14 +28,14 @@ protected:
 TEST_F(PositionTest, RecordOfThirtyCodesWithLargeValuesReadsBackEveryField) {
     AddCodes(QStringLiteral("01-30"));
     auto* p = Add<clsPosition>(line, QStringLiteral("Position"), QStringLiteral("Oven"));
-    gLoadingInstallation = true; // values only, no questions
+    gLoadingInstallation = kTrue; // values only, no questions
     p->SetText(QStringLiteral("O7"));
     p->SetDescription(QStringLiteral("first line\r\nsecond line"));
     p->SetMinProcess(1200);
     p->SetMaxProcess(5000);
     p->SetRespectMax(7200);
     p->SetMinTime(1500);
-    gLoadingInstallation = false;
+    gLoadingInstallation = kFalse;
     p->SetMaxBaskets(12);
     p->OvenTrimmer = 2;
     p->SetFixed(true);
@@ -180,4 +184,42 @@ TEST_F(PositionTest, TypeOfAPositionInTheTreeMakesItsDefaultChildren) {
     EXPECT_EQ(p->Denomination(), QStringLiteral("O"));
     p->SetTyp(QString());
     EXPECT_EQ(p->Typ(), QStringLiteral("Oven")) << "an empty type changes nothing";
+}
+
+TEST_F(PositionTest, NamesLettersAndIndividualValues) {
+    AddCodes(QStringLiteral("01-02"));
+    auto* p = Add<clsPosition>(line, QStringLiteral("Position"), QStringLiteral("Tank"));
+    p->SetText(QStringLiteral("T5"));
+    Add(p, QStringLiteral("Accessory"), QStringLiteral("Pump"));
+    p->RenameAccessories(QStringLiteral("Pump"));
+    auto pumps = GetObjectsOfClass(QStringLiteral("Accessory"), p, true, QStringLiteral("Pump"));
+    ASSERT_EQ(pumps.size(), 1u);
+    EXPECT_EQ(pumps[0]->Text(), QStringLiteral("Pump, T5"));
+    Add(p, QStringLiteral("Accessory"), QStringLiteral("Pump"));
+    p->RenameAccessories(QStringLiteral("Pump"));
+    pumps = GetObjectsOfClass(QStringLiteral("Accessory"), p, true, QStringLiteral("Pump"));
+    ASSERT_EQ(pumps.size(), 2u);
+    EXPECT_EQ(pumps[0]->Text(), QStringLiteral("Pump 1, T5"));
+    EXPECT_EQ(pumps[1]->Text(), QStringLiteral("Pump 2, T5"));
+
+    QString liquid = QStringLiteral("Mystery");
+    EXPECT_EQ(p->Denomination(nullptr, &liquid), QStringLiteral("T")) << "a liquid not in the table";
+    const QString help = p->DenominationHelp(QStringLiteral("CTR"));
+    EXPECT_TRUE(help.contains(QStringLiteral("C = Loading")));
+    EXPECT_TRUE(help.contains(QStringLiteral("R = City Water")));
+    EXPECT_FALSE(help.contains(QStringLiteral("O = Oven")));
+
+    EXPECT_FALSE(p->IndividualTimes());
+    p->SetCodeMax(2, p->MaxProcess() + 60);
+    EXPECT_TRUE(p->IndividualTimes());
+    p->SetTyp(QStringLiteral("Loading"));
+    EXPECT_FALSE(p->IndividualTimes()) << "never for a loading position";
+}
+
+TEST_F(PositionTest, RemovingAPositionOrdersTheLineAgain) {
+    AddPositions({QStringLiteral("Loading"), QStringLiteral("Tank"), QStringLiteral("Unloading")});
+    ASSERT_EQ(gASSP.size(), 3);
+    Position(1)->Remove();
+    EXPECT_EQ(gASSP.size(), 2);
+    EXPECT_EQ(gLinePositions.Count(), 2);
 }
