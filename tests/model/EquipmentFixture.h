@@ -50,7 +50,7 @@ protected:
         auto mb = CreateObjectOfClass(QStringLiteral("Master Basket"));
         auto* m = dynamic_cast<clsMasterBasket*>(AddObjectNode(line, tvwPrevious, mb));
         EXPECT_TRUE(m);
-        if (m) m->Codes = codes;
+        if (m) m->SetCodes(codes);
         return m;
     }
 

@@ -2,7 +2,7 @@
 // A wizard-built line with helpers to hang accessories and IO modules in, a stand-in for
 // an emulated unit's I/O panel, and the wiring options reset after each test.
 
-#include "ModelFixture.h"
+#include "LineOrderFixture.h"
 
 #include "model/DefaultWiring.h"
 #include "model/IOLookups.h"
@@ -37,7 +37,7 @@ public:
     std::vector<std::pair<int, bool>> log;
 };
 
-class IOWiringFixture : public ModelFixture {
+class IOWiringFixture : public LineOrderFixture {
 protected:
     void TearDown() override {
         gSimulation = kFalse;
@@ -47,7 +47,7 @@ protected:
         gSimFactor = 1.0;
         gCheckUSandIR = 0;
         gInfraredPWM = 0;
-        ModelFixture::TearDown();
+        LineOrderFixture::TearDown();
     }
 
     static clsRobot* Robot(int n) {

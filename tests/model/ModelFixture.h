@@ -1,18 +1,14 @@
 #pragma once
-// Model test fixtures: ModelTest, a small hand-built installation in a private product
-// folder; ModelFixture, a wizard-built installation answered through the scripted prompter.
+// A small hand-built installation for model tests, in a private product folder.
 
-#include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelObject.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
-#include "model/NewInstallation.h"
 #include "model/clsCleaningLine.h"
 #include "model/clsInstallation.h"
 #include "model/clsMasterBasket.h"
 #include "model/clsPosition.h"
-#include "model/clsRobot.h"
 #include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
@@ -73,41 +69,6 @@ protected:
 
     TestProduct product;
     clsInstallation* root = nullptr;
-};
-
-class ModelFixture : public ::testing::Test {
-protected:
-    void TearDown() override {
-        ClearModel();
-        gNewInstallationHooks() = {};
-        gMasterBasketHooks() = {};
-        gLineOrderHooks() = {};
-        gRobotsWidth = 0;
-    }
-    static void ClearModel() {
-        gNodes().Clear();
-        ResetModelGlobals();
-    }
-    // Robots and positions as the wizard's answers; prompts shown so far are forgotten.
-    void BuildLine(int robots, int positions) {
-        ClearModel();
-        product.prompter.AnswerInput(QString::number(robots));
-        product.prompter.AnswerInput(QString::number(positions));
-        ASSERT_TRUE(NewInstallation());
-        product.prompter.shown.clear();
-    }
-    static clsPosition* Pos(QChar id) { return gLinePositions.Item(QString(id)); }
-    // A new master basket with the sequence (stored IDs) and its pseudos computed.
-    static clsMasterBasket* AddTreatment(const QString& sequence) {
-        clsMasterBasket* mb = AddMasterBasket(true);
-        if (mb) {
-            mb->SetSequence(sequence);
-            mb->CalculatePseudos();
-        }
-        return mb;
-    }
-
-    TestProduct product;
 };
 
 } // namespace orbel::test

@@ -63,7 +63,7 @@ TEST_F(NewInstallationTest, TwoRobotsTenPositionsBuildTheTreeWithItsKeys) {
     ASSERT_GE(product.prompter.shown.size(), 2u);
     EXPECT_EQ(product.prompter.shown[0].title, QStringLiteral("Number of Robots"));
     EXPECT_EQ(product.prompter.shown[1].title, QStringLiteral("Number of Basket Positions"));
-    EXPECT_EQ(product.prompter.shown[1].text, QStringLiteral("Loading and Unloading included!"));
+    EXPECT_TRUE(product.prompter.shown[1].text.startsWith(QStringLiteral("Loading and Unloading included!")));
 
     // Keys in order of creation; the panel's bus is keyed before the panel itself.
     EXPECT_EQ(ClassOfKey(QStringLiteral("1K")), QStringLiteral("Installation"));

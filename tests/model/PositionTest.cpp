@@ -93,7 +93,7 @@ TEST_F(PositionTest, OldRecordOfAllSixtyFourCodesStillReadsByCode) {
     const QString text = RecordsBelow(line);
     while (ModelObject* child = line->FirstChild())
         child->Remove();
-    all->Codes = QStringLiteral("05-07"); // fewer codes defined now than the record holds
+    all->SetCodes(QStringLiteral("05-07")); // fewer codes defined now than the record holds
     ReadRecords(text);
     clsPosition* q = Position();
     ASSERT_TRUE(q);
