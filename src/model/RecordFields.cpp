@@ -62,7 +62,8 @@ int FieldReader::CompleteFieldsLeft() const {
     return static_cast<int>(QStringView(text_).mid(pos_).count(kEsc));
 }
 
-QString MakeRecordHead(const ModelObject& object, const QString& className, const QString& type) {
+QString MakeRecordHead(const ModelObject& object, const QString& className, const QString& type,
+                       const std::optional<QString>& text) {
     int depth = 0;
     for (const ModelObject* p = object.Parent(); p; p = p->Parent())
         ++depth;
@@ -74,7 +75,7 @@ QString MakeRecordHead(const ModelObject& object, const QString& className, cons
     head += kEsc;
     head += QString(depth, u'\t');
     FieldWriter w;
-    w.Add(className).Add(object.Key()).Add(type).Add(object.Text()).Add(description);
+    w.Add(className).Add(object.Key()).Add(type).Add(text ? *text : object.Text()).Add(description);
     return head + w.Text();
 }
 

@@ -85,7 +85,8 @@ class GraphicControl;
 // digits ("0000" for the root), ESC, one TAB per level below the root, the class name,
 // then the key, type, node text and description (CR LF turned into a lone CR), each
 // followed by ESC.
-QString MakeRecordHead(const ModelObject& object, const QString& className, const QString& type);
+QString MakeRecordHead(const ModelObject& object, const QString& className, const QString& type,
+                       const std::optional<QString>& text = std::nullopt);
 
 // The head fields a record holds after its class name (ReadData receives the record from
 // the key on). The description's lone CRs are turned back into CR LF.
