@@ -47,6 +47,9 @@ protected:
         gSimFactor = 1.0;
         gCheckUSandIR = 0;
         gInfraredPWM = 0;
+        gLidsResponseTime = 1;
+        gExtLiftoutUpstrokeTime = 10;
+        gChainStepTime = 10;
         LineOrderFixture::TearDown();
     }
 
