@@ -8,6 +8,7 @@
 #include "model/ModelTree.h"
 #include "model/ObjectKinds.h"
 #include "model/RecordFields.h"
+#include "model/clsAccessory.h"
 #include "model/clsAllowedObject.h"
 #include "model/clsInstallation.h"
 #include "model/clsMasterBasket.h"
@@ -273,6 +274,31 @@ bool clsPosition::IndividualTimes() const {
             return true;
     }
     return false;
+}
+
+// -- basket passages ---------------------------------------------------------------------------
+
+void clsPosition::AddPassageToAccessories(ModelObject* node, bool deep) {
+    if (!node) return;
+    if (deep) {
+        for (ModelObject* child : node->Children())
+            for (ModelObject* a : GetObjectsOfClass(QStringLiteral("Accessory"), child, true))
+                a->SetBasketsCount(a->BasketsCount() + 1);
+        return;
+    }
+    for (ModelObject* child : node->Children())
+        if (auto* a = dynamic_cast<clsAccessory*>(child)) a->AddToBasketsCount();
+    AddToBasketsCountInDescendantUserObjects(node);
+}
+
+void clsPosition::AddToBasketsCountInDescendantUserObjects(ModelObject* node) {
+    if (!node || FindParentOfClass(node, kClass) || FindParentOfClass(node, QStringLiteral("Control Panel")))
+        return;
+    for (ModelObject* child : node->Children()) {
+        if (child->ClassName() != QLatin1String("User Object")) continue;
+        for (ModelObject* a : GetObjectsOfClass(QStringLiteral("Accessory"), child, true))
+            a->SetBasketsCount(a->BasketsCount() + 1);
+    }
 }
 
 // -- denominations and names ------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "EquipmentFixture.h"
 
 #include "model/ModelQueries.h"
+#include "model/clsAccessory.h"
 #include "model/clsLiquid.h"
 #include "model/clsPosition.h"
 
@@ -222,4 +223,32 @@ TEST_F(PositionTest, RemovingAPositionOrdersTheLineAgain) {
     Position(1)->Remove();
     EXPECT_EQ(gASSP.size(), 2);
     EXPECT_EQ(gLinePositions.Count(), 2);
+}
+
+TEST_F(PositionTest, PassagesAreCountedOnceAtEveryAccessoryConcerned) {
+    auto* p = Add<clsPosition>(line, QStringLiteral("Position"), QStringLiteral("Other"));
+    auto* a = Add<clsAccessory>(p, QStringLiteral("Accessory"), QStringLiteral("Pump"));
+    auto* b = Add<clsAccessory>(a, QStringLiteral("Accessory"), QStringLiteral("Lamp"));
+    auto* c = Add<clsAccessory>(b, QStringLiteral("Accessory"), QStringLiteral("Pump"));
+    a->AddToBasketsCount();
+    EXPECT_EQ(a->BasketsCount(), 1);
+    EXPECT_EQ(b->BasketsCount(), 1);
+    EXPECT_EQ(c->BasketsCount(), 1);
+
+    // At the line: its own accessories and those of its user objects; not inside a position.
+    auto* onLine = Add<clsAccessory>(line, QStringLiteral("Accessory"), QStringLiteral("Lamp"));
+    auto* user = Add(line, QStringLiteral("User Object"));
+    auto* ofUser = Add<clsAccessory>(user, QStringLiteral("Accessory"), QStringLiteral("Pump"));
+    clsPosition::AddPassageToAccessories(line, false);
+    EXPECT_EQ(onLine->BasketsCount(), 1);
+    EXPECT_EQ(ofUser->BasketsCount(), 1);
+    EXPECT_EQ(a->BasketsCount(), 1) << "accessories of positions count at their position";
+    auto* userInPosition = Add(p, QStringLiteral("User Object"));
+    auto* deepAccessory =
+        Add<clsAccessory>(userInPosition, QStringLiteral("Accessory"), QStringLiteral("Pump"));
+    clsPosition::AddToBasketsCountInDescendantUserObjects(p);
+    EXPECT_EQ(deepAccessory->BasketsCount(), 0);
+    clsPosition::AddPassageToAccessories(p, true);
+    EXPECT_EQ(deepAccessory->BasketsCount(), 1);
+    EXPECT_EQ(c->BasketsCount(), 2);
 }
