@@ -93,7 +93,7 @@ bool NewInstallation() {
             if (clsMasterBasket* t = GetDefaultMasterBasket()) t->SetSequence(gASSP);
             Call(hooks.setPortMenus);
             Call(hooks.populateRotationTimes);
-            if (gInstallation) gInstallation->RenameAllChildren(nullptr, false);
+            if (gInstallation) gInstallation->RenameAllChildren(gInstallation, false);
             Call(hooks.stampFileProducedWith);
         }
     }

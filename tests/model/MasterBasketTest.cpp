@@ -310,3 +310,23 @@ TEST_F(MasterBasketTest, CodesCollectionAndString) {
     const QList<int> seven{7};
     EXPECT_EQ(mb->GetCodesString(Range(1, 64), &seven), QStringLiteral("07-07"));
 }
+
+TEST_F(MasterBasketTest, LineSequenceAndPseudoGroupsOverAllMasterBaskets) {
+    BuildLine(1, 8);
+    clsMasterBasket* a = AddTreatment(QStringLiteral("(01)23(45)"));
+    a->SetCodes(QStringLiteral("01-05"));
+    clsMasterBasket* b = AddTreatment(QStringLiteral("(01)2(34)"));
+    b->SetCodes(QStringLiteral("06-09"));
+    EXPECT_EQ(GetLineSequence(3), a->Sequence());
+    EXPECT_EQ(GetLineSequence(9), b->Sequence());
+    EXPECT_EQ(GetLineSequence(0), QString()); // the template is left out
+    EXPECT_EQ(GetLineSequence(10), QString());
+    EXPECT_EQ(GetAllPseudos(),
+              (QStringList{QStringLiteral("(01)"), QStringLiteral("(45)"), QStringLiteral("(34)")}));
+
+    // Loading and unloading steps through the FIFO group a pseudo character stands for.
+    EXPECT_TRUE(b->Loading(Pos('1')));
+    EXPECT_TRUE(b->Unloading(Pos('3')));
+    EXPECT_FALSE(b->Unloading(Pos('5')));
+    EXPECT_EQ(b->RobotPseudoString(1), b->PseudoString);
+}
