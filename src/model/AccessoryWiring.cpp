@@ -27,6 +27,13 @@ std::vector<OutputBase*> clsAccessory::Outputs() const {
     return out;
 }
 
+void clsAccessory::DisconnectFromIOs() {
+    for (OutputBase* o : Outputs())
+        o->RemoveConnectionTo(this);
+    for (InputBase* i : InputsInSearchOrder())
+        if (i->Object() == this) i->SetObject(nullptr);
+}
+
 void clsAccessory::SetValue(bool on) {
     bool v = on;
     if (gSimulation || gLoggerRunning) {

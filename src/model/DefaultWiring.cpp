@@ -117,13 +117,8 @@ WeakTarget* AllocateIO(int& counter, bool output, clsRobot* robot) {
             WeakTarget* found = output ? static_cast<WeakTarget*>(panel->GetOutput(n))
                                        : static_cast<WeakTarget*>(panel->GetInput(n));
             if (found) return found;
-            std::unique_ptr<ModelObject> made = CreateObjectOfClass(clsIOModule::kClassName);
-            auto* module = dynamic_cast<clsIOModule*>(made.get());
-            if (!module) return nullptr;
-            panel->AddIOModule(module);
-            if (!module->HasNode()) return nullptr; // refused: the panel is full
-            made.release();                         // the tree owns it now
-            panel->IOmodules();
+            auto made = CreateObject<clsIOModule>(clsIOModule::kClassName);
+            if (!made || !panel->AddIOModule(std::move(made))) return nullptr; // refused: the panel is full
         }
         return nullptr;
     }
@@ -408,12 +403,19 @@ double TimeTextToDays(const QString& text) {
     const QStringList parts = text.trimmed().split(QLatin1Char(':'));
     double seconds = 0;
     for (const QString& part : parts)
-        seconds = seconds * 60 + LeadingNumber(part);
+        seconds = seconds * 60 + Val(part);
     return seconds / 86400.0;
 }
 
-QString HalfTimeText(const QString& text) {
-    const double half = std::nearbyint(TimeTextToDays(text) * 86400.0 / 2.0); // ties to even
+QString SecondsToTimeText(int seconds) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString HalfTimeText(int seconds) {
+    const double half = std::nearbyint(seconds / 2.0); // ties to even
     return QStringLiteral("00:00:%1").arg(static_cast<int>(half), 2, 10, QLatin1Char('0'));
 }
 
@@ -496,8 +498,9 @@ bool MakeDefaultResponses(bool checkOnly) {
             OutputBase* closing = FindOutputOfAction(a, io::Closing);
             if (!opening || !closing) continue;
             if (Respond(checkOnly, opening, a,
-                        {{io::Opened, gLidsResponseTime, false, true, false, false}}) ||
-                Respond(checkOnly, closing, a, {{io::Closed, gLidsResponseTime, false, true, false, false}}))
+                        {{io::Opened, SecondsToTimeText(gLidsResponseTime), false, true, false, false}}) ||
+                Respond(checkOnly, closing, a,
+                        {{io::Closed, SecondsToTimeText(gLidsResponseTime), false, true, false, false}}))
                 return true;
         }
 
@@ -519,7 +522,7 @@ bool MakeDefaultResponses(bool checkOnly) {
         OutputBase* out = FindOutputOfAction(a, io::Upstroke);
         if (!out) continue;
         if (Respond(checkOnly, out, a,
-                    {{io::CycleEnded, gExternalLiftoutUpstrokeTime, false, true, false, true}}))
+                    {{io::CycleEnded, SecondsToTimeText(gExtLiftoutUpstrokeTime), false, true, false, true}}))
             return true;
     }
 
@@ -529,7 +532,7 @@ bool MakeDefaultResponses(bool checkOnly) {
             OutputBase* out = FindOutputOfAction(motor, io::ChainMotor);
             if (!out) continue;
             if (Respond(checkOnly, out, motor,
-                        {{io::StepNotReached, gChainStepTime, false, true, true, true}}))
+                        {{io::StepNotReached, SecondsToTimeText(gChainStepTime), false, true, true, true}}))
                 return true;
             ModelObject* detected = p;
             if (p->Typ() == kChain) {

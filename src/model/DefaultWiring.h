@@ -18,11 +18,8 @@ class clsResponseObject;
 // menus. "Include checking of Ultrasounds and Infrareds": 0 none checked, 1 "Not Inversed",
 // 2 "Inversed" (as the project file's "[Check US and IR]").
 inline int gCheckUSandIR = 0;
-// The times at the end of the captions of "Lids Response Time", "External Liftout Upstroke
-// Time" and "Chain Step Time" (hh:mm:ss).
-inline QString gLidsResponseTime = QStringLiteral("00:00:03");
-inline QString gExternalLiftoutUpstrokeTime = QStringLiteral("00:00:20");
-inline QString gChainStepTime = QStringLiteral("00:00:06");
+// The response times come from gLidsResponseTime, gExtLiftoutUpstrokeTime and
+// gChainStepTime (ModelGlobals.h).
 
 // The last input and output number handed out.
 struct IOCounters {
@@ -63,7 +60,9 @@ int ListIOConnections();
 
 // A time text hh:mm:ss as a time value (days).
 double TimeTextToDays(const QString& text);
+// Seconds as a time text hh:mm:ss.
+QString SecondsToTimeText(int seconds);
 // Half of a time in whole seconds (a half rounds to even), as "00:00:ss".
-QString HalfTimeText(const QString& text);
+QString HalfTimeText(int seconds);
 
 } // namespace orbel

@@ -522,7 +522,7 @@ int ReadRecords(const ProjectText& p) {
         const QString& line = p.lines[i];
         if (line.trimmed().isEmpty() || !line.contains(kEsc)) continue;
         const qsizetype esc = line.indexOf(kEsc);
-        const long parentNumber = static_cast<long>(WholeNumber(QStringView(line).left(esc)));
+        const long parentNumber = static_cast<long>(WholeNumber(line.left(esc)));
         const QString afterHead = line.mid(esc + 1);
         const qsizetype classEnd = afterHead.indexOf(kEsc);
         if (classEnd < 0) continue;

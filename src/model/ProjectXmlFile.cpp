@@ -67,26 +67,18 @@ void Call(const std::function<void()>& f) {
     if (f) f();
 }
 
-// -- the times of the Simulation menu: "hh:mm:ss" texts held in seconds in the file -----------
-
-int TimeTextSeconds(const QString& hms) {
-    const QTime t = QTime::fromString(hms.right(8), QStringLiteral("hh:mm:ss"));
-    return t.isValid() ? QTime(0, 0).secsTo(t) : 0;
-}
-QString SecondsTimeText(long long seconds) {
-    return QTime(0, 0).addSecs(static_cast<int>(seconds)).toString(QStringLiteral("hh:mm:ss"));
-}
+// -- the times of the Simulation menu, in seconds ----------------------------------------------
 
 struct TimeOption {
     const char* attribute;
-    QString* value; // nullptr: not held by this program
+    int* seconds;
 };
 std::vector<TimeOption> TimeOptions() {
     return {{"LidsResponseTime", &gLidsResponseTime},
-            {"ExternalLiftoutResponseTime", &gExternalLiftoutUpstrokeTime},
-            {"ExtLiftoutImmersionTime", nullptr},
+            {"ExternalLiftoutResponseTime", &gExtLiftoutUpstrokeTime},
+            {"ExtLiftoutImmersionTime", &gExtLiftoutImmersionTime},
             {"ChainStepTime", &gChainStepTime},
-            {"SprayRampTime", nullptr}};
+            {"SprayRampTime", &gSprayRampTime}};
 }
 
 // -- writer -----------------------------------------------------------------------------------
@@ -114,7 +106,7 @@ void WriteAutomaticProgram(_xmlNode* settings) {
     XmlSetAttribute(e, S("CheckUSandIR"), gCheckUSAndIR);
     XmlSetAttribute(e, S("LeaveLidsOpen"), XmlFlag(gCloseLids));
     for (const TimeOption& t : TimeOptions())
-        if (t.value) XmlSetAttribute(e, S(t.attribute), TimeTextSeconds(*t.value));
+        XmlSetAttribute(e, S(t.attribute), *t.seconds);
     XmlSetAttribute(e, S("Defined"), XmlFlag(gInstallation && gInstallation->Defined));
     XmlSetAttribute(e, S("IncludeBasketAuthorization"), gIncludeBasketAuthorization);
 }
@@ -464,7 +456,7 @@ bool ReadAutomaticProgram(_xmlNode* e) {
     if (auto v = WholeAttribute(e, "CheckUSandIR"); v && *v > 0) gCheckUSAndIR = static_cast<int>(*v);
     if (auto v = XmlAttribute(e, S("LeaveLidsOpen"))) gCloseLids = XmlTruth(*v);
     for (const TimeOption& t : TimeOptions())
-        if (auto v = WholeAttribute(e, t.attribute); v && t.value) *t.value = SecondsTimeText(*v);
+        if (auto v = WholeAttribute(e, t.attribute)) *t.seconds = static_cast<int>(*v);
     const bool defined = XmlTruth(XmlAttributeText(e, S("Defined")));
     if (auto v = WholeAttribute(e, "IncludeBasketAuthorization"))
         gIncludeBasketAuthorization = static_cast<int>(*v);

@@ -18,26 +18,9 @@ clsBarCodeReader::clsBarCodeReader() : ModelObject(kClassName) {
                                         });
 }
 
-namespace {
-const QString kActivator = QStringLiteral("Activator");
-clsAccessory* ActivatorChild(ModelObject* reader) {
-    const auto found = ObjectsOfClass<clsAccessory>(clsAccessory::kClassName, reader, false, kActivator);
-    return found.empty() ? nullptr : found.front();
-}
-} // namespace
-
-clsAccessory* clsBarCodeReader::Activator() {
-    if (Manual) return nullptr;
-    if (clsAccessory* a = activator_.get()) return a;
-    if (clsAccessory* a = ActivatorChild(this)) return a;
-    if (!HasNode()) return nullptr;
-    auto made = std::make_unique<clsAccessory>();
-    made->SetTyp(kActivator);
-    return AddObjectNode(this, tvwChild, std::move(made));
-}
-
 void clsBarCodeReader::RemoveActivator() {
-    if (clsAccessory* a = ActivatorChild(this)) a->Remove();
+    if (clsAccessory* a = activator_.get()) a->Remove();
+    activator_.reset();
 }
 
 } // namespace orbel

@@ -12,13 +12,13 @@ public:
     static inline const QString kClassName = QStringLiteral("Bar Code Reader");
     clsBarCodeReader();
 
-    bool Manual = false; // the reader is read manually
-    // Unless manual: its "Activator" accessory, made as its last child when missing.
-    clsAccessory* Activator();
-    // Removes the activator accessory when there is one.
-    void RemoveActivator();
-    // An activator's record names its reader again when it is read.
+    // The reader's accessory of type "Activator"; an activator's record sets it again when it
+    // is read.
+    clsAccessory* Activator() const { return activator_.get(); }
     void SetActivator(clsAccessory* activator) override { activator_ = activator; }
+    bool Manual = false; // the reader is read manually
+    // Removes the activator accessory when there is one (a manual reader needs none).
+    void RemoveActivator();
 
 private:
     ObjectRef<clsAccessory> activator_;

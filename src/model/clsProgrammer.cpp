@@ -2,14 +2,23 @@
 
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
+#include "model/ModelTree.h"
 #include "model/clsRobot.h"
 #include "shell/Translate.h"
 
 namespace orbel {
 
 clsProgrammer::clsProgrammer(clsRobot* robot) : Name(Translate(kClassName)), parent_(robot) {
-    RenumberRobots();
-    const int n = gRobots.Count() + 1;
+    // The new robot is not in the tree yet: it counts as one more. A project being read
+    // numbers its robots once at the end, so only the count is taken then.
+    int n = 1;
+    if (gLoadingInstallation) {
+        if (ModelObject* root = gNodes().Root())
+            n += static_cast<int>(GetObjectsOfClass(clsRobot::kClassName, root).size());
+    } else {
+        RenumberRobots();
+        n += gRobots.Count();
+    }
     if (n > kMaxUnits) return;
     PortIndex = 2 + n;
     id = 0;

@@ -51,15 +51,15 @@ clsRobot::clsRobot() : ModelObject(kClassName) {
     RotationTime = 3;
     c->LabelToFront();
     SetTypes(ObjectKindTypes(ClassName()));
+    programmer_ = std::make_unique<clsProgrammer>(this);
+    id = static_cast<int>(GetObjectsOfClass(kClassName, nullptr, true).size()) + 1;
+    programmer_->id = id;
     RegisterAllowedObjects(ClassName(), {
                                             QStringLiteral("Accessory[User Accessory]; 10; 0; 0;"),
                                             QStringLiteral("Accessory[Lamp]; 10; 0; 0;"),
                                             QStringLiteral("Instrument; 10; 0; 0;"),
                                             QStringLiteral("Maintenance; 5; 0; 0;"),
                                         });
-    programmer_ = std::make_unique<clsProgrammer>(this);
-    id = gRobots.Count() + 1;
-    programmer_->id = id;
 }
 
 clsRobot::~clsRobot() = default;
@@ -159,9 +159,18 @@ void clsRobot::SetF(int i, bool state) {
     GraphicChanged();
 }
 
+int clsRobot::UnitPortNumber() const {
+    return programmer_ ? programmer_->PortNumber : 0;
+}
+
+bool clsRobot::UnitPortAssigned() const {
+    return programmer_ && programmer_->PortAssigned;
+}
+
 void clsRobot::SetUnitPortNumber(int port) {
-    unitPortNumber_ = port;
-    unitPortAssigned_ = true;
+    if (!programmer_) return;
+    programmer_->PortNumber = port;
+    programmer_->PortAssigned = true;
 }
 
 void clsRobot::SetNode() {
@@ -290,6 +299,7 @@ ModelObject* clsRobot::CopyObject(ModelObject* target) {
 
 void clsRobot::RemoveChildren() {
     RemoveAllChildren();
+    if (programmer_) programmer_->Remove();
     programmer_.reset();
 }
 
@@ -311,7 +321,7 @@ QString clsRobot::MakeData() {
     if (control_) record += MakeControlData(*control_);
     FieldWriter w;
     w.Add(QString());
-    w.Add(unitPortAssigned_ ? unitPortNumber_ : 0);
+    w.Add(UnitPortAssigned() ? UnitPortNumber() : 0);
     w.Add(grip_);
     w.Add(RotationTime);
     w.AddAbsFlag(Wide);
@@ -331,7 +341,7 @@ void clsRobot::ReadData(const QString& rest) {
     if (control_) ReadControlData(reader, *control_);
     if (reader.Skip()) {
         if (auto f = reader.Next()) {
-            const int port = static_cast<int>(WholeNumber(*f));
+            const int port = Whole32(*f);
             if (port != 0) SetUnitPortNumber(port);
         }
         if (auto f = reader.Next()) SetGrip(*f);
@@ -347,7 +357,7 @@ void clsRobot::ReadData(const QString& rest) {
     }
     FieldReader optional(remaining);
     if (auto f = optional.Next()) {
-        RotationTime = static_cast<int>(std::floor(LeadingNumber(*f)));
+        RotationTime = WholePart32(*f);
         if (auto g = optional.Next()) Wide = FieldFlag(*g);
         if (auto g = optional.Next()) SavedInputs = *g;
     }

@@ -3,6 +3,7 @@
 #include "model/InstallationServices.h"
 #include "model/ModelQueries.h"
 #include "model/clsBasketCodeReader.h"
+#include "model/clsCleaningLine.h"
 
 using namespace orbel;
 
@@ -167,14 +168,12 @@ TEST_F(DefaultWiringTest, PumpActionFollowsTheTanksLiquid) {
 
 TEST_F(DefaultWiringTest, ChainStepTimeGivesTheDetectedBasketResponseTime) {
     struct Case {
-        QString step, half;
-    } cases[] = {{"00:00:05", "00:00:02"},
-                 {"00:00:06", "00:00:03"},
-                 {"00:00:07", "00:00:04"},
-                 {"00:00:03", "00:00:02"},
-                 {"00:01:00", "00:00:30"}};
+        int step;
+        QString half;
+    } cases[] = {{5, "00:00:02"}, {6, "00:00:03"}, {7, "00:00:04"}, {3, "00:00:02"}, {60, "00:00:30"}};
     for (const Case& c : cases)
-        EXPECT_EQ(HalfTimeText(c.step), c.half) << c.step.toStdString();
+        EXPECT_EQ(HalfTimeText(c.step), c.half) << c.step;
+    EXPECT_EQ(SecondsToTimeText(75), QStringLiteral("00:01:15"));
 
     BuildLine(1, 5);
     EmptyPositions();
@@ -183,7 +182,7 @@ TEST_F(DefaultWiringTest, ChainStepTimeGivesTheDetectedBasketResponseTime) {
     EmptyPositions();
     clsAccessory* motor = AddAccessory(Pos('2'), QStringLiteral("Chain Motor"));
     IdentifyChainsAndConveyors();
-    gChainStepTime = QStringLiteral("00:00:05");
+    gChainStepTime = 5;
 
     MakeDefaultConnections();
     ASSERT_NE(OutputOf(motor, io::ChainMotor), nullptr);
@@ -231,6 +230,58 @@ TEST_F(DefaultWiringTest, ResponsesForFeedbackSkimRampsAndLids) {
     RemoveResponseObjects(true);
     EXPECT_TRUE(ramp->ResponseObjects().empty());
     EXPECT_EQ(gResponseObjects.Count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DefaultWiringTest, OvenAndMultipleLoadings) {
+    BuildLine(1, 6); // 0 loading, 1-4 tanks, 5 unloading
+    EmptyPositions();
+    Pos('1')->SetTyp(QStringLiteral("Loading"));
+    Pos('3')->SetTyp(QStringLiteral("Oven"));
+    EmptyPositions();
+    ASSERT_TRUE(AddTreatment(QStringLiteral("(01)2345")));
+    ASSERT_TRUE(Pos('0')->Loading && Pos('1')->Loading);
+    clsAccessory* motor = AddAccessory(Pos('3'), QStringLiteral("Chain Motor"));
+
+    MakeDefaultConnections();
+
+    // Two loading stations: inputs 1 and 2 detect their baskets, then the line's input.
+    EXPECT_EQ(InputNumberOfAction(gCleaningLine, io::DetectedBasketMultipleLoadings), 4);
+    EXPECT_EQ(OutputNumberOfAction(motor, io::ChainMotor), 1);
+    EXPECT_EQ(InputNumberOfAction(motor, io::StepNotReached), 17);
+    EXPECT_EQ(InputNumberOfAction(Pos('3'), io::DetectedBasketConveyorEnd), 18);
+    EXPECT_EQ(InputNumberOfAction(Pos('3'), io::OvenNotEmpty), 5);
+    EXPECT_EQ(InputNumberOfAction(Pos('3'), io::DetectedBasket), 19);
+}
+
+TEST_F(DefaultWiringTest, LiftoutStrokesSwitchItsCycleEndedInput) {
+    BuildLine(1, 5);
+    EmptyPositions();
+    ASSERT_TRUE(AddTreatment(QStringLiteral("01234")));
+    clsAccessory* liftout = AddAccessory(Pos('2'), QStringLiteral("External Liftout"));
+    gExtLiftoutUpstrokeTime = 3;
+    MakeDefaultConnections();
+    MakeDefaultResponses(false);
+    const int cycleEnded = InputNumberOfAction(liftout, io::CycleEnded);
+    ASSERT_NE(cycleEnded, 0);
+    ASSERT_EQ(liftout->ResponseObjects().size(), 1u);
+
+    test::RecordingPanel panel;
+    Emulate(1, panel);
+    product.scheduler.Advance(1000);
+    ResponseObjectsClock clock;
+    clock.Start();
+    panel.inputs[cycleEnded] = true;
+
+    FindOutputOfAction(liftout, io::Downstroke)->SetValue(true);
+    EXPECT_FALSE(panel.Input(cycleEnded)); // the stroke down clears the end of cycle
+    FindOutputOfAction(liftout, io::Upstroke)->SetValue(true);
+    EXPECT_FALSE(panel.Input(cycleEnded)); // set on activation: off until the stroke is up
+    product.scheduler.Advance(3600);
+    EXPECT_TRUE(panel.Input(cycleEnded));
 }
 
 } // namespace

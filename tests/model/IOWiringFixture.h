@@ -2,7 +2,7 @@
 // A wizard-built line with helpers to hang accessories and IO modules in, a stand-in for
 // an emulated unit's I/O panel, and the wiring options reset after each test.
 
-#include "ModelFixture.h"
+#include "LineOrderFixture.h"
 
 #include "model/DefaultWiring.h"
 #include "model/IOLookups.h"
@@ -37,7 +37,7 @@ public:
     std::vector<std::pair<int, bool>> log;
 };
 
-class IOWiringFixture : public ModelFixture {
+class IOWiringFixture : public LineOrderFixture {
 protected:
     void TearDown() override {
         gSimulation = kFalse;
@@ -47,10 +47,10 @@ protected:
         gSimFactor = 1.0;
         gCheckUSandIR = 0;
         gInfraredPWM = 0;
-        gLidsResponseTime = QStringLiteral("00:00:03");
-        gExternalLiftoutUpstrokeTime = QStringLiteral("00:00:20");
-        gChainStepTime = QStringLiteral("00:00:06");
-        ModelFixture::TearDown();
+        gLidsResponseTime = 1;
+        gExtLiftoutUpstrokeTime = 10;
+        gChainStepTime = 10;
+        LineOrderFixture::TearDown();
     }
 
     static clsRobot* Robot(int n) {
@@ -69,9 +69,7 @@ protected:
         return added;
     }
     static clsIOModule* AddIOModule() {
-        auto m = CreateObject<clsIOModule>(clsIOModule::kClassName);
-        Panel()->AddIOModule(m.get());
-        return m->HasNode() ? m.release() : nullptr;
+        return Panel()->AddIOModule(CreateObject<clsIOModule>(clsIOModule::kClassName));
     }
     // Removes the default children of every line position.
     static void EmptyPositions() {

@@ -360,3 +360,33 @@ TEST_F(IOWiringTest, ModuleCopyTakesTypeAndDescriptionNotConnections) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(IOWiringTest, RemovedAccessoryLeavesNoWiringBehind) {
+    BuildLine(1, 5);
+    EmptyPositions();
+    clsIOModule* m = AddIOModule();
+    clsAccessory* pump = AddAccessory(Pos('1'), QStringLiteral("Pump"));
+    clsAccessory* valve = AddAccessory(Pos('1'), QStringLiteral("Electrovalve"));
+    for (OutputBase* o :
+         {static_cast<OutputBase*>(Unit(1)->Output(1)), static_cast<OutputBase*>(m->Output(1))}) {
+        o->ConnectTo(pump, false);
+        o->Action = io::Activation;
+    }
+    Unit(1)->Output(2)->ConnectTo(pump, false);
+    Unit(1)->Output(2)->ConnectTo(valve, false);
+    Unit(1)->Output(2)->Action = io::Activation;
+    m->Input(1)->SetObject(pump);
+    m->Input(1)->Action = io::Feedback;
+
+    pump->Remove();
+
+    EXPECT_TRUE(Unit(1)->Output(1)->Action.isEmpty());
+    EXPECT_TRUE(m->Output(1)->Action.isEmpty());
+    EXPECT_EQ(Unit(1)->Output(2)->Action, io::Activation); // still drives the valve
+    EXPECT_EQ(m->Input(1)->Object(), nullptr);
+    EXPECT_TRUE(m->Input(1)->Action.isEmpty());
+}
+
+} // namespace

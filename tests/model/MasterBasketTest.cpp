@@ -1,4 +1,4 @@
-#include "ModelFixture.h"
+#include "LineOrderFixture.h"
 
 #include "model/ModelQueries.h"
 #include "model/PositionIds.h"
@@ -11,7 +11,7 @@ using namespace orbel;
 
 namespace {
 
-class MasterBasketTest : public test::ModelFixture {};
+class MasterBasketTest : public test::LineOrderFixture {};
 
 QList<int> Range(int from, int to) {
     QList<int> out;
@@ -240,11 +240,11 @@ TEST_F(MasterBasketTest, TextRecordRoundTrip) {
 
     // Read back from the key on, as the loader hands it over.
     const QString rest = record.mid(record.indexOf(QStringLiteral("Master Basket")) + 14);
-    gLoadingInstallation = true;
+    gLoadingInstallation = kTrue;
     auto copy = std::make_unique<clsMasterBasket>();
     clsMasterBasket* read = AddObjectNode(gInstallation, tvwChild, std::move(copy));
     read->ReadData(rest);
-    gLoadingInstallation = false;
+    gLoadingInstallation = kFalse;
     EXPECT_EQ(read->Key(), mb->Key());
     EXPECT_EQ(read->Codes(), QStringLiteral("03-05"));
     EXPECT_EQ(read->Sequence(), mb->Sequence());
@@ -256,12 +256,12 @@ TEST_F(MasterBasketTest, TextRecordRoundTrip) {
     // without the unique field leaves it clear.
     const QString tRecord = GetDefaultMasterBasket()->MakeData();
     EXPECT_TRUE(tRecord.endsWith(QStringLiteral("Template") + esc + gASSP + esc + QStringLiteral("0") + esc));
-    gLoadingInstallation = true;
+    gLoadingInstallation = kTrue;
     auto t2 = std::make_unique<clsMasterBasket>();
     clsMasterBasket* readT = AddObjectNode(gInstallation, tvwChild, std::move(t2));
     readT->ReadData(QStringLiteral("90K") + esc + esc + QStringLiteral("x") + esc + esc +
                     QStringLiteral("Template") + esc + QStringLiteral("012") + esc);
-    gLoadingInstallation = false;
+    gLoadingInstallation = kFalse;
     EXPECT_TRUE(readT->Template);
     EXPECT_FALSE(readT->Unique);
     EXPECT_EQ(readT->Text(), QStringLiteral("Template: 012"));
@@ -279,11 +279,11 @@ TEST_F(MasterBasketTest, XmlElementKeepsAllButTheSpecialMark) {
     ASSERT_NE(e, nullptr);
     EXPECT_STREQ(reinterpret_cast<const char*>(e->name), "Master_Basket");
 
-    gLoadingInstallation = true;
+    gLoadingInstallation = kTrue;
     auto copy = std::make_unique<clsMasterBasket>();
     clsMasterBasket* read = AddObjectNode(gInstallation, tvwChild, std::move(copy));
     read->ReadDataXML(e);
-    gLoadingInstallation = false;
+    gLoadingInstallation = kFalse;
     xmlFreeDoc(doc);
     EXPECT_EQ(read->Key(), mb->Key());
     EXPECT_EQ(read->Text(), mb->Text());
@@ -299,8 +299,34 @@ TEST_F(MasterBasketTest, CodesCollectionAndString) {
     mb->SetCodes(QStringLiteral("03-06"));
     EXPECT_EQ(mb->GetCodesCollection(), Range(3, 6));
     EXPECT_EQ(GetDefaultMasterBasket()->GetCodesCollection(), QList<int>{0});
+    // A range read unchecked from a file stops at the last code.
+    gLoadingInstallation = kTrue;
+    mb->SetCodes(QStringLiteral("60-999999999"));
+    gLoadingInstallation = kFalse;
+    EXPECT_EQ(mb->GetCodesCollection(), Range(60, 64));
+    mb->SetCodes(QStringLiteral("03-06"));
     mb->AccCodes = {1, 2, 3, 5, 7, 8, 9};
     EXPECT_EQ(mb->GetCodesString(Range(1, 64)), QStringLiteral("01-03, 05, 07-09"));
     const QList<int> seven{7};
     EXPECT_EQ(mb->GetCodesString(Range(1, 64), &seven), QStringLiteral("07-07"));
+}
+
+TEST_F(MasterBasketTest, LineSequenceAndPseudoGroupsOverAllMasterBaskets) {
+    BuildLine(1, 8);
+    clsMasterBasket* a = AddTreatment(QStringLiteral("(01)23(45)"));
+    a->SetCodes(QStringLiteral("01-05"));
+    clsMasterBasket* b = AddTreatment(QStringLiteral("(01)2(34)"));
+    b->SetCodes(QStringLiteral("06-09"));
+    EXPECT_EQ(GetLineSequence(3), a->Sequence());
+    EXPECT_EQ(GetLineSequence(9), b->Sequence());
+    EXPECT_EQ(GetLineSequence(0), QString()); // the template is left out
+    EXPECT_EQ(GetLineSequence(10), QString());
+    EXPECT_EQ(GetAllPseudos(),
+              (QStringList{QStringLiteral("(01)"), QStringLiteral("(45)"), QStringLiteral("(34)")}));
+
+    // Loading and unloading steps through the FIFO group a pseudo character stands for.
+    EXPECT_TRUE(b->Loading(Pos('1')));
+    EXPECT_TRUE(b->Unloading(Pos('3')));
+    EXPECT_FALSE(b->Unloading(Pos('5')));
+    EXPECT_EQ(b->RobotPseudoString(1), b->PseudoString);
 }

@@ -1,53 +1,74 @@
 #pragma once
-// A fresh installation built by the wizard for each test, answered through the scripted
-// prompter; the model is emptied again afterwards.
+// A small hand-built installation for model tests, in a private product folder.
 
-#include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
+#include "model/ModelObject.h"
+#include "model/ModelQueries.h"
 #include "model/ModelTree.h"
-#include "model/NewInstallation.h"
+#include "model/clsCleaningLine.h"
+#include "model/clsInstallation.h"
 #include "model/clsMasterBasket.h"
 #include "model/clsPosition.h"
-#include "model/clsRobot.h"
 #include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace orbel::test {
 
-class ModelFixture : public ::testing::Test {
+class ModelTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        ClearModel();
-        gNewInstallationHooks() = {};
-        gMasterBasketHooks() = {};
-        gLineOrderHooks() = {};
-        gRobotsWidth = 0;
-    }
+    ModelTest() : product(false) { ClearModel(); }
+    ~ModelTest() override { ClearModel(); }
+
     static void ClearModel() {
         gNodes().Clear();
         ResetModelGlobals();
     }
-    // Robots and positions as the wizard's answers; prompts shown so far are forgotten.
-    void BuildLine(int robots, int positions) {
-        ClearModel();
-        product.prompter.AnswerInput(QString::number(robots));
-        product.prompter.AnswerInput(QString::number(positions));
-        ASSERT_TRUE(NewInstallation());
-        product.prompter.shown.clear();
+
+    template <class T = ModelObject>
+    T* Add(ModelObject* parent, const QString& cls, const QString& typ = {}) {
+        auto o = CreateObjectOfClass(cls);
+        EXPECT_TRUE(o) << cls.toStdString();
+        if (!typ.isEmpty()) o->SetTyp(typ);
+        return dynamic_cast<T*>(AddObjectNode(parent, parent ? tvwChild : tvwLast, o));
     }
-    static clsPosition* Pos(QChar id) { return gLinePositions.Item(QString(id)); }
-    // A new master basket with the sequence (stored IDs) and its pseudos computed.
-    static clsMasterBasket* AddTreatment(const QString& sequence) {
-        clsMasterBasket* mb = AddMasterBasket(true);
-        if (mb) {
-            mb->SetSequence(sequence);
-            mb->CalculatePseudos();
-        }
-        return mb;
+
+    // Root and cleaning line, no panel (its bus would take keys).
+    clsCleaningLine* MakeLine() {
+        root = Add<clsInstallation>(nullptr, QStringLiteral("Installation"));
+        return Add<clsCleaningLine>(root, QStringLiteral("Cleaning Line"));
+    }
+
+    // Positions of the given types below parent, in order.
+    std::vector<clsPosition*> AddPositions(ModelObject* parent, const QStringList& types) {
+        std::vector<clsPosition*> out;
+        for (const QString& t : types)
+            out.push_back(Add<clsPosition>(parent, QStringLiteral("Position"), t));
+        return out;
+    }
+
+    clsMasterBasket* AddMasterBasket(const QString& sequence, bool isTemplate = false) {
+        auto* m = Add<clsMasterBasket>(root, QStringLiteral("Master Basket"));
+        m->SetSequence(sequence);
+        m->Template = isTemplate;
+        return m;
+    }
+
+    static QStringList Texts(const std::vector<clsPosition*>& ps) {
+        QStringList out;
+        for (auto* p : ps)
+            out << p->Text();
+        return out;
     }
 
     TestProduct product;
+    clsInstallation* root = nullptr;
 };
 
 } // namespace orbel::test

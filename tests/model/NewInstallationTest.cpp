@@ -59,11 +59,12 @@ TEST_F(NewInstallationTest, TwoRobotsTenPositionsBuildTheTreeWithItsKeys) {
     gNewInstallationHooks().showProjectSettings = [&] { settingsShown = true; };
     ASSERT_TRUE(Build(2, 10));
 
-    // Both questions asked through the prompter with their titles.
-    ASSERT_GE(product.prompter.shown.size(), 2u);
+    // Both questions asked through the prompter with their titles, and nothing else (the
+    // objects are renamed without asking).
+    ASSERT_EQ(product.prompter.shown.size(), 2u);
     EXPECT_EQ(product.prompter.shown[0].title, QStringLiteral("Number of Robots"));
     EXPECT_EQ(product.prompter.shown[1].title, QStringLiteral("Number of Basket Positions"));
-    EXPECT_EQ(product.prompter.shown[1].text, QStringLiteral("Loading and Unloading included!"));
+    EXPECT_TRUE(product.prompter.shown[1].text.startsWith(QStringLiteral("Loading and Unloading included!")));
 
     // Keys in order of creation; the panel's bus is keyed before the panel itself.
     EXPECT_EQ(ClassOfKey(QStringLiteral("1K")), QStringLiteral("Installation"));

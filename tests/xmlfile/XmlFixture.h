@@ -94,12 +94,11 @@ protected:
         ASSERT_NE(CreateResponseObject(nullptr, acc, tank, Robot(1)->Programmer()->Input(16),
                                        QStringLiteral("00:00:05"), false, true, true, false),
                   nullptr);
-        auto module = CreateObject<clsIOModule>(clsIOModule::kClassName);
         gLoadingInstallation = kFalse; // the module gets its key
-        gInstallation->Panel()->AddIOModule(module.get());
+        clsIOModule* io =
+            gInstallation->Panel()->AddIOModule(CreateObject<clsIOModule>(clsIOModule::kClassName));
         gLoadingInstallation = kTrue;
-        ASSERT_TRUE(module->HasNode());
-        clsIOModule* io = module.release();
+        ASSERT_NE(io, nullptr);
         clsResponseObject* user = CreateResponseObject(nullptr, acc, tank, io->Input(2),
                                                        QStringLiteral("00:00:01"), true, false, false, true);
         ASSERT_NE(user, nullptr);

@@ -1,6 +1,7 @@
 #include "model/xml/ObjectXml.h"
 
 #include "model/RecordFields.h"
+#include "platform/NumberText.h"
 
 #include <cmath>
 
@@ -86,11 +87,11 @@ bool XmlTruth(const QString& text) {
 }
 
 double XmlNumber(const QString& text) {
-    return LeadingNumber(QStringView(text));
+    return Val(text);
 }
 
 long long XmlWhole(const QString& text) {
-    return WholeNumber(QStringView(text));
+    return WholeNumber(text);
 }
 
 long long XmlInt(const QString& text) {
