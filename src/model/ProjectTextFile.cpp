@@ -359,15 +359,19 @@ void AfterSave() {
 }
 } // namespace
 
+bool IsTextFileLocked(const QString& path) {
+    QString text;
+    if (!TryReadTextFile(path, &text) || text.isEmpty()) return false;
+    const qsizetype last = text.lastIndexOf(kCrLf);
+    return text.mid(last < 0 ? 0 : last + 2).startsWith(kLockedMarker + kDateAndUser);
+}
+
 bool SaveEquipment(bool saveAsNew, bool lock, bool unused) {
     (void)unused;
     if (gProjectLocked) return false;
     const QString path = TextProjectPath(gProjectFile);
     if (path.isEmpty()) return false;
-    if (QFileInfo::exists(path) && !QFileInfo(path).isWritable() && !saveAsNew) {
-        // A read-only file on disk is a locked project: nothing is written.
-        return false;
-    }
+    if (IsTextFileLocked(path)) return false;
     QString text;
     {
         BusyScope busy;
