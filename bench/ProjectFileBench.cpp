@@ -114,6 +114,9 @@ void BuildLargeLine() {
             modules[0]->Output(p)->Action = QStringLiteral("Activation");
         }
     }
+    // The pictures as the main graphic shows them.
+    for (ModelObject* n : gNodes().Nodes())
+        n->SetImage(n->Image());
     // Coordinates: a centre and a low for every position a robot serves.
     for (int r = 0; r < kRobots; ++r) {
         int index = 1;
@@ -155,7 +158,13 @@ void BM_BuildProjectText(benchmark::State& state) {
     LoadEquipment(f.path);
     // A load gives back the text that was saved.
     const QString saved = ReadTextFile(f.path);
-    if (!saved.startsWith(GetInstallationString(false))) state.SkipWithError("load and save differ");
+    if (!saved.startsWith(GetInstallationString(false))) {
+        if (qEnvironmentVariableIsSet("ORBEL_BENCH_DUMP")) {
+            WriteTextFile(QStringLiteral("/tmp/pf_saved.qvg"), saved);
+            WriteTextFile(QStringLiteral("/tmp/pf_again.qvg"), GetInstallationString(false));
+        }
+        state.SkipWithError("load and save differ");
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(GetInstallationString(false));
     state.counters["nodes"] = gNodes().Count();
