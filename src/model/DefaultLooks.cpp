@@ -229,6 +229,22 @@ QString DefaultImagesFolder() {
     return InstallationPath() + QStringLiteral("/Images/");
 }
 
+QString ImageNameInDefaultFolder(const QString& given) {
+    if (given.isEmpty() || !given.contains('/') || !QFileInfo::exists(given)) return given;
+    const QString folder = DefaultImagesFolder();
+    const QString dir = QFileInfo(given).absolutePath() + '/';
+    if (dir.compare(QFileInfo(folder).absoluteFilePath() + '/', Qt::CaseInsensitive) == 0 ||
+        dir.compare(folder, Qt::CaseInsensitive) == 0)
+        return QFileInfo(given).fileName();
+    return CopyImageToDefaultPath(folder, given);
+}
+
+bool DefaultImageLoads(const QString& name) {
+    if (name.isEmpty()) return false;
+    QImageReader reader(DefaultImagesFolder() + name);
+    return reader.canRead();
+}
+
 QString CopyImageToDefaultPath(const QString& folder, const QString& source) {
     const QString name = QFileInfo(source).fileName();
     const QString target = folder + name;

@@ -73,6 +73,13 @@ void SetDefaultImage(ModelObject* object);
 
 // The default images folder: the installation folder followed by "/Images/".
 QString DefaultImagesFolder();
+// The name an image setter keeps: a path of an existing file becomes its bare file name when it
+// lies in the default images folder (folders compared without case), else the name under
+// which CopyImageToDefaultPath copied it there ("" after a failed copy); any other text is
+// returned as given.
+QString ImageNameInDefaultFolder(const QString& given);
+// Whether the file of that name in the default images folder is a picture that loads.
+bool DefaultImageLoads(const QString& name);
 // Copies source into folder (closing "/"); the file name, or "" after a failed copy (warned).
 QString CopyImageToDefaultPath(const QString& folder, const QString& source);
 // Open dialog for one image; "" on cancel. filterIndex receives the filter the user ended with.

@@ -5,11 +5,13 @@
 
 namespace orbel {
 
-QString ShortStoredPositionIds() { return ShortStoredAlphabet(); }
+QString ShortStoredPositionIds() {
+    return ShortStoredAlphabet();
+}
 
 void ResetModelGlobals() {
     gNodeKeyCounter = 0;
-    gLoadingInstallation = false;
+    gLoadingInstallation = kFalse;
     gCurrentNode.reset();
     gCurrentControl = nullptr;
     gRobots.Clear();

@@ -75,7 +75,8 @@ inline clsCleaningLine* gCleaningLine = nullptr;
 // -- tree ----------------------------------------------------------------------------------
 // The node collection is gNodes() (ModelTree.h).
 inline long gNodeKeyCounter = 0;
-// gLoadingInstallation (set while objects are read or copied) is the shell's running state.
+// gLoadingInstallation (shell/ShellGlobals.h): set while objects are read from a project file
+// or copied; the setters then skip their reactions.
 inline ObjectRef<ModelObject> gCurrentNode;
 inline const GraphicControl* gCurrentControl = nullptr;
 
@@ -92,7 +93,7 @@ inline KeyedRefs<ModelObject> gDPUInputs;
 
 // Allowed-children rules per parent class name (clsAllowedObject.h).
 std::map<QString, std::shared_ptr<AllowedObjectList>>& AllowedObjectsMap();
-#define gAllowedObjects (::orbel::AllowedObjectsMap())
+inline std::map<QString, std::shared_ptr<AllowedObjectList>>& gAllowedObjects = AllowedObjectsMap();
 
 // -- position IDs and line sequence ------------------------------------------------------
 // The stored short alphabet of position IDs (65 characters).
@@ -121,6 +122,12 @@ inline int& GraphicsLayout(int index) {
     return gGraphicsLayoutValues.at(static_cast<std::size_t>(index + 1));
 }
 inline QTime gDefaultResidenceTime;
+// Response times in seconds, 1 to 60 (shown in the main window's menu captions).
+inline int gLidsResponseTime = 1;
+inline int gExtLiftoutUpstrokeTime = 10;
+inline int gExtLiftoutImmersionTime = 10;
+inline int gChainStepTime = 10;
+inline int gSprayRampTime = 10;
 
 // Empties the derived collections and restores the defaults above (clearing the installation).
 void ResetModelGlobals();

@@ -1,8 +1,6 @@
 #include "model/ModelHooks.h"
 
-#include "platform/Prompter.h"
-
-#include <cmath>
+#include "shell/NumericInput.h"
 
 namespace orbel {
 
@@ -41,16 +39,9 @@ std::optional<double> HookInputNumericValue(const QString& title, const QString&
                                             double proposed, double step) {
     if (gModelHooks().inputNumericValue)
         return gModelHooks().inputNumericValue(title, text, min, max, proposed, step);
-    auto answer = InputBoxEx(text, title, QString::number(proposed));
-    if (!answer || answer->trimmed().isEmpty()) return std::nullopt;
-    QString t = answer->trimmed();
-    t.replace(',', '.');
-    bool ok = false;
-    double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    if (step > 0) v = min + std::round((v - min) / step) * step;
-    if (v < min) v = min;
-    if (v > max) v = max;
+    const int v = InputNumericValue(title, static_cast<int>(min), static_cast<int>(max),
+                                    static_cast<int>(proposed), text, static_cast<int>(step));
+    if (v < min) return std::nullopt;
     return v;
 }
 

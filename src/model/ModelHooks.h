@@ -49,8 +49,7 @@ void HookSetShowPositionIds(bool on);
 bool HookRenameAfterChanges();
 QString HookRenameAllCaption();
 void HookSetBusy(bool busy);
-// Default: an input box through the prompter; the answer is clamped to min..max and rounded
-// to the step; an empty or non-numeric answer gives nullopt.
+// Default: the program's numeric input (whole numbers); nullopt when nothing is entered.
 std::optional<double> HookInputNumericValue(const QString& title, const QString& text, double min, double max,
                                             double proposed, double step);
 

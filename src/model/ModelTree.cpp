@@ -9,8 +9,9 @@
 namespace orbel {
 
 ModelTree& gNodes() {
-    static ModelTree tree;
-    return tree;
+    // Never destroyed: objects still in the tree at exit are not torn down piecemeal.
+    static auto* tree = new ModelTree;
+    return *tree;
 }
 
 ModelTree::~ModelTree() {
@@ -100,6 +101,13 @@ std::unique_ptr<ModelObject> ModelTree::Take(ModelObject* node) {
     std::unique_ptr<ModelObject> out;
     if (node && node->tree_ == this) Detach(node, &out);
     return out;
+}
+
+bool ModelTree::MoveNode(ModelObject* node, ModelObject* relative, int relationship) {
+    if (!node || node->tree_ != this || !relative || relative->tree_ != this) return false;
+    if (relative == node || relative->IsDescendantOf(node)) return false;
+    std::unique_ptr<ModelObject> owned = Take(node);
+    return Insert(relative, relationship, owned) != nullptr;
 }
 
 void ModelTree::Clear() {

@@ -17,6 +17,7 @@ enum TreeRelationship { tvwFirst = 0, tvwLast = 1, tvwNext = 2, tvwPrevious = 3,
 class TreeObserver {
 public:
     virtual ~TreeObserver() = default;
+    // node arrives with its whole subtree (a moved node brings its children).
     virtual void NodeInserted(ModelObject* node) { (void)node; }
     virtual void NodeAboutToBeRemoved(ModelObject* node) { (void)node; }
     // parent nullptr: a top-level node; row: its former index.
@@ -40,6 +41,10 @@ public:
     ModelObject* Insert(ModelObject* relative, int relationship, std::unique_ptr<ModelObject>& obj);
     // Takes a node with its subtree out of the tree (observers told); the caller owns it.
     std::unique_ptr<ModelObject> Take(ModelObject* node);
+    // Moves node with its subtree (same object, same key) to relationship of relative; the
+    // observers see a removal and an insertion. False, nothing moved, when relative is the
+    // node itself, lies below it or is not in this tree.
+    bool MoveNode(ModelObject* node, ModelObject* relative, int relationship);
     // Empties the tree (objects destroyed without their Remove).
     void Clear();
 

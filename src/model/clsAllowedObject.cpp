@@ -2,32 +2,11 @@
 
 #include "model/ModelGlobals.h"
 #include "model/ModelObject.h"
+#include "platform/NumberText.h"
 
 #include <algorithm>
 
 namespace orbel {
-
-namespace {
-// The numeric value of a text as the classic Val: leading number, 0 when none.
-double LeadingNumber(const QString& text) {
-    QString t = text.trimmed();
-    int end = 0;
-    bool seenDigit = false, seenPoint = false;
-    if (end < t.size() && (t[end] == '-' || t[end] == '+')) ++end;
-    while (end < t.size()) {
-        QChar c = t[end];
-        if (c.isDigit())
-            seenDigit = true;
-        else if (c == '.' && !seenPoint)
-            seenPoint = true;
-        else
-            break;
-        ++end;
-    }
-    if (!seenDigit) return 0;
-    return t.left(end).toDouble();
-}
-} // namespace
 
 void clsAllowedObject::Read(const QString& row, AllowedObjectList* list) {
     QString rest = row;
@@ -43,7 +22,7 @@ void clsAllowedObject::Read(const QString& row, AllowedObjectList* list) {
         int bracket = name.indexOf('[');
         if (bracket >= 0) {
             QString t = name.mid(bracket + 1).trimmed();
-            ObjTyp = t.left(t.size() - 1);
+            ObjTyp = t.left(t.size() - 1).trimmed(); // blanks before the "]" are ignored too
             name = name.left(bracket).trimmed();
         }
         Name = name;
@@ -51,7 +30,7 @@ void clsAllowedObject::Read(const QString& row, AllowedObjectList* list) {
     for (double* count : {&max, &Min, &Def}) {
         int s = rest.indexOf(';');
         if (s < 0) continue;
-        *count = LeadingNumber(rest.left(s));
+        *count = Val(rest.left(s).trimmed());
         rest = rest.mid(s + 1);
     }
     if (list) {

@@ -3,6 +3,7 @@
 #include "model/ModelHooks.h"
 #include "model/ModelQueries.h"
 #include "model/clsAllowedObject.h"
+#include "model/clsInstallation.h"
 #include "model/clsModule.h"
 #include "model/clsPosition.h"
 #include "shell/Translate.h"
@@ -29,7 +30,15 @@ clsCleaningLine::clsCleaningLine() : ModelObject(kClassName) {
 }
 
 clsCleaningLine::~clsCleaningLine() {
-    if (gCleaningLine == this) gCleaningLine = nullptr;
+    // A throw-away line must not leave the tree's line unreachable.
+    if (gCleaningLine != this) return;
+    gCleaningLine = nullptr;
+    for (ModelObject* top : gNodes().TopLevel())
+        if (auto* i = dynamic_cast<clsInstallation*>(top))
+            if (clsCleaningLine* line = i->CleaningLine(); line && line != this) {
+                gCleaningLine = line;
+                break;
+            }
 }
 
 std::int32_t clsCleaningLine::BasketsCount() const {

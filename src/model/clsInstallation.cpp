@@ -41,7 +41,14 @@ clsInstallation::clsInstallation() : ModelObject(kClassName) {
 }
 
 clsInstallation::~clsInstallation() {
-    if (gInstallation == this) gInstallation = nullptr;
+    // A throw-away root (made to read a type list) must not leave the tree's root unreachable.
+    if (gInstallation != this) return;
+    gInstallation = nullptr;
+    for (ModelObject* top : gNodes().TopLevel())
+        if (auto* i = dynamic_cast<clsInstallation*>(top); i && i != this) {
+            gInstallation = i;
+            break;
+        }
 }
 
 void clsInstallation::InitializeFamilies() {}

@@ -14,7 +14,6 @@
 #include "shell/Translate.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace orbel {
 
@@ -79,22 +78,28 @@ double clsPanel::Operation() const {
     return storedOperation_ + (gInstallation ? gInstallation->CurrentOperation() : 0);
 }
 
-void clsPanel::AddIOModule(clsIOModule* module) {
-    if (!module) return;
+bool clsPanel::AddIOModule(clsIOModule* module) {
+    return AddIOModule(module, nullptr);
+}
+
+clsIOModule* clsPanel::AddIOModule(std::unique_ptr<clsIOModule> module) {
+    clsIOModule* m = module.get();
+    return AddIOModule(m, &module) ? m : nullptr;
+}
+
+bool clsPanel::AddIOModule(clsIOModule* module, std::unique_ptr<clsIOModule>* owned) {
+    if (!module) return false;
     std::erase_if(ioModules_, [](const ObjectRef<clsIOModule>& r) { return !r; });
     const int n = static_cast<int>(ioModules_.size());
     if (n >= capacity_) {
         MsgBox(Translate(QStringLiteral("Could not add more IO modules")), MsgButtons::OK,
                MsgIcon::Exclamation, QString::number(n));
-        return;
+        return false;
     }
     if (!module->HasNode()) {
-        // The caller hands over a module outside the tree: the tree takes it.
-        std::unique_ptr<ModelObject> owned(module);
-        if (!AddObjectNode(this, tvwChild, owned)) {
-            owned.release();
-            return;
-        }
+        if (!owned) return false;
+        std::unique_ptr<ModelObject> o(owned->release());
+        if (!AddObjectNode(this, tvwChild, o)) return false;
     }
     ioModules_.push_back(ObjectRef<clsIOModule>(module));
     const int count = static_cast<int>(ioModules_.size());
@@ -103,6 +108,7 @@ void clsPanel::AddIOModule(clsIOModule* module) {
     if (gConfigOutputs < gConfigInputs) gConfigOutputs = gConfigInputs;
     gModuleIOs = 8 * count;
     HookUpdateValueMenus();
+    return true;
 }
 
 std::vector<clsIOModule*> clsPanel::IOmodules() {
@@ -158,35 +164,17 @@ void clsPanel::SetCaption(const QString& text) {
 }
 
 void clsPanel::SetImage(const QString& given) {
-    QString name = given;
-    const QString folder = DefaultImagesFolder();
-    if (!name.isEmpty() && name.contains('/') && QFileInfo::exists(name)) {
-        const QString dir = QFileInfo(name).absolutePath() + '/';
-        if (dir.compare(QFileInfo(folder).absoluteFilePath(), Qt::CaseInsensitive) == 0 ||
-            dir.compare(folder, Qt::CaseInsensitive) == 0)
-            name = QFileInfo(name).fileName();
-        else
-            name = CopyImageToDefaultPath(folder, name);
-    }
+    QString name = ImageNameInDefaultFolder(given);
     control_->Stretch = true;
-    bool loaded = false;
-    if (!name.isEmpty()) {
-        QImageReader reader(folder + name);
-        loaded = reader.canRead();
-    }
-    if (!loaded) {
-        control_->Picture.clear();
-        control_->BackStyle = 1;
-        control_->BorderStyle = 1;
-        control_->ImageToBack();
-        name.clear();
-    } else {
-        control_->Picture = name;
-        control_->BackStyle = 0;
-        control_->BorderStyle = 0;
+    const bool loaded = !name.isEmpty() && DefaultImageLoads(name);
+    control_->Picture = loaded ? name : QString();
+    control_->BackStyle = loaded ? 0 : 1;
+    control_->BorderStyle = loaded ? 0 : 1;
+    if (loaded)
         control_->ImageToFront();
-    }
-    image_ = name;
+    else
+        control_->ImageToBack();
+    image_ = loaded ? name : QString();
     GraphicChanged();
 }
 

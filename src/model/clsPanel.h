@@ -5,6 +5,7 @@
 #include "model/ModelGlobals.h"
 #include "model/ModelObject.h"
 
+#include <memory>
 #include <vector>
 
 namespace orbel {
@@ -27,9 +28,11 @@ public:
     double Operation() const override;
     void SetOperation(double hours) override { storedOperation_ = hours; }
 
-    // Adds an IO module (hung in as the panel's last child when it has no node); refused with
-    // "Could not add more IO modules" when the panel is full.
-    void AddIOModule(clsIOModule* module);
+    // Adds an IO module that is already in the tree; refused with "Could not add more IO
+    // modules" when the panel is full. False when refused.
+    bool AddIOModule(clsIOModule* module);
+    // Adds a new IO module, hung in as the panel's last child; nullptr when refused.
+    clsIOModule* AddIOModule(std::unique_ptr<clsIOModule> module);
     // The IO modules at or below the panel in tree order, numbered by their id 1, 2, ...
     std::vector<clsIOModule*> IOmodules();
     // Panel-wide numbers above gUnitIOs map to IO module inputs and outputs, eight per module.
@@ -54,6 +57,7 @@ public:
     void RenameDescendants();
 
 private:
+    bool AddIOModule(clsIOModule* module, std::unique_ptr<clsIOModule>* owned);
     int capacity_ = 0;
     double storedOperation_ = 0;
     QString image_;

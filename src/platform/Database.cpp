@@ -12,38 +12,6 @@
 
 namespace orbel {
 
-// ---------------------------------------------------------------- OLE dates
-
-namespace {
-const QDate kOleEpoch(1899, 12, 30);
-constexpr double kMsPerDay = 86400000.0;
-} // namespace
-
-double ToOleDate(const QDateTime& dt) {
-    const double days = static_cast<double>(kOleEpoch.daysTo(dt.date()));
-    const double frac = dt.time().msecsSinceStartOfDay() / kMsPerDay;
-    // Before the epoch the whole part counts backwards but the time still forwards.
-    return days >= 0 ? days + frac : days - frac;
-}
-
-QDateTime FromOleDate(double ole) {
-    double whole = std::trunc(ole);
-    double frac = std::fabs(ole - whole);
-    qint64 ms = std::llround(frac * kMsPerDay);
-    if (ms >= static_cast<qint64>(kMsPerDay)) { // rounding reached the next midnight
-        ms = 0;
-        whole += ole >= 0 ? 1 : -1;
-    }
-    return QDateTime(kOleEpoch.addDays(static_cast<qint64>(whole)), QTime::fromMSecsSinceStartOfDay(int(ms)));
-}
-
-double SecondsToOle(double seconds) {
-    return seconds / 86400.0;
-}
-double OleToSeconds(double ole) {
-    return ole * 86400.0;
-}
-
 // ---------------------------------------------------------------- password verifiers
 
 namespace {

@@ -10,6 +10,7 @@
 //   queries can compare them as numbers.
 
 #include "platform/ErrorGuard.h"
+#include "platform/OleDate.h"
 
 #include <QDateTime>
 #include <QString>
@@ -51,15 +52,6 @@ private:
     DbErrorKind kind_;
     int code_;
 };
-
-// OLE automation dates: whole days since 1899-12-30 plus the time of day as a fraction.
-// Local clock time, no zone, as the original stored it. Before 1899-12-30 the fraction
-// still counts forward from midnight (-1.25 is 1899-12-29 06:00).
-double ToOleDate(const QDateTime& dt);
-QDateTime FromOleDate(double ole);
-// A duration kept as a date value (whole days plus the time of day of the rest).
-double SecondsToOle(double seconds);
-double OleToSeconds(double ole);
 
 // Password verifiers ("pbkdf2-sha256$iterations$salt-hex$hash-hex"), also used for
 // operator passwords and remembered database passwords.

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace orbel;
@@ -69,7 +70,11 @@ TEST(OleDate, RoundTripsAndKnownValues) {
     EXPECT_EQ(FromOleDate(1.0 - 1e-12), QDateTime(QDate(1899, 12, 31), QTime(0, 0)));
     const QDateTime withMs(QDate(2024, 2, 29), QTime(23, 59, 59, 999));
     EXPECT_EQ(FromOleDate(ToOleDate(withMs)), withMs);
-    EXPECT_DOUBLE_EQ(OleToSeconds(SecondsToOle(90)), 90);
+    // Before the epoch a rounding up also reaches the next calendar day.
+    EXPECT_EQ(FromOleDate(-1.0 - (1.0 - 1e-12)), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    EXPECT_FALSE(FromOleDate(std::nan("")).isValid());
+    EXPECT_DOUBLE_EQ(ToOleDate(QDateTime(QDate(2000, 1, 1), QTime(12, 0)).toUTC()),
+                     36526.5); // any zone: local clock
 }
 
 TEST(PasswordVerifier, ChecksAndHidesThePassword) {
