@@ -158,13 +158,7 @@ void BM_BuildProjectText(benchmark::State& state) {
     LoadEquipment(f.path);
     // A load gives back the text that was saved.
     const QString saved = ReadTextFile(f.path);
-    if (!saved.startsWith(GetInstallationString(false))) {
-        if (qEnvironmentVariableIsSet("ORBEL_BENCH_DUMP")) {
-            WriteTextFile(QStringLiteral("/tmp/pf_saved.qvg"), saved);
-            WriteTextFile(QStringLiteral("/tmp/pf_again.qvg"), GetInstallationString(false));
-        }
-        state.SkipWithError("load and save differ");
-    }
+    if (!saved.startsWith(GetInstallationString(false))) state.SkipWithError("load and save differ");
     for (auto _ : state)
         benchmark::DoNotOptimize(GetInstallationString(false));
     state.counters["nodes"] = gNodes().Count();

@@ -48,7 +48,11 @@ QByteArray LastLine(const QByteArray& bytes) {
 
 class ProjectTextFile : public ::testing::Test {
 protected:
-    void SetUp() override { ClearInstallation(); }
+    void SetUp() override {
+        ClearInstallation();
+        // The programmer versions the start finds in "Codes".
+        gProgrammerVersionFiles = {product.Path(QStringLiteral("Codes/Ver 12.01.qvs"))};
+    }
     void TearDown() override {
         ClearInstallation();
         gProgrammerVersionFiles.clear();
@@ -100,8 +104,6 @@ TEST_F(ProjectTextFile, OpenAndSaveKeepsEveryByteButTheTrailer) {
     EXPECT_EQ(gProjectFile, path);
     EXPECT_FALSE(gProjectLocked);
     const QByteArray after = SaveAs(path);
-    if (WithoutTrailer(after) != WithoutTrailer(before))
-        WriteBinaryFile(QStringLiteral("/tmp/pf_after.qvg"), after);
     EXPECT_EQ(WithoutTrailer(after), WithoutTrailer(before));
     EXPECT_TRUE(LastLine(after).startsWith("[DateAndUser = ")) << LastLine(after).constData();
     EXPECT_TRUE(LastLine(after).endsWith("]"));
