@@ -6,6 +6,7 @@
 #include "model/ModelTree.h"
 #include "model/ObjectRecords.h"
 #include "model/ProjectTextFile.h"
+#include "model/TextProjectOpener.h"
 #include "model/clsCleaningLine.h"
 #include "model/clsInstallation.h"
 #include "model/clsPosition.h"
@@ -107,4 +108,26 @@ TEST_F(ObjectRecords, NothingHappensWithoutTheDatabase) {
     MarkObjectRemoved(pos);
     LoadObjectCounters();
     EXPECT_TRUE(SaveEquipment(false, false));
+}
+
+// The program's loader: the sample opens with its database, the counters come back, and
+// the saved text equals a fresh build (no unsaved changes right after opening).
+TEST(TextProjectOpener, OpensTheProjectWithItsDatabase) {
+    test::TestProduct product;
+    test::BuildSampleLine();
+    const QString path = product.Path(QStringLiteral("Opened.qvg"));
+    gProjectFile = path;
+    ASSERT_TRUE(SaveEquipment(true, false));
+    gLinePositions.Objects()[1]->SetBasketsCount(23);
+    const long key = gLinePositions.Objects()[1]->KeyNumber();
+    ASSERT_TRUE(SaveEquipment(false, false));
+    ClearInstallation();
+
+    ASSERT_NE(gProjectOpener(), nullptr);
+    gProjectOpener()->OpenFile(path);
+    EXPECT_EQ(gProjectFile, path);
+    ASSERT_NE(gBasketsDatabase(), nullptr);
+    EXPECT_EQ(gNodes().FindByKey(QString::number(key) + QLatin1Char('K'))->BasketsCount(), 23);
+    EXPECT_EQ(gSavedProjectText, GetInstallationString(false));
+    ClearInstallation();
 }
