@@ -134,6 +134,12 @@ TEST_F(ProjectTextFile, LoadedModelMatchesTheSavedOne) {
     EXPECT_EQ(gRegisterInstruments[0].intervalMs, 10000);
     auto* io = ObjectsOfClass<clsIOModule>(clsIOModule::kClassName, nullptr, true).front();
     EXPECT_EQ(io->Input(2)->ObjectOutput(), io->Output(2));
+    // A response on an IO module input has no robot.
+    ASSERT_EQ(io->Output(1)->ConnectedAccessories().size(), 1u);
+    clsAccessory* pump = io->Output(1)->ConnectedAccessories()[0];
+    ASSERT_EQ(pump->ResponseObjects().size(), 1u);
+    EXPECT_EQ(pump->ResponseObjects()[0]->InputO.get(), io->Input(1));
+    EXPECT_EQ(pump->ResponseObjects()[0]->Robot.get(), nullptr);
     EXPECT_EQ(gSelectedProgrammerVersion, QStringLiteral("Ver 12.01.qvs"));
     EXPECT_EQ(gCheckUSAndIR, 1);
     // Keys go on after the highest key read.

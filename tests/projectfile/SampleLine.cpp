@@ -4,6 +4,7 @@
 #include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
+#include "model/IOLookups.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
@@ -112,7 +113,8 @@ void BuildSampleLine() {
     mb->SetSequence(ids.left(t + 1) + QLatin1Char('-') + ids.mid(t));
     mb->SetDescription(QStringLiteral("Standard cleaning"));
 
-    // Wiring.
+    // Wiring (the IO modules numbered first: their inputs' numbers follow the units').
+    PanelIOModules();
     clsProgrammer* unitA = robotA->Programmer();
     clsProgrammer* unitB = robotB->Programmer();
     unitA->Output(1)->ConnectTo(ultrasound, false);
