@@ -260,10 +260,10 @@ TEST_F(ProjectTextFile, RootOnlyHasEveryBlockInOrder) {
                        "\r\n[Leave lids open] = 0\r\n[Uses Long Sequence] = 0"
                        "\r\n[DefaultCellAssociations] = \r\n")};
     qsizetype at = 0;
-    for (const QString& piece : order) {
-        const qsizetype found = t.indexOf(piece, at);
-        ASSERT_GE(found, at) << piece.toStdString();
-        at = found + piece.size();
+    for (const QString& block : order) {
+        const qsizetype found = t.indexOf(block, at);
+        ASSERT_GE(found, at) << block.toStdString();
+        at = found + block.size();
     }
     EXPECT_EQ(at, t.size());
     EXPECT_TRUE(t.startsWith(QStringLiteral("[Settings]\r\nSaved using language = ")));
