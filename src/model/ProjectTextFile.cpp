@@ -294,18 +294,31 @@ struct BusyScope {
     ~BusyScope() { HookSetBusy(false); }
 };
 
+// The first error passed over while a text is built or read; reported at the end.
+QString gPendingError;
+template <class F> void PassOver(F&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        if (gPendingError.isEmpty()) gPendingError = QString::fromStdString(e.what());
+    }
+}
+
 } // namespace
 
 void MakeTreeData(ModelObject* node, QString& text, bool writeObjectRecords) {
     if (!node) return;
     if (writeObjectRecords) WriteObjectRecord(node);
-    QString record = node->MakeData();
-    if (record.isEmpty()) {
-        // A class without its own fields still writes the common head and its graphic.
-        record = MakeRecordHead(*node, node->ClassName(), node->Typ());
-        if (GraphicControl* c = node->Control()) record += MakeControlData(*c);
-    }
-    text += record;
+    // A record that fails is left out; the rest of the text is built.
+    PassOver([&] {
+        QString record = node->MakeData();
+        if (record.isEmpty()) {
+            // A class without its own fields still writes the common head and its graphic.
+            record = MakeRecordHead(*node, node->ClassName(), node->Typ());
+            if (GraphicControl* c = node->Control()) record += MakeControlData(*c);
+        }
+        text += record;
+    });
     for (ModelObject* child : node->Children())
         MakeTreeData(child, text, writeObjectRecords);
 }
@@ -316,6 +329,7 @@ QString GetInstallationString(bool writeObjectRecords) {
     // Node texts are written without position IDs.
     if (HookShowPositionIds()) HookSetShowPositionIds(false);
     BusyScope busy;
+    gPendingError.clear();
     QString t = hdr::Settings + GetSettingsBlock() + kCrLf + hdr::SettingsEnd;
     WriteDpuInputs(t);
     WriteRegisterInstruments(t);
@@ -334,6 +348,8 @@ QString GetInstallationString(bool writeObjectRecords) {
     WriteCoordinates(t);
     WriteOptionLines(t);
     t += kCrLf;
+    if (!gPendingError.isEmpty() && IsSourceRun())
+        MsgBox(gPendingError, MsgButtons::OK, MsgIcon::None, QStringLiteral("GetInstallationString"));
     return t;
 }
 
@@ -547,7 +563,7 @@ int ReadRecords(const ProjectText& p) {
         ModelObject* node = AddObjectNode(parent, parent ? tvwChild : tvwLast, obj);
         if (!node) continue;
         ++created;
-        node->ReadData(rest);
+        PassOver([&] { node->ReadData(rest); });
         if (node->Key().isEmpty()) {
             // A class without its own fields: the common head and the graphic.
             FieldReader reader(rest);
@@ -902,6 +918,7 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
 
     ClearInstallation();
     gLoadingInstallation = kTrue;
+    gPendingError.clear();
     const ProjectText p = Cut(text);
 
     // Header values.
@@ -976,13 +993,13 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
     RenumberRobots();
     ApplyCellAssociations();
 
-    ReadOutputs(p);
-    ReadInputs(p);
-    ReadDpuInputs(dpuLines);
-    ReadResponses(p);
-    ReadInstruments(p);
-    ReadCoordinates(p, hasGraphLines);
-    if (hasGraphLines) ReadGraphAndTyp(graphLines);
+    PassOver([&] { ReadOutputs(p); });
+    PassOver([&] { ReadInputs(p); });
+    PassOver([&] { ReadDpuInputs(dpuLines); });
+    PassOver([&] { ReadResponses(p); });
+    PassOver([&] { ReadInstruments(p); });
+    PassOver([&] { ReadCoordinates(p, hasGraphLines); });
+    if (hasGraphLines) PassOver([&] { ReadGraphAndTyp(graphLines); });
 
     const int defaultResidence = QTime(0, 0).secsTo(gDefaultResidenceTime);
     for (clsPosition* pos : gLinePositions.Objects())
@@ -996,7 +1013,7 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
         line->SetExpanded(true);
     Call(hooks.refreshAfterLoad);
 
-    PrepareMasterBaskets();
+    PassOver([&] { PrepareMasterBaskets(); });
     Call(hooks.populateRotationTimes);
     for (ModelObject* a : GetObjectsOfClass(clsAccessory::kClassName, nullptr, true))
         a->Zorder(0);
@@ -1005,8 +1022,15 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
     Call(hooks.refreshRobotTimers);
     if (gMarkPositionsWithID) Call(hooks.markPositionsWithId);
 
-    if (!path.isEmpty()) SaveSetting(QStringLiteral("Globals"), QStringLiteral("Path"), path);
-    MarkTransferPositions();
+    // An error passed over is told with the path; the installation stays loaded.
+    if (!gPendingError.isEmpty()) {
+        if (!gValidationRunning)
+            MsgBox(gPendingError + kCrLf + path, MsgButtons::OK, MsgIcon::Exclamation,
+                   QStringLiteral("Load Equipment"));
+    } else if (!path.isEmpty()) {
+        SaveSetting(QStringLiteral("Globals"), QStringLiteral("Path"), path);
+    }
+    PassOver([] { MarkTransferPositions(); });
     return true;
 }
 
