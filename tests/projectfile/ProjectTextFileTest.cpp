@@ -11,9 +11,11 @@
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
 #include "model/ProjectTextFile.h"
+#include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
 #include "model/clsIOModule.h"
 #include "model/clsInstallation.h"
+#include "model/clsOutput.h"
 #include "model/clsPanel.h"
 #include "model/clsPosition.h"
 #include "model/clsProgrammer.h"
@@ -127,6 +129,12 @@ TEST_F(ProjectTextFile, LoadedModelMatchesTheSavedOne) {
     EXPECT_DOUBLE_EQ(lid->ResponseObjects()[0]->DelaySeconds(), 5);
     clsRobot* a = gRobots.Objects()[0];
     EXPECT_EQ(a->Programmer()->Input(3)->ObjectOutput(), a->Programmer()->Output(4));
+    // An output wired to an accessory and to an input: the input's line keeps the report flag.
+    clsOutput* both = a->Programmer()->Output(1);
+    EXPECT_EQ(a->Programmer()->Input(5)->ObjectOutput(), both);
+    ASSERT_EQ(both->ConnectedAccessories().size(), 1u);
+    EXPECT_TRUE(both->ConnectedAccessories()[0]->ReportValues);
+    EXPECT_EQ(both->Action, QStringLiteral("Activation"));
     EXPECT_DOUBLE_EQ(*a->Coord(0, 2)->Loc, 1250.5);
     EXPECT_EQ(a->Coord(1, 2)->Typ(), 28);
     EXPECT_EQ(gDPUInputs.Count(), 1);
@@ -335,6 +343,7 @@ TEST_F(ProjectTextFile, OlderLayoutsAreRead) {
     t += QStringLiteral("\r\n0005") + esc + QStringLiteral("\t\t\tAccessory") + esc + QStringLiteral("6K") +
          esc + QStringLiteral("Lid") + esc + QStringLiteral("Lid") + esc + esc;
     t += QStringLiteral("\r\n[Programmer Version] = ver 11.02.qvs");
+    t += QStringLiteral("\r\n[Robot Top Margin] = 12%");
     t += QStringLiteral("\r\n[Robots Width]\r\n1");
     t += QStringLiteral("\r\n[New Responses]\r\n3K") + esc + QStringLiteral("0") + esc +
          QStringLiteral("6K") + esc + QStringLiteral("2") + esc + QStringLiteral("0") + esc +
@@ -356,6 +365,7 @@ TEST_F(ProjectTextFile, OlderLayoutsAreRead) {
     EXPECT_EQ(gNodes().FindByKey(QStringLiteral("9K")), nullptr);
     EXPECT_EQ(gConfigFlags, 48); // the version choice, not the five-field line
     EXPECT_EQ(gRobotsWidth, 1);
+    EXPECT_EQ(GraphicsLayout(-1), 12);
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("is no longer supported")));
     EXPECT_EQ(gSelectedProgrammerVersion, QStringLiteral("Ver 11.04.qvs"));
     auto* lid = dynamic_cast<clsAccessory*>(gNodes().FindByKey(QStringLiteral("6K")));
@@ -400,7 +410,13 @@ TEST_F(ProjectTextFile, ClearingResetsTheInstallationWideValues) {
     EXPECT_EQ(gDirection, 1);
     EXPECT_TRUE(gParticularPositions.isEmpty());
     EXPECT_EQ(gInstallation, nullptr);
-    // Clearing an empty tree still resets.
+    // A validation run keeps its simulation factor; clearing an empty tree still resets.
+    gSimFactor = 20;
+    gValidationRunning = kTrue;
+    ClearInstallation();
+    gValidationRunning = kFalse;
+    EXPECT_EQ(gSimFactor, 20);
+    gSimFactor = 1;
     gConfigFlags = 3;
     ClearInstallation();
     EXPECT_EQ(gConfigFlags, 0);

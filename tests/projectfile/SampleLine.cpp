@@ -117,7 +117,9 @@ void BuildSampleLine() {
     PanelIOModules();
     clsProgrammer* unitA = robotA->Programmer();
     clsProgrammer* unitB = robotB->Programmer();
+    // One output drives the ultrasound (reported in the visits) and input 5 of its own unit.
     unitA->Output(1)->ConnectTo(ultrasound, false);
+    unitA->Output(1)->ConnectInput(unitA->Input(5));
     unitA->Output(1)->Action = QStringLiteral("Activation");
     ultrasound->ReportValues = true;
     unitA->Output(4)->ConnectInput(unitA->Input(3));
