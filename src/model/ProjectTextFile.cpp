@@ -294,18 +294,31 @@ struct BusyScope {
     ~BusyScope() { HookSetBusy(false); }
 };
 
+// The first error passed over while a text is built or read; reported at the end.
+QString gPendingError;
+template <class F> void PassOver(F&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        if (gPendingError.isEmpty()) gPendingError = QString::fromStdString(e.what());
+    }
+}
+
 } // namespace
 
 void MakeTreeData(ModelObject* node, QString& text, bool writeObjectRecords) {
     if (!node) return;
     if (writeObjectRecords) WriteObjectRecord(node);
-    QString record = node->MakeData();
-    if (record.isEmpty()) {
-        // A class without its own fields still writes the common head and its graphic.
-        record = MakeRecordHead(*node, node->ClassName(), node->Typ());
-        if (GraphicControl* c = node->Control()) record += MakeControlData(*c);
-    }
-    text += record;
+    // A record that fails is left out; the rest of the text is built.
+    PassOver([&] {
+        QString record = node->MakeData();
+        if (record.isEmpty()) {
+            // A class without its own fields still writes the common head and its graphic.
+            record = MakeRecordHead(*node, node->ClassName(), node->Typ());
+            if (GraphicControl* c = node->Control()) record += MakeControlData(*c);
+        }
+        text += record;
+    });
     for (ModelObject* child : node->Children())
         MakeTreeData(child, text, writeObjectRecords);
 }
@@ -316,6 +329,7 @@ QString GetInstallationString(bool writeObjectRecords) {
     // Node texts are written without position IDs.
     if (HookShowPositionIds()) HookSetShowPositionIds(false);
     BusyScope busy;
+    gPendingError.clear();
     QString t = hdr::Settings + GetSettingsBlock() + kCrLf + hdr::SettingsEnd;
     WriteDpuInputs(t);
     WriteRegisterInstruments(t);
@@ -334,6 +348,8 @@ QString GetInstallationString(bool writeObjectRecords) {
     WriteCoordinates(t);
     WriteOptionLines(t);
     t += kCrLf;
+    if (!gPendingError.isEmpty() && IsSourceRun())
+        MsgBox(gPendingError, MsgButtons::OK, MsgIcon::None, QStringLiteral("GetInstallationString"));
     return t;
 }
 
@@ -359,15 +375,19 @@ void AfterSave() {
 }
 } // namespace
 
+bool IsTextFileLocked(const QString& path) {
+    QString text;
+    if (!TryReadTextFile(path, &text) || text.isEmpty()) return false;
+    const qsizetype last = text.lastIndexOf(kCrLf);
+    return text.mid(last < 0 ? 0 : last + 2).startsWith(kLockedMarker + kDateAndUser);
+}
+
 bool SaveEquipment(bool saveAsNew, bool lock, bool unused) {
     (void)unused;
     if (gProjectLocked) return false;
     const QString path = TextProjectPath(gProjectFile);
     if (path.isEmpty()) return false;
-    if (QFileInfo::exists(path) && !QFileInfo(path).isWritable() && !saveAsNew) {
-        // A read-only file on disk is a locked project: nothing is written.
-        return false;
-    }
+    if (IsTextFileLocked(path)) return false;
     QString text;
     {
         BusyScope busy;
@@ -543,7 +563,7 @@ int ReadRecords(const ProjectText& p) {
         ModelObject* node = AddObjectNode(parent, parent ? tvwChild : tvwLast, obj);
         if (!node) continue;
         ++created;
-        node->ReadData(rest);
+        PassOver([&] { node->ReadData(rest); });
         if (node->Key().isEmpty()) {
             // A class without its own fields: the common head and the graphic.
             FieldReader reader(rest);
@@ -656,7 +676,7 @@ void ReadResponses(const ProjectText& p) {
         ro->SetOnActivation = FieldFlag(f[5]);
         ro->OL = FieldFlag(f[6]);
         ro->OH = FieldFlag(f[7]);
-        ro->Timer = SecondsToOle(std::round(OleToSeconds(LeadingNumber(f[8]))));
+        ro->Timer = std::round(Val(f[8]) * 86400.0) / 86400.0; // whole seconds
         ro->UserDefined = f.size() >= 11 ? FieldFlag(f[9]) : true;
         ro->Robot = robot;
         InputBase* input = InputByNumber(ro->InputIndex, robot);
@@ -710,7 +730,7 @@ void ReadCoordinates(const ProjectText& p, bool hasGraphLines) {
     QStringList lines = p.Section(hdr::Coordinates, TailHeaders());
     if (lines.isEmpty()) return;
     for (int i = 1; i <= 7 && !lines.isEmpty(); ++i)
-        gCoordinateBases[static_cast<std::size_t>(i)] = LeadingNumber(lines.takeFirst());
+        gCoordinateBases[static_cast<std::size_t>(i)] = Val(lines.takeFirst());
     for (const QString& line : lines) {
         const qsizetype first = line.indexOf(kEsc);
         if (first < 0) continue;
@@ -737,7 +757,7 @@ void ReadCoordinates(const ProjectText& p, bool hasGraphLines) {
             }
             clsCoordinate* c = valid ? robot->Coord(axis, index) : nullptr;
             if (!c) continue;
-            c->Loc = LeadingNumber(location);
+            c->Loc = Val(location);
             if (!position->isEmpty()) c->Position = NodeByKey(*position);
             if (tag) {
                 c->Offset = offset;
@@ -898,6 +918,7 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
 
     ClearInstallation();
     gLoadingInstallation = kTrue;
+    gPendingError.clear();
     const ProjectText p = Cut(text);
 
     // Header values.
@@ -972,13 +993,13 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
     RenumberRobots();
     ApplyCellAssociations();
 
-    ReadOutputs(p);
-    ReadInputs(p);
-    ReadDpuInputs(dpuLines);
-    ReadResponses(p);
-    ReadInstruments(p);
-    ReadCoordinates(p, hasGraphLines);
-    if (hasGraphLines) ReadGraphAndTyp(graphLines);
+    PassOver([&] { ReadOutputs(p); });
+    PassOver([&] { ReadInputs(p); });
+    PassOver([&] { ReadDpuInputs(dpuLines); });
+    PassOver([&] { ReadResponses(p); });
+    PassOver([&] { ReadInstruments(p); });
+    PassOver([&] { ReadCoordinates(p, hasGraphLines); });
+    if (hasGraphLines) PassOver([&] { ReadGraphAndTyp(graphLines); });
 
     const int defaultResidence = QTime(0, 0).secsTo(gDefaultResidenceTime);
     for (clsPosition* pos : gLinePositions.Objects())
@@ -992,7 +1013,7 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
         line->SetExpanded(true);
     Call(hooks.refreshAfterLoad);
 
-    PrepareLoadedMasterBaskets();
+    PassOver([&] { PrepareLoadedMasterBaskets(); });
     Call(hooks.populateRotationTimes);
     for (ModelObject* a : GetObjectsOfClass(clsAccessory::kClassName, nullptr, true))
         a->Zorder(0);
@@ -1001,8 +1022,15 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
     Call(hooks.refreshRobotTimers);
     if (gMarkPositionsWithID) Call(hooks.markPositionsWithId);
 
-    if (!path.isEmpty()) SaveSetting(QStringLiteral("Globals"), QStringLiteral("Path"), path);
-    MarkTransferPositions();
+    // An error passed over is told with the path; the installation stays loaded.
+    if (!gPendingError.isEmpty()) {
+        if (!gValidationRunning)
+            MsgBox(gPendingError + kCrLf + path, MsgButtons::OK, MsgIcon::Exclamation,
+                   QStringLiteral("Load Equipment"));
+    } else if (!path.isEmpty()) {
+        SaveSetting(QStringLiteral("Globals"), QStringLiteral("Path"), path);
+    }
+    PassOver([] { MarkTransferPositions(); });
     return true;
 }
 
