@@ -433,13 +433,15 @@ std::optional<long long> WholeAttribute(_xmlNode* e, const char* name) {
     return std::nullopt;
 }
 
-// "AutomaticProgram"; returns the installation's Defined flag.
-bool ReadAutomaticProgram(_xmlNode* e) {
+// "AutomaticProgram"; returns the installation's Defined flag. version receives the
+// programmer version offered under the stored name, which is chosen once the robots are read
+// (the choice sets the configured flags by the number of robots).
+bool ReadAutomaticProgram(_xmlNode* e, QString* version) {
     if (!e) return false;
     if (auto v = XmlAttribute(e, S("ProgrammerVersion"))) {
         for (const QString& name : ProgrammerVersionNames())
             if (name.toLower() == *v) {
-                SelectProgrammerVersion(name);
+                *version = name;
                 break;
             }
     }
@@ -688,7 +690,8 @@ bool LoadEquipmentXML(const QString& path) {
     HookSetBusy(true);
 
     _xmlNode* settings = XmlFirstChild(root, S("Settings"));
-    const bool defined = ReadAutomaticProgram(XmlFirstChild(settings, S("AutomaticProgram")));
+    QString version;
+    const bool defined = ReadAutomaticProgram(XmlFirstChild(settings, S("AutomaticProgram")), &version);
     if (_xmlNode* g = XmlFirstChild(settings, S("Graphics"))) ReadGraphics(g);
     ReadLoggerSimulation(XmlFirstChild(settings, S("LoggerSimulation")));
 
@@ -697,6 +700,8 @@ bool LoadEquipmentXML(const QString& path) {
     if (!installation) return false;
     ReadTreeDataXML(nullptr, installation);
     if (gInstallation) gInstallation->Defined = defined;
+    RenumberRobots();
+    if (!version.isEmpty()) SelectProgrammerVersion(version);
     // The file holds no I/O counts: the IO modules read give them, or their inputs and outputs
     // would lie beyond the units' range.
     CountIOModules();

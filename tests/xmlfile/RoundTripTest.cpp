@@ -9,6 +9,7 @@
 #include "model/clsProgrammer.h"
 #include "records/RegisterInstruments.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace orbel::test {
@@ -47,62 +48,72 @@ void AddWhatOnlyTheTextFormKeeps() {
 }
 
 // What the XML form loses of the text form: each a pattern of the text form and what the
-// text form reads after the project went through the XML form. Every loss must occur in the
-// fixture, or the test no longer shows it.
+// text form reads after the project went through the XML form ("$1" stands for the first
+// group). The installation built in code shows every one of them.
 struct Loss {
     const char* what;
     const char* pattern;
     const char* replacement;
 };
-// In a replacement, "$1" stands for the first group.
 const Loss kLosses[] = {
-    {"DPU inputs", "\\r\\n\\d+K\\x1bD1(?=\\r\\n)", ""},
-    {"wire from an output to an input", "\\r\\n\\d+K\\x1b15\\x1b15Input\\x1b[^\\r\\n]*", ""},
-    {"coordinate bases", "(\\[Coordinates Location\\]\\r\\n)7\\x1b", "$15\x1b"},
-    {"Needed of a coordinate", "(X3=1234\\.5\\x1b\\d+K\\x1b3\\x1b0\\x1b0\\x1b)0\\x1b", "$1-1\x1b"},
+    {"registered instruments",
+     "(\\[Register Instruments\\])(\\r\\n[^\\r\\n\\[][^\\r\\n]*)+(?=\\r\\n\\[End Instruments\\])", "$1"},
+    {"DPU inputs", "(\\[DPUinputs\\])(\\r\\n[^\\r\\n\\[][^\\r\\n]*)+(?=\\r\\n\\[DPUinputs\\]END)", "$1"},
+    {"wires from outputs to inputs", "\\r\\n\\d+K\\x1b\\d+\\x1b\\d+Input\\x1b[^\\r\\n]*", ""},
+    {"coordinate bases",
+     "(\\[Coordinates "
+     "Location\\])\\r\\n[^\\r\\n]*\\r\\n[^\\r\\n]*\\r\\n[^\\r\\n]*\\r\\n[^\\r\\n]*\\r\\n[^\\r\\n]*"
+     "\\r\\n[^\\r\\n]*\\r\\n[^\\r\\n]*(?=\\r\\n)",
+     "$1\r\n5\x1b\r\n500\x1b\r\n10\x1b\r\n110\x1b\r\n40\x1b\r\n80\x1b\r\n30\x1b"},
+    {"Needed of a coordinate",
+     "([XY]\\d+=[^\\x1b\\r\\n]*\\x1b[^\\x1b\\r\\n]*\\x1b\\d+\\x1b-?\\d\\x1b-?\\d\\x1b)0\\x1b", "$1-1\x1b"},
     {"default cell associations", "(\\[DefaultCellAssociations\\] = )[^\\r\\n]+", "$1"},
-    {"TriggerAlarm of a connected instrument", "(\\[Instruments\\]\\r\\n\\d+K\\x1b\\d+K\\x1b)-1\\x1b",
+    {"TriggerAlarm of a connected instrument",
+     "(\\[Instruments\\](?:\\r\\n\\d+K\\x1b\\d+K\\x1b-?\\d\\x1b)*\\r\\n\\d+K\\x1b\\d+K\\x1b)-1\\x1b",
      "$10\x1b"},
-    {"robot's saved inputs and cells", "\\x1b0101\\x1b\\[Cells\\]=cell texts\\x1b", "\x1b\x1b[Cells]=\x1b"},
+    {"robot's saved inputs and cells",
+     "(\\tRobot\\x1b[^\\r\\n]*\\x1b)[^\\x1b\\r\\n]+\\x1b\\[Cells\\]=[^\\x1b\\r\\n]*\\x1b|(\\tRobot\\x1b[^"
+     "\\r\\n]*\\x1b)\\x1b\\[Cells\\]=[^\\x1b\\r\\n]+\\x1b",
+     "$1\x1b[Cells]=\x1b"},
     {"\"Special\" mark of a master basket", "(\\tMaster Basket\\x1b(?:[^\\x1b\\r\\n]*\\x1b){6})1\\x1b",
      "$10\x1b"},
-    {"basket count of an accessory", "(\\tAccessory\\x1b(?:[^\\x1b\\r\\n]*\\x1b){4})12\\x1b", "$10\x1b"},
+    {"basket count of an accessory", "(\\tAccessory\\x1b(?:[^\\x1b\\r\\n]*\\x1b){4})[1-9]\\d*\\x1b",
+     "$10\x1b"},
 };
 
-QString WithXmlLosses(QString text) {
+// The text with every loss applied as often as it occurs; with requireEach every loss must
+// change the text at least once.
+QString WithXmlLosses(QString text, bool requireEach) {
     for (const Loss& loss : kLosses) {
         const QRegularExpression re(QString::fromLatin1(loss.pattern));
-        const QRegularExpressionMatch m = re.match(text);
-        EXPECT_TRUE(m.hasMatch()) << "the fixture does not show the loss: " << loss.what;
-        if (!m.hasMatch()) continue;
-        QString replacement = QString::fromLatin1(loss.replacement);
-        replacement.replace(QStringLiteral("$1"), m.captured(1));
-        text.replace(m.capturedStart(), m.capturedLength(), replacement);
+        bool changed = false;
+        qsizetype from = 0;
+        for (QRegularExpressionMatch m = re.match(text, from); m.hasMatch(); m = re.match(text, from)) {
+            QString replacement = QString::fromLatin1(loss.replacement);
+            const QString group = m.captured(1).isNull() ? m.captured(2) : m.captured(1);
+            replacement.replace(QStringLiteral("$1"), group);
+            if (replacement != m.captured(0)) changed = true;
+            text.replace(m.capturedStart(), m.capturedLength(), replacement);
+            from = m.capturedStart() + replacement.size();
+        }
+        if (requireEach) {
+            EXPECT_TRUE(changed) << "the fixture does not show the loss: " << loss.what;
+        }
     }
     return text;
 }
 
-TEST_F(XmlFixture, SavedXmlPassesTheSchemaAndLoadsBackToTheTextLessItsDocumentedLosses) {
-    BuildInstallation();
-    AddWhatOnlyTheTextFormKeeps();
-    // The project as the text file holds it: saved and opened again (the trailer is not part
-    // of the text built).
-    gProjectFile = Install(QStringLiteral("Plant.qvg"));
-    ASSERT_TRUE(SaveEquipment(false, false));
-    ASSERT_TRUE(LoadEquipment(Install(QStringLiteral("Plant.qvg"))));
+// Saves the open project as XML (checked by xmllint against the schema), opens the XML file
+// and expects the text form back, less the losses.
+void ExpectXmlRoundTrip(XmlFixture& test, const QString& xmlPath, bool requireEachLoss) {
     const QString textBefore = GetInstallationString(false);
-
-    // Saved as XML beside it, accepted by the schema.
     ASSERT_TRUE(SaveEquipmentXML(false, false, false));
-    const QString xmlPath = Install(QStringLiteral("Plant.qvgx"));
     QString messages;
-    EXPECT_EQ(Xmllint(ProcessSchemaPath(), xmlPath, &messages), 0) << messages.toStdString();
-
-    // Opened from the XML file and built as text again.
+    EXPECT_EQ(XmlFixture::Xmllint(ProcessSchemaPath(), xmlPath, &messages), 0) << messages.toStdString();
     ASSERT_TRUE(LoadEquipmentXML(xmlPath));
-    EXPECT_TRUE(product.prompter.shown.empty()) << "no message while a valid file loads";
+    EXPECT_TRUE(test.Prompter().shown.empty()) << "no message while a valid file loads";
     const QString textAfter = GetInstallationString(false);
-    const QString expected = WithXmlLosses(textBefore);
+    const QString expected = WithXmlLosses(textBefore, requireEachLoss);
     if (expected != textAfter) {
         const QStringList e = expected.split(QStringLiteral("\r\n"));
         const QStringList g = textAfter.split(QStringLiteral("\r\n"));
@@ -117,8 +128,33 @@ TEST_F(XmlFixture, SavedXmlPassesTheSchemaAndLoadsBackToTheTextLessItsDocumented
         }
     }
     // Saving the XML form again gives the same document: nothing more is lost.
-    EXPECT_EQ(GetInstallationXML(false),
-              ReadUtf8(xmlPath).replace(kXmlLockedMarker, QStringLiteral("Locked=\"0\"")));
+    EXPECT_EQ(GetInstallationXML(false), XmlFixture::ReadUtf8(xmlPath));
+}
+
+TEST_F(XmlFixture, TheTextFixturesGoThroughTheXmlForm) {
+    for (const QString& source : {FixturePath(QStringLiteral("Two Robot Line.qvg")),
+                                  StagedProduct() + QStringLiteral("/Installations/Sample Line.qvg")}) {
+        SCOPED_TRACE(source.toStdString());
+        const QString path = Install(QFileInfo(source).fileName());
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(source, path));
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+        ASSERT_TRUE(LoadEquipment(path));
+        product.prompter.shown.clear();
+        ExpectXmlRoundTrip(*this, path + QLatin1Char('x'), false);
+    }
+}
+
+TEST_F(XmlFixture, SavedXmlPassesTheSchemaAndLoadsBackToTheTextLessItsDocumentedLosses) {
+    BuildInstallation();
+    AddWhatOnlyTheTextFormKeeps();
+    // The project as the text file holds it: saved and opened again (the trailer is not part
+    // of the text built).
+    gProjectFile = Install(QStringLiteral("Plant.qvg"));
+    ASSERT_TRUE(SaveEquipment(false, false));
+    ASSERT_TRUE(LoadEquipment(Install(QStringLiteral("Plant.qvg"))));
+    product.prompter.shown.clear();
+    ExpectXmlRoundTrip(*this, Install(QStringLiteral("Plant.qvgx")), true);
 }
 
 } // namespace

@@ -196,3 +196,25 @@ TEST_F(XmlFileTest, APanelComesBackShownAndFixedWithoutItsType) {
 
 } // namespace
 } // namespace orbel::test
+
+namespace orbel::test {
+namespace {
+
+// The programmer version is chosen once the robots are read: a line of one robot has no
+// configured flags, as when its text file is read.
+TEST_F(XmlFixture, AOneRobotLineKeepsItsConfiguredFlags) {
+    product.prompter.AnswerInput(QStringLiteral("1"));
+    product.prompter.AnswerInput(QStringLiteral("3"));
+    ASSERT_TRUE(NewInstallation());
+    SelectProgrammerVersion(ProgrammerVersionNames().front());
+    ASSERT_EQ(gConfigFlags, 0);
+    gProjectFile = Install(QStringLiteral("One.qvgx"));
+    ASSERT_TRUE(SaveEquipmentXML(false, false, false));
+    gConfigFlags = 48;
+    ASSERT_TRUE(LoadEquipmentXML(gProjectFile));
+    EXPECT_EQ(gSelectedProgrammerVersion, ProgrammerVersionNames().front());
+    EXPECT_EQ(gConfigFlags, 0);
+}
+
+} // namespace
+} // namespace orbel::test

@@ -6,6 +6,7 @@
 
 #include "generator/CoordinateTable.h"
 #include "generator/GeneratorOptions.h"
+#include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
 #include "model/DefaultWiring.h"
 #include "model/InstallationServices.h"
@@ -45,12 +46,15 @@ protected:
     void SetUp() override {
         ClearInstallation();
         gXmlEnabled = ToVBool(LoadProcessSchema(ProcessSchemaPath()));
+        gProgrammerVersionFiles = ReadCodesFiles(product.Path(QStringLiteral("Codes"))).files;
     }
     void TearDown() override {
         ClearInstallation();
         gNewInstallationHooks() = {};
         gValidationRunning = kFalse;
         gXmlEnabled = kFalse;
+        gProgrammerVersionFiles.clear();
+        gSelectedProgrammerVersion.clear();
     }
 
     QString Install(const QString& name) const { return product.InstallFolder() + QLatin1Char('/') + name; }
@@ -67,6 +71,8 @@ protected:
         product.prompter.AnswerInput(QStringLiteral("2"));
         product.prompter.AnswerInput(QStringLiteral("6"));
         ASSERT_TRUE(NewInstallation());
+        ASSERT_FALSE(gProgrammerVersionFiles.isEmpty());
+        SelectProgrammerVersion(ProgrammerVersionNames().front());
         // One of each further drawn class: a module with a spacer, a user object and an
         // optical basket code reader on a position.
         ModelObject* line = gCleaningLine;
@@ -151,6 +157,9 @@ protected:
         return added;
     }
 
+public:
+    ScriptedPrompter& Prompter() { return product.prompter; }
+
     // Runs xmllint with the schema on the file; its exit code (-1 when it did not run) and
     // its messages.
     static int Xmllint(const QString& schema, const QString& file, QString* messages = nullptr) {
@@ -172,6 +181,7 @@ protected:
         f.write(text.toUtf8());
     }
 
+protected:
     TestProduct product;
 };
 
