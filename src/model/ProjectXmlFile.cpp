@@ -317,7 +317,8 @@ void MakeTreeDataXML(ModelObject* node, _xmlNode* parent, bool writeObjectRecord
     if (!element) {
         // A class without an element of its own still keeps its identity and its graphic.
         element = AppendObjectElement(parent, *node);
-        XmlSetAttribute(element, S("Type"), node->Typ());
+        if (node->ClassName() != QLatin1String("Maintenance"))
+            XmlSetAttribute(element, S("Type"), node->Typ());
         XmlSetAttribute(element, S("Text"), node->Text());
         WriteDescriptionXML(element, *node);
         MakeControlXML(node->Control(), element);

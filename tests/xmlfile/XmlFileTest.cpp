@@ -218,3 +218,31 @@ TEST_F(XmlFixture, AOneRobotLineKeepsItsConfiguredFlags) {
 
 } // namespace
 } // namespace orbel::test
+
+namespace orbel::test {
+namespace {
+
+// Classes whose elements other parts of the program write keep their identity and place:
+// "ID", "Text" and (except a maintenance) "Type".
+TEST_F(XmlFixture, ClassesWithoutAnElementOfTheirOwnKeepTheirIdentity) {
+    BuildInstallation();
+    ModelObject* maintenance = AddOfClass(Position(3), QStringLiteral("Maintenance"));
+    ASSERT_NE(maintenance, nullptr);
+    maintenance->SetText(QStringLiteral("Filter change"));
+    const QString key = maintenance->Key();
+    gProjectFile = Install(QStringLiteral("Plant.qvgx"));
+    ASSERT_TRUE(SaveEquipmentXML(false, false, false));
+    const QString xml = ReadUtf8(gProjectFile);
+    const qsizetype at =
+        xml.indexOf(QStringLiteral("<Maintenance ID=\"%1\" Text=\"Filter change\"").arg(KeyNumberOf(key)));
+    EXPECT_GE(at, 0) << xml.toStdString();
+    ASSERT_TRUE(LoadEquipmentXML(gProjectFile));
+    ModelObject* back = gNodes().FindByKey(key);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->ClassName(), QStringLiteral("Maintenance"));
+    EXPECT_EQ(back->Text(), QStringLiteral("Filter change"));
+    EXPECT_EQ(back->Parent(), Position(3));
+}
+
+} // namespace
+} // namespace orbel::test
