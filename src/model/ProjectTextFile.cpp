@@ -871,8 +871,9 @@ const QString& NewInstallationTitle() {
 void PrepareLoadedMasterBaskets() {
     for (clsMasterBasket* mb : ObjectsOfClass<clsMasterBasket>(clsMasterBasket::kClassName, nullptr, true)) {
         QString s = mb->Sequence();
-        if (s.contains(QChar(136))) {
-            s.replace(QChar(136), QChar(16));
+        // The old ID of Windows-1252 code 136 (read as U+02C6, or U+0088 from older readers).
+        if (s.contains(QChar(136)) || s.contains(QChar(0x02C6))) {
+            s.replace(QChar(136), QChar(16)).replace(QChar(0x02C6), QChar(16));
             mb->SetSequence(s);
         }
     }

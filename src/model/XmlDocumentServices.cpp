@@ -268,9 +268,27 @@ _xmlNode* XmlAppendElement(_xmlNode* parent, const QString& name) {
     return xmlNewChild(parent, nullptr, X(name.toUtf8().constData()), nullptr);
 }
 
+QString XmlAttributeValue(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 16) {
+            // The position ID of code 16 stands for the old ID of code 136, to which every
+            // reader turns it back.
+            out += QChar(0x02C6);
+        } else if ((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF) {
+            continue;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 void XmlSetAttribute(_xmlNode* element, const QString& name, const QString& value) {
     if (!element) return;
-    xmlSetProp(element, X(name.toUtf8().constData()), X(value.toUtf8().constData()));
+    xmlSetProp(element, X(name.toUtf8().constData()), X(XmlAttributeValue(value).toUtf8().constData()));
 }
 
 void XmlSetAttribute(_xmlNode* element, const QString& name, long long value) {

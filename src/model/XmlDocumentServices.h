@@ -85,7 +85,11 @@ bool SaveXmlDocument(_xmlDoc* doc, const QString& path, QString* error = nullptr
 _xmlNode* XmlRoot(_xmlDoc* doc);
 // Appends a new element of the name as the last child of parent.
 _xmlNode* XmlAppendElement(_xmlNode* parent, const QString& name);
-// Sets (or replaces) an attribute; the value is stored as text and escaped on output.
+// An attribute value as XML 1.0 can hold it: the character of code 16 (the position ID that
+// replaced the old ID of Windows-1252 code 136) is written as that old ID, which the readers
+// turn back; other control characters, which no XML file may hold, are left out.
+QString XmlAttributeValue(const QString& text);
+// Sets (or replaces) an attribute (XmlAttributeValue); escaped on output.
 void XmlSetAttribute(_xmlNode* element, const QString& name, const QString& value);
 void XmlSetAttribute(_xmlNode* element, const QString& name, long long value);
 // The attribute's value, nullopt when the element has none.

@@ -246,3 +246,31 @@ TEST_F(XmlFixture, ClassesWithoutAnElementOfTheirOwnKeepTheirIdentity) {
 
 } // namespace
 } // namespace orbel::test
+
+namespace orbel::test {
+namespace {
+
+// The position ID of code 16 (the old ID of code 136) and other control characters, which no
+// XML file may hold, never make the file unreadable: the ID is written as the old one and
+// comes back; other control characters are left out.
+TEST_F(XmlFixture, ControlCharactersNeverMakeTheFileUnreadable) {
+    BuildInstallation();
+    clsMasterBasket* mb = GetAllMasterBaskets().front();
+    gLoadingInstallation = kTrue;
+    const QString sequence = QStringLiteral("01") + QChar(16) + QStringLiteral("5");
+    mb->SetSequence(sequence);
+    gLoadingInstallation = kFalse;
+    Position(4)->SetText(QStringLiteral("Tank") + QChar(1) + QStringLiteral("4"));
+    const QString key = mb->Key();
+    gProjectFile = Install(QStringLiteral("Plant.qvgx"));
+    ASSERT_TRUE(SaveEquipmentXML(false, false, false));
+    EXPECT_EQ(Xmllint(ProcessSchemaPath(), gProjectFile), 0);
+    ASSERT_TRUE(LoadEquipmentXML(gProjectFile));
+    auto* back = dynamic_cast<clsMasterBasket*>(gNodes().FindByKey(key));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Sequence(), sequence);
+    EXPECT_EQ(Position(4)->Text(), QStringLiteral("Tank4"));
+}
+
+} // namespace
+} // namespace orbel::test
