@@ -398,7 +398,11 @@ std::optional<QString> RetranslatedCaption(const QString& id, const QString& tag
     const QString name = paren > 0 ? id.left(paren) : id;
     if (kept.contains(name)) return std::nullopt;
     if (name == "mnuUsedVersion" && id != "mnuUsedVersion(0)") return std::nullopt;
-    if (name == "mnuUseVersion") return Translate(tag) + currentCaption.right(14);
+    if (name == "mnuUseVersion") {
+        // The chosen version follows " = "; the classic "last 14 characters" cut the "=" away.
+        const qsizetype eq = currentCaption.lastIndexOf(QStringLiteral(" = "));
+        return Translate(tag) + (eq >= 0 ? currentCaption.mid(eq) : currentCaption.right(14));
+    }
     return Translate(tag);
 }
 

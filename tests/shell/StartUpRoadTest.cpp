@@ -127,8 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
     Start, FatalStops,
     ::testing::Values(FatalCase{"Translations", "Translation Files/Orbel Software Translations.mdb",
                                 "No Translations database found!", "Orbel Project"},
-                      FatalCase{"Codes", "Codes", "Could not find any Codes files", "Application will end!"},
-                      FatalCase{"RobotData", "Orbel Project/Robot Data.qvb", "Could not find file", "Could not find file"}),
+                      FatalCase{"Codes", "Codes", "Could not find any Codes files", "Application will end!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartUpRoad, RobotDataMissingNamesThePathInCodes) {
@@ -169,7 +168,8 @@ TEST_F(StartUpRoad, FirstStartLogsInAsksForTheProjectAndComputesTheMenus) {
     EXPECT_EQ(question.buttons, MsgButtons::YesNo);
     EXPECT_FALSE(product.prompter.Saw("wimbrox"));
     EXPECT_TRUE(opener.opened.isEmpty());
-    EXPECT_EQ(hooks.calls, (QStringList{"start window", "main window", "close start window", "EnableControls"}));
+    EXPECT_EQ(hooks.calls,
+              (QStringList{"start window", "main window", "close start window", "EnableControls"}));
     // The service account's row is there again, its password only as a verifier.
     auto db = Database::Open(Installed("Logger Master.qvb"), DefaultDatabasePassword());
     MasterOperatorTable table(std::move(db));
@@ -222,7 +222,8 @@ TEST_F(StartUpRoad, ServiceModeTakesTheLastOperatorWithoutAskingAndEntersSupervi
     ASSERT_EQ(start.Run(), 0);
     EXPECT_EQ(gOperator, "Operator1"); // the table's first row
     EXPECT_EQ(gSupervisorMode, kTrue); // accepted at once in the service mode
-    for (const auto& s : product.prompter.shown) EXPECT_NE(s.kind, ScriptedPrompter::Shown::Input);
+    for (const auto& s : product.prompter.shown)
+        EXPECT_NE(s.kind, ScriptedPrompter::Shown::Input);
 }
 
 TEST(ReadSettingValueTest, TakesTheValueAfterTheMarkerOnTheKeysLine) {
@@ -253,8 +254,10 @@ TEST_F(ProjectIni, IsTakenOverOnceWithItsSettingsAndABackup) {
     EXPECT_EQ(gSaveSimulatedBaskets, kTrue); // absent: the default stays
     EXPECT_FALSE(QFileInfo::exists(ini));
     const QString backup = ReadTextFile(Installed("Backup of Project.ini"));
-    EXPECT_TRUE(backup.startsWith("As from Version 3.0 the settings in Project.ini are saved in the qvg-file.\r\n"));
-    EXPECT_TRUE(backup.contains("The Project.ini file has been removed.\r\n\r\nInstrument Poll (300 to 2000 ms) = 5000"));
+    EXPECT_TRUE(
+        backup.startsWith("As from Version 3.0 the settings in Project.ini are saved in the qvg-file.\r\n"));
+    EXPECT_TRUE(backup.contains(
+        "The Project.ini file has been removed.\r\n\r\nInstrument Poll (300 to 2000 ms) = 5000"));
     EXPECT_TRUE(t.message.contains("removed.\r\nYour settings in Project.ini have been conserved.\r\n"
                                    "A backup copy has been created which you can remove:\r\n" +
                                    Installed("Backup of Project.ini")));
