@@ -127,8 +127,7 @@ void frmMain::BuildMenus() {
         a->setVisible(!d.hidden);
         if (!d.shortcut.isEmpty()) a->setShortcut(QKeySequence(d.shortcut, QKeySequence::PortableText));
         actions_[d.id] = a;
-        const QString id = d.id;
-        connect(a, &QAction::triggered, this, [this, a] { Click(a->objectName()); });
+        connect(a, &QAction::triggered, this, [this, a] { Triggered(a); });
     }
 }
 
@@ -183,7 +182,6 @@ void frmMain::AttachOwnCommands() {
         if (option == "mnuMarkTransfer") continue; // the graphic's command
         SetCommand(option, [this, option] {
             QAction* a = Item(option);
-            a->setChecked(!a->isChecked()); // undo Qt's own flip: the option toggles and stores itself
             ToggleMenuOption(a);
         });
     }
@@ -211,6 +209,12 @@ void frmMain::SetCommand(const QString& id, std::function<void()> command) {
     commands_[id] = std::move(command);
 }
 
+void frmMain::Triggered(QAction* action) {
+    // Check marks are the commands' to set, as in the classic menus: undo Qt's own flip.
+    if (action->isCheckable()) action->setChecked(!action->isChecked());
+    Click(action->objectName());
+}
+
 void frmMain::Click(const QString& id) {
     const QString name = NameOf(id);
     const int index = IndexOf(id);
@@ -222,7 +226,6 @@ void frmMain::Click(const QString& id) {
         }
         if (name == "mnuLanguage") {
             QAction* a = Item(id);
-            a->setChecked(!a->isChecked()); // the check marks follow the language, not the click
             if (index == 0 || !gTranslator) return;
             const QString oldLanguage = gTranslator->CurrentLanguage();
             if (a->text() == Translate(oldLanguage)) return;
@@ -321,7 +324,7 @@ void frmMain::RebuildArray(const QString& name, const QString& parent, int count
         menu->insertAction(before, a);
         actions_[id] = a;
         fill(a, i);
-        connect(a, &QAction::triggered, this, [this, a] { Click(a->objectName()); });
+        connect(a, &QAction::triggered, this, [this, a] { Triggered(a); });
     }
 }
 

@@ -90,6 +90,7 @@ private:
     void RebuildArray(const QString& name, const QString& parent, int count,
                       const std::function<void(QAction*, int)>& fill);
     bool HandleKey(QKeyEvent* key);
+    void Triggered(QAction* action);
 
     std::map<QString, QAction*> actions_;
     std::map<QString, QMenu*> menus_;
