@@ -12,38 +12,6 @@
 
 namespace orbel {
 
-// ---------------------------------------------------------------- OLE dates
-
-namespace {
-const QDate kOleEpoch(1899, 12, 30);
-constexpr double kMsPerDay = 86400000.0;
-} // namespace
-
-double ToOleDate(const QDateTime& dt) {
-    const double days = static_cast<double>(kOleEpoch.daysTo(dt.date()));
-    const double frac = dt.time().msecsSinceStartOfDay() / kMsPerDay;
-    // Before the epoch the whole part counts backwards but the time still forwards.
-    return days >= 0 ? days + frac : days - frac;
-}
-
-QDateTime FromOleDate(double ole) {
-    double whole = std::trunc(ole);
-    double frac = std::fabs(ole - whole);
-    qint64 ms = std::llround(frac * kMsPerDay);
-    if (ms >= static_cast<qint64>(kMsPerDay)) { // rounding reached the next midnight
-        ms = 0;
-        whole += ole >= 0 ? 1 : -1;
-    }
-    return QDateTime(kOleEpoch.addDays(static_cast<qint64>(whole)), QTime::fromMSecsSinceStartOfDay(int(ms)));
-}
-
-double SecondsToOle(double seconds) {
-    return seconds / 86400.0;
-}
-double OleToSeconds(double ole) {
-    return ole * 86400.0;
-}
-
 // ---------------------------------------------------------------- password verifiers
 
 namespace {
@@ -276,8 +244,7 @@ void Database::Close() {
     db_ = nullptr;
 }
 
-std::unique_ptr<Database> Database::Open(const QString& path, const QString& password,
-                                         const OpenOptions& options) {
+std::unique_ptr<Database> Database::OpenUnchecked(const QString& path, const OpenOptions& options) {
     if (!options.create && !QFileInfo(path).isFile())
         throw DatabaseError(DbErrorKind::NotFound, QStringLiteral("Database not found: ") + path,
                             SQLITE_CANTOPEN);
@@ -298,7 +265,22 @@ std::unique_ptr<Database> Database::Open(const QString& path, const QString& pas
         }
     }
     db->Exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    return db;
+}
+
+std::unique_ptr<Database> Database::Open(const QString& path, const QString& password,
+                                         const OpenOptions& options) {
+    auto db = OpenUnchecked(path, options);
     db->CheckPassword(password); // also reads the schema: a file that is no database fails here
+    return db;
+}
+
+std::unique_ptr<Database> Database::OpenWithToken(const QString& path, const QString& token,
+                                                  const OpenOptions& options) {
+    auto db = OpenUnchecked(path, options);
+    const QString v = db->Verifier();
+    if (!v.isEmpty() && v != token)
+        throw DatabaseError(DbErrorKind::WrongPassword, QStringLiteral("Not a valid password: ") + path);
     return db;
 }
 
@@ -579,7 +561,8 @@ void Database::DropTable(const QString& table) {
 
 void Database::Begin() {
     if (txDepth_ == 0)
-        Exec(QStringLiteral("BEGIN IMMEDIATE"));
+        // Writers take the write lock at once, so that a busy file fails before any work.
+        Exec(options_.readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
     else
         Exec(QStringLiteral("SAVEPOINT sp%1").arg(txDepth_));
     ++txDepth_;
@@ -695,27 +678,7 @@ void CopyDatabaseFile(const QString& source, const QString& target) {
     OpenOptions ro;
     ro.readOnly = true;
     // Opened below the password check: the copy carries the verifier unchanged.
-    sqlite3* from = nullptr;
-    if (!QFileInfo(source).isFile())
-        throw DatabaseError(DbErrorKind::NotFound, QStringLiteral("Database not found: ") + source,
-                            SQLITE_CANTOPEN);
-    int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr);
-    auto fail = [&](int code, const QString& what) {
-        throw DatabaseError(KindOf(code),
-                            what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errstr(code)), code);
-    };
-    if (rc != SQLITE_OK) {
-        sqlite3_close_v2(from);
-        fail(rc, QStringLiteral("open ") + source);
-    }
-    sqlite3_busy_timeout(from, ro.busyTimeoutMs);
-    try {
-        Backup(from, target, fail);
-    } catch (...) {
-        sqlite3_close_v2(from);
-        throw;
-    }
-    sqlite3_close_v2(from);
+    Database::OpenUnchecked(source, ro)->BackupTo(target);
 }
 
 // ---------------------------------------------------------------- table-type access
@@ -731,7 +694,7 @@ Recordset Database::OpenTable(const QString& table, const QStringList& order) {
 }
 
 Recordset::Recordset(Database* db, QString table, QStringList order)
-    : db_(db), table_(std::move(table)), order_(std::move(order)) {}
+    : db_(db), table_(std::move(table)), order_(std::move(order)), fields_(db_->Fields(table_)) {}
 
 void Recordset::Requery() {
     ids_.clear();
@@ -745,10 +708,9 @@ void Recordset::Requery() {
 }
 
 QString Recordset::Field(const QString& field) const {
-    const QString f = db_->StoredFieldName(table_, field);
-    if (f.isEmpty())
-        throw DatabaseError(DbErrorKind::NoSuchField, QStringLiteral("No field ") + field + " in " + table_);
-    return f;
+    for (const QString& f : fields_)
+        if (f.compare(field, Qt::CaseInsensitive) == 0) return f;
+    throw DatabaseError(DbErrorKind::NoSuchField, QStringLiteral("No field ") + field + " in " + table_);
 }
 
 qint64 Recordset::CurrentId() const {

@@ -10,6 +10,7 @@
 //   queries can compare them as numbers.
 
 #include "platform/ErrorGuard.h"
+#include "platform/OleDate.h"
 
 #include <QDateTime>
 #include <QString>
@@ -51,15 +52,6 @@ private:
     DbErrorKind kind_;
     int code_;
 };
-
-// OLE automation dates: whole days since 1899-12-30 plus the time of day as a fraction.
-// Local clock time, no zone, as the original stored it. Before 1899-12-30 the fraction
-// still counts forward from midnight (-1.25 is 1899-12-29 06:00).
-double ToOleDate(const QDateTime& dt);
-QDateTime FromOleDate(double ole);
-// A duration kept as a date value (whole days plus the time of day of the rest).
-double SecondsToOle(double seconds);
-double OleToSeconds(double ole);
 
 // Password verifiers ("pbkdf2-sha256$iterations$salt-hex$hash-hex"), also used for
 // operator passwords and remembered database passwords.
@@ -202,6 +194,7 @@ private:
     Database* db_;
     QString table_;
     QStringList order_;
+    QStringList fields_; // as stored, read once when opened
     std::vector<qint64> ids_;
     int pos_ = 0;
 };
@@ -226,6 +219,13 @@ public:
     void ChangePassword(const QString& newPassword);
     // Whether a password opens this file (without opening it again).
     bool PasswordMatches(const QString& password) const;
+
+    // A remembered credential: the file's own verifier as read after an opening with the
+    // password (empty when none is defined). The settings store keeps this token, never
+    // the password or its hex; it opens the file until its password is changed.
+    QString PasswordToken() const { return Verifier(); }
+    static std::unique_ptr<Database> OpenWithToken(const QString& path, const QString& token,
+                                                   const OpenOptions& options = {});
 
     // Statements.
     Statement Prepare(const QString& sql);
@@ -283,7 +283,9 @@ public:
     [[noreturn]] void Fail(int rc, const QString& context) const;
 
 private:
+    friend void CopyDatabaseFile(const QString& source, const QString& target);
     Database(QString path, const OpenOptions& options);
+    static std::unique_ptr<Database> OpenUnchecked(const QString& path, const OpenOptions& options);
     void CheckPassword(const QString& password);
     QString Verifier() const;
     QStringList TextColumn(const char* sql, const QString& param = {}) const;

@@ -42,8 +42,6 @@ bool NoValue(double seconds) {
 }
 } // namespace
 
-// ToOleDate and FromOleDate are the database layer's (platform/Database.cpp).
-
 QString DateText(double date) {
     QDate d = kOleEpoch.addDays(Split(date).days);
     return QStringLiteral("%1-%2-%3")

@@ -4,15 +4,15 @@
 // 1899-12-30 as a real number whose fraction is the time of day. Times are shown to the
 // whole second; every field has leading zeros. No helper changes its argument.
 
+#include "platform/OleDate.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
 
 namespace orbel {
 
-// Local date and time <-> OLE automation date.
-double ToOleDate(const QDateTime& dateTime);
-QDateTime FromOleDate(double date);
+// Local date and time <-> OLE automation date: ToOleDate, FromOleDate (platform/OleDate.h).
 
 QString DateText(double date);        // yyyy-mm-dd
 QString TimeText(double date);        // hh:mm:ss of the time of day

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <cmath>
 
 namespace orbel {
 
@@ -31,9 +32,9 @@ VBool MarkerSwitch(const QString& fileName) {
 void ShowInstrumentsFileNotice() {
     const QString section = QStringLiteral("Options");
     const QString key = QStringLiteral("Instrumentsfile");
-    double n = Val(GetSetting(section, key, QStringLiteral("0")));
+    double n = std::round(Val(GetSetting(section, key, QStringLiteral("0"))));
     static const char* const kTimesLeft[] = {"three", "two", "one"};
-    if (n != 0 && n != 1 && n != 2 && n != 3) return;
+    if (n < 0 || n > 3) return;
     int shown = static_cast<int>(n);
     QString text = QStringLiteral("The path defined for the instruments file is:") + kCrLf +
                    gInstrumentsFilePath + kCrLf + kCrLf;

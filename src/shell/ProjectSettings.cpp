@@ -1,8 +1,8 @@
 #include "shell/ProjectSettings.h"
 
+#include "platform/NumberText.h"
 #include "platform/SettingsStore.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
 #include <optional>
@@ -72,11 +72,7 @@ void ApplyBackupTimer() {
 
 } // namespace
 
-double LeadingNumber(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^\\s*([-+]?(\\d+(\\.\\d*)?|\\.\\d+))"));
-    auto m = re.match(text);
-    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
-}
+double LeadingNumber(const QString& text) { return Val(text); }
 
 void SetDefaultSettings() {
     gInstrumentsTimerInterval = gUseInstrumentsFile ? 1000 : 300;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace orbel;
@@ -37,8 +38,11 @@ protected:
     }
 
     static DbErrorKind KindOfOpen(const QString& path, const QString& password, const OpenOptions& o = {}) {
+        return KindOfOpenWith([&] { Database::Open(path, password, o); });
+    }
+    static DbErrorKind KindOfOpenWith(const std::function<void()>& open) {
         try {
-            Database::Open(path, password, o);
+            open();
         } catch (const DatabaseError& e) {
             return e.Kind();
         }
@@ -66,7 +70,11 @@ TEST(OleDate, RoundTripsAndKnownValues) {
     EXPECT_EQ(FromOleDate(1.0 - 1e-12), QDateTime(QDate(1899, 12, 31), QTime(0, 0)));
     const QDateTime withMs(QDate(2024, 2, 29), QTime(23, 59, 59, 999));
     EXPECT_EQ(FromOleDate(ToOleDate(withMs)), withMs);
-    EXPECT_DOUBLE_EQ(OleToSeconds(SecondsToOle(90)), 90);
+    // Before the epoch a rounding up also reaches the next calendar day.
+    EXPECT_EQ(FromOleDate(-1.0 - (1.0 - 1e-12)), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    EXPECT_FALSE(FromOleDate(std::nan("")).isValid());
+    EXPECT_DOUBLE_EQ(ToOleDate(QDateTime(QDate(2000, 1, 1), QTime(12, 0)).toUTC()),
+                     36526.5); // any zone: local clock
 }
 
 TEST(PasswordVerifier, ChecksAndHidesThePassword) {
@@ -149,6 +157,44 @@ TEST_F(DatabaseTest, PasswordChangeNeedsExclusiveAccess) {
         db->ChangePassword({}); // removes the password
     }
     EXPECT_FALSE(Database::Open(Path("pass.db"), "whatever")->HasPassword());
+}
+
+TEST_F(DatabaseTest, RememberedTokenOpensUntilThePasswordChanges) {
+    Create("pass.db", "Old1");
+    QString token;
+    {
+        auto db = Database::Open(Path("pass.db"), "Old1");
+        token = db->PasswordToken();
+    }
+    EXPECT_FALSE(token.contains("Old1"));
+    EXPECT_EQ(KindOfOpenWith([&] { Database::OpenWithToken(Path("pass.db"), token); }), kOpened);
+    EXPECT_EQ(KindOfOpenWith([&] { Database::OpenWithToken(Path("pass.db"), "Old1"); }),
+              DbErrorKind::WrongPassword);
+    {
+        OpenOptions ex;
+        ex.exclusive = true;
+        Database::OpenWithToken(Path("pass.db"), token, ex)->ChangePassword("New1");
+    }
+    EXPECT_EQ(KindOfOpenWith([&] { Database::OpenWithToken(Path("pass.db"), token); }),
+              DbErrorKind::WrongPassword);
+    // A file without password opens with any token, also an empty one.
+    Create("nopass.db");
+    EXPECT_EQ(KindOfOpenWith([&] { Database::OpenWithToken(Path("nopass.db"), {}); }), kOpened);
+}
+
+TEST_F(DatabaseTest, RelationsCascadeDeletes) {
+    auto db = Create("t.db");
+    db->CreateTable({"Session", {{"Counter", FieldType::AutoNumber}, {"Operator", FieldType::Text}}});
+    db->CreateTable({"Alarms",
+                     {{"Counter", FieldType::AutoNumber}, {"SessionID", FieldType::Long}},
+                     {},
+                     {{"BySession", {"SessionID"}}},
+                     {{{"SessionID"}, "Session", {"Counter"}, true}}});
+    db->Exec("INSERT INTO Session (Operator) VALUES ('a')");
+    db->Exec("INSERT INTO Alarms (SessionID) VALUES (?)", {db->LastInsertId()});
+    EXPECT_THROW(db->Exec("INSERT INTO Alarms (SessionID) VALUES (99)"), DatabaseError); // no such session
+    db->Exec("DELETE FROM Session");
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM Alarms").toInt(), 0);
 }
 
 TEST_F(DatabaseTest, HostileTextGoesThroughEveryStatementUnharmed) {
