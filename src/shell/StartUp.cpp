@@ -210,7 +210,7 @@ void StartUp::InitGlobals() {
                   QStringLiteral("Robot Program Version files"), false);
     }
     if (found.files.isEmpty())
-        Fatal(Tr("Could not find any Codes files") + kCrLf + codes, gMsgApplicationWillEnd, false);
+        Fatal(Tr("Could not find any Codes files") + kCrLf + codes, Tr("Application will end!"), false);
     gProgrammerVersionFiles = found.files;
     // Sounds.
     for (auto [name, target] :
@@ -267,7 +267,7 @@ void StartUp::EnsureMasterDatabase() {
     if (QFileInfo::exists(master)) return;
     const QString source = MasterDatabaseTemplatePath();
     if (!QFileInfo::exists(source))
-        Fatal(Tr("No Baskets database found!") + kCrLf + source, gMsgApplicationWillEnd, true);
+        Fatal(Tr("No Baskets database found!") + kCrLf + source, Tr("Application will end!"), true);
     // The copy source may be read-only: make it a normal file first.
     QFile::setPermissions(source, QFile::permissions(source) | QFile::WriteOwner | QFile::ReadOwner);
     QFile::remove(master);

@@ -286,3 +286,49 @@ TEST_F(ProjectIni, StartShowsTheNoticeTitledRemoval) {
 }
 
 } // namespace
+
+namespace {
+
+class MasterDatabaseTest : public StartUpRoad {
+protected:
+    void ChangeMasterPassword(const QString& password) {
+        OpenOptions exclusive;
+        exclusive.exclusive = true;
+        auto db = Database::Open(MasterDatabasePath(), DefaultDatabasePassword(), exclusive);
+        db->ChangePassword(password);
+    }
+};
+
+TEST_F(MasterDatabaseTest, KeepsATokenAndAsksWhenThePasswordChanged) {
+    ASSERT_TRUE(OpenMasterDatabase().db);
+    const QString token = GetSetting("Files", MasterDatabasePath());
+    EXPECT_TRUE(LooksLikePasswordVerifier(token));
+    EXPECT_TRUE(CheckPasswordVerifier(DefaultDatabasePassword(), token)); // also the supervisor check
+
+    ChangeMasterPassword("Changed-1");
+    product.prompter.AnswerInput("wrong");
+    product.prompter.AnswerInput("Changed-1");
+    MasterDatabaseOpen opened = OpenMasterDatabase();
+    ASSERT_TRUE(opened.db);
+    EXPECT_TRUE(product.prompter.Saw("Password for Master database has changed\r\nNumber of tries left 3"));
+    EXPECT_TRUE(product.prompter.Saw("Number of tries left 2"));
+    for (const auto& s : product.prompter.shown)
+        EXPECT_TRUE(s.password);
+    opened.db.reset();
+    // The new token opens it without asking; the password itself is kept nowhere.
+    const size_t asked = product.prompter.shown.size();
+    EXPECT_TRUE(OpenMasterDatabase().db);
+    EXPECT_EQ(product.prompter.shown.size(), asked);
+    EXPECT_FALSE(GetSetting("Files", MasterDatabasePath()).contains("Changed-1"));
+}
+
+TEST_F(MasterDatabaseTest, NoPasswordGivenEndsTheStart) {
+    ChangeMasterPassword("Changed-2");
+    StartUp start(hooks, {});
+    EXPECT_THROW(start.RenewDefaultOperator(), StartUp::FatalStop);
+    EXPECT_EQ(Messages().back().text,
+              "Cannot continue without password for database\r\n" + MasterDatabasePath());
+    EXPECT_EQ(Messages().back().title, "Application will end!");
+}
+
+} // namespace
