@@ -1,5 +1,9 @@
 #include "shell/windows/frmMain.h"
 
+#include "shell/windows/FormHelpers.h"
+#include "shell/windows/HelpToolsMenu.h"
+#include "shell/windows/frmHelp.h"
+
 #include "generator/ProgrammerVersions.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
@@ -8,6 +12,7 @@
 #include "records/MasterDatabase.h"
 #include "records/Operators.h"
 #include "shell/Folders.h"
+#include "shell/HelpService.h"
 #include "shell/MainMenuTree.h"
 #include "shell/RecentFiles.h"
 #include "shell/ShellGlobals.h"
@@ -87,11 +92,17 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     LoadLanguageMenu();
     TranslateMenus(false);
     SetControls();
+    RestoreFormPosition(this);
     RefreshCaption();
     UpdateRecentMenus();
     const bool validation =
         !gTrapErrors || QFileInfo::exists(InstallationPath() + QStringLiteral("/OrbelValidate.txt"));
     Item("mnuValidation")->setVisible(validation);
+    onHelpTopic = [](const QString& page) { ShowHelpTopic(page); };
+    InstallHelpWindows([this](const QString& text) { Panel("Source")->setText(text); });
+    if (GetSetting(QStringLiteral("Options"), QStringLiteral("ShowTips"), QStringLiteral("1")).trimmed() !=
+        "0")
+        Guard("tips", [this] { mnuTips_Click(this); });
 
     qApp->installEventFilter(this);
 }
@@ -185,9 +196,19 @@ void frmMain::AttachOwnCommands() {
             ToggleMenuOption(a);
         });
     }
-    SetCommand("mnuHelpContents", [this] {
-        if (onHelpTopic) onHelpTopic(QString());
-    });
+    // Help and Tools commands of the shell's own windows and helpers.
+    SetCommand("mnuHelpContents", [this] { onHelpTopic(QString()); });
+    SetCommand("mnuOperatorsQuick", [] { mnuOperatorsQuick_Click(); });
+    SetCommand("mnuTips", [this] { mnuTips_Click(this); });
+    SetCommand("mnuSymbols", [this] { mnuSymbols_Click(this); });
+    SetCommand("mnuAbout", [this] { mnuAbout_Click(this); });
+    SetCommand("mnuShortcuts", [this] { mnuShortcuts_Click(this); });
+    SetCommand("mnuAllShortcuts",
+               [] { mnuAllShortcuts_Click(FrameInputsFromRunningState().installationExists); });
+    SetCommand("mnuWhole", [] { mnuWhole_Click(); });
+    SetCommand("mnuCapture", [this] { mnuCapture_Click(this); });
+    SetCommand("mnuStructure", [] { mnuStructure_Click(); });
+    SetCommand("mnuDisappeared", [this] { mnuDisappeared_Click(Item("mnuDisappeared")->text()); });
 }
 
 QAction* frmMain::Item(const QString& id) const {
@@ -471,7 +492,7 @@ bool frmMain::HandleKey(QKeyEvent* key) {
         return false;
     case Qt::Key_F1:
         if (ctrl && shift) return false;
-        if (onHelpTopic) onHelpTopic(QString());
+        onHelpTopic(QString());
         return true;
     case Qt::Key_Left:
     case Qt::Key_Up:
@@ -521,6 +542,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
     }
     // From here on every failure is passed over: the program ends.
     if (onUnload) Guard("unload", [&] { onUnload(); });
+    Guard("placement", [&] { SaveFormPosition(this); });
+    gHelpHooks().showProgress = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible()) w->hide();
     for (QWidget* w : QApplication::topLevelWidgets())
