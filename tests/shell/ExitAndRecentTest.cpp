@@ -52,6 +52,10 @@ struct ExitCase {
     int saveAsked;
 };
 
+void PrintTo(const ExitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ExitCases : public ExitRoadTest, public ::testing::WithParamInterface<ExitCase> {};
 
 TEST_P(ExitCases, FollowTheExitRoad) {

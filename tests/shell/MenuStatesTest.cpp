@@ -128,6 +128,10 @@ std::vector<ModeCase> ModeCases() {
     return cases;
 }
 
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class MenuStateModes : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(MenuStateModes, EnableTheirItems) {

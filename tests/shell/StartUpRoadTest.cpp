@@ -10,6 +10,7 @@
 #include "shell/Translate.h"
 #include "support/TestProduct.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -103,6 +104,10 @@ struct FatalCase {
     const char* text;   // start of the message
     const char* title;
 };
+
+void PrintTo(const FatalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FatalStops : public StartUpRoad, public ::testing::WithParamInterface<FatalCase> {};
 
@@ -224,6 +229,23 @@ TEST_F(StartUpRoad, ServiceModeTakesTheLastOperatorWithoutAskingAndEntersSupervi
     EXPECT_EQ(gSupervisorMode, kTrue); // accepted at once in the service mode
     for (const auto& s : product.prompter.shown)
         EXPECT_NE(s.kind, ScriptedPrompter::Shown::Input);
+}
+
+TEST_F(StartUpRoad, AServiceMarkerOlderThanADayIsRemovedAndTheLoginAsks) {
+    const QString marker = Installed("OrbelMode.txt");
+    WriteTextFile(marker, "");
+    QFile f(marker);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-25 * 3600), QFileDevice::FileModificationTime));
+    f.close();
+    AnswerLogin("Operator1", "Demo-2026");
+    StartUp start(hooks, {});
+    ASSERT_EQ(start.Run(), 0);
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    EXPECT_EQ(gOrbelMode, kFalse);
+    EXPECT_EQ(gSupervisorMode, kFalse);
+    EXPECT_TRUE(product.prompter.Saw("Operator Name"));
 }
 
 TEST(ReadSettingValueTest, TakesTheValueAfterTheMarkerOnTheKeysLine) {
