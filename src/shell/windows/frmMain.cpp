@@ -194,6 +194,9 @@ void frmMain::AttachOwnCommands() {
         SetCommand(option, [this, option] {
             QAction* a = Item(option);
             ToggleMenuOption(a);
+            if (option == "mnuShowMaintenances" && onShowMaintenanceObjects)
+                onShowMaintenanceObjects(a->isChecked());
+            if (option == "mnuShowMessages" && onShowRobotMessages) onShowRobotMessages(a->isChecked());
         });
     }
     // Help and Tools commands of the shell's own windows and helpers.
@@ -252,7 +255,9 @@ void frmMain::Click(const QString& id) {
             if (a->text() == Translate(oldLanguage)) return;
             ChangeLanguage(index);
             const QString newLanguage = gTranslator->CurrentLanguage();
-            if (onLanguageChanged) onLanguageChanged();
+            // The help window is rebuilt in the new language when next asked for.
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (dynamic_cast<frmHelp*>(w)) w->close();
             if (InstallationLoaded() &&
                 MsgBox(Translate(QStringLiteral("Rename all Objects?")), MsgButtons::YesNo, MsgIcon::Question,
                        oldLanguage + QStringLiteral(" > ") + newLanguage, 2) == MsgResult::Yes &&

@@ -69,13 +69,14 @@ public:
     std::function<void()> bringSimulationToFront;
 
     // Further hooks of other subsystems.
-    std::function<void()> onLanguageChanged;           // the help window is rebuilt
-    std::function<void()> onRenameAllObjects;          // rename in the new language
-    std::function<void()> onPortMenus;                 // SetPortMenus with no port lists
-    std::function<void()> onVersionChosen;             // flag, unit I/O and cell counts reset
-    std::function<void()> onResetConfigFlags;          // one robot: gConfigFlags = 0
-    std::function<void(ValueMenuInputs&)> valueInputs; // the model's values for the value menus
-    std::function<void()> onUnload;                    // stop polling, save placement
+    std::function<void(bool shown)> onShowMaintenanceObjects; // "Show all Maintenances" changed
+    std::function<void(bool shown)> onShowRobotMessages;      // show or close the robot messages
+    std::function<void()> onRenameAllObjects;                 // rename in the new language
+    std::function<void()> onPortMenus;                        // SetPortMenus with no port lists
+    std::function<void()> onVersionChosen;                    // flag, unit I/O and cell counts reset
+    std::function<void()> onResetConfigFlags;                 // one robot: gConfigFlags = 0
+    std::function<void(ValueMenuInputs&)> valueInputs;        // the model's values for the value menus
+    std::function<void()> onUnload;                           // stop polling, save placement
 
 protected:
     void closeEvent(QCloseEvent* event) override;
