@@ -1,0 +1,259 @@
+#include "model/ModelObject.h"
+
+#include "model/ModelGlobals.h"
+#include "model/ModelHooks.h"
+#include "model/ModelTree.h"
+#include "model/clsInstallation.h"
+#include "shell/Translate.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+namespace orbel {
+
+// ---------------------------------------------------------------------------------------
+// Weak targets. The registry is never destroyed, so objects that outlive static
+// destruction still find it.
+
+namespace {
+std::unordered_map<std::uint64_t, WeakTarget*>& Targets() {
+    static auto* m = new std::unordered_map<std::uint64_t, WeakTarget*>;
+    return *m;
+}
+std::uint64_t gNextWeakId = 0;
+} // namespace
+
+WeakTarget::WeakTarget() : weakId_(++gNextWeakId) {
+    Targets()[weakId_] = this;
+}
+WeakTarget::~WeakTarget() {
+    Targets().erase(weakId_);
+}
+
+WeakTarget* WeakTarget::Lookup(std::uint64_t id) {
+    auto it = Targets().find(id);
+    return it == Targets().end() ? nullptr : it->second;
+}
+
+// ---------------------------------------------------------------------------------------
+// Graphic controls
+
+namespace {
+std::set<int>& ControlIndices() {
+    static auto* s = new std::set<int>;
+    return *s;
+}
+std::int64_t gFrontZ = 0;
+std::int64_t gBackZ = 0;
+} // namespace
+
+GraphicControl::GraphicControl() {
+    auto& used = ControlIndices();
+    index_ = used.empty() ? 1 : *used.rbegin() + 1;
+    used.insert(index_);
+    LabelToFront();
+    ImageToFront();
+}
+
+GraphicControl::~GraphicControl() {
+    ControlIndices().erase(index_);
+}
+
+std::vector<int> GraphicControl::IndicesInUse() {
+    return {ControlIndices().begin(), ControlIndices().end()};
+}
+
+std::int64_t GraphicControl::NextZ(bool front) {
+    return front ? ++gFrontZ : --gBackZ;
+}
+
+// ---------------------------------------------------------------------------------------
+// ModelObject
+
+ModelObject::ModelObject(QString className) : className_(std::move(className)) {}
+
+ModelObject::~ModelObject() {
+    // Children go first, while their parent is still whole.
+    while (!children_.empty())
+        children_.pop_back();
+    if (gCurrentNode.get() == this) gCurrentNode.reset();
+}
+
+void ModelObject::SetNode() {
+    SetText(Translate(ClassName()));
+}
+
+double ModelObject::Operation() const {
+    const ModelObject* root = gInstallation;
+    return root && root != this ? root->Operation() : 0.0;
+}
+
+std::int32_t ModelObject::BasketsCount() const {
+    return parent_ ? parent_->BasketsCount() : 0;
+}
+
+void ModelObject::Remove() {
+    HookMarkObjectRemoved(this);
+    RemoveAllChildren();
+    RemoveNodeAndDestroy();
+}
+
+void ModelObject::RemoveAllChildren() {
+    while (ModelObject* first = FirstChild()) {
+        first->Remove();
+        // A child whose Remove left its node must not stop the loop.
+        if (FirstChild() == first) first->RemoveNodeAndDestroy();
+    }
+}
+
+void ModelObject::RemoveNodeAndDestroy() {
+    ReleaseControl();
+    if (tree_) {
+        std::unique_ptr<ModelObject> self = tree_->Take(this);
+        // self goes out of scope here and destroys the object.
+    } else if (parent_) {
+        // Hung below a parent that is outside the tree: the parent still owns it.
+        ModelObject* p = parent_;
+        auto it = std::find_if(p->children_.begin(), p->children_.end(),
+                               [this](const auto& c) { return c.get() == this; });
+        if (it != p->children_.end()) {
+            std::unique_ptr<ModelObject> self = std::move(*it);
+            p->children_.erase(it);
+            self->parent_ = nullptr;
+        }
+    }
+}
+
+GraphicControl* ModelObject::CreateControl() {
+    control_ = std::make_unique<GraphicControl>();
+    control_->Visible = true;
+    control_->ImageVisible = true;
+    return control_.get();
+}
+
+ModelObject* ModelObject::Child(int index) const {
+    return index >= 0 && index < ChildCount() ? children_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+std::vector<ModelObject*> ModelObject::Children() const {
+    std::vector<ModelObject*> out;
+    out.reserve(children_.size());
+    for (const auto& c : children_)
+        out.push_back(c.get());
+    return out;
+}
+
+int ModelObject::IndexInParent() const {
+    if (parent_) {
+        for (int i = 0; i < parent_->ChildCount(); ++i)
+            if (parent_->children_[static_cast<std::size_t>(i)].get() == this) return i;
+        return -1;
+    }
+    if (tree_) {
+        auto top = tree_->TopLevel();
+        auto it = std::find(top.begin(), top.end(), this);
+        return it == top.end() ? -1 : static_cast<int>(it - top.begin());
+    }
+    return -1;
+}
+
+ModelObject* ModelObject::NextSibling() const {
+    int i = IndexInParent();
+    if (i < 0) return nullptr;
+    if (parent_) return parent_->Child(i + 1);
+    auto top = tree_->TopLevel();
+    return i + 1 < static_cast<int>(top.size()) ? top[static_cast<std::size_t>(i + 1)] : nullptr;
+}
+
+ModelObject* ModelObject::PreviousSibling() const {
+    int i = IndexInParent();
+    if (i <= 0) return nullptr;
+    if (parent_) return parent_->Child(i - 1);
+    return tree_->TopLevel()[static_cast<std::size_t>(i - 1)];
+}
+
+ModelObject* ModelObject::Root() const {
+    const ModelObject* n = this;
+    while (n->parent_)
+        n = n->parent_;
+    return const_cast<ModelObject*>(n);
+}
+
+bool ModelObject::IsDescendantOf(const ModelObject* ancestor) const {
+    for (const ModelObject* p = parent_; p; p = p->parent_)
+        if (p == ancestor) return true;
+    return false;
+}
+
+void ModelObject::Walk(const std::function<void(ModelObject*)>& visit) {
+    visit(this);
+    // Copy: a visitor may not change the children, but be safe against appends.
+    for (ModelObject* c : Children())
+        c->Walk(visit);
+}
+
+void ModelObject::SetKey(const QString& key) {
+    key_ = key;
+    if (tree_) tree_->NotifyChanged(this);
+}
+
+long ModelObject::KeyNumber() const {
+    return KeyNumberOf(key_);
+}
+
+void ModelObject::SetText(const QString& text) {
+    text_ = text;
+    if (tree_) tree_->NotifyChanged(this);
+}
+
+void ModelObject::SetNodeImage(const QString& image) {
+    nodeImage_ = image;
+    if (tree_) tree_->NotifyChanged(this);
+}
+
+void ModelObject::SetBold(bool bold) {
+    bold_ = bold;
+    if (tree_) tree_->NotifyChanged(this);
+}
+
+void ModelObject::SetExpanded(bool expanded) {
+    expanded_ = expanded;
+    if (tree_) tree_->NotifyChanged(this);
+}
+
+void ModelObject::GraphicChanged() {
+    if (tree_) tree_->NotifyGraphic(this);
+}
+
+// ---------------------------------------------------------------------------------------
+// Factory
+
+namespace {
+std::map<QString, ObjectMaker>& Makers() {
+    static auto* m = new std::map<QString, ObjectMaker>;
+    return *m;
+}
+} // namespace
+
+ClassRegistration::ClassRegistration(const QString& name, ObjectMaker maker) {
+    Makers()[name] = std::move(maker);
+}
+
+std::unique_ptr<ModelObject> CreateObjectOfClass(const QString& name, bool fromXml) {
+    QString n = name;
+    if (fromXml) n.replace('_', ' ');
+    auto it = Makers().find(n);
+    if (it == Makers().end()) return nullptr;
+    return it->second();
+}
+
+QStringList RegisteredClassNames() {
+    QStringList out;
+    for (const auto& [name, maker] : Makers())
+        out << name;
+    return out;
+}
+
+} // namespace orbel

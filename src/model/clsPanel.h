@@ -1,0 +1,77 @@
+#pragma once
+// clsPanel: the control panel below the installation root, stored class name "Control Panel".
+// Owns the IO modules that extend the units' inputs and outputs and the instruments bus.
+
+#include "model/ModelGlobals.h"
+#include "model/ModelObject.h"
+
+#include <memory>
+#include <vector>
+
+namespace orbel {
+
+class clsIOModule;
+class clsExtInput;
+class clsExtOutput;
+
+class clsPanel : public ModelObject {
+public:
+    static inline const QString kClassName = QStringLiteral("Control Panel");
+    clsPanel();
+
+    // How many IO modules the panel takes: (gMaxIOs - gUnitIOs) / 8 at construction.
+    int IOModuleCapacity() const { return capacity_; }
+
+    std::int32_t BasketsCount() const override; // the root's; setting is ignored
+    std::int32_t Color() const override { return control_->BackColor; }
+    void SetColor(std::int32_t color) override;
+    double Operation() const override;
+    void SetOperation(double hours) override { storedOperation_ = hours; }
+
+    // Adds an IO module that is already in the tree; refused with "Could not add more IO
+    // modules" when the panel is full. False when refused.
+    bool AddIOModule(clsIOModule* module);
+    // Adds a new IO module, hung in as the panel's last child; nullptr when refused.
+    clsIOModule* AddIOModule(std::unique_ptr<clsIOModule> module);
+    // The IO modules at or below the panel in tree order, numbered by their id 1, 2, ...
+    std::vector<clsIOModule*> IOmodules();
+    // Panel-wide numbers above gUnitIOs map to IO module inputs and outputs, eight per module.
+    clsExtInput* GetInput(int number);
+    clsExtOutput* GetOutput(int number, clsIOModule** module = nullptr);
+
+    bool Visible() const override { return control_->ImageVisible; }
+    void SetVisible(bool visible) override;
+    bool Fixed() const override { return control_->Fixed; }
+    void SetFixed(bool fixed) override { control_->Fixed = fixed; }
+    QString Caption() const override { return control_->Caption; }
+    void SetCaption(const QString& text) override;
+    QString Image() const override { return image_; }
+    void SetImage(const QString& name) override;
+    void SetTyp(const QString& value) override;
+    void SetNode() override;
+    void Remove() override;
+    void Move(float x, float y, float w, float h) override;
+    ModelObject* CopyObject(ModelObject* target) override;
+    void Zorder(int pos) override;
+    // Every node below the panel gets the translated base name of its node image.
+    void RenameDescendants();
+
+private:
+    bool AddIOModule(clsIOModule* module, std::unique_ptr<clsIOModule>* owned);
+    int capacity_ = 0;
+    double storedOperation_ = 0;
+    QString image_;
+    std::vector<ObjectRef<clsIOModule>> ioModules_;
+    bool looksSaved_ = false;
+    int savedBackStyle_ = 1, savedBorderStyle_ = 1;
+};
+
+// Shared by panels and modules: label and image to the back (label first) or to the front
+// (image first, so that the label stays in front of its picture).
+void ZorderLabelAndImage(GraphicControl* control, int pos);
+// Shared Visible setter of panels and modules: remembers the label's looks the first time;
+// hiding makes the label transparent without border, showing restores it.
+void SetLabelAndImageVisible(GraphicControl* control, bool visible, bool& saved, int& backStyle,
+                             int& borderStyle);
+
+} // namespace orbel
