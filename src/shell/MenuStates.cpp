@@ -1,6 +1,11 @@
 #include "shell/MenuStates.h"
 
 #include "generator/ProgrammerVersions.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
+#include "model/clsCleaningLine.h"
+#include "model/clsInstallation.h"
+#include "model/clsRobot.h"
 #include "platform/SettingsStore.h"
 #include "shell/MainMenuTree.h"
 #include "shell/ShellGlobals.h"
@@ -423,6 +428,35 @@ std::function<void(FrameInputs&)>& Provider() {
 }
 } // namespace
 
+// What the installation model tells of itself; the model's classes fill in their own
+// members (rotation times, selected object's values) through the provider.
+void FillFromModel(FrameInputs& in) {
+    in.nodes = gNodes().Count() > 0;
+    in.installationExists = gInstallation != nullptr;
+    in.cleaningLineExists = gCleaningLine != nullptr;
+    for (clsRobot* robot : gRobots.Objects())
+        in.robots.push_back({robot->Text(), robot->Typ(), QString()});
+    if (!gInstallation) return;
+    in.barCodeReaderInLine =
+        gCleaningLine && !GetObjectsOfClass(QStringLiteral("Bar Code Reader"), gCleaningLine, true).empty();
+    in.ordinaryPositionLid = !GetOrdinaryPositionLids().empty();
+    auto any = [](const char* cls, const char* type) {
+        return !GetObjectsOfClass(QString::fromLatin1(cls), nullptr, true, QString::fromLatin1(type)).empty();
+    };
+    in.sprayRamp = any("Accessory", "Spray Ramp");
+    in.externalLiftout = any("Accessory", "External Liftout");
+    in.lid = any("Accessory", "Lid");
+    in.internalLid = any("Accessory", "Internal Lid");
+    in.chain = any("Position", "Chain");
+    if (ModelObject* node = gCurrentControl ? NodeOfControl(gCurrentControl) : nullptr) {
+        SelectedObject o;
+        o.className = node->ClassName();
+        o.type = node->Typ();
+        o.nodeText = node->Text();
+        in.selection = o;
+    }
+}
+
 FrameInputs FrameInputsFromRunningState() {
     FrameInputs in;
     in.logger = gLoggerRunning != 0;
@@ -437,6 +471,7 @@ FrameInputs FrameInputsFromRunningState() {
     in.operatorName = gOperator;
     in.ver1104 = gVer1104;
     in.ver1201 = gVer1201;
+    FillFromModel(in);
     if (Provider()) Provider()(in);
     return in;
 }

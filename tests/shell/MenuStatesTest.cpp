@@ -377,3 +377,48 @@ TEST(LanguageMenu, ValueAndFileMenusKeepTheirCaptionsOnAChange) {
 }
 
 } // namespace
+
+#include "model/ModelGlobals.h"
+#include "model/ModelTree.h"
+
+namespace {
+
+class MenuStatesFromModel : public ::testing::Test {
+protected:
+    test::TestProduct product{false};
+    MenuStatesFromModel() { Clear(); }
+    ~MenuStatesFromModel() override { Clear(); }
+    static void Clear() {
+        gNodes().Clear();
+        ResetModelGlobals();
+    }
+    static ModelObject* Add(ModelObject* parent, const char* cls, const char* typ = "") {
+        auto o = CreateObjectOfClass(QString::fromLatin1(cls));
+        if (*typ) o->SetTyp(QString::fromLatin1(typ));
+        return AddObjectNode(parent, parent ? tvwChild : tvwLast, o);
+    }
+};
+
+TEST_F(MenuStatesFromModel, TheLoadedInstallationDecidesTheStates) {
+    EXPECT_FALSE(FrameInputsFromRunningState().nodes);
+    ModelObject* root = Add(nullptr, "Installation");
+    ModelObject* line = Add(root, "Cleaning Line");
+    ModelObject* tank = Add(line, "Position", "Tank");
+    Add(tank, "Accessory", "Internal Lid");
+    Add(root, "Robot");
+    Add(line, "Bar Code Reader");
+    const FrameInputs in = FrameInputsFromRunningState();
+    EXPECT_TRUE(in.nodes);
+    EXPECT_TRUE(in.installationExists);
+    EXPECT_EQ(in.robots.size(), 1u);
+    EXPECT_TRUE(in.barCodeReaderInLine);
+    EXPECT_TRUE(in.internalLid);
+    EXPECT_FALSE(in.chain);
+    const FrameState st = EnableControls(in);
+    EXPECT_TRUE(st.Visible("mnuBarcodes"));
+    EXPECT_TRUE(st.Enabled("mnuLidsResponseTime"));
+    EXPECT_FALSE(st.Enabled("mnuCo")); // one robot
+    EXPECT_TRUE(st.Enabled("mnuReports"));
+}
+
+} // namespace
