@@ -1,4 +1,6 @@
 #include "generator/ProgrammerVersions.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelTree.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextFile.h"
 #include "shell/ShellGlobals.h"
@@ -116,6 +118,24 @@ TEST_F(MainWindow, EscRefusedDuringSimulationAndEndsWithoutInstallation) {
     gSimulation = kFalse;
     Press(&w, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MainWindow, EscWithAnInstallationAsksFirst) {
+    auto root = CreateObjectOfClass("Installation");
+    AddObjectNode(nullptr, tvwLast, root);
+    frmMain w;
+    w.show();
+    product.prompter.AnswerMessage(MsgResult::No);
+    Press(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(product.prompter.shown.back().text, "Are you sure you want to exit?");
+    gProjectLocked = kTrue; // a locked project is left without questions
+    const size_t asked = product.prompter.shown.size();
+    Press(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(product.prompter.shown.size(), asked);
+    gNodes().Clear();
+    ResetModelGlobals();
 }
 
 TEST_F(MainWindow, KeysReachTheirCommands) {

@@ -5,6 +5,7 @@
 #include "shell/windows/frmHelp.h"
 
 #include "generator/ProgrammerVersions.h"
+#include "model/ModelTree.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"
@@ -581,7 +582,7 @@ void frmMain::ClickStartPanel() {
     if (onStartPanel) onStartPanel();
 }
 bool frmMain::InstallationLoaded() {
-    return installationLoaded && installationLoaded();
+    return gNodes().Count() > 0;
 }
 MsgResult frmMain::AskSaveChanges() {
     return askSaveChanges ? askSaveChanges() : MsgResult::No;

@@ -64,7 +64,6 @@ public:
     void ClickStartPanel() override;
     bool InstallationLoaded() override;
     MsgResult AskSaveChanges() override;
-    std::function<bool()> installationLoaded;
     std::function<MsgResult()> askSaveChanges;
     std::function<void()> bringSimulationToFront;
 
