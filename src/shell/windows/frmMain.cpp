@@ -5,6 +5,7 @@
 #include "shell/windows/frmHelp.h"
 
 #include "generator/ProgrammerVersions.h"
+#include "model/DefaultLooks.h"
 #include "model/ModelTree.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
@@ -96,6 +97,11 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     RestoreFormPosition(this);
     RefreshCaption();
     UpdateRecentMenus();
+    Guard("default looks", [] {
+        DefaultImages();
+        DefaultColors();
+        DefaultActivationColors();
+    });
     const bool validation =
         !gTrapErrors || QFileInfo::exists(InstallationPath() + QStringLiteral("/OrbelValidate.txt"));
     Item("mnuValidation")->setVisible(validation);
