@@ -122,9 +122,9 @@ Menus
     About|Logger Functionality.htm
 )";
 
-HelpTopic TopicFromLine(const QString& spec) {
-    const qsizetype bar = spec.indexOf('|');
-    const QString titleSpec = bar < 0 ? spec : spec.left(bar);
+HelpTopic TopicFromLine(const QString& line) {
+    const qsizetype bar = line.indexOf('|');
+    const QString titleSpec = bar < 0 ? line : line.left(bar);
     QStringList shown;
     QStringList plain;
     for (const QString& part : titleSpec.split('+')) {
@@ -138,7 +138,7 @@ HelpTopic TopicFromLine(const QString& spec) {
     }
     HelpTopic t;
     t.title = shown.join(' ');
-    t.page = bar < 0 ? plain.join(' ') + QStringLiteral(".htm") : spec.mid(bar + 1);
+    t.page = bar < 0 ? plain.join(' ') + QStringLiteral(".htm") : line.mid(bar + 1);
     return t;
 }
 
@@ -234,10 +234,16 @@ void ShowHelpTopic(const QString& page, const QString& unused) {
         if (gHelpHooks().showContents) gHelpHooks().showContents();
         return;
     }
+    // Pages not yet translated into the language are read in English.
+    QString path = folder + page;
+    const QString file = page.section('#', 0, 0);
+    const QString english = HelpRoot() + QStringLiteral("English/");
+    if (!QFileInfo::exists(ExistingPage(folder + file)) && QFileInfo::exists(ExistingPage(english + file)))
+        path = english + page;
     if (gHelpHooks().openPage)
-        gHelpHooks().openPage(folder + page);
+        gHelpHooks().openPage(path);
     else
-        DefaultOpenPage(folder + page);
+        DefaultOpenPage(path);
 }
 
 HelpTopic HelpContents() {

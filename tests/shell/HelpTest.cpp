@@ -4,6 +4,8 @@
 #include "platform/TextFile.h"
 #include "shell/GlobalSettings.h"
 #include "shell/HelpService.h"
+#include "shell/Translate.h"
+#include "shell/TranslatorPX.h"
 #include "shell/windows/frmHelp.h"
 #include "support/TestProduct.h"
 
@@ -129,6 +131,22 @@ TEST_F(Help, EmptyPageOpensContentsAndPagesGoToTheDesktop) {
     ShowHelpTopic("simulation form.htm");
     ASSERT_EQ(launcher.urls.size(), 3);
     EXPECT_EQ(launcher.urls[2].toLocalFile(), HelpRoot() + "English/Simulation Form.htm");
+}
+
+TEST_F(Help, PagesMissingInALanguageAreReadInEnglish) {
+    TranslatorPX translator;
+    translator.SetPath(product.Path("Translation Files/Orbel Software Translations.mdb"));
+    translator.SetCurrentLanguage("Italiano");
+    ASSERT_EQ(translator.CurrentLanguage(), "Italiano");
+    gTranslator = &translator;
+    ShowHelpTopic("Operator Tour.htm");
+    gTranslator = nullptr;
+    ASSERT_EQ(launcher.urls.size(), 1);
+    EXPECT_EQ(launcher.urls[0].toLocalFile(), HelpRoot() + "English/Operator Tour.htm");
+    EXPECT_EQ(GetGlobalSetting("Copied Images Italiano"), "1")
+        << "the mark names the language as the translator does";
+    EXPECT_TRUE(QFileInfo::exists(HelpRoot() + "Italian/help.css"))
+        << "the pictures go to the English-named folder";
 }
 
 TEST_F(Help, MissingPageShowsTheDesktopMessage) {
