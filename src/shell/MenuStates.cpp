@@ -3,10 +3,13 @@
 #include "generator/ProgrammerVersions.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
+#include "model/clsAccessory.h"
 #include "model/clsCleaningLine.h"
 #include "model/clsInstallation.h"
+#include "model/clsPosition.h"
 #include "model/clsRobot.h"
 #include "platform/SettingsStore.h"
+#include "shell/DateTimeText.h"
 #include "shell/MainMenuTree.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
@@ -435,7 +438,7 @@ void FillFromModel(FrameInputs& in) {
     in.installationExists = gInstallation != nullptr;
     in.cleaningLineExists = gCleaningLine != nullptr;
     for (clsRobot* robot : gRobots.Objects())
-        in.robots.push_back({robot->Text(), robot->Typ(), QString()});
+        in.robots.push_back({robot->Text(), robot->Typ(), SecondsToTimeOfDay(robot->RotationTime)});
     if (!gInstallation) return;
     in.barCodeReaderInLine =
         gCleaningLine && !GetObjectsOfClass(QStringLiteral("Bar Code Reader"), gCleaningLine, true).empty();
@@ -453,6 +456,23 @@ void FillFromModel(FrameInputs& in) {
         o.className = node->ClassName();
         o.type = node->Typ();
         o.nodeText = node->Text();
+        o.description = node->Description();
+        o.visible = node->Visible();
+        o.fixed = node->Fixed();
+        o.hasImage = !node->Image().isEmpty();
+        if (const GraphicControl* c = node->Control()) {
+            o.border = c->BorderStyle != 0;
+            o.transparent = c->BackStyle == 0;
+            o.imageStretches = c->Stretch;
+        }
+        if (auto* position = dynamic_cast<clsPosition*>(node)) {
+            o.maxBaskets = position->MaxBaskets();
+            o.minTime = position->MinTime();
+            o.respectMax = position->RespectMax();
+            o.minProcess = position->MinProcess();
+            o.maxProcess = position->MaxProcess();
+        }
+        if (auto* accessory = dynamic_cast<clsAccessory*>(node)) o.reportValues = accessory->ReportValues;
         in.selection = o;
     }
 }

@@ -419,6 +419,21 @@ TEST_F(MenuStatesFromModel, TheLoadedInstallationDecidesTheStates) {
     EXPECT_TRUE(st.Enabled("mnuLidsResponseTime"));
     EXPECT_FALSE(st.Enabled("mnuCo")); // one robot
     EXPECT_TRUE(st.Enabled("mnuReports"));
+    ASSERT_EQ(st.rotationItems.size(), 1u);
+    EXPECT_TRUE(st.rotationItems[0].first.endsWith("Rotation time = 00:00:03"));
+
+    // The selected object of the graphic: a lamp.
+    ModelObject* lamp = Add(tank, "Accessory", "Lamp");
+    ASSERT_NE(lamp->Control(), nullptr);
+    gCurrentControl = lamp->Control();
+    FrameInputs selected = FrameInputsFromRunningState();
+    ASSERT_TRUE(selected.selection);
+    EXPECT_EQ(selected.selection->type, "Lamp");
+    selected.supervisor = true;
+    const FrameState lampState = EnableControls(selected);
+    EXPECT_FALSE(lampState.Enabled("mnuVisible"));
+    EXPECT_TRUE(lampState.Enabled("mnuColor"));
+    gCurrentControl = nullptr;
 }
 
 } // namespace

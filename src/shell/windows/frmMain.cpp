@@ -7,6 +7,7 @@
 #include "generator/ProgrammerVersions.h"
 #include "model/DefaultLooks.h"
 #include "model/ModelTree.h"
+#include "model/NewInstallation.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"
@@ -111,11 +112,25 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
         "0")
         Guard("tips", [this] { mnuTips_Click(this); });
 
+    // What the new-installation wizard asks of the main window.
+    NewInstallationHooks& wizard = gNewInstallationHooks();
+    wizard.enableControls = [this] { EnableControls(); };
+    wizard.populateRotationTimes = [this] { EnableControls(); };
+    wizard.selectFirstProgrammerVersion = [this] {
+        for (int i = 1; QAction* a = Item(MenuArrayId("mnuUsedVersion", i)); ++i)
+            if (a->isEnabled()) {
+                mnuUsedVersion_Click(i);
+                return;
+            }
+    };
+
     qApp->installEventFilter(this);
 }
 
 frmMain::~frmMain() {
     qApp->removeEventFilter(this);
+    NewInstallationHooks& wizard = gNewInstallationHooks();
+    wizard.enableControls = wizard.populateRotationTimes = wizard.selectFirstProgrammerVersion = nullptr;
     if (mainWindow == this) mainWindow = nullptr;
 }
 
