@@ -86,6 +86,24 @@ TEST_F(MainWindow, StatesFollowTheRunningMode) {
     EXPECT_EQ(w.Panel("Operator")->text(), "Operator1 (Supervisor Mode) ");
 }
 
+TEST_F(MainWindow, LoginAndSupervisorCommands) {
+    frmMain w;
+    product.prompter.AnswerInput("Operator1");
+    product.prompter.AnswerInput("Demo-2026");
+    w.Click("mnuLogin");
+    EXPECT_EQ(gOperator, "Operator1");
+    EXPECT_EQ(w.Panel("Operator")->text(), "Operator1");
+    product.prompter.AnswerInput("wimbrox");
+    w.Click("mnuEnter");
+    EXPECT_EQ(gSupervisorMode, kTrue);
+    EXPECT_TRUE(w.Item("mnuEnter")->isChecked());
+    EXPECT_FALSE(w.Item("mnuLogin")->isEnabled());
+    EXPECT_TRUE(w.Item("mnuNew")->isEnabled());
+    w.Click("mnuEnter");
+    EXPECT_EQ(gSupervisorMode, kFalse);
+    EXPECT_FALSE(w.Item("mnuEnter")->isChecked());
+}
+
 TEST_F(MainWindow, RecentFilesAreListedAfterTheDesignedItem) {
     const QString a = product.Path("Installations/a.qvg");
     WriteTextFile(a, "x");
