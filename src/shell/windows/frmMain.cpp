@@ -6,6 +6,7 @@
 
 #include "generator/ProgrammerVersions.h"
 #include "model/DefaultLooks.h"
+#include "model/ModelGlobals.h"
 #include "model/ModelTree.h"
 #include "model/NewInstallation.h"
 #include "platform/ErrorGuard.h"
@@ -338,13 +339,16 @@ void frmMain::ApplyFrameState(const FrameState& st) {
     if (st.barcodeReaderVisibility)
         SaveSetting(QStringLiteral("Reports"), QStringLiteral("Barcode Reader"),
                     *st.barcodeReaderVisibility ? QStringLiteral("-1") : QStringLiteral("0"));
-    if (!st.rotationItems.empty())
-        RebuildArray("mnuRotationTime", "mnuSpecial", static_cast<int>(st.rotationItems.size()) - 1,
-                     [&](QAction* a, int i) {
-                         a->setText(st.rotationItems[static_cast<size_t>(i - 1)].first);
-                         a->setEnabled(st.rotationItems[static_cast<size_t>(i - 1)].second);
-                     });
-    if (st.resetConfigFlags && onResetConfigFlags) onResetConfigFlags();
+    // One rotation-time item per robot; without robots the designed item stands alone.
+    const auto& rotations = st.rotationItems;
+    RebuildArray("mnuRotationTime", "mnuSpecial", std::max(0, static_cast<int>(rotations.size()) - 1),
+                 [&](QAction* a, int i) {
+                     const bool robot = i <= static_cast<int>(rotations.size());
+                     a->setText(robot ? rotations[static_cast<size_t>(i - 1)].first
+                                      : Translate(tags_["mnuRotationTime(1)"]));
+                     a->setEnabled(!robot || rotations[static_cast<size_t>(i - 1)].second);
+                 });
+    if (st.resetConfigFlags) gConfigFlags = 0;
     UpdateValueMenus();
 }
 
@@ -405,6 +409,10 @@ void frmMain::mnuUsedVersion_Click(int index) {
     Item("mnuUseVersion")
         ->setText(Translate(tags_["mnuUseVersion"]) + QStringLiteral(" = ") + chosen->text());
     ChooseProgrammerVersion(chosen->text());
+    // A new version starts from the unit's own counts.
+    gConfigFlags = 0;
+    gUnitIOs = 16;
+    gMaxCells = 64;
     if (onVersionChosen) onVersionChosen();
     EnableControls();
 }
@@ -423,6 +431,14 @@ void frmMain::UpdateValueMenus() {
                 break;
             }
     in.twipsPerPixelX = 1440.0 / (logicalDpiX() > 0 ? logicalDpiX() : 96);
+    in.configOutputs = gConfigOutputs;
+    in.configInputs = gConfigInputs;
+    in.configFlags = gConfigFlags;
+    for (int i = 0; i < 6; ++i)
+        in.graphicsLayout[static_cast<size_t>(i)] = GraphicsLayout(i);
+    if (gDefaultResidenceTime.isValid()) in.defaultResidenceTime = gDefaultResidenceTime.toString("HH:mm:ss");
+    in.lineDivisor = gLineDivisor;
+    in.margin = gMargin;
     if (valueInputs) valueInputs(in);
     const ValueMenuResult r = orbel::UpdateValueMenus(in);
     for (const auto& [id, caption] : r.captions)

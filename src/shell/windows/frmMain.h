@@ -72,8 +72,7 @@ public:
     std::function<void(bool shown)> onShowRobotMessages;      // show or close the robot messages
     std::function<void()> onRenameAllObjects;                 // rename in the new language
     std::function<void()> onPortMenus;                        // SetPortMenus with no port lists
-    std::function<void()> onVersionChosen;                    // flag, unit I/O and cell counts reset
-    std::function<void()> onResetConfigFlags;                 // one robot: gConfigFlags = 0
+    std::function<void()> onVersionChosen;                    // further reactions to a version choice
     std::function<void(ValueMenuInputs&)> valueInputs;        // the model's values for the value menus
     std::function<void()> onUnload;                           // stop polling, save placement
 
