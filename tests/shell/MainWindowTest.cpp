@@ -156,6 +156,23 @@ TEST_F(MainWindow, EscWithAnInstallationAsksFirst) {
     ResetModelGlobals();
 }
 
+TEST_F(MainWindow, OneRobotClearsTheFlagsCount) {
+    auto root = CreateObjectOfClass("Installation");
+    ModelObject* installation = AddObjectNode(nullptr, tvwLast, root);
+    auto robot = CreateObjectOfClass("Robot");
+    AddObjectNode(installation, tvwChild, robot);
+    frmMain w;
+    gConfigFlags = 5;
+    gConfigInputs = 24;
+    w.EnableControls();
+    EXPECT_EQ(gConfigFlags, 0);
+    EXPECT_EQ(w.Item("mnuCF")->text(), "Config Flags = 0");
+    EXPECT_EQ(w.Item("mnuCI")->text(), "Config Inputs = 24");
+    EXPECT_FALSE(w.Item("mnuMarkTransfer")->isVisible());
+    gNodes().Clear();
+    ResetModelGlobals();
+}
+
 TEST_F(MainWindow, KeysReachTheirCommands) {
     frmMain w;
     w.show();
