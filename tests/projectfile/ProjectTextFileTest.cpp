@@ -6,6 +6,7 @@
 #include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
+#include "model/IOLookups.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
@@ -420,4 +421,35 @@ TEST_F(ProjectTextFile, ClearingResetsTheInstallationWideValues) {
     gConfigFlags = 3;
     ClearInstallation();
     EXPECT_EQ(gConfigFlags, 0);
+}
+
+// A module output wired to an input of another module names that input by its own
+// panel-wide number, so the wire comes back to the same input.
+TEST_F(ProjectTextFile, ModuleOutputToAnotherModulesInput) {
+    std::unique_ptr<ModelObject> rootObj = CreateObjectOfClass(QStringLiteral("Installation"));
+    ModelObject* root = AddObjectNode(nullptr, tvwLast, rootObj);
+    std::unique_ptr<ModelObject> panelObj = CreateObjectOfClass(QStringLiteral("Control Panel"));
+    ModelObject* panel = AddObjectNode(root, tvwChild, panelObj);
+    std::vector<clsIOModule*> modules;
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<ModelObject> m = CreateObjectOfClass(QStringLiteral("IO Module"));
+        modules.push_back(dynamic_cast<clsIOModule*>(AddObjectNode(panel, tvwChild, m)));
+    }
+    PanelIOModules();
+    modules[1]->Output(1)->ConnectInput(modules[0]->Input(3));
+    modules[0]->Output(2)->ConnectInput(modules[0]->Input(2));
+    const QString text = GetInstallationString(false);
+    const QString esc(QChar(27));
+    EXPECT_TRUE(
+        text.contains(modules[1]->Key() + esc + QStringLiteral("1") + esc + QStringLiteral("19Input")));
+    EXPECT_TRUE(
+        text.contains(modules[0]->Key() + esc + QStringLiteral("2") + esc + QStringLiteral("18Input")));
+    const QString path = product.Path(QStringLiteral("Modules.qvg"));
+    SaveAs(path);
+    ASSERT_TRUE(LoadEquipment(path));
+    auto loaded = ObjectsOfClass<clsIOModule>(clsIOModule::kClassName, nullptr, true);
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0]->Input(3)->ObjectOutput(), loaded[1]->Output(1));
+    EXPECT_EQ(loaded[1]->Input(3)->ObjectOutput(), nullptr);
+    EXPECT_EQ(loaded[0]->Input(2)->ObjectOutput(), loaded[0]->Output(2));
 }
