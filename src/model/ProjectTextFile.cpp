@@ -450,10 +450,11 @@ struct ProjectText {
         static const QRegularExpression record(QStringLiteral("^[\\t ]*\\d+\\x1b"));
         return i >= bodyFirst && i < bodyEnd && record.match(lines[i]).hasMatch();
     }
-    // The value of a "label = value" line: only a whole line outside the records that
-    // starts with the label; the value runs to the line end, blanks trimmed.
+    // The value of a "label = value" line: only a whole line after the records that starts
+    // with the label; the value runs to the line end, blanks trimmed.
     std::optional<QString> Header(const QString& label) const {
-        for (int i = 0; i < lines.size(); ++i)
+        // The option lines stand after the records.
+        for (int i = std::max(bodyEnd, 0); i < lines.size(); ++i)
             if (!IsRecord(i) && lines[i].startsWith(label)) return lines[i].mid(label.size()).trimmed();
         return std::nullopt;
     }
