@@ -6,6 +6,7 @@
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
+#include "model/NewInstallation.h"
 #include "model/ObjectRecords.h"
 #include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
@@ -22,6 +23,12 @@ ClearInstallationHooks& gClearInstallationHooks() {
 }
 
 namespace {
+// The new-installation wizard clears through here unless the program installs another.
+const bool kWizardHook = [] {
+    if (!gNewInstallationHooks().clearInstallation) gNewInstallationHooks().clearInstallation = ClearInstallation;
+    return true;
+}();
+
 void Call(const std::function<void()>& f) {
     if (f) f();
 }
