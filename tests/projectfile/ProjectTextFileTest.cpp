@@ -7,6 +7,7 @@
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
 #include "model/IOLookups.h"
+#include "model/ImageFiles.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
@@ -452,4 +453,29 @@ TEST_F(ProjectTextFile, ModuleOutputToAnotherModulesInput) {
     EXPECT_EQ(loaded[0]->Input(3)->ObjectOutput(), loaded[1]->Output(1));
     EXPECT_EQ(loaded[1]->Input(3)->ObjectOutput(), nullptr);
     EXPECT_EQ(loaded[0]->Input(2)->ObjectOutput(), loaded[0]->Output(2));
+}
+
+// A picture path read from a file is reduced to its name in the images folder; the file
+// it names elsewhere is never copied.
+TEST_F(ProjectTextFile, LoadingNeverCopiesPictures) {
+    BuildSampleLine();
+    clsPosition* loading = gLinePositions.Objects()[0];
+    const QString key = loading->Key();
+    const QString path = product.Path(QStringLiteral("Pictures.qvg"));
+    SaveAs(path);
+    QDir(product.ProductFolder()).mkdir(QStringLiteral("elsewhere"));
+    const QString outside = product.Path(QStringLiteral("elsewhere/outside.png"));
+    WriteTextFile(outside, QStringLiteral("not really a picture"));
+    QString text = ReadTextFile(path);
+    const QString esc(QChar(27));
+    const qsizetype record = text.indexOf(QStringLiteral("Position") + esc + key + esc);
+    ASSERT_GE(record, 0);
+    const QString emptyImage = QStringLiteral("13158600") + esc + esc;
+    const qsizetype image = text.indexOf(emptyImage, record);
+    ASSERT_GT(image, record);
+    text.replace(image, emptyImage.size(), QStringLiteral("13158600") + esc + outside + esc);
+    WriteTextFile(path, text);
+    ASSERT_TRUE(LoadEquipment(path));
+    EXPECT_NE(gNodes().FindByKey(key)->Image(), outside);
+    EXPECT_FALSE(QFileInfo::exists(ImagePath(QStringLiteral("outside.png"))));
 }
