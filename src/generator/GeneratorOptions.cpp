@@ -86,7 +86,6 @@ void SetRobotsWidth(int index) {
 }
 
 void SelectProgrammerVersion(const QString& fileName) {
-    gSelectedProgrammerVersion = fileName;
     ChooseProgrammerVersion(fileName);
     gUnitIOs = 16;
     gMaxCells = 64;
