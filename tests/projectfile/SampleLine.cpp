@@ -69,7 +69,8 @@ void BuildSampleLine() {
     gCheckUSAndIR = 1;
 
     auto* root = Add<clsInstallation>(nullptr, clsInstallation::kClassName);
-    root->SetDescription(QStringLiteral("Sample line\r\nTwo robots, ten positions\tone module"));
+    root->SetDescription(QStringLiteral(
+        "Sample line\r\nTwo robots, ten positions\tone module\r\nB\u00e4der \u2013 Sp\u00fclung"));
     auto* tmpl = Add<clsMasterBasket>(root, clsMasterBasket::kClassName);
     tmpl->Template = true;
     tmpl->SetCodes(QStringLiteral("Template"));
