@@ -336,8 +336,15 @@ QString GetInstallationString(bool writeObjectRecords) {
     WriteGraphAndTyp(t);
     t += kCrLf + hdr::RightToLeft + Abs(gRightToLeft != 0) + kEsc + hdr::PositionsVisible +
          Abs(gPositionsVisible);
-    for (ModelObject* top : gNodes().TopLevel())
-        MakeTreeData(top, t, writeObjectRecords);
+    {
+        // The object rows of one save are one transaction.
+        Database* db = writeObjectRecords ? gBasketsDatabase() : nullptr;
+        std::optional<Transaction> rows;
+        if (db) PassOver([&] { rows.emplace(*db); });
+        for (ModelObject* top : gNodes().TopLevel())
+            MakeTreeData(top, t, writeObjectRecords);
+        if (rows) PassOver([&] { rows->Commit(); });
+    }
     t += kCrLf + hdr::ProgrammerVersion + gSelectedProgrammerVersion.right(13).toLower();
     t += kCrLf + hdr::RobotTopMargin + QString::number(GraphicsLayout(-1)) + QLatin1Char('%');
     t += kCrLf + hdr::RobotsWidth + kCrLf + QString::number(gRobotsWidth);
