@@ -15,6 +15,7 @@
 #include "model/ProjectTextFile.h"
 #include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
+#include "model/clsCleaningLine.h"
 #include "model/clsIOModule.h"
 #include "model/clsInstallation.h"
 #include "model/clsOutput.h"
@@ -478,4 +479,37 @@ TEST_F(ProjectTextFile, LoadingNeverCopiesPictures) {
     ASSERT_TRUE(LoadEquipment(path));
     EXPECT_NE(gNodes().FindByKey(key)->Image(), outside);
     EXPECT_FALSE(QFileInfo::exists(ImagePath(QStringLiteral("outside.png"))));
+}
+
+// The records of the root, the line, the panel and the module keep their own fields.
+TEST_F(ProjectTextFile, RootLinePanelAndModuleRecordsRoundTrip) {
+    BuildSampleLine();
+    gDefaultResidenceTime = QTime(0, 3, 0);
+    gLidsResponseTime = 7;
+    gChainStepTime = 99; // out of range: written as its default
+    gSprayRampTime = 12;
+    GraphicsLayout(1) = 33;
+    GraphicsLayout(5) = 240;
+    gMargin = 2;
+    gInstallation->Defined = true;
+    gCleaningLine->SetBasketCodePosition(7);
+    auto* module = ObjectsOfClass<ModelObject>(QStringLiteral("Module"), nullptr, true).front();
+    module->SetFixed(true);
+    const QString path = product.Path(QStringLiteral("Root.qvg"));
+    SaveAs(path);
+    gLidsResponseTime = gSprayRampTime = 1;
+    ASSERT_TRUE(LoadEquipment(path));
+    EXPECT_EQ(QTime(0, 0).secsTo(gDefaultResidenceTime), 180);
+    EXPECT_EQ(gLidsResponseTime, 7);
+    EXPECT_EQ(gChainStepTime, 10);
+    EXPECT_EQ(gSprayRampTime, 12);
+    EXPECT_EQ(GraphicsLayout(1), 33);
+    EXPECT_EQ(GraphicsLayout(5), 240);
+    EXPECT_EQ(gMargin, 2);
+    EXPECT_TRUE(gInstallation->Defined);
+    EXPECT_EQ(gCleaningLine->BasketCodePosition(), 7);
+    EXPECT_TRUE(ObjectsOfClass<ModelObject>(QStringLiteral("Module"), nullptr, true).front()->Fixed());
+    EXPECT_EQ(gInstallation->Description(),
+              QStringLiteral(
+                  "Sample line\r\nTwo robots, ten positions\tone module\r\nB\u00e4der \u2013 Sp\u00fclung"));
 }
