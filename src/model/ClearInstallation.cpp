@@ -3,6 +3,7 @@
 #include "editors/DisplayOptions.h"
 #include "generator/CoordinateTable.h"
 #include "generator/GeneratorOptions.h"
+#include "model/DefaultWiring.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
@@ -25,7 +26,8 @@ ClearInstallationHooks& gClearInstallationHooks() {
 namespace {
 // The new-installation wizard clears through here unless the program installs another.
 const bool kWizardHook = [] {
-    if (!gNewInstallationHooks().clearInstallation) gNewInstallationHooks().clearInstallation = ClearInstallation;
+    if (!gNewInstallationHooks().clearInstallation)
+        gNewInstallationHooks().clearInstallation = ClearInstallation;
     return true;
 }();
 
@@ -73,8 +75,7 @@ void ClearInstallation() {
     gRegisterInstruments.clear();
 
     Call(hooks.clearUserDefinedIOActions);
-    for (auto* a : ObjectsOfClass<clsAccessory>(clsAccessory::kClassName, nullptr, true))
-        a->ClearResponseObjects();
+    RemoveResponseObjects(true);
 
     {
         ClearingScope clearing;

@@ -5,6 +5,7 @@
 #include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
+#include "model/DefaultWiring.h"
 #include "model/IOLookups.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
@@ -282,7 +283,7 @@ void WriteOptionLines(QString& t) {
     t += kCrLf + hdr::LimitToOneBasket + Abs(!gAcceptMoreThanOneBasket);
     t += kCrLf + hdr::ParticularPositions + OneLine(gParticularPositions);
     t += kCrLf + hdr::IncludeBasketAuthorization + QString::number(gIncludeBasketAuthorization);
-    t += kCrLf + hdr::CheckUSAndIR + QString::number(gCheckUSAndIR);
+    t += kCrLf + hdr::CheckUSAndIR + QString::number(gCheckUSandIR);
     t += kCrLf + hdr::LeaveLidsOpen + Abs(gCloseLids);
     t += kCrLf + hdr::UsesLongSequence + Flag(gUsesLongSequence);
     t += kCrLf + hdr::DefaultCellAssociations + OneLine(gDefaultCellAssociations);
@@ -936,7 +937,7 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
     }
     if (auto v = p.Header(hdr::CheckUSAndIR); v && !v->isEmpty()) {
         const int n = Whole(*v);
-        if (n == 1 || n == 2) gCheckUSAndIR = n;
+        if (n == 1 || n == 2) gCheckUSandIR = n;
     }
     gDefaultCellAssociations = p.HeaderOrEmpty(hdr::DefaultCellAssociations);
     gUsesLongSequence = false;

@@ -6,6 +6,7 @@
 #include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
+#include "model/DefaultWiring.h"
 #include "model/IOLookups.h"
 #include "model/ImageFiles.h"
 #include "model/InstallationServices.h"
@@ -152,7 +153,7 @@ TEST_F(ProjectTextFile, LoadedModelMatchesTheSavedOne) {
     EXPECT_EQ(pump->ResponseObjects()[0]->InputO.get(), io->Input(1));
     EXPECT_EQ(pump->ResponseObjects()[0]->Robot.get(), nullptr);
     EXPECT_EQ(gSelectedProgrammerVersion, QStringLiteral("Ver 12.01.qvs"));
-    EXPECT_EQ(gCheckUSAndIR, 1);
+    EXPECT_EQ(gCheckUSandIR, 1);
     // Keys go on after the highest key read.
     long highest = 0;
     for (ModelObject* n : gNodes().Nodes())

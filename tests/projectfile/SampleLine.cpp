@@ -4,6 +4,7 @@
 #include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
+#include "model/DefaultWiring.h"
 #include "model/IOLookups.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
@@ -66,7 +67,7 @@ void BuildSampleLine() {
     SelectProgrammerVersion(QStringLiteral("Ver 12.01.qvs"));
     gFileProducedWith = QStringLiteral("Orbel Project Version 4.1.14");
     gCloseLids = true;
-    gCheckUSAndIR = 1;
+    gCheckUSandIR = 1;
 
     auto* root = Add<clsInstallation>(nullptr, clsInstallation::kClassName);
     root->SetDescription(QStringLiteral(
