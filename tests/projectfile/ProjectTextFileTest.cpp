@@ -122,36 +122,47 @@ TEST_F(ProjectTextFile, LoadedModelMatchesTheSavedOne) {
     ASSERT_TRUE(LoadEquipment(path));
     ASSERT_EQ(gRobots.Count(), 2);
     EXPECT_EQ(gLinePositions.Count(), 10);
+    clsRobot* a = gRobots.Objects()[0];
     clsRobot* b = gRobots.Objects()[1];
-    // Wiring, responses, coordinates, DPU inputs and registrations come back.
-    ASSERT_EQ(b->Programmer()->Output(2)->ConnectedAccessories().size(), 1u);
-    clsAccessory* lid = b->Programmer()->Output(2)->ConnectedAccessories()[0];
+    auto* io = ObjectsOfClass<clsIOModule>(clsIOModule::kClassName, nullptr, true).front();
+    // Wiring, responses, coordinates, DPU inputs and registrations come back. The lid of the
+    // transfer position inside the module is driven by the IO module (the default wiring).
+    ASSERT_EQ(io->Output(2)->ConnectedAccessories().size(), 1u);
+    clsAccessory* lid = io->Output(2)->ConnectedAccessories()[0];
     EXPECT_EQ(lid->Typ(), QStringLiteral("Lid"));
     EXPECT_EQ(lid->Parent()->Parent()->ClassName(), QStringLiteral("Module"));
-    ASSERT_EQ(lid->ResponseObjects().size(), 1u);
-    EXPECT_EQ(lid->ResponseObjects()[0]->InputO.get(), b->Programmer()->Input(2));
-    EXPECT_DOUBLE_EQ(lid->ResponseObjects()[0]->DelaySeconds(), 5);
-    clsRobot* a = gRobots.Objects()[0];
-    EXPECT_EQ(a->Programmer()->Input(3)->ObjectOutput(), a->Programmer()->Output(4));
+    EXPECT_EQ(io->Output(2)->Action, QStringLiteral("Opening"));
+    EXPECT_EQ(io->Output(3)->ConnectedAccessories(), std::vector<clsAccessory*>{lid});
+    ASSERT_EQ(lid->ResponseObjects().size(), 2u);
+    EXPECT_EQ(lid->ResponseObjects()[0]->InputO.get(), io->Input(2));
+    EXPECT_EQ(lid->ResponseObjects()[0]->Robot.get(), nullptr);
+    EXPECT_DOUBLE_EQ(lid->ResponseObjects()[0]->DelaySeconds(), 1);
+    EXPECT_EQ(io->Input(2)->Action, QStringLiteral("Opened"));
+    // A robot's lid answers on its own unit.
+    clsAccessory* hotAirLid = b->Programmer()->Output(2)->ConnectedAccessories().at(0);
+    ASSERT_EQ(hotAirLid->ResponseObjects().size(), 2u); // opened and closed
+    EXPECT_EQ(hotAirLid->ResponseObjects()[0]->InputO.get(), b->Programmer()->Input(2));
+    EXPECT_EQ(hotAirLid->ResponseObjects()[0]->Robot.get(), b);
     // An output wired to an accessory and to an input: the input's line keeps the report flag.
-    clsOutput* both = a->Programmer()->Output(1);
-    EXPECT_EQ(a->Programmer()->Input(5)->ObjectOutput(), both);
+    clsOutput* both = a->Programmer()->Output(16);
+    EXPECT_EQ(a->Programmer()->Input(16)->ObjectOutput(), both);
     ASSERT_EQ(both->ConnectedAccessories().size(), 1u);
     EXPECT_TRUE(both->ConnectedAccessories()[0]->ReportValues);
     EXPECT_EQ(both->Action, QStringLiteral("Activation"));
+    EXPECT_EQ(io->Input(8)->ObjectOutput(), io->Output(8));
+    // A response on an IO module input has no robot.
+    ModelObject* pump = io->Input(7)->ObjectNode();
+    ASSERT_NE(pump, nullptr);
+    auto responses = dynamic_cast<clsAccessory*>(pump)->ResponseObjects();
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_EQ(responses[0]->InputO.get(), io->Input(7));
+    EXPECT_EQ(responses[0]->Robot.get(), nullptr);
+    EXPECT_DOUBLE_EQ(responses[0]->DelaySeconds(), 2);
     EXPECT_DOUBLE_EQ(*a->Coord(0, 2)->Loc, 1250.5);
     EXPECT_EQ(a->Coord(1, 2)->Typ(), 28);
     EXPECT_EQ(gDPUInputs.Count(), 1);
     ASSERT_EQ(gRegisterInstruments.size(), 1u);
     EXPECT_EQ(gRegisterInstruments[0].intervalMs, 10000);
-    auto* io = ObjectsOfClass<clsIOModule>(clsIOModule::kClassName, nullptr, true).front();
-    EXPECT_EQ(io->Input(2)->ObjectOutput(), io->Output(2));
-    // A response on an IO module input has no robot.
-    ASSERT_EQ(io->Output(1)->ConnectedAccessories().size(), 1u);
-    clsAccessory* pump = io->Output(1)->ConnectedAccessories()[0];
-    ASSERT_EQ(pump->ResponseObjects().size(), 1u);
-    EXPECT_EQ(pump->ResponseObjects()[0]->InputO.get(), io->Input(1));
-    EXPECT_EQ(pump->ResponseObjects()[0]->Robot.get(), nullptr);
     EXPECT_EQ(gSelectedProgrammerVersion, QStringLiteral("Ver 12.01.qvs"));
     EXPECT_EQ(gCheckUSandIR, 1);
     // Keys go on after the highest key read.

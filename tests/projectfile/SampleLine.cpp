@@ -115,36 +115,25 @@ void BuildSampleLine() {
     mb->SetSequence(ids.left(t + 1) + QLatin1Char('-') + ids.mid(t));
     mb->SetDescription(QStringLiteral("Standard cleaning"));
 
-    // Wiring (the IO modules numbered first: their inputs' numbers follow the units').
+    // The default wiring and its responses, as the user makes them from the menus.
     PanelIOModules();
+    MakeDefaultConnections();
+    MakeDefaultResponses(false);
+    // And by hand: one output of robot A drives an accessory of its own (reported in the
+    // visits) and one of its unit's inputs; the IO module's last output feeds its last input;
+    // a response of the pump on that module input.
     clsProgrammer* unitA = robotA->Programmer();
-    clsProgrammer* unitB = robotB->Programmer();
-    // One output drives the ultrasound (reported in the visits) and input 5 of its own unit.
-    unitA->Output(1)->ConnectTo(ultrasound, false);
-    unitA->Output(1)->ConnectInput(unitA->Input(5));
-    unitA->Output(1)->Action = QStringLiteral("Activation");
+    clsOutput* both = unitA->Output(16);
+    both->ConnectTo(ultrasound, false);
+    both->ConnectInput(unitA->Input(16));
+    both->Action = QStringLiteral("Activation");
     ultrasound->ReportValues = true;
-    unitA->Output(4)->ConnectInput(unitA->Input(3));
-    unitA->Output(4)->Action = QStringLiteral("Input Connection");
-    unitA->Input(1)->SetObject(loading);
-    unitA->Input(1)->Action = QStringLiteral("Detected Basket");
-    unitB->Output(2)->ConnectTo(lid, false);
-    unitB->Output(2)->Action = QStringLiteral("Opening");
-    unitB->Output(3)->ConnectTo(lid, false);
-    unitB->Output(3)->Action = QStringLiteral("Closing");
-    unitB->Input(2)->SetObject(lid);
-    unitB->Input(2)->Action = QStringLiteral("Opened");
-    unitB->Input(4)->SetObject(unloading);
-    unitB->Input(4)->Action = QStringLiteral("Detected Unloading Full");
-    io->Output(1)->ConnectTo(pump, false);
-    io->Output(1)->Action = QStringLiteral("Activation");
-    io->Output(2)->ConnectInput(io->Input(2));
-    io->Output(2)->Action = QStringLiteral("Input Connection");
-    io->Input(1)->SetObject(pump);
-    io->Input(1)->Action = QStringLiteral("Feedback");
-    CountIOModules();
-    Respond(lid, robotB, 2, true, false, 5);
-    Respond(pump, nullptr, io->Input(1)->Number(), true, true, 2);
+    io->Output(8)->ConnectInput(io->Input(8));
+    io->Output(8)->Action = QStringLiteral("Input Connection");
+    io->Input(7)->SetObject(pump);
+    io->Input(7)->Action = QStringLiteral("Feedback");
+    Respond(pump, nullptr, io->Input(7)->Number(), true, true, 2);
+    (void)lid;
 
     gDPUInputs.Add(QStringLiteral("DPU 1"), loading);
 
