@@ -94,7 +94,7 @@ void BuildSampleLine() {
     Child(rinse2, clsLiquid::kClassName)->SetTyp(QStringLiteral("Demineralized Water"));
     auto* transfer = Add<clsPosition>(module, clsPosition::kClassName, QStringLiteral("Tank"));
     Child(transfer, clsLiquid::kClassName)->SetTyp(QStringLiteral("Ultrapure Water"));
-    auto* lid = Add<clsAccessory>(transfer, clsAccessory::kClassName, QStringLiteral("Lid"));
+    Add<clsAccessory>(transfer, clsAccessory::kClassName, QStringLiteral("Lid"));
     Add<clsPosition>(module, clsPosition::kClassName, QStringLiteral("Tank"));
     auto* dryer = Add<clsPosition>(line, clsPosition::kClassName, QStringLiteral("Hot Air"));
     Add<clsPosition>(line, clsPosition::kClassName, QStringLiteral("IR Dryer"));
@@ -133,7 +133,6 @@ void BuildSampleLine() {
     io->Input(7)->SetObject(pump);
     io->Input(7)->Action = QStringLiteral("Feedback");
     Respond(pump, nullptr, io->Input(7)->Number(), true, true, 2);
-    (void)lid;
 
     gDPUInputs.Add(QStringLiteral("DPU 1"), loading);
 
