@@ -100,7 +100,7 @@ void BuildSampleLine() {
     Add<clsPosition>(line, clsPosition::kClassName, QStringLiteral("IR Dryer"));
     auto* buffer = Add<clsPosition>(line, clsPosition::kClassName, QStringLiteral("Tank"));
     buffer->SetDescription(QStringLiteral("Buffer\tbefore unloading"));
-    auto* unloading = Add<clsPosition>(line, clsPosition::kClassName, QStringLiteral("Unloading"));
+    Add<clsPosition>(line, clsPosition::kClassName, QStringLiteral("Unloading"));
     OrderLinePositions();
     RenumberRobots();
 
