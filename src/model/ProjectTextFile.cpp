@@ -5,6 +5,7 @@
 #include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
+#include "model/DefaultWiring.h"
 #include "model/IOLookups.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
@@ -282,7 +283,7 @@ void WriteOptionLines(QString& t) {
     t += kCrLf + hdr::LimitToOneBasket + Abs(!gAcceptMoreThanOneBasket);
     t += kCrLf + hdr::ParticularPositions + OneLine(gParticularPositions);
     t += kCrLf + hdr::IncludeBasketAuthorization + QString::number(gIncludeBasketAuthorization);
-    t += kCrLf + hdr::CheckUSAndIR + QString::number(gCheckUSAndIR);
+    t += kCrLf + hdr::CheckUSAndIR + QString::number(gCheckUSandIR);
     t += kCrLf + hdr::LeaveLidsOpen + Abs(gCloseLids);
     t += kCrLf + hdr::UsesLongSequence + Flag(gUsesLongSequence);
     t += kCrLf + hdr::DefaultCellAssociations + OneLine(gDefaultCellAssociations);
@@ -336,8 +337,15 @@ QString GetInstallationString(bool writeObjectRecords) {
     WriteGraphAndTyp(t);
     t += kCrLf + hdr::RightToLeft + Abs(gRightToLeft != 0) + kEsc + hdr::PositionsVisible +
          Abs(gPositionsVisible);
-    for (ModelObject* top : gNodes().TopLevel())
-        MakeTreeData(top, t, writeObjectRecords);
+    {
+        // The object rows of one save are one transaction.
+        Database* db = writeObjectRecords ? gBasketsDatabase() : nullptr;
+        std::optional<Transaction> rows;
+        if (db) PassOver([&] { rows.emplace(*db); });
+        for (ModelObject* top : gNodes().TopLevel())
+            MakeTreeData(top, t, writeObjectRecords);
+        if (rows) PassOver([&] { rows->Commit(); });
+    }
     t += kCrLf + hdr::ProgrammerVersion + gSelectedProgrammerVersion.right(13).toLower();
     t += kCrLf + hdr::RobotTopMargin + QString::number(GraphicsLayout(-1)) + QLatin1Char('%');
     t += kCrLf + hdr::RobotsWidth + kCrLf + QString::number(gRobotsWidth);
@@ -450,10 +458,11 @@ struct ProjectText {
         static const QRegularExpression record(QStringLiteral("^[\\t ]*\\d+\\x1b"));
         return i >= bodyFirst && i < bodyEnd && record.match(lines[i]).hasMatch();
     }
-    // The value of a "label = value" line: only a whole line outside the records that
-    // starts with the label; the value runs to the line end, blanks trimmed.
+    // The value of a "label = value" line: only a whole line after the records that starts
+    // with the label; the value runs to the line end, blanks trimmed.
     std::optional<QString> Header(const QString& label) const {
-        for (int i = 0; i < lines.size(); ++i)
+        // The option lines stand after the records.
+        for (int i = std::max(bodyEnd, 0); i < lines.size(); ++i)
             if (!IsRecord(i) && lines[i].startsWith(label)) return lines[i].mid(label.size()).trimmed();
         return std::nullopt;
     }
@@ -929,7 +938,7 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
     }
     if (auto v = p.Header(hdr::CheckUSAndIR); v && !v->isEmpty()) {
         const int n = Whole(*v);
-        if (n == 1 || n == 2) gCheckUSAndIR = n;
+        if (n == 1 || n == 2) gCheckUSandIR = n;
     }
     gDefaultCellAssociations = p.HeaderOrEmpty(hdr::DefaultCellAssociations);
     gUsesLongSequence = false;

@@ -24,6 +24,8 @@ public:
 
     std::int32_t BasketsCount() const override; // the root's
     void RemoveChildren() override { RemoveAllChildren(); }
+    QString MakeData() override;
+    void ReadData(const QString& rest) override;
     _xmlNode* MakeDataXML(_xmlNode* parent) override;
     void ReadDataXML(_xmlNode* element) override;
 
