@@ -103,7 +103,7 @@ void WriteAutomaticProgram(_xmlNode* settings) {
     XmlSetAttribute(e, S("AcceptMoreThanOneBasket"), XmlFlag(!gAcceptMoreThanOneBasket));
     XmlSetAttribute(e, S("ParticularPositions"), gParticularPositions);
     XmlSetAttribute(e, S("UsePWMforInfraredActivation"), gInfraredPWM);
-    XmlSetAttribute(e, S("CheckUSandIR"), gCheckUSAndIR);
+    XmlSetAttribute(e, S("CheckUSandIR"), gCheckUSandIR);
     XmlSetAttribute(e, S("LeaveLidsOpen"), XmlFlag(gCloseLids));
     for (const TimeOption& t : TimeOptions())
         XmlSetAttribute(e, S(t.attribute), *t.seconds);
@@ -456,7 +456,7 @@ bool ReadAutomaticProgram(_xmlNode* e, QString* version) {
     }
     if (auto v = XmlAttribute(e, S("ParticularPositions"))) gParticularPositions = *v;
     if (auto v = WholeAttribute(e, "UsePWMforInfraredActivation")) gInfraredPWM = static_cast<int>(*v);
-    if (auto v = WholeAttribute(e, "CheckUSandIR"); v && *v > 0) gCheckUSAndIR = static_cast<int>(*v);
+    if (auto v = WholeAttribute(e, "CheckUSandIR"); v && *v > 0) gCheckUSandIR = static_cast<int>(*v);
     if (auto v = XmlAttribute(e, S("LeaveLidsOpen"))) gCloseLids = XmlTruth(*v);
     for (const TimeOption& t : TimeOptions())
         if (auto v = WholeAttribute(e, t.attribute)) *t.seconds = static_cast<int>(*v);
