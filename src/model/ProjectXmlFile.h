@@ -23,7 +23,8 @@
 // a coordinate's spacer, the control panel's type and a hidden panel, the spacer's type and
 // image, the liquid's image and visibility, the user object's and accessory's basket counts,
 // the robot's Wide, saved inputs and cells, the master basket's "Special" mark, the activator's
-// reader key; the port provider is always stored as 1.
+// reader key, the configured I/O counts and flags (the IO modules read and the programmer
+// version chosen give them again); the port provider is always stored as 1.
 
 #include "shell/ShellGlobals.h"
 
