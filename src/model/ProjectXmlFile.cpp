@@ -663,6 +663,7 @@ void ReadTreeDataXML(ModelObject* parent, _xmlNode* element) {
 
 bool LoadEquipmentXML(const QString& path) {
     NewProcessDocument();
+    if (!QFileInfo::exists(path)) return false; // the file commands check first
     if (QFileInfo(path).size() == 0) {
         if (!gValidationRunning) MsgFileEmpty(path);
         return false;

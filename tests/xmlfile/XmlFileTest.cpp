@@ -177,6 +177,11 @@ TEST_F(XmlFileTest, AFileThatDoesNotParseLeavesTheInstallation) {
     ASSERT_EQ(product.prompter.shown.size(), 2u);
     EXPECT_TRUE(product.prompter.shown[1].text.startsWith(QStringLiteral("The file was empty!")));
     EXPECT_EQ(gRobots.Count(), robots);
+
+    // A missing file gives false without a message.
+    EXPECT_FALSE(LoadEquipmentXML(Install(QStringLiteral("none.qvgx"))));
+    EXPECT_EQ(product.prompter.shown.size(), 2u);
+    EXPECT_EQ(gRobots.Count(), robots);
 }
 
 TEST_F(XmlFileTest, APanelComesBackShownAndFixedWithoutItsType) {
