@@ -416,7 +416,6 @@ bool SaveEquipment(bool saveAsNew, bool lock, bool unused) {
         WriteTextFile(path, text + kCrLf + trailer);
     } catch (const OrbelError& e) {
         MsgBox(QString::fromStdString(e.what()) + kCrLf + path, MsgButtons::OK, MsgIcon::Exclamation);
-        AfterSave();
         return false;
     }
     gProjectLocked = kFalse;
@@ -429,7 +428,6 @@ bool SaveEquipment(bool saveAsNew, bool lock, bool unused) {
     if (saveAsNew && !CreateProjectDatabase(path)) {
         MsgBox(Translate(QStringLiteral("There were problems creating the new database")) + kCrLf + path,
                MsgButtons::OK, MsgIcon::Exclamation);
-        AfterSave();
         return false;
     }
     SaveSetting(QStringLiteral("Globals"), QStringLiteral("Path"), path);

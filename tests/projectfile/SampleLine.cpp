@@ -1,5 +1,6 @@
 #include "SampleLine.h"
 
+#include "editors/DisplayOptions.h"
 #include "generator/CoordinateTable.h"
 #include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
@@ -67,6 +68,7 @@ void BuildSampleLine() {
     SelectProgrammerVersion(QStringLiteral("Ver 12.01.qvs"));
     gFileProducedWith = QStringLiteral("Orbel Project Version 4.1.14");
     gCloseLids = true;
+    SetPositionsVisible(true);
     gCheckUSandIR = 1;
 
     auto* root = Add<clsInstallation>(nullptr, clsInstallation::kClassName);
