@@ -29,6 +29,7 @@
 #include "model/clsResponseObject.h"
 #include "model/clsRobot.h"
 #include "model/xml/ObjectXml.h"
+#include "platform/Database.h"
 #include "platform/NumberText.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
@@ -37,6 +38,7 @@
 #include "shell/MessageHelpers.h"
 #include "shell/NameTables.h"
 #include "shell/ProjectSettings.h"
+#include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 #include "shell/VersionText.h"
 
@@ -46,6 +48,7 @@
 #include <QScreen>
 #include <QTime>
 #include <cmath>
+#include <optional>
 
 namespace orbel {
 
@@ -65,6 +68,16 @@ struct BusyScope {
 
 void Call(const std::function<void()>& f) {
     if (f) f();
+}
+
+// The first error passed over while a document is built or read; told at the end.
+QString gXmlPendingError;
+void PassOverXml(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        if (gXmlPendingError.isEmpty()) gXmlPendingError = QString::fromStdString(e.what());
+    }
 }
 
 // -- the times of the Simulation menu, in seconds ----------------------------------------------
@@ -312,8 +325,10 @@ void WriteCoordinates(_xmlNode* root) {
 
 void MakeTreeDataXML(ModelObject* node, _xmlNode* parent, bool writeObjectRecords) {
     if (!node || !parent) return;
-    if (writeObjectRecords) WriteObjectRecord(node);
-    _xmlNode* element = node->MakeDataXML(parent);
+    if (writeObjectRecords) PassOverXml([&] { WriteObjectRecord(node); });
+    _xmlNode* element = nullptr;
+    // An element that fails is written with the common attributes only; the rest goes on.
+    PassOverXml([&] { element = node->MakeDataXML(parent); });
     if (!element) {
         // A class without an element of its own still keeps its identity and its graphic.
         element = AppendObjectElement(parent, *node);
@@ -333,17 +348,27 @@ QString GetInstallationXML(bool writeObjectRecords, bool locked) {
     // Node texts are written without position IDs.
     if (HookShowPositionIds()) HookSetShowPositionIds(false);
     BusyScope busy;
+    gXmlPendingError.clear();
     _xmlNode* docRoot = XmlRoot(NewProcessDocument());
     WriteFileStatus(docRoot, locked);
     _xmlNode* settings = XmlAppendElement(docRoot, S("Settings"));
     WriteAutomaticProgram(settings);
     WriteGraphics(settings);
     WriteLoggerSimulation(settings);
-    for (ModelObject* top : gNodes().TopLevel())
-        MakeTreeDataXML(top, docRoot, writeObjectRecords);
-    WriteConnections(docRoot);
-    WriteResponseObjects(docRoot);
-    WriteCoordinates(docRoot);
+    {
+        // The object rows of one save are one transaction.
+        Database* db = writeObjectRecords ? gBasketsDatabase() : nullptr;
+        std::optional<Transaction> rows;
+        if (db) PassOverXml([&] { rows.emplace(*db); });
+        for (ModelObject* top : gNodes().TopLevel())
+            MakeTreeDataXML(top, docRoot, writeObjectRecords);
+        if (rows) PassOverXml([&] { rows->Commit(); });
+    }
+    PassOverXml([&] { WriteConnections(docRoot); });
+    PassOverXml([&] { WriteResponseObjects(docRoot); });
+    PassOverXml([&] { WriteCoordinates(docRoot); });
+    if (!gXmlPendingError.isEmpty() && IsSourceRun())
+        MsgBox(gXmlPendingError, MsgButtons::OK, MsgIcon::None, S("GetInstallationXML"));
     return XmlDocumentText(gXmlDocument().get());
 }
 
@@ -655,7 +680,7 @@ void ReadTreeDataXML(ModelObject* parent, _xmlNode* element) {
     // The identity first, for classes whose element has no reader of its own.
     if (auto key = ReadKeyXML(element)) object->SetKey(*key);
     if (auto text = XmlAttribute(element, S("Text"))) object->SetText(*text);
-    object->ReadDataXML(element);
+    PassOverXml([&] { object->ReadDataXML(element); });
     RaiseNodeKeyCounter(object->Key());
     for (_xmlNode* child : XmlChildElements(element))
         ReadTreeDataXML(object, child);
@@ -684,8 +709,9 @@ bool LoadEquipmentXML(const QString& path) {
     _xmlNode* root = XmlRoot(gXmlDocument().get());
     if (!root) return false;
 
+    gXmlPendingError.clear();
     gLoadingInstallation = kTrue;
-    ClearInstallation();
+    PassOverXml([] { ClearInstallation(); });
     gLoadingInstallation = kTrue;
     auto& hooks = gProjectFileHooks();
     if (hooks.showMainPicture) hooks.showMainPicture(false);
@@ -720,9 +746,9 @@ bool LoadEquipmentXML(const QString& path) {
         gProjectLocked = ToVBool(XmlWhole(XmlAttributeText(status, S("Locked"))) != 0);
         if (auto v = XmlAttribute(status, S("ProducedWith"))) gFileProducedWith = *v;
     }
-    ReadConnections(XmlFirstChild(root, S("Connections")));
-    ReadResponseObjects(XmlFirstChild(root, S("ResponseObjects")));
-    ReadCoordinates(XmlFirstChild(root, S("Coordinates")));
+    PassOverXml([&] { ReadConnections(XmlFirstChild(root, S("Connections"))); });
+    PassOverXml([&] { ReadResponseObjects(XmlFirstChild(root, S("ResponseObjects"))); });
+    PassOverXml([&] { ReadCoordinates(XmlFirstChild(root, S("Coordinates"))); });
 
     if (gNodes().Count() > 0) {
         const int defaultResidence = QTime(0, 0).secsTo(gDefaultResidenceTime);
@@ -734,17 +760,26 @@ bool LoadEquipmentXML(const QString& path) {
         if (ModelObject* line = FindNodeOfClass(gNodes().Root(), clsCleaningLine::kClassName))
             line->SetExpanded(true);
         Call(hooks.refreshAfterLoad);
-        PrepareLoadedMasterBaskets();
+        PassOverXml([] { PrepareLoadedMasterBaskets(); });
     }
     Call(hooks.populateRotationTimes);
     Call(hooks.refreshRobotTimers);
     if (gMarkPositionsWithID) Call(hooks.markPositionsWithId);
-    gProjectFile = path;
-    SaveSetting(S("Globals"), S("Path"), path);
-    MarkTransferPositions();
+    // An error passed over is told with the path, and the load counts as failed.
+    bool loaded = true;
+    if (!gXmlPendingError.isEmpty()) {
+        if (!gValidationRunning)
+            MsgBox(gXmlPendingError + kCrLf + path, MsgButtons::OK, MsgIcon::Exclamation,
+                   S("Load Equipment"));
+        loaded = false;
+    } else {
+        gProjectFile = path;
+        SaveSetting(S("Globals"), S("Path"), path);
+    }
+    PassOverXml([] { MarkTransferPositions(); });
     gProjectFile = path;
     Call(hooks.refreshRecentFiles);
-    return true;
+    return loaded;
 }
 
 } // namespace orbel

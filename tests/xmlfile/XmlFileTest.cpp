@@ -7,6 +7,9 @@
 #include "model/clsPanel.h"
 #include "model/clsResponseObject.h"
 
+#include "platform/ErrorGuard.h"
+#include "platform/SettingsStore.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -275,6 +278,44 @@ TEST_F(XmlFixture, ControlCharactersNeverMakeTheFileUnreadable) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Sequence(), sequence);
     EXPECT_EQ(Position(4)->Text(), QStringLiteral("Tank4"));
+}
+
+} // namespace
+} // namespace orbel::test
+
+namespace orbel::test {
+namespace {
+
+// A class whose element cannot be read.
+class FailingReader : public ModelObject {
+public:
+    FailingReader() : ModelObject(QStringLiteral("Failing Reader")) {}
+    void ReadDataXML(_xmlNode* element) override {
+        (void)element;
+        throw OrbelError(QStringLiteral("element refused"));
+    }
+};
+const ClassRegistration kFailingReader{QStringLiteral("Failing Reader"),
+                                       [] { return std::make_unique<FailingReader>(); }};
+
+// An element that fails is passed over, the rest is read, and the error is told with the
+// path: the load counts as failed, and the path is not remembered.
+TEST_F(XmlFixture, AnElementThatFailsIsPassedOverAndTheLoadFails) {
+    BuildInstallation();
+    gProjectFile = Install(QStringLiteral("Plant.qvgx"));
+    ASSERT_TRUE(SaveEquipmentXML(false, false, false));
+    QString xml = ReadUtf8(gProjectFile);
+    xml.replace(QStringLiteral("<Cleaning_Line "),
+                QStringLiteral("<Failing_Reader ID=\"950\"/><Cleaning_Line "));
+    const QString path = Install(QStringLiteral("Failing.qvgx"));
+    WriteUtf8(path, xml);
+    product.prompter.AnswerMessage(MsgResult::OK); // the schema's warning
+    product.prompter.AnswerMessage(MsgResult::OK); // the error
+    EXPECT_FALSE(LoadEquipmentXML(path));
+    ASSERT_EQ(product.prompter.shown.size(), 2u);
+    EXPECT_EQ(product.prompter.shown[1].text, QStringLiteral("element refused\r\n") + path);
+    EXPECT_EQ(gRobots.Count(), 2);
+    EXPECT_NE(GetSetting(QStringLiteral("Globals"), QStringLiteral("Path")), path);
 }
 
 } // namespace
