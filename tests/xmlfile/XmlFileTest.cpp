@@ -74,6 +74,18 @@ TEST_F(XmlFileTest, LockMarksTheFileAndNewRevisionAndSaveAsDoNot) {
     EXPECT_EQ(gProjectLocked, kTrue);
 }
 
+TEST_F(XmlFileTest, AFileThatCannotBeWrittenIsToldWithItsPath) {
+    gProjectFile = Install(QStringLiteral("no such folder/Plant.qvg"));
+    product.prompter.AnswerMessage(MsgResult::OK);
+    EXPECT_FALSE(SaveEquipmentXML(false, false, false));
+    ASSERT_EQ(product.prompter.shown.size(), 1u);
+    EXPECT_TRUE(
+        product.prompter.shown[0].text.endsWith(QStringLiteral("\r\n") + gProjectFile + QLatin1Char('x')))
+        << product.prompter.shown[0].text.toStdString();
+    EXPECT_EQ(product.prompter.shown[0].icon, MsgIcon::Exclamation);
+    EXPECT_TRUE(gSavedProjectText.isEmpty());
+}
+
 TEST_F(XmlFileTest, OptionsComeBackAsSaved) {
     gAcceptMoreThanOneBasket = true;
     SetPositionsVisible(false);
