@@ -30,6 +30,9 @@ TEST(OptionMenus, MirrorTheLoadedProjectAndToggleTheOptions) {
         EXPECT_TRUE(w.Item(QStringLiteral("mnuCloseLids"))->isChecked());
         EXPECT_TRUE(w.Item(QStringLiteral("mnuPosWidths(0)"))->isChecked());
         EXPECT_TRUE(w.Item(QStringLiteral("mnuTransparent"))->isChecked());
+        EXPECT_TRUE(w.Item(QStringLiteral("mnuUsedVersion(1)"))->isChecked());
+        EXPECT_TRUE(
+            w.Item(QStringLiteral("mnuUseVersion"))->text().endsWith(QStringLiteral("Ver 12.01.qvs")));
 
         w.Click(QStringLiteral("mnuCheckUS(1)"));
         EXPECT_EQ(gCheckUSandIR, 2);

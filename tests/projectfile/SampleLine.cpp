@@ -5,6 +5,7 @@
 #include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
+#include "model/DefaultLooks.h"
 #include "model/DefaultWiring.h"
 #include "model/IOLookups.h"
 #include "model/ModelGlobals.h"
@@ -64,6 +65,10 @@ void Coordinate(clsRobot* r, int axis, int index, double loc, ModelObject* pos, 
 
 void BuildSampleLine() {
     ClearInstallation();
+    // The default colours and pictures as the program loads them at start.
+    DefaultImages();
+    DefaultColors();
+    DefaultActivationColors();
     gProgrammerVersionFiles = {QStringLiteral("Codes/Ver 12.01.qvs")};
     SelectProgrammerVersion(QStringLiteral("Ver 12.01.qvs"));
     gFileProducedWith = QStringLiteral("Orbel Project Version 4.1.14");

@@ -5,6 +5,7 @@
 #include "model/ClearInstallation.h"
 #include "model/DefaultWiring.h"
 #include "model/InstallationServices.h"
+#include "model/ModelGlobals.h"
 #include "model/ProjectTextFile.h"
 #include "platform/Prompter.h"
 #include "shell/windows/frmMain.h"
@@ -29,6 +30,14 @@ void Mirror(frmMain& w) {
     Check(w, QStringLiteral("mnuCreateBasketAuthorization"), gCreateBasketAuthorization);
     Check(w, QStringLiteral("mnuInvert"), gRightToLeft != 0);
     Check(w, QStringLiteral("mnuTransparent"), gPositionsVisible);
+    // The programmer version a project chose: its entry becomes the checked one.
+    for (int i = 1; QAction* a = w.Item(QStringLiteral("mnuUsedVersion(%1)").arg(i)); ++i)
+        if (a->text() == gSelectedProgrammerVersion && !a->isChecked()) {
+            const int configFlags = gConfigFlags;
+            w.mnuUsedVersion_Click(i);
+            gConfigFlags = configFlags; // the project's count, not a new choice's
+            break;
+        }
 }
 
 } // namespace
