@@ -12,12 +12,5 @@ namespace orbel {
 double ToOleDate(const QDateTime& dateTime);
 // To the millisecond; invalid for a value that is no number.
 QDateTime FromOleDate(double date);
-// Durations: seconds to a fraction of a day and back.
-inline double SecondsToOle(double seconds) {
-    return seconds / 86400.0;
-}
-inline double OleToSeconds(double ole) {
-    return ole * 86400.0;
-}
 
 } // namespace orbel
