@@ -3,6 +3,7 @@
 #include "editors/Selection.h"
 #include "editors/windows/MainGraphic.h"
 #include "editors/windows/frmTree.h"
+#include "model/ClearInstallation.h"
 #include "model/ModelHooks.h"
 #include "model/ModelTree.h"
 #include "platform/ErrorGuard.h"
@@ -32,6 +33,7 @@ public:
         RemoveSelectionListener(listener_);
         gModelHooks().redrawMain = nullptr;
         gModelHooks().showInstallationPicture = nullptr;
+        gClearInstallationHooks().clearMainPicture = nullptr;
     }
 
     void ShowTree() {
@@ -85,6 +87,7 @@ void AttachEditorViews(frmMain& main, frmTree& tree) {
     gModelHooks().showInstallationPicture = [graphic](const QString& file) {
         graphic->SetBackgroundPicture(file);
     };
+    gClearInstallationHooks().clearMainPicture = [graphic] { graphic->SetBackgroundPicture({}); };
 
     // The tree window belongs to the main window and starts beside it; a placement stored
     // from an earlier run takes precedence.

@@ -36,6 +36,9 @@ frmTree::frmTree(QWidget* parent) : QMainWindow(parent) {
     tvwBox_->setUniformRowHeights(true);
     tvwBox_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     model_ = new InstallationTreeModel(gNodes(), tvwBox_);
+    // A removed row moves the view's current row to a neighbour: that is no choice of the
+    // user, so it selects nothing (counted before the view's own handlers run).
+    connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { ++removing_; });
     tvwBox_->setModel(model_);
     setCentralWidget(tvwBox_);
 
@@ -76,6 +79,11 @@ frmTree::frmTree(QWidget* parent) : QMainWindow(parent) {
     };
     connect(tvwBox_, &QTreeView::expanded, this, remember(true));
     connect(tvwBox_, &QTreeView::collapsed, this, remember(false));
+    // After the view's own handlers: a neighbour the view made current is not shown selected.
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
+        --removing_;
+        if (model_->NodeAt(tvwBox_->currentIndex()) != SelectedNode()) ShowSelected(nullptr);
+    });
     connect(tvwBox_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { CurrentChanged(current); });
     connect(tvwBox_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
@@ -107,7 +115,7 @@ void frmTree::ApplyExpanded(const QModelIndex& index, bool withChildren) {
 }
 
 void frmTree::CurrentChanged(const QModelIndex& index) {
-    if (syncing_) return;
+    if (syncing_ || removing_ > 0) return;
     Guard("tvwBox_NodeClick", [&] {
         ModelObject* node = model_->NodeAt(index);
         if (!node) return;
@@ -120,6 +128,10 @@ void frmTree::ShowSelected(ModelObject* node) {
     const QModelIndex index = model_->IndexOf(node);
     if (index == tvwBox_->currentIndex() && (index.isValid() == tvwBox_->selectionModel()->hasSelection()))
         return;
+    // The row is opened through the nodes' own flags, so that tree and model agree.
+    if (node)
+        for (ModelObject* p = node->Parent(); p; p = p->Parent())
+            if (!p->Expanded()) p->SetExpanded(true);
     const bool was = std::exchange(syncing_, true);
     if (index.isValid()) {
         tvwBox_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);

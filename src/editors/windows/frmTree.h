@@ -41,7 +41,8 @@ private:
 
     InstallationTreeModel* model_;
     QTreeView* tvwBox_;
-    bool syncing_ = false;
+    bool syncing_ = false; // the view is being made to follow the model
+    int removing_ = 0;     // rows are being removed
 };
 
 // The tree window while it exists.
