@@ -1,19 +1,11 @@
 #include "model/ModelGlobals.h"
 
+#include "model/PositionIds.h"
 #include "model/clsAllowedObject.h"
 
 namespace orbel {
 
-QString ShortStoredPositionIds() {
-    QString s;
-    for (int c = 48; c <= 57; ++c)
-        s += QChar(c);
-    for (int c = 65; c <= 90; ++c)
-        s += QChar(c);
-    for (int c = 191; c <= 219; ++c)
-        s += QChar(c); // Windows-1252 equals Latin-1 here
-    return s;
-}
+QString ShortStoredPositionIds() { return ShortStoredAlphabet(); }
 
 void ResetModelGlobals() {
     gNodeKeyCounter = 0;

@@ -146,7 +146,7 @@ ModelObject* NodeOfControl(const GraphicControl* control) {
 std::vector<clsPosition*> GetRespectMaxPositions() {
     std::vector<clsPosition*> out;
     for (clsPosition* p : gLinePositions.Objects())
-        if (p->RespectMax) out.push_back(p);
+        if (p->RespectMax() > 0) out.push_back(p);
     return out;
 }
 
@@ -184,7 +184,7 @@ bool OrderLinePositions() {
     }
     gLinePositions = positions;
     gASSP = defined ? sequence : gAllowedPositionIds.left(k);
-    if (clsMasterBasket* m = gInstallation->GetDefaultMasterBasket()) m->Sequence = gASSP;
+    if (clsMasterBasket* m = gInstallation->GetDefaultMasterBasket()) m->SetSequence(gASSP);
     return true;
 }
 
@@ -212,7 +212,7 @@ void CollectResponseObjects() {
 
 clsResponseObject* FindResponseObject(const clsAccessory* accessory, const void* output, int inputIndex) {
     for (clsResponseObject* r : gResponseObjects.Objects())
-        if (r->Parent.get() == accessory && (!output || r->Output == output) &&
+        if (r->Parent.get() == accessory && (!output || static_cast<const void*>(r->Output.get()) == output) &&
             (inputIndex == 0 || r->InputIndex == inputIndex))
             return r;
     return nullptr;
@@ -276,7 +276,7 @@ namespace {
 QString FirstTreatmentId() {
     clsMasterBasket* m = gInstallation ? gInstallation->GetDefaultMasterBasket() : nullptr;
     if (!m) return {};
-    const QString& s = m->Sequence;
+    const QString s = m->Sequence();
     if (s.startsWith('(')) {
         int close = s.indexOf(')');
         return close >= 0 ? s.mid(close + 1, 1) : QString();
@@ -327,7 +327,7 @@ bool MarkLoadingUnloading(const QString& editedSequence, const clsMasterBasket* 
     bool first = true;
     if (!gInstallation) return true;
     for (clsMasterBasket* m : gInstallation->GetAllMasterBaskets()) {
-        const QString s = m == edited ? editedSequence : m->Sequence;
+        const QString s = m == edited ? editedSequence : m->Sequence();
         QString loading, unloading;
         if (s.startsWith('(')) {
             int close = s.indexOf(')', 1);

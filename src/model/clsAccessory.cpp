@@ -1,17 +1,49 @@
 #include "model/clsAccessory.h"
 
+#include "model/DefaultLooks.h"
+#include "model/EquipmentGraphics.h"
+#include "model/ImageFiles.h"
+#include "model/ModelHooks.h"
+#include "model/ModelQueries.h"
+#include "model/ModelTree.h"
 #include "model/ObjectKinds.h"
+#include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
+#include "model/clsInstallation.h"
+#include "shell/Translate.h"
+
+#include <cmath>
 
 namespace orbel {
 
-static const ClassRegistration regAccessory{QStringLiteral("Accessory"),
-                                            [] { return std::make_unique<clsAccessory>(); }};
+namespace {
+
+const ClassRegistration regAccessory{QStringLiteral("Accessory"),
+                                     [] { return std::make_unique<clsAccessory>(); }};
+
+const QString kLamp = QStringLiteral("Lamp");
+const QString kUserAccessory = QStringLiteral("User Accessory");
+const QString kActivator = QStringLiteral("Activator");
+const QString kExternalLiftout = QStringLiteral("External Liftout");
+// Types whose picture keeps its own size (a substring test, as the names are matched).
+const QString kUnstretchedTypes = QStringLiteral(
+    "Pump, Electrovalve, Conveyor Motor, Lid, Internal Lid, Chain Motor, Activator, User Accessory");
+// The port of an external liftout: element 18 + its index of the serial ports' list.
+constexpr int kLiftoutPortBase = 18;
+// The character that closes the port field of a record.
+const QChar kPortEnd = QChar(5);
+
+} // namespace
 
 clsAccessory::clsAccessory() : ModelObject(kClassName) {
-    CreateControl();
+    GraphicControl* c = CreateControl();
+    c->LabelToFront();
+    c->image = c->label;
+    SetColor(210 + 256 * 210 + 65536 * 210);
+    backstyle_ = c->BackStyle;
+    borderstyle_ = c->BorderStyle;
     SetTypes(ObjectKindTypes(ClassName()));
-    if (!types_.isEmpty()) StoreTyp(types_.first());
+    StoreTyp(QStringLiteral("Ultrasound"));
     RegisterAllowedObjects(ClassName(), {
                                             QStringLiteral("Instrument; 10; 0; 1;"),
                                             QStringLiteral("Accessory; 10; 0; 0;"),
@@ -19,6 +51,8 @@ clsAccessory::clsAccessory() : ModelObject(kClassName) {
                                             QStringLiteral("User Object; 10; 0; 0;"),
                                         });
 }
+
+clsAccessory::~clsAccessory() = default;
 
 std::vector<clsResponseObject*> clsAccessory::ResponseObjects() const {
     std::vector<clsResponseObject*> out;
@@ -28,12 +62,333 @@ std::vector<clsResponseObject*> clsAccessory::ResponseObjects() const {
 }
 
 void clsAccessory::AddResponseObject(std::unique_ptr<clsResponseObject> ro) {
-    if (ro) ro->Parent = this;
+    if (!ro) return;
+    ro->Parent = this;
     ors_.push_back(std::move(ro));
 }
 
 void clsAccessory::ClearResponseObjects() {
     ors_.clear();
+}
+
+double clsAccessory::Operation() const {
+    return operation_ + (gInstallation ? gInstallation->CurrentOperation() : 0.0);
+}
+
+// -- look ---------------------------------------------------------------------------------------
+
+std::int32_t clsAccessory::Color() const {
+    return lamp_ ? lamp_->FillColor : color_;
+}
+
+void clsAccessory::SetColor(std::int32_t color) {
+    color_ = color;
+    if (control_) control_->BackColor = color;
+    if (lamp_) lamp_->FillColor = color;
+    GraphicChanged();
+}
+
+void clsAccessory::SetBackstyle(int style) {
+    backstyle_ = style;
+    if (control_) control_->BackStyle = style;
+    GraphicChanged();
+}
+
+void clsAccessory::SetBorderstyle(int style) {
+    borderstyle_ = style;
+    if (control_) control_->BorderStyle = style;
+    GraphicChanged();
+}
+
+void clsAccessory::SetVisible(bool visible) {
+    if (!control_) return;
+    control_->ImageVisible = visible;
+    // The label stays shown; hidden it is transparent and without border.
+    control_->BackStyle = visible ? backstyle_ : 0;
+    control_->BorderStyle = visible ? borderstyle_ : 0;
+    GraphicChanged();
+}
+
+void clsAccessory::SetFixed(bool fixed) {
+    if (control_) control_->Fixed = fixed;
+}
+
+void clsAccessory::SetStretch(bool stretch) {
+    if (!control_) return;
+    control_->Stretch = stretch;
+    GraphicChanged();
+}
+
+void clsAccessory::LoadLamp() {
+    LampShape shape;
+    shape.rect = {control_ ? control_->label.Left : 0, control_ ? control_->label.Top : 0, kLampSize,
+                  kLampSize};
+    shape.FillColor = control_ ? control_->BackColor : color_;
+    lamp_ = shape;
+    if (control_) {
+        control_->LabelToFront();
+        lamp_->Z = control_->LabelZ;
+    }
+}
+
+void clsAccessory::UnloadLamp() {
+    lamp_.reset();
+}
+
+void clsAccessory::SetTyp(const QString& value) {
+    if (Typ() == kLamp) {
+        UnloadLamp();
+        SetVisible(true);
+        if (HasNode()) SetNodeImage(kClassName);
+    }
+    StoreTyp(value);
+    if (value == kLamp) {
+        LoadLamp();
+        SetVisible(false);
+        if (HasNode()) SetNodeImage(kLamp);
+    }
+    RemoveAllChildren();
+    if (!gLoadingInstallation && HasNode()) {
+        if (value == kUserAccessory) SetText(Translate(kUserAccessory));
+        SetDefaultImage(this);
+        // Laying out a position's accessories again belongs to the main graphic.
+        HookRedrawMain();
+    }
+    ActivatedColor = ActivationColorOf(kClassName, value).value_or(0);
+    if (value != kLamp)
+        SetColor(DefaultColorOf(kClassName, value));
+    else
+        SetVisible(false);
+    if (value == kExternalLiftout) {
+        LidStatus = 0;
+        int count = 0;
+        bool counted = false;
+        for (ModelObject* o : GetObjectsOfClass(kClassName, nullptr, true, kExternalLiftout)) {
+            ++count;
+            if (o == this) counted = true;
+        }
+        LiftoutIndex = counted ? count : count + 1;
+        PortControl = kLiftoutPortBase + LiftoutIndex;
+    }
+    if (value == QLatin1String("Agitation")) AgitationDirection = -1;
+}
+
+void clsAccessory::SetNode() {
+    ModelObject::SetNode();
+    SetTyp(Typ());
+}
+
+void clsAccessory::SetImage(const QString& name) {
+    const QString stored = AdoptImageName(name);
+    const std::optional<QSizeF> picture = stored.isEmpty() ? std::nullopt : PictureSizeTwips(stored);
+    // The name is kept even when the images folder has no such picture.
+    image_ = stored;
+    if (picture && control_) {
+        control_->Picture = stored;
+        control_->Stretch = !kUnstretchedTypes.contains(Typ());
+        if (!control_->Stretch) {
+            control_->label.Width = static_cast<float>(picture->width());
+            control_->label.Height = static_cast<float>(picture->height());
+            control_->image.Width = control_->label.Width;
+            control_->image.Height = control_->label.Height;
+        }
+        SetBackstyle(0);
+        SetBorderstyle(0);
+        control_->ImageToFront();
+    }
+    if (!gLoadingInstallation && HasNode() && Typ() == kUserAccessory) {
+        QString text = Translate(BaseNameOfImage(stored));
+        if (ModelObject* position = FindParentOfClass(Parent(), QStringLiteral("Position")))
+            text += QStringLiteral(", ") + position->Text();
+        SetText(text);
+    }
+    GraphicChanged();
+}
+
+void clsAccessory::SetActivatedImage(const QString& name) {
+    const QString stored = AdoptImageName(name);
+    if (!stored.isEmpty() && !PictureSizeTwips(stored)) return;
+    if (control_) {
+        control_->Picture = stored;
+        control_->BackStyle = stored.isEmpty() ? 1 : 0;
+    }
+    activatedImage_ = stored;
+    if (!image_.isEmpty() && control_ && PictureSizeTwips(image_)) control_->Picture = image_;
+    GraphicChanged();
+}
+
+// -- graphic ------------------------------------------------------------------------------------
+
+void clsAccessory::Move(float x, float y, float w, float h, bool forced) {
+    GraphicControl* c = control_.get();
+    if (!c) return;
+    if (c->Fixed && !forced) {
+        if (gLoadingInstallation) {
+            c->label = {x, y, w, h};
+            if (lamp_) lamp_->rect = {x, y, w, h};
+            GraphicChanged();
+        }
+        return;
+    }
+    const float oldLeft = c->label.Left, oldTop = c->label.Top;
+    if (w == 0) w = lamp_ ? lamp_->rect.Width : c->label.Width;
+    if (h == 0) h = lamp_ ? lamp_->rect.Height : c->label.Height;
+    const bool hasPicture = !c->Picture.isEmpty();
+    if (hasPicture && !c->Stretch)
+        if (auto size = PictureSizeTwips(c->Picture)) {
+            w = static_cast<float>(size->width());
+            h = static_cast<float>(size->height());
+        }
+    if (lamp_) {
+        // A lamp stays round: the changed side decides.
+        const float side = w == c->label.Width ? h : w;
+        w = h = side;
+        lamp_->rect = {x, y, side, side};
+        lamp_->Z = c->LabelZ + 1;
+    }
+    if (hasPicture) {
+        if (c->Stretch) {
+            c->image = {x, y, w, h};
+        } else {
+            w = c->image.Width;
+            h = c->image.Height;
+            c->image = {x, y, w, h};
+        }
+    }
+    c->label = {x, y, w, h};
+    ShiftChildControls(this, {kClassName, QStringLiteral("Maintenance"), QStringLiteral("User Object")},
+                       x - oldLeft, y - oldTop);
+    height = static_cast<std::int32_t>(std::lround(c->label.Height));
+    top = static_cast<std::int32_t>(std::lround(c->label.Top));
+    GraphicChanged();
+}
+
+void clsAccessory::Zorder(int pos) {
+    GraphicControl* c = control_.get();
+    if (!c) return;
+    if (pos == 1) {
+        c->LabelToBack();
+        c->ImageToBack();
+    } else {
+        c->LabelToFront();
+        c->ImageToFront();
+    }
+    GraphicChanged();
+}
+
+void clsAccessory::AddToBasketsCount() {
+    for (ModelObject* o : GetObjectsOfClass(kClassName, this, true))
+        o->SetBasketsCount(o->BasketsCount() + 1);
+}
+
+ModelObject* clsAccessory::CopyObject(ModelObject* target) {
+    if (!target) return nullptr;
+    target->SetTyp(Typ());
+    target->SetDescription(Description());
+    target->SetImage(Image());
+    return target;
+}
+
+void clsAccessory::Remove() {
+    // Outputs and inputs refer to the accessory weakly: they forget it once it is gone.
+    if (HasNode()) HookMarkObjectRemoved(this);
+    RemoveAllChildren();
+    ors_.clear();
+    UnloadLamp();
+    RemoveNodeAndDestroy();
+}
+
+// -- text record --------------------------------------------------------------------------------
+
+QString clsAccessory::MakeData() {
+    QString record = MakeRecordHead(*this, kClassName, Typ());
+    record += FieldWriter().Add(static_cast<qint64>(basketsCount_)).Text();
+    if (control_) {
+        if (lamp_) control_->label = lamp_->rect;
+        record += MakeControlData(*control_);
+    }
+    FieldWriter w;
+    w.Add(image_);
+    w.Add(static_cast<qint64>(ActivatedColor));
+    w.AddFlag(Fixed());
+    w.AddFlag(Stretch());
+    w.AddFlag(Visible());
+    const ModelObject* owner = Parent();
+    w.Add(Typ() == kActivator && owner ? owner->Key() : QString());
+    record += w.Text();
+    record += QString::number(PortAssigned ? PortNumber : 0) + kPortEnd;
+    return record;
+}
+
+void clsAccessory::ReadData(const QString& rest) {
+    FieldReader reader(rest);
+    const RecordHead head = ReadRecordHead(reader);
+    if (head.present < 4) return;
+    SetKey(head.key);
+    SetTyp(head.type);
+    SetText(head.text);
+    SetDescription(head.description);
+    const auto count = reader.Next();
+    if (!count) return;
+    basketsCount_ = static_cast<std::int32_t>(std::floor(LeadingNumber(*count)));
+    if (control_) {
+        ReadControlData(reader, *control_);
+        color_ = control_->BackColor;
+        if (lamp_) lamp_->FillColor = color_;
+        backstyle_ = control_->BackStyle;
+        borderstyle_ = control_->BorderStyle;
+    }
+    if (auto f = reader.Next()) {
+        if (!f->isEmpty()) SetImage(*f);
+    }
+    if (auto f = reader.Next()) {
+        if (!f->isEmpty()) ActivatedColor = static_cast<std::int32_t>(WholeNumber(*f));
+    }
+    if (auto f = reader.Next()) SetFixed(FieldFlag(*f));
+    if (auto f = reader.Next()) SetStretch(FieldFlag(*f));
+    if (auto f = reader.Next()) SetVisible(FieldFlag(*f));
+    if (auto f = reader.Next()) {
+        if (f->size() > 1)
+            if (auto* owner = dynamic_cast<ActivatorOwner*>(gNodes().FindByKey(*f))) {
+                if (dynamic_cast<ModelObject*>(owner)->ClassName() == QLatin1String("Bar Code Reader"))
+                    owner->SetActivator(this);
+            }
+    }
+    if (auto f = reader.NextUntil(kPortEnd)) {
+        const int port = static_cast<int>(WholeNumber(*f));
+        if (port != 0) {
+            PortNumber = port;
+            PortAssigned = true;
+        }
+    }
+    PlaceAfterReading();
+}
+
+void clsAccessory::PlaceAfterReading() {
+    GraphicControl* c = control_.get();
+    if (!c) return;
+    if (lamp_) {
+        lamp_->rect.Left = c->label.Left;
+        lamp_->rect.Top = c->label.Top;
+        if (c->label.Width < kLampMinimum || c->label.Height < kLampMinimum) {
+            c->label.Width = kLampMinimum;
+            c->label.Height = kLampMinimum;
+        }
+        lamp_->rect.Width = c->label.Width;
+        lamp_->rect.Height = c->label.Height;
+    }
+    const TwipsRect r = c->label;
+    Move(r.Left, r.Top, r.Width, r.Height, false);
+    if (c->Stretch) {
+        c->image = c->label;
+    } else if (auto size = PictureSizeTwips(c->Picture)) {
+        c->image = {c->label.Left, c->label.Top, static_cast<float>(size->width()),
+                    static_cast<float>(size->height())};
+    } else {
+        c->image.Left = c->label.Left;
+        c->image.Top = c->label.Top;
+    }
+    GraphicChanged();
 }
 
 } // namespace orbel

@@ -1,7 +1,13 @@
 #include "model/clsBasketCodeReader.h"
 
-#include "model/ObjectKinds.h"
+#include "model/ImageFiles.h"
+#include "model/ModelHooks.h"
+#include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
+#include "shell/Translate.h"
+
+#include <cmath>
+#include <memory>
 
 namespace orbel {
 
@@ -9,8 +15,138 @@ static const ClassRegistration regOpticalBasketCodeReader{
     QStringLiteral("Optical Basket Code Reader"), [] { return std::make_unique<clsBasketCodeReader>(); }};
 
 clsBasketCodeReader::clsBasketCodeReader() : ModelObject(kClassName) {
-    CreateControl();
+    GraphicControl* c = CreateControl();
+    c->LabelToFront();
+    c->BackStyle = 0;
+    c->BorderStyle = 0;
+    c->image = c->label;
+    SetTypes({QStringLiteral("1 sensor"), QStringLiteral("2 sensors"), QStringLiteral("3 sensors"),
+              QStringLiteral("4 sensors"), QStringLiteral("5 sensors"), QStringLiteral("6 sensors")});
+    SetTyp(QStringLiteral("3 sensors"));
     RegisterAllowedObjects(ClassName(), {});
+}
+
+QString clsBasketCodeReader::PictureOfType(const QString& type) {
+    return QStringLiteral("Optical Basket code Reader x %1.ico").arg(WholeNumber(type));
+}
+
+void clsBasketCodeReader::SetTyp(const QString& value) {
+    StoreTyp(value);
+    if (HasNode() && !value.isEmpty())
+        SetText(Translate(kClassName) + QStringLiteral(", ") + Translate(value));
+    SetImage(PictureOfType(value));
+}
+
+void clsBasketCodeReader::SetNode() {
+    SetText(Translate(kClassName));
+}
+
+void clsBasketCodeReader::SetVisible(bool visible) {
+    if (!control_) return;
+    control_->ImageVisible = visible;
+    GraphicChanged();
+}
+
+void clsBasketCodeReader::SetFixed(bool fixed) {
+    if (control_) control_->Fixed = fixed;
+}
+
+void clsBasketCodeReader::SetStretch(bool stretch) {
+    if (!control_) return;
+    control_->Stretch = stretch;
+    GraphicChanged();
+}
+
+void clsBasketCodeReader::SetImage(const QString& name) {
+    // Only pictures of the installation's images folder are shown; a name with a folder is
+    // reduced to its file name there.
+    const QString bare = BareFileName(name);
+    const std::optional<QSizeF> picture = PictureSizeTwips(bare);
+    if (!picture) return; // nothing changes
+    if (GraphicControl* c = control_.get()) {
+        c->Picture = bare;
+        c->ImageToFront();
+        c->label.Width = static_cast<float>(picture->width());
+        c->label.Height = static_cast<float>(picture->height());
+        c->image.Width = c->label.Width;
+        c->image.Height = c->label.Height;
+    }
+    mImage_ = bare;
+    GraphicChanged();
+}
+
+void clsBasketCodeReader::Move(float x, float y, float w, float h) {
+    GraphicControl* c = control_.get();
+    if (!c || c->Fixed) return;
+    c->label = {x, y, w, h};
+    c->image = {x, y, w, h};
+    c->LabelToFront();
+    c->ImageToFront();
+    GraphicChanged();
+}
+
+void clsBasketCodeReader::Zorder(int pos) {
+    GraphicControl* c = control_.get();
+    if (!c) return;
+    if (pos == 0) {
+        c->LabelToFront();
+        c->ImageToFront();
+    } else if (pos == 1) {
+        c->LabelToBack();
+        c->ImageToBack();
+    }
+    GraphicChanged();
+}
+
+void clsBasketCodeReader::PlacePicture() {
+    GraphicControl* c = control_.get();
+    if (!c) return;
+    const TwipsRect r = c->label;
+    const bool fixed = c->Fixed;
+    c->Fixed = false; // the reader takes its own rectangle again whatever its pinning
+    Move(r.Left, r.Top, r.Width, r.Height);
+    c->Fixed = fixed;
+    if (c->Stretch) {
+        c->image = c->label;
+    } else if (auto size = PictureSizeTwips(c->Picture)) {
+        c->image = {c->label.Left, c->label.Top, static_cast<float>(size->width()),
+                    static_cast<float>(size->height())};
+    }
+    GraphicChanged();
+}
+
+void clsBasketCodeReader::Remove() {
+    HookMarkObjectRemoved(this);
+    RemoveAllChildren();
+    RemoveNodeAndDestroy();
+}
+
+QString clsBasketCodeReader::MakeData() {
+    QString record = MakeRecordHead(*this, kClassName, Typ());
+    record += FieldWriter().Add(static_cast<qint64>(basketsCount_)).Text();
+    if (control_) record += MakeControlData(*control_);
+    FieldWriter w;
+    w.Add(mImage_).AddFlag(Fixed()).AddFlag(Stretch()).AddFlag(Visible());
+    return record + w.Text();
+}
+
+void clsBasketCodeReader::ReadData(const QString& rest) {
+    FieldReader reader(rest);
+    const RecordHead head = ReadRecordHead(reader);
+    if (head.present < 4) return;
+    SetKey(head.key);
+    SetTyp(head.type); // the type's picture, replaced below by a stored one
+    SetText(head.text);
+    SetDescription(head.description);
+    const auto count = reader.Next();
+    if (!count) return;
+    basketsCount_ = static_cast<std::int32_t>(std::floor(LeadingNumber(*count)));
+    if (control_) ReadControlData(reader, *control_);
+    if (auto f = reader.Next()) SetImage(*f);
+    if (auto f = reader.Next()) SetFixed(FieldFlag(*f));
+    if (auto f = reader.Next()) SetStretch(FieldFlag(*f));
+    if (auto f = reader.Next()) SetVisible(FieldFlag(*f));
+    PlacePicture();
 }
 
 } // namespace orbel

@@ -1,5 +1,7 @@
 #pragma once
-// clsBasketCodeReader: stored class name "Optical Basket Code Reader".
+// An optical basket code reader: one to six optical sensors that read a basket's code,
+// hung below a position or a module. Its type says how many sensors it has and chooses
+// its picture.
 
 #include "model/ModelGlobals.h"
 #include "model/ModelObject.h"
@@ -10,6 +12,34 @@ class clsBasketCodeReader : public ModelObject {
 public:
     static inline const QString kClassName = QStringLiteral("Optical Basket Code Reader");
     clsBasketCodeReader();
+
+    // The picture of a type: "Optical Basket code Reader x " + its number of sensors + ".ico".
+    static QString PictureOfType(const QString& type);
+
+    void SetTyp(const QString& value) override;
+    void SetNode() override;
+    std::int32_t BasketsCount() const override { return basketsCount_; }
+    void SetBasketsCount(std::int32_t count) override { basketsCount_ = count; }
+    bool Visible() const override { return control_ && control_->ImageVisible; }
+    void SetVisible(bool visible) override;
+    bool Fixed() const override { return control_ && control_->Fixed; }
+    void SetFixed(bool fixed) override;
+    QString Image() const override { return mImage_; }
+    void SetImage(const QString& name) override;
+    bool Stretch() const { return control_ && control_->Stretch; }
+    void SetStretch(bool stretch);
+    void Move(float x, float y, float w, float h) override;
+    void Zorder(int pos) override;
+    void Remove() override;
+    void RemoveChildren() override { RemoveAllChildren(); }
+    QString MakeData() override;
+    void ReadData(const QString& rest) override;
+
+private:
+    void PlacePicture();
+
+    QString mImage_;
+    std::int32_t basketsCount_ = 0;
 };
 
 } // namespace orbel

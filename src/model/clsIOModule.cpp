@@ -1,16 +1,101 @@
 #include "model/clsIOModule.h"
 
-#include "model/ObjectKinds.h"
+#include "model/ModelHooks.h"
+#include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
+#include "shell/Translate.h"
 
 namespace orbel {
 
-static const ClassRegistration regIOModule{QStringLiteral("IO Module"),
-                                           [] { return std::make_unique<clsIOModule>(); }};
+static const ClassRegistration regIOModule{clsIOModule::kClassName, [] { return std::make_unique<clsIOModule>(); }};
 
 clsIOModule::clsIOModule() : ModelObject(kClassName) {
-    CreateControl();
+    for (int k = 1; k <= kIOs; ++k) {
+        auto out = std::make_unique<clsExtOutput>();
+        out->SetParent(this);
+        out->Index = k;
+        outputs_.push_back(std::move(out));
+        auto in = std::make_unique<clsExtInput>();
+        in->SetParent(this);
+        in->Index = k;
+        inputs_.push_back(std::move(in));
+    }
     RegisterAllowedObjects(ClassName(), {});
 }
+
+clsIOModule::~clsIOModule() = default;
+
+clsExtInput* clsIOModule::Input(int b) const {
+    return b >= 1 && b <= static_cast<int>(inputs_.size()) ? inputs_[static_cast<std::size_t>(b - 1)].get() : nullptr;
+}
+
+clsExtOutput* clsIOModule::Output(int b) const {
+    return b >= 1 && b <= static_cast<int>(outputs_.size()) ? outputs_[static_cast<std::size_t>(b - 1)].get()
+                                                             : nullptr;
+}
+
+std::vector<clsExtInput*> clsIOModule::Inputs() const {
+    std::vector<clsExtInput*> out;
+    for (const auto& i : inputs_) out.push_back(i.get());
+    return out;
+}
+
+std::vector<clsExtOutput*> clsIOModule::Outputs() const {
+    std::vector<clsExtOutput*> out;
+    for (const auto& o : outputs_) out.push_back(o.get());
+    return out;
+}
+
+void clsIOModule::SetTyp(const QString& value) {
+    StoreTyp(value);
+    if (!value.isEmpty() && HasNode()) SetText(Translate(value));
+}
+
+void clsIOModule::SetNode() { SetText(Translate(kClassName)); }
+
+ModelObject* clsIOModule::CopyObject(ModelObject* target) {
+    if (!target) return nullptr;
+    target->SetTyp(Typ());
+    target->SetDescription(Description());
+    return target;
+}
+
+void clsIOModule::Remove() {
+    HookMarkObjectRemoved(this);
+    RemoveChildren();
+    for (auto& o : outputs_) o->Remove();
+    for (auto& i : inputs_) i->Remove();
+    // The panel collects its modules from the tree, so the others are numbered again the
+    // next time its list is asked for.
+    RemoveNodeAndDestroy();
+}
+
+void clsIOModule::RemoveConnections() {
+    for (auto& o : outputs_) o->SwitchOffAndDisconnectAll();
+}
+
+void clsIOModule::RemoveInputConnections() {
+    for (auto& i : inputs_) i->SetObject(nullptr);
+}
+
+// The record holds the common head only; the wiring of the module's inputs and outputs is
+// saved in the project file's input and output sections.
+QString clsIOModule::MakeData() { return MakeRecordHead(*this, kClassName, Typ()); }
+
+void clsIOModule::ReadData(const QString& rest) {
+    FieldReader reader(rest);
+    const RecordHead head = ReadRecordHead(reader);
+    if (head.present < 4) return;
+    SetKey(head.key);
+    StoreTyp(head.type);
+    SetText(head.text);
+    SetDescription(head.description);
+}
+
+int clsExtOutput::ConsecutiveIndex() const { return 8 * ((parent_ ? parent_->id : 0) - 1) + Index; }
+
+int clsExtOutput::Number() const { return gUnitIOs + ConsecutiveIndex(); }
+
+int clsExtInput::Number() const { return gUnitIOs + 8 * ((parent_ ? parent_->id : 0) - 1) + Index; }
 
 } // namespace orbel

@@ -2,6 +2,7 @@
 
 #include "model/ModelHooks.h"
 #include "model/ModelQueries.h"
+#include "model/PositionIds.h"
 #include "model/clsAllowedObject.h"
 #include "model/clsCleaningLine.h"
 #include "model/clsMasterBasket.h"
@@ -25,6 +26,7 @@ const QString kRobotLetters = QStringLiteral("ABCDEFGHIJKLMNOP");
 
 clsInstallation::clsInstallation() : ModelObject(kClassName) {
     gInstallation = this;
+    gAllowedPositionIds = GetAllowedPositionsSequence(false);
     InitializeFamilies();
     Started = QDateTime::currentDateTime();
     RegisterAllowedObjects(ClassName(), {

@@ -1,7 +1,11 @@
 #include "model/clsInstrumentsBus.h"
 
-#include "model/ObjectKinds.h"
+#include "model/ModelHooks.h"
+#include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
+#include "shell/Translate.h"
+
+#include <memory>
 
 namespace orbel {
 
@@ -9,7 +13,60 @@ static const ClassRegistration regInstrumentsBus{QStringLiteral("Instruments Bus
                                                  [] { return std::make_unique<clsInstrumentsBus>(); }};
 
 clsInstrumentsBus::clsInstrumentsBus() : ModelObject(kClassName) {
+    gInstrumentsBus = this;
     RegisterAllowedObjects(ClassName(), {});
+}
+
+clsInstrumentsBus::~clsInstrumentsBus() = default;
+
+void clsInstrumentsBus::SetPortNumber(int port) {
+    gInstrumentsPort.PortNumber = port;
+    PortAssigned = true;
+}
+
+void clsInstrumentsBus::ConnectTo(ModelObject* instrument) {
+    if (instrument && !Connections.Contains(instrument)) Connections.Add(instrument);
+}
+
+void clsInstrumentsBus::SetNode() {
+    SetText(Translate(kClassName));
+}
+
+std::int32_t clsInstrumentsBus::BasketsCount() const {
+    return Parent() ? Parent()->BasketsCount() : 0;
+}
+
+ModelObject* clsInstrumentsBus::CopyObject(ModelObject* target) {
+    if (!target) return nullptr;
+    target->SetTyp(Typ());
+    target->SetDescription(Description());
+    return target;
+}
+
+void clsInstrumentsBus::Remove() {
+    HookMarkObjectRemoved(this);
+    Connections.Clear();
+    Instruments.Clear();
+    RemoveNodeAndDestroy();
+}
+
+QString clsInstrumentsBus::MakeData() {
+    return MakeRecordHead(*this, kClassName, Typ()) +
+           FieldWriter().Add(PortAssigned ? PortNumber() : 0).Text();
+}
+
+void clsInstrumentsBus::ReadData(const QString& rest) {
+    FieldReader reader(rest);
+    const RecordHead head = ReadRecordHead(reader);
+    if (head.present < 4) return;
+    SetKey(head.key);
+    StoreTyp(head.type);
+    SetText(head.text);
+    SetDescription(head.description);
+    if (auto f = reader.Next()) {
+        const int port = static_cast<int>(WholeNumber(*f));
+        if (port != 0) SetPortNumber(port);
+    }
 }
 
 } // namespace orbel

@@ -1,7 +1,8 @@
 #pragma once
-// clsLiquid: stored class name "Liquid".
+// The bath of a tank: a liquid of one of the liquid types, drawn as a coloured band over
+// the lower part of its position, counting the baskets that passed through it.
 
-#include "model/ModelGlobals.h"
+#include "model/EquipmentGraphics.h"
 #include "model/ModelObject.h"
 
 namespace orbel {
@@ -10,6 +11,36 @@ class clsLiquid : public ModelObject {
 public:
     static inline const QString kClassName = QStringLiteral("Liquid");
     clsLiquid();
+
+    bool FixedFlag = false; // kept, not stored; the liquid's own Move ignores it
+
+    void SetTyp(const QString& value) override;
+    void SetNode() override;
+    double Operation() const override;
+    void SetOperation(double hours) override { operation_ = hours; }
+    std::int32_t BasketsCount() const override { return basketsCount_; }
+    void SetBasketsCount(std::int32_t count) override { basketsCount_ = count; }
+    bool Visible() const override { return control_ && control_->ImageVisible; }
+    void SetVisible(bool visible) override;
+    QString Image() const override { return image_; }
+    void SetImage(const QString& name) override;
+    QString Caption() const override { return control_ ? control_->Caption : QString(); }
+    void SetCaption(const QString& text) override;
+    std::int32_t Color() const override { return control_ ? control_->BackColor : 0; }
+    void SetColor(std::int32_t color) override;
+    // Places the liquid on its position's graphic; the arguments are not used.
+    void Move(float x, float y, float w, float h) override;
+    void Zorder(int pos) override;
+    ModelObject* CopyObject(ModelObject* target) override;
+    void Remove() override;
+    QString MakeData() override;
+    void ReadData(const QString& rest) override;
+
+private:
+    QString image_;
+    std::int32_t basketsCount_ = 0;
+    double operation_ = 0;
+    HiddenLabelStyles hidden_;
 };
 
 } // namespace orbel

@@ -1,31 +1,152 @@
 #pragma once
-// clsPosition: stored class name "Position".
+// A basket position of the cleaning line (tank, loading or unloading station, oven,
+// chain, dryer ...): its type and ID, line-order flags, capacity, the residence rules as
+// defaults and per basket code (1 to 64), its picture, and its text record.
 
-#include "model/ModelGlobals.h"
+#include "model/EquipmentGraphics.h"
 #include "model/ModelObject.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
 
 namespace orbel {
 
 class clsPosition : public ModelObject {
 public:
+    static constexpr int kCodes = 64;
+
     static inline const QString kClassName = QStringLiteral("Position");
     clsPosition();
 
-    // Line order and numbering (set by OrderLinePositions / RenameAllPositions).
-    QString ID;            // position ID (stored form)
-    int LineIndex = 0;     // place in the line, from 1
-    bool Carrello = false; // the parent module is a carriage
-    QString Enumerator;    // number shown in the node text («03», «07.2»)
-    int ChainIndex = 0;    // chain the position belongs to (0: none)
-    bool Loading = false;  // marked from the master baskets
+    // -- public variables (other classes read and write them directly) -------------------
+    QString ID; // the position ID (stored form); a file restores it from the line sequence
+    int LineIndex = 0;
+    bool RegisterVisit = true;
+    bool Loading = false;
     bool Unloading = false;
-    bool Renamed = false; // the user named it
-    bool RespectMax = false;
-    bool RegisterVisit = false;
-    int Transfer = 0; // transfer position mark (> 0)
+    int Transfer = 0;
+    bool MovingChain = false;
+    std::int32_t ChainIndex = 0;
+    // Places added to an oven's capacity while a run goes on; never written to a file.
+    int OvenTrimmer = 0;
+    bool Renamed = false;
+    QString Enumerator;
+    int Cell = 0;
+    bool Carrello = false;
+    int ICP = 0;
+    bool Interference = false;
+    int UnhookLeft = 0;
+    QString LatestBasketStack;
+    double FinishedInOven = 1;
+    // Baskets on the position and of the blocking test (the basket records own them).
+    ObjectRefList<ModelObject> Baskets;
+    ObjectRefList<ModelObject> TestBaskets;
 
-    // Renames the accessories below the position.
-    virtual void RenameAllAccessories() {}
+    // -- residence rules --------------------------------------------------------------------
+    // True when a defined basket code has a value of its own (never for loading/unloading).
+    bool IndividualTimes() const;
+    // The four defaults; setting one may carry it over to the defined codes (asking first
+    // when their values differ).
+    std::int32_t MinTime() const { return minTime_; }
+    void SetMinTime(std::int32_t seconds);
+    std::int32_t RespectMax() const { return respectMax_; }
+    void SetRespectMax(std::int32_t seconds);
+    std::int32_t MinProcess() const { return minProcess_; }
+    void SetMinProcess(double seconds);
+    std::int32_t MaxProcess() const { return maxProcess_; }
+    void SetMaxProcess(std::int32_t seconds);
+    // Per basket code 1..64; a code outside that range is ignored and reads 0.
+    std::int32_t CodeMinTime(int code) const { return Get(codeMinTime_, code); }
+    void SetCodeMinTime(int code, std::int32_t v) { Set(codeMinTime_, code, v); }
+    std::int32_t CodeRespectMax(int code) const { return Get(codeRespectMax_, code); }
+    void SetCodeRespectMax(int code, std::int32_t v) { Set(codeRespectMax_, code, v); }
+    std::int32_t CodeMin(int code) const { return Get(codeMin_, code); }
+    void SetCodeMin(int code, std::int32_t v) { Set(codeMin_, code, v); }
+    std::int32_t CodeMax(int code) const { return Get(codeMax_, code); }
+    void SetCodeMax(int code, std::int32_t v) { Set(codeMax_, code, v); }
+    // Kept in memory only.
+    int Fifo(int index) const { return Get(fifo_, index); }
+    void SetFifo(int index, int v) { Set(fifo_, index, v); }
+
+    // -- identity and capacity ----------------------------------------------------------------
+    int MaxBaskets() const { return maxBaskets_; }
+    void SetMaxBaskets(int n) { maxBaskets_ = n; }
+    double Residence() const { return residence_; }
+    void SetResidence(double value) { residence_ = value; }
+
+    // One-letter denomination; empty t becomes the type, empty lt the liquid's type.
+    QString Denomination(QString* t = nullptr, QString* lt = nullptr) const;
+    QString DenominationHelp(const QString& letters = {}) const;
+    // Node texts of the accessories (and user objects) below the position.
+    void RenameAccessories(const QString& type);
+    virtual void RenameAllAccessories();
+
+    // -- common protocol ----------------------------------------------------------------------
+    void SetTyp(const QString& value) override;
+    void SetNode() override;
+    double Operation() const override;
+    void SetOperation(double hours) override { operation_ = hours; }
+    std::int32_t BasketsCount() const override { return basketsCount_; }
+    void SetBasketsCount(std::int32_t count) override { basketsCount_ = count; }
+    void Move(float x, float y, float w, float h) override;
+    // The caller's width and height receive the picture's own size for an unstretched picture.
+    void MoveTo(float x, float y, float& w, float& h);
+    void Zorder(int pos) override;
+    bool Visible() const override { return control_ && control_->ImageVisible; }
+    void SetVisible(bool visible) override;
+    bool Fixed() const override { return control_ && control_->Fixed; }
+    void SetFixed(bool fixed) override;
+    QString Image() const override { return image_; }
+    void SetImage(const QString& name) override;
+    QString Caption() const override { return control_ ? control_->Caption : QString(); }
+    void SetCaption(const QString& text) override;
+    std::int32_t Color() const override { return control_ ? control_->BackColor : 0; }
+    void SetColor(std::int32_t color) override;
+    ModelObject* CopyObject(ModelObject* target) override;
+    void Remove() override;
+    void RemoveChildren() override { RemoveAllChildren(); }
+    QString MakeData() override;
+    void ReadData(const QString& rest) override;
+
+private:
+    using CodeArray = std::array<std::int32_t, kCodes + 1>;
+    static std::int32_t Get(const CodeArray& a, int code) {
+        return code >= 1 && code <= kCodes ? a[code] : 0;
+    }
+    static void Set(CodeArray& a, int code, std::int32_t v) {
+        if (code >= 1 && code <= kCodes) a[code] = v;
+    }
+    // Carries a new default over to the per-code values of the defined codes.
+    void CarryOver(CodeArray& values, std::int32_t oldDefault, std::int32_t newValue,
+                   const QString& titleMenu, const QString& remark);
+    void ReadCodeGroups(class FieldReader& reader);
+    void CreateDefaultChildren();
+    ModelObject* Liquid() const;
+
+    int maxBaskets_ = 1;
+    std::int32_t basketsCount_ = 0;
+    double operation_ = 0;
+    double residence_ = 0;
+    std::int32_t minTime_ = 0;
+    std::int32_t respectMax_ = 0;
+    std::int32_t minProcess_ = 0;
+    std::int32_t maxProcess_ = 0;
+    CodeArray codeMinTime_{};
+    CodeArray codeRespectMax_{};
+    CodeArray codeMin_{};
+    CodeArray codeMax_{};
+    std::array<int, kCodes + 1> fifo_{};
+    QString image_;
+    HiddenLabelStyles hidden_;
 };
+
+// The basket codes of the master baskets that are not templates, in master-basket order,
+// a code repeated when two master baskets share it (the order of the per-code groups of a
+// position record).
+std::vector<int> GetAllCodes();
+// The defined codes: the same codes ascending, each once.
+std::vector<int> DefinedBasketCodes();
 
 } // namespace orbel

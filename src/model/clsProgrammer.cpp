@@ -1,1 +1,69 @@
 #include "model/clsProgrammer.h"
+
+#include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
+#include "model/clsRobot.h"
+#include "shell/Translate.h"
+
+namespace orbel {
+
+clsProgrammer::clsProgrammer(clsRobot* robot) : Name(Translate(kClassName)), parent_(robot) {
+    RenumberRobots();
+    const int n = gRobots.Count() + 1;
+    if (n > kMaxUnits) return;
+    PortIndex = 2 + n;
+    id = 0;
+    for (int k = 1; k <= gMaxIOs; ++k) {
+        auto out = std::make_unique<clsOutput>();
+        out->SetParent(this);
+        out->Index = k;
+        outputs_.push_back(std::move(out));
+        auto in = std::make_unique<clsInput>();
+        in->SetParent(this);
+        in->Index = k;
+        inputs_.push_back(std::move(in));
+    }
+}
+
+clsProgrammer::~clsProgrammer() = default;
+
+clsOutput* clsProgrammer::Output(int k) const {
+    return k >= 1 && k <= static_cast<int>(outputs_.size()) ? outputs_[static_cast<std::size_t>(k - 1)].get()
+                                                            : nullptr;
+}
+
+clsInput* clsProgrammer::Input(int k) const {
+    return k >= 1 && k <= static_cast<int>(inputs_.size()) ? inputs_[static_cast<std::size_t>(k - 1)].get() : nullptr;
+}
+
+std::vector<clsOutput*> clsProgrammer::Outputs() const {
+    std::vector<clsOutput*> out;
+    for (const auto& o : outputs_) out.push_back(o.get());
+    return out;
+}
+
+std::vector<clsInput*> clsProgrammer::Inputs() const {
+    std::vector<clsInput*> out;
+    for (const auto& i : inputs_) out.push_back(i.get());
+    return out;
+}
+
+void clsProgrammer::Remove() {
+    for (auto& o : outputs_) o->Remove();
+    for (auto& i : inputs_) i->Remove();
+    outputs_.clear();
+    inputs_.clear();
+    PortIndex = 0;
+    IOs = nullptr;
+    parent_.reset();
+}
+
+void clsProgrammer::RemoveConnections() {
+    for (auto& o : outputs_) o->SwitchOffAndDisconnectAll();
+}
+
+void clsProgrammer::RemoveInputConnections() {
+    for (auto& i : inputs_) i->SetObject(nullptr);
+}
+
+} // namespace orbel

@@ -1,15 +1,63 @@
 #pragma once
 // clsProgrammer: the programming unit of a robot, class name "Programming Unit". Owned by its
-// robot; it has no node and is not made by the factory.
+// robot; it has no node and is not made by the factory. It holds gMaxIOs inputs and outputs;
+// only the first gUnitIOs are its own, the numbers above belong to the IO modules.
 
 #include "model/ModelObject.h"
+#include "model/clsInput.h"
+#include "model/clsOutput.h"
+
+#include <memory>
+#include <vector>
 
 namespace orbel {
+
+class clsRobot;
+class IOPanel;
 
 class clsProgrammer : public WeakTarget {
 public:
     static inline const QString kClassName = QStringLiteral("Programming Unit");
+    // The units of robots beyond this number get no port and no inputs and outputs.
+    static constexpr int kMaxUnits = 16;
+
+    // Made when its robot is made, before the robot is in the tree: the robots are numbered
+    // again and the new one counts as one more.
+    explicit clsProgrammer(clsRobot* robot = nullptr);
+    ~clsProgrammer() override;
+    clsProgrammer(const clsProgrammer&) = delete;
+    clsProgrammer& operator=(const clsProgrammer&) = delete;
+
     QString ClassName() const { return kClassName; }
+    QString Name;
+    QString Description;
+    int id = 0;             // robot number, given by the robot
+    int PortIndex = 0;      // element of the serial ports' list (2 + robot number), 0: none
+    int PortNumber = 999;   // port number of that port control (999: unassigned)
+    bool PortAssigned = false;
+    // The I/O panel of the unit's emulator window while it is emulated.
+    IOPanel* IOs = nullptr;
+
+    clsRobot* Parent() const { return parent_.get(); }
+    void SetParent(clsRobot* robot) { parent_ = robot; }
+
+    // Output / input k (1..gMaxIOs), or nullptr.
+    clsOutput* Output(int k) const;
+    clsInput* Input(int k) const;
+    std::vector<clsOutput*> Outputs() const;
+    std::vector<clsInput*> Inputs() const;
+
+    // Removes every output and input and releases the robot.
+    void Remove();
+    // Each connected accessory is switched off and taken out of the outputs' connections.
+    void RemoveConnections();
+    // Every input loses its object.
+    void RemoveInputConnections();
+
+private:
+    ObjectRef<clsRobot> parent_;
+    std::vector<std::unique_ptr<clsOutput>> outputs_;
+    std::vector<std::unique_ptr<clsInput>> inputs_;
 };
 
 } // namespace orbel

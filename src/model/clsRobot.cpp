@@ -1,22 +1,358 @@
 #include "model/clsRobot.h"
 
+#include "model/DefaultLooks.h"
+#include "model/EquipmentGraphics.h"
+#include "model/ModelHooks.h"
+#include "model/ModelQueries.h"
 #include "model/ObjectKinds.h"
+#include "model/RecordFields.h"
+#include "model/RobotGrips.h"
 #include "model/clsAllowedObject.h"
+#include "model/clsInstallation.h"
+#include "model/clsProgrammer.h"
+#include "platform/Prompter.h"
+#include "shell/Translate.h"
+
+#include <cmath>
+#include <memory>
 
 namespace orbel {
 
 static const ClassRegistration regRobot{QStringLiteral("Robot"), [] { return std::make_unique<clsRobot>(); }};
 
+namespace {
+
+const QString kCellsMark = QStringLiteral("[Cells]=");
+const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOP");
+// True while a value is given to every robot after "Apply to all robots?": the robots'
+// own setters must not ask again.
+bool gApplyingToAll = false;
+
+constexpr std::int32_t Rgb(int r, int g, int b) {
+    return r + 256 * g + 65536 * b;
+}
+
+} // namespace
+
+const QStringList& clsRobot::HookPictures() {
+    static const QStringList pictures = {
+        QStringLiteral("Hook"),      QStringLiteral("Magnetic"),   QStringLiteral("MagneticON"),
+        QStringLiteral("Rot"),       QStringLiteral("RotON"),      QStringLiteral("Tong"),
+        QStringLiteral("TongON"),    QStringLiteral("RotTong"),    QStringLiteral("RotTongON"),
+        QStringLiteral("RotONTong"), QStringLiteral("RotONTongON")};
+    return pictures;
+}
+
 clsRobot::clsRobot() : ModelObject(kClassName) {
-    CreateControl();
+    GraphicControl* c = CreateControl();
+    c->BackStyle = 0;
+    c->BorderStyle = 0;
+    trolley_.Z = c->LabelZ;
+    RotationTime = 3;
+    c->LabelToFront();
     SetTypes(ObjectKindTypes(ClassName()));
-    if (!types_.isEmpty()) StoreTyp(types_.first());
     RegisterAllowedObjects(ClassName(), {
                                             QStringLiteral("Accessory[User Accessory]; 10; 0; 0;"),
                                             QStringLiteral("Accessory[Lamp]; 10; 0; 0;"),
                                             QStringLiteral("Instrument; 10; 0; 0;"),
                                             QStringLiteral("Maintenance; 5; 0; 0;"),
                                         });
+    programmer_ = std::make_unique<clsProgrammer>(this);
+    id = gRobots.Count() + 1;
+    programmer_->id = id;
+}
+
+clsRobot::~clsRobot() = default;
+
+template <class Setter> void clsRobot::ApplyToAll(const QString& value, Setter setter) {
+    gApplyingToAll = true;
+    try {
+        for (clsRobot* r : gRobots.Objects())
+            (r->*setter)(value);
+    } catch (...) {
+        gApplyingToAll = false;
+        throw;
+    }
+    gApplyingToAll = false;
+}
+
+void clsRobot::SetTyp(const QString& value) {
+    if (value.isEmpty()) return;
+    if (!gApplyingToAll && !gLoadingInstallation && gRobots.Count() > 1) {
+        bool anyModel = false;
+        for (clsRobot* r : gRobots.Objects())
+            if (!r->Typ().isEmpty()) anyModel = true;
+        if (!anyModel &&
+            MsgBox(Translate(QStringLiteral("Apply to all robots?")), MsgButtons::YesNo, MsgIcon::Question,
+                   Translate(QStringLiteral("Type")) + QStringLiteral(" = ") + value) == MsgResult::Yes)
+            ApplyToAll(value, &clsRobot::SetTyp);
+    }
+    StoreTyp(value);
+    if (!Types().contains(value)) return;
+    if (control_) control_->BackColor = DefaultColorOf(kClassName, value);
+    liftSpeeds_ = MakeLiftSpeeds(value);
+    grips_ = GripsOfRobotType(value);
+    gripsMade_ = true;
+    if (grips_.size() == 1) SetGrip(grips_.front());
+    GraphicChanged();
+}
+
+QStringList clsRobot::Grips() {
+    if (!gripsMade_ && !Typ().isEmpty()) {
+        grips_ = GripsOfRobotType(Typ());
+        gripsMade_ = true;
+    }
+    return grips_;
+}
+
+void clsRobot::SetGrip(const QString& grip) {
+    if (grip.isEmpty()) return;
+    if (!gApplyingToAll && !gLoadingInstallation && gRobots.Count() > 1) {
+        bool anyGrip = false;
+        for (clsRobot* r : gRobots.Objects())
+            if (!r->Grip().isEmpty()) anyGrip = true;
+        if (!anyGrip) {
+            if (Grips().size() == 1) {
+                ApplyToAll(grip, &clsRobot::SetGrip);
+            } else if (MsgBox(Translate(QStringLiteral("Apply to all robots?")), MsgButtons::YesNo,
+                              MsgIcon::Question,
+                              Translate(QStringLiteral("Grip")) + QStringLiteral(" = ") + grip) ==
+                       MsgResult::Yes) {
+                ApplyToAll(grip, &clsRobot::SetGrip);
+            }
+        }
+    }
+    grip_ = grip;
+    SetF(1, f_[1]);
+    SetF(2, f_[2]);
+}
+
+void clsRobot::SetF(int i, bool state) {
+    if (i != 1 && i != 2) return;
+    f_[static_cast<std::size_t>(i)] = state;
+    const QString& g = grip_;
+    QString name;
+    if (g == QLatin1String("Unhook") || g == QLatin1String("Square")) {
+        name = QStringLiteral("Hook");
+    } else if (g == QLatin1String("Magnetic")) {
+        name = QStringLiteral("Magnetic");
+    } else if (g == QLatin1String("Rotating with position (No release of basket)") ||
+               g == QLatin1String("Rotating (No release of basket)") ||
+               g == QLatin1String("Rotating with Unhook")) {
+        name = QStringLiteral("Rot");
+    } else if (g == QLatin1String("Tong")) {
+        name = QStringLiteral("Tong");
+    } else if (g == QLatin1String("Stackmover")) {
+        if (i == 1) return; // grip function 1 does not show on a stack mover
+        name = QStringLiteral("Tong");
+    } else if (g == QLatin1String("Rotating Tong")) {
+        name = QStringLiteral("Rot") + (f_[1] ? QStringLiteral("ON") : QString()) + QStringLiteral("Tong") +
+               (f_[2] ? QStringLiteral("ON") : QString());
+    }
+    if (!name.isEmpty() && g != QLatin1String("Rotating Tong") && state) name += QStringLiteral("ON");
+    if (name.isEmpty()) {
+        hook_.Picture.clear();
+    } else if (HookPictures().contains(name)) {
+        hook_.Picture = name;
+        hook_.ToolTip = grip_;
+    }
+    GraphicChanged();
+}
+
+void clsRobot::SetUnitPortNumber(int port) {
+    unitPortNumber_ = port;
+    unitPortAssigned_ = true;
+}
+
+void clsRobot::SetNode() {
+    SetText(Translate(kClassName));
+    if (gLoadingInstallation) return;
+    int n = 0;
+    if (ModelObject* parent = Parent()) {
+        for (ModelObject* sibling : parent->Children()) {
+            if (sibling->ClassName() == kClassName) ++n;
+            if (sibling == this) break;
+        }
+    } else {
+        n = 1;
+    }
+    const QString letter = n >= 1 && n <= kLetters.size() ? QString(kLetters[n - 1]) : QString();
+    SetText(Translate(kClassName) + QStringLiteral(" ") + letter);
+}
+
+double clsRobot::Operation() const {
+    return operation_ + (gInstallation ? gInstallation->CurrentOperation() : 0.0);
+}
+
+int clsRobot::Index() const {
+    const std::vector<clsRobot*> robots = gRobots.Objects();
+    for (std::size_t i = 0; i < robots.size(); ++i)
+        if (robots[i] == this) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+void clsRobot::SetBackcolor(int state) {
+    state_ = state;
+    std::int32_t trolley = 0, text = 0;
+    const std::int32_t white = Rgb(255, 255, 255);
+    switch (state) {
+    case 0:
+    case 4:
+        trolley = Rgb(128, 255, 255);
+        break;
+    case 1:
+        trolley = Rgb(255, 0, 0), text = white;
+        break;
+    case 2:
+        trolley = Rgb(255, 255, 0);
+        break;
+    case 3:
+        trolley = Rgb(0, 255, 0);
+        break;
+    case 5:
+        trolley = white;
+        break;
+    case 6:
+        trolley = Rgb(255, 0, 255), text = white;
+        break;
+    default:
+        break;
+    }
+    trolley_.BackColor = trolley;
+    trolley_.FillColor = trolley;
+    LabelForeColor = text;
+    GraphicChanged();
+}
+
+void clsRobot::SetVisible(bool visible) {
+    if (control_) control_->Visible = visible;
+    trolley_.Visible = visible;
+    hook_.Visible = visible;
+    GraphicChanged();
+}
+
+void clsRobot::SetCaption(const QString& text) {
+    if (!control_) return;
+    control_->Caption = text;
+    Message = text;
+    GraphicChanged();
+}
+
+void clsRobot::Move(float x, float y, float w, float h) {
+    GraphicControl* c = control_.get();
+    if (!c) return;
+    constexpr float d = gRobotShapeOffset;
+    const float oldLeft = trolley_.rect.Left, oldTop = trolley_.rect.Top;
+    if (y == 0) y = trolley_.rect.Top;
+    if (w < 2 * d) w = trolley_.rect.Width;
+    if (h < 2 * d) h = trolley_.rect.Height;
+    trolley_.rect = {x, y, w, h};
+    c->label = {x, y + d, w, h - d};
+    c->image = c->label;
+    c->LabelToFront();
+    ShiftChildControls(this, {QStringLiteral("Accessory"), QStringLiteral("User Object")}, x - oldLeft,
+                       y - oldTop);
+    GraphicChanged();
+}
+
+void clsRobot::MoveGrip(std::optional<float> x, std::optional<float> y) {
+    hook_.Z = (control_ ? control_->LabelZ : 0) + 2;
+    const float hx = x ? *x
+                       : trolley_.rect.Left +
+                             static_cast<float>(gDirection) * (trolley_.rect.Width - hook_.rect.Width) / 2;
+    const float hy = y ? *y : trolley_.rect.Top + trolley_.rect.Height - hook_.rect.Height;
+    hook_.rect.Left = hx;
+    hook_.rect.Top = hy;
+    GraphicChanged();
+}
+
+void clsRobot::Zorder(int pos) {
+    GraphicControl* c = control_.get();
+    if (!c) return;
+    if (pos != 0) {
+        c->LabelToBack();
+        c->ImageToBack();
+        trolley_.Z = c->LabelZ - 1; // the shape ends behind the label
+    } else {
+        trolley_.Z = c->LabelZ + 1;
+        c->LabelToFront();
+        hook_.Z = c->LabelZ + 1;
+    }
+    GraphicChanged();
+}
+
+ModelObject* clsRobot::CopyObject(ModelObject* target) {
+    if (!target) return nullptr;
+    target->SetTyp(Typ());
+    target->SetDescription(Description());
+    return target;
+}
+
+void clsRobot::RemoveChildren() {
+    RemoveAllChildren();
+    programmer_.reset();
+}
+
+void clsRobot::Remove() {
+    HookMarkObjectRemoved(this);
+    RemoveChildren();
+    // Coordinates and inputs refer to the robot weakly and forget it once it is gone.
+    RemoveNodeAndDestroy();
+}
+
+void clsRobot::PlaceTrolleyFromLabel() {
+    if (!control_) return;
+    const TwipsRect& l = control_->label;
+    trolley_.rect = {l.Left, l.Top - gRobotShapeOffset, l.Width, l.Height + gRobotShapeOffset};
+}
+
+QString clsRobot::MakeData() {
+    QString record = MakeRecordHead(*this, kClassName, Typ());
+    if (control_) record += MakeControlData(*control_);
+    FieldWriter w;
+    w.Add(QString());
+    w.Add(unitPortAssigned_ ? unitPortNumber_ : 0);
+    w.Add(grip_);
+    w.Add(RotationTime);
+    w.AddAbsFlag(Wide);
+    w.Add(SavedInputs);
+    w.Add(kCellsMark + Cells);
+    return record + w.Text();
+}
+
+void clsRobot::ReadData(const QString& rest) {
+    FieldReader reader(rest);
+    const RecordHead head = ReadRecordHead(reader);
+    if (head.present < 4) return;
+    SetKey(head.key);
+    SetTyp(head.type);
+    SetText(head.text);
+    SetDescription(head.description);
+    if (control_) ReadControlData(reader, *control_);
+    if (reader.Skip()) {
+        if (auto f = reader.Next()) {
+            const int port = static_cast<int>(WholeNumber(*f));
+            if (port != 0) SetUnitPortNumber(port);
+        }
+        if (auto f = reader.Next()) SetGrip(*f);
+    }
+    // Older records lack the rotation time, wide and saved inputs fields: those come
+    // before the cells text, which is found by its mark.
+    QString remaining = reader.Rest();
+    const qsizetype mark = remaining.indexOf(kCellsMark);
+    if (mark >= 0) {
+        const qsizetype end = remaining.indexOf(kEsc, mark);
+        if (end >= 0) Cells = remaining.mid(mark + kCellsMark.size(), end - mark - kCellsMark.size());
+        remaining = remaining.left(mark);
+    }
+    FieldReader optional(remaining);
+    if (auto f = optional.Next()) {
+        RotationTime = static_cast<int>(std::floor(LeadingNumber(*f)));
+        if (auto g = optional.Next()) Wide = FieldFlag(*g);
+        if (auto g = optional.Next()) SavedInputs = *g;
+    }
+    PlaceTrolleyFromLabel();
+    GraphicChanged();
 }
 
 } // namespace orbel

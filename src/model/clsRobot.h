@@ -1,19 +1,121 @@
 #pragma once
-// clsRobot: stored class name "Robot".
+// A robot of the line: a trolley with a lifting hook that carries baskets between
+// positions, driven by its own programming unit. Its model gives its colour, its grip
+// kinds and its lift-speed table; its grip kind and grip functions give the hook picture.
 
+#include "generator/CoordinateTable.h"
+#include "model/LiftSpeeds.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelObject.h"
+#include "model/clsProgrammer.h"
+
+#include <QStringList>
+#include <array>
+#include <memory>
+#include <optional>
 
 namespace orbel {
+
+class clsProgrammer;
+
+// The offset of the label below the trolley's top, in twips.
+constexpr float gRobotShapeOffset = 60;
+// 1 when the line is drawn left to right, -1 right to left (the hook's side).
+inline int gDirection = 1;
 
 class clsRobot : public ModelObject {
 public:
     static inline const QString kClassName = QStringLiteral("Robot");
     clsRobot();
+    ~clsRobot() override;
 
-    int id = 0; // number in gRobots, from 1
-    // Places the grip picture again.
-    virtual void MoveGrip() {}
+    // The trolley shape (shpRob) and the hook picture (imgHook) of the label's index.
+    struct Shape {
+        TwipsRect rect;
+        std::int32_t BackColor = 0;
+        std::int32_t FillColor = 0;
+        bool Visible = true;
+        std::int64_t Z = 0;
+    };
+    struct HookPicture {
+        TwipsRect rect;
+        QString Picture; // a key of the tree window's image list, "" for none
+        QString ToolTip;
+        bool Visible = true;
+        std::int64_t Z = 0;
+    };
+    // The hook pictures the tree window's image list holds.
+    static const QStringList& HookPictures();
+
+    int id = 0;           // robot number, from 1
+    int RotationTime = 3; // seconds for one turn of the hook
+    bool Wide = false;    // wider than one position
+    QString SavedInputs;  // input states of the robot's I/O panel, kept as they are
+    QString Cells;        // user descriptions of the robot's memory cells, kept as they are
+    QString Message;      // last text put on the label
+    std::int32_t LabelForeColor = 0;
+    ObjectRefList<ModelObject> Baskets;
+    // The robot's coordinate table: 63 X (axis 0) and 63 Y (axis 1) coordinates.
+    CoordinateTable Coordinates{this};
+    clsCoordinate* Coord(int axis, int index) { return Coordinates.Coord(axis, index); }
+
+    const Shape& Trolley() const { return trolley_; }
+    const HookPicture& Hook() const { return hook_; }
+    clsProgrammer* Programmer() const { return programmer_.get(); }
+    // The port of the programming unit (saved in the robot's record).
+    int UnitPortNumber() const { return unitPortNumber_; }
+    bool UnitPortAssigned() const { return unitPortAssigned_; }
+    void SetUnitPortNumber(int port);
+
+    QString Grip() const { return grip_; }
+    void SetGrip(const QString& grip);
+    // The grip kinds the model allows (made from the model on first use).
+    QStringList Grips();
+    bool f(int i) const { return i == 1 || i == 2 ? f_[static_cast<std::size_t>(i)] : false; }
+    void SetF(int i, bool state);
+    const LiftSpeedTable& LiftSpeeds() const { return liftSpeeds_; }
+    int State() const { return state_; }
+    // Colours the trolley and the label's text by a state code.
+    void SetBackcolor(int state);
+    std::int32_t Backcolor() const { return trolley_.FillColor; }
+    // 1-based place in gRobots; 0 when not there.
+    int Index() const;
+    void MoveGrip() { MoveGrip(std::nullopt, std::nullopt); }
+    void MoveGrip(std::optional<float> x, std::optional<float> y);
+
+    void SetTyp(const QString& value) override;
+    void SetNode() override;
+    double Operation() const override;
+    void SetOperation(double hours) override { operation_ = hours; }
+    bool Visible() const override { return control_ && control_->Visible; }
+    void SetVisible(bool visible) override;
+    QString Caption() const override { return control_ ? control_->Caption : QString(); }
+    void SetCaption(const QString& text) override;
+    void Move(float x, float y, float w, float h) override;
+    void Zorder(int pos) override;
+    ModelObject* CopyObject(ModelObject* target) override;
+    void Remove() override;
+    void RemoveChildren() override;
+    QString MakeData() override;
+    void ReadData(const QString& rest) override;
+
+private:
+    // Gives every robot of gRobots the value through setter, without asking again.
+    template <class Setter> static void ApplyToAll(const QString& value, Setter setter);
+    void PlaceTrolleyFromLabel();
+
+    std::unique_ptr<clsProgrammer> programmer_;
+    QString grip_;
+    QStringList grips_;
+    bool gripsMade_ = false;
+    std::array<bool, 3> f_{};
+    LiftSpeedTable liftSpeeds_{};
+    Shape trolley_;
+    HookPicture hook_;
+    int state_ = 0;
+    double operation_ = 0;
+    int unitPortNumber_ = 0;
+    bool unitPortAssigned_ = false;
 };
 
 } // namespace orbel

@@ -1,7 +1,12 @@
 #include "model/clsSpacer.h"
 
-#include "model/ObjectKinds.h"
+#include "model/ImageFiles.h"
+#include "model/ModelHooks.h"
+#include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
+#include "shell/Translate.h"
+
+#include <memory>
 
 namespace orbel {
 
@@ -9,8 +14,123 @@ static const ClassRegistration regSpacer{QStringLiteral("Spacer"),
                                          [] { return std::make_unique<clsSpacer>(); }};
 
 clsSpacer::clsSpacer() : ModelObject(kClassName) {
-    CreateControl();
+    GraphicControl* c = CreateControl();
+    c->LabelToFront();
+    c->Stretch = false;
+    c->BackColor = 0x00C8C8C8;
     RegisterAllowedObjects(ClassName(), {});
+}
+
+void clsSpacer::SetNode() {
+    SetText(Translate(kClassName));
+}
+
+void clsSpacer::SetVisible(bool visible) {
+    if (!control_) return;
+    hidden_.Apply(*control_, visible);
+    GraphicChanged();
+}
+
+void clsSpacer::SetFixed(bool fixed) {
+    if (control_) control_->Fixed = fixed;
+}
+
+void clsSpacer::SetImage(const QString& name) {
+    image_ = ApplyBoxPicture(control_.get(), AdoptImageName(name));
+    GraphicChanged();
+}
+
+void clsSpacer::SetCaption(const QString& text) {
+    if (!control_) return;
+    control_->Caption = text;
+    GraphicChanged();
+}
+
+void clsSpacer::SetColor(std::int32_t color) {
+    if (!control_) return;
+    control_->BackColor = color;
+    GraphicChanged();
+}
+
+void clsSpacer::Move(float x, float y, float w, float h) {
+    GraphicControl* c = control_.get();
+    if (!c || c->Fixed) return;
+    const float oldLeft = c->label.Left, oldTop = c->label.Top;
+    if (!c->Stretch) {
+        // An unstretched image keeps its own size, also without a picture.
+        w = c->image.Width;
+        h = c->image.Height;
+    }
+    c->label = {x, y, w, h};
+    c->image = c->Stretch ? TwipsRect{x, y, w, h} : TwipsRect{x, y, c->image.Width, c->image.Height};
+    for (ModelObject* child : Children())
+        if (child->ClassName() == QLatin1String("Liquid")) {
+            child->Move(0, 0, 0, 0);
+            break;
+        }
+    ShiftChildControls(
+        this, {QStringLiteral("Accessory"), QStringLiteral("Maintenance"), QStringLiteral("User Object")},
+        x - oldLeft, y - oldTop);
+    GraphicChanged();
+    HookRedrawMain();
+}
+
+void clsSpacer::Zorder(int pos) {
+    GraphicControl* c = control_.get();
+    if (!c) return;
+    if (pos == 1) {
+        c->ImageToBack();
+        c->LabelToBack();
+    } else {
+        c->ImageToFront();
+        c->LabelToFront();
+        BringAccessoriesToFront(this);
+    }
+    GraphicChanged();
+}
+
+ModelObject* clsSpacer::CopyObject(ModelObject* target) {
+    if (!target) return nullptr;
+    target->SetTyp(Typ());
+    target->SetDescription(Description());
+    target->SetImage(Image());
+    return target;
+}
+
+void clsSpacer::Remove() {
+    HookMarkObjectRemoved(this);
+    RemoveAllChildren();
+    RemoveNodeAndDestroy();
+}
+
+QString clsSpacer::MakeData() {
+    QString record = MakeRecordHead(*this, kClassName, Typ());
+    if (control_) record += MakeControlData(*control_);
+    FieldWriter w;
+    w.Add(image_).AddFlag(Fixed()).AddFlag(Visible());
+    return record + w.Text();
+}
+
+void clsSpacer::ReadData(const QString& rest) {
+    FieldReader reader(rest);
+    const RecordHead head = ReadRecordHead(reader);
+    if (head.present < 4) return;
+    SetKey(head.key);
+    StoreTyp(head.type);
+    SetText(head.text);
+    SetDescription(head.description);
+    if (control_) {
+        ReadControlData(reader, *control_);
+        control_->image = {control_->label.Left, control_->label.Top, control_->image.Width,
+                           control_->image.Height};
+        if (control_->Stretch) control_->image = control_->label;
+    }
+    const auto image = reader.Next();
+    if (!image) return;
+    SetImage(*image);
+    if (auto f = reader.Next()) SetFixed(FieldFlag(*f));
+    if (auto f = reader.Next()) SetVisible(FieldFlag(*f));
+    GraphicChanged();
 }
 
 } // namespace orbel

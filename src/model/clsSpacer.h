@@ -1,6 +1,8 @@
 #pragma once
-// clsSpacer: stored class name "Spacer".
+// A piece of the line that is no basket position (a gap, a passage, a stretch of frame),
+// drawn as a box of its own among the positions.
 
+#include "model/EquipmentGraphics.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelObject.h"
 
@@ -10,6 +12,35 @@ class clsSpacer : public ModelObject {
 public:
     static inline const QString kClassName = QStringLiteral("Spacer");
     clsSpacer();
+
+    int MaxBaskets = 1; // kept in memory, not stored
+    ObjectRefList<ModelObject> Baskets;
+    void RemoveBasket(ModelObject* basket) { Baskets.RemoveAll(basket); }
+
+    void SetNode() override;
+    void SetOperation(double hours) override { operation_ = hours; } // written only
+    bool Visible() const override { return control_ && control_->ImageVisible; }
+    void SetVisible(bool visible) override;
+    bool Fixed() const override { return control_ && control_->Fixed; }
+    void SetFixed(bool fixed) override;
+    QString Image() const override { return image_; }
+    void SetImage(const QString& name) override;
+    QString Caption() const override { return control_ ? control_->Caption : QString(); }
+    void SetCaption(const QString& text) override;
+    std::int32_t Color() const override { return control_ ? control_->BackColor : 0; }
+    void SetColor(std::int32_t color) override;
+    void Move(float x, float y, float w, float h) override;
+    void Zorder(int pos) override;
+    ModelObject* CopyObject(ModelObject* target) override;
+    void Remove() override;
+    void RemoveChildren() override { RemoveAllChildren(); }
+    QString MakeData() override;
+    void ReadData(const QString& rest) override;
+
+private:
+    QString image_;
+    double operation_ = 0;
+    HiddenLabelStyles hidden_;
 };
 
 } // namespace orbel

@@ -1,7 +1,15 @@
 #include "model/clsUserObject.h"
 
-#include "model/ObjectKinds.h"
+#include "model/DefaultLooks.h"
+#include "model/ImageFiles.h"
+#include "model/ModelHooks.h"
+#include "model/ModelQueries.h"
+#include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
+#include "model/clsInstallation.h"
+#include "shell/Translate.h"
+
+#include <memory>
 
 namespace orbel {
 
@@ -13,15 +21,174 @@ static const ClassRegistration regNotConnectable{QStringLiteral("Not Connectable
                                                  [] { return std::make_unique<clsUserObject>(); }};
 
 clsUserObject::clsUserObject() : ModelObject(kClassName) {
-    CreateControl();
-    SetTypes(QStringList{ClassName()});
-    if (!types_.isEmpty()) StoreTyp(types_.first());
+    GraphicControl* c = CreateControl();
+    c->LabelToFront();
+    c->BorderStyle = 0;
+    c->image = c->label;
+    SetTypes(QStringList{kClassName});
+    StoreTyp(kClassName);
     RegisterAllowedObjects(ClassName(), {
                                             QStringLiteral("Instrument; 10; 0; 1;"),
                                             QStringLiteral("Accessory; 10; 0; 0;"),
                                             QStringLiteral("Maintenance; 10; 0; 0;"),
                                             QStringLiteral("User Object; 20; 0; 0;"),
                                         });
+}
+
+QString clsUserObject::MapOldType(const QString& type) {
+    // Text records carry "Not Connectable" as the type of every user object; older files
+    // "User Not Connectable" or "Free Graphic". All stand for the one type.
+    if (type == QLatin1String("User Not Connectable") || type == QLatin1String("Free Graphic") ||
+        type == kRecordName)
+        return kClassName;
+    return type;
+}
+
+void clsUserObject::SetTyp(const QString& value) {
+    StoreTyp(value);
+    if (HasNode()) {
+        const QString parentText = Parent() ? Parent()->Text() : QString();
+        SetText(Translate(value) + QStringLiteral(", ") + parentText);
+    }
+    if (!gLoadingInstallation && HasNode() && value == kClassName) SetDefaultImage(this);
+}
+
+void clsUserObject::SetNode() {
+    SetTyp(Typ());
+}
+
+double clsUserObject::Operation() const {
+    return operation_ + (gInstallation ? gInstallation->CurrentOperation() : 0.0);
+}
+
+void clsUserObject::SetVisible(bool visible) {
+    if (!control_) return;
+    hidden_.Apply(*control_, visible);
+    GraphicChanged();
+}
+
+void clsUserObject::SetFixed(bool fixed) {
+    if (control_) control_->Fixed = fixed;
+}
+
+void clsUserObject::SetStretch(bool stretch) {
+    if (!control_) return;
+    control_->Stretch = stretch;
+    GraphicChanged();
+}
+
+void clsUserObject::SetImage(const QString& name) {
+    const QString stored = AdoptImageName(name);
+    const std::optional<QSizeF> picture = stored.isEmpty() ? std::nullopt : PictureSizeTwips(stored);
+    // The name is kept even when the picture cannot be loaded.
+    image_ = stored;
+    if (GraphicControl* c = control_.get()) {
+        c->Picture = picture ? stored : QString();
+        c->BackStyle = stored.isEmpty() ? 1 : 0;
+        c->BorderStyle = stored.isEmpty() ? 1 : 0;
+        c->ImageToFront();
+        if (!gLoadingInstallation) {
+            c->Stretch = false;
+            if (picture) {
+                c->label.Width = static_cast<float>(picture->width());
+                c->label.Height = static_cast<float>(picture->height());
+                c->image.Width = c->label.Width;
+                c->image.Height = c->label.Height;
+            }
+        }
+    }
+    if (!gLoadingInstallation && HasNode() && !stored.isEmpty()) {
+        QString text = Translate(BaseNameOfImage(stored));
+        if (ModelObject* position = FindParentOfClass(this, QStringLiteral("Position")))
+            text += QStringLiteral(", ") + position->Text();
+        SetText(text);
+    }
+    GraphicChanged();
+}
+
+void clsUserObject::SetCaption(const QString& text) {
+    if (!control_) return;
+    control_->Caption = text;
+    GraphicChanged();
+}
+
+void clsUserObject::SetColor(std::int32_t color) {
+    if (!control_) return;
+    control_->BackColor = color;
+    GraphicChanged();
+}
+
+void clsUserObject::Move(float x, float y, float w, float h) {
+    GraphicControl* c = control_.get();
+    if (!c || c->Fixed) return;
+    const float dx = x - c->label.Left, dy = y - c->label.Top;
+    c->label = {x, y, w, h};
+    c->image = {x, y, w, h};
+    QStringList classes;
+    for (ModelObject* child : Children())
+        if (!classes.contains(child->ClassName())) classes << child->ClassName();
+    ShiftChildControls(this, classes, dx, dy);
+    GraphicChanged();
+    HookRedrawMain();
+}
+
+void clsUserObject::Zorder(int pos) {
+    GraphicControl* c = control_.get();
+    if (!c) return;
+    if (pos == 1) {
+        c->LabelToBack();
+        c->ImageToBack();
+    } else {
+        c->ImageToFront();
+        c->LabelToFront();
+    }
+    GraphicChanged();
+}
+
+ModelObject* clsUserObject::CopyObject(ModelObject* target) {
+    if (!target) return nullptr;
+    target->SetTyp(Typ());
+    target->SetDescription(Description());
+    target->SetImage(Image());
+    return target;
+}
+
+void clsUserObject::Remove() {
+    HookMarkObjectRemoved(this);
+    RemoveAllChildren();
+    RemoveNodeAndDestroy();
+}
+
+QString clsUserObject::MakeData() {
+    QString record = MakeRecordHead(*this, kRecordName, kRecordName);
+    record += FieldWriter().Add(static_cast<qint64>(basketsCount_)).Text();
+    if (control_) record += MakeControlData(*control_);
+    FieldWriter w;
+    w.Add(image_).AddFlag(Visible()).AddFlag(Stretch());
+    return record + w.Text();
+}
+
+void clsUserObject::ReadData(const QString& rest) {
+    FieldReader reader(rest);
+    const RecordHead head = ReadRecordHead(reader);
+    if (head.present < 4) return;
+    SetKey(head.key);
+    SetTyp(MapOldType(head.type));
+    SetText(head.text);
+    SetDescription(head.description);
+    const auto count = reader.Next();
+    if (!count) return;
+    basketsCount_ = static_cast<std::int32_t>(WholeNumber(*count));
+    if (control_) {
+        ReadControlData(reader, *control_);
+        control_->image = control_->label;
+    }
+    const auto image = reader.Next();
+    if (!image) return;
+    SetImage(*image);
+    if (auto f = reader.Next()) SetVisible(FieldFlag(*f));
+    if (auto f = reader.Next()) SetStretch(FieldFlag(*f));
+    GraphicChanged();
 }
 
 } // namespace orbel

@@ -1,0 +1,18 @@
+#include "editors/DisplayOptions.h"
+
+#include "model/clsRobot.h"
+
+namespace orbel {
+
+void SetRightToLeft(bool on) {
+    gRightToLeft = ToVBool(on);
+    gDirection = on ? -1 : 1;
+    if (gLayoutDirectionChanged) gLayoutDirectionChanged();
+}
+
+void SetPositionsVisible(bool on) {
+    gPositionsVisible = on;
+    if (gPositionsVisibleChanged) gPositionsVisibleChanged();
+}
+
+} // namespace orbel

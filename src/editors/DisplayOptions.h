@@ -1,0 +1,23 @@
+#pragma once
+// Display options of the main graphic that travel with the project: the line drawn right
+// to left ("Right to Left", mnuInvert) and the basket positions shown ("Basket Positions
+// Visible", mnuTransparent). The main window's menus mirror this state.
+
+#include "shell/ShellGlobals.h"
+
+#include <functional>
+
+namespace orbel {
+
+inline VBool gRightToLeft = kFalse;
+inline bool gPositionsVisible = false;
+
+// Switches the layout direction (gRightToLeft and the robots' gDirection) and lets the
+// main graphic lay itself out again (gLayoutDirectionChanged).
+void SetRightToLeft(bool on);
+inline std::function<void()> gLayoutDirectionChanged;
+// The check mark of "Basket Positions Visible"; the graphic is told.
+void SetPositionsVisible(bool on);
+inline std::function<void()> gPositionsVisibleChanged;
+
+} // namespace orbel

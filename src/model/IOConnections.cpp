@@ -1,0 +1,170 @@
+#include "model/IOConnections.h"
+
+#include "model/IOLookups.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
+#include "model/SimulationLink.h"
+#include "model/clsAccessory.h"
+#include "model/clsExtInput.h"
+#include "model/clsInput.h"
+#include "model/clsProgrammer.h"
+#include "model/clsResponseObject.h"
+#include "model/clsRobot.h"
+#include "platform/Prompter.h"
+#include "shell/ShellGlobals.h"
+#include "shell/Translate.h"
+
+namespace orbel {
+
+namespace {
+const QString kBusyPicture = QStringLiteral("SqCyan_Yellow");
+constexpr int kLidClosed = 0, kLidOpening = 1, kLidOpened = 2, kLidClosing = 3;
+} // namespace
+
+// --- inputs ------------------------------------------------------------------------------
+
+OutputBase* InputBase::ObjectOutput() const { return dynamic_cast<OutputBase*>(object_.get()); }
+
+void InputBase::SetObject(WeakTarget* object) {
+    object_ = object;
+    if (!object) Action.clear();
+}
+
+void InputBase::Remove() {
+    object_.reset();
+    Action.clear();
+}
+
+IOPanel* PanelOfInput(const InputBase* input, bool firstEmulated) {
+    if (!input) return nullptr;
+    const clsProgrammer* unit = nullptr;
+    if (auto* own = dynamic_cast<const clsInput*>(input)) {
+        unit = own->Parent();
+    } else if (firstEmulated) {
+        const auto emulated = gEmulators.Objects();
+        unit = emulated.empty() ? nullptr : emulated.front();
+    } else {
+        const auto robots = gRobots.Objects();
+        unit = robots.empty() ? nullptr : robots.front()->Programmer();
+    }
+    return unit ? unit->IOs : nullptr;
+}
+
+// --- outputs -----------------------------------------------------------------------------
+
+std::vector<clsAccessory*> OutputBase::ConnectedAccessories() const {
+    std::vector<clsAccessory*> out;
+    for (WeakTarget* t : connections_.Objects())
+        if (auto* a = dynamic_cast<clsAccessory*>(t)) out.push_back(a);
+    return out;
+}
+
+void OutputBase::SetValue(bool v) {
+    if (v == value_) return;
+    timerStarted_ = 0;
+    Interval = 0;
+    value_ = v;
+    // The message for the baskets' visits at the accessories goes with the visits records.
+    for (clsAccessory* a : ConnectedAccessories()) Drive(a, v);
+}
+
+namespace {
+// The responses of a liftout that answer on a "Cycle Ended" input, while units are emulated.
+std::vector<clsResponseObject*> CycleEndedResponses(clsAccessory* a) {
+    std::vector<clsResponseObject*> out;
+    if (!gSimulation || gEmulators.Count() == 0) return out;
+    for (clsResponseObject* ro : a->ResponseObjects())
+        if (InputBase* in = ro->InputO.get(); in && in->Action == io::CycleEnded) out.push_back(ro);
+    return out;
+}
+} // namespace
+
+void OutputBase::Drive(clsAccessory* a, bool on) {
+    if (Action == io::Opening || Action == io::Closing) {
+        if (on) {
+            const bool opening = Action == io::Opening;
+            const int moving = opening ? kLidOpening : kLidClosing;
+            const int done = opening ? kLidOpened : kLidClosed;
+            // A lid already at its end passes through the movement once more.
+            const bool atEnd = a->LidStatus == done;
+            a->LidStatus = moving;
+            if (atEnd) a->LidStatus = done;
+        }
+        a->SetNodeImage(kBusyPicture);
+    } else if (Action == io::Downstroke) {
+        if (on) {
+            for (clsResponseObject* ro : CycleEndedResponses(a))
+                if (IOPanel* panel = PanelOfInput(ro->InputO.get(), true)) panel->SetInput(ro->InputIndex, false);
+            a->LiftoutIncrement(false, 1, false);
+        }
+        a->SetNodeImage(kBusyPicture);
+    } else if (Action == io::Upstroke) {
+        if (on) {
+            for (clsResponseObject* ro : CycleEndedResponses(a)) {
+                IOPanel* panel = PanelOfInput(ro->InputO.get(), true);
+                if (panel && !panel->Input(ro->InputIndex)) ro->SetActivateValue(true);
+            }
+            a->LiftoutIncrement(false, -1, false);
+        }
+        a->SetNodeImage(kBusyPicture);
+    } else if (Action == io::DisablingDevice) {
+        a->SetValue(!on);
+    } else {
+        a->SetValue(on);
+    }
+}
+
+void OutputBase::SetTimerStarted(double t) {
+    timerStarted_ = t;
+    if (t == 0) {
+        SetValue(!value_);
+        Interval = 0;
+    }
+}
+
+bool OutputBase::ConnectTo(clsAccessory* o, bool warn) {
+    if (!o || connections_.Contains(o)) return false;
+    connections_.Add(o);
+    if (gLoadingInstallation || connections_.Count() == 1 || !warn) return true;
+
+    ModelObject* position = nullptr;
+    const auto others = OutputAccessoriesAtOtherPositions(this, position, {}, nullptr, true);
+    if (others.empty()) return true;
+
+    auto tr = [this](const QString& s) { return TranslatesMessages() ? Translate(s) : s; };
+    QString text = tr(QStringLiteral("The following accessories do not belong to the same parent as the first "
+                                     "connected accessory")) +
+                   QLatin1Char(' ') + (position ? position->Text() : QString()) + QLatin1Char(':');
+    bool first = true;
+    for (ModelObject* n : others) {
+        text += first ? QStringLiteral("\r\n\r\n") : QStringLiteral("\r\n");
+        text += n->Text();
+        first = false;
+    }
+    const QString title = tr(QStringLiteral("Connecting Output")) + QLatin1Char(' ') + QString::number(Index) +
+                          QLatin1Char(' ') + tr(QStringLiteral("to")) + QLatin1Char(' ') + o->Text();
+    MsgBox(text, MsgButtons::OK, MsgIcon::Information, title);
+    return true;
+}
+
+void OutputBase::RemoveConnectionTo(const WeakTarget* object) {
+    connections_.RemoveAll(object);
+    if (connections_.Count() == 0) Action.clear();
+}
+
+void OutputBase::ConnectInput(InputBase* input) {
+    if (!input || connections_.Contains(input)) return;
+    connections_.Add(input);
+    input->SetObject(this);
+    Action = io::InputConnection;
+    input->Action = io::OutputConnection;
+}
+
+void OutputBase::SwitchOffAndDisconnectAll() {
+    for (WeakTarget* t : connections_.Objects()) {
+        if (auto* a = dynamic_cast<clsAccessory*>(t)) a->SetValue(false);
+        connections_.RemoveAll(t);
+    }
+}
+
+} // namespace orbel

@@ -1,0 +1,175 @@
+#include "model/IOLookups.h"
+
+#include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
+#include "model/ModelTree.h"
+#include "model/clsAccessory.h"
+#include "model/clsIOModule.h"
+#include "model/clsInstallation.h"
+#include "model/clsPanel.h"
+#include "model/clsProgrammer.h"
+#include "model/clsRobot.h"
+
+#include <algorithm>
+
+namespace orbel {
+
+namespace {
+
+const QString kPosition = QStringLiteral("Position");
+
+std::vector<clsRobot*> RobotsToSearch(clsRobot* robot) {
+    if (robot) return {robot};
+    return gRobots.Objects();
+}
+
+template <class Visit> void ForEachInput(clsRobot* robot, Visit visit) {
+    for (clsRobot* r : RobotsToSearch(robot))
+        if (clsProgrammer* unit = r->Programmer())
+            for (int k = 1; k <= gUnitIOs; ++k)
+                if (clsInput* i = unit->Input(k)) visit(i);
+    for (clsIOModule* m : PanelIOModules())
+        for (clsExtInput* i : m->Inputs()) visit(i);
+}
+
+template <class Visit> void ForEachOutput(clsRobot* robot, Visit visit) {
+    for (clsRobot* r : RobotsToSearch(robot))
+        if (clsProgrammer* unit = r->Programmer())
+            for (int k = 1; k <= gUnitIOs; ++k)
+                if (clsOutput* o = unit->Output(k)) visit(o);
+    for (clsIOModule* m : PanelIOModules())
+        for (clsExtOutput* o : m->Outputs()) visit(o);
+}
+
+ModelObject* PositionOf(ModelObject* node) { return node ? FindParentOfClass(node, kPosition) : nullptr; }
+
+} // namespace
+
+std::vector<clsIOModule*> PanelIOModules() {
+    clsPanel* panel = gInstallation ? gInstallation->Panel() : nullptr;
+    return panel ? panel->IOmodules() : std::vector<clsIOModule*>{};
+}
+
+std::vector<InputBase*> InputsInSearchOrder(clsRobot* robot) {
+    std::vector<InputBase*> out;
+    ForEachInput(robot, [&](InputBase* i) { out.push_back(i); });
+    return out;
+}
+
+std::vector<OutputBase*> OutputsInSearchOrder(clsRobot* robot) {
+    std::vector<OutputBase*> out;
+    ForEachOutput(robot, [&](OutputBase* o) { out.push_back(o); });
+    return out;
+}
+
+namespace {
+clsPanel* Panel() { return gInstallation ? gInstallation->Panel() : nullptr; }
+} // namespace
+
+InputBase* InputByNumber(int n, clsRobot* robot) {
+    if (n > gUnitIOs) {
+        clsPanel* panel = Panel();
+        return panel ? panel->GetInput(n) : nullptr;
+    }
+    if (!robot || !robot->Programmer()) return nullptr;
+    return robot->Programmer()->Input(n);
+}
+
+OutputBase* OutputByNumber(int n, clsRobot* robot) {
+    if (n > gUnitIOs) {
+        clsPanel* panel = Panel();
+        return panel ? panel->GetOutput(n) : nullptr;
+    }
+    if (!robot || !robot->Programmer()) return nullptr;
+    return robot->Programmer()->Output(n);
+}
+
+int InputNumberOf(const WeakTarget* input) {
+    auto* i = dynamic_cast<const InputBase*>(input);
+    return i ? i->Number() : 0;
+}
+
+int OutputNumberOf(const WeakTarget* output) {
+    auto* o = dynamic_cast<const OutputBase*>(output);
+    return o ? o->Number() : 0;
+}
+
+InputBase* FindInputOfAction(const WeakTarget* object, const QString& action, clsRobot* robot) {
+    InputBase* found = nullptr;
+    ForEachInput(robot, [&](InputBase* i) {
+        if (!found && object && i->Action == action && i->Object() == object) found = i;
+    });
+    return found;
+}
+
+int InputNumberOfAction(const WeakTarget* object, const QString& action, clsRobot* robot) {
+    return InputNumberOf(FindInputOfAction(object, action, robot));
+}
+
+std::vector<InputBase*> GetInputsOfAction(const WeakTarget* object, const QString& action) {
+    std::vector<InputBase*> out;
+    ForEachInput(nullptr, [&](InputBase* i) {
+        if (object && i->Action == action && i->Object() == object) out.push_back(i);
+    });
+    return out;
+}
+
+OutputBase* FindOutputOfAction(const clsAccessory* accessory, const QString& action, clsRobot* robot) {
+    OutputBase* found = nullptr;
+    ForEachOutput(robot, [&](OutputBase* o) {
+        if (!found && o->Action == action && accessory && o->IsConnectedTo(accessory)) found = o;
+    });
+    return found;
+}
+
+int OutputNumberOfAction(const clsAccessory* accessory, const QString& action, clsRobot* robot) {
+    return OutputNumberOf(FindOutputOfAction(accessory, action, robot));
+}
+
+OutputBase* FindOutputOfChildAccessory(const ModelObject* object, const QString& action, clsRobot* robot) {
+    OutputBase* found = nullptr;
+    ForEachOutput(robot, [&](OutputBase* o) {
+        if (found || o->Action != action) return;
+        for (clsAccessory* a : o->ConnectedAccessories())
+            if (object && a->Parent() == object) {
+                found = o;
+                return;
+            }
+    });
+    return found;
+}
+
+std::vector<OutputBase*> GetOutputsOfAccessoryType(const QString& action, const QString& type) {
+    std::vector<OutputBase*> out;
+    ForEachOutput(nullptr, [&](OutputBase* o) {
+        if (o->Action != action) return;
+        const auto acc = o->ConnectedAccessories();
+        if (std::any_of(acc.begin(), acc.end(), [&](clsAccessory* a) { return type.isEmpty() || a->Typ() == type; }))
+            out.push_back(o);
+    });
+    return out;
+}
+
+std::vector<ModelObject*> OutputAccessoriesAtOtherPositions(const OutputBase* output, ModelObject*& position,
+                                                            const QString& type, std::vector<ModelObject*>* positions,
+                                                            bool anyType) {
+    std::vector<ModelObject*> nodes;
+    if (!output) return nodes;
+    const auto accessories = output->ConnectedAccessories();
+    if (accessories.empty()) return nodes;
+    if (!position) position = PositionOf(accessories.front());
+    std::vector<ModelObject*> met;
+    if (position) {
+        for (clsAccessory* a : accessories) {
+            if (!anyType && a->Typ() != type) continue;
+            ModelObject* p = PositionOf(a);
+            if (!p) continue;
+            if (p != position) nodes.push_back(a);
+            if (std::find(met.begin(), met.end(), p) == met.end()) met.push_back(p);
+        }
+    }
+    if (positions) *positions = met;
+    return nodes;
+}
+
+} // namespace orbel

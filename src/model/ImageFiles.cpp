@@ -1,0 +1,64 @@
+#include "model/ImageFiles.h"
+
+#include "model/DefaultLooks.h"
+#include "model/ModelGlobals.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace orbel {
+
+QString ImagePath(const QString& bareName) {
+    return DefaultImagesFolder() + bareName;
+}
+
+QString BareFileName(const QString& name) {
+    const qsizetype cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    return cut < 0 ? name : name.mid(cut + 1);
+}
+
+QString BaseNameOfImage(const QString& name) {
+    const QString bare = BareFileName(name);
+    const qsizetype dot = bare.lastIndexOf(u'.');
+    return dot < 0 ? bare : bare.left(dot);
+}
+
+namespace {
+
+bool HasFolder(const QString& name) {
+    return name.contains(u'/') || name.contains(u'\\');
+}
+
+bool InImagesFolder(const QString& path) {
+    const QString folder = QFileInfo(DefaultImagesFolder()).absolutePath();
+    const QString parent = QFileInfo(path).absolutePath();
+    return parent.compare(folder, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString AdoptImageName(const QString& name) {
+    if (name.isEmpty() || !HasFolder(name)) return name;
+    if (gLoadingInstallation) return BareFileName(name);
+    QString path = name;
+    path.replace(u'\\', u'/');
+    if (!QFileInfo(path).isFile()) return BareFileName(name);
+    if (InImagesFolder(path)) return BareFileName(name);
+    return CopyImageToDefaultPath(DefaultImagesFolder(), path);
+}
+
+std::optional<QSizeF> PictureSizeTwips(const QString& bareName) {
+    if (bareName.isEmpty() || HasFolder(bareName)) return std::nullopt;
+    const QString path = ImagePath(bareName);
+    if (!QFileInfo(path).isFile()) return std::nullopt;
+    QImageReader reader(path);
+    QSize size = reader.size();
+    if (!size.isValid()) {
+        const QImage image = reader.read();
+        if (image.isNull()) return std::nullopt;
+        size = image.size();
+    }
+    return QSizeF(size.width() * 15.0, size.height() * 15.0);
+}
+
+} // namespace orbel

@@ -1,0 +1,104 @@
+#pragma once
+// Fields of the project text file's object records. Every field is its text followed
+// by ESC (character 27); a field counts as missing when no separator follows the
+// previous one, and from there on every later field is missing too. Numbers are
+// written with a point; readers take the number that begins the field (a comma is
+// accepted as the decimal separator too) and never fail on text that is no number.
+
+#include "platform/NumberText.h"
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace orbel {
+
+inline constexpr QChar kEsc = QChar(27);
+
+// The number that begins the text, after leading blanks (0 when none): sign, digits,
+// one decimal point or comma, an exponent. Like the classic Val.
+double LeadingNumber(QStringView text);
+// LeadingNumber rounded half to even (whole-number fields).
+qint64 WholeNumber(QStringView text);
+// Truth value of a field: true when its number is not 0.
+inline bool FieldFlag(QStringView text) {
+    return LeadingNumber(text) != 0.0;
+}
+
+// Number texts as the records write them: integers plain, reals with a point and at
+// most 15 significant digits (NumberText, platform/NumberText.h; 7 for single precision).
+QString SingleText(float value);
+inline QString FlagText(bool value) {
+    return value ? QStringLiteral("-1") : QStringLiteral("0");
+}
+inline QString AbsFlagText(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// Builds the fields of a record.
+class FieldWriter {
+public:
+    FieldWriter& Add(const QString& field);
+    FieldWriter& Add(qint64 value) { return Add(QString::number(value)); }
+    FieldWriter& Add(int value) { return Add(QString::number(value)); }
+    FieldWriter& AddReal(double value) { return Add(NumberText(value)); }
+    FieldWriter& AddFlag(bool value) { return Add(FlagText(value)); }       // "-1" / "0"
+    FieldWriter& AddAbsFlag(bool value) { return Add(AbsFlagText(value)); } // "1" / "0"
+    // Text that already carries its own separators.
+    FieldWriter& AddRaw(const QString& text);
+    const QString& Text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+// Reads the fields of a record from the front; what is read is consumed.
+class FieldReader {
+public:
+    explicit FieldReader(QString text) : text_(std::move(text)) {}
+
+    // The next field, or nullopt when it is missing (no separator follows).
+    std::optional<QString> Next() { return NextUntil(kEsc); }
+    // The next field closed by another terminator (the port field of an accessory).
+    std::optional<QString> NextUntil(QChar terminator);
+    // Skips a field; false when it was missing.
+    bool Skip() { return Next().has_value(); }
+
+    // Fields still complete (separators left), without consuming anything.
+    int CompleteFieldsLeft() const;
+    bool Exhausted() const { return exhausted_; }
+    // The text not read yet.
+    QString Rest() const { return text_.mid(pos_); }
+
+private:
+    QString text_;
+    qsizetype pos_ = 0;
+    bool exhausted_ = false;
+};
+
+class ModelObject;
+class GraphicControl;
+
+// The common head of an object record: CR LF, the parent's key number with at least four
+// digits ("0000" for the root), ESC, one TAB per level below the root, the class name,
+// then the key, type, node text and description (CR LF turned into a lone CR), each
+// followed by ESC. A text given stands in the place of the node text.
+QString MakeRecordHead(const ModelObject& object, const QString& className, const QString& type,
+                       const std::optional<QString>& text = std::nullopt);
+
+// The head fields a record holds after its class name (ReadData receives the record from
+// the key on). The description's lone CRs are turned back into CR LF.
+struct RecordHead {
+    QString key, type, text, description;
+    int present = 0; // how many of the four fields were there
+};
+RecordHead ReadRecordHead(FieldReader& reader);
+
+// The graphic control fields: four empty fields, left, top, width, height, border style,
+// and for a label its back style and back colour.
+QString MakeControlData(const GraphicControl& control, bool isLabel = true);
+// Reads them into the control (the image control takes the label's rectangle too); stops
+// at the first missing field.
+void ReadControlData(FieldReader& reader, GraphicControl& control, bool isLabel = true);
+
+} // namespace orbel

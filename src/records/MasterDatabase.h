@@ -1,0 +1,47 @@
+#pragma once
+// The master logging database "Logger Master.qvb" of the installation folder, and its
+// table "Operators" as the login reads it.
+
+#include "records/Operators.h"
+
+#include <QString>
+#include <memory>
+
+namespace orbel {
+
+class Database;
+
+QString MasterDatabasePath();
+// The documented default password of the logging databases.
+QString DefaultDatabasePassword();
+
+struct MasterDatabaseOpen {
+    std::unique_ptr<Database> db; // nullptr when it could not be opened
+    bool endProgram = false;      // the user gave no password: the program must end
+};
+
+// Opens the master database. The per-user store keeps only a verifier of its password
+// (section "Files", key = the path), so the default password is tried first and any other
+// is asked ("Password for Master database has changed"), three tries at most; an empty
+// answer shows "Cannot continue without password for database" and asks the caller to end.
+MasterDatabaseOpen OpenMasterDatabase();
+
+// The supervisor password's verifier: the master database password kept after its last
+// opening; empty when none is kept (the default password then holds).
+QString SupervisorPasswordVerifier();
+
+// Table "Operators" of an open master database.
+class MasterOperatorTable : public OperatorTable {
+public:
+    explicit MasterOperatorTable(std::unique_ptr<Database> db);
+    ~MasterOperatorTable() override;
+    std::optional<OperatorRow> Find(const QString& name) override;
+    void Remove(const QString& name) override;
+    void Add(const OperatorRow& row) override;
+    std::optional<OperatorRow> First() override;
+
+private:
+    std::unique_ptr<Database> db_;
+};
+
+} // namespace orbel

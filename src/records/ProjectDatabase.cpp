@@ -1,0 +1,67 @@
+#include "records/ProjectDatabase.h"
+
+#include "platform/Database.h"
+#include "records/MasterDatabase.h"
+#include "shell/ShellGlobals.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace orbel {
+
+namespace {
+std::unique_ptr<Database>& Holder() {
+    static std::unique_ptr<Database> db;
+    return db;
+}
+} // namespace
+
+Database* gBasketsDatabase() {
+    return Holder().get();
+}
+
+QString ProjectDatabasePath(const QString& projectPath) {
+    if (projectPath.isEmpty()) return {};
+    const QFileInfo fi(projectPath);
+    return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".qvb");
+}
+
+bool OpenBasketsDatabase(const QString& databasePath) {
+    CloseBasketsDatabase();
+    const QString path = databasePath.isEmpty() ? ProjectDatabasePath(gProjectFile) : databasePath;
+    if (path.isEmpty() || !QFileInfo::exists(path)) return false;
+    try {
+        auto db = Database::Open(path, DefaultDatabasePassword());
+        db->SetWalFullSync(true);
+        Holder() = std::move(db);
+        return true;
+    } catch (const OrbelError&) {
+        return false;
+    }
+}
+
+bool CreateProjectDatabase(const QString& projectPath) {
+    CloseBasketsDatabase();
+    if (projectPath.isEmpty()) return false;
+    const QString master = MasterDatabasePath();
+    if (!QFileInfo::exists(master)) return false;
+    const QString path = ProjectDatabasePath(projectPath);
+    try {
+        if (QFileInfo::exists(path) && !QFile::remove(path)) return false;
+        CopyDatabaseFile(master, path);
+    } catch (const OrbelError&) {
+        return false;
+    }
+    return OpenBasketsDatabase(path);
+}
+
+void CloseBasketsDatabase() {
+    try {
+        if (Holder()) Holder()->Close();
+    } catch (...) {
+        // Closing never stops the caller.
+    }
+    Holder().reset();
+}
+
+} // namespace orbel

@@ -1,0 +1,52 @@
+#include "shell/windows/ProgramStart.h"
+
+#include "shell/ShellGlobals.h"
+#include "shell/windows/frmMain.h"
+#include "shell/windows/frmStart.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+
+namespace orbel {
+
+ProgramStartHooks::ProgramStartHooks() = default;
+
+ProgramStartHooks::~ProgramStartHooks() {
+    if (start_) delete start_.data();
+}
+
+void ProgramStartHooks::ShowStartWindow() {
+    start_ = new frmStart;
+    start_->SetWhiteBackground();
+    start_->show();
+    QApplication::processEvents();
+}
+
+void ProgramStartHooks::CloseStartWindow() {
+    if (start_) start_->close();
+}
+
+void ProgramStartHooks::ShowMainWindow() {
+    main_ = std::make_unique<frmMain>();
+    main_->show();
+    QApplication::processEvents();
+}
+
+void ProgramStartHooks::EnableControls() {
+    if (main_) main_->EnableControls();
+}
+
+void ProgramStartHooks::LoginOperator(OperatorTable* table) {
+    StartUpHooks::LoginOperator(table);
+    if (main_) main_->Panel(QStringLiteral("Operator"))->setText(' ' + gOperator);
+}
+
+void ProgramStartHooks::EnterSupervisorMode() {
+    if (main_)
+        main_->Click(QStringLiteral("mnuEnter"));
+    else
+        StartUpHooks::EnterSupervisorMode();
+}
+
+} // namespace orbel

@@ -1,0 +1,33 @@
+#pragma once
+// The program's start as the windows see it: the start window, the main window and the
+// commands the start runs on it.
+
+#include "shell/StartUp.h"
+
+#include <QPointer>
+#include <memory>
+
+namespace orbel {
+
+class frmMain;
+class frmStart;
+
+class ProgramStartHooks : public StartUpHooks {
+public:
+    ProgramStartHooks();
+    ~ProgramStartHooks() override;
+    void ShowStartWindow() override;
+    void CloseStartWindow() override;
+    void ShowMainWindow() override;
+    void EnableControls() override;
+    void LoginOperator(OperatorTable* table) override;
+    void EnterSupervisorMode() override;
+
+    frmMain* MainWindow() const { return main_.get(); }
+
+private:
+    QPointer<frmStart> start_;
+    std::unique_ptr<frmMain> main_;
+};
+
+} // namespace orbel

@@ -1,0 +1,110 @@
+#pragma once
+// The main window: the menu bar built from the menu tree, the status bar panels, key
+// handling and the exit road. Menu states come from EnableControls (core); commands of
+// other subsystems are attached with SetCommand.
+
+#include "shell/ExitRoad.h"
+#include "shell/MenuStates.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace orbel {
+
+class Timer;
+
+class frmMain : public QMainWindow, public ExitHooks {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The action of a menu item (for a submenu its menu action), or nullptr.
+    QAction* Item(const QString& id) const;
+    QMenu* Menu(const QString& id) const;
+    QLabel* Panel(const QString& key) const;
+
+    // Attaches the command of a menu item (replacing the earlier one).
+    void SetCommand(const QString& id, std::function<void()> command);
+    // Runs the command of a menu item as a click does.
+    void Click(const QString& id);
+
+    void EnableControls();
+    void ApplyFrameState(const FrameState& state);
+    void SetControls();
+    void UpdateValueMenus();
+    void UpdateRecentMenus();
+    void RefreshCaption();
+    void LoadOptions();
+    void LoadLanguageMenu();
+    void ChangeLanguage(int index);
+    void mnuUsedVersion_Click(int index);
+
+    // Called by the close box, Esc and File > "Exit" before the window goes.
+    void ExitProgram();
+
+    // Start-panel and instruments-panel clicks and the graphic's keyboard moves, provided
+    // by the Logger, the instrument polling and the graphic.
+    std::function<void()> onStartPanel;
+    std::function<void()> onInstrumentsPanel;
+    std::function<void(int keyCode)> onTwipCurrentObject;
+    std::function<void(const QString& page)> onHelpTopic;
+
+    // ExitHooks
+    bool SimulateInstrumentsChecked() override;
+    void ToggleSimulateInstruments() override;
+    void BringSimulationToFront() override;
+    void ClickStartPanel() override;
+    bool InstallationLoaded() override;
+    MsgResult AskSaveChanges() override;
+    std::function<bool()> installationLoaded;
+    std::function<MsgResult()> askSaveChanges;
+    std::function<void()> bringSimulationToFront;
+
+    // Further hooks of other subsystems.
+    std::function<void()> onLanguageChanged;           // the help window is rebuilt
+    std::function<void()> onRenameAllObjects;          // rename in the new language
+    std::function<void()> onPortMenus;                 // SetPortMenus with no port lists
+    std::function<void()> onVersionChosen;             // flag, unit I/O and cell counts reset
+    std::function<void()> onResetConfigFlags;          // one robot: gConfigFlags = 0
+    std::function<void(ValueMenuInputs&)> valueInputs; // the model's values for the value menus
+    std::function<void()> onUnload;                    // stop polling, save placement
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildStatusBar();
+    void AttachOwnCommands();
+    void TranslateMenus(bool languageChange);
+    void RebuildArray(const QString& name, const QString& parent, int count,
+                      const std::function<void(QAction*, int)>& fill);
+    bool HandleKey(QKeyEvent* key);
+
+    std::map<QString, QAction*> actions_;
+    std::map<QString, QMenu*> menus_;
+    std::map<QString, QString> tags_; // untranslated captions by id
+    std::map<QString, std::function<void()>> commands_;
+    std::map<QString, QLabel*> panels_;
+    QLabel* lblDebug_ = nullptr;
+    QPushButton* cmdDebug_ = nullptr;
+    QLabel* imgSplash_ = nullptr;
+    QWidget* picBox_ = nullptr;
+    std::unique_ptr<Timer> clock_;
+    bool leaving_ = false;
+};
+
+// The main window while it exists.
+frmMain* gMainWindow();
+
+} // namespace orbel
