@@ -39,13 +39,15 @@ void ToggleAccept(int defaultButton, bool undoing) {
     const QString caption = Translate(kAcceptCaption);
     if (gAcceptMoreThanOneBasket) {
         const QString text =
-            Translate(QStringLiteral("Disabling this option requires manual editing of the automatic program!")) +
+            Translate(
+                QStringLiteral("Disabling this option requires manual editing of the automatic program!")) +
             QStringLiteral("\r\n") +
             Translate(QStringLiteral("It permits to place more than one basket in a position.")) +
             QStringLiteral("\r\n") +
             Translate(QStringLiteral("The robot will take all baskets from the position and put them down in "
                                      "the destination position.")) +
-            QStringLiteral("\r\n\r\n") + Translate(QStringLiteral("Are you sure you want to disable the option?"));
+            QStringLiteral("\r\n\r\n") +
+            Translate(QStringLiteral("Are you sure you want to disable the option?"));
         const int answer = MsgBoxOnce(text, caption, MsgButtons::YesNo, MsgIcon::Question);
         if (answer == static_cast<int>(MsgResult::No)) ToggleAccept(defaultButton, true);
         return;
@@ -54,11 +56,11 @@ void ToggleAccept(int defaultButton, bool undoing) {
     for (clsPosition* p : gLinePositions.Objects())
         if (p->Typ() != QStringLiteral("Oven") && p->MaxBaskets() > 1) many.push_back(p);
     if (many.empty()) return;
-    const MsgResult answer =
-        MsgBox(Translate(QStringLiteral("This will reset your settings for maximum baskets in positions to one "
-                                        "basket!")) +
-                   QStringLiteral("\r\n") + caption,
-               MsgButtons::OKCancel, MsgIcon::Information, QString(), 2);
+    const MsgResult answer = MsgBox(
+        Translate(QStringLiteral("This will reset your settings for maximum baskets in positions to one "
+                                 "basket!")) +
+            QStringLiteral("\r\n") + caption,
+        MsgButtons::OKCancel, MsgIcon::Information, QString(), 2);
     if (answer == MsgResult::OK) {
         for (clsPosition* p : many)
             p->SetMaxBaskets(1);

@@ -49,9 +49,9 @@ void clsCoordinate::SetTyp(int type) {
         tag_ = CoordinateTypeName(type);
     } else if (!gLoadingInstallation && typ_ != 0 && type != 0 && type != typ_ && !gValidationRunning) {
         const QString title = Translate(QStringLiteral("Changing type on coordinate"));
-        const MsgResult answer =
-            MsgBox(title + QStringLiteral("\r\n") + Translate(QStringLiteral("Change coordinate description also?")),
-                   MsgButtons::YesNo, MsgIcon::Question, title);
+        const MsgResult answer = MsgBox(title + QStringLiteral("\r\n") +
+                                            Translate(QStringLiteral("Change coordinate description also?")),
+                                        MsgButtons::YesNo, MsgIcon::Question, title);
         if (answer == MsgResult::Yes) {
             typ_ = type;
             SetDescription();
@@ -79,8 +79,8 @@ void clsCoordinate::SetDescription() {
     tag_ = p ? p->Text() + QLatin1Char(' ') + name : name;
 }
 
-void clsCoordinate::SetCoordinate(std::optional<double> location, ModelObject* position, bool offset, bool common,
-                                  int type, bool needed, bool liftout, std::int32_t graphic) {
+void clsCoordinate::SetCoordinate(std::optional<double> location, ModelObject* position, bool offset,
+                                  bool common, int type, bool needed, bool liftout, std::int32_t graphic) {
     Loc = location;
     Position = position;
     Offset = offset;

@@ -19,7 +19,7 @@ public:
     static constexpr int kUser = 40;
 
     std::optional<double> Loc = 0.0; // empty after Reset
-    ObjectRef<ModelObject> Position;  // the position or spacer it belongs to, or none
+    ObjectRef<ModelObject> Position; // the position or spacer it belongs to, or none
     bool Offset = false;             // true exactly for the offset types 2, 5 and 27
     bool Common = false;             // made without a position
     ObjectRef<clsRobot> Parent;      // the robot that made it
@@ -42,8 +42,8 @@ public:
     // The description by the rule: position node text, a blank and the translated type
     // name; without a position the translated name alone.
     void SetDescription();
-    void SetCoordinate(std::optional<double> location, ModelObject* position, bool offset, bool common, int type,
-                       bool needed, bool liftout, std::int32_t graphic);
+    void SetCoordinate(std::optional<double> location, ModelObject* position, bool offset, bool common,
+                       int type, bool needed, bool liftout, std::int32_t graphic);
     // Frees the coordinate (type 0, no position, empty location and description).
     void Reset();
     // Drops the references to its position and robot.

@@ -28,10 +28,10 @@ double InstallationHours() {
 } // namespace
 
 bool IsCountedClass(const QString& c) {
-    static const QStringList counted = {
-        QStringLiteral("Module"),      QStringLiteral("Position"),    QStringLiteral("Robot"),
-        QStringLiteral("Accessory"),   QStringLiteral("Installation"), QStringLiteral("Liquid"),
-        QStringLiteral("User Object"), QStringLiteral("Control Panel")};
+    static const QStringList counted = {QStringLiteral("Module"),       QStringLiteral("Position"),
+                                        QStringLiteral("Robot"),        QStringLiteral("Accessory"),
+                                        QStringLiteral("Installation"), QStringLiteral("Liquid"),
+                                        QStringLiteral("User Object"),  QStringLiteral("Control Panel")};
     return counted.contains(c);
 }
 
@@ -53,8 +53,8 @@ void WriteObjectRecord(ModelObject* node) {
             fields << QStringLiteral("\"BasketCount\"") << QStringLiteral("\"Operation\"");
             values << static_cast<qint64>(node->BasketsCount()) << node->Operation();
         }
-        const QVariant rowid =
-            db->Scalar(QStringLiteral("SELECT rowid FROM \"Objects\" WHERE \"ix\" = ? LIMIT 1"), {qint64(ix)});
+        const QVariant rowid = db->Scalar(
+            QStringLiteral("SELECT rowid FROM \"Objects\" WHERE \"ix\" = ? LIMIT 1"), {qint64(ix)});
         if (rowid.isNull()) {
             QStringList marks;
             for (int i = 0; i <= fields.size(); ++i)
@@ -66,7 +66,8 @@ void WriteObjectRecord(ModelObject* node) {
             QStringList sets;
             for (const QString& f : fields)
                 sets << f + QStringLiteral(" = ?");
-            db->Exec(QStringLiteral("UPDATE \"Objects\" SET %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", "))),
+            db->Exec(QStringLiteral("UPDATE \"Objects\" SET %1 WHERE rowid = ?")
+                         .arg(sets.join(QStringLiteral(", "))),
                      values + QVariantList{rowid});
         }
     } catch (const OrbelError&) {
@@ -79,8 +80,9 @@ void MarkObjectRemoved(ModelObject* node) {
     if (gClearingInstallation || !db || !node) return;
     try {
         const double today = ToOleDate(QDateTime(QDate::currentDate(), QTime(0, 0)));
-        db->Exec(QStringLiteral("UPDATE \"Objects\" SET \"Removed\" = ? WHERE \"ix\" = ? AND \"Removed\" IS NULL"),
-                 {static_cast<qint64>(today), static_cast<qint64>(node->KeyNumber())});
+        db->Exec(
+            QStringLiteral("UPDATE \"Objects\" SET \"Removed\" = ? WHERE \"ix\" = ? AND \"Removed\" IS NULL"),
+            {static_cast<qint64>(today), static_cast<qint64>(node->KeyNumber())});
     } catch (const OrbelError&) {
     }
 }
@@ -116,7 +118,8 @@ void LoadObjectCounters() {
             double hours = r.hours.toDouble();
             if (node != gInstallation && hours > InstallationHours()) {
                 hours = InstallationHours();
-                db->Exec(QStringLiteral("UPDATE \"Objects\" SET \"Operation\" = ? WHERE rowid = ?"), {hours, r.rowid});
+                db->Exec(QStringLiteral("UPDATE \"Objects\" SET \"Operation\" = ? WHERE rowid = ?"),
+                         {hours, r.rowid});
             }
             node->SetOperation(hours);
         } catch (const OrbelError&) {

@@ -10,6 +10,9 @@ class clsInstrument : public ModelObject {
 public:
     static inline const QString kClassName = QStringLiteral("Instrument");
     clsInstrument();
+
+    // An alarm is raised when its value leaves its limits (kept with its bus connection).
+    bool TriggerAlarm = false;
 };
 
 } // namespace orbel
