@@ -39,7 +39,8 @@ QString BuildProjectText(const QString& path) {
 }
 
 QString XmlNotEnabledText(const QString& path) {
-    return QStringLiteral("XML is not enabled!\r\nYou need the file Process.xsd to open files of type qvgx.\r\n") +
+    return QStringLiteral(
+               "XML is not enabled!\r\nYou need the file Process.xsd to open files of type qvgx.\r\n") +
            path;
 }
 

@@ -10,9 +10,9 @@
 namespace orbel {
 
 struct XmlProjectForm {
-    std::function<bool(const QString& path)> load;                     // LoadEquipmentXML
+    std::function<bool(const QString& path)> load;                    // LoadEquipmentXML
     std::function<bool(bool saveAsNew, bool lock, bool newRev)> save; // SaveEquipmentXML
-    std::function<QString()> build;                                    // GetInstallationXML
+    std::function<QString()> build;                                   // GetInstallationXML
 };
 XmlProjectForm& gXmlProjectForm();
 

@@ -90,7 +90,8 @@ QString LatestRevision(const QString& path) {
     QString latest = path;
     for (const QFileInfo& f : FolderFiles(path)) {
         const QString candidate = f.absoluteFilePath();
-        if (LowerExtension(candidate) != ext || BaseNameWithoutRevision(candidate).toLower() != name) continue;
+        if (LowerExtension(candidate) != ext || BaseNameWithoutRevision(candidate).toLower() != name)
+            continue;
         const int n = RevisionOf(candidate);
         if (n > best) {
             best = n;
@@ -102,8 +103,8 @@ QString LatestRevision(const QString& path) {
 
 bool IsLatestRevision(const QString& path) {
     const QString latest = LatestRevision(path);
-    return !latest.isEmpty() && QFileInfo(latest).absoluteFilePath().toLower() ==
-                                    QFileInfo(path).absoluteFilePath().toLower();
+    return !latest.isEmpty() &&
+           QFileInfo(latest).absoluteFilePath().toLower() == QFileInfo(path).absoluteFilePath().toLower();
 }
 
 bool ProjectNameExists(const QString& path) {
@@ -156,15 +157,17 @@ void SetFileReadOnly(const QString& path, bool readOnly) {
     constexpr auto kWrite =
         QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     const auto now = QFile::permissions(path);
-    QFile::setPermissions(path, readOnly ? now & ~kWrite : now | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    QFile::setPermissions(path,
+                          readOnly ? now & ~kWrite : now | QFileDevice::WriteOwner | QFileDevice::WriteUser);
 }
 
 void MsgFileLocked() {
     if (!gSupervisorMode || gValidationRunning || gProjectFile.isEmpty() || !gProjectLocked) return;
-    QString text = Translate(QStringLiteral("The file is locked and modifications cannot be saved.")) + kCrLf +
-                   gProjectFile + kCrLf + kCrLf;
-    text += gLatestRevisionOpen ? Translate(QStringLiteral("Open a new revision if you need to modify it!"))
-                                : Translate(QStringLiteral("The file has already been converted to a new revision!"));
+    QString text = Translate(QStringLiteral("The file is locked and modifications cannot be saved.")) +
+                   kCrLf + gProjectFile + kCrLf + kCrLf;
+    text += gLatestRevisionOpen
+                ? Translate(QStringLiteral("Open a new revision if you need to modify it!"))
+                : Translate(QStringLiteral("The file has already been converted to a new revision!"));
     MsgBox(text, MsgButtons::OK, MsgIcon::Information);
 }
 
