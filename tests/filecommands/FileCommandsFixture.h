@@ -9,6 +9,7 @@
 #include "model/ProjectTextFile.h"
 #include "platform/Database.h"
 #include "platform/TextFile.h"
+#include "records/MasterDatabase.h"
 #include "records/ProjectDatabase.h"
 #include "shell/FileCommands.h"
 #include "shell/ShellGlobals.h"
@@ -71,6 +72,7 @@ protected:
         ClearInstallation();
         ASSERT_TRUE(NewInstallation());
         ASSERT_GT(gNodes().Count(), 0);
+        product.prompter.shown.clear(); // the wizard's own questions
     }
 
     // Builds an installation and saves it as name with a fresh database; it stays open.
