@@ -1,6 +1,7 @@
 #include "shell/windows/ProgramStart.h"
 
 #include "shell/ShellGlobals.h"
+#include "shell/windows/FileMenu.h"
 #include "shell/windows/frmMain.h"
 #include "shell/windows/frmStart.h"
 
@@ -29,6 +30,7 @@ void ProgramStartHooks::CloseStartWindow() {
 
 void ProgramStartHooks::ShowMainWindow() {
     main_ = std::make_unique<frmMain>();
+    AttachFileMenu(*main_);
     main_->show();
     QApplication::processEvents();
 }
