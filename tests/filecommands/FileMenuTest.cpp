@@ -16,6 +16,7 @@ namespace {
 TEST_F(FileCommandsTest, FileMenuLocksAndMakesARevisionThroughTheWindow) {
     gProgrammerVersionFiles = {product.Path("Codes/Ver 12.01.qvs")};
     MakeProject(QStringLiteral("Plant.qvg"));
+    ProjectOpener* before = gProjectOpener();
     {
         frmMain w;
         AttachFileMenu(w);
@@ -42,7 +43,7 @@ TEST_F(FileCommandsTest, FileMenuLocksAndMakesARevisionThroughTheWindow) {
         EXPECT_EQ(gNodes().Count(), 0);
         EXPECT_FALSE(w.windowTitle().contains(QStringLiteral("Plant")));
     }
-    EXPECT_EQ(gProjectOpener(), nullptr);
+    EXPECT_EQ(gProjectOpener(), before);
     gProgrammerVersionFiles.clear();
 }
 

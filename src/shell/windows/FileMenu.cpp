@@ -72,14 +72,15 @@ void AttachFileMenu(frmMain& window) {
                                        : MsgResult::No;
     };
     if (!w->installationLoaded) w->installationLoaded = [] { return gNodes().Count() > 0; };
+    ProjectOpener* before = gProjectOpener();
     SetProjectOpener(&commands);
 
     // The backup timer and the hooks go with the window.
     auto* backup = new BackupTimer;
-    QObject::connect(w, &QObject::destroyed, [backup, &commands] {
+    QObject::connect(w, &QObject::destroyed, [backup, before, &commands] {
         delete backup;
         commands.hooks = FileCommandHooks{};
-        if (gProjectOpener() == &commands) SetProjectOpener(nullptr);
+        if (gProjectOpener() == &commands) SetProjectOpener(before == &commands ? nullptr : before);
     });
 }
 
