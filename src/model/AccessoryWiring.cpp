@@ -27,6 +27,13 @@ std::vector<OutputBase*> clsAccessory::Outputs() const {
     return out;
 }
 
+void clsAccessory::DisconnectFromIOs() {
+    for (OutputBase* o : Outputs())
+        o->RemoveConnectionTo(this);
+    for (InputBase* i : InputsInSearchOrder())
+        if (i->Object() == this) i->SetObject(nullptr);
+}
+
 void clsAccessory::SetValue(bool on) {
     bool v = on;
     if (gSimulation || gLoggerRunning) {
@@ -37,7 +44,8 @@ void clsAccessory::SetValue(bool on) {
     if (v == value_) return;
     value_ = v;
     if (gSimulation && !AnswersToMovement(Typ()))
-        for (clsResponseObject* ro : ResponseObjects()) ro->SetActivateValue(v);
+        for (clsResponseObject* ro : ResponseObjects())
+            ro->SetActivateValue(v);
 }
 
 void clsAccessory::LiftoutIncrement(bool abort, int direction, bool removeBasket) {

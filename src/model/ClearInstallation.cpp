@@ -10,6 +10,7 @@
 #include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
 #include "records/ProjectDatabase.h"
+#include "records/RegisterInstruments.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
 
@@ -61,6 +62,8 @@ void ClearInstallation() {
     SetDefaultCoordinateBases();
 
     CloseBasketsDatabase();
+    // The instrument registrations belong to the project, like its instruments.
+    gRegisterInstruments.clear();
 
     Call(hooks.clearUserDefinedIOActions);
     for (auto* a : ObjectsOfClass<clsAccessory>(clsAccessory::kClassName, nullptr, true))

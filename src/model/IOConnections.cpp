@@ -23,7 +23,9 @@ constexpr int kLidClosed = 0, kLidOpening = 1, kLidOpened = 2, kLidClosing = 3;
 
 // --- inputs ------------------------------------------------------------------------------
 
-OutputBase* InputBase::ObjectOutput() const { return dynamic_cast<OutputBase*>(object_.get()); }
+OutputBase* InputBase::ObjectOutput() const {
+    return dynamic_cast<OutputBase*>(object_.get());
+}
 
 void InputBase::SetObject(WeakTarget* object) {
     object_ = object;
@@ -65,7 +67,8 @@ void OutputBase::SetValue(bool v) {
     Interval = 0;
     value_ = v;
     // The message for the baskets' visits at the accessories goes with the visits records.
-    for (clsAccessory* a : ConnectedAccessories()) Drive(a, v);
+    for (clsAccessory* a : ConnectedAccessories())
+        Drive(a, v);
 }
 
 namespace {
@@ -94,7 +97,8 @@ void OutputBase::Drive(clsAccessory* a, bool on) {
     } else if (Action == io::Downstroke) {
         if (on) {
             for (clsResponseObject* ro : CycleEndedResponses(a))
-                if (IOPanel* panel = PanelOfInput(ro->InputO.get(), true)) panel->SetInput(ro->InputIndex, false);
+                if (IOPanel* panel = PanelOfInput(ro->InputO.get(), true))
+                    panel->SetInput(ro->InputIndex, false);
             a->LiftoutIncrement(false, 1, false);
         }
         a->SetNodeImage(kBusyPicture);
@@ -132,17 +136,19 @@ bool OutputBase::ConnectTo(clsAccessory* o, bool warn) {
     if (others.empty()) return true;
 
     auto tr = [this](const QString& s) { return TranslatesMessages() ? Translate(s) : s; };
-    QString text = tr(QStringLiteral("The following accessories do not belong to the same parent as the first "
-                                     "connected accessory")) +
-                   QLatin1Char(' ') + (position ? position->Text() : QString()) + QLatin1Char(':');
+    QString text =
+        tr(QStringLiteral("The following accessories do not belong to the same parent as the first "
+                          "connected accessory")) +
+        QLatin1Char(' ') + (position ? position->Text() : QString()) + QLatin1Char(':');
     bool first = true;
     for (ModelObject* n : others) {
         text += first ? QStringLiteral("\r\n\r\n") : QStringLiteral("\r\n");
         text += n->Text();
         first = false;
     }
-    const QString title = tr(QStringLiteral("Connecting Output")) + QLatin1Char(' ') + QString::number(Index) +
-                          QLatin1Char(' ') + tr(QStringLiteral("to")) + QLatin1Char(' ') + o->Text();
+    const QString title = tr(QStringLiteral("Connecting Output")) + QLatin1Char(' ') +
+                          QString::number(Index) + QLatin1Char(' ') + tr(QStringLiteral("to")) +
+                          QLatin1Char(' ') + o->Text();
     MsgBox(text, MsgButtons::OK, MsgIcon::Information, title);
     return true;
 }

@@ -30,7 +30,8 @@ inline const QString InverseActivation = QStringLiteral("Inverse Activation");
 // Inputs.
 inline const QString OutputConnection = QStringLiteral("Output Connection");
 inline const QString DetectedBasket = QStringLiteral("Detected Basket");
-inline const QString DetectedBasketMultipleLoadings = QStringLiteral("Detected Basket on any Multiple Loadings");
+inline const QString DetectedBasketMultipleLoadings =
+    QStringLiteral("Detected Basket on any Multiple Loadings");
 inline const QString DetectedUnloadingFull = QStringLiteral("Detected Unloading Full");
 inline const QString DetectedBasketConveyorEnd = QStringLiteral("Detected Basket Conveyor End");
 inline const QString DetectedChariot = QStringLiteral("Detected Chariot");
@@ -77,11 +78,11 @@ private:
 
 class OutputBase : public WeakTarget {
 public:
-    int id = 0;             // not used
-    int Index = 0;          // 1.. within its unit or module
-    double Interval = 0;    // seconds of a timed pulse
-    QString Action;         // how it drives its accessories
-    QString Message;        // given to the baskets' visits when it switches on
+    int id = 0;          // not used
+    int Index = 0;       // 1.. within its unit or module
+    double Interval = 0; // seconds of a timed pulse
+    QString Action;      // how it drives its accessories
+    QString Message;     // given to the baskets' visits when it switches on
 
     virtual QString ClassName() const = 0;
     virtual int Number() const = 0;

@@ -29,7 +29,8 @@ template <class Visit> void ForEachInput(clsRobot* robot, Visit visit) {
             for (int k = 1; k <= gUnitIOs; ++k)
                 if (clsInput* i = unit->Input(k)) visit(i);
     for (clsIOModule* m : PanelIOModules())
-        for (clsExtInput* i : m->Inputs()) visit(i);
+        for (clsExtInput* i : m->Inputs())
+            visit(i);
 }
 
 template <class Visit> void ForEachOutput(clsRobot* robot, Visit visit) {
@@ -38,10 +39,13 @@ template <class Visit> void ForEachOutput(clsRobot* robot, Visit visit) {
             for (int k = 1; k <= gUnitIOs; ++k)
                 if (clsOutput* o = unit->Output(k)) visit(o);
     for (clsIOModule* m : PanelIOModules())
-        for (clsExtOutput* o : m->Outputs()) visit(o);
+        for (clsExtOutput* o : m->Outputs())
+            visit(o);
 }
 
-ModelObject* PositionOf(ModelObject* node) { return node ? FindParentOfClass(node, kPosition) : nullptr; }
+ModelObject* PositionOf(ModelObject* node) {
+    return node ? FindParentOfClass(node, kPosition) : nullptr;
+}
 
 } // namespace
 
@@ -63,7 +67,9 @@ std::vector<OutputBase*> OutputsInSearchOrder(clsRobot* robot) {
 }
 
 namespace {
-clsPanel* Panel() { return gInstallation ? gInstallation->Panel() : nullptr; }
+clsPanel* Panel() {
+    return gInstallation ? gInstallation->Panel() : nullptr;
+}
 } // namespace
 
 InputBase* InputByNumber(int n, clsRobot* robot) {
@@ -144,14 +150,16 @@ std::vector<OutputBase*> GetOutputsOfAccessoryType(const QString& action, const 
     ForEachOutput(nullptr, [&](OutputBase* o) {
         if (o->Action != action) return;
         const auto acc = o->ConnectedAccessories();
-        if (std::any_of(acc.begin(), acc.end(), [&](clsAccessory* a) { return type.isEmpty() || a->Typ() == type; }))
+        if (std::any_of(acc.begin(), acc.end(),
+                        [&](clsAccessory* a) { return type.isEmpty() || a->Typ() == type; }))
             out.push_back(o);
     });
     return out;
 }
 
 std::vector<ModelObject*> OutputAccessoriesAtOtherPositions(const OutputBase* output, ModelObject*& position,
-                                                            const QString& type, std::vector<ModelObject*>* positions,
+                                                            const QString& type,
+                                                            std::vector<ModelObject*>* positions,
                                                             bool anyType) {
     std::vector<ModelObject*> nodes;
     if (!output) return nodes;

@@ -43,10 +43,12 @@ InputBase* FindInputOfAction(const WeakTarget* object, const QString& action, cl
 int InputNumberOfAction(const WeakTarget* object, const QString& action, clsRobot* robot = nullptr);
 std::vector<InputBase*> GetInputsOfAction(const WeakTarget* object, const QString& action);
 
-OutputBase* FindOutputOfAction(const clsAccessory* accessory, const QString& action, clsRobot* robot = nullptr);
+OutputBase* FindOutputOfAction(const clsAccessory* accessory, const QString& action,
+                               clsRobot* robot = nullptr);
 int OutputNumberOfAction(const clsAccessory* accessory, const QString& action, clsRobot* robot = nullptr);
 // The first output with the action connected to an accessory whose parent node is object.
-OutputBase* FindOutputOfChildAccessory(const ModelObject* object, const QString& action, clsRobot* robot = nullptr);
+OutputBase* FindOutputOfChildAccessory(const ModelObject* object, const QString& action,
+                                       clsRobot* robot = nullptr);
 // Every output with the action connected to at least one accessory of the type (any type
 // when type is empty), each once.
 std::vector<OutputBase*> GetOutputsOfAccessoryType(const QString& action, const QString& type);

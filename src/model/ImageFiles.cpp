@@ -29,22 +29,16 @@ bool HasFolder(const QString& name) {
     return name.contains(u'/') || name.contains(u'\\');
 }
 
-bool InImagesFolder(const QString& path) {
-    const QString folder = QFileInfo(DefaultImagesFolder()).absolutePath();
-    const QString parent = QFileInfo(path).absolutePath();
-    return parent.compare(folder, Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 QString AdoptImageName(const QString& name) {
     if (name.isEmpty() || !HasFolder(name)) return name;
+    // A project file may name any path: only its file name counts, nothing else is touched.
     if (gLoadingInstallation) return BareFileName(name);
     QString path = name;
     path.replace(u'\\', u'/');
-    if (!QFileInfo(path).isFile()) return BareFileName(name);
-    if (InImagesFolder(path)) return BareFileName(name);
-    return CopyImageToDefaultPath(DefaultImagesFolder(), path);
+    // A picture the user picked: its name in the folder, copied there when it lies elsewhere.
+    return BareFileName(ImageNameInDefaultFolder(path));
 }
 
 std::optional<QSizeF> PictureSizeTwips(const QString& bareName) {

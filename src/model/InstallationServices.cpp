@@ -115,6 +115,11 @@ bool CheckRobotTypesDefined() {
                            QStringLiteral("You need to define the Type for each Robot."));
 }
 
+bool CheckGripsDefined() {
+    return CheckEveryRobot([](clsRobot* r) { return r->Grip(); },
+                           QStringLiteral("You need to define the Gripping device for each Robot."));
+}
+
 bool CheckAllSequences(int flag) {
     const auto all = gInstallation ? gInstallation->GetAllMasterBaskets() : std::vector<clsMasterBasket*>{};
     if (all.empty()) {

@@ -40,6 +40,7 @@ QString GetDenominationString();
 
 // Checks before program generation; each reports through its own message box.
 bool CheckRobotTypesDefined();
+bool CheckGripsDefined();
 bool CheckAllSequences(int flag = 0);
 
 } // namespace orbel

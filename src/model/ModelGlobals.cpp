@@ -5,7 +5,9 @@
 
 namespace orbel {
 
-QString ShortStoredPositionIds() { return ShortStoredAlphabet(); }
+QString ShortStoredPositionIds() {
+    return ShortStoredAlphabet();
+}
 
 void ResetModelGlobals() {
     gNodeKeyCounter = 0;

@@ -11,6 +11,7 @@
 #include "model/clsModule.h"
 #include "model/clsPanel.h"
 #include "model/clsPosition.h"
+#include "model/IOConnections.h"
 #include "model/clsResponseObject.h"
 #include "model/clsRobot.h"
 #include "platform/Prompter.h"

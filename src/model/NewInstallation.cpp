@@ -93,7 +93,7 @@ bool NewInstallation() {
             if (clsMasterBasket* t = GetDefaultMasterBasket()) t->SetSequence(gASSP);
             Call(hooks.setPortMenus);
             Call(hooks.populateRotationTimes);
-            if (gInstallation) gInstallation->RenameAllChildren(nullptr, false);
+            if (gInstallation) gInstallation->RenameAllChildren(gInstallation, false);
             Call(hooks.stampFileProducedWith);
         }
     }
@@ -107,8 +107,8 @@ namespace {
 
 // Sets a flag for the life of the scope and leaves it false afterwards.
 struct LoadingScope {
-    LoadingScope() { gLoadingInstallation = true; }
-    ~LoadingScope() { gLoadingInstallation = false; }
+    LoadingScope() { gLoadingInstallation = kTrue; }
+    ~LoadingScope() { gLoadingInstallation = kFalse; }
 };
 
 ModelObject* CopySubtree(ModelObject* source, int relationship, ModelObject* relative) {
@@ -142,10 +142,12 @@ ModelObject* CopySubtree(ModelObject* source, int relationship, ModelObject* rel
 
 ModelObject* CopyNodeTo(ModelObject* source, int relationship, ModelObject* relative, bool copy) {
     if (!source || !source->HasNode()) return nullptr;
-    // A node cannot go into its own subtree.
-    if (relative && (relative == source || relative->IsDescendantOf(source))) return nullptr;
+    // A node cannot go into its own subtree (a copy would copy itself without end).
+    if (relative && relative != source && relative->IsDescendantOf(source)) return nullptr;
+    if (relative == source && relationship == tvwChild) return nullptr;
     LoadingScope loading;
     if (copy) return CopySubtree(source, relationship, relative);
+    if (relative == source) return source; // beside itself: already there
 
     // The relative must be in the tree before the source is taken out of it.
     if (relative && !relative->HasNode()) return nullptr;

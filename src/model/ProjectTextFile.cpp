@@ -359,15 +359,19 @@ void AfterSave() {
 }
 } // namespace
 
+bool IsTextFileLocked(const QString& path) {
+    QString text;
+    if (!TryReadTextFile(path, &text) || text.isEmpty()) return false;
+    const qsizetype last = text.lastIndexOf(kCrLf);
+    return text.mid(last < 0 ? 0 : last + 2).startsWith(kLockedMarker + kDateAndUser);
+}
+
 bool SaveEquipment(bool saveAsNew, bool lock, bool unused) {
     (void)unused;
     if (gProjectLocked) return false;
     const QString path = TextProjectPath(gProjectFile);
     if (path.isEmpty()) return false;
-    if (QFileInfo::exists(path) && !QFileInfo(path).isWritable() && !saveAsNew) {
-        // A read-only file on disk is a locked project: nothing is written.
-        return false;
-    }
+    if (IsTextFileLocked(path)) return false;
     QString text;
     {
         BusyScope busy;
@@ -522,7 +526,7 @@ int ReadRecords(const ProjectText& p) {
         const QString& line = p.lines[i];
         if (line.trimmed().isEmpty() || !line.contains(kEsc)) continue;
         const qsizetype esc = line.indexOf(kEsc);
-        const long parentNumber = static_cast<long>(WholeNumber(QStringView(line).left(esc)));
+        const long parentNumber = static_cast<long>(WholeNumber(line.left(esc)));
         const QString afterHead = line.mid(esc + 1);
         const qsizetype classEnd = afterHead.indexOf(kEsc);
         if (classEnd < 0) continue;
@@ -656,7 +660,7 @@ void ReadResponses(const ProjectText& p) {
         ro->SetOnActivation = FieldFlag(f[5]);
         ro->OL = FieldFlag(f[6]);
         ro->OH = FieldFlag(f[7]);
-        ro->Timer = SecondsToOle(std::round(OleToSeconds(LeadingNumber(f[8]))));
+        ro->Timer = std::round(Val(f[8]) * 86400.0) / 86400.0; // whole seconds
         ro->UserDefined = f.size() >= 11 ? FieldFlag(f[9]) : true;
         ro->Robot = robot;
         InputBase* input = InputByNumber(ro->InputIndex, robot);
@@ -710,7 +714,7 @@ void ReadCoordinates(const ProjectText& p, bool hasGraphLines) {
     QStringList lines = p.Section(hdr::Coordinates, TailHeaders());
     if (lines.isEmpty()) return;
     for (int i = 1; i <= 7 && !lines.isEmpty(); ++i)
-        gCoordinateBases[static_cast<std::size_t>(i)] = LeadingNumber(lines.takeFirst());
+        gCoordinateBases[static_cast<std::size_t>(i)] = Val(lines.takeFirst());
     for (const QString& line : lines) {
         const qsizetype first = line.indexOf(kEsc);
         if (first < 0) continue;
@@ -737,7 +741,7 @@ void ReadCoordinates(const ProjectText& p, bool hasGraphLines) {
             }
             clsCoordinate* c = valid ? robot->Coord(axis, index) : nullptr;
             if (!c) continue;
-            c->Loc = LeadingNumber(location);
+            c->Loc = Val(location);
             if (!position->isEmpty()) c->Position = NodeByKey(*position);
             if (tag) {
                 c->Offset = offset;

@@ -44,6 +44,9 @@ inline const QString kLockedMarker = QStringLiteral("[Locked = 111]");
 inline const QString kDateAndUser = QStringLiteral("[DateAndUser = ");
 inline const QString kTrailerDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
+// A project text file is locked when its trailer line starts with the lock marker.
+bool IsTextFileLocked(const QString& path);
+
 // Writes gProjectFile (its .qvg form) as a text file; true when written. saveAsNew writes
 // the Save As marker and makes a new logging database; lock writes the lock marker and
 // makes the file read-only.

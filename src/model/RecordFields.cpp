@@ -2,58 +2,33 @@
 
 #include "model/ModelObject.h"
 
+#include <QLocale>
+#include <climits>
 #include <cmath>
 
 namespace orbel {
 
-double LeadingNumber(QStringView text) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
-        ++i;
-    QString number;
-    if (i < n && (text[i] == u'-' || text[i] == u'+')) number += text[i++];
-    bool digits = false, point = false;
-    for (; i < n; ++i) {
-        const QChar c = text[i];
-        if (c.isDigit() && c.unicode() < 128) {
-            number += c;
-            digits = true;
-        } else if ((c == u'.' || c == u',') && !point) {
-            number += u'.';
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!digits) return 0.0;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        qsizetype j = i + 1;
-        QString exponent = QStringLiteral("e");
-        if (j < n && (text[j] == u'-' || text[j] == u'+')) exponent += text[j++];
-        bool expDigits = false;
-        while (j < n && text[j].isDigit() && text[j].unicode() < 128) {
-            exponent += text[j++];
-            expDigits = true;
-        }
-        if (expDigits) number += exponent;
-    }
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
-}
-
-qint64 WholeNumber(QStringView text) {
-    const double value = std::nearbyint(LeadingNumber(text));
+qint64 WholeNumber(const QString& text) {
+    const double value = std::nearbyint(Val(text));
     // Out-of-range text gives 0 rather than an undefined conversion.
     if (!(value > -9.2e18 && value < 9.2e18)) return 0;
     return static_cast<qint64>(value);
 }
 
+std::int32_t Whole32(const QString& text) {
+    const qint64 value = WholeNumber(text);
+    return value >= INT32_MIN && value <= INT32_MAX ? static_cast<std::int32_t>(value) : 0;
+}
+
+std::int32_t WholePart32(const QString& text) {
+    const double value = std::floor(Val(text));
+    return value >= INT32_MIN && value <= INT32_MAX ? static_cast<std::int32_t>(value) : 0;
+}
+
 QString SingleText(float value) {
     if (value == std::floor(value) && std::fabs(value) < 1e7f)
         return QString::number(static_cast<qint64>(value));
-    return QString::number(static_cast<double>(value), 'g', 7);
+    return QLocale::c().toString(static_cast<double>(value), 'g', 7);
 }
 
 FieldWriter& FieldWriter::Add(const QString& field) {
@@ -135,18 +110,18 @@ void ReadControlData(FieldReader& reader, GraphicControl& control, bool isLabel)
     for (float* f : place) {
         auto v = reader.Next();
         if (!v) return;
-        *f = static_cast<float>(LeadingNumber(*v));
+        *f = static_cast<float>(Val(*v));
     }
     if (auto v = reader.Next())
-        control.BorderStyle = static_cast<int>(WholeNumber(*v));
+        control.BorderStyle = Whole32(*v);
     else
         return;
     if (!isLabel) return;
     if (auto v = reader.Next())
-        control.BackStyle = static_cast<int>(WholeNumber(*v));
+        control.BackStyle = Whole32(*v);
     else
         return;
-    if (auto v = reader.Next()) control.BackColor = static_cast<std::int32_t>(WholeNumber(*v));
+    if (auto v = reader.Next()) control.BackColor = Whole32(*v);
 }
 
 } // namespace orbel

@@ -8,25 +8,27 @@
 #include "platform/NumberText.h"
 
 #include <QString>
-#include <QStringView>
+#include <cstdint>
 #include <optional>
 
 namespace orbel {
 
 inline constexpr QChar kEsc = QChar(27);
 
-// The number that begins the text, after leading blanks (0 when none): sign, digits,
-// one decimal point or comma, an exponent. Like the classic Val.
-double LeadingNumber(QStringView text);
-// LeadingNumber rounded half to even (whole-number fields).
-qint64 WholeNumber(QStringView text);
+// The leading number of a field (Val) rounded half to even, for whole-number fields; 0 when
+// it is out of range.
+qint64 WholeNumber(const QString& text);
+// The same limited to 32 bits.
+std::int32_t Whole32(const QString& text);
+// The whole part of the leading number (fields read "as the whole part of their value").
+std::int32_t WholePart32(const QString& text);
 // Truth value of a field: true when its number is not 0.
-inline bool FieldFlag(QStringView text) {
-    return LeadingNumber(text) != 0.0;
+inline bool FieldFlag(const QString& text) {
+    return Val(text) != 0.0;
 }
 
-// Number texts as the records write them: integers plain, reals with a point and at
-// most 15 significant digits (NumberText, platform/NumberText.h; 7 for single precision).
+// A single-precision value (twips of a control) as the records write it: a point, at most
+// 7 significant digits. Doubles are written with NumberText.
 QString SingleText(float value);
 inline QString FlagText(bool value) {
     return value ? QStringLiteral("-1") : QStringLiteral("0");
@@ -82,7 +84,7 @@ class GraphicControl;
 // The common head of an object record: CR LF, the parent's key number with at least four
 // digits ("0000" for the root), ESC, one TAB per level below the root, the class name,
 // then the key, type, node text and description (CR LF turned into a lone CR), each
-// followed by ESC. A text given stands in the place of the node text.
+// followed by ESC.
 QString MakeRecordHead(const ModelObject& object, const QString& className, const QString& type,
                        const std::optional<QString>& text = std::nullopt);
 

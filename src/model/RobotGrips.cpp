@@ -1,10 +1,51 @@
 #include "model/RobotGrips.h"
 
+#include "platform/Database.h"
+#include "platform/Prompter.h"
+#include "shell/Folders.h"
+#include "shell/NameTables.h"
+#include "shell/Translate.h"
+
+#include <cstdio>
+
 namespace orbel {
 
 namespace {
 
+// The robot data database of the installation, opened read-only for each question.
+class RobotDataGrips : public RobotGripSource {
+public:
+    std::optional<QString> GripField(const QString& model) override {
+        const QString path = RobotDataPath();
+        if (path.isEmpty()) {
+            // The start refuses to run without the database; should it have gone since, the
+            // built-in choice serves rather than ending the program with unsaved work.
+            MsgBox(Translate(QStringLiteral("Could not find Robot Data database!")), MsgButtons::OK,
+                   MsgIcon::Critical, InstallationPath() + QStringLiteral("/Robot Data.qvb"));
+            return std::nullopt;
+        }
+        try {
+            OpenOptions options;
+            options.readOnly = true;
+            auto db = Database::Open(path, {}, options);
+            // The model is a bound value, never part of the statement's text.
+            const QVariant grip =
+                db->Scalar(QStringLiteral("SELECT \"Grip\" FROM \"Robot Data\" WHERE \"Type\" = ?"), {model});
+            if (grip.isNull()) return std::nullopt;
+            return grip.toString();
+        } catch (const DatabaseError& e) {
+            std::fprintf(stderr, "robot data: %s\n", e.what());
+            return std::nullopt;
+        }
+    }
+};
+
 RobotGripSource* gGripSource = nullptr;
+
+RobotGripSource& Source() {
+    static RobotDataGrips database;
+    return gGripSource ? *gGripSource : database;
+}
 
 } // namespace
 
@@ -29,8 +70,7 @@ QStringList BuiltInGrips(const QString& model) {
 }
 
 QStringList GripsOfRobotType(const QString& model) {
-    std::optional<QString> field;
-    if (gGripSource) field = gGripSource->GripField(model);
+    const std::optional<QString> field = Source().GripField(model);
     if (field) {
         QStringList grips;
         for (const QString& part : field->split(u','))

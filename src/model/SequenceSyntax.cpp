@@ -1,6 +1,6 @@
 #include "model/SequenceSyntax.h"
 
-#include "shell/ProjectSettings.h"
+#include "platform/NumberText.h"
 
 #include <algorithm>
 #include <bitset>
@@ -97,7 +97,7 @@ PseudoParse ParsePseudos(const QString& input) {
 }
 
 int CodeNumber(const QString& text) {
-    const double v = LeadingNumber(text);
+    const double v = Val(text);
     // Far beyond any code, but kept within the range of an int.
     return static_cast<int>(std::clamp(v, -1e9, 1e9));
 }

@@ -52,7 +52,7 @@ struct PseudoParse {
 // The text is trimmed of spaces first.
 PseudoParse ParsePseudos(const QString& text);
 
-// The whole number at the start of a text (LeadingNumber, cut to a whole number); 0 when
+// The whole number at the start of a text (Val, cut to a whole number); 0 when
 // there is none.
 int CodeNumber(const QString& text);
 

@@ -293,6 +293,7 @@ void clsAccessory::Remove() {
     // Outputs and inputs refer to the accessory weakly: they forget it once it is gone.
     if (HasNode()) HookMarkObjectRemoved(this);
     RemoveAllChildren();
+    DisconnectFromIOs();
     ors_.clear();
     UnloadLamp();
     RemoveNodeAndDestroy();
@@ -330,7 +331,7 @@ void clsAccessory::ReadData(const QString& rest) {
     SetDescription(head.description);
     const auto count = reader.Next();
     if (!count) return;
-    basketsCount_ = static_cast<std::int32_t>(std::floor(LeadingNumber(*count)));
+    basketsCount_ = WholePart32(*count);
     if (control_) {
         ReadControlData(reader, *control_);
         color_ = control_->BackColor;
@@ -342,7 +343,7 @@ void clsAccessory::ReadData(const QString& rest) {
         if (!f->isEmpty()) SetImage(*f);
     }
     if (auto f = reader.Next()) {
-        if (!f->isEmpty()) ActivatedColor = static_cast<std::int32_t>(WholeNumber(*f));
+        if (!f->isEmpty()) ActivatedColor = Whole32(*f);
     }
     if (auto f = reader.Next()) SetFixed(FieldFlag(*f));
     if (auto f = reader.Next()) SetStretch(FieldFlag(*f));
@@ -355,7 +356,7 @@ void clsAccessory::ReadData(const QString& rest) {
             }
     }
     if (auto f = reader.NextUntil(kPortEnd)) {
-        const int port = static_cast<int>(WholeNumber(*f));
+        const int port = Whole32(*f);
         if (port != 0) {
             PortNumber = port;
             PortAssigned = true;

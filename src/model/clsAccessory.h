@@ -65,6 +65,9 @@ public:
     std::unique_ptr<clsResponseObject> TakeResponseObject(const clsResponseObject* ro);
     // The outputs connected to the accessory, in search order.
     std::vector<OutputBase*> Outputs() const;
+    // Takes the accessory out of every output's connections (an output left without any
+    // loses its action) and out of every input that reads it (which loses its action).
+    void DisconnectFromIOs();
 
     const std::optional<LampShape>& Lamp() const { return lamp_; }
     int Backstyle() const { return backstyle_; }

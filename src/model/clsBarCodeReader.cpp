@@ -1,6 +1,9 @@
 #include "model/clsBarCodeReader.h"
 
+#include "model/ModelQueries.h"
+#include "model/ModelTree.h"
 #include "model/ObjectKinds.h"
+#include "model/clsAccessory.h"
 #include "model/clsAllowedObject.h"
 
 namespace orbel {
@@ -13,6 +16,11 @@ clsBarCodeReader::clsBarCodeReader() : ModelObject(kClassName) {
     RegisterAllowedObjects(ClassName(), {
                                             QStringLiteral("Maintenance; 10; 0; 0;"),
                                         });
+}
+
+void clsBarCodeReader::RemoveActivator() {
+    if (clsAccessory* a = activator_.get()) a->Remove();
+    activator_.reset();
 }
 
 } // namespace orbel

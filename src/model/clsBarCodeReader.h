@@ -16,6 +16,9 @@ public:
     // is read.
     clsAccessory* Activator() const { return activator_.get(); }
     void SetActivator(clsAccessory* activator) override { activator_ = activator; }
+    bool Manual = false; // the reader is read manually
+    // Removes the activator accessory when there is one (a manual reader needs none).
+    void RemoveActivator();
 
 private:
     ObjectRef<clsAccessory> activator_;

@@ -140,7 +140,7 @@ void clsBasketCodeReader::ReadData(const QString& rest) {
     SetDescription(head.description);
     const auto count = reader.Next();
     if (!count) return;
-    basketsCount_ = static_cast<std::int32_t>(std::floor(LeadingNumber(*count)));
+    basketsCount_ = WholePart32(*count);
     if (control_) ReadControlData(reader, *control_);
     if (auto f = reader.Next()) SetImage(*f);
     if (auto f = reader.Next()) SetFixed(FieldFlag(*f));

@@ -7,7 +7,8 @@
 
 namespace orbel {
 
-static const ClassRegistration regIOModule{clsIOModule::kClassName, [] { return std::make_unique<clsIOModule>(); }};
+static const ClassRegistration regIOModule{clsIOModule::kClassName,
+                                           [] { return std::make_unique<clsIOModule>(); }};
 
 clsIOModule::clsIOModule() : ModelObject(kClassName) {
     for (int k = 1; k <= kIOs; ++k) {
@@ -26,23 +27,26 @@ clsIOModule::clsIOModule() : ModelObject(kClassName) {
 clsIOModule::~clsIOModule() = default;
 
 clsExtInput* clsIOModule::Input(int b) const {
-    return b >= 1 && b <= static_cast<int>(inputs_.size()) ? inputs_[static_cast<std::size_t>(b - 1)].get() : nullptr;
+    return b >= 1 && b <= static_cast<int>(inputs_.size()) ? inputs_[static_cast<std::size_t>(b - 1)].get()
+                                                           : nullptr;
 }
 
 clsExtOutput* clsIOModule::Output(int b) const {
     return b >= 1 && b <= static_cast<int>(outputs_.size()) ? outputs_[static_cast<std::size_t>(b - 1)].get()
-                                                             : nullptr;
+                                                            : nullptr;
 }
 
 std::vector<clsExtInput*> clsIOModule::Inputs() const {
     std::vector<clsExtInput*> out;
-    for (const auto& i : inputs_) out.push_back(i.get());
+    for (const auto& i : inputs_)
+        out.push_back(i.get());
     return out;
 }
 
 std::vector<clsExtOutput*> clsIOModule::Outputs() const {
     std::vector<clsExtOutput*> out;
-    for (const auto& o : outputs_) out.push_back(o.get());
+    for (const auto& o : outputs_)
+        out.push_back(o.get());
     return out;
 }
 
@@ -51,7 +55,9 @@ void clsIOModule::SetTyp(const QString& value) {
     if (!value.isEmpty() && HasNode()) SetText(Translate(value));
 }
 
-void clsIOModule::SetNode() { SetText(Translate(kClassName)); }
+void clsIOModule::SetNode() {
+    SetText(Translate(kClassName));
+}
 
 ModelObject* clsIOModule::CopyObject(ModelObject* target) {
     if (!target) return nullptr;
@@ -63,24 +69,30 @@ ModelObject* clsIOModule::CopyObject(ModelObject* target) {
 void clsIOModule::Remove() {
     HookMarkObjectRemoved(this);
     RemoveChildren();
-    for (auto& o : outputs_) o->Remove();
-    for (auto& i : inputs_) i->Remove();
+    for (auto& o : outputs_)
+        o->Remove();
+    for (auto& i : inputs_)
+        i->Remove();
     // The panel collects its modules from the tree, so the others are numbered again the
     // next time its list is asked for.
     RemoveNodeAndDestroy();
 }
 
 void clsIOModule::RemoveConnections() {
-    for (auto& o : outputs_) o->SwitchOffAndDisconnectAll();
+    for (auto& o : outputs_)
+        o->SwitchOffAndDisconnectAll();
 }
 
 void clsIOModule::RemoveInputConnections() {
-    for (auto& i : inputs_) i->SetObject(nullptr);
+    for (auto& i : inputs_)
+        i->SetObject(nullptr);
 }
 
 // The record holds the common head only; the wiring of the module's inputs and outputs is
 // saved in the project file's input and output sections.
-QString clsIOModule::MakeData() { return MakeRecordHead(*this, kClassName, Typ()); }
+QString clsIOModule::MakeData() {
+    return MakeRecordHead(*this, kClassName, Typ());
+}
 
 void clsIOModule::ReadData(const QString& rest) {
     FieldReader reader(rest);
@@ -92,10 +104,16 @@ void clsIOModule::ReadData(const QString& rest) {
     SetDescription(head.description);
 }
 
-int clsExtOutput::ConsecutiveIndex() const { return 8 * ((parent_ ? parent_->id : 0) - 1) + Index; }
+int clsExtOutput::ConsecutiveIndex() const {
+    return 8 * ((parent_ ? parent_->id : 0) - 1) + Index;
+}
 
-int clsExtOutput::Number() const { return gUnitIOs + ConsecutiveIndex(); }
+int clsExtOutput::Number() const {
+    return gUnitIOs + ConsecutiveIndex();
+}
 
-int clsExtInput::Number() const { return gUnitIOs + 8 * ((parent_ ? parent_->id : 0) - 1) + Index; }
+int clsExtInput::Number() const {
+    return gUnitIOs + 8 * ((parent_ ? parent_->id : 0) - 1) + Index;
+}
 
 } // namespace orbel

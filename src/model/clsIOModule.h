@@ -23,8 +23,8 @@ public:
     int id = 0; // place among the control panel's IO modules, from 1
 
     // External input / output b (1..8), or nullptr.
-    clsExtInput* Input(int b) const;
-    clsExtOutput* Output(int b) const;
+    virtual clsExtInput* Input(int b) const;
+    virtual clsExtOutput* Output(int b) const;
     std::vector<clsExtInput*> Inputs() const;
     std::vector<clsExtOutput*> Outputs() const;
 

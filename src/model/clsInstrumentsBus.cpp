@@ -64,7 +64,7 @@ void clsInstrumentsBus::ReadData(const QString& rest) {
     SetText(head.text);
     SetDescription(head.description);
     if (auto f = reader.Next()) {
-        const int port = static_cast<int>(WholeNumber(*f));
+        const int port = Whole32(*f);
         if (port != 0) SetPortNumber(port);
     }
 }

@@ -11,9 +11,9 @@
 #include "model/clsInstallation.h"
 #include "model/clsPosition.h"
 #include "platform/Prompter.h"
+#include "shell/MessageHelpers.h"
 #include "shell/Translate.h"
 
-#include <QSet>
 #include <libxml/tree.h>
 
 namespace orbel {
@@ -49,14 +49,6 @@ QString XmlProp(_xmlNode* element, const char* name) {
 void SetXmlProp(_xmlNode* element, const char* name, const QString& value) {
     xmlNewProp(element, reinterpret_cast<const xmlChar*>(name),
                reinterpret_cast<const xmlChar*>(value.toUtf8().constData()));
-}
-
-// A warning shown once per text for the run; silent while a project is read.
-void WarnOnce(const QString& text, const QString& title) {
-    static QSet<QString> shown;
-    if (gLoadingInstallation || shown.contains(text)) return;
-    shown.insert(text);
-    MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, title);
 }
 
 } // namespace
@@ -134,7 +126,8 @@ QString clsMasterBasket::RobotPseudoString(int robot) const {
 QList<int> clsMasterBasket::GetCodesCollection() const {
     QList<int> out;
     const CodeRange r = CodesRangeOf(codes_);
-    for (int c = r.from; c <= r.to; ++c)
+    // Codes go up to 64: a range read unchecked from a damaged file must not run away.
+    for (int c = r.from; c <= std::min(r.to, 64); ++c)
         out << c;
     return out;
 }
@@ -154,8 +147,9 @@ bool clsMasterBasket::CalculatePseudos(const QString& sequence) {
             pos->Unloading = g.atEnd;
             const QString type = pos->Typ();
             if (type == QLatin1String("Chain") || type == QLatin1String("Oven"))
-                WarnOnce(Translate(QStringLiteral("Chain or Oven positions are not allowed in FIFOs!")),
-                         Translate(QStringLiteral("Checking basket sequence")));
+                MsgBoxOnce(Translate(QStringLiteral("Chain or Oven positions are not allowed in FIFOs!")),
+                           Translate(QStringLiteral("Checking basket sequence")), MsgButtons::OK,
+                           MsgIcon::Exclamation);
         }
     }
     // Messages are titled with the text as given (empty when the stored sequence was used).
@@ -284,11 +278,6 @@ ModelObject* clsMasterBasket::CopyObject(ModelObject* target) {
     return t;
 }
 
-void clsMasterBasket::Remove() {
-    HookMarkObjectRemoved(this);
-    RemoveNodeAndDestroy();
-}
-
 // -- services of the installation ------------------------------------------------------------
 
 clsMasterBasket* GetMasterBasketByCode(int code) {
@@ -309,6 +298,7 @@ void RenumberAllSequencs() {
     int n = 0;
     for (clsMasterBasket* mb : GetAllMasterBaskets())
         mb->SeqIndex = ++n;
+    MarkLoadingUnloading();
 }
 
 QString GetDefinedCodesString(QList<int>* codes) {

@@ -48,7 +48,6 @@ public:
     _xmlNode* MakeDataXML(_xmlNode* parent) override;
     void ReadDataXML(_xmlNode* element) override;
     ModelObject* CopyObject(ModelObject* target) override;
-    void Remove() override;
 
     // -- own members ----------------------------------------------------------------------
     QString Sequence() const { return sequence_; }

@@ -8,6 +8,7 @@
 #include "model/ModelTree.h"
 #include "model/ObjectKinds.h"
 #include "model/RecordFields.h"
+#include "model/clsAccessory.h"
 #include "model/clsAllowedObject.h"
 #include "model/clsInstallation.h"
 #include "model/clsMasterBasket.h"
@@ -120,8 +121,8 @@ std::vector<int> GetAllCodes() {
         // "FF-TT": every code from FF to TT.
         const QString text = m->Codes();
         const qsizetype dash = text.indexOf(u'-');
-        const qint64 from = WholeNumber(dash < 0 ? QStringView(text) : QStringView(text).left(dash));
-        const qint64 to = text.size() > 3 ? WholeNumber(QStringView(text).mid(3)) : from;
+        const qint64 from = WholeNumber(dash < 0 ? text : text.left(dash));
+        const qint64 to = text.size() > 3 ? WholeNumber(text.mid(3)) : from;
         for (qint64 code = std::max<qint64>(from, 1); code <= std::min<qint64>(to, clsPosition::kCodes);
              ++code)
             codes.push_back(static_cast<int>(code));
@@ -155,6 +156,8 @@ clsPosition::clsPosition() : ModelObject(kClass) {
     c->LabelToFront();
     c->Stretch = true;
     c->BackColor = 0x00C8C8C8;
+    // The look of a position without picture from the start, as it is after reading.
+    ApplyBoxPicture(c, QString());
     SetTypes(ObjectKindTypes(kClass));
     StoreTyp(QStringLiteral("Tank"));
     minTime_ = SecondsOfDefaultResidence();
@@ -271,6 +274,31 @@ bool clsPosition::IndividualTimes() const {
             return true;
     }
     return false;
+}
+
+// -- basket passages ---------------------------------------------------------------------------
+
+void clsPosition::AddPassageToAccessories(ModelObject* node, bool deep) {
+    if (!node) return;
+    if (deep) {
+        for (ModelObject* child : node->Children())
+            for (ModelObject* a : GetObjectsOfClass(QStringLiteral("Accessory"), child, true))
+                a->SetBasketsCount(a->BasketsCount() + 1);
+        return;
+    }
+    for (ModelObject* child : node->Children())
+        if (auto* a = dynamic_cast<clsAccessory*>(child)) a->AddToBasketsCount();
+    AddToBasketsCountInDescendantUserObjects(node);
+}
+
+void clsPosition::AddToBasketsCountInDescendantUserObjects(ModelObject* node) {
+    if (!node || FindParentOfClass(node, kClass) || FindParentOfClass(node, QStringLiteral("Control Panel")))
+        return;
+    for (ModelObject* child : node->Children()) {
+        if (child->ClassName() != QLatin1String("User Object")) continue;
+        for (ModelObject* a : GetObjectsOfClass(QStringLiteral("Accessory"), child, true))
+            a->SetBasketsCount(a->BasketsCount() + 1);
+    }
 }
 
 // -- denominations and names ------------------------------------------------------------------
@@ -425,7 +453,9 @@ void clsPosition::Remove() {
     // themselves once it is gone.
     HookMarkObjectRemoved(this);
     RemoveAllChildren();
-    RemoveNodeAndDestroy();
+    const bool inTree = HasNode();
+    RemoveNodeAndDestroy(); // the position is gone from here on
+    if (inTree) OrderLinePositions();
 }
 
 // -- text record --------------------------------------------------------------------------------
@@ -468,12 +498,12 @@ void clsPosition::ReadData(const QString& rest) {
     SetImage(*image);
     if (auto f = reader.Next()) SetFixed(FieldFlag(*f));
     if (auto f = reader.Next()) SetVisible(FieldFlag(*f));
-    if (auto f = reader.Next()) minProcess_ = static_cast<std::int32_t>(WholeNumber(*f));
-    if (auto f = reader.Next()) maxProcess_ = static_cast<std::int32_t>(WholeNumber(*f));
-    if (auto f = reader.Next()) maxBaskets_ = static_cast<int>(WholeNumber(*f));
-    if (auto f = reader.Next()) respectMax_ = static_cast<std::int32_t>(WholeNumber(*f));
+    if (auto f = reader.Next()) minProcess_ = Whole32(*f);
+    if (auto f = reader.Next()) maxProcess_ = Whole32(*f);
+    if (auto f = reader.Next()) maxBaskets_ = Whole32(*f);
+    if (auto f = reader.Next()) respectMax_ = Whole32(*f);
     if (auto f = reader.Next())
-        minTime_ = static_cast<std::int32_t>(WholeNumber(*f));
+        minTime_ = Whole32(*f);
     else
         minTime_ = 0;
     if (auto f = reader.Next()) RegisterVisit = FieldFlag(*f);
@@ -505,7 +535,7 @@ void clsPosition::ReadCodeGroups(FieldReader& reader) {
         auto value = [&](std::int32_t fallback) -> std::int32_t {
             auto f = reader.Next();
             if (!f || f->trimmed().isEmpty()) return fallback;
-            return static_cast<std::int32_t>(WholeNumber(*f));
+            return Whole32(*f);
         };
         SetCodeMin(code, value(minProcess_));
         SetCodeMax(code, value(maxProcess_));

@@ -76,6 +76,15 @@ public:
     double Residence() const { return residence_; }
     void SetResidence(double value) { residence_ = value; }
 
+    // Passages of a basket counted at accessories (the basket records call these when a
+    // basket is put down): deep, every accessory at any level below node counts one more;
+    // shallow, each accessory directly below counts through its own AddToBasketsCount, then
+    // the accessories of the user objects directly below.
+    static void AddPassageToAccessories(ModelObject* node, bool deep);
+    // Every accessory below each user object directly below node counts one more, unless
+    // node lies in a position or a control panel.
+    static void AddToBasketsCountInDescendantUserObjects(ModelObject* node);
+
     // One-letter denomination; empty t becomes the type, empty lt the liquid's type.
     QString Denomination(QString* t = nullptr, QString* lt = nullptr) const;
     QString DenominationHelp(const QString& letters = {}) const;

@@ -2,14 +2,23 @@
 
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
+#include "model/ModelTree.h"
 #include "model/clsRobot.h"
 #include "shell/Translate.h"
 
 namespace orbel {
 
 clsProgrammer::clsProgrammer(clsRobot* robot) : Name(Translate(kClassName)), parent_(robot) {
-    RenumberRobots();
-    const int n = gRobots.Count() + 1;
+    // The new robot is not in the tree yet: it counts as one more. A project being read
+    // numbers its robots once at the end, so only the count is taken then.
+    int n = 1;
+    if (gLoadingInstallation) {
+        if (ModelObject* root = gNodes().Root())
+            n += static_cast<int>(GetObjectsOfClass(clsRobot::kClassName, root).size());
+    } else {
+        RenumberRobots();
+        n += gRobots.Count();
+    }
     if (n > kMaxUnits) return;
     PortIndex = 2 + n;
     id = 0;
@@ -33,24 +42,29 @@ clsOutput* clsProgrammer::Output(int k) const {
 }
 
 clsInput* clsProgrammer::Input(int k) const {
-    return k >= 1 && k <= static_cast<int>(inputs_.size()) ? inputs_[static_cast<std::size_t>(k - 1)].get() : nullptr;
+    return k >= 1 && k <= static_cast<int>(inputs_.size()) ? inputs_[static_cast<std::size_t>(k - 1)].get()
+                                                           : nullptr;
 }
 
 std::vector<clsOutput*> clsProgrammer::Outputs() const {
     std::vector<clsOutput*> out;
-    for (const auto& o : outputs_) out.push_back(o.get());
+    for (const auto& o : outputs_)
+        out.push_back(o.get());
     return out;
 }
 
 std::vector<clsInput*> clsProgrammer::Inputs() const {
     std::vector<clsInput*> out;
-    for (const auto& i : inputs_) out.push_back(i.get());
+    for (const auto& i : inputs_)
+        out.push_back(i.get());
     return out;
 }
 
 void clsProgrammer::Remove() {
-    for (auto& o : outputs_) o->Remove();
-    for (auto& i : inputs_) i->Remove();
+    for (auto& o : outputs_)
+        o->Remove();
+    for (auto& i : inputs_)
+        i->Remove();
     outputs_.clear();
     inputs_.clear();
     PortIndex = 0;
@@ -59,11 +73,13 @@ void clsProgrammer::Remove() {
 }
 
 void clsProgrammer::RemoveConnections() {
-    for (auto& o : outputs_) o->SwitchOffAndDisconnectAll();
+    for (auto& o : outputs_)
+        o->SwitchOffAndDisconnectAll();
 }
 
 void clsProgrammer::RemoveInputConnections() {
-    for (auto& i : inputs_) i->SetObject(nullptr);
+    for (auto& i : inputs_)
+        i->SetObject(nullptr);
 }
 
 } // namespace orbel

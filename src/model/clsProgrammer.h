@@ -31,9 +31,9 @@ public:
     QString ClassName() const { return kClassName; }
     QString Name;
     QString Description;
-    int id = 0;             // robot number, given by the robot
-    int PortIndex = 0;      // element of the serial ports' list (2 + robot number), 0: none
-    int PortNumber = 999;   // port number of that port control (999: unassigned)
+    int id = 0;           // robot number, given by the robot
+    int PortIndex = 0;    // element of the serial ports' list (2 + robot number), 0: none
+    int PortNumber = 999; // port number of that port control (999: unassigned)
     bool PortAssigned = false;
     // The I/O panel of the unit's emulator window while it is emulated.
     IOPanel* IOs = nullptr;

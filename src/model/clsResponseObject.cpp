@@ -46,8 +46,8 @@ void clsResponseObject::Remove() {
 
 QString clsResponseObject::LongString() const {
     const clsAccessory* parent = Parent.get();
-    QString s = (parent ? parent->Text() : QString()) + QStringLiteral(" -> ") + Translate(QStringLiteral("Input")) +
-                QLatin1Char(' ') + QString::number(InputIndex);
+    QString s = (parent ? parent->Text() : QString()) + QStringLiteral(" -> ") +
+                Translate(QStringLiteral("Input")) + QLatin1Char(' ') + QString::number(InputIndex);
     if (OL) s += QStringLiteral(" OL");
     if (OH) s += QStringLiteral(" OH");
     if (SetOnActivation) s += QStringLiteral(" SOA");
@@ -58,7 +58,9 @@ QString clsResponseObject::LongString() const {
     return s;
 }
 
-double ResponseClockSeconds() { return static_cast<std::int32_t>(timeGetTime()) / 1000.0; }
+double ResponseClockSeconds() {
+    return static_cast<std::int32_t>(timeGetTime()) / 1000.0;
+}
 
 void RefreshResponseObjects() {
     const double factor = gSimFactor > 0 ? gSimFactor : 1.0;

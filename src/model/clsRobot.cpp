@@ -51,15 +51,15 @@ clsRobot::clsRobot() : ModelObject(kClassName) {
     RotationTime = 3;
     c->LabelToFront();
     SetTypes(ObjectKindTypes(ClassName()));
+    programmer_ = std::make_unique<clsProgrammer>(this);
+    id = static_cast<int>(GetObjectsOfClass(kClassName, nullptr, true).size()) + 1;
+    programmer_->id = id;
     RegisterAllowedObjects(ClassName(), {
                                             QStringLiteral("Accessory[User Accessory]; 10; 0; 0;"),
                                             QStringLiteral("Accessory[Lamp]; 10; 0; 0;"),
                                             QStringLiteral("Instrument; 10; 0; 0;"),
                                             QStringLiteral("Maintenance; 5; 0; 0;"),
                                         });
-    programmer_ = std::make_unique<clsProgrammer>(this);
-    id = gRobots.Count() + 1;
-    programmer_->id = id;
 }
 
 clsRobot::~clsRobot() = default;
@@ -331,7 +331,7 @@ void clsRobot::ReadData(const QString& rest) {
     if (control_) ReadControlData(reader, *control_);
     if (reader.Skip()) {
         if (auto f = reader.Next()) {
-            const int port = static_cast<int>(WholeNumber(*f));
+            const int port = Whole32(*f);
             if (port != 0) SetUnitPortNumber(port);
         }
         if (auto f = reader.Next()) SetGrip(*f);
@@ -347,7 +347,7 @@ void clsRobot::ReadData(const QString& rest) {
     }
     FieldReader optional(remaining);
     if (auto f = optional.Next()) {
-        RotationTime = static_cast<int>(std::floor(LeadingNumber(*f)));
+        RotationTime = WholePart32(*f);
         if (auto g = optional.Next()) Wide = FieldFlag(*g);
         if (auto g = optional.Next()) SavedInputs = *g;
     }

@@ -7,7 +7,6 @@
 #include "model/LiftSpeeds.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelObject.h"
-#include "model/clsProgrammer.h"
 
 #include <QStringList>
 #include <array>

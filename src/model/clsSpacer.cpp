@@ -1,5 +1,6 @@
 #include "model/clsSpacer.h"
 
+#include "model/EquipmentGraphics.h"
 #include "model/ImageFiles.h"
 #include "model/ModelHooks.h"
 #include "model/RecordFields.h"
@@ -18,6 +19,7 @@ clsSpacer::clsSpacer() : ModelObject(kClassName) {
     c->LabelToFront();
     c->Stretch = false;
     c->BackColor = 0x00C8C8C8;
+    ApplyBoxPicture(c, QString()); // the look of a spacer without picture, as after reading
     RegisterAllowedObjects(ClassName(), {});
 }
 

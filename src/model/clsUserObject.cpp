@@ -178,7 +178,7 @@ void clsUserObject::ReadData(const QString& rest) {
     SetDescription(head.description);
     const auto count = reader.Next();
     if (!count) return;
-    basketsCount_ = static_cast<std::int32_t>(WholeNumber(*count));
+    basketsCount_ = Whole32(*count);
     if (control_) {
         ReadControlData(reader, *control_);
         control_->image = control_->label;

@@ -84,6 +84,8 @@ TEST_F(ModelTest, FindAllowedObjectPicksTheMostSpecificRuleAndCountsRoom) {
     Add(chainMotorOwner, QStringLiteral("Accessory"), QStringLiteral("Chain Motor"));
     auto* spacer = Add(line, QStringLiteral("Spacer"));
     (void)loading;
+    // A tank gets its liquid by default; this one has lost it.
+    FindNodeOfClass(tanks[0], QStringLiteral("Liquid"))->Remove();
 
     struct Case {
         const char* what;

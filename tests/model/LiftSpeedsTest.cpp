@@ -66,16 +66,12 @@ TEST(LiftSpeeds, TablesRiseStrictlyAndStayRoundedToThreeDecimals) {
     }
 }
 
-TEST(RecordFields, LeadingNumberTakesWhatBeginsTheText) {
-    EXPECT_EQ(LeadingNumber(u"12"), 12.0);
-    EXPECT_EQ(LeadingNumber(u"  -3.5abc"), -3.5);
-    EXPECT_EQ(LeadingNumber(u"2,25"), 2.25) << "a comma is a decimal separator too";
-    EXPECT_EQ(LeadingNumber(u"1.5e3x"), 1500.0);
-    EXPECT_EQ(LeadingNumber(u""), 0.0);
-    EXPECT_EQ(LeadingNumber(u"abc"), 0.0);
-    EXPECT_EQ(LeadingNumber(u"1e999"), 0.0) << "an overflowing number gives 0, never infinity";
-    EXPECT_EQ(WholeNumber(u"2.5"), 2) << "whole numbers round half to even";
-    EXPECT_EQ(WholeNumber(u"3.5"), 4);
+TEST(RecordFields, WholeNumbersRoundHalfToEvenAndStayInRange) {
+    EXPECT_EQ(WholeNumber(QStringLiteral("2.5")), 2);
+    EXPECT_EQ(WholeNumber(QStringLiteral("3.5x")), 4);
+    EXPECT_EQ(Whole32(QStringLiteral("99999999999")), 0) << "out of range gives 0, never a wrapped value";
+    EXPECT_EQ(WholePart32(QStringLiteral("7.9")), 7);
+    EXPECT_EQ(WholePart32(QStringLiteral("-0.5")), -1);
 }
 
 TEST(RecordFields, ReaderStopsAtTheFirstMissingSeparator) {

@@ -85,14 +85,16 @@ TEST_F(LineTest, UserNamesSurviveRenumbering) {
 
     // It becomes the first of a chain.
     ps[2]->SetTyp(C);
+    ps[2]->SetText(QStringLiteral("02 Degreaser")); // a new type names the node after it
     gChains = QStringList{ps[2]->ID + ps[3]->ID + ps[4]->ID};
     line->RenameAllPositions(nullptr, false, true);
     EXPECT_EQ(ps[2]->Text(), QStringLiteral("02.1 Degreaser"));
 
     // It becomes the only loading position (the sequence now starts at it).
-    gInstallation->GetAllMasterBaskets()[0]->Sequence = ps[2]->ID + QStringLiteral("56");
+    gInstallation->GetAllMasterBaskets()[0]->SetSequence(ps[2]->ID + QStringLiteral("56"));
     ps[0]->SetTyp(T);
     ps[2]->SetTyp(L);
+    ps[2]->SetText(QStringLiteral("02.1 Degreaser"));
     gChains.clear();
     line->RenameAllPositions(nullptr, false, true);
     EXPECT_EQ(ps[2]->Text(), QStringLiteral("Degreaser"));
@@ -195,9 +197,10 @@ TEST_F(LineTest, RenameAllChildrenLettersRobotsByTypeOrLeavesAllOnCancel) {
     gModelHooks().showPositionIds = [&] { return idsShown; };
     gModelHooks().setShowPositionIds = [&](bool on) { idsShown = on; };
 
+    const QString before = robots[0]->Text();
     product.prompter.AnswerMessage(MsgResult::Cancel);
     root->RenameAllChildren(nullptr, false);
-    EXPECT_EQ(robots[0]->Text(), QStringLiteral("Robot"));
+    EXPECT_EQ(robots[0]->Text(), before);
     EXPECT_TRUE(idsShown) << "cancel leaves the option";
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("This action will rename and renumber")));
 

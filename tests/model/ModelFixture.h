@@ -55,7 +55,7 @@ protected:
 
     clsMasterBasket* AddMasterBasket(const QString& sequence, bool isTemplate = false) {
         auto* m = Add<clsMasterBasket>(root, QStringLiteral("Master Basket"));
-        m->Sequence = sequence;
+        m->SetSequence(sequence);
         m->Template = isTemplate;
         return m;
     }

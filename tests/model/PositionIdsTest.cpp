@@ -1,5 +1,5 @@
-#include "model/ModelGlobals.h"
 #include "model/PositionIds.h"
+#include "model/ModelGlobals.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

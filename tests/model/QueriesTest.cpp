@@ -18,9 +18,12 @@ protected:
         load = AddPositions(line, {QStringLiteral("Loading")})[0];
         module = Add(line, QStringLiteral("Module"));
         tanks = AddPositions(module, {QStringLiteral("Tank"), QStringLiteral("Tank")});
-        instrument = Add(tanks[0], QStringLiteral("Instrument"));
         oven = AddPositions(line, {QStringLiteral("Oven")})[0];
         unload = AddPositions(line, {QStringLiteral("Unloading")})[0];
+        // Only the one instrument below: tanks get a thermometer by default.
+        for (ModelObject* i : GetObjectsOfClass(QStringLiteral("Instrument"), nullptr, true))
+            i->Remove();
+        instrument = Add(tanks[0], QStringLiteral("Instrument"));
     }
 
     static QString Ids(const std::vector<ModelObject*>& objects) {

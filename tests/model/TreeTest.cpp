@@ -124,7 +124,8 @@ TEST_F(ModelTest, RemovedObjectsLeaveWeakReferencesEmptyAndObserversInformed) {
     clsCleaningLine* line = MakeLine();
     gNodes().AddObserver(&rec);
     auto* module = Add(line, QStringLiteral("Module"));
-    auto* pos = Add<clsPosition>(module, QStringLiteral("Position"), QStringLiteral("Tank"));
+    // A type without default children, so that only the two nodes go.
+    auto* pos = Add<clsPosition>(module, QStringLiteral("Position"), QStringLiteral("Other"));
     ObjectRef<clsPosition> weakPos(pos);
     ObjectRef<ModelObject> weakModule(module);
     EXPECT_EQ(gLinePositions.Count(), 1);
@@ -148,7 +149,8 @@ TEST_F(ModelTest, ProtocolDefaultsAnswerNothingExceptHoursAndBaskets) {
     root->SetBasketsCount(7);
     auto* bus = Add(root, QStringLiteral("Instruments Bus"));
     EXPECT_EQ(bus->Control(), nullptr);
-    EXPECT_EQ(bus->CopyObject(bus), nullptr);
+    auto reader = CreateObjectOfClass(QStringLiteral("Optical Basket Code Reader"));
+    EXPECT_EQ(reader->CopyObject(reader.get()), nullptr) << "a class without CopyObject copies nothing";
     EXPECT_EQ(bus->Image(), QString());
     EXPECT_FALSE(bus->Visible());
     bus->Move(1, 2, 3, 4); // passed over

@@ -1,0 +1,34 @@
+#include "model/TextProjectOpener.h"
+
+#include "model/ObjectRecords.h"
+#include "model/ProjectTextFile.h"
+#include "records/ProjectDatabase.h"
+#include "shell/ShellGlobals.h"
+
+namespace orbel {
+
+namespace {
+// Installed when the program starts, unless another loader is installed first.
+const bool kInstalled = [] {
+    static TextProjectOpener opener;
+    if (!gProjectOpener()) SetProjectOpener(&opener);
+    return true;
+}();
+} // namespace
+
+bool OpenTextProject(const QString& path) {
+    if (!LoadEquipment(path)) return false;
+    gSavedProjectText = GetInstallationString(false);
+    gBackupProjectText = gSavedProjectText;
+    if (OpenBasketsDatabase()) {
+        LoadObjectCounters();
+        LoadMaintenancesFromDatabase();
+    }
+    return true;
+}
+
+void TextProjectOpener::OpenFile(const QString& path) {
+    OpenTextProject(path);
+}
+
+} // namespace orbel

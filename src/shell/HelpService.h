@@ -1,0 +1,50 @@
+#pragma once
+// The user's documentation: one folder of HTML pages per language under the installation
+// folder's "Help" folder, opened in the desktop's browser. ShowHelpTopic is the one way
+// every window opens a page (or, with an empty page, the help contents window); the
+// pictures and the style sheet of "Help/Original" are copied once into a language's
+// folder, marked in "GlobalSettings.txt" with "Copied Images " and the language.
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace orbel {
+
+// What the help needs of the windows and the desktop; the program's windows set these,
+// tests replace them.
+struct HelpHooks {
+    std::function<void()> showContents;                    // shows the help contents window
+    std::function<void(const QString& text)> showProgress; // the main window's "Source" panel
+    std::function<void(const QString& path)> openPage;     // hands a page to the desktop
+};
+HelpHooks& gHelpHooks();
+
+QString HelpRoot(); // installation folder + "/Help/"
+// The current language as the translator names it, and its English name (the folder).
+QString HelpLanguageName();
+QString HelpLanguageEnglishName();
+QString HelpLanguageFolder(); // HelpRoot() + English name + "/"
+
+// Opens one page ("Operator Tour.htm", "Display Menu.htm#DefaultImagesObjects") of the
+// current language, or the contents window when page is empty. The first request in a
+// language copies the pictures into its folder.
+void ShowHelpTopic(const QString& page, const QString& unused = {});
+
+// Copies the "jpg", "bmp", "css", "ico" and "gif" files (extension in any case) of the
+// source folder into the destination, replacing files of the same name, reporting
+// progress through showProgress. Returns the number of files copied.
+int CopyHelpImages(const QString& sourceFolder, const QString& destinationFolder);
+
+// One topic of the help contents tree.
+struct HelpTopic {
+    QString title; // as shown (translated)
+    QString page;  // file name relative to the language folder, as it stands
+    std::vector<HelpTopic> children;
+};
+// The fixed contents tree (99 topics) under its root "Orbel Project".
+HelpTopic HelpContents();
+// Every distinct page the contents tree names.
+std::vector<QString> HelpContentsPages();
+
+} // namespace orbel

@@ -1,0 +1,27 @@
+#pragma once
+// Captures of a window or of the whole screen: 50 ms after the command (so that its menu
+// has closed) the picture is taken and printed, or saved when the printer dialog is
+// cancelled or gSilentCapture is set.
+
+#include <QImage>
+#include <QString>
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+namespace orbel {
+
+// Starts a capture of window, or of the whole screen for nullptr. True when it was started.
+bool CaptureForm(QWidget* window);
+// The capture's pending picture name (the timer's tag); empty when none is pending.
+QString PendingCaptureName();
+
+// Prints the picture, or saves it (silent capture, or printer dialog cancelled).
+bool PrintPicture(const QString& name, const QImage& picture);
+
+// Chooses the printer (a PDF file is one of the choices); false when cancelled. Tests
+// replace it.
+std::function<bool(QPrinter&)>& PrinterChooser();
+
+} // namespace orbel

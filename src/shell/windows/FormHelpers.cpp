@@ -1,0 +1,227 @@
+#include "shell/windows/FormHelpers.h"
+
+#include "platform/ErrorGuard.h"
+#include "platform/Prompter.h"
+#include "shell/ReportText.h"
+#include "shell/ShellGlobals.h"
+#include "shell/SymbolImages.h"
+#include "shell/Translate.h"
+#include "shell/WindowPlacement.h"
+#include "shell/windows/frmReport.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScreen>
+#include <QShortcut>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace orbel {
+
+namespace {
+
+QString SectionOf(QWidget* window, const QString& section) {
+    return section.isEmpty() ? window->objectName() : section;
+}
+
+QSize ScreenTwips(QWidget* window) {
+    QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QRect r = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    return {PixelsToTwips(r.width()), PixelsToTwips(r.height())};
+}
+
+// The outer position (what move() sets) and the inner size (what resize() sets), so that a
+// saved placement restores exactly.
+Placement PlacementOf(QWidget* w) {
+    return {PixelsToTwips(w->x()), PixelsToTwips(w->y()), PixelsToTwips(w->width()),
+            PixelsToTwips(w->height())};
+}
+
+FontChoice ChoiceOf(const QFont& f) {
+    return {f.family(), f.bold(), f.italic(), f.pointSizeF()};
+}
+
+} // namespace
+
+void SaveFormPosition(QWidget* window, const QString& section) {
+    if (!window || window->isMinimized()) return;
+    StorePlacement(SectionOf(window, section), PlacementOf(window));
+}
+
+void RestoreFormPosition(QWidget* window, const QString& section, bool positionOnly) {
+    if (!window) return;
+    Placement p = StoredPlacement(SectionOf(window, section), PlacementOf(window));
+    const QSize screen = ScreenTwips(window);
+    if (TrapErrors()) p = CorrectRestoredPlacement(p, screen.width(), screen.height());
+    window->move(TwipsToPixels(p.left), TwipsToPixels(p.top));
+    if (!positionOnly && p.width > 0 && p.height > 0)
+        window->resize(TwipsToPixels(p.width), TwipsToPixels(p.height));
+}
+
+void KeepFormOnScreen(QWidget* window) {
+    if (!window) return;
+    const QSize screen = ScreenTwips(window);
+    const Placement p = KeepPlacementOnScreen(PlacementOf(window), screen.width(), screen.height());
+    window->move(TwipsToPixels(p.left), TwipsToPixels(p.top));
+}
+
+std::optional<QFont> ChooseFormFont(QWidget* control) {
+    if (!control) return std::nullopt;
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, control->font(), control->window());
+    if (!ok) return std::nullopt;
+    StoreFontChoice(control->objectName(), ChoiceOf(chosen));
+    RestoreFormFont(control);
+    return chosen;
+}
+
+void RestoreFormFont(QWidget* control) {
+    if (!control) return;
+    const FontChoice f = StoredFontChoice(control->objectName(), ChoiceOf(control->font()));
+    QFont font = control->font();
+    font.setFamily(f.name);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    if (f.size > 0) font.setPointSizeF(f.size);
+    control->setFont(font);
+    if (control->parentWidget()) control->window()->setFont(font);
+}
+
+int RescueDisappearedWindows(const QString& menuCaption) {
+    const QString crlf = QStringLiteral("\r\n");
+    const QString text =
+        Translate(QStringLiteral(
+            "If you work with dual screens or have made any resolution changes on your display, "
+            "some windows can 'disappear'.")) +
+        crlf +
+        Translate(
+            QStringLiteral("What happens is that the windows are displayed outside the visible area on your "
+                           "screen.")) +
+        crlf + crlf +
+        Translate(QStringLiteral(
+            "This action will attempt to restore any opened windows that are displayed outside "
+            "your screen."));
+    if (MsgBox(text, MsgButtons::OKCancel, MsgIcon::Information, menuCaption) != MsgResult::OK) return 0;
+    int moved = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible()) continue;
+        const QSize screen = ScreenTwips(w);
+        const Placement before = PlacementOf(w);
+        const Placement after = RescuedPlacement(before, screen.width(), screen.height());
+        if (after == before) continue;
+        const Qt::WindowStates state = w->windowState();
+        if (state & (Qt::WindowMinimized | Qt::WindowMaximized)) {
+            w->setWindowState(Qt::WindowNoState);
+            w->move(TwipsToPixels(after.left), TwipsToPixels(after.top));
+            w->setWindowState(state);
+        } else {
+            w->move(TwipsToPixels(after.left), TwipsToPixels(after.top));
+        }
+        ++moved;
+    }
+    return moved;
+}
+
+void SortListViewByColumn(QTreeWidget* list, int column) {
+    if (!list) return;
+    QHeaderView* header = list->header();
+    const bool wasSorted = list->isSortingEnabled();
+    Qt::SortOrder order = Qt::AscendingOrder;
+    if (wasSorted)
+        order = header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    list->setSortingEnabled(true);
+    list->sortItems(column, order);
+    header->setSortIndicatorShown(false);
+    QTreeWidgetItem* headerItem = list->headerItem();
+    for (int c = 0; c < list->columnCount(); ++c)
+        headerItem->setIcon(c, QIcon());
+    headerItem->setIcon(column, SymbolIcon(order == Qt::DescendingOrder ? QStringLiteral("Arrow Up")
+                                                                        : QStringLiteral("Arrow Down")));
+}
+
+void AppendRichText(const QString& text, int sizeChange, bool bold, bool italic, bool underline,
+                    const QColor& color, bool strikethrough, const QString& fontName) {
+    if (!gReportBox) gReportBox = ReportWindow().txtBox;
+    RichStyle style{sizeChange, bold, italic, underline, color, strikethrough, fontName};
+    orbel::AppendRichText(*gReportBox->document(), text, style);
+    gReportBox->moveCursor(QTextCursor::End);
+}
+
+QString ShowFileDialog(const QString& mode, const QString& filter, const QString& folder,
+                       const QString& fileName, const QString& title, int* filterIndex) {
+    FileDialogRequest r;
+    if (mode == QLatin1String("Open"))
+        r.mode = FileDialogMode::Open;
+    else if (mode == QLatin1String("Save"))
+        r.mode = FileDialogMode::Save;
+    else
+        return {};
+    r.filter = filter;
+    r.filterIndex = filterIndex ? *filterIndex : 1;
+    r.initialDir = folder;
+    r.fileName = fileName;
+    r.title = title;
+    QString chosen = gPrompter().FileDialog(r);
+    if (chosen.isEmpty()) return {};
+    if (r.mode == FileDialogMode::Save && QFileInfo(chosen).suffix().isEmpty())
+        chosen += QStringLiteral(".qvg");
+    return chosen;
+}
+
+std::optional<QColor> ChooseColor(const QColor& initial) {
+    const QColor c = QColorDialog::getColor(initial, QApplication::activeWindow());
+    if (!c.isValid()) return std::nullopt;
+    return c;
+}
+
+void MakeEllipticWindow(QWidget* window) {
+    if (!window) return;
+    window->setMask(QRegion(0, 0, window->width(), window->height(), QRegion::Ellipse));
+}
+
+void MakeRoundedWindow(QWidget* window) {
+    if (!window) return;
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, window->width(), window->height()), 75, 75);
+    window->setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+WindowKeeper::WindowKeeper(QWidget* window, bool closeOnEnter) : QObject(window), window_(window) {
+    window->installEventFilter(this);
+    // Shortcuts see the keys before the focused control does, as the window previews them.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), window, window, &QWidget::close);
+    esc->setContext(Qt::WindowShortcut);
+    if (closeOnEnter) {
+        for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+            auto* enter = new QShortcut(QKeySequence(key), window, window, &QWidget::close);
+            enter->setContext(Qt::WindowShortcut);
+        }
+    }
+}
+
+bool WindowKeeper::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_) {
+        switch (event->type()) {
+        case QEvent::Show:
+            if (!restored_) {
+                restored_ = true;
+                RestoreFormPosition(window_);
+            }
+            break;
+        case QEvent::Close:
+            SaveFormPosition(window_);
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace orbel

@@ -1,0 +1,67 @@
+#pragma once
+// Helpers every window shares: placement and font kept across runs, Esc closing, the
+// rescue of windows that lie off the screen, the column sort of lists, formatted appends
+// to the current report box, the file and colour dialogs, and window shapes.
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class QTextEdit;
+class QTreeWidget;
+class QWidget;
+
+namespace orbel {
+
+// Placement in the settings store under section (empty: the window's object name).
+// Nothing is stored for a minimised window.
+void SaveFormPosition(QWidget* window, const QString& section = {});
+void RestoreFormPosition(QWidget* window, const QString& section = {}, bool positionOnly = false);
+void KeepFormOnScreen(QWidget* window);
+
+// Font dialog for a control (stored under its object name); nullopt when cancelled.
+std::optional<QFont> ChooseFormFont(QWidget* control);
+// The stored font of a control, given to it and to its window.
+void RestoreFormFont(QWidget* control);
+
+// "Did one or several windows disappear?": asks, then moves every open window that lies
+// off the screen back into view. Returns the number of windows moved.
+int RescueDisappearedWindows(const QString& menuCaption);
+
+// Sorts a list by a column, toggling the order, with the "Arrow Up"/"Arrow Down" icon on
+// the clicked header (up for descending, down for ascending).
+void SortListViewByColumn(QTreeWidget* list, int column);
+
+// The rich text box formatted appends go to; the report window's when none is set.
+inline QTextEdit* gReportBox = nullptr;
+void AppendRichText(const QString& text, int sizeChange = 0, bool bold = false, bool italic = false,
+                    bool underline = false, const QColor& color = Qt::black, bool strikethrough = false,
+                    const QString& fontName = {});
+
+// The file dialog in the classic form: mode "Open" or "Save", a "Name|*.ext|..." filter;
+// in Save mode a name without extension gets ".qvg". Empty when cancelled.
+QString ShowFileDialog(const QString& mode, const QString& filter, const QString& folder,
+                       const QString& fileName, const QString& title, int* filterIndex = nullptr);
+// The colour dialog; nullopt when cancelled.
+std::optional<QColor> ChooseColor(const QColor& initial);
+
+// Window shapes (the start window): an ellipse, or a rectangle with rounded corners.
+void MakeEllipticWindow(QWidget* window);
+void MakeRoundedWindow(QWidget* window);
+
+// Keeps a window's common behaviour: restores its placement (and the font of the controls
+// when it is first shown, saves the placement when it closes,
+// and closes it on Esc (and on Enter when closeOnEnter).
+class WindowKeeper : public QObject {
+public:
+    explicit WindowKeeper(QWidget* window, bool closeOnEnter = false);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* window_;
+    bool restored_ = false;
+};
+
+} // namespace orbel

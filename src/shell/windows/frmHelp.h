@@ -1,0 +1,28 @@
+#pragma once
+// The help contents window: the fixed topic tree; clicking a topic opens its page.
+
+#include "shell/HelpService.h"
+
+#include <QWidget>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace orbel {
+
+class frmHelp : public QWidget {
+public:
+    explicit frmHelp(QWidget* parent = nullptr);
+    void LoadContents();
+    // The page of a tree item (its tag).
+    static QString PageOf(const QTreeWidgetItem* item);
+
+    QTreeWidget* tvwBox;
+};
+
+// Shows the one contents window (ShowHelpTopic with an empty page).
+void ShowHelpContents();
+// Connects ShowHelpTopic to the windows and to the main window's status panel.
+void InstallHelpWindows(std::function<void(const QString&)> sourcePanel = {});
+
+} // namespace orbel

@@ -1,0 +1,126 @@
+#include "shell/windows/frmSettings.h"
+
+#include "model/ModelGlobals.h"
+#include "model/clsModule.h"
+#include "model/clsPosition.h"
+#include "records/RegisterInstruments.h"
+#include "shell/NumericInput.h"
+#include "shell/ProjectSettings.h"
+#include "shell/ShellGlobals.h"
+#include "shell/Translate.h"
+#include "shell/windows/TranslateForm.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <cmath>
+
+namespace orbel {
+
+namespace {
+constexpr int kLabelRole = Qt::UserRole; // the node key: the setting's English label
+
+const SettingRow* RowOf(const std::vector<SettingRow>& rows, const QString& label) {
+    for (const SettingRow& r : rows)
+        if (r.label == label) return &r;
+    return nullptr;
+}
+} // namespace
+
+bool ListRestartNumbering() {
+    clsPosition* first = gLinePositions.At(0);
+    auto* module = first ? dynamic_cast<clsModule*>(first->Parent()) : nullptr;
+    return module && module->Typ() == QStringLiteral("Carello");
+}
+
+bool ListPhysicalNumber() {
+    // The bar code reader's label associations are the link subsystem's; until a reader
+    // reports them the row is not listed.
+    return false;
+}
+
+frmSettings::frmSettings(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmSettings"));
+    setWindowTitle(QStringLiteral("Settings"));
+    tvwBox = new QTreeWidget(this);
+    tvwBox->setHeaderHidden(true);
+    cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose->setDefault(true);
+    lblBox = new QLabel(this);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(tvwBox, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { EditSetting(item); });
+    connect(tvwBox, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { lblBox->setText(item->toolTip(0)); });
+    TranslateForm(this);
+    resize(600, 500);
+    LoadSettingsTree();
+}
+
+void frmSettings::LoadSettingsTree() {
+    ReadRegisterInstruments(gProjectFile);
+    const std::vector<SettingRow> rows = SettingsWindowRows(ListRestartNumbering(), ListPhysicalNumber());
+    tvwBox->clear();
+    QTreeWidgetItem* group = nullptr;
+    for (const SettingRow& row : rows) {
+        if (!group || group->data(0, kLabelRole).toString() != row.group) {
+            group = new QTreeWidgetItem(tvwBox);
+            group->setData(0, kLabelRole, row.group);
+            group->setText(0, Translate(row.group));
+            group->setExpanded(true);
+        }
+        auto* node = new QTreeWidgetItem(group);
+        node->setData(0, kLabelRole, row.label);
+        ShowSettingValue(node);
+    }
+}
+
+void frmSettings::ShowSettingValue(QTreeWidgetItem* node) {
+    if (!node || !node->parent()) return;
+    const QString label = node->data(0, kLabelRole).toString();
+    node->setText(0, Translate(label) + QStringLiteral(" = ") + SettingValueText(label));
+}
+
+bool frmSettings::EditSetting(QTreeWidgetItem* node) {
+    if (!node || !node->parent()) return false;
+    if (!gSupervisorMode && !gOrbelMode) return false;
+    const QString label = node->data(0, kLabelRole).toString();
+    const std::vector<SettingRow> rows = SettingsWindowRows(ListRestartNumbering(), ListPhysicalNumber());
+    const SettingRow* row = RowOf(rows, label);
+    if (!row) return false;
+    const int minimum = static_cast<int>(row->minimum);
+    const int value = InputNumericValue(windowTitle(), minimum, static_cast<int>(row->maximum),
+                                        static_cast<int>(std::lround(SettingEditValue(label))), node->text(0),
+                                        static_cast<int>(row->step));
+    const bool taken = value >= minimum;
+    if (taken) ApplySettingValue(label, value);
+    // The backup timer follows its switch after every edit of it, cancelled or not.
+    if (label == SettingLabel::kBackup && gBackupTimerEnabled) gBackupTimerEnabled(gBackupEnabled != 0);
+    ShowSettingValue(node);
+    return taken;
+}
+
+void frmSettings::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // Margins of 50 twips (about 3 pixels).
+    const int m = 3;
+    const int w = width() - 2 * m;
+    const int bh = cmdClose->sizeHint().height();
+    const int bw = cmdClose->sizeHint().width();
+    tvwBox->setGeometry(m, m, w, height() - 3 * m - bh - m);
+    const int below = tvwBox->geometry().bottom() + m;
+    cmdClose->setGeometry(tvwBox->geometry().right() - bw + 1, below, bw, bh);
+    lblBox->setGeometry(m, tvwBox->geometry().bottom(), w - m - bw, bh + m);
+}
+
+void frmSettings::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace orbel

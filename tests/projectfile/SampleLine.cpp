@@ -1,0 +1,189 @@
+#include "SampleLine.h"
+
+#include "generator/CoordinateTable.h"
+#include "generator/GeneratorOptions.h"
+#include "generator/ProgrammerVersions.h"
+#include "model/ClearInstallation.h"
+#include "model/IOLookups.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
+#include "model/ModelTree.h"
+#include "model/clsAccessory.h"
+#include "model/clsCleaningLine.h"
+#include "model/clsIOModule.h"
+#include "model/clsInput.h"
+#include "model/clsInstallation.h"
+#include "model/clsLiquid.h"
+#include "model/clsMasterBasket.h"
+#include "model/clsModule.h"
+#include "model/clsOutput.h"
+#include "model/clsPanel.h"
+#include "model/clsPosition.h"
+#include "model/clsProgrammer.h"
+#include "model/clsResponseObject.h"
+#include "model/clsRobot.h"
+#include "records/RegisterInstruments.h"
+
+namespace orbel::test {
+
+namespace {
+template <class T> T* Add(ModelObject* parent, const QString& className, const QString& type = {}) {
+    std::unique_ptr<ModelObject> obj = CreateObjectOfClass(className);
+    if (!type.isEmpty()) obj->SetTyp(type);
+    auto* added = AddObjectNode(parent, parent ? tvwChild : tvwLast, obj);
+    return dynamic_cast<T*>(added);
+}
+
+ModelObject* Child(ModelObject* parent, const QString& className) {
+    for (ModelObject* c : parent->Children())
+        if (c->ClassName() == className) return c;
+    return nullptr;
+}
+
+void Respond(clsAccessory* acc, clsRobot* robot, int inputNumber, bool ol, bool oh, double seconds) {
+    auto ro = std::make_unique<clsResponseObject>();
+    ro->Robot = robot;
+    ro->InputIndex = inputNumber;
+    ro->InputO = robot ? static_cast<InputBase*>(robot->Programmer()->Input(inputNumber))
+                       : static_cast<InputBase*>(gInstallation->Panel()->GetInput(inputNumber));
+    ro->Name = acc->Text();
+    ro->OL = ol;
+    ro->OH = oh;
+    ro->Timer = seconds / 86400.0;
+    acc->AddResponseObject(std::move(ro));
+}
+
+void Coordinate(clsRobot* r, int axis, int index, double loc, ModelObject* pos, int type, int graph) {
+    clsCoordinate* c = r->Coord(axis, index);
+    c->SetCoordinate(loc, pos, false, pos == nullptr, type, true, false, graph);
+    c->SetDescription();
+}
+} // namespace
+
+void BuildSampleLine() {
+    ClearInstallation();
+    gProgrammerVersionFiles = {QStringLiteral("Codes/Ver 12.01.qvs")};
+    SelectProgrammerVersion(QStringLiteral("Ver 12.01.qvs"));
+    gFileProducedWith = QStringLiteral("Orbel Project Version 4.1.14");
+    gCloseLids = true;
+    gCheckUSAndIR = 1;
+
+    auto* root = Add<clsInstallation>(nullptr, clsInstallation::kClassName);
+    root->SetDescription(QStringLiteral("Sample line\r\nTwo robots, ten positions\tone module"));
+    auto* tmpl = Add<clsMasterBasket>(root, clsMasterBasket::kClassName);
+    tmpl->Template = true;
+    tmpl->SetCodes(QStringLiteral("Template"));
+    auto* panel = Add<clsPanel>(root, clsPanel::kClassName, QStringLiteral("Cabinet"));
+    auto* io = Add<clsIOModule>(panel, clsIOModule::kClassName);
+    auto* robotA = Add<clsRobot>(root, clsRobot::kClassName);
+    auto* robotB = Add<clsRobot>(root, clsRobot::kClassName);
+    auto* line = Add<clsCleaningLine>(root, clsCleaningLine::kClassName);
+
+    // Tanks come with their default liquid, ultrasound and thermometer.
+    auto* loading = Add<clsPosition>(line, clsPosition::kClassName, QStringLiteral("Loading"));
+    auto* degrease = Add<clsPosition>(line, clsPosition::kClassName, QStringLiteral("Tank"));
+    Child(degrease, clsLiquid::kClassName)->SetTyp(QStringLiteral("Alcaline Detergent"));
+    auto* ultrasound = dynamic_cast<clsAccessory*>(Child(degrease, clsAccessory::kClassName));
+    ultrasound->SetDescription(QStringLiteral("40 kHz"));
+    Add<clsPosition>(line, clsPosition::kClassName, QStringLiteral("Tank"));
+    auto* module = Add<clsModule>(line, clsModule::kClassName, QStringLiteral("Module"));
+    auto* pump = Add<clsAccessory>(module, clsAccessory::kClassName, QStringLiteral("Pump"));
+    auto* rinse2 = Add<clsPosition>(module, clsPosition::kClassName, QStringLiteral("Tank"));
+    Child(rinse2, clsLiquid::kClassName)->SetTyp(QStringLiteral("Demineralized Water"));
+    auto* transfer = Add<clsPosition>(module, clsPosition::kClassName, QStringLiteral("Tank"));
+    Child(transfer, clsLiquid::kClassName)->SetTyp(QStringLiteral("Ultrapure Water"));
+    auto* lid = Add<clsAccessory>(transfer, clsAccessory::kClassName, QStringLiteral("Lid"));
+    Add<clsPosition>(module, clsPosition::kClassName, QStringLiteral("Tank"));
+    auto* dryer = Add<clsPosition>(line, clsPosition::kClassName, QStringLiteral("Hot Air"));
+    Add<clsPosition>(line, clsPosition::kClassName, QStringLiteral("IR Dryer"));
+    auto* buffer = Add<clsPosition>(line, clsPosition::kClassName, QStringLiteral("Tank"));
+    buffer->SetDescription(QStringLiteral("Buffer\tbefore unloading"));
+    auto* unloading = Add<clsPosition>(line, clsPosition::kClassName, QStringLiteral("Unloading"));
+    OrderLinePositions();
+    RenumberRobots();
+
+    // One treatment over the whole line, robot A up to the transfer position, robot B from it.
+    const QString ids = gASSP;
+    const qsizetype t = ids.indexOf(transfer->ID);
+    // Master baskets stand before the cleaning line, so that their codes are known when
+    // the positions are read.
+    std::unique_ptr<ModelObject> mbObj = CreateObjectOfClass(clsMasterBasket::kClassName);
+    auto* mb = dynamic_cast<clsMasterBasket*>(AddObjectNode(tmpl, tvwNext, mbObj));
+    mb->SetCodes(QStringLiteral("01-10"));
+    mb->SetSequence(ids.left(t + 1) + QLatin1Char('-') + ids.mid(t));
+    mb->SetDescription(QStringLiteral("Standard cleaning"));
+
+    // Wiring (the IO modules numbered first: their inputs' numbers follow the units').
+    PanelIOModules();
+    clsProgrammer* unitA = robotA->Programmer();
+    clsProgrammer* unitB = robotB->Programmer();
+    unitA->Output(1)->ConnectTo(ultrasound, false);
+    unitA->Output(1)->Action = QStringLiteral("Activation");
+    ultrasound->ReportValues = true;
+    unitA->Output(4)->ConnectInput(unitA->Input(3));
+    unitA->Output(4)->Action = QStringLiteral("Input Connection");
+    unitA->Input(1)->SetObject(loading);
+    unitA->Input(1)->Action = QStringLiteral("Detected Basket");
+    unitB->Output(2)->ConnectTo(lid, false);
+    unitB->Output(2)->Action = QStringLiteral("Opening");
+    unitB->Output(3)->ConnectTo(lid, false);
+    unitB->Output(3)->Action = QStringLiteral("Closing");
+    unitB->Input(2)->SetObject(lid);
+    unitB->Input(2)->Action = QStringLiteral("Opened");
+    unitB->Input(4)->SetObject(unloading);
+    unitB->Input(4)->Action = QStringLiteral("Detected Unloading Full");
+    io->Output(1)->ConnectTo(pump, false);
+    io->Output(1)->Action = QStringLiteral("Activation");
+    io->Output(2)->ConnectInput(io->Input(2));
+    io->Output(2)->Action = QStringLiteral("Input Connection");
+    io->Input(1)->SetObject(pump);
+    io->Input(1)->Action = QStringLiteral("Feedback");
+    CountIOModules();
+    Respond(lid, robotB, 2, true, false, 5);
+    Respond(pump, nullptr, io->Input(1)->Number(), true, true, 2);
+
+    gDPUInputs.Add(QStringLiteral("DPU 1"), loading);
+
+    // Coordinates: centres and lows of each robot's positions and a common travel height.
+    Coordinate(robotA, 0, 1, 0, loading, 1, 900);
+    Coordinate(robotA, 0, 2, 1250.5, degrease, 1, 2100);
+    Coordinate(robotA, 0, 3, 2500, transfer, 1, 4300);
+    Coordinate(robotA, 1, 1, 0, nullptr, 15, 300);
+    Coordinate(robotA, 1, 2, 1100, degrease, 28, 1500);
+    Coordinate(robotB, 0, 1, 0, transfer, 1, 4300);
+    Coordinate(robotB, 0, 2, 3750.25, dryer, 1, 6100);
+    Coordinate(robotB, 1, 1, 0, nullptr, 15, 300);
+    Coordinate(robotB, 1, 5, 1100, transfer, 28, 1500);
+
+    // A plain layout: the positions in a row, the robots above them, the panel at the left.
+    module->Move(4800, 2800, 3700, 1900);
+    int k = 0;
+    for (clsPosition* p : gLinePositions.Objects()) {
+        p->Move(1500.0f + 1200.0f * k, 3000, 1000, 1500);
+        float y = 3100;
+        for (ModelObject* c : p->Children())
+            if (c->Control()) {
+                c->Move(1550.0f + 1200.0f * k, y, 900, 300);
+                y += 350;
+            }
+        ++k;
+    }
+    pump->Move(4850, 2850, 600, 250);
+    robotA->Move(2700, 1200, 1000, 500);
+    robotB->Move(7500, 1200, 1000, 500);
+    panel->Move(100, 3000, 1200, 1500);
+
+    // The pictures as the main graphic shows them (none of these objects has one).
+    for (ModelObject* n : gNodes().Nodes())
+        n->SetImage(n->Image());
+
+    gRegisterInstruments = {{QStringLiteral("1"), 10000}};
+    gDefaultCellAssociations = loading->ID + QStringLiteral(":12") + QChar(27);
+}
+
+QByteArray WithoutTrailer(const QByteArray& bytes) {
+    const qsizetype last = bytes.lastIndexOf("\r\n");
+    return last < 0 ? bytes : bytes.left(last + 2);
+}
+
+} // namespace orbel::test
