@@ -12,12 +12,5 @@ namespace orbel {
 double ToOleDate(const QDateTime& dateTime);
 // To the millisecond; invalid for a value that is no number.
 QDateTime FromOleDate(double date);
-// A duration kept as a date value (whole days plus the time of day of the rest).
-inline double SecondsToOle(double seconds) {
-    return seconds / 86400.0;
-}
-inline double OleToSeconds(double ole) {
-    return ole * 86400.0;
-}
 
 } // namespace orbel
