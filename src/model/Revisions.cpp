@@ -2,6 +2,7 @@
 
 #include "model/ModelTree.h"
 #include "model/ProjectForms.h"
+#include "model/ProjectTextFile.h"
 #include "platform/Prompter.h"
 #include "platform/TextFile.h"
 #include "shell/DateTimeText.h"
@@ -133,15 +134,6 @@ QString ProtectedProjectRevision(const QString& path) {
     return {};
 }
 
-bool TextHasLockMarker(const QString& text) {
-    // The trailer is the last line; the writer puts the marker at its start.
-    QString t = text;
-    while (t.endsWith(QLatin1Char('\n')) || t.endsWith(QLatin1Char('\r')))
-        t.chop(1);
-    const qsizetype lineStart = t.lastIndexOf(QLatin1Char('\n')) + 1;
-    return QStringView(t).mid(lineStart).startsWith(kLockMarker);
-}
-
 bool IsFileLocked(const QString& path) {
     QString text;
     if (!QFileInfo(path).isFile() || !TryReadTextFile(path, &text) || text.isEmpty()) return false;
@@ -149,7 +141,7 @@ bool IsFileLocked(const QString& path) {
         static const QRegularExpression locked(QStringLiteral("<FileStatus\\b[^>]*\\bLocked\\s*=\\s*\"1\""));
         return locked.match(text).hasMatch();
     }
-    return TextHasLockMarker(text);
+    return IsTextFileLocked(path);
 }
 
 void SetFileReadOnly(const QString& path, bool readOnly) {

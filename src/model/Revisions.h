@@ -40,16 +40,11 @@ bool ProjectNameExists(const QString& path);
 // revision when it has revisions or its file is locked; empty otherwise.
 QString ProtectedProjectRevision(const QString& path);
 
-// The text markers of a locked file: the text file's trailer starts with kLockMarker; the
-// XML file's element FileStatus carries Locked="1".
-inline const QString kLockMarker = QStringLiteral("[Locked = 111]");
-inline const QString kUnlockMarker = QStringLiteral("[Locked = 0]");
-// The file exists, is not empty and carries the lock marker of its kind ("qvgx": the XML
-// attribute; any other extension: the marker at the start of the text file's trailer
-// line, where only the writer puts it, so no typed name can lock a file).
+// The file exists, is not empty and carries the lock marker of its kind: "qvgx" the
+// attribute Locked="1" of element FileStatus; any other extension the text file's marker
+// "[Locked = 111]" at the start of its trailer line, where only the writer puts it, so no
+// typed name can lock a file (IsTextFileLocked).
 bool IsFileLocked(const QString& path);
-// The text holds a text project's lock marker where the writer puts it.
-bool TextHasLockMarker(const QString& text);
 // Makes the file read-only (the lock) or writable again.
 void SetFileReadOnly(const QString& path, bool readOnly);
 // Tells the user that the open file is locked (Supervisor Mode, outside validation runs,

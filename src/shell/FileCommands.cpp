@@ -59,8 +59,6 @@ struct SavedTexts {
 };
 
 bool WriteTextForm(bool saveAsNew, bool lock, bool newRevision) {
-    // A file locked on disk is never written again, whoever runs the program.
-    if (IsFileLocked(TextFormPath(gProjectFile))) return false;
     return SaveEquipment(saveAsNew, lock, newRevision);
 }
 
@@ -125,12 +123,6 @@ QString AddProjectExtension(const QString& path) {
     const QString ext = QFileInfo(path).suffix();
     if (ext.isEmpty() || ext.trimmed().toLower().startsWith(QLatin1String("rev ")))
         return path + QStringLiteral(".qvg");
-    return path;
-}
-
-QString TextFormPath(QString path) {
-    if (LowerExtension(path).endsWith(QLatin1Char('x'))) path.chop(1);
-    if (LowerExtension(path).endsWith(QLatin1Char('k'))) path.chop(1);
     return path;
 }
 

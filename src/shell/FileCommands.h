@@ -102,8 +102,6 @@ QString ProjectFileFilter(bool withBackups);
 // A chosen name without extension (or ending in a revision part) gets ".qvg"; every
 // other name stays as chosen.
 QString AddProjectExtension(const QString& path);
-// The project text file written for a path: "x" dropped, then a backup's "k".
-QString TextFormPath(QString path);
 
 // The commands of the program; the main window attaches its File menu to them.
 FileCommands& gFileCommands();

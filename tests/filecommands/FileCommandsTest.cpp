@@ -201,7 +201,8 @@ TEST_F(FileCommandsTest, SaveAsWritesOnlyProjectFilesAndAsksBeforeReplacing) {
     product.prompter.AnswerFile(Path("Copy"));
     commands.SaveFileAs();
     EXPECT_EQ(gProjectFile, Path("Copy.qvg"));
-    EXPECT_TRUE(SplitLines(Read(Path("Copy.qvg"))).last().startsWith(QStringLiteral("[Locked = 0][DateAndUser = ")));
+    EXPECT_TRUE(
+        SplitLines(Read(Path("Copy.qvg"))).last().startsWith(QStringLiteral("[Locked = 0][DateAndUser = ")));
     EXPECT_TRUE(QFileInfo::exists(Path("Copy.qvb")));
     EXPECT_EQ(commands.AskSaveChanges(), kAnswerNo);
 
@@ -290,10 +291,10 @@ TEST(ProjectDialogs, FilterAndExtension) {
                              "*.*   (All Files)|*.*"));
     gXmlEnabled = kFalse;
     EXPECT_EQ(AddProjectExtension(QStringLiteral("/p/Plant")), QStringLiteral("/p/Plant.qvg"));
-    EXPECT_EQ(AddProjectExtension(QStringLiteral("/p/Plant.Rev 002")), QStringLiteral("/p/Plant.Rev 002.qvg"));
+    EXPECT_EQ(AddProjectExtension(QStringLiteral("/p/Plant.Rev 002")),
+              QStringLiteral("/p/Plant.Rev 002.qvg"));
     EXPECT_EQ(AddProjectExtension(QStringLiteral("/p/Plant.txt")), QStringLiteral("/p/Plant.txt"));
     EXPECT_EQ(AddProjectExtension(QStringLiteral("/p/Plant.qvgx")), QStringLiteral("/p/Plant.qvgx"));
-    EXPECT_EQ(TextFormPath(QStringLiteral("/p/Plant Backup 001.qvgkx")), QStringLiteral("/p/Plant Backup 001.qvg"));
 }
 
 } // namespace

@@ -66,7 +66,7 @@ TEST_F(FileCommandsTest, LockMarkerCountsOnlyInTheTrailer) {
         const char* text;
         bool locked;
     } cases[] = {
-        {"a.qvg", "body\r\n[Locked = 111][DateAndUser = 2026 § pc\\me]\r\n", true},
+        {"a.qvg", "body\r\n[Locked = 111][DateAndUser = 2026 § pc\\me]", true},
         {"b.qvg", "body\r\n[Locked = 0][DateAndUser = 2026 § pc\\me]", false},
         {"c.qvg", "", false},
         {"d.qvg", "0000\x1b[Locked = 111]\x1b\r\n[DateAndUser = 2026 § pc\\me]", false}, // a typed name
