@@ -525,7 +525,8 @@ int FileCommands::AskSaveChanges(const QString& leadingText) {
         hooks.compareStrings(fresh, gSavedProjectText);
 
     const MsgResult answer = MsgBox(text, MsgButtons::YesNoCancel, MsgIcon::Question, title);
-    if (answer == MsgResult::Yes) Save();
+    // Changes that could not be saved must not be left behind: the caller stops.
+    if (answer == MsgResult::Yes && !Save()) return kAnswerCancel;
     return static_cast<int>(answer);
 }
 

@@ -17,6 +17,8 @@
 //   gets ".qvg".
 // - "Save As" onto an existing project file, or onto a name whose database exists, asks
 //   before the file and its database are replaced.
+// - "Yes" to the save-changes question whose save fails answers Cancel: the caller stops
+//   (opening, closing, a new installation, the exit) and the changes stay.
 // - Opening a file that is not its project's latest revision keeps the database rows of
 //   objects it lacks: newer revisions share the database and still need them.
 
@@ -87,7 +89,8 @@ public:
     void mnuClose_Click();
     void CloseInstallation();
 
-    // 6 Yes (saved), 7 No or nothing to ask, 2 Cancel, 0 the open file is locked.
+    // 6 Yes (saved), 7 No or nothing to ask, 2 Cancel (also when Yes could not save, so
+    // that the caller keeps the project), 0 the open file is locked.
     int AskSaveChanges(const QString& leadingText = {});
     // The Open dialog; empty when cancelled. Without showDialog the starting path.
     QString AskOpenFileName(bool showDialog = true);

@@ -178,11 +178,14 @@ TEST_F(FileCommandsTest, ASaveTheFolderRefusesKeepsTheOldFileAndTheChange) {
     EXPECT_NE(gSavedProjectText, GetInstallationString(false));
     EXPECT_NE(gBackupProjectText, GetInstallationString(false));
 
-    // Still changed: the question comes, and the backup timer still has work.
+    // Still changed: the question comes; Yes whose save fails keeps the project open.
     product.prompter.shown.clear();
-    product.prompter.AnswerMessage(MsgResult::No);
-    EXPECT_EQ(commands.AskSaveChanges(), kAnswerNo);
+    product.prompter.AnswerMessage(MsgResult::Yes);
+    commands.mnuClose_Click();
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Save Changes?")));
+    EXPECT_GT(gNodes().Count(), 0);
+    EXPECT_EQ(gProjectFile, Path("Plant.qvg"));
+    EXPECT_EQ(Read(Path("Plant.qvg")), before);
 }
 
 TEST_F(FileCommandsTest, SaveAsWritesOnlyProjectFilesAndAsksBeforeReplacing) {
