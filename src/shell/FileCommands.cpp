@@ -1,6 +1,7 @@
 #include "shell/FileCommands.h"
 
 #include "model/ClearInstallation.h"
+#include "model/DefaultLooks.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelTree.h"
 #include "model/NewInstallation.h"
@@ -318,7 +319,9 @@ bool FileCommands::Save() {
         return false;
     }
     ManageBackupFiles(xml);
-    Call(hooks.storeDefaultLooks);
+    SaveDefaultImages();
+    SaveDefaultColors();
+    SaveDefaultActivationColors();
     return true;
 }
 

@@ -57,7 +57,6 @@ struct FileCommandHooks {
     std::function<void()> endProgram; // a delivered run whose database cannot be opened
     // Default: the project is cleared and the new-installation wizard runs; true when built.
     std::function<bool()> newInstallation;
-    std::function<void()> storeDefaultLooks; // default images and colours after a save
     // A source run shows how an XML project changed before asking to save.
     std::function<void(const QString& fresh, const QString& saved)> compareStrings;
 };
