@@ -236,6 +236,27 @@ TEST_F(FileCommandsTest, SaveAsWritesOnlyProjectFilesAndAsksBeforeReplacing) {
     EXPECT_TRUE(gProjectLocked);
 }
 
+TEST_F(FileCommandsTest, SaveAsOfALockedProjectToANewNameLeavesTheLock) {
+    MakeProject(QStringLiteral("Plant.qvg"));
+    commands.mnuLock_Click();
+    const QString locked = Read(Path("Plant.qvg"));
+    product.prompter.AnswerFile(Path("Free.qvg"));
+    commands.SaveFileAs();
+    EXPECT_EQ(gProjectFile, Path("Free.qvg"));
+    EXPECT_FALSE(gProjectLocked);
+    EXPECT_FALSE(IsFileLocked(Path("Free.qvg")));
+    EXPECT_EQ(Read(Path("Plant.qvg")), locked);
+
+    // A path that no longer exists shows the Open dialog; the file chosen there opens.
+    QString path = Path("Gone.qvg");
+    product.prompter.AnswerFile(Path("Plant.qvg"));
+    commands.OpenFile(path);
+    ASSERT_EQ(product.prompter.fileRequests.size(), 2u);
+    EXPECT_EQ(product.prompter.fileRequests[1].mode, FileDialogMode::Open);
+    EXPECT_EQ(gProjectFile, Path("Plant.qvg"));
+    EXPECT_TRUE(gProjectLocked);
+}
+
 TEST_F(FileCommandsTest, NewInstallationDeletesNoDatabaseBeforeEverythingIsConfirmed) {
     MakeProject(QStringLiteral("Plant.qvg"));
     const QString databasePath = Path("Plant.qvb");
