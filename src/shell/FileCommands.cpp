@@ -399,7 +399,6 @@ void FileCommands::mnuNew_Click() {
         request.title = Translate(QStringLiteral("Save new Installation As"));
         request.initialDir = QFileInfo(proposed).absolutePath();
         request.fileName = QFileInfo(proposed).fileName();
-        request.overwritePrompt = false; // the question below names the database too
         chosen = AddProjectExtension(gPrompter().FileDialog(request));
         if (chosen.isEmpty()) return finish();
         if (!IsWritableProjectExtension(chosen)) {
