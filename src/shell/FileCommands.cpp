@@ -86,6 +86,22 @@ void MarkInstallationDefined() {
             }
 }
 
+// Before a project file and its database are replaced: asks when either exists (OK and
+// Cancel, Cancel preselected); true to go on.
+bool ConfirmReplace(const QString& projectPath, const QString& title) {
+    const QString databasePath = ProjectDatabasePath(projectPath);
+    const bool file = QFileInfo::exists(projectPath), database = QFileInfo::exists(databasePath);
+    if (!file && !database) return true;
+    QStringList lines;
+    if (file) lines << Translate(QStringLiteral("The file already exists. Replace it?")) << projectPath;
+    if (database)
+        lines << Translate(QStringLiteral(
+                     "This action will also remove the database and any baskets contained therein!"))
+              << databasePath;
+    return MsgBox(lines.join(kCrLf), MsgButtons::OKCancel,
+                  database ? MsgIcon::Information : MsgIcon::Exclamation, title, 2) == MsgResult::OK;
+}
+
 bool ObjectsTableEmpty() {
     Database* db = gBasketsDatabase();
     if (!db) return false;
@@ -350,16 +366,7 @@ void FileCommands::SaveFileAs() {
                  QStringLiteral("The file is locked and modifications cannot be saved."));
             continue;
         }
-        const QString databasePath = ProjectDatabasePath(chosen);
-        if (QFileInfo::exists(chosen) || QFileInfo::exists(databasePath)) {
-            const MsgResult answer = MsgBox(
-                Translate(QStringLiteral("The file already exists. Replace it?")) + kCrLf + chosen + kCrLf +
-                    Translate(QStringLiteral(
-                        "This action will also remove the database and any baskets contained therein!")) +
-                    kCrLf + databasePath,
-                MsgButtons::OKCancel, MsgIcon::Exclamation, {}, 2);
-            if (answer != MsgResult::OK) continue;
-        }
+        if (!ConfirmReplace(chosen, {})) continue;
         break;
     }
 
@@ -399,6 +406,7 @@ void FileCommands::mnuNew_Click() {
         request.title = Translate(QStringLiteral("Save new Installation As"));
         request.initialDir = QFileInfo(proposed).absolutePath();
         request.fileName = QFileInfo(proposed).fileName();
+        request.overwritePrompt = false; // asked below, with the database
         chosen = AddProjectExtension(gPrompter().FileDialog(request));
         if (chosen.isEmpty()) return finish();
         if (!IsWritableProjectExtension(chosen)) {
@@ -414,17 +422,10 @@ void FileCommands::mnuNew_Click() {
         Warn(QStringLiteral("You cannot save the file with this name!"), chosen);
     }
 
-    // The database of the chosen name goes only when everything is confirmed and the new
-    // installation has been built: CreateProjectDatabase below replaces it.
+    // The file and the database of the chosen name go only when everything is confirmed
+    // and the new installation has been built: CreateProjectDatabase below replaces it.
     const QString databasePath = ProjectDatabasePath(chosen);
-    if (QFileInfo::exists(databasePath)) {
-        const MsgResult answer = MsgBox(
-            Translate(QStringLiteral(
-                "This action will also remove the database and any baskets contained therein!")) +
-                kCrLf + databasePath,
-            MsgButtons::OKCancel, MsgIcon::Information, Translate(QStringLiteral("New Installation")), 2);
-        if (answer != MsgResult::OK) return;
-    }
+    if (!ConfirmReplace(chosen, Translate(QStringLiteral("New Installation")))) return;
     if (AskSaveChanges() == kAnswerCancel) return finish();
 
     if (hooks.setCaption) hooks.setCaption(BareCaption());
