@@ -86,6 +86,29 @@ void MarkInstallationDefined() {
             }
 }
 
+// The save dialog of a project name; a name without extension gets ".qvg". Empty when
+// cancelled. Replacing an existing file is asked by ConfirmReplace, with the database.
+QString AskSaveName(const QString& title, const QString& folder, const QString& fileName) {
+    FileDialogRequest request;
+    request.mode = FileDialogMode::Save;
+    request.filter = ProjectFileFilter(false);
+    request.filterIndex = 1;
+    request.title = title;
+    request.initialDir = folder;
+    request.fileName = fileName;
+    request.overwritePrompt = false;
+    return AddProjectExtension(gPrompter().FileDialog(request));
+}
+
+// Only project files are written; any other name is refused with a message.
+bool RefusedExtension(const QString& path) {
+    if (IsWritableProjectExtension(path)) return false;
+    Warn(gXmlEnabled ? QStringLiteral("Can only save files of type qvg or qvgx!")
+                     : QStringLiteral("Can only save files of type qvg!"),
+         path);
+    return true;
+}
+
 // Before a project file and its database are replaced: asks when either exists (OK and
 // Cancel, Cancel preselected); true to go on.
 bool ConfirmReplace(const QString& projectPath, const QString& title) {
@@ -344,21 +367,12 @@ bool FileCommands::Save() {
 void FileCommands::SaveFileAs() {
     QString chosen;
     for (;;) {
-        FileDialogRequest request;
-        request.mode = FileDialogMode::Save;
-        request.filter = ProjectFileFilter(false);
-        request.filterIndex = 1;
-        request.title = gProjectFile;
-        request.initialDir =
-            gProjectFile.isEmpty() ? InstallationsFolder() : QFileInfo(gProjectFile).absolutePath();
-        request.fileName = Translate(QStringLiteral("New Name"));
-        request.overwritePrompt = false; // the question below names the database too
-        chosen = AddProjectExtension(gPrompter().FileDialog(request));
+        chosen = AskSaveName(gProjectFile,
+                             gProjectFile.isEmpty() ? InstallationsFolder()
+                                                    : QFileInfo(gProjectFile).absolutePath(),
+                             Translate(QStringLiteral("New Name")));
         if (chosen.isEmpty()) return Refresh();
-        if (!IsWritableProjectExtension(chosen)) {
-            Warn(gXmlEnabled ? QStringLiteral("Can only save files of type qvg or qvgx!")
-                             : QStringLiteral("Can only save files of type qvg!"),
-                 chosen);
+        if (RefusedExtension(chosen)) {
             return Refresh();
         }
         if (!ProtectedProjectRevision(chosen).isEmpty()) {
@@ -399,20 +413,10 @@ void FileCommands::mnuNew_Click() {
         InstallationsFolder() + QLatin1Char('/') + Translate(QStringLiteral("New")) + QStringLiteral(".qvg");
     QString chosen;
     for (;;) {
-        FileDialogRequest request;
-        request.mode = FileDialogMode::Save;
-        request.filter = ProjectFileFilter(false);
-        request.filterIndex = 1;
-        request.title = Translate(QStringLiteral("Save new Installation As"));
-        request.initialDir = QFileInfo(proposed).absolutePath();
-        request.fileName = QFileInfo(proposed).fileName();
-        request.overwritePrompt = false; // asked below, with the database
-        chosen = AddProjectExtension(gPrompter().FileDialog(request));
+        chosen = AskSaveName(Translate(QStringLiteral("Save new Installation As")),
+                             QFileInfo(proposed).absolutePath(), QFileInfo(proposed).fileName());
         if (chosen.isEmpty()) return finish();
-        if (!IsWritableProjectExtension(chosen)) {
-            Warn(gXmlEnabled ? QStringLiteral("Can only save files of type qvg or qvgx!")
-                             : QStringLiteral("Can only save files of type qvg!"),
-                 chosen);
+        if (RefusedExtension(chosen)) {
             continue;
         }
         const bool accepted =
