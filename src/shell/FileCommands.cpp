@@ -372,9 +372,7 @@ void FileCommands::SaveFileAs() {
                                                     : QFileInfo(gProjectFile).absolutePath(),
                              Translate(QStringLiteral("New Name")));
         if (chosen.isEmpty()) return Refresh();
-        if (RefusedExtension(chosen)) {
-            return Refresh();
-        }
+        if (RefusedExtension(chosen)) return Refresh();
         if (!ProtectedProjectRevision(chosen).isEmpty()) {
             Warn(QStringLiteral("You cannot save the file with this name!"), chosen,
                  QStringLiteral("The file is locked and modifications cannot be saved."));
@@ -416,9 +414,7 @@ void FileCommands::mnuNew_Click() {
         chosen = AskSaveName(Translate(QStringLiteral("Save new Installation As")),
                              QFileInfo(proposed).absolutePath(), QFileInfo(proposed).fileName());
         if (chosen.isEmpty()) return finish();
-        if (RefusedExtension(chosen)) {
-            continue;
-        }
+        if (RefusedExtension(chosen)) continue;
         const bool accepted =
             !ProjectNameExists(chosen) || (QFileInfo(chosen).isFile() && IsLatestRevision(chosen) &&
                                            RevisionOf(chosen) == 0 && !IsFileLocked(chosen));
