@@ -1,6 +1,7 @@
 #include "model/clsPanel.h"
 
 #include "model/DefaultLooks.h"
+#include "model/ImageFiles.h"
 #include "model/ModelHooks.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
@@ -164,7 +165,7 @@ void clsPanel::SetCaption(const QString& text) {
 }
 
 void clsPanel::SetImage(const QString& given) {
-    QString name = ImageNameInDefaultFolder(given);
+    QString name = AdoptImageName(given);
     control_->Stretch = true;
     const bool loaded = !name.isEmpty() && DefaultImageLoads(name);
     control_->Picture = loaded ? name : QString();

@@ -116,25 +116,16 @@ template <std::size_t N> QString LetterOf(const Letter (&table)[N], const QStrin
 
 std::vector<int> GetAllCodes() {
     std::vector<int> codes;
-    if (!gInstallation) return codes;
-    for (const clsMasterBasket* m : gInstallation->GetAllMasterBaskets()) {
-        // "FF-TT": every code from FF to TT.
-        const QString text = m->Codes();
-        const qsizetype dash = text.indexOf(u'-');
-        const qint64 from = WholeNumber(dash < 0 ? text : text.left(dash));
-        const qint64 to = text.size() > 3 ? WholeNumber(text.mid(3)) : from;
-        for (qint64 code = std::max<qint64>(from, 1); code <= std::min<qint64>(to, clsPosition::kCodes);
-             ++code)
-            codes.push_back(static_cast<int>(code));
-    }
+    for (const clsMasterBasket* m : GetAllMasterBaskets())
+        for (int code : m->GetCodesCollection())
+            codes.push_back(code);
     return codes;
 }
 
 std::vector<int> DefinedBasketCodes() {
-    std::vector<int> codes = GetAllCodes();
-    std::sort(codes.begin(), codes.end());
-    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-    return codes;
+    QList<int> codes;
+    GetDefinedCodesString(&codes);
+    return {codes.begin(), codes.end()};
 }
 
 clsPosition::clsPosition() : ModelObject(kClass) {

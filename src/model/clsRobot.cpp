@@ -159,9 +159,18 @@ void clsRobot::SetF(int i, bool state) {
     GraphicChanged();
 }
 
+int clsRobot::UnitPortNumber() const {
+    return programmer_ ? programmer_->PortNumber : 0;
+}
+
+bool clsRobot::UnitPortAssigned() const {
+    return programmer_ && programmer_->PortAssigned;
+}
+
 void clsRobot::SetUnitPortNumber(int port) {
-    unitPortNumber_ = port;
-    unitPortAssigned_ = true;
+    if (!programmer_) return;
+    programmer_->PortNumber = port;
+    programmer_->PortAssigned = true;
 }
 
 void clsRobot::SetNode() {
@@ -290,6 +299,7 @@ ModelObject* clsRobot::CopyObject(ModelObject* target) {
 
 void clsRobot::RemoveChildren() {
     RemoveAllChildren();
+    if (programmer_) programmer_->Remove();
     programmer_.reset();
 }
 
@@ -311,7 +321,7 @@ QString clsRobot::MakeData() {
     if (control_) record += MakeControlData(*control_);
     FieldWriter w;
     w.Add(QString());
-    w.Add(unitPortAssigned_ ? unitPortNumber_ : 0);
+    w.Add(UnitPortAssigned() ? UnitPortNumber() : 0);
     w.Add(grip_);
     w.Add(RotationTime);
     w.AddAbsFlag(Wide);

@@ -62,8 +62,8 @@ public:
     const HookPicture& Hook() const { return hook_; }
     clsProgrammer* Programmer() const { return programmer_.get(); }
     // The port of the programming unit (saved in the robot's record).
-    int UnitPortNumber() const { return unitPortNumber_; }
-    bool UnitPortAssigned() const { return unitPortAssigned_; }
+    int UnitPortNumber() const;
+    bool UnitPortAssigned() const;
     void SetUnitPortNumber(int port);
 
     QString Grip() const { return grip_; }
@@ -113,8 +113,6 @@ private:
     HookPicture hook_;
     int state_ = 0;
     double operation_ = 0;
-    int unitPortNumber_ = 0;
-    bool unitPortAssigned_ = false;
 };
 
 } // namespace orbel

@@ -33,13 +33,16 @@ QString SupervisorPasswordVerifier() {
 MasterDatabaseOpen OpenMasterDatabase() {
     MasterDatabaseOpen r;
     const QString path = MasterDatabasePath();
-    auto remember = [&](const QString& password) {
-        SaveSetting(kFiles, path, MakePasswordVerifier(password));
+    auto opened = [&](std::unique_ptr<Database> db) {
+        SaveSetting(kFiles, path, db->PasswordToken());
+        r.db = std::move(db);
+        return std::move(r);
     };
+    // The kept token, else the default password; a wrong one means the password has changed.
     try {
-        r.db = Database::Open(path, DefaultDatabasePassword());
-        if (SupervisorPasswordVerifier().isEmpty()) remember(DefaultDatabasePassword());
-        return r;
+        const QString token = SupervisorPasswordVerifier();
+        return opened(token.isEmpty() ? Database::Open(path, DefaultDatabasePassword())
+                                      : Database::OpenWithToken(path, token));
     } catch (const DatabaseError& e) {
         if (e.Kind() != DbErrorKind::WrongPassword) {
             MsgBox(QString::number(e.SqliteCode()) + ' ' + Translate(QStringLiteral("Unforeseen Error")) +
@@ -49,7 +52,7 @@ MasterDatabaseOpen OpenMasterDatabase() {
         }
     }
     for (int left = 3; left > 0; --left) {
-        QString prompt =
+        const QString prompt =
             Translate(QStringLiteral("Password for Master database has changed")) + QStringLiteral("\r\n") +
             (left == 1 ? Translate(QStringLiteral("Last attempt!"))
                        : Translate(QStringLiteral("Number of tries left")) + ' ' + QString::number(left));
@@ -62,9 +65,7 @@ MasterDatabaseOpen OpenMasterDatabase() {
             return r;
         }
         try {
-            r.db = Database::Open(path, typed);
-            remember(typed);
-            return r;
+            return opened(Database::Open(path, typed));
         } catch (const DatabaseError& e) {
             if (e.Kind() != DbErrorKind::WrongPassword) return r;
         }

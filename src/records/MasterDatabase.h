@@ -20,13 +20,14 @@ struct MasterDatabaseOpen {
     bool endProgram = false;      // the user gave no password: the program must end
 };
 
-// Opens the master database. The per-user store keeps only a verifier of its password
-// (section "Files", key = the path), so the default password is tried first and any other
-// is asked ("Password for Master database has changed"), three tries at most; an empty
-// answer shows "Cannot continue without password for database" and asks the caller to end.
+// Opens the master database with the token kept in the per-user store (section "Files",
+// key = the path; the file's own password verifier, never the password), or with the
+// default password when none is kept. When that fails the password has changed: it is
+// asked ("Password for Master database has changed"), three tries at most; an empty answer
+// shows "Cannot continue without password for database" and asks the caller to end.
 MasterDatabaseOpen OpenMasterDatabase();
 
-// The supervisor password's verifier: the master database password kept after its last
+// The supervisor password's verifier: the master database's token kept after its last
 // opening; empty when none is kept (the default password then holds).
 QString SupervisorPasswordVerifier();
 

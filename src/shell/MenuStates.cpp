@@ -1,7 +1,15 @@
 #include "shell/MenuStates.h"
 
 #include "generator/ProgrammerVersions.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
+#include "model/clsAccessory.h"
+#include "model/clsCleaningLine.h"
+#include "model/clsInstallation.h"
+#include "model/clsPosition.h"
+#include "model/clsRobot.h"
 #include "platform/SettingsStore.h"
+#include "shell/DateTimeText.h"
 #include "shell/MainMenuTree.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
@@ -398,7 +406,11 @@ std::optional<QString> RetranslatedCaption(const QString& id, const QString& tag
     const QString name = paren > 0 ? id.left(paren) : id;
     if (kept.contains(name)) return std::nullopt;
     if (name == "mnuUsedVersion" && id != "mnuUsedVersion(0)") return std::nullopt;
-    if (name == "mnuUseVersion") return Translate(tag) + currentCaption.right(14);
+    if (name == "mnuUseVersion") {
+        // The chosen version follows " = "; the classic "last 14 characters" cut the "=" away.
+        const qsizetype eq = currentCaption.lastIndexOf(QStringLiteral(" = "));
+        return Translate(tag) + (eq >= 0 ? currentCaption.mid(eq) : currentCaption.right(14));
+    }
     return Translate(tag);
 }
 
@@ -419,6 +431,52 @@ std::function<void(FrameInputs&)>& Provider() {
 }
 } // namespace
 
+// What the installation model tells of itself; the model's classes fill in their own
+// members (rotation times, selected object's values) through the provider.
+void FillFromModel(FrameInputs& in) {
+    in.nodes = gNodes().Count() > 0;
+    in.installationExists = gInstallation != nullptr;
+    in.cleaningLineExists = gCleaningLine != nullptr;
+    for (clsRobot* robot : gRobots.Objects())
+        in.robots.push_back({robot->Text(), robot->Typ(), SecondsToTimeOfDay(robot->RotationTime)});
+    if (!gInstallation) return;
+    in.barCodeReaderInLine =
+        gCleaningLine && !GetObjectsOfClass(QStringLiteral("Bar Code Reader"), gCleaningLine, true).empty();
+    in.ordinaryPositionLid = !GetOrdinaryPositionLids().empty();
+    auto any = [](const char* cls, const char* type) {
+        return !GetObjectsOfClass(QString::fromLatin1(cls), nullptr, true, QString::fromLatin1(type)).empty();
+    };
+    in.sprayRamp = any("Accessory", "Spray Ramp");
+    in.externalLiftout = any("Accessory", "External Liftout");
+    in.lid = any("Accessory", "Lid");
+    in.internalLid = any("Accessory", "Internal Lid");
+    in.chain = any("Position", "Chain");
+    if (ModelObject* node = gCurrentControl ? NodeOfControl(gCurrentControl) : nullptr) {
+        SelectedObject o;
+        o.className = node->ClassName();
+        o.type = node->Typ();
+        o.nodeText = node->Text();
+        o.description = node->Description();
+        o.visible = node->Visible();
+        o.fixed = node->Fixed();
+        o.hasImage = !node->Image().isEmpty();
+        if (const GraphicControl* c = node->Control()) {
+            o.border = c->BorderStyle != 0;
+            o.transparent = c->BackStyle == 0;
+            o.imageStretches = c->Stretch;
+        }
+        if (auto* position = dynamic_cast<clsPosition*>(node)) {
+            o.maxBaskets = position->MaxBaskets();
+            o.minTime = position->MinTime();
+            o.respectMax = position->RespectMax();
+            o.minProcess = position->MinProcess();
+            o.maxProcess = position->MaxProcess();
+        }
+        if (auto* accessory = dynamic_cast<clsAccessory*>(node)) o.reportValues = accessory->ReportValues;
+        in.selection = o;
+    }
+}
+
 FrameInputs FrameInputsFromRunningState() {
     FrameInputs in;
     in.logger = gLoggerRunning != 0;
@@ -433,6 +491,7 @@ FrameInputs FrameInputsFromRunningState() {
     in.operatorName = gOperator;
     in.ver1104 = gVer1104;
     in.ver1201 = gVer1201;
+    FillFromModel(in);
     if (Provider()) Provider()(in);
     return in;
 }

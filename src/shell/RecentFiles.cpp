@@ -2,6 +2,7 @@
 
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
+#include "shell/MessageHelpers.h"
 #include "shell/ProjectOpener.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
@@ -48,8 +49,7 @@ bool OpenRecentFile(int index, const QString& caption) {
         OpenProjectFile(path);
         return false;
     }
-    MsgBox(Translate(QStringLiteral("Could not find path!")) + QStringLiteral("\r\n") + path, MsgButtons::OK,
-           MsgIcon::Exclamation);
+    MsgPathNotFound(path);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "generator/ProgrammerVersions.h"
 #include "model/XmlDocumentServices.h"
 #include "platform/ErrorGuard.h"
+#include "platform/NumberText.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextFile.h"
@@ -13,6 +14,7 @@
 #include "shell/NameTables.h"
 #include "shell/ProjectOpener.h"
 #include "shell/ProjectSettings.h"
+#include "shell/TextHelpers.h"
 #include "shell/Translate.h"
 #include "shell/TranslatorPX.h"
 #include "shell/UserSettings.h"
@@ -33,20 +35,8 @@ QString Tr(const char* phrase) {
     return Translate(QString::fromUtf8(phrase));
 }
 
-double NumberOf(const QString& value) {
-    // The classic Val(): the leading number of the text, 0 when there is none.
-    QString digits;
-    for (QChar c : value.trimmed()) {
-        if (c.isDigit() || c == '.' || ((c == '-' || c == '+') && digits.isEmpty()))
-            digits += c;
-        else
-            break;
-    }
-    return digits.toDouble();
-}
-
-VBool TruthOf(const QString& value) {
-    return ToVBool(NumberOf(value) != 0);
+VBool TruthOfValue(const QString& value) {
+    return ToVBool(Val(value) != 0);
 }
 
 } // namespace
@@ -80,18 +70,20 @@ ProjectIniSettings ParseProjectIni(const QString& contents) {
         return ReadSettingValue(contents, QString::fromUtf8(key), QStringLiteral("="));
     };
     if (auto v = value("Save Simulated Baskets in Database as well (0 or 1)"))
-        s.saveSimulatedBaskets = TruthOf(*v);
+        s.saveSimulatedBaskets = TruthOfValue(*v);
     if (auto v = value("Instrument Poll (300 to 2000 ms)"))
-        s.instrumentPollMs = std::clamp(static_cast<int>(std::lround(NumberOf(*v))), 300, 2000);
+        s.instrumentPollMs = std::clamp(static_cast<int>(std::lround(Val(*v))), 300, 2000);
     if (auto v = value("Ignore consecutive empty values (2 to 10)"))
-        s.ignoreConsecutiveEmptyValues = std::max(2, static_cast<int>(NumberOf(*v)));
-    if (auto v = value("Save Baskets of Code 0 (0 or 1)")) s.saveBasketsOfCode0 = TruthOf(*v);
-    if (auto v = value("Show Maintenance Window on Due (0 or 1)")) s.showMaintenanceWindowOnDue = TruthOf(*v);
+        s.ignoreConsecutiveEmptyValues = std::max(2, static_cast<int>(Val(*v)));
+    if (auto v = value("Save Baskets of Code 0 (0 or 1)")) s.saveBasketsOfCode0 = TruthOfValue(*v);
+    if (auto v = value("Show Maintenance Window on Due (0 or 1)"))
+        s.showMaintenanceWindowOnDue = TruthOfValue(*v);
     if (auto v = value("Show Maintenance Window on Prewarn (0 or 1)"))
-        s.showMaintenanceWindowOnPrewarn = TruthOf(*v);
+        s.showMaintenanceWindowOnPrewarn = TruthOfValue(*v);
     if (auto v = value("Alarms Refresh rate (10 to 60 seconds)"))
-        s.alarmsRefreshMs = static_cast<int>(std::lround(NumberOf(*v) * 1000));
-    if (auto v = value("Generate Maintenance Alarms (0 or 1)")) s.generateMaintenanceAlarms = TruthOf(*v);
+        s.alarmsRefreshMs = static_cast<int>(std::lround(Val(*v) * 1000));
+    if (auto v = value("Generate Maintenance Alarms (0 or 1)"))
+        s.generateMaintenanceAlarms = TruthOfValue(*v);
     if (auto v = value("Port Provider (Greenleaf or Sax or MSComm)")) s.portProvider = *v;
     return s;
 }
@@ -218,7 +210,7 @@ void StartUp::InitGlobals() {
                   QStringLiteral("Robot Program Version files"), false);
     }
     if (found.files.isEmpty())
-        Fatal(Tr("Could not find any Codes files") + kCrLf + codes, gMsgApplicationWillEnd, false);
+        Fatal(Tr("Could not find any Codes files") + kCrLf + codes, Tr("Application will end!"), false);
     gProgrammerVersionFiles = found.files;
     // Sounds.
     for (auto [name, target] :
@@ -275,7 +267,7 @@ void StartUp::EnsureMasterDatabase() {
     if (QFileInfo::exists(master)) return;
     const QString source = MasterDatabaseTemplatePath();
     if (!QFileInfo::exists(source))
-        Fatal(Tr("No Baskets database found!") + kCrLf + source, gMsgApplicationWillEnd, true);
+        Fatal(Tr("No Baskets database found!") + kCrLf + source, Tr("Application will end!"), true);
     // The copy source may be read-only: make it a normal file first.
     QFile::setPermissions(source, QFile::permissions(source) | QFile::WriteOwner | QFile::ReadOwner);
     QFile::remove(master);
@@ -295,7 +287,7 @@ QString StartUp::ProjectPathFromCommandLine() const {
     // Paths keep their case here: file names are case-sensitive on this platform.
     QString line = arguments_.join(' ');
     if (line.isEmpty()) return gProjectFile;
-    line.remove('"');
+    line = ReplaceAll(line, QStringLiteral("\""), QString());
     return line;
 }
 

@@ -189,3 +189,21 @@ TEST_F(PanelTest, DescendantsAreNamedAfterTheirNodeImages) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PanelTest, AnImagePathReadFromAProjectIsNeverCopied) {
+    QTemporaryDir other;
+    const QString source = other.path() + QStringLiteral("/secret.bmp");
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    ASSERT_TRUE(img.save(source));
+    gLoadingInstallation = kTrue;
+    panel->SetImage(source);
+    gLoadingInstallation = kFalse;
+    EXPECT_FALSE(QFileInfo::exists(DefaultImagesFolder() + QStringLiteral("secret.bmp")));
+    EXPECT_FALSE(product.prompter.Saw(QStringLiteral("A copy of the image")));
+    EXPECT_EQ(panel->Image(), QString()) << "only the installation's own images folder is looked in";
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 #include "shell/windows/ProgramStart.h"
 
+#include "shell/HelpService.h"
 #include "shell/ShellGlobals.h"
+#include "shell/ShortcutTable.h"
 #include "shell/windows/FileMenu.h"
 #include "shell/windows/frmMain.h"
 #include "shell/windows/frmStart.h"
@@ -49,6 +51,14 @@ void ProgramStartHooks::EnterSupervisorMode() {
         main_->Click(QStringLiteral("mnuEnter"));
     else
         StartUpHooks::EnterSupervisorMode();
+}
+
+void ProgramStartHooks::ReadShortcuts() {
+    gReadShortcuts();
+}
+
+void ProgramStartHooks::ShowHelpTopic(const QString& page) {
+    orbel::ShowHelpTopic(page);
 }
 
 } // namespace orbel

@@ -22,6 +22,8 @@ public:
     void EnableControls() override;
     void LoginOperator(OperatorTable* table) override;
     void EnterSupervisorMode() override;
+    void ReadShortcuts() override;
+    void ShowHelpTopic(const QString& page) override;
 
     frmMain* MainWindow() const { return main_.get(); }
 

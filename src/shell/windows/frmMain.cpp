@@ -1,6 +1,14 @@
 #include "shell/windows/frmMain.h"
 
+#include "shell/windows/FormHelpers.h"
+#include "shell/windows/HelpToolsMenu.h"
+#include "shell/windows/frmHelp.h"
+
 #include "generator/ProgrammerVersions.h"
+#include "model/DefaultLooks.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelTree.h"
+#include "model/NewInstallation.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"
@@ -8,6 +16,7 @@
 #include "records/MasterDatabase.h"
 #include "records/Operators.h"
 #include "shell/Folders.h"
+#include "shell/HelpService.h"
 #include "shell/MainMenuTree.h"
 #include "shell/RecentFiles.h"
 #include "shell/ShellGlobals.h"
@@ -87,17 +96,42 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     LoadLanguageMenu();
     TranslateMenus(false);
     SetControls();
+    RestoreFormPosition(this);
     RefreshCaption();
     UpdateRecentMenus();
+    Guard("default looks", [] {
+        DefaultImages();
+        DefaultColors();
+        DefaultActivationColors();
+    });
     const bool validation =
         !gTrapErrors || QFileInfo::exists(InstallationPath() + QStringLiteral("/OrbelValidate.txt"));
     Item("mnuValidation")->setVisible(validation);
+    onHelpTopic = [](const QString& page) { ShowHelpTopic(page); };
+    InstallHelpWindows([this](const QString& text) { Panel("Source")->setText(text); });
+    if (GetSetting(QStringLiteral("Options"), QStringLiteral("ShowTips"), QStringLiteral("1")).trimmed() !=
+        "0")
+        Guard("tips", [this] { mnuTips_Click(this); });
+
+    // What the new-installation wizard asks of the main window.
+    NewInstallationHooks& wizard = gNewInstallationHooks();
+    wizard.enableControls = [this] { EnableControls(); };
+    wizard.populateRotationTimes = [this] { EnableControls(); };
+    wizard.selectFirstProgrammerVersion = [this] {
+        for (int i = 1; QAction* a = Item(MenuArrayId("mnuUsedVersion", i)); ++i)
+            if (a->isEnabled()) {
+                mnuUsedVersion_Click(i);
+                return;
+            }
+    };
 
     qApp->installEventFilter(this);
 }
 
 frmMain::~frmMain() {
     qApp->removeEventFilter(this);
+    NewInstallationHooks& wizard = gNewInstallationHooks();
+    wizard.enableControls = wizard.populateRotationTimes = wizard.selectFirstProgrammerVersion = nullptr;
     if (mainWindow == this) mainWindow = nullptr;
 }
 
@@ -127,8 +161,7 @@ void frmMain::BuildMenus() {
         a->setVisible(!d.hidden);
         if (!d.shortcut.isEmpty()) a->setShortcut(QKeySequence(d.shortcut, QKeySequence::PortableText));
         actions_[d.id] = a;
-        const QString id = d.id;
-        connect(a, &QAction::triggered, this, [this, a] { Click(a->objectName()); });
+        connect(a, &QAction::triggered, this, [this, a] { Triggered(a); });
     }
 }
 
@@ -183,13 +216,25 @@ void frmMain::AttachOwnCommands() {
         if (option == "mnuMarkTransfer") continue; // the graphic's command
         SetCommand(option, [this, option] {
             QAction* a = Item(option);
-            a->setChecked(!a->isChecked()); // undo Qt's own flip: the option toggles and stores itself
             ToggleMenuOption(a);
+            if (option == "mnuShowMaintenances" && onShowMaintenanceObjects)
+                onShowMaintenanceObjects(a->isChecked());
+            if (option == "mnuShowMessages" && onShowRobotMessages) onShowRobotMessages(a->isChecked());
         });
     }
-    SetCommand("mnuHelpContents", [this] {
-        if (onHelpTopic) onHelpTopic(QString());
-    });
+    // Help and Tools commands of the shell's own windows and helpers.
+    SetCommand("mnuHelpContents", [this] { onHelpTopic(QString()); });
+    SetCommand("mnuOperatorsQuick", [] { mnuOperatorsQuick_Click(); });
+    SetCommand("mnuTips", [this] { mnuTips_Click(this); });
+    SetCommand("mnuSymbols", [this] { mnuSymbols_Click(this); });
+    SetCommand("mnuAbout", [this] { mnuAbout_Click(this); });
+    SetCommand("mnuShortcuts", [this] { mnuShortcuts_Click(this); });
+    SetCommand("mnuAllShortcuts",
+               [] { mnuAllShortcuts_Click(FrameInputsFromRunningState().installationExists); });
+    SetCommand("mnuWhole", [] { mnuWhole_Click(); });
+    SetCommand("mnuCapture", [this] { mnuCapture_Click(this); });
+    SetCommand("mnuStructure", [] { mnuStructure_Click(); });
+    SetCommand("mnuDisappeared", [this] { mnuDisappeared_Click(Item("mnuDisappeared")->text()); });
 }
 
 QAction* frmMain::Item(const QString& id) const {
@@ -211,6 +256,12 @@ void frmMain::SetCommand(const QString& id, std::function<void()> command) {
     commands_[id] = std::move(command);
 }
 
+void frmMain::Triggered(QAction* action) {
+    // Check marks are the commands' to set, as in the classic menus: undo Qt's own flip.
+    if (action->isCheckable()) action->setChecked(!action->isChecked());
+    Click(action->objectName());
+}
+
 void frmMain::Click(const QString& id) {
     const QString name = NameOf(id);
     const int index = IndexOf(id);
@@ -222,13 +273,14 @@ void frmMain::Click(const QString& id) {
         }
         if (name == "mnuLanguage") {
             QAction* a = Item(id);
-            a->setChecked(!a->isChecked()); // the check marks follow the language, not the click
             if (index == 0 || !gTranslator) return;
             const QString oldLanguage = gTranslator->CurrentLanguage();
             if (a->text() == Translate(oldLanguage)) return;
             ChangeLanguage(index);
             const QString newLanguage = gTranslator->CurrentLanguage();
-            if (onLanguageChanged) onLanguageChanged();
+            // The help window is rebuilt in the new language when next asked for.
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (dynamic_cast<frmHelp*>(w)) w->close();
             if (InstallationLoaded() &&
                 MsgBox(Translate(QStringLiteral("Rename all Objects?")), MsgButtons::YesNo, MsgIcon::Question,
                        oldLanguage + QStringLiteral(" > ") + newLanguage, 2) == MsgResult::Yes &&
@@ -287,13 +339,16 @@ void frmMain::ApplyFrameState(const FrameState& st) {
     if (st.barcodeReaderVisibility)
         SaveSetting(QStringLiteral("Reports"), QStringLiteral("Barcode Reader"),
                     *st.barcodeReaderVisibility ? QStringLiteral("-1") : QStringLiteral("0"));
-    if (!st.rotationItems.empty())
-        RebuildArray("mnuRotationTime", "mnuSpecial", static_cast<int>(st.rotationItems.size()) - 1,
-                     [&](QAction* a, int i) {
-                         a->setText(st.rotationItems[static_cast<size_t>(i - 1)].first);
-                         a->setEnabled(st.rotationItems[static_cast<size_t>(i - 1)].second);
-                     });
-    if (st.resetConfigFlags && onResetConfigFlags) onResetConfigFlags();
+    // One rotation-time item per robot; without robots the designed item stands alone.
+    const auto& rotations = st.rotationItems;
+    RebuildArray("mnuRotationTime", "mnuSpecial", std::max(0, static_cast<int>(rotations.size()) - 1),
+                 [&](QAction* a, int i) {
+                     const bool robot = i <= static_cast<int>(rotations.size());
+                     a->setText(robot ? rotations[static_cast<size_t>(i - 1)].first
+                                      : Translate(tags_["mnuRotationTime(1)"]));
+                     a->setEnabled(!robot || rotations[static_cast<size_t>(i - 1)].second);
+                 });
+    if (st.resetConfigFlags) gConfigFlags = 0;
     UpdateValueMenus();
 }
 
@@ -321,7 +376,7 @@ void frmMain::RebuildArray(const QString& name, const QString& parent, int count
         menu->insertAction(before, a);
         actions_[id] = a;
         fill(a, i);
-        connect(a, &QAction::triggered, this, [this, a] { Click(a->objectName()); });
+        connect(a, &QAction::triggered, this, [this, a] { Triggered(a); });
     }
 }
 
@@ -354,6 +409,10 @@ void frmMain::mnuUsedVersion_Click(int index) {
     Item("mnuUseVersion")
         ->setText(Translate(tags_["mnuUseVersion"]) + QStringLiteral(" = ") + chosen->text());
     ChooseProgrammerVersion(chosen->text());
+    // A new version starts from the unit's own counts.
+    gConfigFlags = 0;
+    gUnitIOs = 16;
+    gMaxCells = 64;
     if (onVersionChosen) onVersionChosen();
     EnableControls();
 }
@@ -372,6 +431,14 @@ void frmMain::UpdateValueMenus() {
                 break;
             }
     in.twipsPerPixelX = 1440.0 / (logicalDpiX() > 0 ? logicalDpiX() : 96);
+    in.configOutputs = gConfigOutputs;
+    in.configInputs = gConfigInputs;
+    in.configFlags = gConfigFlags;
+    for (int i = 0; i < 6; ++i)
+        in.graphicsLayout[static_cast<size_t>(i)] = GraphicsLayout(i);
+    if (gDefaultResidenceTime.isValid()) in.defaultResidenceTime = gDefaultResidenceTime.toString("HH:mm:ss");
+    in.lineDivisor = gLineDivisor;
+    in.margin = gMargin;
     if (valueInputs) valueInputs(in);
     const ValueMenuResult r = orbel::UpdateValueMenus(in);
     for (const auto& [id, caption] : r.captions)
@@ -468,7 +535,7 @@ bool frmMain::HandleKey(QKeyEvent* key) {
         return false;
     case Qt::Key_F1:
         if (ctrl && shift) return false;
-        if (onHelpTopic) onHelpTopic(QString());
+        onHelpTopic(QString());
         return true;
     case Qt::Key_Left:
     case Qt::Key_Up:
@@ -518,6 +585,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
     }
     // From here on every failure is passed over: the program ends.
     if (onUnload) Guard("unload", [&] { onUnload(); });
+    Guard("placement", [&] { SaveFormPosition(this); });
+    gHelpHooks().showProgress = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible()) w->hide();
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -550,7 +619,7 @@ void frmMain::ClickStartPanel() {
     if (onStartPanel) onStartPanel();
 }
 bool frmMain::InstallationLoaded() {
-    return installationLoaded && installationLoaded();
+    return gNodes().Count() > 0;
 }
 MsgResult frmMain::AskSaveChanges() {
     return askSaveChanges ? askSaveChanges() : MsgResult::No;

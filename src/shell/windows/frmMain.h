@@ -64,18 +64,17 @@ public:
     void ClickStartPanel() override;
     bool InstallationLoaded() override;
     MsgResult AskSaveChanges() override;
-    std::function<bool()> installationLoaded;
     std::function<MsgResult()> askSaveChanges;
     std::function<void()> bringSimulationToFront;
 
     // Further hooks of other subsystems.
-    std::function<void()> onLanguageChanged;           // the help window is rebuilt
-    std::function<void()> onRenameAllObjects;          // rename in the new language
-    std::function<void()> onPortMenus;                 // SetPortMenus with no port lists
-    std::function<void()> onVersionChosen;             // flag, unit I/O and cell counts reset
-    std::function<void()> onResetConfigFlags;          // one robot: gConfigFlags = 0
-    std::function<void(ValueMenuInputs&)> valueInputs; // the model's values for the value menus
-    std::function<void()> onUnload;                    // stop polling, save placement
+    std::function<void(bool shown)> onShowMaintenanceObjects; // "Show all Maintenances" changed
+    std::function<void(bool shown)> onShowRobotMessages;      // show or close the robot messages
+    std::function<void()> onRenameAllObjects;                 // rename in the new language
+    std::function<void()> onPortMenus;                        // SetPortMenus with no port lists
+    std::function<void()> onVersionChosen;                    // further reactions to a version choice
+    std::function<void(ValueMenuInputs&)> valueInputs;        // the model's values for the value menus
+    std::function<void()> onUnload;                           // stop polling, save placement
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -90,6 +89,7 @@ private:
     void RebuildArray(const QString& name, const QString& parent, int count,
                       const std::function<void(QAction*, int)>& fill);
     bool HandleKey(QKeyEvent* key);
+    void Triggered(QAction* action);
 
     std::map<QString, QAction*> actions_;
     std::map<QString, QMenu*> menus_;

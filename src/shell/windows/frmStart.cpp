@@ -2,6 +2,8 @@
 
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
+#include "shell/VersionText.h"
+#include "shell/windows/FormHelpers.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,22 +20,6 @@
 namespace orbel {
 
 namespace {
-const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-// "Version 4.1.14 - Mar 2010": the version with its revision and the program file's date.
-QString StartVersionText() {
-    QString text = Translate(QStringLiteral("Version")) +
-                   QStringLiteral(" %1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision);
-    const QDate date = gTrapErrors ? QFileInfo(QCoreApplication::applicationFilePath()).lastModified().date()
-                                   : QDate::currentDate();
-    if (date.isValid())
-        text += QStringLiteral(" - ") + QString::fromLatin1(kMonths[date.month() - 1]) + ' ' +
-                QString::number(date.year());
-    if (!gTrapErrors) text += QStringLiteral(" (develop)");
-    return text;
-}
-
 QPointer<frmSplash> splash;
 } // namespace
 
@@ -57,15 +43,14 @@ frmStart::frmStart(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | 
     label1->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128); background: transparent;"));
     label1->adjustSize();
     label1->move(TwipsToPixels(2880), TwipsToPixels(1200));
-    label3_ = new QLabel(StartVersionText(), this);
+    label3_ = new QLabel(VersionText(true, true, false), this);
     label3_->setObjectName(QStringLiteral("Label3"));
     label3_->setFont(QFont(QStringLiteral("Verdana"), 14));
     label3_->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128); background: transparent;"));
     label3_->adjustSize();
     label3_->move(TwipsToPixels(3000), TwipsToPixels(2160));
 
-    // An elliptic outline.
-    setMask(QRegion(rect(), QRegion::Ellipse));
+    MakeEllipticWindow(this);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     QApplication::setOverrideCursor(Qt::WaitCursor);
