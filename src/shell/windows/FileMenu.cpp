@@ -1,6 +1,5 @@
 #include "shell/windows/FileMenu.h"
 
-#include "model/ModelTree.h"
 #include "model/Revisions.h"
 #include "platform/ErrorGuard.h"
 #include "shell/FileCommands.h"
@@ -71,7 +70,6 @@ void AttachFileMenu(frmMain& window) {
                : answer == kAnswerYes  ? MsgResult::Yes
                                        : MsgResult::No;
     };
-    if (!w->installationLoaded) w->installationLoaded = [] { return gNodes().Count() > 0; };
     ProjectOpener* before = gProjectOpener();
     SetProjectOpener(&commands);
 
