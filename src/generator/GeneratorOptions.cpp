@@ -1,6 +1,7 @@
 #include "generator/GeneratorOptions.h"
 
 #include "generator/ProgrammerVersions.h"
+#include "model/DefaultWiring.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/clsPosition.h"
@@ -19,7 +20,7 @@ void NotifyGeneratorOptionsChanged() {
 }
 
 void ClearGeneratorOptions() {
-    gCheckUSAndIR = 0;
+    gCheckUSandIR = 0;
     gCloseLids = false;
     gCreateBasketAuthorization = false;
     gIncludeBasketAuthorization = 0;
@@ -86,7 +87,6 @@ void SetRobotsWidth(int index) {
 }
 
 void SelectProgrammerVersion(const QString& fileName) {
-    gSelectedProgrammerVersion = fileName;
     ChooseProgrammerVersion(fileName);
     gUnitIOs = 16;
     gMaxCells = 64;

@@ -11,9 +11,8 @@ namespace orbel {
 
 // "Accept More than one Basket" (mnuAcceptMoreThanOneBasket) is checked.
 inline bool gAcceptMoreThanOneBasket = false;
-// "Include checking of Ultrasounds and Infrareds": 0 none, 1 "Not Inversed" (mnuCheckUS(0)),
-// 2 "Inversed" (mnuCheckUS(1)).
-inline int gCheckUSAndIR = 0;
+// "Include checking of Ultrasounds and Infrareds" is gCheckUSandIR (model/DefaultWiring.h),
+// which the default wiring reads.
 // "Close Lids depending on next movement" (mnuCloseLids) is checked.
 inline bool gCloseLids = true;
 // "Include Basket Authorization" (mnuCreateBasketAuthorization) is checked.

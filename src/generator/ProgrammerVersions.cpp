@@ -1,5 +1,7 @@
 #include "generator/ProgrammerVersions.h"
 
+#include "generator/GeneratorOptions.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +41,8 @@ CodesFiles ReadCodesFiles(const QString& codesFolder) {
 }
 
 void ChooseProgrammerVersion(const QString& fileName) {
+    // The version the project file records.
+    gSelectedProgrammerVersion = fileName;
     gVer1104 = fileName >= QStringLiteral("Ver 11.04.qvs");
     gVer1106 = fileName >= QStringLiteral("Ver 11.06.qvs");
     gVer1200 = fileName >= QStringLiteral("Ver 12.00.qvs");

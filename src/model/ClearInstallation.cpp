@@ -3,9 +3,11 @@
 #include "editors/DisplayOptions.h"
 #include "generator/CoordinateTable.h"
 #include "generator/GeneratorOptions.h"
+#include "model/DefaultWiring.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
+#include "model/NewInstallation.h"
 #include "model/ObjectRecords.h"
 #include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
@@ -22,6 +24,13 @@ ClearInstallationHooks& gClearInstallationHooks() {
 }
 
 namespace {
+// The new-installation wizard clears through here unless the program installs another.
+const bool kWizardHook = [] {
+    if (!gNewInstallationHooks().clearInstallation)
+        gNewInstallationHooks().clearInstallation = ClearInstallation;
+    return true;
+}();
+
 void Call(const std::function<void()>& f) {
     if (f) f();
 }
@@ -66,8 +75,7 @@ void ClearInstallation() {
     gRegisterInstruments.clear();
 
     Call(hooks.clearUserDefinedIOActions);
-    for (auto* a : ObjectsOfClass<clsAccessory>(clsAccessory::kClassName, nullptr, true))
-        a->ClearResponseObjects();
+    RemoveResponseObjects(true);
 
     {
         ClearingScope clearing;

@@ -5,6 +5,7 @@
 #include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
+#include "model/DefaultWiring.h"
 #include "model/IOLookups.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
@@ -282,7 +283,7 @@ void WriteOptionLines(QString& t) {
     t += kCrLf + hdr::LimitToOneBasket + Abs(!gAcceptMoreThanOneBasket);
     t += kCrLf + hdr::ParticularPositions + OneLine(gParticularPositions);
     t += kCrLf + hdr::IncludeBasketAuthorization + QString::number(gIncludeBasketAuthorization);
-    t += kCrLf + hdr::CheckUSAndIR + QString::number(gCheckUSAndIR);
+    t += kCrLf + hdr::CheckUSAndIR + QString::number(gCheckUSandIR);
     t += kCrLf + hdr::LeaveLidsOpen + Abs(gCloseLids);
     t += kCrLf + hdr::UsesLongSequence + Flag(gUsesLongSequence);
     t += kCrLf + hdr::DefaultCellAssociations + OneLine(gDefaultCellAssociations);
@@ -294,18 +295,31 @@ struct BusyScope {
     ~BusyScope() { HookSetBusy(false); }
 };
 
+// The first error passed over while a text is built or read; reported at the end.
+QString gPendingError;
+template <class F> void PassOver(F&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        if (gPendingError.isEmpty()) gPendingError = QString::fromStdString(e.what());
+    }
+}
+
 } // namespace
 
 void MakeTreeData(ModelObject* node, QString& text, bool writeObjectRecords) {
     if (!node) return;
     if (writeObjectRecords) WriteObjectRecord(node);
-    QString record = node->MakeData();
-    if (record.isEmpty()) {
-        // A class without its own fields still writes the common head and its graphic.
-        record = MakeRecordHead(*node, node->ClassName(), node->Typ());
-        if (GraphicControl* c = node->Control()) record += MakeControlData(*c);
-    }
-    text += record;
+    // A record that fails is left out; the rest of the text is built.
+    PassOver([&] {
+        QString record = node->MakeData();
+        if (record.isEmpty()) {
+            // A class without its own fields still writes the common head and its graphic.
+            record = MakeRecordHead(*node, node->ClassName(), node->Typ());
+            if (GraphicControl* c = node->Control()) record += MakeControlData(*c);
+        }
+        text += record;
+    });
     for (ModelObject* child : node->Children())
         MakeTreeData(child, text, writeObjectRecords);
 }
@@ -316,14 +330,22 @@ QString GetInstallationString(bool writeObjectRecords) {
     // Node texts are written without position IDs.
     if (HookShowPositionIds()) HookSetShowPositionIds(false);
     BusyScope busy;
+    gPendingError.clear();
     QString t = hdr::Settings + GetSettingsBlock() + kCrLf + hdr::SettingsEnd;
     WriteDpuInputs(t);
     WriteRegisterInstruments(t);
     WriteGraphAndTyp(t);
     t += kCrLf + hdr::RightToLeft + Abs(gRightToLeft != 0) + kEsc + hdr::PositionsVisible +
          Abs(gPositionsVisible);
-    for (ModelObject* top : gNodes().TopLevel())
-        MakeTreeData(top, t, writeObjectRecords);
+    {
+        // The object rows of one save are one transaction.
+        Database* db = writeObjectRecords ? gBasketsDatabase() : nullptr;
+        std::optional<Transaction> rows;
+        if (db) PassOver([&] { rows.emplace(*db); });
+        for (ModelObject* top : gNodes().TopLevel())
+            MakeTreeData(top, t, writeObjectRecords);
+        if (rows) PassOver([&] { rows->Commit(); });
+    }
     t += kCrLf + hdr::ProgrammerVersion + gSelectedProgrammerVersion.right(13).toLower();
     t += kCrLf + hdr::RobotTopMargin + QString::number(GraphicsLayout(-1)) + QLatin1Char('%');
     t += kCrLf + hdr::RobotsWidth + kCrLf + QString::number(gRobotsWidth);
@@ -334,6 +356,8 @@ QString GetInstallationString(bool writeObjectRecords) {
     WriteCoordinates(t);
     WriteOptionLines(t);
     t += kCrLf;
+    if (!gPendingError.isEmpty() && IsSourceRun())
+        MsgBox(gPendingError, MsgButtons::OK, MsgIcon::None, QStringLiteral("GetInstallationString"));
     return t;
 }
 
@@ -434,10 +458,11 @@ struct ProjectText {
         static const QRegularExpression record(QStringLiteral("^[\\t ]*\\d+\\x1b"));
         return i >= bodyFirst && i < bodyEnd && record.match(lines[i]).hasMatch();
     }
-    // The value of a "label = value" line: only a whole line outside the records that
-    // starts with the label; the value runs to the line end, blanks trimmed.
+    // The value of a "label = value" line: only a whole line after the records that starts
+    // with the label; the value runs to the line end, blanks trimmed.
     std::optional<QString> Header(const QString& label) const {
-        for (int i = 0; i < lines.size(); ++i)
+        // The option lines stand after the records.
+        for (int i = std::max(bodyEnd, 0); i < lines.size(); ++i)
             if (!IsRecord(i) && lines[i].startsWith(label)) return lines[i].mid(label.size()).trimmed();
         return std::nullopt;
     }
@@ -547,7 +572,7 @@ int ReadRecords(const ProjectText& p) {
         ModelObject* node = AddObjectNode(parent, parent ? tvwChild : tvwLast, obj);
         if (!node) continue;
         ++created;
-        node->ReadData(rest);
+        PassOver([&] { node->ReadData(rest); });
         if (node->Key().isEmpty()) {
             // A class without its own fields: the common head and the graphic.
             FieldReader reader(rest);
@@ -902,6 +927,7 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
 
     ClearInstallation();
     gLoadingInstallation = kTrue;
+    gPendingError.clear();
     const ProjectText p = Cut(text);
 
     // Header values.
@@ -911,7 +937,7 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
     }
     if (auto v = p.Header(hdr::CheckUSAndIR); v && !v->isEmpty()) {
         const int n = Whole(*v);
-        if (n == 1 || n == 2) gCheckUSAndIR = n;
+        if (n == 1 || n == 2) gCheckUSandIR = n;
     }
     gDefaultCellAssociations = p.HeaderOrEmpty(hdr::DefaultCellAssociations);
     gUsesLongSequence = false;
@@ -976,13 +1002,13 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
     RenumberRobots();
     ApplyCellAssociations();
 
-    ReadOutputs(p);
-    ReadInputs(p);
-    ReadDpuInputs(dpuLines);
-    ReadResponses(p);
-    ReadInstruments(p);
-    ReadCoordinates(p, hasGraphLines);
-    if (hasGraphLines) ReadGraphAndTyp(graphLines);
+    PassOver([&] { ReadOutputs(p); });
+    PassOver([&] { ReadInputs(p); });
+    PassOver([&] { ReadDpuInputs(dpuLines); });
+    PassOver([&] { ReadResponses(p); });
+    PassOver([&] { ReadInstruments(p); });
+    PassOver([&] { ReadCoordinates(p, hasGraphLines); });
+    if (hasGraphLines) PassOver([&] { ReadGraphAndTyp(graphLines); });
 
     const int defaultResidence = QTime(0, 0).secsTo(gDefaultResidenceTime);
     for (clsPosition* pos : gLinePositions.Objects())
@@ -996,7 +1022,7 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
         line->SetExpanded(true);
     Call(hooks.refreshAfterLoad);
 
-    PrepareMasterBaskets();
+    PassOver([&] { PrepareMasterBaskets(); });
     Call(hooks.populateRotationTimes);
     for (ModelObject* a : GetObjectsOfClass(clsAccessory::kClassName, nullptr, true))
         a->Zorder(0);
@@ -1005,8 +1031,15 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
     Call(hooks.refreshRobotTimers);
     if (gMarkPositionsWithID) Call(hooks.markPositionsWithId);
 
-    if (!path.isEmpty()) SaveSetting(QStringLiteral("Globals"), QStringLiteral("Path"), path);
-    MarkTransferPositions();
+    // An error passed over is told with the path; the installation stays loaded.
+    if (!gPendingError.isEmpty()) {
+        if (!gValidationRunning)
+            MsgBox(gPendingError + kCrLf + path, MsgButtons::OK, MsgIcon::Exclamation,
+                   QStringLiteral("Load Equipment"));
+    } else if (!path.isEmpty()) {
+        SaveSetting(QStringLiteral("Globals"), QStringLiteral("Path"), path);
+    }
+    PassOver([] { MarkTransferPositions(); });
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/ModelHooks.h"
 #include "model/ModelQueries.h"
+#include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
 #include "model/clsInstallation.h"
 #include "model/clsModule.h"
@@ -118,6 +119,29 @@ void clsCleaningLine::RenameAllPositions(clsPosition* start, bool includeFollowi
             p->RenameAllAccessories();
         }
     }
+}
+
+} // namespace orbel
+
+// -- text record --------------------------------------------------------------------------------
+
+namespace orbel {
+
+QString clsCleaningLine::MakeData() {
+    FieldWriter w;
+    w.Add(basketCodePosition_);
+    return MakeRecordHead(*this, kClassName, Typ()) + w.Text();
+}
+
+void clsCleaningLine::ReadData(const QString& rest) {
+    FieldReader reader(rest);
+    const RecordHead head = ReadRecordHead(reader);
+    if (head.present < 4) return;
+    SetKey(head.key);
+    SetTyp(head.type);
+    SetText(head.text);
+    SetDescription(head.description);
+    if (const auto f = reader.Next()) basketCodePosition_ = static_cast<int>(Val(*f));
 }
 
 } // namespace orbel

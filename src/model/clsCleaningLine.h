@@ -24,6 +24,8 @@ public:
 
     std::int32_t BasketsCount() const override; // the root's
     void RemoveChildren() override { RemoveAllChildren(); }
+    QString MakeData() override;
+    void ReadData(const QString& rest) override;
 
     // «Module A», «Module B» ... in tree order; each module renames its accessories.
     void RenameAllModules();

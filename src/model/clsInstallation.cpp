@@ -3,6 +3,7 @@
 #include "model/ModelHooks.h"
 #include "model/ModelQueries.h"
 #include "model/PositionIds.h"
+#include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
 #include "model/clsCleaningLine.h"
 #include "model/clsMasterBasket.h"
@@ -162,6 +163,87 @@ clsMasterBasket* clsInstallation::GetDefaultMasterBasket() const {
     for (ModelObject* c : Children())
         if (auto* m = dynamic_cast<clsMasterBasket*>(c); m && m->Template) return m;
     return nullptr;
+}
+
+} // namespace orbel
+
+// -- text record --------------------------------------------------------------------------------
+
+namespace orbel {
+
+namespace {
+// A response time as the record keeps it: 1 to 60 seconds, else the default.
+int TimeField(int seconds, int fallback) {
+    return seconds < 1 || seconds > 60 ? fallback : seconds;
+}
+// A layout proportion: 1 to 100 percent, else 20.
+int PercentField(int percent) {
+    return percent < 1 || percent > 100 ? 20 : percent;
+}
+// The twips per pixel of the screen the record was written on; the graphic works in twips
+// at 15 per pixel.
+constexpr int kTwipsPerPixel = 15;
+} // namespace
+
+QString clsInstallation::MakeData() {
+    FieldWriter w;
+    w.Add(picturePath_).Add(kTwipsPerPixel).Add(kTwipsPerPixel).Add(0);
+    w.Add(gMargin).Add(gLineDivisor).Add(GraphicsLayout(4)).Add(GraphicsLayout(5));
+    w.Add(gDefaultResidenceTime.isValid() ? QTime(0, 0).secsTo(gDefaultResidenceTime) : 0);
+    w.Add(TimeField(gLidsResponseTime, 1)).Add(TimeField(gExtLiftoutUpstrokeTime, 10));
+    w.Add(TimeField(gExtLiftoutImmersionTime, 10)).Add(TimeField(gChainStepTime, 10));
+    for (int i = 0; i <= 3; ++i)
+        w.Add(PercentField(GraphicsLayout(i)));
+    w.Add(TimeField(gSprayRampTime, 10)).AddFlag(Defined).Add(gASSP);
+    return MakeRecordHead(*this, kClassName, Typ()) + w.Text();
+}
+
+void clsInstallation::ReadData(const QString& rest) {
+    FieldReader reader(rest);
+    const RecordHead head = ReadRecordHead(reader);
+    if (head.present < 4) return;
+    SetKey(head.key);
+    SetTyp(head.type);
+    SetText(head.text);
+    SetDescription(head.description);
+    const auto picture = reader.Next();
+    if (!picture) return;
+    SetPicturePath(*picture);
+    for (int i = 0; i < 3; ++i)
+        if (!reader.Skip()) return;
+    int* wholes[] = {&gMargin, &gLineDivisor, &GraphicsLayout(4), &GraphicsLayout(5)};
+    for (int* target : wholes) {
+        const auto f = reader.Next();
+        if (!f) return;
+        *target = static_cast<int>(WholeNumber(*f));
+    }
+    if (const auto f = reader.Next())
+        gDefaultResidenceTime = QTime(0, 0).addSecs(static_cast<int>(WholeNumber(*f)));
+    else
+        return;
+    const std::pair<int*, int> times[] = {{&gLidsResponseTime, 1},
+                                          {&gExtLiftoutUpstrokeTime, 10},
+                                          {&gExtLiftoutImmersionTime, 10},
+                                          {&gChainStepTime, 10}};
+    for (const auto& [target, fallback] : times) {
+        const auto f = reader.Next();
+        if (!f) return;
+        *target = TimeField(static_cast<int>(WholeNumber(*f)), fallback);
+    }
+    for (int i = 0; i <= 3; ++i) {
+        const auto f = reader.Next();
+        if (!f) return;
+        GraphicsLayout(i) = PercentField(static_cast<int>(WholeNumber(*f)));
+    }
+    if (const auto f = reader.Next())
+        gSprayRampTime = TimeField(static_cast<int>(WholeNumber(*f)), 10);
+    else
+        return;
+    if (const auto f = reader.Next())
+        Defined = FieldFlag(*f);
+    else
+        return;
+    if (const auto f = reader.Next()) gASSP = *f;
 }
 
 } // namespace orbel

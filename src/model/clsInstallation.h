@@ -41,6 +41,8 @@ public:
     std::int32_t BasketsCount() const override { return Baskets; }
     void SetBasketsCount(std::int32_t count) override { Baskets = count; }
     void RemoveChildren() override { RemoveAllChildren(); }
+    QString MakeData() override;
+    void ReadData(const QString& rest) override;
 
     // Renaming. node nullptr means the root.
     void RenameAllChildren(ModelObject* node, bool ask);

@@ -4,6 +4,7 @@
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
 #include "model/ObjectKinds.h"
+#include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
 #include "model/clsCleaningLine.h"
 #include "model/clsInstallation.h"
@@ -158,6 +159,32 @@ void clsModule::RenameAccessories(const QString& typ) {
 void clsModule::RenameAllAccessories() {
     for (const QString& t : ObjectKindTypes(QStringLiteral("Accessory")))
         if (t != QLatin1String("User Accessory") && t != QLatin1String("User Object")) RenameAccessories(t);
+}
+
+} // namespace orbel
+
+// -- text record --------------------------------------------------------------------------------
+
+namespace orbel {
+
+QString clsModule::MakeData() {
+    FieldWriter w;
+    w.AddFlag(Fixed()).AddFlag(Visible());
+    return MakeRecordHead(*this, kClassName, Typ()) + MakeControlData(*control_) + w.Text();
+}
+
+void clsModule::ReadData(const QString& rest) {
+    FieldReader reader(rest);
+    const RecordHead head = ReadRecordHead(reader);
+    if (head.present < 4) return;
+    SetKey(head.key);
+    SetTyp(head.type);
+    SetText(head.text);
+    SetDescription(head.description);
+    ReadControlData(reader, *control_);
+    if (const auto f = reader.Next()) SetFixed(FieldFlag(*f));
+    if (const auto f = reader.Next()) SetVisible(FieldFlag(*f));
+    GraphicChanged();
 }
 
 } // namespace orbel

@@ -35,6 +35,8 @@ public:
     std::int32_t Color() const override { return control_->BackColor; }
     void SetColor(std::int32_t color) override;
     void Zorder(int pos) override;
+    QString MakeData() override;
+    void ReadData(const QString& rest) override;
 
     // Accessories of type typ directly below: «Pump 1, Module A», or «Door, Module A» when alone.
     void RenameAccessories(const QString& typ);

@@ -6,6 +6,7 @@
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
 #include "model/ObjectKinds.h"
+#include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
 #include "model/clsIOModule.h"
 #include "model/clsInstallation.h"
@@ -257,6 +258,34 @@ void clsPanel::RenameDescendants() {
             o->SetText(image.isEmpty() ? Translate(QStringLiteral("User Object"))
                                        : Translate(QFileInfo(image).completeBaseName()));
         });
+}
+
+} // namespace orbel
+
+// -- text record --------------------------------------------------------------------------------
+
+namespace orbel {
+
+QString clsPanel::MakeData() {
+    FieldWriter w;
+    w.Add(image_).AddFlag(Visible()).AddFlag(Fixed());
+    return MakeRecordHead(*this, kClassName, Typ()) + MakeControlData(*control_) + w.Text();
+}
+
+void clsPanel::ReadData(const QString& rest) {
+    FieldReader reader(rest);
+    const RecordHead head = ReadRecordHead(reader);
+    if (head.present < 4) return;
+    SetKey(head.key);
+    SetTyp(head.type);
+    SetText(head.text);
+    SetDescription(head.description);
+    ReadControlData(reader, *control_);
+    SetImage(reader.Next().value_or(QString()));
+    control_->image = control_->label;
+    if (const auto f = reader.Next()) SetVisible(FieldFlag(*f));
+    if (const auto f = reader.Next()) SetFixed(FieldFlag(*f));
+    GraphicChanged();
 }
 
 } // namespace orbel

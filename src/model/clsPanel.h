@@ -53,6 +53,8 @@ public:
     void Move(float x, float y, float w, float h) override;
     ModelObject* CopyObject(ModelObject* target) override;
     void Zorder(int pos) override;
+    QString MakeData() override;
+    void ReadData(const QString& rest) override;
     // Every node below the panel gets the translated base name of its node image.
     void RenameDescendants();
 

@@ -6,14 +6,20 @@
 #include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
+#include "model/DefaultWiring.h"
+#include "model/IOLookups.h"
+#include "model/ImageFiles.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
 #include "model/ProjectTextFile.h"
+#include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
+#include "model/clsCleaningLine.h"
 #include "model/clsIOModule.h"
 #include "model/clsInstallation.h"
+#include "model/clsOutput.h"
 #include "model/clsPanel.h"
 #include "model/clsPosition.h"
 #include "model/clsProgrammer.h"
@@ -116,32 +122,49 @@ TEST_F(ProjectTextFile, LoadedModelMatchesTheSavedOne) {
     ASSERT_TRUE(LoadEquipment(path));
     ASSERT_EQ(gRobots.Count(), 2);
     EXPECT_EQ(gLinePositions.Count(), 10);
+    clsRobot* a = gRobots.Objects()[0];
     clsRobot* b = gRobots.Objects()[1];
-    // Wiring, responses, coordinates, DPU inputs and registrations come back.
-    ASSERT_EQ(b->Programmer()->Output(2)->ConnectedAccessories().size(), 1u);
-    clsAccessory* lid = b->Programmer()->Output(2)->ConnectedAccessories()[0];
+    auto* io = ObjectsOfClass<clsIOModule>(clsIOModule::kClassName, nullptr, true).front();
+    // Wiring, responses, coordinates, DPU inputs and registrations come back. The lid of the
+    // transfer position inside the module is driven by the IO module (the default wiring).
+    ASSERT_EQ(io->Output(2)->ConnectedAccessories().size(), 1u);
+    clsAccessory* lid = io->Output(2)->ConnectedAccessories()[0];
     EXPECT_EQ(lid->Typ(), QStringLiteral("Lid"));
     EXPECT_EQ(lid->Parent()->Parent()->ClassName(), QStringLiteral("Module"));
-    ASSERT_EQ(lid->ResponseObjects().size(), 1u);
-    EXPECT_EQ(lid->ResponseObjects()[0]->InputO.get(), b->Programmer()->Input(2));
-    EXPECT_DOUBLE_EQ(lid->ResponseObjects()[0]->DelaySeconds(), 5);
-    clsRobot* a = gRobots.Objects()[0];
-    EXPECT_EQ(a->Programmer()->Input(3)->ObjectOutput(), a->Programmer()->Output(4));
+    EXPECT_EQ(io->Output(2)->Action, QStringLiteral("Opening"));
+    EXPECT_EQ(io->Output(3)->ConnectedAccessories(), std::vector<clsAccessory*>{lid});
+    ASSERT_EQ(lid->ResponseObjects().size(), 2u);
+    EXPECT_EQ(lid->ResponseObjects()[0]->InputO.get(), io->Input(2));
+    EXPECT_EQ(lid->ResponseObjects()[0]->Robot.get(), nullptr);
+    EXPECT_DOUBLE_EQ(lid->ResponseObjects()[0]->DelaySeconds(), 1);
+    EXPECT_EQ(io->Input(2)->Action, QStringLiteral("Opened"));
+    // A robot's lid answers on its own unit.
+    clsAccessory* hotAirLid = b->Programmer()->Output(2)->ConnectedAccessories().at(0);
+    ASSERT_EQ(hotAirLid->ResponseObjects().size(), 2u); // opened and closed
+    EXPECT_EQ(hotAirLid->ResponseObjects()[0]->InputO.get(), b->Programmer()->Input(2));
+    EXPECT_EQ(hotAirLid->ResponseObjects()[0]->Robot.get(), b);
+    // An output wired to an accessory and to an input: the input's line keeps the report flag.
+    clsOutput* both = a->Programmer()->Output(16);
+    EXPECT_EQ(a->Programmer()->Input(16)->ObjectOutput(), both);
+    ASSERT_EQ(both->ConnectedAccessories().size(), 1u);
+    EXPECT_TRUE(both->ConnectedAccessories()[0]->ReportValues);
+    EXPECT_EQ(both->Action, QStringLiteral("Activation"));
+    EXPECT_EQ(io->Input(8)->ObjectOutput(), io->Output(8));
+    // A response on an IO module input has no robot.
+    ModelObject* pump = io->Input(7)->ObjectNode();
+    ASSERT_NE(pump, nullptr);
+    auto responses = dynamic_cast<clsAccessory*>(pump)->ResponseObjects();
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_EQ(responses[0]->InputO.get(), io->Input(7));
+    EXPECT_EQ(responses[0]->Robot.get(), nullptr);
+    EXPECT_DOUBLE_EQ(responses[0]->DelaySeconds(), 2);
     EXPECT_DOUBLE_EQ(*a->Coord(0, 2)->Loc, 1250.5);
     EXPECT_EQ(a->Coord(1, 2)->Typ(), 28);
     EXPECT_EQ(gDPUInputs.Count(), 1);
     ASSERT_EQ(gRegisterInstruments.size(), 1u);
     EXPECT_EQ(gRegisterInstruments[0].intervalMs, 10000);
-    auto* io = ObjectsOfClass<clsIOModule>(clsIOModule::kClassName, nullptr, true).front();
-    EXPECT_EQ(io->Input(2)->ObjectOutput(), io->Output(2));
-    // A response on an IO module input has no robot.
-    ASSERT_EQ(io->Output(1)->ConnectedAccessories().size(), 1u);
-    clsAccessory* pump = io->Output(1)->ConnectedAccessories()[0];
-    ASSERT_EQ(pump->ResponseObjects().size(), 1u);
-    EXPECT_EQ(pump->ResponseObjects()[0]->InputO.get(), io->Input(1));
-    EXPECT_EQ(pump->ResponseObjects()[0]->Robot.get(), nullptr);
     EXPECT_EQ(gSelectedProgrammerVersion, QStringLiteral("Ver 12.01.qvs"));
-    EXPECT_EQ(gCheckUSAndIR, 1);
+    EXPECT_EQ(gCheckUSandIR, 1);
     // Keys go on after the highest key read.
     long highest = 0;
     for (ModelObject* n : gNodes().Nodes())
@@ -260,10 +283,10 @@ TEST_F(ProjectTextFile, RootOnlyHasEveryBlockInOrder) {
                        "\r\n[Leave lids open] = 0\r\n[Uses Long Sequence] = 0"
                        "\r\n[DefaultCellAssociations] = \r\n")};
     qsizetype at = 0;
-    for (const QString& piece : order) {
-        const qsizetype found = t.indexOf(piece, at);
-        ASSERT_GE(found, at) << piece.toStdString();
-        at = found + piece.size();
+    for (const QString& block : order) {
+        const qsizetype found = t.indexOf(block, at);
+        ASSERT_GE(found, at) << block.toStdString();
+        at = found + block.size();
     }
     EXPECT_EQ(at, t.size());
     EXPECT_TRUE(t.startsWith(QStringLiteral("[Settings]\r\nSaved using language = ")));
@@ -335,6 +358,7 @@ TEST_F(ProjectTextFile, OlderLayoutsAreRead) {
     t += QStringLiteral("\r\n0005") + esc + QStringLiteral("\t\t\tAccessory") + esc + QStringLiteral("6K") +
          esc + QStringLiteral("Lid") + esc + QStringLiteral("Lid") + esc + esc;
     t += QStringLiteral("\r\n[Programmer Version] = ver 11.02.qvs");
+    t += QStringLiteral("\r\n[Robot Top Margin] = 12%");
     t += QStringLiteral("\r\n[Robots Width]\r\n1");
     t += QStringLiteral("\r\n[New Responses]\r\n3K") + esc + QStringLiteral("0") + esc +
          QStringLiteral("6K") + esc + QStringLiteral("2") + esc + QStringLiteral("0") + esc +
@@ -356,6 +380,7 @@ TEST_F(ProjectTextFile, OlderLayoutsAreRead) {
     EXPECT_EQ(gNodes().FindByKey(QStringLiteral("9K")), nullptr);
     EXPECT_EQ(gConfigFlags, 48); // the version choice, not the five-field line
     EXPECT_EQ(gRobotsWidth, 1);
+    EXPECT_EQ(GraphicsLayout(-1), 12);
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("is no longer supported")));
     EXPECT_EQ(gSelectedProgrammerVersion, QStringLiteral("Ver 11.04.qvs"));
     auto* lid = dynamic_cast<clsAccessory*>(gNodes().FindByKey(QStringLiteral("6K")));
@@ -400,8 +425,103 @@ TEST_F(ProjectTextFile, ClearingResetsTheInstallationWideValues) {
     EXPECT_EQ(gDirection, 1);
     EXPECT_TRUE(gParticularPositions.isEmpty());
     EXPECT_EQ(gInstallation, nullptr);
-    // Clearing an empty tree still resets.
+    // A validation run keeps its simulation factor; clearing an empty tree still resets.
+    gSimFactor = 20;
+    gValidationRunning = kTrue;
+    ClearInstallation();
+    gValidationRunning = kFalse;
+    EXPECT_EQ(gSimFactor, 20);
+    gSimFactor = 1;
     gConfigFlags = 3;
     ClearInstallation();
     EXPECT_EQ(gConfigFlags, 0);
+}
+
+// A module output wired to an input of another module names that input by its own
+// panel-wide number, so the wire comes back to the same input.
+TEST_F(ProjectTextFile, ModuleOutputToAnotherModulesInput) {
+    std::unique_ptr<ModelObject> rootObj = CreateObjectOfClass(QStringLiteral("Installation"));
+    ModelObject* root = AddObjectNode(nullptr, tvwLast, rootObj);
+    std::unique_ptr<ModelObject> panelObj = CreateObjectOfClass(QStringLiteral("Control Panel"));
+    ModelObject* panel = AddObjectNode(root, tvwChild, panelObj);
+    std::vector<clsIOModule*> modules;
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<ModelObject> m = CreateObjectOfClass(QStringLiteral("IO Module"));
+        modules.push_back(dynamic_cast<clsIOModule*>(AddObjectNode(panel, tvwChild, m)));
+    }
+    PanelIOModules();
+    modules[1]->Output(1)->ConnectInput(modules[0]->Input(3));
+    modules[0]->Output(2)->ConnectInput(modules[0]->Input(2));
+    const QString text = GetInstallationString(false);
+    const QString esc(QChar(27));
+    EXPECT_TRUE(
+        text.contains(modules[1]->Key() + esc + QStringLiteral("1") + esc + QStringLiteral("19Input")));
+    EXPECT_TRUE(
+        text.contains(modules[0]->Key() + esc + QStringLiteral("2") + esc + QStringLiteral("18Input")));
+    const QString path = product.Path(QStringLiteral("Modules.qvg"));
+    SaveAs(path);
+    ASSERT_TRUE(LoadEquipment(path));
+    auto loaded = ObjectsOfClass<clsIOModule>(clsIOModule::kClassName, nullptr, true);
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0]->Input(3)->ObjectOutput(), loaded[1]->Output(1));
+    EXPECT_EQ(loaded[1]->Input(3)->ObjectOutput(), nullptr);
+    EXPECT_EQ(loaded[0]->Input(2)->ObjectOutput(), loaded[0]->Output(2));
+}
+
+// A picture path read from a file is reduced to its name in the images folder; the file
+// it names elsewhere is never copied.
+TEST_F(ProjectTextFile, LoadingNeverCopiesPictures) {
+    BuildSampleLine();
+    clsPosition* loading = gLinePositions.Objects()[0];
+    const QString key = loading->Key();
+    const QString path = product.Path(QStringLiteral("Pictures.qvg"));
+    SaveAs(path);
+    QDir(product.ProductFolder()).mkdir(QStringLiteral("elsewhere"));
+    const QString outside = product.Path(QStringLiteral("elsewhere/outside.png"));
+    WriteTextFile(outside, QStringLiteral("not really a picture"));
+    QString text = ReadTextFile(path);
+    const QString esc(QChar(27));
+    const qsizetype record = text.indexOf(QStringLiteral("Position") + esc + key + esc);
+    ASSERT_GE(record, 0);
+    const QString emptyImage = QStringLiteral("13158600") + esc + esc;
+    const qsizetype image = text.indexOf(emptyImage, record);
+    ASSERT_GT(image, record);
+    text.replace(image, emptyImage.size(), QStringLiteral("13158600") + esc + outside + esc);
+    WriteTextFile(path, text);
+    ASSERT_TRUE(LoadEquipment(path));
+    EXPECT_NE(gNodes().FindByKey(key)->Image(), outside);
+    EXPECT_FALSE(QFileInfo::exists(ImagePath(QStringLiteral("outside.png"))));
+}
+
+// The records of the root, the line, the panel and the module keep their own fields.
+TEST_F(ProjectTextFile, RootLinePanelAndModuleRecordsRoundTrip) {
+    BuildSampleLine();
+    gDefaultResidenceTime = QTime(0, 3, 0);
+    gLidsResponseTime = 7;
+    gChainStepTime = 99; // out of range: written as its default
+    gSprayRampTime = 12;
+    GraphicsLayout(1) = 33;
+    GraphicsLayout(5) = 240;
+    gMargin = 2;
+    gInstallation->Defined = true;
+    gCleaningLine->SetBasketCodePosition(7);
+    auto* module = ObjectsOfClass<ModelObject>(QStringLiteral("Module"), nullptr, true).front();
+    module->SetFixed(true);
+    const QString path = product.Path(QStringLiteral("Root.qvg"));
+    SaveAs(path);
+    gLidsResponseTime = gSprayRampTime = 1;
+    ASSERT_TRUE(LoadEquipment(path));
+    EXPECT_EQ(QTime(0, 0).secsTo(gDefaultResidenceTime), 180);
+    EXPECT_EQ(gLidsResponseTime, 7);
+    EXPECT_EQ(gChainStepTime, 10);
+    EXPECT_EQ(gSprayRampTime, 12);
+    EXPECT_EQ(GraphicsLayout(1), 33);
+    EXPECT_EQ(GraphicsLayout(5), 240);
+    EXPECT_EQ(gMargin, 2);
+    EXPECT_TRUE(gInstallation->Defined);
+    EXPECT_EQ(gCleaningLine->BasketCodePosition(), 7);
+    EXPECT_TRUE(ObjectsOfClass<ModelObject>(QStringLiteral("Module"), nullptr, true).front()->Fixed());
+    EXPECT_EQ(gInstallation->Description(),
+              QStringLiteral(
+                  "Sample line\r\nTwo robots, ten positions\tone module\r\nB\u00e4der \u2013 Sp\u00fclung"));
 }

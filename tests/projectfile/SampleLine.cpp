@@ -4,6 +4,7 @@
 #include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
+#include "model/DefaultWiring.h"
 #include "model/IOLookups.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
@@ -66,10 +67,11 @@ void BuildSampleLine() {
     SelectProgrammerVersion(QStringLiteral("Ver 12.01.qvs"));
     gFileProducedWith = QStringLiteral("Orbel Project Version 4.1.14");
     gCloseLids = true;
-    gCheckUSAndIR = 1;
+    gCheckUSandIR = 1;
 
     auto* root = Add<clsInstallation>(nullptr, clsInstallation::kClassName);
-    root->SetDescription(QStringLiteral("Sample line\r\nTwo robots, ten positions\tone module"));
+    root->SetDescription(QStringLiteral(
+        "Sample line\r\nTwo robots, ten positions\tone module\r\nB\u00e4der \u2013 Sp\u00fclung"));
     auto* tmpl = Add<clsMasterBasket>(root, clsMasterBasket::kClassName);
     tmpl->Template = true;
     tmpl->SetCodes(QStringLiteral("Template"));
@@ -92,13 +94,13 @@ void BuildSampleLine() {
     Child(rinse2, clsLiquid::kClassName)->SetTyp(QStringLiteral("Demineralized Water"));
     auto* transfer = Add<clsPosition>(module, clsPosition::kClassName, QStringLiteral("Tank"));
     Child(transfer, clsLiquid::kClassName)->SetTyp(QStringLiteral("Ultrapure Water"));
-    auto* lid = Add<clsAccessory>(transfer, clsAccessory::kClassName, QStringLiteral("Lid"));
+    Add<clsAccessory>(transfer, clsAccessory::kClassName, QStringLiteral("Lid"));
     Add<clsPosition>(module, clsPosition::kClassName, QStringLiteral("Tank"));
     auto* dryer = Add<clsPosition>(line, clsPosition::kClassName, QStringLiteral("Hot Air"));
     Add<clsPosition>(line, clsPosition::kClassName, QStringLiteral("IR Dryer"));
     auto* buffer = Add<clsPosition>(line, clsPosition::kClassName, QStringLiteral("Tank"));
     buffer->SetDescription(QStringLiteral("Buffer\tbefore unloading"));
-    auto* unloading = Add<clsPosition>(line, clsPosition::kClassName, QStringLiteral("Unloading"));
+    Add<clsPosition>(line, clsPosition::kClassName, QStringLiteral("Unloading"));
     OrderLinePositions();
     RenumberRobots();
 
@@ -113,34 +115,24 @@ void BuildSampleLine() {
     mb->SetSequence(ids.left(t + 1) + QLatin1Char('-') + ids.mid(t));
     mb->SetDescription(QStringLiteral("Standard cleaning"));
 
-    // Wiring (the IO modules numbered first: their inputs' numbers follow the units').
+    // The default wiring and its responses, as the user makes them from the menus.
     PanelIOModules();
+    MakeDefaultConnections();
+    MakeDefaultResponses(false);
+    // And by hand: one output of robot A drives an accessory of its own (reported in the
+    // visits) and one of its unit's inputs; the IO module's last output feeds its last input;
+    // a response of the pump on that module input.
     clsProgrammer* unitA = robotA->Programmer();
-    clsProgrammer* unitB = robotB->Programmer();
-    unitA->Output(1)->ConnectTo(ultrasound, false);
-    unitA->Output(1)->Action = QStringLiteral("Activation");
+    clsOutput* both = unitA->Output(16);
+    both->ConnectTo(ultrasound, false);
+    both->ConnectInput(unitA->Input(16));
+    both->Action = QStringLiteral("Activation");
     ultrasound->ReportValues = true;
-    unitA->Output(4)->ConnectInput(unitA->Input(3));
-    unitA->Output(4)->Action = QStringLiteral("Input Connection");
-    unitA->Input(1)->SetObject(loading);
-    unitA->Input(1)->Action = QStringLiteral("Detected Basket");
-    unitB->Output(2)->ConnectTo(lid, false);
-    unitB->Output(2)->Action = QStringLiteral("Opening");
-    unitB->Output(3)->ConnectTo(lid, false);
-    unitB->Output(3)->Action = QStringLiteral("Closing");
-    unitB->Input(2)->SetObject(lid);
-    unitB->Input(2)->Action = QStringLiteral("Opened");
-    unitB->Input(4)->SetObject(unloading);
-    unitB->Input(4)->Action = QStringLiteral("Detected Unloading Full");
-    io->Output(1)->ConnectTo(pump, false);
-    io->Output(1)->Action = QStringLiteral("Activation");
-    io->Output(2)->ConnectInput(io->Input(2));
-    io->Output(2)->Action = QStringLiteral("Input Connection");
-    io->Input(1)->SetObject(pump);
-    io->Input(1)->Action = QStringLiteral("Feedback");
-    CountIOModules();
-    Respond(lid, robotB, 2, true, false, 5);
-    Respond(pump, nullptr, io->Input(1)->Number(), true, true, 2);
+    io->Output(8)->ConnectInput(io->Input(8));
+    io->Output(8)->Action = QStringLiteral("Input Connection");
+    io->Input(7)->SetObject(pump);
+    io->Input(7)->Action = QStringLiteral("Feedback");
+    Respond(pump, nullptr, io->Input(7)->Number(), true, true, 2);
 
     gDPUInputs.Add(QStringLiteral("DPU 1"), loading);
 

@@ -3,6 +3,7 @@
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/HelpToolsMenu.h"
 #include "shell/windows/frmHelp.h"
+#include "shell/windows/frmSettings.h"
 
 #include "generator/ProgrammerVersions.h"
 #include "model/DefaultLooks.h"
@@ -117,6 +118,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     NewInstallationHooks& wizard = gNewInstallationHooks();
     wizard.enableControls = [this] { EnableControls(); };
     wizard.populateRotationTimes = [this] { EnableControls(); };
+    wizard.showProjectSettings = [this] { ShowProjectSettings(this); };
     wizard.selectFirstProgrammerVersion = [this] {
         for (int i = 1; QAction* a = Item(MenuArrayId("mnuUsedVersion", i)); ++i)
             if (a->isEnabled()) {
@@ -132,6 +134,7 @@ frmMain::~frmMain() {
     qApp->removeEventFilter(this);
     NewInstallationHooks& wizard = gNewInstallationHooks();
     wizard.enableControls = wizard.populateRotationTimes = wizard.selectFirstProgrammerVersion = nullptr;
+    wizard.showProjectSettings = nullptr;
     if (mainWindow == this) mainWindow = nullptr;
 }
 
@@ -227,6 +230,7 @@ void frmMain::AttachOwnCommands() {
     SetCommand("mnuOperatorsQuick", [] { mnuOperatorsQuick_Click(); });
     SetCommand("mnuTips", [this] { mnuTips_Click(this); });
     SetCommand("mnuSymbols", [this] { mnuSymbols_Click(this); });
+    SetCommand("mnuSettings", [this] { ShowProjectSettings(this); });
     SetCommand("mnuAbout", [this] { mnuAbout_Click(this); });
     SetCommand("mnuShortcuts", [this] { mnuShortcuts_Click(this); });
     SetCommand("mnuAllShortcuts",

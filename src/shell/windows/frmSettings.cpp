@@ -8,6 +8,7 @@
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
+#include "shell/windows/FormHelpers.h"
 #include "shell/windows/TranslateForm.h"
 
 #include <QKeyEvent>
@@ -55,7 +56,18 @@ frmSettings::frmSettings(QWidget* parent) : QDialog(parent) {
             [this](QTreeWidgetItem* item) { lblBox->setText(item->toolTip(0)); });
     TranslateForm(this);
     resize(600, 500);
+    RestoreFormPosition(this, objectName());
     LoadSettingsTree();
+}
+
+void frmSettings::done(int result) {
+    SaveFormPosition(this, objectName());
+    QDialog::done(result);
+}
+
+void ShowProjectSettings(QWidget* parent) {
+    frmSettings window(parent);
+    window.exec();
 }
 
 void frmSettings::LoadSettingsTree() {
@@ -117,7 +129,7 @@ void frmSettings::resizeEvent(QResizeEvent* event) {
 void frmSettings::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
-        close();
+        reject();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -30,9 +30,13 @@ public:
     QLabel* lblBox = nullptr;
 
 protected:
+    void done(int result) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };
+
+// Shows the window modally over parent.
+void ShowProjectSettings(QWidget* parent);
 
 // Whether the two conditional rows are listed: the first line position stands in a module
 // of type "Carello" (restart numbering on each cart); a bar code reader uses label
