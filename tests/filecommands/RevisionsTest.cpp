@@ -35,6 +35,9 @@ TEST(RevisionNames, RevisionAndProjectName) {
     }
     EXPECT_EQ(RevisionPath(QStringLiteral("/p/Plant.Rev 004.QVG"), 5),
               QStringLiteral("/p/Plant.Rev 005.qvg"));
+    // All revisions of a project share its database.
+    EXPECT_EQ(ProjectDatabasePath(QStringLiteral("/p/Plant.Rev 003.qvg")), QStringLiteral("/p/Plant.qvb"));
+    EXPECT_EQ(ProjectDatabasePath(QStringLiteral("/p/Plant.qvgx")), QStringLiteral("/p/Plant.qvb"));
 }
 
 TEST_F(FileCommandsTest, LatestRevisionIsTheHighestNumberOfTheSameExtension) {
