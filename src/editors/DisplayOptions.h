@@ -10,7 +10,7 @@
 namespace orbel {
 
 inline VBool gRightToLeft = kFalse;
-inline bool gPositionsVisible = false;
+inline bool gPositionsVisible = true;
 
 // Switches the layout direction (gRightToLeft and the robots' gDirection) and lets the
 // main graphic lay itself out again (gLayoutDirectionChanged).

@@ -254,6 +254,7 @@ TEST_F(ProjectTextFile, EmptyTreeGivesEmptyTextAndSavesNothing) {
 }
 
 TEST_F(ProjectTextFile, RootOnlyHasEveryBlockInOrder) {
+    SetPositionsVisible(false);
     std::unique_ptr<ModelObject> root = CreateObjectOfClass(QStringLiteral("Installation"));
     AddObjectNode(nullptr, tvwLast, root);
     const QString t = GetInstallationString(false);

@@ -1,9 +1,11 @@
 #include "SampleLine.h"
 
+#include "editors/DisplayOptions.h"
 #include "generator/CoordinateTable.h"
 #include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
+#include "model/DefaultLooks.h"
 #include "model/DefaultWiring.h"
 #include "model/IOLookups.h"
 #include "model/ModelGlobals.h"
@@ -63,10 +65,15 @@ void Coordinate(clsRobot* r, int axis, int index, double loc, ModelObject* pos, 
 
 void BuildSampleLine() {
     ClearInstallation();
+    // The default colours and pictures as the program loads them at start.
+    DefaultImages();
+    DefaultColors();
+    DefaultActivationColors();
     gProgrammerVersionFiles = {QStringLiteral("Codes/Ver 12.01.qvs")};
     SelectProgrammerVersion(QStringLiteral("Ver 12.01.qvs"));
     gFileProducedWith = QStringLiteral("Orbel Project Version 4.1.14");
     gCloseLids = true;
+    SetPositionsVisible(true);
     gCheckUSandIR = 1;
 
     auto* root = Add<clsInstallation>(nullptr, clsInstallation::kClassName);

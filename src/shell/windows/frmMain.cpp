@@ -2,6 +2,7 @@
 
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/HelpToolsMenu.h"
+#include "shell/windows/OptionMenus.h"
 #include "shell/windows/frmHelp.h"
 #include "shell/windows/frmSettings.h"
 
@@ -119,6 +120,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     wizard.enableControls = [this] { EnableControls(); };
     wizard.populateRotationTimes = [this] { EnableControls(); };
     wizard.showProjectSettings = [this] { ShowProjectSettings(this); };
+    InstallOptionMenus(*this);
     wizard.selectFirstProgrammerVersion = [this] {
         for (int i = 1; QAction* a = Item(MenuArrayId("mnuUsedVersion", i)); ++i)
             if (a->isEnabled()) {
@@ -135,6 +137,7 @@ frmMain::~frmMain() {
     NewInstallationHooks& wizard = gNewInstallationHooks();
     wizard.enableControls = wizard.populateRotationTimes = wizard.selectFirstProgrammerVersion = nullptr;
     wizard.showProjectSettings = nullptr;
+    RemoveOptionMenus();
     if (mainWindow == this) mainWindow = nullptr;
 }
 

@@ -1,0 +1,62 @@
+#include "support/TestProduct.h"
+
+#include "editors/DisplayOptions.h"
+#include "generator/GeneratorOptions.h"
+#include "generator/ProgrammerVersions.h"
+#include "model/ClearInstallation.h"
+#include "model/DefaultWiring.h"
+#include "model/InstallationServices.h"
+#include "model/ProjectTextFile.h"
+#include "shell/windows/frmMain.h"
+
+#include <QAction>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace orbel;
+
+// The option menus of the main window show the options a project brings and change them.
+TEST(OptionMenus, MirrorTheLoadedProjectAndToggleTheOptions) {
+    test::TestProduct product;
+    gProgrammerVersionFiles = {product.Path(QStringLiteral("Codes/Ver 12.01.qvs"))};
+    {
+        frmMain w;
+        const QString path = product.Path(QStringLiteral("Options.qvg"));
+        QFile::copy(test::FixturePath(QStringLiteral("Two Robot Line.qvg")), path);
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+        ASSERT_TRUE(LoadEquipment(path));
+        EXPECT_TRUE(w.Item(QStringLiteral("mnuCheckUS(0)"))->isChecked());
+        EXPECT_FALSE(w.Item(QStringLiteral("mnuCheckUS(1)"))->isChecked());
+        EXPECT_TRUE(w.Item(QStringLiteral("mnuCloseLids"))->isChecked());
+        EXPECT_TRUE(w.Item(QStringLiteral("mnuPosWidths(0)"))->isChecked());
+        EXPECT_TRUE(w.Item(QStringLiteral("mnuTransparent"))->isChecked());
+        EXPECT_TRUE(w.Item(QStringLiteral("mnuUsedVersion(1)"))->isChecked());
+        EXPECT_TRUE(
+            w.Item(QStringLiteral("mnuUseVersion"))->text().endsWith(QStringLiteral("Ver 12.01.qvs")));
+
+        w.Click(QStringLiteral("mnuCheckUS(1)"));
+        EXPECT_EQ(gCheckUSandIR, 2);
+        EXPECT_FALSE(w.Item(QStringLiteral("mnuCheckUS(0)"))->isChecked());
+        EXPECT_TRUE(w.Item(QStringLiteral("mnuCheckUS(1)"))->isChecked());
+        w.Click(QStringLiteral("mnuCloseLids"));
+        EXPECT_FALSE(gCloseLids);
+        EXPECT_FALSE(w.Item(QStringLiteral("mnuCloseLids"))->isChecked());
+        w.Click(QStringLiteral("mnuPosWidths(2)"));
+        EXPECT_EQ(gRobotsWidth, 2);
+        EXPECT_TRUE(w.Item(QStringLiteral("mnuPosWidths(2)"))->isChecked());
+        w.Click(QStringLiteral("mnuInvert"));
+        EXPECT_EQ(gRightToLeft, kTrue);
+        EXPECT_TRUE(w.Item(QStringLiteral("mnuInvert"))->isChecked());
+
+        // What the menus show is what the next save writes.
+        const QString text = GetInstallationString(false);
+        EXPECT_TRUE(text.contains(QStringLiteral("\r\n[Check US and IR] = 2\r\n")));
+        EXPECT_TRUE(text.contains(QStringLiteral("\r\n[Leave lids open] = 0\r\n")));
+        EXPECT_TRUE(text.contains(QStringLiteral("\r\n[Robots Width]\r\n2\r\n")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Right to Left = 1")));
+        ClearInstallation();
+        EXPECT_FALSE(w.Item(QStringLiteral("mnuInvert"))->isChecked());
+    }
+    gProgrammerVersionFiles.clear();
+    gRobotsWidth = 0;
+}
