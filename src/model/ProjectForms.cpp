@@ -1,16 +1,12 @@
 #include "model/ProjectForms.h"
 
 #include "model/ProjectTextFile.h"
+#include "model/ProjectXmlFile.h"
 #include "shell/ShellGlobals.h"
 
 #include <QFileInfo>
 
 namespace orbel {
-
-XmlProjectForm& gXmlProjectForm() {
-    static XmlProjectForm form;
-    return form;
-}
 
 QString LowerExtension(const QString& path) {
     return QFileInfo(path).suffix().toLower();
@@ -27,8 +23,7 @@ bool IsWritableProjectExtension(const QString& path) {
 
 QString BuildProjectForm(bool xml) {
     if (!xml) return GetInstallationString(false);
-    auto& form = gXmlProjectForm();
-    return gXmlEnabled && form.build ? form.build() : QString();
+    return gXmlEnabled ? GetInstallationXML(false) : QString();
 }
 
 QString BuildProjectText(const QString& path) {

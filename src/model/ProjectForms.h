@@ -1,20 +1,11 @@
 #pragma once
 // The two forms of a project file seen from the file commands: the text form (".qvg", its
-// backups ".qvgk") and the XML form (".qvgx", ".qvgkx"). The XML form's reader and writer
-// install themselves in gXmlProjectForm; until they do, the XML form is not available and
-// its callers behave as without XML support.
+// backups ".qvgk") and the XML form (".qvgx", ".qvgkx"), the latter only with XML support
+// (gXmlEnabled: "Process.xsd" loaded at start).
 
 #include <QString>
-#include <functional>
 
 namespace orbel {
-
-struct XmlProjectForm {
-    std::function<bool(const QString& path)> load;                    // LoadEquipmentXML
-    std::function<bool(bool saveAsNew, bool lock, bool newRev)> save; // SaveEquipmentXML
-    std::function<QString()> build;                                   // GetInstallationXML
-};
-XmlProjectForm& gXmlProjectForm();
 
 // The extension of a path in lower case, without the point.
 QString LowerExtension(const QString& path);

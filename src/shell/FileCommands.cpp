@@ -8,6 +8,7 @@
 #include "model/ObjectRecords.h"
 #include "model/ProjectForms.h"
 #include "model/ProjectTextFile.h"
+#include "model/ProjectXmlFile.h"
 #include "model/Revisions.h"
 #include "model/clsInstallation.h"
 #include "model/clsRobot.h"
@@ -64,8 +65,7 @@ bool WriteTextForm(bool saveAsNew, bool lock, bool newRevision) {
 }
 
 bool WriteXmlForm(bool saveAsNew, bool lock, bool newRevision) {
-    auto& xml = gXmlProjectForm();
-    return gXmlEnabled && xml.save && xml.save(saveAsNew, lock, newRevision);
+    return gXmlEnabled && SaveEquipmentXML(saveAsNew, lock, newRevision);
 }
 
 // The project's own form: XML for an "x" path with XML support, else text.
@@ -278,9 +278,8 @@ void FileCommands::OpenFile(QString& path) {
         loaded = LoadEquipment(path);
         if (loaded) gSavedProjectText = GetInstallationString(false);
     } else if (ext == QLatin1String("qvgx") || ext == QLatin1String("qvgkx")) {
-        auto& xml = gXmlProjectForm();
-        if (gXmlEnabled && xml.load) {
-            loaded = xml.load(path);
+        if (gXmlEnabled) {
+            loaded = LoadEquipmentXML(path);
             if (loaded) gSavedProjectText = BuildProjectForm(true);
         } else {
             MsgBox(XmlNotEnabledText(path), MsgButtons::OK, MsgIcon::Exclamation);
@@ -341,7 +340,7 @@ bool FileCommands::Save() {
     const SavedTexts before;
     const bool xml = IsXmlProjectPath(gProjectFile);
     bool written = false;
-    if (gXmlEnabled && gXmlProjectForm().save) {
+    if (gXmlEnabled) {
         // The form the project's extension names is written last; its result counts.
         if (xml) {
             WriteTextForm(false, false, false);
@@ -520,8 +519,7 @@ int FileCommands::AskSaveChanges(const QString& leadingText) {
 
     const QString ext = LowerExtension(gProjectFile);
     const bool xml = ext == QLatin1String("qvgx") || ext == QLatin1String("qvgkx");
-    if (xml && !(gXmlEnabled && gXmlProjectForm().build))
-        MsgBox(XmlNotEnabledText(gProjectFile), MsgButtons::OK, MsgIcon::Exclamation);
+    if (xml && !gXmlEnabled) MsgBox(XmlNotEnabledText(gProjectFile), MsgButtons::OK, MsgIcon::Exclamation);
     const QString fresh = BuildProjectText(gProjectFile);
     if (fresh == gSavedProjectText) return kAnswerNo;
     if (IsSourceRun() && ext == QLatin1String("qvgx") && hooks.compareStrings)

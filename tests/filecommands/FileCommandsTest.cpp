@@ -5,6 +5,7 @@
 #include "FileCommandsFixture.h"
 #include "model/ObjectRecords.h"
 #include "model/Revisions.h"
+#include "model/XmlDocumentServices.h"
 #include "platform/SettingsStore.h"
 #include "shell/RecentFiles.h"
 
@@ -319,6 +320,46 @@ TEST(ProjectDialogs, FilterAndExtension) {
               QStringLiteral("/p/Plant.Rev 002.qvg"));
     EXPECT_EQ(AddProjectExtension(QStringLiteral("/p/Plant.txt")), QStringLiteral("/p/Plant.txt"));
     EXPECT_EQ(AddProjectExtension(QStringLiteral("/p/Plant.qvgx")), QStringLiteral("/p/Plant.qvgx"));
+}
+
+} // namespace
+} // namespace orbel::test
+
+namespace orbel::test {
+namespace {
+
+TEST_F(FileCommandsTest, XmlProjectSavesBothFormsLocksMakesARevisionAndReopens) {
+    gXmlEnabled = ToVBool(LoadProcessSchema(ProcessSchemaPath()));
+    ASSERT_TRUE(gXmlEnabled);
+    BuildInstallation();
+    gProjectFile = Path("Plant.qvgx");
+    ASSERT_TRUE(CreateProjectDatabase(gProjectFile));
+    ASSERT_TRUE(commands.Save());
+    EXPECT_TRUE(QFileInfo::exists(Path("Plant.qvg")));
+    EXPECT_TRUE(QFileInfo::exists(Path("Plant.qvgx")));
+    EXPECT_EQ(commands.AskSaveChanges(), kAnswerNo);
+    ChangeProject();
+    product.prompter.AnswerMessage(MsgResult::No);
+    EXPECT_EQ(commands.AskSaveChanges(), kAnswerNo);
+    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Save Changes?")));
+
+    commands.mnuLock_Click();
+    EXPECT_TRUE(gProjectLocked);
+    EXPECT_TRUE(IsFileLocked(Path("Plant.qvgx")));
+    EXPECT_TRUE(ReadOnly(Path("Plant.qvgx")));
+
+    commands.mnuNewRev_Click();
+    EXPECT_EQ(gProjectFile, Path("Plant.Rev 001.qvgx"));
+    EXPECT_FALSE(gProjectLocked);
+    EXPECT_FALSE(IsFileLocked(Path("Plant.Rev 001.qvgx")));
+
+    commands.CloseInstallation();
+    QString path = Path("Plant.Rev 001.qvgx");
+    commands.OpenFile(path);
+    EXPECT_EQ(gProjectFile, Path("Plant.Rev 001.qvgx"));
+    EXPECT_GT(gNodes().Count(), 0);
+    EXPECT_NE(gBasketsDatabase(), nullptr);
+    EXPECT_EQ(commands.AskSaveChanges(), kAnswerNo);
 }
 
 } // namespace
