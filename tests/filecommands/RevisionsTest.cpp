@@ -155,7 +155,8 @@ TEST_F(FileCommandsTest, BackupTimerSkipsBackupTempLoggerAndASwitchedOffSetting)
     EXPECT_FALSE(QFileInfo::exists(Path("Plant Backup 001.qvgk")));
 
     gProjectFile = Path("Backup Temp.qvg");
-    backup.timer().SetEnabled(true);
+    gBackupTimerEnabled(true); // the settings switch the timer back on
+    EXPECT_TRUE(backup.timer().Enabled());
     product.scheduler.Advance(5 * 60000);
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.qvgk")}, QDir::Files), QStringList());
 }
