@@ -5,6 +5,7 @@
 #include "shell/HelpService.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShortcutTable.h"
+#include "shell/windows/FileMenu.h"
 #include "shell/windows/frmMain.h"
 #include "shell/windows/frmStart.h"
 
@@ -39,6 +40,7 @@ void ProgramStartHooks::LoadTreeWindow() {
 
 void ProgramStartHooks::ShowMainWindow() {
     main_ = std::make_unique<frmMain>();
+    AttachFileMenu(*main_);
     if (tree_) AttachEditorViews(*main_, *tree_);
     main_->show();
     QApplication::processEvents();
