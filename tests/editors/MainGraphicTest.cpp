@@ -7,6 +7,7 @@
 #include "editors/windows/frmTree.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
+#include "shell/FileCommands.h"
 #include "shell/Folders.h"
 #include "shell/windows/frmMain.h"
 
@@ -178,6 +179,12 @@ TEST_F(ViewsTest, ClickOnTheGraphicSelectsTheObjectInTreeAndMenus) {
     tree->close();
     EXPECT_FALSE(tree->isVisible());
     main.Click("mnuTree");
+    EXPECT_TRUE(tree->isVisible());
+    // Closing a project hides it; opening or making one shows it.
+    ASSERT_TRUE(gFileCommands().hooks.showTree);
+    gFileCommands().hooks.showTree(false);
+    EXPECT_FALSE(tree->isVisible());
+    gFileCommands().hooks.showTree(true);
     EXPECT_TRUE(tree->isVisible());
     ClearInstallation();
     tree->hide();

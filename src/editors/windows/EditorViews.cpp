@@ -7,6 +7,7 @@
 #include "model/ModelHooks.h"
 #include "model/ModelTree.h"
 #include "platform/ErrorGuard.h"
+#include "shell/FileCommands.h"
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/frmMain.h"
 
@@ -34,6 +35,7 @@ public:
         gModelHooks().redrawMain = nullptr;
         gModelHooks().showInstallationPicture = nullptr;
         gClearInstallationHooks().clearMainPicture = nullptr;
+        gFileCommands().hooks.showTree = nullptr;
     }
 
     void ShowTree() {
@@ -100,6 +102,14 @@ void AttachEditorViews(frmMain& main, frmTree& tree) {
 
     auto* tie = new EditorViewsTie(main, tree, graphic);
     main.SetCommand(QStringLiteral("mnuTree"), [tie] { tie->ShowTree(); });
+    // The file commands show the tree after opening or making a project and hide it on closing.
+    QPointer<frmTree> shown(&tree);
+    gFileCommands().hooks.showTree = [tie, shown](bool show) {
+        if (show)
+            tie->ShowTree();
+        else if (shown)
+            shown->hide();
+    };
     if (gNodes().Count() > 0) tie->NodeInserted(gNodes().Root());
 }
 
