@@ -1,5 +1,6 @@
 #include "model/NewInstallation.h"
 
+#include "model/ClearInstallation.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelHooks.h"
@@ -66,12 +67,7 @@ bool BuildNewInstallation(int robots, int positions) {
 bool NewInstallation() {
     auto& hooks = gNewInstallationHooks();
     gRobotsWidth = 0; // "Less than one Position Width"
-    if (hooks.clearInstallation) {
-        hooks.clearInstallation();
-    } else {
-        gNodes().Clear();
-        ResetModelGlobals();
-    }
+    ClearInstallation();
     gLatestRevisionOpen = kTrue;
     Call(hooks.selectFirstProgrammerVersion);
     Call(hooks.enableControls);
