@@ -1,5 +1,6 @@
 #include "model/NewInstallation.h"
 
+#include "generator/GeneratorOptions.h"
 #include "model/ClearInstallation.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
@@ -11,6 +12,7 @@
 #include "model/clsMasterBasket.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
+#include "shell/VersionText.h"
 
 #include <algorithm>
 
@@ -90,7 +92,7 @@ bool NewInstallation() {
             Call(hooks.setPortMenus);
             Call(hooks.populateRotationTimes);
             if (gInstallation) gInstallation->RenameAllChildren(gInstallation, false);
-            Call(hooks.stampFileProducedWith);
+            gFileProducedWith = VersionText(true, false, true);
         }
     }
     Call(hooks.enableControls);

@@ -18,7 +18,6 @@ struct NewInstallationHooks {
     std::function<void()> layoutNewInstallation;
     std::function<void()> setPortMenus;          // no users and no ports
     std::function<void()> populateRotationTimes; // the robots' rotation-time menu
-    std::function<void()> stampFileProducedWith; // gFileProducedWith = the version text
     std::function<void()> showProjectSettings;   // modal, only when the installation was built
 };
 NewInstallationHooks& gNewInstallationHooks();
