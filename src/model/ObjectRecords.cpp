@@ -87,7 +87,7 @@ void MarkObjectRemoved(ModelObject* node) {
     }
 }
 
-void LoadObjectCounters() {
+void LoadObjectCounters(bool keepMissing) {
     Database* db = gBasketsDatabase();
     if (!db) return;
     struct RowData {
@@ -110,6 +110,7 @@ void LoadObjectCounters() {
         try {
             ModelObject* node = gNodes().FindByKey(QString::number(r.ix) + QLatin1Char('K'));
             if (!node) {
+                if (keepMissing) continue;
                 db->Exec(QStringLiteral("DELETE FROM \"Objects\" WHERE rowid = ?"), {r.rowid});
                 continue;
             }

@@ -26,9 +26,11 @@ void WriteObjectRecord(ModelObject* node);
 // Stamps the node's row with today's date unless it carries one already.
 void MarkObjectRemoved(ModelObject* node);
 // After a project's database was opened: counters of the counted objects from their rows;
-// rows of nodes the project no longer holds are deleted (removed ones stay); an object's
-// hours never exceed the installation's (the row is corrected).
-void LoadObjectCounters();
+// rows of nodes the project no longer holds are deleted (removed ones stay) unless
+// keepMissing (a file older than its project's latest revision, whose newer revisions share
+// the database and still need those rows); an object's hours never exceed the
+// installation's (the row is corrected).
+void LoadObjectCounters(bool keepMissing = false);
 
 // The maintenance counters are the maintenance objects' own (table "Maintenances"); their
 // owner installs these. Empty: nothing is saved or loaded.

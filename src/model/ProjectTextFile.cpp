@@ -853,28 +853,6 @@ void ApplyCellAssociations() {
     }
 }
 
-void PrepareMasterBaskets() {
-    for (clsMasterBasket* mb : ObjectsOfClass<clsMasterBasket>(clsMasterBasket::kClassName, nullptr, true)) {
-        QString s = mb->Sequence();
-        if (s.contains(QChar(136))) {
-            s.replace(QChar(136), QChar(16));
-            mb->SetSequence(s);
-        }
-    }
-    for (clsMasterBasket* mb : ObjectsOfClass<clsMasterBasket>(clsMasterBasket::kClassName, nullptr, true)) {
-        mb->CalculatePseudos();
-        mb->SetCaption();
-    }
-    RenumberAllSequencs();
-    MarkLoadingUnloading();
-    IdentifyChainsAndConveyors();
-    if (gCleaningLine) gCleaningLine->RenameAllPositions(nullptr, false, false);
-    for (clsRobot* r : gRobots.Objects()) {
-        r->MoveGrip();
-        r->Zorder(0);
-    }
-}
-
 void Call(const std::function<void()>& f) {
     if (f) f();
 }
@@ -896,6 +874,29 @@ const QString& NewInstallationTitle() {
 }
 
 } // namespace
+
+void PrepareLoadedMasterBaskets() {
+    for (clsMasterBasket* mb : ObjectsOfClass<clsMasterBasket>(clsMasterBasket::kClassName, nullptr, true)) {
+        QString s = mb->Sequence();
+        // The old ID of Windows-1252 code 136 (read as U+02C6, or U+0088 from older readers).
+        if (s.contains(QChar(136)) || s.contains(QChar(0x02C6))) {
+            s.replace(QChar(136), QChar(16)).replace(QChar(0x02C6), QChar(16));
+            mb->SetSequence(s);
+        }
+    }
+    for (clsMasterBasket* mb : ObjectsOfClass<clsMasterBasket>(clsMasterBasket::kClassName, nullptr, true)) {
+        mb->CalculatePseudos();
+        mb->SetCaption();
+    }
+    RenumberAllSequencs();
+    MarkLoadingUnloading();
+    IdentifyChainsAndConveyors();
+    if (gCleaningLine) gCleaningLine->RenameAllPositions(nullptr, false, false);
+    for (clsRobot* r : gRobots.Objects()) {
+        r->MoveGrip();
+        r->Zorder(0);
+    }
+}
 
 bool LoadEquipment(const QString& path, const QString& givenText) {
     auto& hooks = gProjectFileHooks();
@@ -1020,7 +1021,7 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
         line->SetExpanded(true);
     Call(hooks.refreshAfterLoad);
 
-    PassOver([&] { PrepareMasterBaskets(); });
+    PassOver([&] { PrepareLoadedMasterBaskets(); });
     Call(hooks.populateRotationTimes);
     for (ModelObject* a : GetObjectsOfClass(clsAccessory::kClassName, nullptr, true))
         a->Zorder(0);

@@ -56,6 +56,11 @@ bool SaveEquipment(bool saveAsNew, bool lock, bool unused = false);
 // True when an installation was loaded.
 bool LoadEquipment(const QString& path, const QString& text = {});
 
+// The steps both project readers take once the tree is read: old sequence marks upgraded,
+// master baskets' pseudo sequences, captions and numbers, loading and unloading positions,
+// chains and conveyors, position names, robots' grips brought to the front.
+void PrepareLoadedMasterBaskets();
+
 // What loading and saving ask of the windows; empty hooks do nothing.
 struct ProjectFileHooks {
     std::function<void(bool)> showMainPicture; // the main graphic hidden while reading

@@ -105,6 +105,8 @@ public:
     void RemoveChildren() override { RemoveAllChildren(); }
     QString MakeData() override;
     void ReadData(const QString& rest) override;
+    _xmlNode* MakeDataXML(_xmlNode* parent) override;
+    void ReadDataXML(_xmlNode* element) override;
 
 private:
     void LoadLamp();

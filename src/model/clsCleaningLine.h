@@ -26,6 +26,8 @@ public:
     void RemoveChildren() override { RemoveAllChildren(); }
     QString MakeData() override;
     void ReadData(const QString& rest) override;
+    _xmlNode* MakeDataXML(_xmlNode* parent) override;
+    void ReadDataXML(_xmlNode* element) override;
 
     // «Module A», «Module B» ... in tree order; each module renames its accessories.
     void RenameAllModules();

@@ -42,6 +42,8 @@ public:
 
     QString MakeData() override;
     void ReadData(const QString& rest) override;
+    _xmlNode* MakeDataXML(_xmlNode* parent) override;
+    void ReadDataXML(_xmlNode* element) override;
 
 private:
     std::vector<std::unique_ptr<clsExtOutput>> outputs_;

@@ -32,6 +32,8 @@ public:
 
     void SetTyp(const QString& value) override;
     void SetNode() override;
+    _xmlNode* MakeDataXML(_xmlNode* parent) override;
+    void ReadDataXML(_xmlNode* element) override;
     QString PicturePath() const { return picturePath_; }
     void SetPicturePath(const QString& path);
     // Hours since Started.

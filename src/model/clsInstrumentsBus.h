@@ -43,6 +43,8 @@ public:
     void Remove() override;
     QString MakeData() override;
     void ReadData(const QString& rest) override;
+    _xmlNode* MakeDataXML(_xmlNode* parent) override;
+    void ReadDataXML(_xmlNode* element) override;
 };
 
 // The bus created last; polling starts on its port.

@@ -35,6 +35,8 @@ public:
     void Remove() override;
     QString MakeData() override;
     void ReadData(const QString& rest) override;
+    _xmlNode* MakeDataXML(_xmlNode* parent) override;
+    void ReadDataXML(_xmlNode* element) override;
 
 private:
     QString image_;

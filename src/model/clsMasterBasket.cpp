@@ -14,7 +14,6 @@
 #include "shell/MessageHelpers.h"
 #include "shell/Translate.h"
 
-#include <libxml/tree.h>
 
 namespace orbel {
 
@@ -37,18 +36,6 @@ std::vector<clsMasterBasket*> MasterBasketsBelowRoot(bool withTemplates) {
         if (auto* mb = dynamic_cast<clsMasterBasket*>(child); mb && (withTemplates || !mb->Template))
             out.push_back(mb);
     return out;
-}
-
-QString XmlProp(_xmlNode* element, const char* name) {
-    xmlChar* v = xmlGetProp(element, reinterpret_cast<const xmlChar*>(name));
-    if (!v) return {};
-    QString s = QString::fromUtf8(reinterpret_cast<const char*>(v));
-    xmlFree(v);
-    return s;
-}
-void SetXmlProp(_xmlNode* element, const char* name, const QString& value) {
-    xmlNewProp(element, reinterpret_cast<const xmlChar*>(name),
-               reinterpret_cast<const xmlChar*>(value.toUtf8().constData()));
 }
 
 } // namespace
@@ -236,35 +223,6 @@ void clsMasterBasket::ReadCodesField(const QString& codes) {
     } else {
         codes_ = codes; // taken as read, without the range check
     }
-}
-
-_xmlNode* clsMasterBasket::MakeDataXML(_xmlNode* parent) {
-    if (!parent) return nullptr;
-    QString name = ClassName();
-    name.replace(QLatin1Char(' '), QLatin1Char('_'));
-    _xmlNode* e =
-        xmlNewChild(parent, nullptr, reinterpret_cast<const xmlChar*>(name.toUtf8().constData()), nullptr);
-    SetXmlProp(e, "ID", QString::number(KeyNumber()));
-    SetXmlProp(e, "Text", Text());
-    SetXmlProp(e, "Sequence", sequence_);
-    SetXmlProp(e, "Codes", Template ? kTemplateWord : codes_);
-    if (!Description().isEmpty()) {
-        QString d = Description();
-        d.replace(kCrLf, QStringLiteral("<br />")).replace(QLatin1Char('\r'), QStringLiteral("<br />"));
-        SetXmlProp(e, "Description", d);
-    }
-    return e;
-}
-
-void clsMasterBasket::ReadDataXML(_xmlNode* element) {
-    if (!element) return;
-    QString d = XmlProp(element, "Description");
-    d.replace(QStringLiteral("<br />"), kCrLf);
-    SetDescription(d);
-    SetText(XmlProp(element, "Text"));
-    SetKey(XmlProp(element, "ID") + QLatin1Char('K'));
-    sequence_ = XmlProp(element, "Sequence");
-    ReadCodesField(XmlProp(element, "Codes"));
 }
 
 ModelObject* clsMasterBasket::CopyObject(ModelObject* target) {

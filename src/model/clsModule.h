@@ -24,6 +24,8 @@ public:
     double Operation() const override; // the root's
     void SetTyp(const QString& value) override;
     void SetNode() override;
+    _xmlNode* MakeDataXML(_xmlNode* parent) override;
+    void ReadDataXML(_xmlNode* element) override;
     void RemoveChildren() override { RemoveAllChildren(); }
     void Remove() override;
     bool Visible() const override { return control_->ImageVisible; }

@@ -49,6 +49,8 @@ public:
     void SetImage(const QString& name) override;
     void SetTyp(const QString& value) override;
     void SetNode() override;
+    _xmlNode* MakeDataXML(_xmlNode* parent) override;
+    void ReadDataXML(_xmlNode* element) override;
     void Remove() override;
     void Move(float x, float y, float w, float h) override;
     ModelObject* CopyObject(ModelObject* target) override;

@@ -97,6 +97,8 @@ public:
     void RemoveChildren() override;
     QString MakeData() override;
     void ReadData(const QString& rest) override;
+    _xmlNode* MakeDataXML(_xmlNode* parent) override;
+    void ReadDataXML(_xmlNode* element) override;
 
 private:
     // Gives every robot of gRobots the value through setter, without asking again.

@@ -41,6 +41,8 @@ public:
     void RemoveChildren() override { RemoveAllChildren(); }
     QString MakeData() override;
     void ReadData(const QString& rest) override;
+    _xmlNode* MakeDataXML(_xmlNode* parent) override;
+    void ReadDataXML(_xmlNode* element) override;
 
     // Older names of the type that stand for "User Object".
     static QString MapOldType(const QString& type);

@@ -1,5 +1,6 @@
 #include "records/ProjectDatabase.h"
 
+#include "model/Revisions.h"
 #include "platform/Database.h"
 #include "records/MasterDatabase.h"
 #include "shell/ShellGlobals.h"
@@ -23,7 +24,7 @@ Database* gBasketsDatabase() {
 QString ProjectDatabasePath(const QString& projectPath) {
     if (projectPath.isEmpty()) return {};
     const QFileInfo fi(projectPath);
-    return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".qvb");
+    return fi.absolutePath() + QLatin1Char('/') + BaseNameWithoutRevision(projectPath) + QStringLiteral(".qvb");
 }
 
 bool OpenBasketsDatabase(const QString& databasePath) {

@@ -12,7 +12,8 @@ class Database;
 
 // The open logging database of the project, or nullptr.
 Database* gBasketsDatabase();
-// The database path of a project file: its folder, its base name and ".qvb".
+// The database path of a project file: its folder, its project name (without revision
+// part: all revisions share one database) and ".qvb".
 QString ProjectDatabasePath(const QString& projectPath);
 
 // Opens the project's logging database (empty path: the one of gProjectFile) with the

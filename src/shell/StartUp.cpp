@@ -242,7 +242,7 @@ void StartUp::InitGlobals() {
 void StartUp::EnableXml() {
     const QString xsd = InstallationPath() + QStringLiteral("/Process.xsd");
     if (!QFileInfo::exists(xsd)) return;
-    gXmlEnabled = LoadXMLFilePath(xsd);
+    gXmlEnabled = ToVBool(LoadProcessSchema(xsd));
     if (gXmlEnabled == kTrue) return;
     gXmlEnabled = kFalse;
     MsgBox(QStringLiteral("The file Process.xsd, allowing for xml-files, was detected.") + kCrLf +

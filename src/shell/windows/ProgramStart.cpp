@@ -3,6 +3,7 @@
 #include "shell/HelpService.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShortcutTable.h"
+#include "shell/windows/FileMenu.h"
 #include "shell/windows/frmMain.h"
 #include "shell/windows/frmStart.h"
 
@@ -31,6 +32,7 @@ void ProgramStartHooks::CloseStartWindow() {
 
 void ProgramStartHooks::ShowMainWindow() {
     main_ = std::make_unique<frmMain>();
+    AttachFileMenu(*main_);
     main_->show();
     QApplication::processEvents();
 }

@@ -1,0 +1,34 @@
+#include "model/clsModule.h"
+#include "model/xml/ObjectXml.h"
+
+namespace orbel {
+
+// "Module": ID, Type, Text, Fixed, Visible, Description, then the control.
+_xmlNode* clsModule::MakeDataXML(_xmlNode* parent) {
+    _xmlNode* e = AppendObjectElement(parent, *this);
+    if (!e) return nullptr;
+    XmlSetAttribute(e, QStringLiteral("Type"), Typ());
+    XmlSetAttribute(e, QStringLiteral("Text"), Text());
+    XmlSetAttribute(e, QStringLiteral("Fixed"), XmlFlag(Fixed()));
+    XmlSetAttribute(e, QStringLiteral("Visible"), XmlFlag(Visible()));
+    WriteDescriptionXML(e, *this);
+    MakeControlXML(Control(), e);
+    return e;
+}
+
+void clsModule::ReadDataXML(_xmlNode* element) {
+    if (!element) return;
+    if (auto key = ReadKeyXML(element)) SetKey(*key);
+    if (auto v = XmlAttribute(element, QStringLiteral("Text"))) SetText(*v);
+    SetDescription(ReadDescriptionXML(element));
+    if (auto v = XmlAttribute(element, QStringLiteral("Type"))) SetTyp(*v);
+    if (auto v = XmlAttribute(element, QStringLiteral("Fixed"))) SetFixed(XmlTruth(*v));
+    if (auto v = XmlAttribute(element, QStringLiteral("Visible"))) SetVisible(XmlTruth(*v));
+    if (GraphicControl* c = Control()) {
+        ReadControlXML(c, element);
+        c->image = c->label;
+        GraphicChanged();
+    }
+}
+
+} // namespace orbel

@@ -1,0 +1,34 @@
+#include "model/clsSpacer.h"
+#include "model/xml/ObjectXml.h"
+
+namespace orbel {
+
+// "Spacer": ID, Text, Fixed, Visible, Description, then the control. Neither the type nor
+// the image is kept.
+_xmlNode* clsSpacer::MakeDataXML(_xmlNode* parent) {
+    _xmlNode* e = AppendObjectElement(parent, *this);
+    if (!e) return nullptr;
+    XmlSetAttribute(e, QStringLiteral("Text"), Text());
+    XmlSetAttribute(e, QStringLiteral("Fixed"), XmlFlag(Fixed()));
+    XmlSetAttribute(e, QStringLiteral("Visible"), XmlFlag(Visible()));
+    WriteDescriptionXML(e, *this);
+    MakeControlXML(Control(), e);
+    return e;
+}
+
+void clsSpacer::ReadDataXML(_xmlNode* element) {
+    if (!element) return;
+    if (auto key = ReadKeyXML(element)) SetKey(*key);
+    if (auto v = XmlAttribute(element, QStringLiteral("Text"))) SetText(*v);
+    if (auto v = XmlAttribute(element, QStringLiteral("Fixed"))) SetFixed(XmlTruth(*v));
+    if (auto v = XmlAttribute(element, QStringLiteral("Visible"))) SetVisible(XmlTruth(*v));
+    SetDescription(ReadDescriptionXML(element));
+    if (GraphicControl* c = Control()) {
+        ReadControlXML(c, element);
+        c->image = {c->label.Left, c->label.Top, c->image.Width, c->image.Height};
+        if (c->Stretch) c->image = c->label;
+    }
+    GraphicChanged();
+}
+
+} // namespace orbel

@@ -1,0 +1,85 @@
+#include "shell/windows/FileMenu.h"
+
+#include "model/Revisions.h"
+#include "platform/ErrorGuard.h"
+#include "shell/FileCommands.h"
+#include "shell/windows/frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QWidget>
+#include <memory>
+
+namespace orbel {
+
+namespace {
+QAction* Checked(frmMain& w, const char* id) {
+    QAction* a = w.Item(QString::fromLatin1(id));
+    return a && a->isChecked() ? a : nullptr;
+}
+} // namespace
+
+void AttachFileMenu(frmMain& window) {
+    frmMain* w = &window;
+    FileCommands& commands = gFileCommands();
+    FileCommandHooks& h = commands.hooks;
+    h.enableControls = [w] { w->EnableControls(); };
+    h.updateRecentMenus = [w] { w->UpdateRecentMenus(); };
+    h.refreshCaption = [w] { w->RefreshCaption(); };
+    h.setCaption = [w](const QString& caption) { w->setWindowTitle(caption); };
+    h.focusMainWindow = [w] {
+        if (w->isVisible()) w->activateWindow();
+    };
+    h.showMainPicture = [w](bool show) {
+        if (auto* picture = w->findChild<QWidget*>(QStringLiteral("picBox"))) picture->setVisible(show);
+    };
+    h.disableItem = [w](const QString& id) {
+        if (QAction* a = w->Item(id)) a->setEnabled(false);
+    };
+    h.paintCoordinatesOff = [w] {
+        if (QAction* a = Checked(*w, "mnuPaintCoordinates")) a->trigger();
+    };
+    h.uncheckPaintCoordinates = [w] {
+        if (QAction* a = w->Item(QStringLiteral("mnuPaintCoordinates"))) a->setChecked(false);
+    };
+    h.unloadWindows = [w](const QStringList& keep) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != w && !top->parentWidget() && !keep.contains(top->objectName())) top->close();
+    };
+    h.afterLoad = [w] {
+        if (w->onPortMenus) w->onPortMenus();
+        if (w->isVisible()) w->activateWindow();
+        w->UpdateValueMenus();
+    };
+    h.endProgram = [] { QApplication::exit(1); };
+
+    const auto attach = [w](const char* id, std::function<void()> command) {
+        w->SetCommand(QString::fromLatin1(id), std::move(command));
+    };
+    attach("mnuNew", [&commands] { commands.mnuNew_Click(); });
+    attach("mnuOpen", [&commands] { commands.mnuOpen_Click(); });
+    attach("mnuSave", [&commands] { commands.mnuSave_Click(); });
+    attach("mnuLock", [&commands] { commands.mnuLock_Click(); });
+    attach("mnuNewRev", [&commands] { commands.mnuNewRev_Click(); });
+    attach("mnuSaveAs", [&commands] { commands.mnuSaveAs_Click(); });
+    attach("mnuClose", [&commands] { commands.mnuClose_Click(); });
+
+    w->askSaveChanges = [&commands] {
+        const int answer = commands.AskSaveChanges();
+        return answer == kAnswerCancel ? MsgResult::Cancel
+               : answer == kAnswerYes  ? MsgResult::Yes
+                                       : MsgResult::No;
+    };
+    ProjectOpener* before = gProjectOpener();
+    SetProjectOpener(&commands);
+
+    // The backup timer and the hooks go with the window.
+    auto* backup = new BackupTimer;
+    QObject::connect(w, &QObject::destroyed, [backup, before, &commands] {
+        delete backup;
+        commands.hooks = FileCommandHooks{};
+        if (gProjectOpener() == &commands) SetProjectOpener(before == &commands ? nullptr : before);
+    });
+}
+
+} // namespace orbel
