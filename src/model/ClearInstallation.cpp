@@ -7,7 +7,6 @@
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
-#include "model/NewInstallation.h"
 #include "model/ObjectRecords.h"
 #include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
@@ -24,13 +23,6 @@ ClearInstallationHooks& gClearInstallationHooks() {
 }
 
 namespace {
-// The new-installation wizard clears through here unless the program installs another.
-const bool kWizardHook = [] {
-    if (!gNewInstallationHooks().clearInstallation)
-        gNewInstallationHooks().clearInstallation = ClearInstallation;
-    return true;
-}();
-
 void Call(const std::function<void()>& f) {
     if (f) f();
 }

@@ -1,5 +1,7 @@
 #include "model/NewInstallation.h"
 
+#include "generator/GeneratorOptions.h"
+#include "model/ClearInstallation.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelHooks.h"
@@ -10,6 +12,7 @@
 #include "model/clsMasterBasket.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
+#include "shell/VersionText.h"
 
 #include <algorithm>
 
@@ -66,12 +69,7 @@ bool BuildNewInstallation(int robots, int positions) {
 bool NewInstallation() {
     auto& hooks = gNewInstallationHooks();
     gRobotsWidth = 0; // "Less than one Position Width"
-    if (hooks.clearInstallation) {
-        hooks.clearInstallation();
-    } else {
-        gNodes().Clear();
-        ResetModelGlobals();
-    }
+    ClearInstallation();
     gLatestRevisionOpen = kTrue;
     Call(hooks.selectFirstProgrammerVersion);
     Call(hooks.enableControls);
@@ -94,7 +92,7 @@ bool NewInstallation() {
             Call(hooks.setPortMenus);
             Call(hooks.populateRotationTimes);
             if (gInstallation) gInstallation->RenameAllChildren(gInstallation, false);
-            Call(hooks.stampFileProducedWith);
+            gFileProducedWith = VersionText(true, false, true);
         }
     }
     Call(hooks.enableControls);

@@ -12,15 +12,12 @@ class ModelObject;
 
 // What the wizard asks of the main window and its neighbours. Empty hooks do nothing.
 struct NewInstallationHooks {
-    // ClearInstallation; empty: the tree is emptied and the model globals reset.
-    std::function<void()> clearInstallation;
     std::function<void()> selectFirstProgrammerVersion; // the version menu's first item
     std::function<void()> enableControls;               // menu states
     // Main picture shown, default places of all objects, basket picture sized.
     std::function<void()> layoutNewInstallation;
     std::function<void()> setPortMenus;          // no users and no ports
     std::function<void()> populateRotationTimes; // the robots' rotation-time menu
-    std::function<void()> stampFileProducedWith; // gFileProducedWith = the version text
     std::function<void()> showProjectSettings;   // modal, only when the installation was built
 };
 NewInstallationHooks& gNewInstallationHooks();

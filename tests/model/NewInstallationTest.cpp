@@ -1,4 +1,5 @@
 #include "model/NewInstallation.h"
+#include "generator/GeneratorOptions.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelTree.h"
 #include "model/PositionIds.h"
@@ -7,6 +8,7 @@
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
 #include "shell/ShellGlobals.h"
+#include "shell/VersionText.h"
 #include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +102,7 @@ TEST_F(NewInstallationTest, TwoRobotsTenPositionsBuildTheTreeWithItsKeys) {
     EXPECT_EQ(t->Text(), QStringLiteral("Template: 0123456789"));
     EXPECT_TRUE(GetAllMasterBaskets().empty());
     EXPECT_TRUE(gLatestRevisionOpen);
+    EXPECT_EQ(gFileProducedWith, VersionText(true, false, true));
     EXPECT_TRUE(settingsShown);
 }
 
