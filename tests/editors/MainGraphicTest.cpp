@@ -190,4 +190,10 @@ TEST_F(ViewsTest, ClickOnTheGraphicSelectsTheObjectInTreeAndMenus) {
     tree->hide();
     main.Click("mnuTree");
     EXPECT_FALSE(tree->isVisible());
+
+    // A project opened after the picture area was hidden (a closed project) shows it again.
+    QWidget* picBox = graphic->parentWidget();
+    picBox->hide();
+    LoadSample();
+    EXPECT_TRUE(picBox->isVisibleTo(&main));
 }

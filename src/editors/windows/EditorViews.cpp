@@ -6,6 +6,7 @@
 #include "model/ClearInstallation.h"
 #include "model/ModelHooks.h"
 #include "model/ModelTree.h"
+#include "model/ProjectTextFile.h"
 #include "platform/ErrorGuard.h"
 #include "shell/FileCommands.h"
 #include "shell/windows/FormHelpers.h"
@@ -13,6 +14,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace orbel {
@@ -36,6 +38,8 @@ public:
         gModelHooks().showInstallationPicture = nullptr;
         gClearInstallationHooks().clearMainPicture = nullptr;
         gFileCommands().hooks.showTree = nullptr;
+        gProjectFileHooks().showMainPicture = nullptr;
+        gProjectFileHooks().refreshAfterLoad = nullptr;
     }
 
     void ShowTree() {
@@ -85,11 +89,27 @@ void AttachEditorViews(frmMain& main, frmTree& tree) {
     auto* graphic = new MainGraphic(picBox);
     layout->addWidget(graphic);
     mainGraphic = graphic;
-    gModelHooks().redrawMain = [graphic] { graphic->Redraw(); };
-    gModelHooks().showInstallationPicture = [graphic](const QString& file) {
-        graphic->SetBackgroundPicture(file);
+    QPointer<MainGraphic> view(graphic);
+    QPointer<QWidget> area(picBox);
+    QPointer<frmTree> treeWindow(&tree);
+    gModelHooks().redrawMain = [view] {
+        if (view) view->Redraw();
     };
-    gClearInstallationHooks().clearMainPicture = [graphic] { graphic->SetBackgroundPicture({}); };
+    gModelHooks().showInstallationPicture = [view](const QString& file) {
+        if (view) view->SetBackgroundPicture(file);
+    };
+    gClearInstallationHooks().clearMainPicture = [view] {
+        if (view) view->SetBackgroundPicture({});
+    };
+    // The project readers hide the picture area while they read and show it when done (also
+    // after a project was closed), then have the views start from the top.
+    gProjectFileHooks().showMainPicture = [area](bool show) {
+        if (area) area->setVisible(show);
+    };
+    gProjectFileHooks().refreshAfterLoad = [view, treeWindow] {
+        if (view) view->Redraw();
+        if (treeWindow) treeWindow->tvwBox()->scrollToTop();
+    };
 
     // The tree window belongs to the main window and starts beside it; a placement stored
     // from an earlier run takes precedence.
@@ -103,12 +123,11 @@ void AttachEditorViews(frmMain& main, frmTree& tree) {
     auto* tie = new EditorViewsTie(main, tree, graphic);
     main.SetCommand(QStringLiteral("mnuTree"), [tie] { tie->ShowTree(); });
     // The file commands show the tree after opening or making a project and hide it on closing.
-    QPointer<frmTree> shown(&tree);
-    gFileCommands().hooks.showTree = [tie, shown](bool show) {
+    gFileCommands().hooks.showTree = [tie, treeWindow](bool show) {
         if (show)
             tie->ShowTree();
-        else if (shown)
-            shown->hide();
+        else if (treeWindow)
+            treeWindow->hide();
     };
     if (gNodes().Count() > 0) tie->NodeInserted(gNodes().Root());
 }
