@@ -258,9 +258,8 @@ void FileCommands::OpenFile(QString& path) {
 
     // The latest revision is offered in Supervisor Mode; whether a newer revision exists
     // also decides below whether database rows of missing objects may go.
-    QString latest;
     if (gSupervisorMode) {
-        latest = LatestRevision(path);
+        const QString latest = LatestRevision(path);
         if (!latest.isEmpty() && RevisionOf(latest) > RevisionOf(path) && !gValidationRunning) {
             const MsgResult answer =
                 MsgBox(Translate(QStringLiteral("This is not the latest revision.")) + kCrLf + path + kCrLf +
@@ -295,7 +294,9 @@ void FileCommands::OpenFile(QString& path) {
 
     gBackupProjectText = gSavedProjectText;
     if (TreeIsEmpty()) return;
-    gLatestRevisionOpen = ToVBool(!latest.isEmpty() && latest.toLower() == gProjectFile.toLower());
+    // Known in every mode: a project opened by an operator may be locked and revised once the
+    // user has entered Supervisor Mode.
+    gLatestRevisionOpen = ToVBool(!newest.isEmpty() && !olderRevision);
     MsgBoxOnce(QString(), QString(), MsgButtons::OK, MsgIcon::None, true);
     Call(hooks.afterLoad);
 

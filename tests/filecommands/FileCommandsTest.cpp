@@ -63,6 +63,36 @@ TEST_F(FileCommandsTest, NewRevisionOfALockedFileIsTheNextNumberUnlocked) {
     EXPECT_FALSE(QFileInfo::exists(Path("Plant.Rev 006.qvg")));
 }
 
+// The program opens the last project before anyone enters Supervisor Mode: whether the file
+// is its latest revision must be known then too, or locking it later tells the user it was
+// already revised and New Revision stays disabled.
+TEST_F(FileCommandsTest, OpenedByAnOperatorTheLatestRevisionCanBeLockedAndRevised) {
+    MakeProject(QStringLiteral("Plant.qvg"));
+    commands.CloseInstallation();
+    QString path = Path("Plant.qvg");
+    commands.OpenFile(path);
+    ASSERT_EQ(gProjectFile, Path("Plant.qvg"));
+    EXPECT_TRUE(gLatestRevisionOpen);
+
+    gSupervisorMode = kTrue;
+    product.prompter.shown.clear();
+    commands.mnuLock_Click();
+    ASSERT_TRUE(gProjectLocked);
+    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Open a new revision if you need to modify it!")))
+        << product.prompter.Texts().join("|").toStdString();
+    EXPECT_FALSE(product.prompter.Saw(QStringLiteral("already been converted")));
+
+    // An older revision opened by an operator is known as such.
+    commands.mnuNewRev_Click();
+    ASSERT_EQ(gProjectFile, Path("Plant.Rev 001.qvg"));
+    commands.CloseInstallation();
+    gSupervisorMode = kFalse;
+    path = Path("Plant.qvg");
+    commands.OpenFile(path);
+    ASSERT_EQ(gProjectFile, Path("Plant.qvg"));
+    EXPECT_FALSE(gLatestRevisionOpen);
+}
+
 TEST_F(FileCommandsTest, OpeningABackupLoadsACopyWithoutDatabase) {
     MakeProject(QStringLiteral("Plant.qvg"));
     BackupTimer backup;
