@@ -181,7 +181,8 @@ protected:
     }
     QAction* Find(const QString& key) const {
         const QString window = key.section(':', 0, 0), id = key.section(':', 1);
-        QMainWindow* w = window == "main" ? static_cast<QMainWindow*>(main) : gTreeWindow();
+        if (window == "main") return main->Item(id); // the menu arrays leave old items to go later
+        QMainWindow* w = gTreeWindow();
         if (!w) return nullptr;
         for (QAction* a : w->findChildren<QAction*>())
             if (a->objectName() == id || (a->objectName().isEmpty() && a->text() == id)) return a;
@@ -207,6 +208,7 @@ protected:
             if (!a) continue;
             const bool hadModel = gNodes().Count() > 0;
             const QString project = gProjectFile;
+            const QString operatorName = gOperator;
             answers.shown.clear();
             std::fprintf(stderr, "[%s] %s (%s)\n", qPrintable(state), qPrintable(next),
                          qPrintable(a->text()));
@@ -252,6 +254,8 @@ protected:
                 if (w != main && w != gTreeWindow() && w->isVisible() && !qobject_cast<QMenu*>(w))
                     std::fprintf(stderr, "    window %s '%s'\n", w->metaObject()->className(),
                                  qPrintable(w->windowTitle()));
+            if (project != gProjectFile) std::fprintf(stderr, "    project %s\n", qPrintable(gProjectFile));
+            if (operatorName != gOperator) std::fprintf(stderr, "    operator '%s'\n", qPrintable(gOperator));
             CloseOtherWindows();
             // A closed project is opened again for the items after it.
             if (GetParam() != SweepState::NoProject && gNodes().Count() == 0) {
