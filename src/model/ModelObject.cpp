@@ -100,6 +100,14 @@ void ModelObject::Remove() {
     RemoveNodeAndDestroy();
 }
 
+ModelObject* ModelObject::CopyCommonSettings(ModelObject* target, bool withImage) const {
+    if (!target) return nullptr;
+    target->SetTyp(Typ());
+    target->SetDescription(Description());
+    if (withImage) target->SetImage(Image());
+    return target;
+}
+
 void ModelObject::RemoveAllChildren() {
     while (ModelObject* first = FirstChild()) {
         first->Remove();

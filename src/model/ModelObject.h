@@ -241,6 +241,9 @@ protected:
     // The steps of Remove after the children are gone: observers, node out of the tree,
     // controls unloaded. Destroys the object when it was in the tree.
     void RemoveNodeAndDestroy();
+    // The CopyObject of most classes: type and description (and the image withImage) into
+    // target; nullptr without target.
+    ModelObject* CopyCommonSettings(ModelObject* target, bool withImage = true) const;
 
     QString typ_;
     QStringList types_;

@@ -282,11 +282,7 @@ void clsAccessory::AddToBasketsCount() {
 }
 
 ModelObject* clsAccessory::CopyObject(ModelObject* target) {
-    if (!target) return nullptr;
-    target->SetTyp(Typ());
-    target->SetDescription(Description());
-    target->SetImage(Image());
-    return target;
+    return CopyCommonSettings(target);
 }
 
 void clsAccessory::Remove() {

@@ -1,7 +1,6 @@
 #include "model/clsBasketCodeReader.h"
 
 #include "model/ImageFiles.h"
-#include "model/ModelHooks.h"
 #include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
 #include "shell/Translate.h"
@@ -113,12 +112,6 @@ void clsBasketCodeReader::PlacePicture() {
                     static_cast<float>(size->height())};
     }
     GraphicChanged();
-}
-
-void clsBasketCodeReader::Remove() {
-    HookMarkObjectRemoved(this);
-    RemoveAllChildren();
-    RemoveNodeAndDestroy();
 }
 
 QString clsBasketCodeReader::MakeData() {

@@ -30,7 +30,6 @@ public:
     void SetStretch(bool stretch);
     void Move(float x, float y, float w, float h) override;
     void Zorder(int pos) override;
-    void Remove() override;
     void RemoveChildren() override { RemoveAllChildren(); }
     QString MakeData() override;
     void ReadData(const QString& rest) override;

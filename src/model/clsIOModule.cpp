@@ -60,10 +60,7 @@ void clsIOModule::SetNode() {
 }
 
 ModelObject* clsIOModule::CopyObject(ModelObject* target) {
-    if (!target) return nullptr;
-    target->SetTyp(Typ());
-    target->SetDescription(Description());
-    return target;
+    return CopyCommonSettings(target, false);
 }
 
 void clsIOModule::Remove() {

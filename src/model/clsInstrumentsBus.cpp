@@ -37,10 +37,7 @@ std::int32_t clsInstrumentsBus::BasketsCount() const {
 }
 
 ModelObject* clsInstrumentsBus::CopyObject(ModelObject* target) {
-    if (!target) return nullptr;
-    target->SetTyp(Typ());
-    target->SetDescription(Description());
-    return target;
+    return CopyCommonSettings(target, false);
 }
 
 void clsInstrumentsBus::Remove() {

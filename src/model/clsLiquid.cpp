@@ -3,7 +3,6 @@
 #include "model/DefaultLooks.h"
 #include "model/ImageFiles.h"
 #include "model/ModelGlobals.h"
-#include "model/ModelHooks.h"
 #include "model/ObjectKinds.h"
 #include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
@@ -127,17 +126,7 @@ void clsLiquid::Zorder(int pos) {
 }
 
 ModelObject* clsLiquid::CopyObject(ModelObject* target) {
-    if (!target) return nullptr;
-    target->SetTyp(Typ());
-    target->SetDescription(Description());
-    target->SetImage(Image());
-    return target;
-}
-
-void clsLiquid::Remove() {
-    HookMarkObjectRemoved(this);
-    RemoveAllChildren();
-    RemoveNodeAndDestroy();
+    return CopyCommonSettings(target);
 }
 
 QString clsLiquid::MakeData() {

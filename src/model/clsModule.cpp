@@ -109,11 +109,7 @@ void clsModule::SetVisible(bool visible) {
 }
 
 ModelObject* clsModule::CopyObject(ModelObject* target) {
-    auto* t = dynamic_cast<clsModule*>(target);
-    if (!t) return nullptr;
-    t->SetTyp(Typ());
-    t->SetDescription(Description());
-    return t;
+    return CopyCommonSettings(dynamic_cast<clsModule*>(target), false);
 }
 
 void clsModule::Move(float x, float y, float w, float h) {

@@ -238,12 +238,7 @@ void clsPanel::Move(float x, float y, float w, float h) {
 }
 
 ModelObject* clsPanel::CopyObject(ModelObject* target) {
-    auto* t = dynamic_cast<clsPanel*>(target);
-    if (!t) return nullptr;
-    t->SetTyp(Typ());
-    t->SetDescription(Description());
-    t->SetImage(Image());
-    return t;
+    return CopyCommonSettings(dynamic_cast<clsPanel*>(target));
 }
 
 void clsPanel::Zorder(int pos) {

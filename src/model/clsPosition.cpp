@@ -432,11 +432,7 @@ void clsPosition::Zorder(int pos) {
 }
 
 ModelObject* clsPosition::CopyObject(ModelObject* target) {
-    if (!target) return nullptr;
-    target->SetTyp(Typ());
-    target->SetDescription(Description());
-    target->SetImage(Image());
-    return target;
+    return CopyCommonSettings(target);
 }
 
 void clsPosition::Remove() {

@@ -291,10 +291,7 @@ void clsRobot::Zorder(int pos) {
 }
 
 ModelObject* clsRobot::CopyObject(ModelObject* target) {
-    if (!target) return nullptr;
-    target->SetTyp(Typ());
-    target->SetDescription(Description());
-    return target;
+    return CopyCommonSettings(target, false);
 }
 
 void clsRobot::RemoveChildren() {

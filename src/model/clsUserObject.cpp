@@ -146,17 +146,7 @@ void clsUserObject::Zorder(int pos) {
 }
 
 ModelObject* clsUserObject::CopyObject(ModelObject* target) {
-    if (!target) return nullptr;
-    target->SetTyp(Typ());
-    target->SetDescription(Description());
-    target->SetImage(Image());
-    return target;
-}
-
-void clsUserObject::Remove() {
-    HookMarkObjectRemoved(this);
-    RemoveAllChildren();
-    RemoveNodeAndDestroy();
+    return CopyCommonSettings(target);
 }
 
 QString clsUserObject::MakeData() {

@@ -37,7 +37,6 @@ public:
     void Move(float x, float y, float w, float h) override;
     void Zorder(int pos) override;
     ModelObject* CopyObject(ModelObject* target) override;
-    void Remove() override;
     void RemoveChildren() override { RemoveAllChildren(); }
     QString MakeData() override;
     void ReadData(const QString& rest) override;
