@@ -264,15 +264,8 @@ void clsAccessory::Move(float x, float y, float w, float h, bool forced) {
 }
 
 void clsAccessory::Zorder(int pos) {
-    GraphicControl* c = control_.get();
-    if (!c) return;
-    if (pos == 1) {
-        c->LabelToBack();
-        c->ImageToBack();
-    } else {
-        c->LabelToFront();
-        c->ImageToFront();
-    }
+    if (!control_) return;
+    ZorderLabelAndImage(control_.get(), pos == 1, ZorderSteps::LabelFirst);
     GraphicChanged();
 }
 

@@ -1,5 +1,6 @@
 #include "model/clsBasketCodeReader.h"
 
+#include "model/EquipmentGraphics.h"
 #include "model/ImageFiles.h"
 #include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
@@ -85,15 +86,8 @@ void clsBasketCodeReader::Move(float x, float y, float w, float h) {
 }
 
 void clsBasketCodeReader::Zorder(int pos) {
-    GraphicControl* c = control_.get();
-    if (!c) return;
-    if (pos == 0) {
-        c->LabelToFront();
-        c->ImageToFront();
-    } else if (pos == 1) {
-        c->LabelToBack();
-        c->ImageToBack();
-    }
+    if (!control_) return;
+    if (pos == 0 || pos == 1) ZorderLabelAndImage(control_.get(), pos == 1, ZorderSteps::LabelFirst);
     GraphicChanged();
 }
 

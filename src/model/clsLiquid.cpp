@@ -113,15 +113,8 @@ void clsLiquid::Move(float, float, float, float) {
 }
 
 void clsLiquid::Zorder(int pos) {
-    GraphicControl* c = control_.get();
-    if (!c) return;
-    if (pos == 1) {
-        c->LabelToBack();
-        c->ImageToBack();
-    } else {
-        c->ImageToFront();
-        c->LabelToFront();
-    }
+    if (!control_) return;
+    ZorderLabelAndImage(control_.get(), pos == 1);
     GraphicChanged();
 }
 

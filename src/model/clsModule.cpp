@@ -1,5 +1,6 @@
 #include "model/clsModule.h"
 
+#include "model/EquipmentGraphics.h"
 #include "model/ModelHooks.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
@@ -136,7 +137,7 @@ void clsModule::SetColor(std::int32_t color) {
 }
 
 void clsModule::Zorder(int pos) {
-    ZorderLabelAndImage(control_.get(), pos);
+    ZorderLabelAndImage(control_.get(), pos != 0);
     GraphicChanged();
 }
 

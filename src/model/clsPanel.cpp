@@ -1,6 +1,7 @@
 #include "model/clsPanel.h"
 
 #include "model/DefaultLooks.h"
+#include "model/EquipmentGraphics.h"
 #include "model/ImageFiles.h"
 #include "model/ModelHooks.h"
 #include "model/ModelQueries.h"
@@ -21,17 +22,6 @@ namespace orbel {
 
 static const ClassRegistration reg{QStringLiteral("Control Panel"),
                                    [] { return std::make_unique<clsPanel>(); }};
-
-void ZorderLabelAndImage(GraphicControl* c, int pos) {
-    if (!c) return;
-    if (pos) {
-        c->LabelToBack();
-        c->ImageToBack();
-    } else {
-        c->ImageToFront();
-        c->LabelToFront();
-    }
-}
 
 void SetLabelAndImageVisible(GraphicControl* c, bool visible, bool& saved, int& backStyle, int& borderStyle) {
     if (!c) return;
@@ -242,7 +232,7 @@ ModelObject* clsPanel::CopyObject(ModelObject* target) {
 }
 
 void clsPanel::Zorder(int pos) {
-    ZorderLabelAndImage(control_.get(), pos);
+    ZorderLabelAndImage(control_.get(), pos != 0);
     GraphicChanged();
 }
 

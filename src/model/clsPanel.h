@@ -70,9 +70,6 @@ private:
     int savedBackStyle_ = 1, savedBorderStyle_ = 1;
 };
 
-// Shared by panels and modules: label and image to the back (label first) or to the front
-// (image first, so that the label stays in front of its picture).
-void ZorderLabelAndImage(GraphicControl* control, int pos);
 // Shared Visible setter of panels and modules: remembers the label's looks the first time;
 // hiding makes the label transparent without border, showing restores it.
 void SetLabelAndImageVisible(GraphicControl* control, bool visible, bool& saved, int& backStyle,

@@ -417,14 +417,9 @@ void clsPosition::MoveTo(float x, float y, float& w, float& h) {
 }
 
 void clsPosition::Zorder(int pos) {
-    GraphicControl* c = control_.get();
-    if (!c) return;
-    if (pos == 1) {
-        c->ImageToBack();
-        c->LabelToBack();
-    } else {
-        c->ImageToFront();
-        c->LabelToFront();
+    if (!control_) return;
+    ZorderLabelAndImage(control_.get(), pos == 1, ZorderSteps::ImageFirst);
+    if (pos != 1) {
         if (ModelObject* liquid = Liquid()) liquid->Zorder(0);
         BringAccessoriesToFront(this);
     }

@@ -78,16 +78,9 @@ void clsSpacer::Move(float x, float y, float w, float h) {
 }
 
 void clsSpacer::Zorder(int pos) {
-    GraphicControl* c = control_.get();
-    if (!c) return;
-    if (pos == 1) {
-        c->ImageToBack();
-        c->LabelToBack();
-    } else {
-        c->ImageToFront();
-        c->LabelToFront();
-        BringAccessoriesToFront(this);
-    }
+    if (!control_) return;
+    ZorderLabelAndImage(control_.get(), pos == 1, ZorderSteps::ImageFirst);
+    if (pos != 1) BringAccessoriesToFront(this);
     GraphicChanged();
 }
 

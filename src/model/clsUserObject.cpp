@@ -133,15 +133,8 @@ void clsUserObject::Move(float x, float y, float w, float h) {
 }
 
 void clsUserObject::Zorder(int pos) {
-    GraphicControl* c = control_.get();
-    if (!c) return;
-    if (pos == 1) {
-        c->LabelToBack();
-        c->ImageToBack();
-    } else {
-        c->ImageToFront();
-        c->LabelToFront();
-    }
+    if (!control_) return;
+    ZorderLabelAndImage(control_.get(), pos == 1);
     GraphicChanged();
 }
 
