@@ -1,5 +1,6 @@
 #include "model/ModelObject.h"
 
+#include "model/EquipmentGraphics.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelHooks.h"
 #include "model/ModelTree.h"
@@ -98,6 +99,30 @@ void ModelObject::Remove() {
     HookMarkObjectRemoved(this);
     RemoveAllChildren();
     RemoveNodeAndDestroy();
+}
+
+void ModelObject::SetControlStretch(bool stretch) {
+    if (!control_) return;
+    control_->Stretch = stretch;
+    GraphicChanged();
+}
+
+void ModelObject::SetControlCaption(const QString& text) {
+    if (!control_) return;
+    control_->Caption = text;
+    GraphicChanged();
+}
+
+void ModelObject::SetControlColor(std::int32_t color) {
+    if (!control_) return;
+    control_->BackColor = color;
+    GraphicChanged();
+}
+
+void ModelObject::SetControlVisible(HiddenLabelStyles& hidden, bool visible) {
+    if (!control_) return;
+    hidden.Apply(*control_, visible);
+    GraphicChanged();
 }
 
 ModelObject* ModelObject::CopyCommonSettings(ModelObject* target, bool withImage) const {

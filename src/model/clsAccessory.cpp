@@ -109,16 +109,6 @@ void clsAccessory::SetVisible(bool visible) {
     GraphicChanged();
 }
 
-void clsAccessory::SetFixed(bool fixed) {
-    if (control_) control_->Fixed = fixed;
-}
-
-void clsAccessory::SetStretch(bool stretch) {
-    if (!control_) return;
-    control_->Stretch = stretch;
-    GraphicChanged();
-}
-
 void clsAccessory::LoadLamp() {
     LampShape shape;
     shape.rect = {control_ ? control_->label.Left : 0, control_ ? control_->label.Top : 0, kLampSize,

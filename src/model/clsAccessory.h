@@ -76,8 +76,8 @@ public:
     void SetBorderstyle(int style);
     QString ActivatedImage() const { return activatedImage_; }
     void SetActivatedImage(const QString& name);
-    bool Stretch() const { return control_ && control_->Stretch; }
-    void SetStretch(bool stretch);
+    bool Stretch() const { return ControlStretch(); }
+    void SetStretch(bool stretch) { SetControlStretch(stretch); }
     // One basket passed: this accessory and every accessory below it count it once.
     void AddToBasketsCount();
     // Moves the graphics; a fixed accessory moves only when forced (or, unforced, only its
@@ -90,10 +90,10 @@ public:
     void SetOperation(double hours) override { operation_ = hours; }
     std::int32_t BasketsCount() const override { return basketsCount_; }
     void SetBasketsCount(std::int32_t count) override { basketsCount_ = count; }
-    bool Visible() const override { return control_ && control_->ImageVisible; }
+    bool Visible() const override { return ControlVisible(); }
     void SetVisible(bool visible) override;
-    bool Fixed() const override { return control_ && control_->Fixed; }
-    void SetFixed(bool fixed) override;
+    bool Fixed() const override { return ControlFixed(); }
+    void SetFixed(bool fixed) override { SetControlFixed(fixed); }
     QString Image() const override { return image_; }
     void SetImage(const QString& name) override;
     std::int32_t Color() const override;

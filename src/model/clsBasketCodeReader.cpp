@@ -47,16 +47,6 @@ void clsBasketCodeReader::SetVisible(bool visible) {
     GraphicChanged();
 }
 
-void clsBasketCodeReader::SetFixed(bool fixed) {
-    if (control_) control_->Fixed = fixed;
-}
-
-void clsBasketCodeReader::SetStretch(bool stretch) {
-    if (!control_) return;
-    control_->Stretch = stretch;
-    GraphicChanged();
-}
-
 void clsBasketCodeReader::SetImage(const QString& name) {
     // Only pictures of the installation's images folder are shown; a name with a folder is
     // reduced to its file name there.

@@ -50,12 +50,6 @@ double clsLiquid::Operation() const {
     return operation_ + ModelObject::Operation();
 }
 
-void clsLiquid::SetVisible(bool visible) {
-    if (!control_) return;
-    hidden_.Apply(*control_, visible);
-    GraphicChanged();
-}
-
 void clsLiquid::SetImage(const QString& name) {
     // Kept as a file of the images folder like every other picture, so that a saved
     // project opens with the same picture.
@@ -68,18 +62,6 @@ void clsLiquid::SetImage(const QString& name) {
         control_->LabelToFront();
     }
     image_ = stored;
-    GraphicChanged();
-}
-
-void clsLiquid::SetCaption(const QString& text) {
-    if (!control_) return;
-    control_->Caption = text;
-    GraphicChanged();
-}
-
-void clsLiquid::SetColor(std::int32_t color) {
-    if (!control_) return;
-    control_->BackColor = color;
     GraphicChanged();
 }
 

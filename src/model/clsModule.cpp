@@ -105,7 +105,7 @@ void clsModule::Remove() {
 }
 
 void clsModule::SetVisible(bool visible) {
-    SetLabelAndImageVisible(control_.get(), visible, looksSaved_, savedBackStyle_, savedBorderStyle_);
+    if (control_) hidden_.Apply(*control_, visible);
     GraphicChanged();
 }
 
@@ -129,11 +129,6 @@ void clsModule::Move(float x, float y, float w, float h) {
             c->Move(cc->label.Left + dx, cc->label.Top + dy, cc->label.Width, cc->label.Height);
     }
     HookRedrawMain();
-}
-
-void clsModule::SetColor(std::int32_t color) {
-    control_->BackColor = color;
-    GraphicChanged();
 }
 
 void clsModule::Zorder(int pos) {

@@ -23,23 +23,6 @@ namespace orbel {
 static const ClassRegistration reg{QStringLiteral("Control Panel"),
                                    [] { return std::make_unique<clsPanel>(); }};
 
-void SetLabelAndImageVisible(GraphicControl* c, bool visible, bool& saved, int& backStyle, int& borderStyle) {
-    if (!c) return;
-    c->ImageVisible = visible;
-    if (!saved) {
-        saved = true;
-        backStyle = c->BackStyle;
-        borderStyle = c->BorderStyle;
-    }
-    if (visible) {
-        c->BackStyle = backStyle;
-        c->BorderStyle = borderStyle;
-    } else {
-        c->BackStyle = 0;
-        c->BorderStyle = 0;
-    }
-}
-
 clsPanel::clsPanel() : ModelObject(kClassName) {
     CreateControl();
     SetTypes(ObjectKindTypes(ClassName()));
@@ -59,11 +42,6 @@ clsPanel::clsPanel() : ModelObject(kClassName) {
 
 std::int32_t clsPanel::BasketsCount() const {
     return Parent() ? Parent()->BasketsCount() : 0;
-}
-
-void clsPanel::SetColor(std::int32_t color) {
-    control_->BackColor = color;
-    GraphicChanged();
 }
 
 double clsPanel::Operation() const {
@@ -144,15 +122,10 @@ clsExtOutput* clsPanel::GetOutput(int number, clsIOModule** module) {
 }
 
 void clsPanel::SetVisible(bool visible) {
-    SetLabelAndImageVisible(control_.get(), visible, looksSaved_, savedBackStyle_, savedBorderStyle_);
+    if (control_) hidden_.Apply(*control_, visible);
     GraphicChanged();
     for (ModelObject* c : Children())
         c->SetVisible(visible);
-}
-
-void clsPanel::SetCaption(const QString& text) {
-    control_->Caption = text;
-    GraphicChanged();
 }
 
 void clsPanel::SetImage(const QString& given) {

@@ -367,28 +367,6 @@ void clsPosition::SetImage(const QString& name) {
     GraphicChanged();
 }
 
-void clsPosition::SetVisible(bool visible) {
-    if (!control_) return;
-    hidden_.Apply(*control_, visible);
-    GraphicChanged();
-}
-
-void clsPosition::SetFixed(bool fixed) {
-    if (control_) control_->Fixed = fixed;
-}
-
-void clsPosition::SetCaption(const QString& text) {
-    if (!control_) return;
-    control_->Caption = text;
-    GraphicChanged();
-}
-
-void clsPosition::SetColor(std::int32_t color) {
-    if (!control_) return;
-    control_->BackColor = color;
-    GraphicChanged();
-}
-
 void clsPosition::Move(float x, float y, float w, float h) {
     MoveTo(x, y, w, h);
 }

@@ -27,30 +27,8 @@ void clsSpacer::SetNode() {
     SetText(Translate(kClassName));
 }
 
-void clsSpacer::SetVisible(bool visible) {
-    if (!control_) return;
-    hidden_.Apply(*control_, visible);
-    GraphicChanged();
-}
-
-void clsSpacer::SetFixed(bool fixed) {
-    if (control_) control_->Fixed = fixed;
-}
-
 void clsSpacer::SetImage(const QString& name) {
     image_ = ApplyBoxPicture(control_.get(), AdoptImageName(name));
-    GraphicChanged();
-}
-
-void clsSpacer::SetCaption(const QString& text) {
-    if (!control_) return;
-    control_->Caption = text;
-    GraphicChanged();
-}
-
-void clsSpacer::SetColor(std::int32_t color) {
-    if (!control_) return;
-    control_->BackColor = color;
     GraphicChanged();
 }
 

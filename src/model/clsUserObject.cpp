@@ -61,22 +61,6 @@ double clsUserObject::Operation() const {
     return operation_ + (gInstallation ? gInstallation->CurrentOperation() : 0.0);
 }
 
-void clsUserObject::SetVisible(bool visible) {
-    if (!control_) return;
-    hidden_.Apply(*control_, visible);
-    GraphicChanged();
-}
-
-void clsUserObject::SetFixed(bool fixed) {
-    if (control_) control_->Fixed = fixed;
-}
-
-void clsUserObject::SetStretch(bool stretch) {
-    if (!control_) return;
-    control_->Stretch = stretch;
-    GraphicChanged();
-}
-
 void clsUserObject::SetImage(const QString& name) {
     const QString stored = AdoptImageName(name);
     const std::optional<QSizeF> picture = stored.isEmpty() ? std::nullopt : PictureSizeTwips(stored);
@@ -103,18 +87,6 @@ void clsUserObject::SetImage(const QString& name) {
             text += QStringLiteral(", ") + position->Text();
         SetText(text);
     }
-    GraphicChanged();
-}
-
-void clsUserObject::SetCaption(const QString& text) {
-    if (!control_) return;
-    control_->Caption = text;
-    GraphicChanged();
-}
-
-void clsUserObject::SetColor(std::int32_t color) {
-    if (!control_) return;
-    control_->BackColor = color;
     GraphicChanged();
 }
 
