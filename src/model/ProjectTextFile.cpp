@@ -14,6 +14,7 @@
 #include "model/ModelTree.h"
 #include "model/ObjectRecords.h"
 #include "model/RecordFields.h"
+#include "model/Revisions.h"
 #include "model/clsAccessory.h"
 #include "model/clsCleaningLine.h"
 #include "model/clsIOModule.h"
@@ -919,9 +920,7 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
             return false;
         }
         // A block enclosed between two Chr(3) marks is no part of the project.
-        const qsizetype a = text.indexOf(QChar(3));
-        const qsizetype b = a >= 0 ? text.indexOf(QChar(3), a + 1) : -1;
-        if (b > a) text.remove(a, b - a + 1);
+        RemoveMarked(text);
     }
 
     ClearInstallation();
