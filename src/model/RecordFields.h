@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace orbel {
@@ -95,6 +96,11 @@ struct RecordHead {
     int present = 0; // how many of the four fields were there
 };
 RecordHead ReadRecordHead(FieldReader& reader);
+// Reads the head of an object record (ReadData) into object: key, type, node text and
+// description in this order, the type through SetTyp or, when given, setType. Returns false
+// and sets nothing when the record holds fewer than the four head fields.
+bool ReadObjectHead(FieldReader& reader, ModelObject& object,
+                    const std::function<void(const QString&)>& setType = nullptr);
 
 // The graphic control fields: four empty fields, left, top, width, height, border style,
 // and for a label its back style and back colour.

@@ -302,12 +302,7 @@ QString clsAccessory::MakeData() {
 
 void clsAccessory::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    SetTyp(head.type);
-    SetText(head.text);
-    SetDescription(head.description);
+    if (!ReadObjectHead(reader, *this)) return;
     const auto count = reader.Next();
     if (!count) return;
     basketsCount_ = WholePart32(*count);

@@ -109,12 +109,8 @@ QString clsBasketCodeReader::MakeData() {
 
 void clsBasketCodeReader::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    SetTyp(head.type); // the type's picture, replaced below by a stored one
-    SetText(head.text);
-    SetDescription(head.description);
+    // The type's picture, replaced below by a stored one.
+    if (!ReadObjectHead(reader, *this)) return;
     const auto count = reader.Next();
     if (!count) return;
     basketsCount_ = WholePart32(*count);

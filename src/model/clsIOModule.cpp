@@ -93,12 +93,7 @@ QString clsIOModule::MakeData() {
 
 void clsIOModule::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    StoreTyp(head.type);
-    SetText(head.text);
-    SetDescription(head.description);
+    if (!ReadObjectHead(reader, *this, [this](const QString& type) { StoreTyp(type); })) return;
 }
 
 int clsExtOutput::ConsecutiveIndex() const {

@@ -114,12 +114,8 @@ QString clsLiquid::MakeData() {
 
 void clsLiquid::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    SetTyp(head.type); // node text and colour of the type, replaced below by the stored ones
-    SetText(head.text);
-    SetDescription(head.description);
+    // Node text and colour of the type, replaced below by the stored ones.
+    if (!ReadObjectHead(reader, *this)) return;
     if (control_) {
         ReadControlData(reader, *control_);
         control_->image = control_->label;

@@ -167,12 +167,7 @@ QString clsModule::MakeData() {
 
 void clsModule::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    SetTyp(head.type);
-    SetText(head.text);
-    SetDescription(head.description);
+    if (!ReadObjectHead(reader, *this)) return;
     ReadControlData(reader, *control_);
     if (const auto f = reader.Next()) SetFixed(FieldFlag(*f));
     if (const auto f = reader.Next()) SetVisible(FieldFlag(*f));

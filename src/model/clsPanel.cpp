@@ -232,12 +232,7 @@ QString clsPanel::MakeData() {
 
 void clsPanel::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    SetTyp(head.type);
-    SetText(head.text);
-    SetDescription(head.description);
+    if (!ReadObjectHead(reader, *this)) return;
     ReadControlData(reader, *control_);
     SetImage(reader.Next().value_or(QString()));
     control_->image = control_->label;

@@ -443,12 +443,7 @@ QString clsPosition::MakeData() {
 
 void clsPosition::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    SetTyp(head.type);
-    SetText(head.text);
-    SetDescription(head.description);
+    if (!ReadObjectHead(reader, *this)) return;
     if (control_) {
         ReadControlData(reader, *control_);
         control_->image = control_->label;

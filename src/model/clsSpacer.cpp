@@ -76,12 +76,7 @@ QString clsSpacer::MakeData() {
 
 void clsSpacer::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    StoreTyp(head.type);
-    SetText(head.text);
-    SetDescription(head.description);
+    if (!ReadObjectHead(reader, *this, [this](const QString& type) { StoreTyp(type); })) return;
     if (control_) {
         ReadControlData(reader, *control_);
         control_->image = {control_->label.Left, control_->label.Top, control_->image.Width,

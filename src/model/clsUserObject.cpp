@@ -125,12 +125,7 @@ QString clsUserObject::MakeData() {
 
 void clsUserObject::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    SetTyp(MapOldType(head.type));
-    SetText(head.text);
-    SetDescription(head.description);
+    if (!ReadObjectHead(reader, *this, [this](const QString& type) { SetTyp(MapOldType(type)); })) return;
     const auto count = reader.Next();
     if (!count) return;
     basketsCount_ = Whole32(*count);
