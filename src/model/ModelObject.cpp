@@ -119,6 +119,12 @@ void ModelObject::SetControlColor(std::int32_t color) {
     GraphicChanged();
 }
 
+void ModelObject::ZorderControl(int pos, ZorderSteps steps) {
+    if (!control_) return;
+    ZorderLabelAndImage(control_.get(), pos == 1, steps);
+    GraphicChanged();
+}
+
 void ModelObject::SetControlVisible(HiddenLabelStyles& hidden, bool visible) {
     if (!control_) return;
     hidden.Apply(*control_, visible);

@@ -140,6 +140,7 @@ private:
 
 class ModelTree;
 class HiddenLabelStyles;
+enum class ZorderSteps;
 
 class ModelObject : public WeakTarget {
 public:
@@ -256,6 +257,8 @@ protected:
     void SetControlStretch(bool stretch);
     void SetControlCaption(const QString& text);
     void SetControlColor(std::int32_t color);
+    // Label and image to the back (pos 1) or to the front (any other) in the given steps.
+    void ZorderControl(int pos, ZorderSteps steps);
     // Shows or hides the picture; the label stays shown with the styles hidden keeps.
     void SetControlVisible(HiddenLabelStyles& hidden, bool visible);
     // The CopyObject of most classes: type and description (and the image withImage) into

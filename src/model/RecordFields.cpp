@@ -107,6 +107,17 @@ bool ReadObjectHead(FieldReader& reader, ModelObject& object,
     return true;
 }
 
+bool ReadControlAndImage(FieldReader& reader, ModelObject& object) {
+    if (GraphicControl* c = object.Control()) {
+        ReadControlData(reader, *c);
+        c->image = c->label;
+    }
+    const auto image = reader.Next();
+    if (!image) return false;
+    object.SetImage(*image);
+    return true;
+}
+
 QString MakeControlData(const GraphicControl& control, bool isLabel) {
     FieldWriter w;
     w.Add(QString()).Add(QString()).Add(QString()).Add(QString());

@@ -108,5 +108,9 @@ QString MakeControlData(const GraphicControl& control, bool isLabel = true);
 // Reads them into the control (the image control takes the label's rectangle too); stops
 // at the first missing field.
 void ReadControlData(FieldReader& reader, GraphicControl& control, bool isLabel = true);
+// The graphic part of a drawn object's record: the control fields into its control (the
+// image control taking the label's place), then the picture field through SetImage. False
+// when the record ends before the picture field.
+bool ReadControlAndImage(FieldReader& reader, ModelObject& object);
 
 } // namespace orbel

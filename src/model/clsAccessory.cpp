@@ -253,12 +253,6 @@ void clsAccessory::Move(float x, float y, float w, float h, bool forced) {
     GraphicChanged();
 }
 
-void clsAccessory::Zorder(int pos) {
-    if (!control_) return;
-    ZorderLabelAndImage(control_.get(), pos == 1, ZorderSteps::LabelFirst);
-    GraphicChanged();
-}
-
 void clsAccessory::AddToBasketsCount() {
     for (ModelObject* o : GetObjectsOfClass(kClassName, this, true))
         o->SetBasketsCount(o->BasketsCount() + 1);

@@ -4,6 +4,7 @@
 // accessory ... Outputs switch it, response objects answer for it in simulation, the
 // logger counts the baskets exposed to it. A lamp is drawn as a round shape.
 
+#include "model/EquipmentGraphics.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelObject.h"
 #include "model/clsResponseObject.h"
@@ -99,7 +100,7 @@ public:
     std::int32_t Color() const override;
     void SetColor(std::int32_t color) override;
     void Move(float x, float y, float w, float h) override { Move(x, y, w, h, false); }
-    void Zorder(int pos) override;
+    void Zorder(int pos) override { ZorderControl(pos, ZorderSteps::LabelFirst); }
     ModelObject* CopyObject(ModelObject* target) override;
     void Remove() override;
     void RemoveChildren() override { RemoveAllChildren(); }

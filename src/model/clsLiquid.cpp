@@ -94,12 +94,6 @@ void clsLiquid::Move(float, float, float, float) {
     GraphicChanged();
 }
 
-void clsLiquid::Zorder(int pos) {
-    if (!control_) return;
-    ZorderLabelAndImage(control_.get(), pos == 1);
-    GraphicChanged();
-}
-
 ModelObject* clsLiquid::CopyObject(ModelObject* target) {
     return CopyCommonSettings(target);
 }
@@ -116,13 +110,7 @@ void clsLiquid::ReadData(const QString& rest) {
     FieldReader reader(rest);
     // Node text and colour of the type, replaced below by the stored ones.
     if (!ReadObjectHead(reader, *this)) return;
-    if (control_) {
-        ReadControlData(reader, *control_);
-        control_->image = control_->label;
-    }
-    const auto image = reader.Next();
-    if (!image) return;
-    SetImage(*image);
+    if (!ReadControlAndImage(reader, *this)) return;
     if (auto f = reader.Next()) SetVisible(FieldFlag(*f));
     GraphicChanged();
 }

@@ -30,7 +30,7 @@ public:
     void SetColor(std::int32_t color) override { SetControlColor(color); }
     // Places the liquid on its position's graphic; the arguments are not used.
     void Move(float x, float y, float w, float h) override;
-    void Zorder(int pos) override;
+    void Zorder(int pos) override { ZorderControl(pos, ZorderSteps::LabelOnTop); }
     ModelObject* CopyObject(ModelObject* target) override;
     QString MakeData() override;
     void ReadData(const QString& rest) override;

@@ -444,13 +444,7 @@ QString clsPosition::MakeData() {
 void clsPosition::ReadData(const QString& rest) {
     FieldReader reader(rest);
     if (!ReadObjectHead(reader, *this)) return;
-    if (control_) {
-        ReadControlData(reader, *control_);
-        control_->image = control_->label;
-    }
-    const auto image = reader.Next();
-    if (!image) return;
-    SetImage(*image);
+    if (!ReadControlAndImage(reader, *this)) return;
     if (auto f = reader.Next()) SetFixed(FieldFlag(*f));
     if (auto f = reader.Next()) SetVisible(FieldFlag(*f));
     if (auto f = reader.Next()) minProcess_ = Whole32(*f);

@@ -104,12 +104,6 @@ void clsUserObject::Move(float x, float y, float w, float h) {
     HookRedrawMain();
 }
 
-void clsUserObject::Zorder(int pos) {
-    if (!control_) return;
-    ZorderLabelAndImage(control_.get(), pos == 1);
-    GraphicChanged();
-}
-
 ModelObject* clsUserObject::CopyObject(ModelObject* target) {
     return CopyCommonSettings(target);
 }
@@ -129,13 +123,7 @@ void clsUserObject::ReadData(const QString& rest) {
     const auto count = reader.Next();
     if (!count) return;
     basketsCount_ = Whole32(*count);
-    if (control_) {
-        ReadControlData(reader, *control_);
-        control_->image = control_->label;
-    }
-    const auto image = reader.Next();
-    if (!image) return;
-    SetImage(*image);
+    if (!ReadControlAndImage(reader, *this)) return;
     if (auto f = reader.Next()) SetVisible(FieldFlag(*f));
     if (auto f = reader.Next()) SetStretch(FieldFlag(*f));
     GraphicChanged();

@@ -35,7 +35,7 @@ public:
     bool Stretch() const { return ControlStretch(); }
     void SetStretch(bool stretch) { SetControlStretch(stretch); }
     void Move(float x, float y, float w, float h) override;
-    void Zorder(int pos) override;
+    void Zorder(int pos) override { ZorderControl(pos, ZorderSteps::LabelOnTop); }
     ModelObject* CopyObject(ModelObject* target) override;
     void RemoveChildren() override { RemoveAllChildren(); }
     QString MakeData() override;
