@@ -4,6 +4,7 @@
 #include "model/ModelGlobals.h"
 #include "model/ModelHooks.h"
 #include "model/ModelTree.h"
+#include "model/OwnedList.h"
 #include "model/clsInstallation.h"
 #include "shell/Translate.h"
 
@@ -177,11 +178,7 @@ ModelObject* ModelObject::Child(int index) const {
 }
 
 std::vector<ModelObject*> ModelObject::Children() const {
-    std::vector<ModelObject*> out;
-    out.reserve(children_.size());
-    for (const auto& c : children_)
-        out.push_back(c.get());
-    return out;
+    return OwnedPointers(children_);
 }
 
 int ModelObject::IndexInParent() const {

@@ -7,6 +7,7 @@
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
 #include "model/ObjectKinds.h"
+#include "model/OwnedList.h"
 #include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
 #include "model/clsInstallation.h"
@@ -55,10 +56,7 @@ clsAccessory::clsAccessory() : ModelObject(kClassName) {
 clsAccessory::~clsAccessory() = default;
 
 std::vector<clsResponseObject*> clsAccessory::ResponseObjects() const {
-    std::vector<clsResponseObject*> out;
-    for (const auto& r : ors_)
-        out.push_back(r.get());
-    return out;
+    return OwnedPointers(ors_);
 }
 
 void clsAccessory::AddResponseObject(std::unique_ptr<clsResponseObject> ro) {
