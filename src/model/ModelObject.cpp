@@ -61,6 +61,8 @@ GraphicControl::GraphicControl() {
 
 GraphicControl::~GraphicControl() {
     ControlIndices().erase(index_);
+    // The selection must not keep pointing at an unloaded control.
+    if (gCurrentControl == this) gCurrentControl = nullptr;
 }
 
 std::vector<int> GraphicControl::IndicesInUse() {

@@ -48,6 +48,8 @@ clsRobot::clsRobot() : ModelObject(kClassName) {
     c->BackStyle = 0;
     c->BorderStyle = 0;
     trolley_.Z = c->LabelZ;
+    // A new robot is idle (state 0): its trolley shows the idle colour from the start.
+    trolley_.BackColor = trolley_.FillColor = Rgb(128, 255, 255);
     RotationTime = 3;
     c->LabelToFront();
     SetTypes(ObjectKindTypes(ClassName()));

@@ -153,9 +153,11 @@ void BuildSampleLine() {
     Coordinate(robotB, 0, 2, 3750.25, dryer, 1, 6100);
     Coordinate(robotB, 1, 1, 0, nullptr, 15, 300);
     Coordinate(robotB, 1, 5, 1100, transfer, 28, 1500);
+    // Coordinates tied to positions fix the position IDs: the line counts as defined.
+    gInstallation->Defined = true;
 
     // A plain layout: the positions in a row, the robots above them, the panel at the left.
-    module->Move(4800, 2800, 3700, 1900);
+    module->Move(5000, 2600, 3600, 2100);
     int k = 0;
     for (clsPosition* p : gLinePositions.Objects()) {
         p->Move(1500.0f + 1200.0f * k, 3000, 1000, 1500);
@@ -167,7 +169,7 @@ void BuildSampleLine() {
             }
         ++k;
     }
-    pump->Move(4850, 2850, 600, 250);
+    pump->Move(5050, 2650, 600, 250);
     robotA->Move(2700, 1200, 1000, 500);
     robotB->Move(7500, 1200, 1000, 500);
     panel->Move(100, 3000, 1200, 1500);

@@ -1,5 +1,7 @@
 #include "shell/windows/ProgramStart.h"
 
+#include "editors/windows/EditorViews.h"
+#include "editors/windows/frmTree.h"
 #include "shell/HelpService.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShortcutTable.h"
@@ -17,6 +19,7 @@ ProgramStartHooks::ProgramStartHooks() = default;
 
 ProgramStartHooks::~ProgramStartHooks() {
     if (start_) delete start_.data();
+    if (tree_ && !tree_->parent()) delete tree_.data();
 }
 
 void ProgramStartHooks::ShowStartWindow() {
@@ -30,9 +33,15 @@ void ProgramStartHooks::CloseStartWindow() {
     if (start_) start_->close();
 }
 
+void ProgramStartHooks::LoadTreeWindow() {
+    // Loaded without being shown: the tree follows the model from the start.
+    if (!tree_) tree_ = new frmTree;
+}
+
 void ProgramStartHooks::ShowMainWindow() {
     main_ = std::make_unique<frmMain>();
     AttachFileMenu(*main_);
+    if (tree_) AttachEditorViews(*main_, *tree_);
     main_->show();
     QApplication::processEvents();
 }

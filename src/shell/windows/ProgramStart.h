@@ -11,6 +11,7 @@ namespace orbel {
 
 class frmMain;
 class frmStart;
+class frmTree;
 
 class ProgramStartHooks : public StartUpHooks {
 public:
@@ -18,6 +19,7 @@ public:
     ~ProgramStartHooks() override;
     void ShowStartWindow() override;
     void CloseStartWindow() override;
+    void LoadTreeWindow() override;
     void ShowMainWindow() override;
     void EnableControls() override;
     void LoginOperator(OperatorTable* table) override;
@@ -29,6 +31,7 @@ public:
 
 private:
     QPointer<frmStart> start_;
+    QPointer<frmTree> tree_; // owned by the main window once that exists
     std::unique_ptr<frmMain> main_;
 };
 

@@ -1,0 +1,199 @@
+#include "ViewsFixture.h"
+
+#include "editors/GraphicShapes.h"
+#include "editors/InstallationTreeModel.h"
+#include "editors/windows/EditorViews.h"
+#include "editors/windows/MainGraphic.h"
+#include "editors/windows/frmTree.h"
+#include "model/clsPosition.h"
+#include "model/clsRobot.h"
+#include "shell/FileCommands.h"
+#include "shell/Folders.h"
+#include "shell/windows/frmMain.h"
+
+#include <QAction>
+#include <QDir>
+#include <QGraphicsItem>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTreeView>
+
+using namespace orbel;
+using orbel::test::ViewsTest;
+
+namespace {
+
+// The rectangle of an object's label item in the scene.
+QRectF LabelRect(const MainGraphic& graphic, const ModelObject* node) {
+    const auto shapes = ShapesOf(*node);
+    const auto items = graphic.ItemsOf(node);
+    for (std::size_t i = 0; i < shapes.size() && i < items.size(); ++i)
+        if (shapes[i].kind == DrawnShape::Label) return items[i]->sceneBoundingRect();
+    return {};
+}
+
+int ObjectItems(const MainGraphic& graphic) {
+    int count = 0;
+    for (QGraphicsItem* item : graphic.Scene()->items())
+        if (item->data(0).isValid()) ++count;
+    return count;
+}
+
+void Click(MainGraphic& graphic, const QPointF& scenePoint) {
+    const QPoint at = graphic.mapFromScene(scenePoint);
+    QMouseEvent press(QEvent::MouseButtonPress, at, graphic.viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(graphic.viewport(), &press);
+}
+
+} // namespace
+
+TEST(GraphicShapes, TwipsAndColoursBecomePixelsAndQtColours) {
+    EXPECT_EQ(PixelRect({1500, 3000, 1000, 1500}), QRectF(100, 200, 1000 / 15.0, 100));
+    EXPECT_EQ(ColorOfCode(0x0000FF), QColor(255, 0, 0)); // red + 256 green + 65536 blue
+    EXPECT_EQ(ColorOfCode(0x9696FF), QColor(255, 150, 150));
+    EXPECT_EQ(ColorOfCode(0xFF0000), QColor(0, 0, 255));
+    EXPECT_EQ(ColorOfCode(static_cast<std::int32_t>(0x80000005u)), QColor(Qt::white)); // a system colour
+}
+
+TEST_F(ViewsTest, GraphicDrawsEveryVisibleObjectAtItsPixelRectangle) {
+    MainGraphic graphic;
+    LoadSample();
+    int expected = 0;
+    for (ModelObject* n : gNodes().Nodes()) {
+        const auto shapes = ShapesOf(*n);
+        expected += static_cast<int>(shapes.size());
+        ASSERT_EQ(graphic.ItemsOf(n).size(), shapes.size()) << qPrintable(n->Text());
+        if (const GraphicControl* c = n->Control(); c && c->Visible) {
+            EXPECT_EQ(LabelRect(graphic, n), PixelRect(c->label)) << qPrintable(n->Text());
+        }
+    }
+    EXPECT_EQ(ObjectItems(graphic), expected);
+    // The sample: ten positions, the panel and the module drawn as boxes; each robot a
+    // trolley in the idle colour behind its label.
+    ModelObject* loading = Node("Loading");
+    EXPECT_EQ(LabelRect(graphic, loading), QRectF(100, 200, 1000 / 15.0, 100));
+    clsRobot* robot = gRobots.Objects().front();
+    ASSERT_EQ(graphic.ItemsOf(robot).size(), 2u);
+    EXPECT_EQ(ShapesOf(*robot).front().kind, DrawnShape::Trolley);
+    EXPECT_EQ(ShapesOf(*robot).front().back, QColor(128, 255, 255));
+
+    // A graphic made after the opening draws the same.
+    MainGraphic late;
+    EXPECT_EQ(ObjectItems(late), expected);
+
+    // Stacking: a liquid lies on its tank, the tank on the module.
+    ModelObject* liquid = NodeOfClass("Liquid");
+    ModelObject* tank = liquid->Parent();
+    const QRectF liquidBox = PixelRect(liquid->Control()->label);
+    EXPECT_EQ(graphic.ObjectAt(liquidBox.center() + QPointF(0, liquidBox.height() / 4)), liquid);
+    EXPECT_EQ(graphic.ObjectAt(PixelRect(tank->Control()->label).topLeft() + QPointF(3, 3)), tank);
+    EXPECT_EQ(graphic.ObjectAt(PixelRect(loading->Control()->label).center()), loading);
+    EXPECT_EQ(graphic.ObjectAt(QPointF(2, 2)), nullptr);
+    ModelObject* module = NodeOfClass("Module");
+    const QRectF moduleBox = PixelRect(module->Control()->label);
+    EXPECT_EQ(graphic.ObjectAt(moduleBox.bottomRight() - QPointF(2, 2)), module);
+
+    // Changes of the model reach the drawing.
+    loading->Move(3000, 6000, 900, 1200);
+    EXPECT_EQ(LabelRect(graphic, loading), QRectF(200, 400, 60, 80));
+    loading->SetVisible(false); // a position without picture keeps its caption label, transparent
+    EXPECT_FALSE(ShapesOf(*loading).front().opaque);
+    const int beforeRemoval = ObjectItems(graphic);
+    int tankItems = 0;
+    tank->Walk([&](ModelObject* n) { tankItems += static_cast<int>(graphic.ItemsOf(n).size()); });
+    tank->Remove();
+    EXPECT_EQ(ObjectItems(graphic), beforeRemoval - tankItems);
+    ClearInstallation();
+    EXPECT_EQ(ObjectItems(graphic), 0);
+    EXPECT_TRUE(graphic.Scene()->items().isEmpty());
+}
+
+TEST_F(ViewsTest, GraphicShowsAPictureOfTheImagesFolderOnlyWhenTheFileExists) {
+    MainGraphic graphic;
+    LoadSample();
+    ASSERT_TRUE(QDir().mkpath(InstallationPath() + "/Images"));
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(InstallationPath() + "/Images/Tank.png"));
+    auto* tank = dynamic_cast<clsPosition*>(Node("Tank"));
+    ASSERT_NE(tank, nullptr);
+    tank->SetImage("Tank.png");
+    const auto shapes = ShapesOf(*tank);
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[1].kind, DrawnShape::Image);
+    auto* item = dynamic_cast<QGraphicsPixmapItem*>(graphic.ItemsOf(tank).at(1));
+    ASSERT_NE(item, nullptr);
+    // A position stretches its picture over its box, in front of its now transparent label.
+    EXPECT_EQ(item->sceneBoundingRect().size().toSize(), PixelRect(tank->Control()->image).size().toSize());
+    EXPECT_GT(item->zValue(), graphic.ItemsOf(tank).at(0)->zValue());
+
+    QFile::remove(InstallationPath() + "/Images/Tank.png");
+    graphic.Redraw();
+    EXPECT_EQ(graphic.ItemsOf(tank).size(), 1u) << "a missing file draws no picture";
+}
+
+TEST_F(ViewsTest, ClickOnTheGraphicSelectsTheObjectInTreeAndMenus) {
+    frmMain main;
+    auto* tree = new frmTree;
+    AttachEditorViews(main, *tree);
+    MainGraphic* graphic = gMainGraphic();
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->parentWidget()->objectName(), "picBox");
+    main.show();
+    LoadSample();
+    QApplication::processEvents();
+    EXPECT_TRUE(tree->isVisible()) << "an opened installation shows the tree window";
+    EXPECT_EQ(tree->parentWidget(), &main);
+
+    // A click on an accessory: the tree shows its row, the status panel its name, and the
+    // menus follow the selection.
+    ModelObject* accessory = NodeOfClass("Accessory");
+    Click(*graphic, PixelRect(accessory->Control()->label).center());
+    EXPECT_EQ(gCurrentNode.get(), accessory);
+    EXPECT_EQ(gCurrentControl, accessory->Control());
+    EXPECT_EQ(tree->tvwBox()->currentIndex().data().toString(), accessory->Text());
+    EXPECT_EQ(main.Panel("Source")->text(), accessory->Text());
+    EXPECT_TRUE(main.Item("mnuRegisterActivation")->isVisible());
+
+    // The bare graphic clears the selection; the panel names the installation.
+    Click(*graphic, QPointF(2, 2));
+    EXPECT_EQ(gCurrentNode.get(), nullptr);
+    EXPECT_EQ(gCurrentControl, nullptr);
+    EXPECT_EQ(main.Panel("Source")->text(), gNodes().Root()->Text());
+    EXPECT_FALSE(main.Item("mnuRegisterActivation")->isVisible());
+    EXPECT_FALSE(tree->tvwBox()->selectionModel()->hasSelection());
+
+    // A row chosen in the tree window frames its object on the graphic.
+    const int before = static_cast<int>(graphic->Scene()->items().size());
+    ModelObject* loading = Node("Loading");
+    tree->tvwBox()->setCurrentIndex(tree->Model()->IndexOf(loading));
+    EXPECT_EQ(gCurrentNode.get(), loading);
+    EXPECT_EQ(main.Panel("Source")->text(), "Loading");
+    EXPECT_EQ(static_cast<int>(graphic->Scene()->items().size()), before + 1);
+
+    // "Show Installation Tree" shows the window again, but only while there is a tree.
+    tree->close();
+    EXPECT_FALSE(tree->isVisible());
+    main.Click("mnuTree");
+    EXPECT_TRUE(tree->isVisible());
+    // Closing a project hides it; opening or making one shows it.
+    ASSERT_TRUE(gFileCommands().hooks.showTree);
+    gFileCommands().hooks.showTree(false);
+    EXPECT_FALSE(tree->isVisible());
+    gFileCommands().hooks.showTree(true);
+    EXPECT_TRUE(tree->isVisible());
+    ClearInstallation();
+    tree->hide();
+    main.Click("mnuTree");
+    EXPECT_FALSE(tree->isVisible());
+
+    // A project opened after the picture area was hidden (a closed project) shows it again.
+    QWidget* picBox = graphic->parentWidget();
+    picBox->hide();
+    LoadSample();
+    EXPECT_TRUE(picBox->isVisibleTo(&main));
+}
