@@ -31,6 +31,18 @@ QString ApplyBoxPicture(GraphicControl* control, const QString& name) {
     return loaded ? name : QString();
 }
 
+void ZorderLabelAndImage(GraphicControl* c, bool toBack, ZorderSteps steps) {
+    if (!c) return;
+    const bool labelFirst = toBack ? steps != ZorderSteps::ImageFirst : steps == ZorderSteps::LabelFirst;
+    if (labelFirst) {
+        toBack ? c->LabelToBack() : c->LabelToFront();
+        toBack ? c->ImageToBack() : c->ImageToFront();
+    } else {
+        toBack ? c->ImageToBack() : c->ImageToFront();
+        toBack ? c->LabelToBack() : c->LabelToFront();
+    }
+}
+
 void ShiftChildControls(ModelObject* parent, const QStringList& classes, float dx, float dy) {
     for (ModelObject* child : parent->Children()) {
         if (!classes.contains(child->ClassName())) continue;

@@ -30,6 +30,17 @@ private:
 // Returns the name to store ("" when the picture did not load).
 QString ApplyBoxPicture(GraphicControl* control, const QString& name);
 
+// The order in which Zorder moves the label and the image control; the element moved second
+// ends outermost.
+enum class ZorderSteps {
+    LabelOnTop, // back: label, image; front: image, label (panels, modules, liquids, user objects)
+    ImageFirst, // back: image, label; front: image, label (positions, spacers)
+    LabelFirst, // back: label, image; front: label, image (accessories)
+};
+// Sends the label and image control to the back (toBack) or brings them to the front.
+// Nothing without a control.
+void ZorderLabelAndImage(GraphicControl* control, bool toBack, ZorderSteps steps = ZorderSteps::LabelOnTop);
+
 // Moves every direct child of one of the classes by the offset, keeping its size.
 void ShiftChildControls(ModelObject* parent, const QStringList& classes, float dx, float dy);
 // Brings every accessory at any level below node to the front.

@@ -1,8 +1,10 @@
 #include "model/ModelObject.h"
 
+#include "model/EquipmentGraphics.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelHooks.h"
 #include "model/ModelTree.h"
+#include "model/OwnedList.h"
 #include "model/clsInstallation.h"
 #include "shell/Translate.h"
 
@@ -102,6 +104,44 @@ void ModelObject::Remove() {
     RemoveNodeAndDestroy();
 }
 
+void ModelObject::SetControlStretch(bool stretch) {
+    if (!control_) return;
+    control_->Stretch = stretch;
+    GraphicChanged();
+}
+
+void ModelObject::SetControlCaption(const QString& text) {
+    if (!control_) return;
+    control_->Caption = text;
+    GraphicChanged();
+}
+
+void ModelObject::SetControlColor(std::int32_t color) {
+    if (!control_) return;
+    control_->BackColor = color;
+    GraphicChanged();
+}
+
+void ModelObject::ZorderControl(int pos, ZorderSteps steps) {
+    if (!control_) return;
+    ZorderLabelAndImage(control_.get(), pos == 1, steps);
+    GraphicChanged();
+}
+
+void ModelObject::SetControlVisible(HiddenLabelStyles& hidden, bool visible) {
+    if (!control_) return;
+    hidden.Apply(*control_, visible);
+    GraphicChanged();
+}
+
+ModelObject* ModelObject::CopyCommonSettings(ModelObject* target, bool withImage) const {
+    if (!target) return nullptr;
+    target->SetTyp(Typ());
+    target->SetDescription(Description());
+    if (withImage) target->SetImage(Image());
+    return target;
+}
+
 void ModelObject::RemoveAllChildren() {
     while (ModelObject* first = FirstChild()) {
         first->Remove();
@@ -140,11 +180,7 @@ ModelObject* ModelObject::Child(int index) const {
 }
 
 std::vector<ModelObject*> ModelObject::Children() const {
-    std::vector<ModelObject*> out;
-    out.reserve(children_.size());
-    for (const auto& c : children_)
-        out.push_back(c.get());
-    return out;
+    return OwnedPointers(children_);
 }
 
 int ModelObject::IndexInParent() const {

@@ -139,6 +139,8 @@ private:
 // ---------------------------------------------------------------------------------------
 
 class ModelTree;
+class HiddenLabelStyles;
+enum class ZorderSteps;
 
 class ModelObject : public WeakTarget {
 public:
@@ -241,6 +243,27 @@ protected:
     // The steps of Remove after the children are gone: observers, node out of the tree,
     // controls unloaded. Destroys the object when it was in the tree.
     void RemoveNodeAndDestroy();
+    // Graphic members of the classes whose graphic state is their control: none / nothing
+    // without a control. The setters tell the observers, except SetControlFixed (pinning
+    // changes nothing drawn).
+    bool ControlVisible() const { return control_ && control_->ImageVisible; }
+    bool ControlFixed() const { return control_ && control_->Fixed; }
+    bool ControlStretch() const { return control_ && control_->Stretch; }
+    QString ControlCaption() const { return control_ ? control_->Caption : QString(); }
+    std::int32_t ControlColor() const { return control_ ? control_->BackColor : 0; }
+    void SetControlFixed(bool fixed) {
+        if (control_) control_->Fixed = fixed;
+    }
+    void SetControlStretch(bool stretch);
+    void SetControlCaption(const QString& text);
+    void SetControlColor(std::int32_t color);
+    // Label and image to the back (pos 1) or to the front (any other) in the given steps.
+    void ZorderControl(int pos, ZorderSteps steps);
+    // Shows or hides the picture; the label stays shown with the styles hidden keeps.
+    void SetControlVisible(HiddenLabelStyles& hidden, bool visible);
+    // The CopyObject of most classes: type and description (and the image withImage) into
+    // target; nullptr without target.
+    ModelObject* CopyCommonSettings(ModelObject* target, bool withImage = true) const;
 
     QString typ_;
     QStringList types_;

@@ -3,6 +3,7 @@
 #include "model/DefaultLooks.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
+#include "model/OwnedList.h"
 
 #include <algorithm>
 
@@ -143,10 +144,7 @@ ModelObject* ModelTree::Root() const {
 }
 
 std::vector<ModelObject*> ModelTree::TopLevel() const {
-    std::vector<ModelObject*> out;
-    for (const auto& r : roots_)
-        out.push_back(r.get());
-    return out;
+    return OwnedPointers(roots_);
 }
 
 ModelObject* ModelTree::FindByKey(const QString& key) const {

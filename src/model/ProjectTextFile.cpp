@@ -14,6 +14,7 @@
 #include "model/ModelTree.h"
 #include "model/ObjectRecords.h"
 #include "model/RecordFields.h"
+#include "model/Revisions.h"
 #include "model/clsAccessory.h"
 #include "model/clsCleaningLine.h"
 #include "model/clsIOModule.h"
@@ -671,8 +672,9 @@ void ReadResponses(const ProjectText& p) {
     int failed = 0;
     for (const QString& line : p.Section(newer ? hdr::NewResponses : hdr::AllResponses, TailHeaders())) {
         if (!line.contains(kEsc)) continue;
-        const QStringList f = Fields(line);
-        if (f.size() < 10) continue; // nothing after the owner
+        QStringList f = Fields(line);
+        if (f.size() < 3 || f[2].isEmpty()) continue; // nothing after the owner
+        while (f.size() < 11) f << QString();            // missing fields read as 0
         auto* robot = ObjectByKey<clsRobot>(f[0]);
         auto ro = std::make_unique<clsResponseObject>();
         auto* accessory = ObjectByKey<clsAccessory>(f[2]);
@@ -684,7 +686,7 @@ void ReadResponses(const ProjectText& p) {
         ro->OL = FieldFlag(f[6]);
         ro->OH = FieldFlag(f[7]);
         ro->Timer = std::round(Val(f[8]) * 86400.0) / 86400.0; // whole seconds
-        ro->UserDefined = f.size() >= 11 ? FieldFlag(f[9]) : true;
+        ro->UserDefined = f[9].isEmpty() ? true : FieldFlag(f[9]); // older files lack it
         ro->Robot = robot;
         InputBase* input = InputByNumber(ro->InputIndex, robot);
         ro->InputO = input;
@@ -698,14 +700,17 @@ void ReadResponses(const ProjectText& p) {
     }
     if (failed == 0 || gValidationRunning) return;
     const QString name = Translate(QStringLiteral("Response Objects"));
-    auto caption = [](const std::function<QString()>& f) { return f ? f() : QString(); };
+    // The menus named in the message; their captions when the main window gives them.
+    auto caption = [](const std::function<QString()>& f, const char* fallback) {
+        return f ? f() : Translate(QString::fromLatin1(fallback));
+    };
     const QString text = QStringLiteral("There were errors loading response objects.") + kCrLf +
                          QString::number(failed) + QLatin1Char(' ') + name +
                          QStringLiteral(" were not loaded.") + kCrLf +
                          QString::number(failed + gResponseObjects.Count()) + QLatin1Char(' ') + name +
                          QStringLiteral(" were defined.") + kCrLf + kCrLf + QStringLiteral("Choose: ") +
-                         caption(gProjectFileHooks().makeResponseCaption) + QStringLiteral(" (") +
-                         caption(gProjectFileHooks().simulationCaption) + QLatin1Char(')');
+                         caption(gProjectFileHooks().makeResponseCaption, "Create Response Objects") + QStringLiteral(" (") +
+                         caption(gProjectFileHooks().simulationCaption, "Simulation") + QLatin1Char(')');
     MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation,
            Translate(QStringLiteral("Error")) + QStringLiteral(" - ") + name);
 }
@@ -919,9 +924,7 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
             return false;
         }
         // A block enclosed between two Chr(3) marks is no part of the project.
-        const qsizetype a = text.indexOf(QChar(3));
-        const qsizetype b = a >= 0 ? text.indexOf(QChar(3), a + 1) : -1;
-        if (b > a) text.remove(a, b - a + 1);
+        RemoveMarked(text);
     }
 
     ClearInstallation();

@@ -93,6 +93,31 @@ RecordHead ReadRecordHead(FieldReader& reader) {
     return head;
 }
 
+bool ReadObjectHead(FieldReader& reader, ModelObject& object,
+                    const std::function<void(const QString&)>& setType) {
+    const RecordHead head = ReadRecordHead(reader);
+    if (head.present < 4) return false;
+    object.SetKey(head.key);
+    if (setType)
+        setType(head.type);
+    else
+        object.SetTyp(head.type);
+    object.SetText(head.text);
+    object.SetDescription(head.description);
+    return true;
+}
+
+bool ReadControlAndImage(FieldReader& reader, ModelObject& object) {
+    if (GraphicControl* c = object.Control()) {
+        ReadControlData(reader, *c);
+        c->image = c->label;
+    }
+    const auto image = reader.Next();
+    if (!image) return false;
+    object.SetImage(*image);
+    return true;
+}
+
 QString MakeControlData(const GraphicControl& control, bool isLabel) {
     FieldWriter w;
     w.Add(QString()).Add(QString()).Add(QString()).Add(QString());

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace orbel {
@@ -95,6 +96,11 @@ struct RecordHead {
     int present = 0; // how many of the four fields were there
 };
 RecordHead ReadRecordHead(FieldReader& reader);
+// Reads the head of an object record (ReadData) into object: key, type, node text and
+// description in this order, the type through SetTyp or, when given, setType. Returns false
+// and sets nothing when the record holds fewer than the four head fields.
+bool ReadObjectHead(FieldReader& reader, ModelObject& object,
+                    const std::function<void(const QString&)>& setType = nullptr);
 
 // The graphic control fields: four empty fields, left, top, width, height, border style,
 // and for a label its back style and back colour.
@@ -102,5 +108,9 @@ QString MakeControlData(const GraphicControl& control, bool isLabel = true);
 // Reads them into the control (the image control takes the label's rectangle too); stops
 // at the first missing field.
 void ReadControlData(FieldReader& reader, GraphicControl& control, bool isLabel = true);
+// The graphic part of a drawn object's record: the control fields into its control (the
+// image control taking the label's place), then the picture field through SetImage. False
+// when the record ends before the picture field.
+bool ReadControlAndImage(FieldReader& reader, ModelObject& object);
 
 } // namespace orbel

@@ -7,6 +7,7 @@
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
 #include "model/ObjectKinds.h"
+#include "model/OwnedList.h"
 #include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
 #include "model/clsInstallation.h"
@@ -55,10 +56,7 @@ clsAccessory::clsAccessory() : ModelObject(kClassName) {
 clsAccessory::~clsAccessory() = default;
 
 std::vector<clsResponseObject*> clsAccessory::ResponseObjects() const {
-    std::vector<clsResponseObject*> out;
-    for (const auto& r : ors_)
-        out.push_back(r.get());
-    return out;
+    return OwnedPointers(ors_);
 }
 
 void clsAccessory::AddResponseObject(std::unique_ptr<clsResponseObject> ro) {
@@ -106,16 +104,6 @@ void clsAccessory::SetVisible(bool visible) {
     // The label stays shown; hidden it is transparent and without border.
     control_->BackStyle = visible ? backstyle_ : 0;
     control_->BorderStyle = visible ? borderstyle_ : 0;
-    GraphicChanged();
-}
-
-void clsAccessory::SetFixed(bool fixed) {
-    if (control_) control_->Fixed = fixed;
-}
-
-void clsAccessory::SetStretch(bool stretch) {
-    if (!control_) return;
-    control_->Stretch = stretch;
     GraphicChanged();
 }
 
@@ -263,30 +251,13 @@ void clsAccessory::Move(float x, float y, float w, float h, bool forced) {
     GraphicChanged();
 }
 
-void clsAccessory::Zorder(int pos) {
-    GraphicControl* c = control_.get();
-    if (!c) return;
-    if (pos == 1) {
-        c->LabelToBack();
-        c->ImageToBack();
-    } else {
-        c->LabelToFront();
-        c->ImageToFront();
-    }
-    GraphicChanged();
-}
-
 void clsAccessory::AddToBasketsCount() {
     for (ModelObject* o : GetObjectsOfClass(kClassName, this, true))
         o->SetBasketsCount(o->BasketsCount() + 1);
 }
 
 ModelObject* clsAccessory::CopyObject(ModelObject* target) {
-    if (!target) return nullptr;
-    target->SetTyp(Typ());
-    target->SetDescription(Description());
-    target->SetImage(Image());
-    return target;
+    return CopyCommonSettings(target);
 }
 
 void clsAccessory::Remove() {
@@ -323,12 +294,7 @@ QString clsAccessory::MakeData() {
 
 void clsAccessory::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    SetTyp(head.type);
-    SetText(head.text);
-    SetDescription(head.description);
+    if (!ReadObjectHead(reader, *this)) return;
     const auto count = reader.Next();
     if (!count) return;
     basketsCount_ = WholePart32(*count);

@@ -4,6 +4,7 @@
 // accessory ... Outputs switch it, response objects answer for it in simulation, the
 // logger counts the baskets exposed to it. A lamp is drawn as a round shape.
 
+#include "model/EquipmentGraphics.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelObject.h"
 #include "model/clsResponseObject.h"
@@ -76,8 +77,8 @@ public:
     void SetBorderstyle(int style);
     QString ActivatedImage() const { return activatedImage_; }
     void SetActivatedImage(const QString& name);
-    bool Stretch() const { return control_ && control_->Stretch; }
-    void SetStretch(bool stretch);
+    bool Stretch() const { return ControlStretch(); }
+    void SetStretch(bool stretch) { SetControlStretch(stretch); }
     // One basket passed: this accessory and every accessory below it count it once.
     void AddToBasketsCount();
     // Moves the graphics; a fixed accessory moves only when forced (or, unforced, only its
@@ -90,16 +91,16 @@ public:
     void SetOperation(double hours) override { operation_ = hours; }
     std::int32_t BasketsCount() const override { return basketsCount_; }
     void SetBasketsCount(std::int32_t count) override { basketsCount_ = count; }
-    bool Visible() const override { return control_ && control_->ImageVisible; }
+    bool Visible() const override { return ControlVisible(); }
     void SetVisible(bool visible) override;
-    bool Fixed() const override { return control_ && control_->Fixed; }
-    void SetFixed(bool fixed) override;
+    bool Fixed() const override { return ControlFixed(); }
+    void SetFixed(bool fixed) override { SetControlFixed(fixed); }
     QString Image() const override { return image_; }
     void SetImage(const QString& name) override;
     std::int32_t Color() const override;
     void SetColor(std::int32_t color) override;
     void Move(float x, float y, float w, float h) override { Move(x, y, w, h, false); }
-    void Zorder(int pos) override;
+    void Zorder(int pos) override { ZorderControl(pos, ZorderSteps::LabelFirst); }
     ModelObject* CopyObject(ModelObject* target) override;
     void Remove() override;
     void RemoveChildren() override { RemoveAllChildren(); }

@@ -1,7 +1,7 @@
 #include "model/clsBasketCodeReader.h"
 
+#include "model/EquipmentGraphics.h"
 #include "model/ImageFiles.h"
-#include "model/ModelHooks.h"
 #include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
 #include "shell/Translate.h"
@@ -47,16 +47,6 @@ void clsBasketCodeReader::SetVisible(bool visible) {
     GraphicChanged();
 }
 
-void clsBasketCodeReader::SetFixed(bool fixed) {
-    if (control_) control_->Fixed = fixed;
-}
-
-void clsBasketCodeReader::SetStretch(bool stretch) {
-    if (!control_) return;
-    control_->Stretch = stretch;
-    GraphicChanged();
-}
-
 void clsBasketCodeReader::SetImage(const QString& name) {
     // Only pictures of the installation's images folder are shown; a name with a folder is
     // reduced to its file name there.
@@ -86,15 +76,8 @@ void clsBasketCodeReader::Move(float x, float y, float w, float h) {
 }
 
 void clsBasketCodeReader::Zorder(int pos) {
-    GraphicControl* c = control_.get();
-    if (!c) return;
-    if (pos == 0) {
-        c->LabelToFront();
-        c->ImageToFront();
-    } else if (pos == 1) {
-        c->LabelToBack();
-        c->ImageToBack();
-    }
+    if (!control_) return;
+    if (pos == 0 || pos == 1) ZorderLabelAndImage(control_.get(), pos == 1, ZorderSteps::LabelFirst);
     GraphicChanged();
 }
 
@@ -115,12 +98,6 @@ void clsBasketCodeReader::PlacePicture() {
     GraphicChanged();
 }
 
-void clsBasketCodeReader::Remove() {
-    HookMarkObjectRemoved(this);
-    RemoveAllChildren();
-    RemoveNodeAndDestroy();
-}
-
 QString clsBasketCodeReader::MakeData() {
     QString record = MakeRecordHead(*this, kClassName, Typ());
     record += FieldWriter().Add(static_cast<qint64>(basketsCount_)).Text();
@@ -132,12 +109,8 @@ QString clsBasketCodeReader::MakeData() {
 
 void clsBasketCodeReader::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    SetTyp(head.type); // the type's picture, replaced below by a stored one
-    SetText(head.text);
-    SetDescription(head.description);
+    // The type's picture, replaced below by a stored one.
+    if (!ReadObjectHead(reader, *this)) return;
     const auto count = reader.Next();
     if (!count) return;
     basketsCount_ = WholePart32(*count);

@@ -20,17 +20,16 @@ public:
     void SetNode() override;
     std::int32_t BasketsCount() const override { return basketsCount_; }
     void SetBasketsCount(std::int32_t count) override { basketsCount_ = count; }
-    bool Visible() const override { return control_ && control_->ImageVisible; }
+    bool Visible() const override { return ControlVisible(); }
     void SetVisible(bool visible) override;
-    bool Fixed() const override { return control_ && control_->Fixed; }
-    void SetFixed(bool fixed) override;
+    bool Fixed() const override { return ControlFixed(); }
+    void SetFixed(bool fixed) override { SetControlFixed(fixed); }
     QString Image() const override { return mImage_; }
     void SetImage(const QString& name) override;
-    bool Stretch() const { return control_ && control_->Stretch; }
-    void SetStretch(bool stretch);
+    bool Stretch() const { return ControlStretch(); }
+    void SetStretch(bool stretch) { SetControlStretch(stretch); }
     void Move(float x, float y, float w, float h) override;
     void Zorder(int pos) override;
-    void Remove() override;
     void RemoveChildren() override { RemoveAllChildren(); }
     QString MakeData() override;
     void ReadData(const QString& rest) override;

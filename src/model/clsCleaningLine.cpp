@@ -135,12 +135,7 @@ QString clsCleaningLine::MakeData() {
 
 void clsCleaningLine::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    SetTyp(head.type);
-    SetText(head.text);
-    SetDescription(head.description);
+    if (!ReadObjectHead(reader, *this)) return;
     if (const auto f = reader.Next()) basketCodePosition_ = static_cast<int>(Val(*f));
 }
 

@@ -1,6 +1,7 @@
 #include "model/clsIOModule.h"
 
 #include "model/ModelHooks.h"
+#include "model/OwnedList.h"
 #include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
 #include "shell/Translate.h"
@@ -27,27 +28,19 @@ clsIOModule::clsIOModule() : ModelObject(kClassName) {
 clsIOModule::~clsIOModule() = default;
 
 clsExtInput* clsIOModule::Input(int b) const {
-    return b >= 1 && b <= static_cast<int>(inputs_.size()) ? inputs_[static_cast<std::size_t>(b - 1)].get()
-                                                           : nullptr;
+    return OwnedAt(inputs_, b);
 }
 
 clsExtOutput* clsIOModule::Output(int b) const {
-    return b >= 1 && b <= static_cast<int>(outputs_.size()) ? outputs_[static_cast<std::size_t>(b - 1)].get()
-                                                            : nullptr;
+    return OwnedAt(outputs_, b);
 }
 
 std::vector<clsExtInput*> clsIOModule::Inputs() const {
-    std::vector<clsExtInput*> out;
-    for (const auto& i : inputs_)
-        out.push_back(i.get());
-    return out;
+    return OwnedPointers(inputs_);
 }
 
 std::vector<clsExtOutput*> clsIOModule::Outputs() const {
-    std::vector<clsExtOutput*> out;
-    for (const auto& o : outputs_)
-        out.push_back(o.get());
-    return out;
+    return OwnedPointers(outputs_);
 }
 
 void clsIOModule::SetTyp(const QString& value) {
@@ -60,10 +53,7 @@ void clsIOModule::SetNode() {
 }
 
 ModelObject* clsIOModule::CopyObject(ModelObject* target) {
-    if (!target) return nullptr;
-    target->SetTyp(Typ());
-    target->SetDescription(Description());
-    return target;
+    return CopyCommonSettings(target, false);
 }
 
 void clsIOModule::Remove() {
@@ -96,12 +86,7 @@ QString clsIOModule::MakeData() {
 
 void clsIOModule::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    StoreTyp(head.type);
-    SetText(head.text);
-    SetDescription(head.description);
+    if (!ReadObjectHead(reader, *this, [this](const QString& type) { StoreTyp(type); })) return;
 }
 
 int clsExtOutput::ConsecutiveIndex() const {

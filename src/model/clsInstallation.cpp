@@ -200,12 +200,7 @@ QString clsInstallation::MakeData() {
 
 void clsInstallation::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    SetTyp(head.type);
-    SetText(head.text);
-    SetDescription(head.description);
+    if (!ReadObjectHead(reader, *this)) return;
     const auto picture = reader.Next();
     if (!picture) return;
     SetPicturePath(*picture);

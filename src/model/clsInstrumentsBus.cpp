@@ -37,10 +37,7 @@ std::int32_t clsInstrumentsBus::BasketsCount() const {
 }
 
 ModelObject* clsInstrumentsBus::CopyObject(ModelObject* target) {
-    if (!target) return nullptr;
-    target->SetTyp(Typ());
-    target->SetDescription(Description());
-    return target;
+    return CopyCommonSettings(target, false);
 }
 
 void clsInstrumentsBus::Remove() {
@@ -57,12 +54,7 @@ QString clsInstrumentsBus::MakeData() {
 
 void clsInstrumentsBus::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    StoreTyp(head.type);
-    SetText(head.text);
-    SetDescription(head.description);
+    if (!ReadObjectHead(reader, *this, [this](const QString& type) { StoreTyp(type); })) return;
     if (auto f = reader.Next()) {
         const int port = Whole32(*f);
         if (port != 0) SetPortNumber(port);

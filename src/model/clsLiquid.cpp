@@ -3,7 +3,6 @@
 #include "model/DefaultLooks.h"
 #include "model/ImageFiles.h"
 #include "model/ModelGlobals.h"
-#include "model/ModelHooks.h"
 #include "model/ObjectKinds.h"
 #include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
@@ -51,12 +50,6 @@ double clsLiquid::Operation() const {
     return operation_ + ModelObject::Operation();
 }
 
-void clsLiquid::SetVisible(bool visible) {
-    if (!control_) return;
-    hidden_.Apply(*control_, visible);
-    GraphicChanged();
-}
-
 void clsLiquid::SetImage(const QString& name) {
     // Kept as a file of the images folder like every other picture, so that a saved
     // project opens with the same picture.
@@ -69,18 +62,6 @@ void clsLiquid::SetImage(const QString& name) {
         control_->LabelToFront();
     }
     image_ = stored;
-    GraphicChanged();
-}
-
-void clsLiquid::SetCaption(const QString& text) {
-    if (!control_) return;
-    control_->Caption = text;
-    GraphicChanged();
-}
-
-void clsLiquid::SetColor(std::int32_t color) {
-    if (!control_) return;
-    control_->BackColor = color;
     GraphicChanged();
 }
 
@@ -113,31 +94,8 @@ void clsLiquid::Move(float, float, float, float) {
     GraphicChanged();
 }
 
-void clsLiquid::Zorder(int pos) {
-    GraphicControl* c = control_.get();
-    if (!c) return;
-    if (pos == 1) {
-        c->LabelToBack();
-        c->ImageToBack();
-    } else {
-        c->ImageToFront();
-        c->LabelToFront();
-    }
-    GraphicChanged();
-}
-
 ModelObject* clsLiquid::CopyObject(ModelObject* target) {
-    if (!target) return nullptr;
-    target->SetTyp(Typ());
-    target->SetDescription(Description());
-    target->SetImage(Image());
-    return target;
-}
-
-void clsLiquid::Remove() {
-    HookMarkObjectRemoved(this);
-    RemoveAllChildren();
-    RemoveNodeAndDestroy();
+    return CopyCommonSettings(target);
 }
 
 QString clsLiquid::MakeData() {
@@ -150,19 +108,9 @@ QString clsLiquid::MakeData() {
 
 void clsLiquid::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    SetTyp(head.type); // node text and colour of the type, replaced below by the stored ones
-    SetText(head.text);
-    SetDescription(head.description);
-    if (control_) {
-        ReadControlData(reader, *control_);
-        control_->image = control_->label;
-    }
-    const auto image = reader.Next();
-    if (!image) return;
-    SetImage(*image);
+    // Node text and colour of the type, replaced below by the stored ones.
+    if (!ReadObjectHead(reader, *this)) return;
+    if (!ReadControlAndImage(reader, *this)) return;
     if (auto f = reader.Next()) SetVisible(FieldFlag(*f));
     GraphicChanged();
 }

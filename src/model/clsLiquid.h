@@ -20,19 +20,18 @@ public:
     void SetOperation(double hours) override { operation_ = hours; }
     std::int32_t BasketsCount() const override { return basketsCount_; }
     void SetBasketsCount(std::int32_t count) override { basketsCount_ = count; }
-    bool Visible() const override { return control_ && control_->ImageVisible; }
-    void SetVisible(bool visible) override;
+    bool Visible() const override { return ControlVisible(); }
+    void SetVisible(bool visible) override { SetControlVisible(hidden_, visible); }
     QString Image() const override { return image_; }
     void SetImage(const QString& name) override;
-    QString Caption() const override { return control_ ? control_->Caption : QString(); }
-    void SetCaption(const QString& text) override;
-    std::int32_t Color() const override { return control_ ? control_->BackColor : 0; }
-    void SetColor(std::int32_t color) override;
+    QString Caption() const override { return ControlCaption(); }
+    void SetCaption(const QString& text) override { SetControlCaption(text); }
+    std::int32_t Color() const override { return ControlColor(); }
+    void SetColor(std::int32_t color) override { SetControlColor(color); }
     // Places the liquid on its position's graphic; the arguments are not used.
     void Move(float x, float y, float w, float h) override;
-    void Zorder(int pos) override;
+    void Zorder(int pos) override { ZorderControl(pos, ZorderSteps::LabelOnTop); }
     ModelObject* CopyObject(ModelObject* target) override;
-    void Remove() override;
     QString MakeData() override;
     void ReadData(const QString& rest) override;
     _xmlNode* MakeDataXML(_xmlNode* parent) override;

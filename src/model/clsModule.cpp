@@ -1,5 +1,6 @@
 #include "model/clsModule.h"
 
+#include "model/EquipmentGraphics.h"
 #include "model/ModelHooks.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
@@ -104,16 +105,12 @@ void clsModule::Remove() {
 }
 
 void clsModule::SetVisible(bool visible) {
-    SetLabelAndImageVisible(control_.get(), visible, looksSaved_, savedBackStyle_, savedBorderStyle_);
+    if (control_) hidden_.Apply(*control_, visible);
     GraphicChanged();
 }
 
 ModelObject* clsModule::CopyObject(ModelObject* target) {
-    auto* t = dynamic_cast<clsModule*>(target);
-    if (!t) return nullptr;
-    t->SetTyp(Typ());
-    t->SetDescription(Description());
-    return t;
+    return CopyCommonSettings(dynamic_cast<clsModule*>(target), false);
 }
 
 void clsModule::Move(float x, float y, float w, float h) {
@@ -134,13 +131,8 @@ void clsModule::Move(float x, float y, float w, float h) {
     HookRedrawMain();
 }
 
-void clsModule::SetColor(std::int32_t color) {
-    control_->BackColor = color;
-    GraphicChanged();
-}
-
 void clsModule::Zorder(int pos) {
-    ZorderLabelAndImage(control_.get(), pos);
+    ZorderLabelAndImage(control_.get(), pos != 0);
     GraphicChanged();
 }
 
@@ -175,12 +167,7 @@ QString clsModule::MakeData() {
 
 void clsModule::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    SetTyp(head.type);
-    SetText(head.text);
-    SetDescription(head.description);
+    if (!ReadObjectHead(reader, *this)) return;
     ReadControlData(reader, *control_);
     if (const auto f = reader.Next()) SetFixed(FieldFlag(*f));
     if (const auto f = reader.Next()) SetVisible(FieldFlag(*f));

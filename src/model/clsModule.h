@@ -2,6 +2,7 @@
 // clsModule: a machine section of the cleaning line, stored class name "Module". Type
 // "Module" (an ordinary section) or "Carello" (a loading or unloading carriage).
 
+#include "model/EquipmentGraphics.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelObject.h"
 
@@ -28,14 +29,14 @@ public:
     void ReadDataXML(_xmlNode* element) override;
     void RemoveChildren() override { RemoveAllChildren(); }
     void Remove() override;
-    bool Visible() const override { return control_->ImageVisible; }
+    bool Visible() const override { return ControlVisible(); }
     void SetVisible(bool visible) override;
     ModelObject* CopyObject(ModelObject* target) override;
     void Move(float x, float y, float w, float h) override;
-    bool Fixed() const override { return control_->Fixed; }
-    void SetFixed(bool fixed) override { control_->Fixed = fixed; }
-    std::int32_t Color() const override { return control_->BackColor; }
-    void SetColor(std::int32_t color) override;
+    bool Fixed() const override { return ControlFixed(); }
+    void SetFixed(bool fixed) override { SetControlFixed(fixed); }
+    std::int32_t Color() const override { return ControlColor(); }
+    void SetColor(std::int32_t color) override { SetControlColor(color); }
     void Zorder(int pos) override;
     QString MakeData() override;
     void ReadData(const QString& rest) override;
@@ -47,8 +48,7 @@ public:
     void MoveAccessories() {}
 
 private:
-    bool looksSaved_ = false;
-    int savedBackStyle_ = 1, savedBorderStyle_ = 1;
+    HiddenLabelStyles hidden_;
 };
 
 // Moves an instrument's display by its new left and top (the instrument display is the

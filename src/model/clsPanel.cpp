@@ -1,6 +1,7 @@
 #include "model/clsPanel.h"
 
 #include "model/DefaultLooks.h"
+#include "model/EquipmentGraphics.h"
 #include "model/ImageFiles.h"
 #include "model/ModelHooks.h"
 #include "model/ModelQueries.h"
@@ -22,34 +23,6 @@ namespace orbel {
 static const ClassRegistration reg{QStringLiteral("Control Panel"),
                                    [] { return std::make_unique<clsPanel>(); }};
 
-void ZorderLabelAndImage(GraphicControl* c, int pos) {
-    if (!c) return;
-    if (pos) {
-        c->LabelToBack();
-        c->ImageToBack();
-    } else {
-        c->ImageToFront();
-        c->LabelToFront();
-    }
-}
-
-void SetLabelAndImageVisible(GraphicControl* c, bool visible, bool& saved, int& backStyle, int& borderStyle) {
-    if (!c) return;
-    c->ImageVisible = visible;
-    if (!saved) {
-        saved = true;
-        backStyle = c->BackStyle;
-        borderStyle = c->BorderStyle;
-    }
-    if (visible) {
-        c->BackStyle = backStyle;
-        c->BorderStyle = borderStyle;
-    } else {
-        c->BackStyle = 0;
-        c->BorderStyle = 0;
-    }
-}
-
 clsPanel::clsPanel() : ModelObject(kClassName) {
     CreateControl();
     SetTypes(ObjectKindTypes(ClassName()));
@@ -69,11 +42,6 @@ clsPanel::clsPanel() : ModelObject(kClassName) {
 
 std::int32_t clsPanel::BasketsCount() const {
     return Parent() ? Parent()->BasketsCount() : 0;
-}
-
-void clsPanel::SetColor(std::int32_t color) {
-    control_->BackColor = color;
-    GraphicChanged();
 }
 
 double clsPanel::Operation() const {
@@ -154,15 +122,10 @@ clsExtOutput* clsPanel::GetOutput(int number, clsIOModule** module) {
 }
 
 void clsPanel::SetVisible(bool visible) {
-    SetLabelAndImageVisible(control_.get(), visible, looksSaved_, savedBackStyle_, savedBorderStyle_);
+    if (control_) hidden_.Apply(*control_, visible);
     GraphicChanged();
     for (ModelObject* c : Children())
         c->SetVisible(visible);
-}
-
-void clsPanel::SetCaption(const QString& text) {
-    control_->Caption = text;
-    GraphicChanged();
 }
 
 void clsPanel::SetImage(const QString& given) {
@@ -238,16 +201,11 @@ void clsPanel::Move(float x, float y, float w, float h) {
 }
 
 ModelObject* clsPanel::CopyObject(ModelObject* target) {
-    auto* t = dynamic_cast<clsPanel*>(target);
-    if (!t) return nullptr;
-    t->SetTyp(Typ());
-    t->SetDescription(Description());
-    t->SetImage(Image());
-    return t;
+    return CopyCommonSettings(dynamic_cast<clsPanel*>(target));
 }
 
 void clsPanel::Zorder(int pos) {
-    ZorderLabelAndImage(control_.get(), pos);
+    ZorderLabelAndImage(control_.get(), pos != 0);
     GraphicChanged();
 }
 
@@ -274,12 +232,7 @@ QString clsPanel::MakeData() {
 
 void clsPanel::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    SetTyp(head.type);
-    SetText(head.text);
-    SetDescription(head.description);
+    if (!ReadObjectHead(reader, *this)) return;
     ReadControlData(reader, *control_);
     SetImage(reader.Next().value_or(QString()));
     control_->image = control_->label;

@@ -2,6 +2,7 @@
 // clsPanel: the control panel below the installation root, stored class name "Control Panel".
 // Owns the IO modules that extend the units' inputs and outputs and the instruments bus.
 
+#include "model/EquipmentGraphics.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelObject.h"
 
@@ -23,8 +24,8 @@ public:
     int IOModuleCapacity() const { return capacity_; }
 
     std::int32_t BasketsCount() const override; // the root's; setting is ignored
-    std::int32_t Color() const override { return control_->BackColor; }
-    void SetColor(std::int32_t color) override;
+    std::int32_t Color() const override { return ControlColor(); }
+    void SetColor(std::int32_t color) override { SetControlColor(color); }
     double Operation() const override;
     void SetOperation(double hours) override { storedOperation_ = hours; }
 
@@ -39,12 +40,12 @@ public:
     clsExtInput* GetInput(int number);
     clsExtOutput* GetOutput(int number, clsIOModule** module = nullptr);
 
-    bool Visible() const override { return control_->ImageVisible; }
+    bool Visible() const override { return ControlVisible(); }
     void SetVisible(bool visible) override;
-    bool Fixed() const override { return control_->Fixed; }
-    void SetFixed(bool fixed) override { control_->Fixed = fixed; }
-    QString Caption() const override { return control_->Caption; }
-    void SetCaption(const QString& text) override;
+    bool Fixed() const override { return ControlFixed(); }
+    void SetFixed(bool fixed) override { SetControlFixed(fixed); }
+    QString Caption() const override { return ControlCaption(); }
+    void SetCaption(const QString& text) override { SetControlCaption(text); }
     QString Image() const override { return image_; }
     void SetImage(const QString& name) override;
     void SetTyp(const QString& value) override;
@@ -66,16 +67,7 @@ private:
     double storedOperation_ = 0;
     QString image_;
     std::vector<ObjectRef<clsIOModule>> ioModules_;
-    bool looksSaved_ = false;
-    int savedBackStyle_ = 1, savedBorderStyle_ = 1;
+    HiddenLabelStyles hidden_;
 };
-
-// Shared by panels and modules: label and image to the back (label first) or to the front
-// (image first, so that the label stays in front of its picture).
-void ZorderLabelAndImage(GraphicControl* control, int pos);
-// Shared Visible setter of panels and modules: remembers the label's looks the first time;
-// hiding makes the label transparent without border, showing restores it.
-void SetLabelAndImageVisible(GraphicControl* control, bool visible, bool& saved, int& backStyle,
-                             int& borderStyle);
 
 } // namespace orbel

@@ -367,28 +367,6 @@ void clsPosition::SetImage(const QString& name) {
     GraphicChanged();
 }
 
-void clsPosition::SetVisible(bool visible) {
-    if (!control_) return;
-    hidden_.Apply(*control_, visible);
-    GraphicChanged();
-}
-
-void clsPosition::SetFixed(bool fixed) {
-    if (control_) control_->Fixed = fixed;
-}
-
-void clsPosition::SetCaption(const QString& text) {
-    if (!control_) return;
-    control_->Caption = text;
-    GraphicChanged();
-}
-
-void clsPosition::SetColor(std::int32_t color) {
-    if (!control_) return;
-    control_->BackColor = color;
-    GraphicChanged();
-}
-
 void clsPosition::Move(float x, float y, float w, float h) {
     MoveTo(x, y, w, h);
 }
@@ -417,14 +395,9 @@ void clsPosition::MoveTo(float x, float y, float& w, float& h) {
 }
 
 void clsPosition::Zorder(int pos) {
-    GraphicControl* c = control_.get();
-    if (!c) return;
-    if (pos == 1) {
-        c->ImageToBack();
-        c->LabelToBack();
-    } else {
-        c->ImageToFront();
-        c->LabelToFront();
+    if (!control_) return;
+    ZorderLabelAndImage(control_.get(), pos == 1, ZorderSteps::ImageFirst);
+    if (pos != 1) {
         if (ModelObject* liquid = Liquid()) liquid->Zorder(0);
         BringAccessoriesToFront(this);
     }
@@ -432,11 +405,7 @@ void clsPosition::Zorder(int pos) {
 }
 
 ModelObject* clsPosition::CopyObject(ModelObject* target) {
-    if (!target) return nullptr;
-    target->SetTyp(Typ());
-    target->SetDescription(Description());
-    target->SetImage(Image());
-    return target;
+    return CopyCommonSettings(target);
 }
 
 void clsPosition::Remove() {
@@ -474,19 +443,8 @@ QString clsPosition::MakeData() {
 
 void clsPosition::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    SetTyp(head.type);
-    SetText(head.text);
-    SetDescription(head.description);
-    if (control_) {
-        ReadControlData(reader, *control_);
-        control_->image = control_->label;
-    }
-    const auto image = reader.Next();
-    if (!image) return;
-    SetImage(*image);
+    if (!ReadObjectHead(reader, *this)) return;
+    if (!ReadControlAndImage(reader, *this)) return;
     if (auto f = reader.Next()) SetFixed(FieldFlag(*f));
     if (auto f = reader.Next()) SetVisible(FieldFlag(*f));
     if (auto f = reader.Next()) minProcess_ = Whole32(*f);

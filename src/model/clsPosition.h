@@ -103,16 +103,16 @@ public:
     // The caller's width and height receive the picture's own size for an unstretched picture.
     void MoveTo(float x, float y, float& w, float& h);
     void Zorder(int pos) override;
-    bool Visible() const override { return control_ && control_->ImageVisible; }
-    void SetVisible(bool visible) override;
-    bool Fixed() const override { return control_ && control_->Fixed; }
-    void SetFixed(bool fixed) override;
+    bool Visible() const override { return ControlVisible(); }
+    void SetVisible(bool visible) override { SetControlVisible(hidden_, visible); }
+    bool Fixed() const override { return ControlFixed(); }
+    void SetFixed(bool fixed) override { SetControlFixed(fixed); }
     QString Image() const override { return image_; }
     void SetImage(const QString& name) override;
-    QString Caption() const override { return control_ ? control_->Caption : QString(); }
-    void SetCaption(const QString& text) override;
-    std::int32_t Color() const override { return control_ ? control_->BackColor : 0; }
-    void SetColor(std::int32_t color) override;
+    QString Caption() const override { return ControlCaption(); }
+    void SetCaption(const QString& text) override { SetControlCaption(text); }
+    std::int32_t Color() const override { return ControlColor(); }
+    void SetColor(std::int32_t color) override { SetControlColor(color); }
     ModelObject* CopyObject(ModelObject* target) override;
     void Remove() override;
     void RemoveChildren() override { RemoveAllChildren(); }

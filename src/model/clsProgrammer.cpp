@@ -3,6 +3,7 @@
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
+#include "model/OwnedList.h"
 #include "model/clsRobot.h"
 #include "shell/Translate.h"
 
@@ -37,27 +38,19 @@ clsProgrammer::clsProgrammer(clsRobot* robot) : Name(Translate(kClassName)), par
 clsProgrammer::~clsProgrammer() = default;
 
 clsOutput* clsProgrammer::Output(int k) const {
-    return k >= 1 && k <= static_cast<int>(outputs_.size()) ? outputs_[static_cast<std::size_t>(k - 1)].get()
-                                                            : nullptr;
+    return OwnedAt(outputs_, k);
 }
 
 clsInput* clsProgrammer::Input(int k) const {
-    return k >= 1 && k <= static_cast<int>(inputs_.size()) ? inputs_[static_cast<std::size_t>(k - 1)].get()
-                                                           : nullptr;
+    return OwnedAt(inputs_, k);
 }
 
 std::vector<clsOutput*> clsProgrammer::Outputs() const {
-    std::vector<clsOutput*> out;
-    for (const auto& o : outputs_)
-        out.push_back(o.get());
-    return out;
+    return OwnedPointers(outputs_);
 }
 
 std::vector<clsInput*> clsProgrammer::Inputs() const {
-    std::vector<clsInput*> out;
-    for (const auto& i : inputs_)
-        out.push_back(i.get());
-    return out;
+    return OwnedPointers(inputs_);
 }
 
 void clsProgrammer::Remove() {

@@ -293,10 +293,7 @@ void clsRobot::Zorder(int pos) {
 }
 
 ModelObject* clsRobot::CopyObject(ModelObject* target) {
-    if (!target) return nullptr;
-    target->SetTyp(Typ());
-    target->SetDescription(Description());
-    return target;
+    return CopyCommonSettings(target, false);
 }
 
 void clsRobot::RemoveChildren() {
@@ -334,12 +331,7 @@ QString clsRobot::MakeData() {
 
 void clsRobot::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    SetTyp(head.type);
-    SetText(head.text);
-    SetDescription(head.description);
+    if (!ReadObjectHead(reader, *this)) return;
     if (control_) ReadControlData(reader, *control_);
     if (reader.Skip()) {
         if (auto f = reader.Next()) {

@@ -27,30 +27,8 @@ void clsSpacer::SetNode() {
     SetText(Translate(kClassName));
 }
 
-void clsSpacer::SetVisible(bool visible) {
-    if (!control_) return;
-    hidden_.Apply(*control_, visible);
-    GraphicChanged();
-}
-
-void clsSpacer::SetFixed(bool fixed) {
-    if (control_) control_->Fixed = fixed;
-}
-
 void clsSpacer::SetImage(const QString& name) {
     image_ = ApplyBoxPicture(control_.get(), AdoptImageName(name));
-    GraphicChanged();
-}
-
-void clsSpacer::SetCaption(const QString& text) {
-    if (!control_) return;
-    control_->Caption = text;
-    GraphicChanged();
-}
-
-void clsSpacer::SetColor(std::int32_t color) {
-    if (!control_) return;
-    control_->BackColor = color;
     GraphicChanged();
 }
 
@@ -78,31 +56,14 @@ void clsSpacer::Move(float x, float y, float w, float h) {
 }
 
 void clsSpacer::Zorder(int pos) {
-    GraphicControl* c = control_.get();
-    if (!c) return;
-    if (pos == 1) {
-        c->ImageToBack();
-        c->LabelToBack();
-    } else {
-        c->ImageToFront();
-        c->LabelToFront();
-        BringAccessoriesToFront(this);
-    }
+    if (!control_) return;
+    ZorderLabelAndImage(control_.get(), pos == 1, ZorderSteps::ImageFirst);
+    if (pos != 1) BringAccessoriesToFront(this);
     GraphicChanged();
 }
 
 ModelObject* clsSpacer::CopyObject(ModelObject* target) {
-    if (!target) return nullptr;
-    target->SetTyp(Typ());
-    target->SetDescription(Description());
-    target->SetImage(Image());
-    return target;
-}
-
-void clsSpacer::Remove() {
-    HookMarkObjectRemoved(this);
-    RemoveAllChildren();
-    RemoveNodeAndDestroy();
+    return CopyCommonSettings(target);
 }
 
 QString clsSpacer::MakeData() {
@@ -115,12 +76,7 @@ QString clsSpacer::MakeData() {
 
 void clsSpacer::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    StoreTyp(head.type);
-    SetText(head.text);
-    SetDescription(head.description);
+    if (!ReadObjectHead(reader, *this, [this](const QString& type) { StoreTyp(type); })) return;
     if (control_) {
         ReadControlData(reader, *control_);
         control_->image = {control_->label.Left, control_->label.Top, control_->image.Width,

@@ -61,22 +61,6 @@ double clsUserObject::Operation() const {
     return operation_ + (gInstallation ? gInstallation->CurrentOperation() : 0.0);
 }
 
-void clsUserObject::SetVisible(bool visible) {
-    if (!control_) return;
-    hidden_.Apply(*control_, visible);
-    GraphicChanged();
-}
-
-void clsUserObject::SetFixed(bool fixed) {
-    if (control_) control_->Fixed = fixed;
-}
-
-void clsUserObject::SetStretch(bool stretch) {
-    if (!control_) return;
-    control_->Stretch = stretch;
-    GraphicChanged();
-}
-
 void clsUserObject::SetImage(const QString& name) {
     const QString stored = AdoptImageName(name);
     const std::optional<QSizeF> picture = stored.isEmpty() ? std::nullopt : PictureSizeTwips(stored);
@@ -106,18 +90,6 @@ void clsUserObject::SetImage(const QString& name) {
     GraphicChanged();
 }
 
-void clsUserObject::SetCaption(const QString& text) {
-    if (!control_) return;
-    control_->Caption = text;
-    GraphicChanged();
-}
-
-void clsUserObject::SetColor(std::int32_t color) {
-    if (!control_) return;
-    control_->BackColor = color;
-    GraphicChanged();
-}
-
 void clsUserObject::Move(float x, float y, float w, float h) {
     GraphicControl* c = control_.get();
     if (!c || c->Fixed) return;
@@ -132,31 +104,8 @@ void clsUserObject::Move(float x, float y, float w, float h) {
     HookRedrawMain();
 }
 
-void clsUserObject::Zorder(int pos) {
-    GraphicControl* c = control_.get();
-    if (!c) return;
-    if (pos == 1) {
-        c->LabelToBack();
-        c->ImageToBack();
-    } else {
-        c->ImageToFront();
-        c->LabelToFront();
-    }
-    GraphicChanged();
-}
-
 ModelObject* clsUserObject::CopyObject(ModelObject* target) {
-    if (!target) return nullptr;
-    target->SetTyp(Typ());
-    target->SetDescription(Description());
-    target->SetImage(Image());
-    return target;
-}
-
-void clsUserObject::Remove() {
-    HookMarkObjectRemoved(this);
-    RemoveAllChildren();
-    RemoveNodeAndDestroy();
+    return CopyCommonSettings(target);
 }
 
 QString clsUserObject::MakeData() {
@@ -170,22 +119,11 @@ QString clsUserObject::MakeData() {
 
 void clsUserObject::ReadData(const QString& rest) {
     FieldReader reader(rest);
-    const RecordHead head = ReadRecordHead(reader);
-    if (head.present < 4) return;
-    SetKey(head.key);
-    SetTyp(MapOldType(head.type));
-    SetText(head.text);
-    SetDescription(head.description);
+    if (!ReadObjectHead(reader, *this, [this](const QString& type) { SetTyp(MapOldType(type)); })) return;
     const auto count = reader.Next();
     if (!count) return;
     basketsCount_ = Whole32(*count);
-    if (control_) {
-        ReadControlData(reader, *control_);
-        control_->image = control_->label;
-    }
-    const auto image = reader.Next();
-    if (!image) return;
-    SetImage(*image);
+    if (!ReadControlAndImage(reader, *this)) return;
     if (auto f = reader.Next()) SetVisible(FieldFlag(*f));
     if (auto f = reader.Next()) SetStretch(FieldFlag(*f));
     GraphicChanged();

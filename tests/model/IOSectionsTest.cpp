@@ -1,6 +1,10 @@
+// The wiring's sections of the project text file ("[All Responses]", "[Inputs]",
+// "[External Inputs]", "[Outputs]", "[External Outputs]") as the project file writes and
+// reads them.
 #include "IOWiringFixture.h"
 
-#include "model/IOSections.h"
+#include "model/ProjectTextFile.h"
+#include "platform/TextFile.h"
 
 using namespace orbel;
 
@@ -8,11 +12,20 @@ namespace {
 
 class IOSectionsTest : public test::IOWiringFixture {
 protected:
-    static QString After(const QString& text, const QString& header) {
-        const auto at = text.indexOf(header);
-        return at < 0 ? QString() : text.mid(at + header.size());
+    // The text from header up to the next line starting with "[" (or the end).
+    static QString Section(const QString& text, const QString& header) {
+        const auto at = text.indexOf(QStringLiteral("\r\n") + header);
+        if (at < 0) return {};
+        const auto end = text.indexOf(QStringLiteral("\r\n["), at + 2 + header.size());
+        return text.mid(at, end < 0 ? -1 : end - at);
     }
-    static QString Sections() { return MakeResponseSection() + MakeInputSections() + MakeOutputSections(); }
+    // Writes the project text and reads it back into a fresh model.
+    QString SaveAndReload(const QString& text) {
+        const QString path = product.Path(QStringLiteral("Installations/Wiring.qvg"));
+        WriteTextFile(path, text + QStringLiteral("\r\n"));
+        EXPECT_TRUE(LoadEquipment(path));
+        return path;
+    }
     const QString esc = QString(QChar(27));
 };
 
@@ -28,9 +41,10 @@ TEST_F(IOSectionsTest, OutputLinesKeepWiredInputsOnTheOutputsSide) {
     out->ConnectInput(Unit(1)->Input(3));
     m2->Output(1)->ConnectInput(m2->Input(2));
 
-    const QString text = MakeOutputSections();
+    const QString text = GetInstallationString(false);
     const QString robot = Robot(1)->Key();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("\r\n[Outputs]\r\n16") + esc + "16" + esc + "32" + esc + "32" +
+    EXPECT_TRUE(Section(text, QStringLiteral("[Outputs]"))
+                    .startsWith(QStringLiteral("\r\n[Outputs]\r\n16") + esc + "16" + esc + "32" + esc + "32" +
                                 esc + "64" + esc + "0" + esc));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\n") + robot + esc + "5" + esc + pump->Key() + esc + "-1" +
                               esc + io::InputConnection + esc));
@@ -39,7 +53,8 @@ TEST_F(IOSectionsTest, OutputLinesKeepWiredInputsOnTheOutputsSide) {
     EXPECT_TRUE(text.contains(QStringLiteral("\r\n[External Outputs]\r\n") + m2->Key() + esc + "1" + esc +
                               "26Input" + esc + "0" + esc + io::InputConnection + esc));
     // The inputs wired to outputs are not written among the inputs.
-    EXPECT_EQ(MakeInputSections(), QStringLiteral("\r\n[Inputs]\r\n[External Inputs]"));
+    EXPECT_EQ(Section(text, QStringLiteral("[Inputs]")), QStringLiteral("\r\n[Inputs]"));
+    EXPECT_EQ(Section(text, QStringLiteral("[External Inputs]")), QStringLiteral("\r\n[External Inputs]"));
 }
 
 TEST_F(IOSectionsTest, DefaultWiringSurvivesWritingAndReading) {
@@ -55,47 +70,46 @@ TEST_F(IOSectionsTest, DefaultWiringSurvivesWritingAndReading) {
     MakeDefaultResponses(false);
     ASSERT_FALSE(PanelIOModules().empty());
     ASSERT_GT(gResponseObjects.Count(), 0);
-    const QString written = Sections();
+    const QString written = GetInstallationString(false);
     const int connections = ListIOConnections();
+    const int responses = gResponseObjects.Count();
 
-    RemoveOutputConnections();
-    ClearAllInputConnections();
-    for (InputBase* in : InputsInSearchOrder())
-        in->Action.clear();
-    ASSERT_EQ(ListIOConnections(), 0);
-
-    ReadOutputLines(After(written, QStringLiteral("[Outputs]")));
-    ReadInputLines(
-        After(written.left(written.indexOf(QStringLiteral("\r\n[Outputs]"))), QStringLiteral("[Inputs]")));
-    const QString responses = After(written.left(written.indexOf(QStringLiteral("\r\n[Inputs]"))),
-                                    QStringLiteral("[All Responses]"));
-    EXPECT_EQ(ReadResponseLines(responses), 0);
-
+    SaveAndReload(written);
     EXPECT_EQ(ListIOConnections(), connections);
-    EXPECT_EQ(Sections(), written);
-    EXPECT_TRUE(product.prompter.shown.empty());
+    EXPECT_EQ(gResponseObjects.Count(), responses);
+    EXPECT_EQ(GetInstallationString(false), written);
+    EXPECT_TRUE(product.prompter.shown.empty()) << product.prompter.Texts().join("|").toStdString();
 }
 
 TEST_F(IOSectionsTest, ResponseLinesOfOlderFilesAndMissingObjects) {
     BuildLine(1, 5);
     EmptyPositions();
     clsAccessory* pump = AddAccessory(Pos('1'), QStringLiteral("Pump"));
+    const QString pumpKey = pump->Key();
+    const QString pumpText = pump->Text();
     const QString robot = Robot(1)->Key();
-    const QString lines = QStringLiteral("\r\n") + robot + esc + "0" + esc + pump->Key() + esc + "4" + esc +
+    const QString lines = QStringLiteral("\r\n") + robot + esc + "0" + esc + pumpKey + esc + "4" + esc +
                           "1" + esc + "0" + esc + "1" + esc + "0" + esc + "5,78703703703704E-05" +
                           esc + // no tenth field
                           QStringLiteral("\r\n") + robot + esc + "0" + esc + "999K" + esc + "4" + esc + "0" +
-                          esc + "0" + esc + "1" + esc + "0" + esc + "0" + esc + "0" + esc;
-    EXPECT_EQ(ReadResponseLines(lines), 1);
+                          esc + "0" + esc + "1" + esc + "0" + esc + "0" + esc + "0" + esc +
+                          QStringLiteral("\r\n") + robot + esc + "0" + esc; // nothing after the owner
+    QString text = GetInstallationString(false);
+    const QString header = QStringLiteral("\r\n[All Responses]");
+    ASSERT_TRUE(text.contains(header));
+    text.replace(header, header + lines);
+    SaveAndReload(text);
 
-    const auto read = pump->ResponseObjects();
-    ASSERT_EQ(read.size(), 1u);
-    EXPECT_TRUE(read[0]->UserDefined);
-    EXPECT_TRUE(read[0]->Inverted);
-    EXPECT_TRUE(read[0]->OL);
-    EXPECT_NEAR(read[0]->DelaySeconds(), 5, 1e-9);
-    EXPECT_EQ(read[0]->InputO.get(), Unit(1)->Input(4));
-    EXPECT_EQ(read[0]->Name, pump->Text());
+    auto* read = dynamic_cast<clsAccessory*>(gNodes().FindByKey(pumpKey));
+    ASSERT_NE(read, nullptr);
+    const auto responses = read->ResponseObjects();
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_TRUE(responses[0]->UserDefined) << "a line without its tenth field is the user's";
+    EXPECT_TRUE(responses[0]->Inverted);
+    EXPECT_TRUE(responses[0]->OL);
+    EXPECT_NEAR(responses[0]->DelaySeconds(), 5, 1e-9);
+    EXPECT_EQ(responses[0]->InputO.get(), Unit(1)->Input(4));
+    EXPECT_EQ(responses[0]->Name, pumpText);
     ASSERT_EQ(product.prompter.shown.size(), 1u);
     EXPECT_EQ(product.prompter.shown[0].title, QStringLiteral("Error - Response Objects"));
     EXPECT_EQ(product.prompter.shown[0].text,

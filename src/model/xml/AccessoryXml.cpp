@@ -33,8 +33,7 @@ void clsAccessory::ReadDataXML(_xmlNode* element) {
     if (auto v = XmlAttribute(element, QStringLiteral("Type"))) SetTyp(*v);
     if (auto v = XmlAttribute(element, QStringLiteral("Text"))) SetText(*v);
     SetDescription(ReadDescriptionXML(element));
-    if (auto v = XmlAttribute(element, QStringLiteral("Fixed"))) SetFixed(XmlTruth(*v));
-    if (auto v = XmlAttribute(element, QStringLiteral("Visible"))) SetVisible(XmlTruth(*v));
+    ReadFixedVisibleXML(element, *this);
     if (auto v = XmlAttribute(element, QStringLiteral("ActivatedColor")))
         ActivatedColor = static_cast<std::int32_t>(XmlWhole(*v));
     if (auto v = XmlAttribute(element, QStringLiteral("Image"))) SetImage(*v);

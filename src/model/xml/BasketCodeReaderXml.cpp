@@ -11,8 +11,7 @@ _xmlNode* clsBasketCodeReader::MakeDataXML(_xmlNode* parent) {
     XmlSetAttribute(e, QStringLiteral("Type"), Typ());
     XmlSetAttribute(e, QStringLiteral("Text"), Text());
     XmlSetAttribute(e, QStringLiteral("Image"), Image());
-    XmlSetAttribute(e, QStringLiteral("Fixed"), XmlFlag(Fixed()));
-    XmlSetAttribute(e, QStringLiteral("Visible"), XmlFlag(Visible()));
+    WriteFixedVisibleXML(e, *this);
     XmlSetAttribute(e, QStringLiteral("BasketsCount"), BasketsCount());
     XmlSetAttribute(e, QStringLiteral("Stretch"), XmlFlag(Stretch()));
     WriteDescriptionXML(e, *this);
@@ -28,8 +27,7 @@ void clsBasketCodeReader::ReadDataXML(_xmlNode* element) {
     if (auto v = XmlAttribute(element, QStringLiteral("Image"))) SetImage(*v);
     // The type is set after the picture, so the reader shows its type's own picture.
     if (auto v = XmlAttribute(element, QStringLiteral("Type"))) SetTyp(*v);
-    if (auto v = XmlAttribute(element, QStringLiteral("Fixed"))) SetFixed(XmlTruth(*v));
-    if (auto v = XmlAttribute(element, QStringLiteral("Visible"))) SetVisible(XmlTruth(*v));
+    ReadFixedVisibleXML(element, *this);
     if (auto v = XmlAttribute(element, QStringLiteral("BasketsCount")))
         SetBasketsCount(static_cast<std::int32_t>(XmlInt(*v)));
     if (auto v = XmlAttribute(element, QStringLiteral("Stretch"))) SetStretch(XmlTruth(*v));

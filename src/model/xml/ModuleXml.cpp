@@ -9,8 +9,7 @@ _xmlNode* clsModule::MakeDataXML(_xmlNode* parent) {
     if (!e) return nullptr;
     XmlSetAttribute(e, QStringLiteral("Type"), Typ());
     XmlSetAttribute(e, QStringLiteral("Text"), Text());
-    XmlSetAttribute(e, QStringLiteral("Fixed"), XmlFlag(Fixed()));
-    XmlSetAttribute(e, QStringLiteral("Visible"), XmlFlag(Visible()));
+    WriteFixedVisibleXML(e, *this);
     WriteDescriptionXML(e, *this);
     MakeControlXML(Control(), e);
     return e;
@@ -22,8 +21,7 @@ void clsModule::ReadDataXML(_xmlNode* element) {
     if (auto v = XmlAttribute(element, QStringLiteral("Text"))) SetText(*v);
     SetDescription(ReadDescriptionXML(element));
     if (auto v = XmlAttribute(element, QStringLiteral("Type"))) SetTyp(*v);
-    if (auto v = XmlAttribute(element, QStringLiteral("Fixed"))) SetFixed(XmlTruth(*v));
-    if (auto v = XmlAttribute(element, QStringLiteral("Visible"))) SetVisible(XmlTruth(*v));
+    ReadFixedVisibleXML(element, *this);
     if (GraphicControl* c = Control()) {
         ReadControlXML(c, element);
         c->image = c->label;

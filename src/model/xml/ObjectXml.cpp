@@ -28,6 +28,16 @@ void WriteDescriptionXML(_xmlNode* element, const ModelObject& object) {
     if (!d.isEmpty()) XmlSetAttribute(element, QStringLiteral("Description"), EncodeDescription(d));
 }
 
+void WriteFixedVisibleXML(_xmlNode* element, const ModelObject& object) {
+    XmlSetAttribute(element, QStringLiteral("Fixed"), XmlFlag(object.Fixed()));
+    XmlSetAttribute(element, QStringLiteral("Visible"), XmlFlag(object.Visible()));
+}
+
+void ReadFixedVisibleXML(_xmlNode* element, ModelObject& object) {
+    if (auto v = XmlAttribute(element, QStringLiteral("Fixed"))) object.SetFixed(XmlTruth(*v));
+    if (auto v = XmlAttribute(element, QStringLiteral("Visible"))) object.SetVisible(XmlTruth(*v));
+}
+
 QString EncodeDescription(const QString& text) {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), kBreak);

@@ -21,6 +21,11 @@ _xmlNode* AppendObjectElement(_xmlNode* parent, const ModelObject& object);
 // "Description", only when the object has one, encoded.
 void WriteDescriptionXML(_xmlNode* element, const ModelObject& object);
 
+// "Fixed" and "Visible" of a drawn object, both written.
+void WriteFixedVisibleXML(_xmlNode* element, const ModelObject& object);
+// Sets Fixed, then Visible, from the attributes that are present.
+void ReadFixedVisibleXML(_xmlNode* element, ModelObject& object);
+
 // The description with each CR LF, then each lone CR, replaced by "<br />".
 QString EncodeDescription(const QString& text);
 // The "Description" attribute with every "<br />" turned back into CR LF; empty when missing.

@@ -9,8 +9,7 @@ _xmlNode* clsSpacer::MakeDataXML(_xmlNode* parent) {
     _xmlNode* e = AppendObjectElement(parent, *this);
     if (!e) return nullptr;
     XmlSetAttribute(e, QStringLiteral("Text"), Text());
-    XmlSetAttribute(e, QStringLiteral("Fixed"), XmlFlag(Fixed()));
-    XmlSetAttribute(e, QStringLiteral("Visible"), XmlFlag(Visible()));
+    WriteFixedVisibleXML(e, *this);
     WriteDescriptionXML(e, *this);
     MakeControlXML(Control(), e);
     return e;
@@ -20,8 +19,7 @@ void clsSpacer::ReadDataXML(_xmlNode* element) {
     if (!element) return;
     if (auto key = ReadKeyXML(element)) SetKey(*key);
     if (auto v = XmlAttribute(element, QStringLiteral("Text"))) SetText(*v);
-    if (auto v = XmlAttribute(element, QStringLiteral("Fixed"))) SetFixed(XmlTruth(*v));
-    if (auto v = XmlAttribute(element, QStringLiteral("Visible"))) SetVisible(XmlTruth(*v));
+    ReadFixedVisibleXML(element, *this);
     SetDescription(ReadDescriptionXML(element));
     if (GraphicControl* c = Control()) {
         ReadControlXML(c, element);

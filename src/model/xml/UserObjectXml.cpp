@@ -10,8 +10,7 @@ _xmlNode* clsUserObject::MakeDataXML(_xmlNode* parent) {
     if (!e) return nullptr;
     XmlSetAttribute(e, QStringLiteral("Type"), Typ());
     XmlSetAttribute(e, QStringLiteral("Text"), Text());
-    XmlSetAttribute(e, QStringLiteral("Fixed"), XmlFlag(Fixed()));
-    XmlSetAttribute(e, QStringLiteral("Visible"), XmlFlag(Visible()));
+    WriteFixedVisibleXML(e, *this);
     XmlSetAttribute(e, QStringLiteral("Stretch"), XmlFlag(Stretch()));
     WriteDescriptionXML(e, *this);
     XmlSetAttribute(e, QStringLiteral("Image"), Image());
@@ -26,8 +25,7 @@ void clsUserObject::ReadDataXML(_xmlNode* element) {
     SetDescription(ReadDescriptionXML(element));
     if (auto v = XmlAttribute(element, QStringLiteral("Image"))) SetImage(*v);
     if (auto v = XmlAttribute(element, QStringLiteral("Text"))) SetText(*v);
-    if (auto v = XmlAttribute(element, QStringLiteral("Fixed"))) SetFixed(XmlTruth(*v));
-    if (auto v = XmlAttribute(element, QStringLiteral("Visible"))) SetVisible(XmlTruth(*v));
+    ReadFixedVisibleXML(element, *this);
     if (GraphicControl* c = Control()) ReadControlXML(c, element);
     if (auto v = XmlAttribute(element, QStringLiteral("Stretch"))) SetStretch(XmlTruth(*v));
     if (GraphicControl* c = Control()) c->image = c->label;

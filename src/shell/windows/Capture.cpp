@@ -5,7 +5,11 @@
 #include "shell/CaptureService.h"
 #include "shell/Translate.h"
 
+#include <QAction>
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
@@ -64,6 +68,19 @@ std::function<bool(QPrinter&)>& PrinterChooser() {
         return dialog.exec() == QDialog::Accepted;
     };
     return chooser;
+}
+
+CaptureActions AddCaptureMenu(QMainWindow* window) {
+    QMenu* tools = window->menuBar()->addMenu(Translate(QStringLiteral("Tools")));
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    CaptureActions a{};
+    a.whole = tools->addAction(Translate(QStringLiteral("Print/Save Whole Screen")));
+    a.whole->setObjectName(QStringLiteral("mnuWhole"));
+    a.capture = tools->addAction(Translate(QStringLiteral("Print/Save Active Screen")));
+    a.capture->setObjectName(QStringLiteral("mnuCapture"));
+    QObject::connect(a.whole, &QAction::triggered, window, [] { CaptureForm(nullptr); });
+    QObject::connect(a.capture, &QAction::triggered, window, [window] { CaptureForm(window); });
+    return a;
 }
 
 bool CaptureForm(QWidget* window) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+class QAction;
+class QMainWindow;
 class QPrinter;
 class QWidget;
 
@@ -14,6 +16,13 @@ namespace orbel {
 
 // Starts a capture of window, or of the whole screen for nullptr. True when it was started.
 bool CaptureForm(QWidget* window);
+// The "Tools" menu (mnuTools) of a window with "Print/Save Whole Screen" (mnuWhole) and
+// "Print/Save Active Screen" (mnuCapture), which capture the screen and the window.
+struct CaptureActions {
+    QAction* whole;
+    QAction* capture;
+};
+CaptureActions AddCaptureMenu(QMainWindow* window);
 // The capture's pending picture name (the timer's tag); empty when none is pending.
 QString PendingCaptureName();
 

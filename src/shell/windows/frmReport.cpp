@@ -81,10 +81,9 @@ frmReport::frmReport(QWidget* parent) : QMainWindow(parent) {
     mnuTabs = AddAction(options, "mnuTabs", QStringLiteral("Tabs"));
     mnuWrap = AddAction(options, "mnuWrap", QStringLiteral("Wrap Text"));
     mnuWrap->setCheckable(true);
-    QMenu* tools = menuBar()->addMenu(Translate(QStringLiteral("Tools")));
-    tools->setObjectName(QStringLiteral("mnuTools"));
-    mnuWhole = AddAction(tools, "mnuWhole", QStringLiteral("Print/Save Whole Screen"));
-    mnuCapture = AddAction(tools, "mnuCapture", QStringLiteral("Print/Save Active Screen"));
+    const CaptureActions capture = AddCaptureMenu(this);
+    mnuWhole = capture.whole;
+    mnuCapture = capture.capture;
     QMenu* help = menuBar()->addMenu(Translate(QStringLiteral("Help")));
     help->setObjectName(QStringLiteral("mnuHelp"));
     mnuShortcuts = AddAction(help, "mnuShortcuts", QStringLiteral("Show Menu Shortcuts"));
@@ -97,8 +96,6 @@ frmReport::frmReport(QWidget* parent) : QMainWindow(parent) {
     connect(mnuTabs, &QAction::triggered, this,
             [this] { Guard("frmReport.mnuTabs", [this] { SetTabs(); }); });
     connect(mnuWrap, &QAction::triggered, this, [this] { ToggleWrap(); });
-    connect(mnuWhole, &QAction::triggered, this, [] { CaptureForm(nullptr); });
-    connect(mnuCapture, &QAction::triggered, this, [this] { CaptureForm(this); });
     connect(mnuShortcuts, &QAction::triggered, this, [this] { gShowShortCuts(this); });
 
     ShowListView(true);

@@ -70,17 +70,12 @@ frmShortcuts::frmShortcuts(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(lstBox);
     mnuExport = menuBar()->addAction(Translate(QStringLiteral("Export Shortcuts")));
     mnuExport->setObjectName(QStringLiteral("mnuExport"));
-    QMenu* tools = menuBar()->addMenu(Translate(QStringLiteral("Tools")));
-    tools->setObjectName(QStringLiteral("mnuTools"));
-    mnuWhole = tools->addAction(Translate(QStringLiteral("Print/Save Whole Screen")));
-    mnuWhole->setObjectName(QStringLiteral("mnuWhole"));
-    mnuCapture = tools->addAction(Translate(QStringLiteral("Print/Save Active Screen")));
-    mnuCapture->setObjectName(QStringLiteral("mnuCapture"));
+    const CaptureActions capture = AddCaptureMenu(this);
+    mnuWhole = capture.whole;
+    mnuCapture = capture.capture;
     ApplyShortcuts(this);
     connect(mnuExport, &QAction::triggered, this,
             [this] { Guard("frmShortcuts.mnuExport", [this] { Export(); }); });
-    connect(mnuWhole, &QAction::triggered, this, [] { CaptureForm(nullptr); });
-    connect(mnuCapture, &QAction::triggered, this, [this] { CaptureForm(this); });
     connect(lstBox->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { SortListViewByColumn(lstBox, column); });
     new WindowKeeper(this, true);

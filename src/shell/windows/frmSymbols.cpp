@@ -41,12 +41,9 @@ frmSymbols::frmSymbols(QWidget* parent) : QMainWindow(parent) {
     mnuIcons = options->addAction(Translate(QStringLiteral("Show Icons")));
     mnuIcons->setObjectName(QStringLiteral("mnuIcons"));
     mnuIcons->setCheckable(true);
-    QMenu* tools = menuBar()->addMenu(Translate(QStringLiteral("Tools")));
-    tools->setObjectName(QStringLiteral("mnuTools"));
-    mnuWhole = tools->addAction(Translate(QStringLiteral("Print/Save Whole Screen")));
-    mnuWhole->setObjectName(QStringLiteral("mnuWhole"));
-    mnuCapture = tools->addAction(Translate(QStringLiteral("Print/Save Active Screen")));
-    mnuCapture->setObjectName(QStringLiteral("mnuCapture"));
+    const CaptureActions capture = AddCaptureMenu(this);
+    mnuWhole = capture.whole;
+    mnuCapture = capture.capture;
     ApplyShortcuts(this);
 
     connect(mnuSort, &QAction::triggered, this, [this] {
@@ -55,8 +52,6 @@ frmSymbols::frmSymbols(QWidget* parent) : QMainWindow(parent) {
     });
     connect(mnuFont, &QAction::triggered, this, [this] { ChooseFormFont(lstBox); });
     connect(mnuIcons, &QAction::triggered, this, [this](bool on) { ShowIcons(on); });
-    connect(mnuWhole, &QAction::triggered, this, [] { CaptureForm(nullptr); });
-    connect(mnuCapture, &QAction::triggered, this, [this] { CaptureForm(this); });
     connect(lstBox->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { SortListViewByColumn(lstBox, column); });
 
