@@ -222,14 +222,20 @@ int CopyHelpImages(const QString& sourceFolder, const QString& destinationFolder
     return count;
 }
 
+namespace {
+// The pictures of the help pages, copied once into a language's folder and marked.
+void CopyHelpImagesOnce(const QString& languageName, const QString& folderName) {
+    const QString mark = QStringLiteral("Copied Images ") + languageName;
+    if (!GetGlobalSetting(mark).isEmpty()) return;
+    CopyHelpImages(HelpRoot() + QStringLiteral("Original"), HelpRoot() + folderName);
+    SaveGlobalSetting(mark, QStringLiteral("1"));
+}
+} // namespace
+
 void ShowHelpTopic(const QString& page, const QString& unused) {
     (void)unused;
     const QString folder = HelpLanguageFolder();
-    const QString mark = QStringLiteral("Copied Images ") + HelpLanguageName();
-    if (GetGlobalSetting(mark).isEmpty()) {
-        CopyHelpImages(HelpRoot() + QStringLiteral("Original"), HelpRoot() + HelpLanguageEnglishName());
-        SaveGlobalSetting(mark, QStringLiteral("1"));
-    }
+    CopyHelpImagesOnce(HelpLanguageName(), HelpLanguageEnglishName());
     if (page.isEmpty()) {
         if (gHelpHooks().showContents) gHelpHooks().showContents();
         return;
@@ -238,8 +244,11 @@ void ShowHelpTopic(const QString& page, const QString& unused) {
     QString path = folder + page;
     const QString file = page.section('#', 0, 0);
     const QString english = HelpRoot() + QStringLiteral("English/");
-    if (!QFileInfo::exists(ExistingPage(folder + file)) && QFileInfo::exists(ExistingPage(english + file)))
+    if (!QFileInfo::exists(ExistingPage(folder + file)) && QFileInfo::exists(ExistingPage(english + file))) {
+        // The English page shows the pictures of the English folder.
+        CopyHelpImagesOnce(QStringLiteral("English"), QStringLiteral("English"));
         path = english + page;
+    }
     if (gHelpHooks().openPage)
         gHelpHooks().openPage(path);
     else

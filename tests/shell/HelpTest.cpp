@@ -147,6 +147,8 @@ TEST_F(Help, PagesMissingInALanguageAreReadInEnglish) {
         << "the mark names the language as the translator does";
     EXPECT_TRUE(QFileInfo::exists(HelpRoot() + "Italian/help.css"))
         << "the pictures go to the English-named folder";
+    EXPECT_TRUE(QFileInfo::exists(HelpRoot() + "English/help.css"))
+        << "the English page read in its place has its pictures too";
 }
 
 TEST_F(Help, MissingPageShowsTheDesktopMessage) {
