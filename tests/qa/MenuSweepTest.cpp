@@ -22,7 +22,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
+#include <QDir>
+#include <QDirIterator>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -105,7 +108,7 @@ private:
     std::thread thread_;
 };
 
-enum class SweepState { Operator, Supervisor, NoProject };
+enum class SweepState { Operator, Supervisor, NoProject, SupervisorNoProject };
 
 class MenuSweep : public ::testing::TestWithParam<SweepState> {
 protected:
@@ -141,6 +144,20 @@ protected:
         gFileCommands().OpenFile(Sample());
         QApplication::processEvents();
         ASSERT_GT(gNodes().Count(), 0) << answers.Texts().join('|').toStdString();
+    }
+
+    // The product's files with their sizes and times: what an item wrote shows as a change.
+    QStringList Files() const {
+        QStringList out;
+        QDirIterator it(product.ProductFolder(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            out << it.filePath().mid(product.ProductFolder().size() + 1) + ' ' +
+                       QString::number(it.fileInfo().size()) + ' ' +
+                       QString::number(it.fileInfo().lastModified().toMSecsSinceEpoch());
+        }
+        out.sort();
+        return out;
     }
 
     // Every top-level window but the main window and the tree goes.
@@ -209,6 +226,7 @@ protected:
             const bool hadModel = gNodes().Count() > 0;
             const QString project = gProjectFile;
             const QString operatorName = gOperator;
+            const QStringList filesBefore = Files();
             answers.shown.clear();
             std::fprintf(stderr, "[%s] %s (%s)\n", qPrintable(state), qPrintable(next),
                          qPrintable(a->text()));
@@ -254,15 +272,24 @@ protected:
                 if (w != main && w != gTreeWindow() && w->isVisible() && !qobject_cast<QMenu*>(w))
                     std::fprintf(stderr, "    window %s '%s'\n", w->metaObject()->className(),
                                  qPrintable(w->windowTitle()));
+            {
+                const QStringList after = Files();
+                for (const QString& f : after)
+                    if (!filesBefore.contains(f)) std::fprintf(stderr, "    wrote %s\n", qPrintable(f));
+                for (const QString& f : filesBefore)
+                    if (!after.contains(f)) std::fprintf(stderr, "    was   %s\n", qPrintable(f));
+            }
             if (project != gProjectFile) std::fprintf(stderr, "    project %s\n", qPrintable(gProjectFile));
             if (operatorName != gOperator) std::fprintf(stderr, "    operator '%s'\n", qPrintable(gOperator));
             CloseOtherWindows();
             // A closed project is opened again for the items after it.
-            if (GetParam() != SweepState::NoProject && gNodes().Count() == 0) {
+            if (GetParam() != SweepState::NoProject && GetParam() != SweepState::SupervisorNoProject &&
+                gNodes().Count() == 0) {
                 gFileCommands().OpenFile(Sample());
                 QApplication::processEvents();
             }
-            if (GetParam() == SweepState::Supervisor && !gSupervisorMode) {
+            if ((GetParam() == SweepState::Supervisor || GetParam() == SweepState::SupervisorNoProject) &&
+                !gSupervisorMode) {
                 gSupervisorMode = kTrue;
                 main->EnableControls();
             }
@@ -288,14 +315,16 @@ protected:
 
 TEST_P(MenuSweep, EveryEnabledItemRunsWithoutFault) {
     QString state = QStringLiteral("no project");
-    if (GetParam() != SweepState::NoProject) {
+    const bool noProject =
+        GetParam() == SweepState::NoProject || GetParam() == SweepState::SupervisorNoProject;
+    if (!noProject) {
         OpenSample();
         state = QStringLiteral("operator");
     }
-    if (GetParam() == SweepState::Supervisor) {
+    if (GetParam() == SweepState::Supervisor || GetParam() == SweepState::SupervisorNoProject) {
         gSupervisorMode = kTrue;
         main->EnableControls();
-        state = QStringLiteral("supervisor");
+        state = noProject ? QStringLiteral("supervisor, no project") : QStringLiteral("supervisor");
     }
     const QStringList faults = Sweep(state);
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
@@ -303,11 +332,13 @@ TEST_P(MenuSweep, EveryEnabledItemRunsWithoutFault) {
 
 INSTANTIATE_TEST_SUITE_P(States, MenuSweep,
                          ::testing::Values(SweepState::Operator, SweepState::Supervisor,
-                                           SweepState::NoProject),
+                                           SweepState::NoProject, SweepState::SupervisorNoProject),
                          [](const auto& info) {
                              return std::string(info.param == SweepState::Operator     ? "Operator"
                                                 : info.param == SweepState::Supervisor ? "Supervisor"
-                                                                                       : "NoProject");
+                                                : info.param == SweepState::NoProject
+                                                    ? "NoProject"
+                                                    : "SupervisorNoProject");
                          });
 
 } // namespace
