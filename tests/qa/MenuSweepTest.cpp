@@ -108,7 +108,7 @@ private:
     std::thread thread_;
 };
 
-enum class SweepState { Operator, Supervisor, NoProject, SupervisorNoProject };
+enum class SweepState { Operator, Supervisor, NoProject, SupervisorNoProject, SupervisorSelection };
 
 class MenuSweep : public ::testing::TestWithParam<SweepState> {
 protected:
@@ -288,7 +288,7 @@ protected:
                 gFileCommands().OpenFile(Sample());
                 QApplication::processEvents();
             }
-            if ((GetParam() == SweepState::Supervisor || GetParam() == SweepState::SupervisorNoProject) &&
+            if (GetParam() != SweepState::Operator && GetParam() != SweepState::NoProject &&
                 !gSupervisorMode) {
                 gSupervisorMode = kTrue;
                 main->EnableControls();
@@ -321,25 +321,37 @@ TEST_P(MenuSweep, EveryEnabledItemRunsWithoutFault) {
         OpenSample();
         state = QStringLiteral("operator");
     }
-    if (GetParam() == SweepState::Supervisor || GetParam() == SweepState::SupervisorNoProject) {
+    if (GetParam() == SweepState::SupervisorSelection) {
+        // A tank of the line selected, as a click on the graphic does.
+        for (ModelObject* n : gNodes().Nodes())
+            if (n->ClassName() == "Position" && n->Text() == "Tank") {
+                SelectObject(n);
+                break;
+            }
+    }
+    if (GetParam() == SweepState::Supervisor || GetParam() == SweepState::SupervisorNoProject ||
+        GetParam() == SweepState::SupervisorSelection) {
         gSupervisorMode = kTrue;
         main->EnableControls();
-        state = noProject ? QStringLiteral("supervisor, no project") : QStringLiteral("supervisor");
+        state = noProject        ? QStringLiteral("supervisor, no project")
+                : SelectedNode() ? QStringLiteral("supervisor, selection")
+                                 : QStringLiteral("supervisor");
     }
     const QStringList faults = Sweep(state);
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
+std::string StateName(const ::testing::TestParamInfo<SweepState>& info) {
+    static const char* const names[] = {"Operator", "Supervisor", "NoProject", "SupervisorNoProject",
+                                        "SupervisorSelection"};
+    return names[static_cast<int>(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(States, MenuSweep,
                          ::testing::Values(SweepState::Operator, SweepState::Supervisor,
-                                           SweepState::NoProject, SweepState::SupervisorNoProject),
-                         [](const auto& info) {
-                             return std::string(info.param == SweepState::Operator     ? "Operator"
-                                                : info.param == SweepState::Supervisor ? "Supervisor"
-                                                : info.param == SweepState::NoProject
-                                                    ? "NoProject"
-                                                    : "SupervisorNoProject");
-                         });
+                                           SweepState::NoProject, SweepState::SupervisorNoProject,
+                                           SweepState::SupervisorSelection),
+                         StateName);
 
 } // namespace
 } // namespace orbel::test
