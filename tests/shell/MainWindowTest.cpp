@@ -181,12 +181,33 @@ TEST_F(MainWindow, KeysReachTheirCommands) {
     w.SetCommand("mnuFixed", [&] { ran << "fixed"; });
     w.onHelpTopic = [&](const QString& page) { ran << "help" + page; };
     w.onTwipCurrentObject = [&](int code) { ran << QString::number(code); };
+    // As the menu states have them for a supervisor with a position selected.
+    for (const char* id : {"mnuSmallerIns", "mnuFixed"}) {
+        w.Item(id)->setEnabled(true);
+        w.Item(id)->setVisible(true);
+    }
     Press(&w, Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
     Press(&w, Qt::Key_F, Qt::ControlModifier);
     Press(&w, Qt::Key_F1, Qt::ShiftModifier);
     Press(&w, Qt::Key_Up, Qt::ControlModifier);
     Press(&w, Qt::Key_F1, Qt::ControlModifier | Qt::ShiftModifier); // not help
     EXPECT_EQ(ran, (QStringList{"smaller", "fixed", "help", "38"}));
+}
+
+TEST_F(MainWindow, KeysOfDisabledItemsDoNothing) {
+    frmMain w;
+    w.show();
+    QStringList ran;
+    w.SetCommand("mnuSmallerIns", [&] { ran << "smaller"; });
+    w.SetCommand("mnuLargerIns", [&] { ran << "larger"; });
+    w.SetCommand("mnuFixed", [&] { ran << "fixed"; });
+    w.EnableControls(); // an operator: display and instrument items are the supervisor's
+    ASSERT_FALSE(w.Item("mnuFixed")->isEnabled());
+    ASSERT_FALSE(w.Item("mnuSmallerIns")->isEnabled());
+    Press(&w, Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
+    Press(&w, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+    Press(&w, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(',').toStdString();
 }
 
 TEST_F(MainWindow, LanguageChangeRetranslatesButKeepsValueMenus) {

@@ -524,6 +524,13 @@ void frmMain::TranslateMenus(bool languageChange) {
 
 // --- keys and exit -----------------------------------------------------------------------
 
+void frmMain::ClickIfAllowed(const QString& id) {
+    // A key does what its menu item does, and only when the item may be chosen: an operator
+    // does not move objects the menus keep to Supervisor Mode.
+    QAction* a = Item(id);
+    if (a && a->isEnabled() && a->isVisible()) Click(id);
+}
+
 bool frmMain::HandleKey(QKeyEvent* key) {
     const Qt::KeyboardModifiers mods =
         key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -535,8 +542,8 @@ bool frmMain::HandleKey(QKeyEvent* key) {
     case Qt::Key_F11:
     case Qt::Key_F12:
         if (ctrl && shift) {
-            Click(key->key() == Qt::Key_F11 ? QStringLiteral("mnuSmallerIns")
-                                            : QStringLiteral("mnuLargerIns"));
+            ClickIfAllowed(key->key() == Qt::Key_F11 ? QStringLiteral("mnuSmallerIns")
+                                                     : QStringLiteral("mnuLargerIns"));
             return true;
         }
         return false;
@@ -557,7 +564,7 @@ bool frmMain::HandleKey(QKeyEvent* key) {
         return true;
     case Qt::Key_F:
         if (mods != Qt::ControlModifier) return false;
-        Click(QStringLiteral("mnuFixed"));
+        ClickIfAllowed(QStringLiteral("mnuFixed"));
         return true;
     default:
         return false;

@@ -89,6 +89,7 @@ private:
     void RebuildArray(const QString& name, const QString& parent, int count,
                       const std::function<void(QAction*, int)>& fill);
     bool HandleKey(QKeyEvent* key);
+    void ClickIfAllowed(const QString& id); // a key's menu command, when its item is enabled
     void Triggered(QAction* action);
 
     std::map<QString, QAction*> actions_;
