@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QTimer>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace orbel {
 
@@ -66,8 +67,19 @@ std::uint32_t timeGetTime() {
     return gScheduler().Now();
 }
 
+namespace {
+std::unordered_set<const Scheduler*>& LiveSchedulers() {
+    static std::unordered_set<const Scheduler*> live;
+    return live;
+}
+} // namespace
+
+Scheduler::Scheduler() { LiveSchedulers().insert(this); }
+Scheduler::~Scheduler() { LiveSchedulers().erase(this); }
+bool Scheduler::Alive(const Scheduler* s) { return s && LiveSchedulers().count(s) > 0; }
+
 Timer::~Timer() {
-    if (id_ && armedOn_) armedOn_->Disarm(id_);
+    if (id_ && Scheduler::Alive(armedOn_)) armedOn_->Disarm(id_);
 }
 
 void Timer::SetInterval(int ms) {
@@ -81,7 +93,7 @@ void Timer::SetEnabled(bool enabled) {
 }
 
 void Timer::Rearm() {
-    if (id_ && armedOn_) armedOn_->Disarm(id_);
+    if (id_ && Scheduler::Alive(armedOn_)) armedOn_->Disarm(id_);
     id_ = 0;
     armedOn_ = nullptr;
     if (!enabled_ || interval_ <= 0) return;

@@ -15,7 +15,13 @@ using TimerId = std::uint64_t;
 
 class Scheduler {
 public:
-    virtual ~Scheduler() = default;
+    Scheduler();
+    virtual ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+    // Whether s is a scheduler that still exists: a timer that outlives the scheduler it
+    // was armed on (a test's virtual time) must not reach back into it.
+    static bool Alive(const Scheduler* s);
     // Milliseconds since an arbitrary start, wrapping like timeGetTime.
     virtual std::uint32_t Now() = 0;
     // Arms a timer; a repeating one fires every intervalMs until stopped.

@@ -109,3 +109,16 @@ TEST(TextFile, ReadOnlyFolderRefusesAndKeepsOldFile) {
     QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(ReadTextFile(dir + "/p.qvg"), "old");
 }
+
+TEST(VirtualScheduler, ATimerOutlivingItsSchedulerLeavesItAlone) {
+    auto timer = std::make_unique<Timer>([] {});
+    auto virtualTime = std::make_unique<VirtualScheduler>();
+    SetScheduler(virtualTime.get());
+    timer->SetInterval(50);
+    timer->SetEnabled(true);
+    SetScheduler(nullptr);
+    virtualTime.reset(); // the scheduler it was armed on is gone
+    timer->SetEnabled(false); // must not reach the destroyed scheduler
+    timer.reset();
+    SUCCEED();
+}
