@@ -1,11 +1,10 @@
 #include "shell/windows/ProgramStart.h"
 
-#include "editors/windows/EditorViews.h"
 #include "editors/windows/frmTree.h"
 #include "shell/HelpService.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShortcutTable.h"
-#include "shell/windows/FileMenu.h"
+#include "shell/windows/ProgramWiring.h"
 #include "shell/windows/frmMain.h"
 #include "shell/windows/frmStart.h"
 
@@ -40,8 +39,7 @@ void ProgramStartHooks::LoadTreeWindow() {
 
 void ProgramStartHooks::ShowMainWindow() {
     main_ = std::make_unique<frmMain>();
-    AttachFileMenu(*main_);
-    if (tree_) AttachEditorViews(*main_, *tree_);
+    WireProgram(*main_, tree_.data());
     main_->show();
     QApplication::processEvents();
 }

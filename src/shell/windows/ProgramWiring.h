@@ -1,0 +1,14 @@
+#pragma once
+// The composition root: the one place where the program installs every hook that a
+// lower layer calls and attaches every menu command to its handler. The start road runs
+// it once the main window and the tree window exist; tests that need the program's own
+// behaviour run it too, never a hook of their own.
+
+namespace orbel {
+
+class frmMain;
+class frmTree;
+
+void WireProgram(frmMain& main, frmTree* tree);
+
+} // namespace orbel
