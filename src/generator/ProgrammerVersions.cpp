@@ -2,6 +2,9 @@
 
 #include "generator/GeneratorOptions.h"
 
+#include "platform/TextFile.h"
+#include "shell/Folders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,17 +12,10 @@
 
 namespace orbel {
 
-namespace {
-// "Ver 11.04.qvs" -> "11.04"
-QString VersionOf(const QString& fileName) {
-    return QFileInfo(fileName.mid(4)).completeBaseName();
-}
-} // namespace
-
 CodesFiles ReadCodesFiles(const QString& codesFolder) {
     CodesFiles r;
     QDir dir(codesFolder);
-    const QFileInfoList all = dir.entryInfoList(QDir::Files, QDir::Name);
+    const QFileInfoList all = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     r.folderEmpty = all.isEmpty();
     for (const QFileInfo& f : all) {
         if (f.suffix().compare(QStringLiteral("qvs"), Qt::CaseInsensitive) != 0) continue;
@@ -27,17 +23,138 @@ CodesFiles ReadCodesFiles(const QString& codesFolder) {
         if (name.size() == 12) {
             const QString widened = name.left(4) + '0' + name.mid(4);
             const QString target = dir.filePath(widened);
-            if (!QFileInfo::exists(target)) QFile::copy(f.absoluteFilePath(), target);
+            QFile::remove(target);
+            QFile::copy(f.absoluteFilePath(), target);
             name = widened;
         }
-        if (VersionOf(name) < QStringLiteral("11.04")) continue;
+        if (name.mid(4, 5) < QStringLiteral("11.04")) continue;
         const QString path = dir.filePath(name);
         if (!r.files.contains(path)) r.files << path;
     }
-    std::sort(r.files.begin(), r.files.end(), [](const QString& a, const QString& b) {
-        return VersionOf(QFileInfo(a).fileName()) < VersionOf(QFileInfo(b).fileName());
+    // Greatest name first; equal names keep their order.
+    std::stable_sort(r.files.begin(), r.files.end(), [](const QString& a, const QString& b) {
+        return QFileInfo(a).fileName() > QFileInfo(b).fileName();
     });
     return r;
+}
+
+void ReadCodesTable() {
+    gProgrammerCodes.Clear();
+    const QDir dir(ProductFolder() + QStringLiteral("/Codes"));
+    QString newest;
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden))
+        if (f.suffix().compare(QStringLiteral("qvs"), Qt::CaseInsensitive) == 0 &&
+            f.absoluteFilePath().toLower() > newest.toLower())
+            newest = f.absoluteFilePath();
+    QString text;
+    if (newest.isEmpty() || !TryReadTextFile(newest, &text)) return;
+    ReadCodesTableText(text);
+}
+
+void ReadCodesTableText(const QString& text) {
+    gProgrammerCodes.Clear();
+    const QString eol = QStringLiteral("\r\n");
+    const qsizetype codes = text.indexOf(eol + QStringLiteral("[Codes]"));
+    if (codes < 0) return;
+    const QString marker = eol + QString(20, '-');
+    for (qsizetype at = text.indexOf(marker, codes); at >= 0; at = text.indexOf(marker, at + 1)) {
+        const qsizetype from = at + marker.size();
+        const qsizetype end = text.indexOf(eol, from);
+        QString pattern = text.mid(from, end < 0 ? -1 : end - from);
+        const QString key = InstructionPatternKey(pattern);
+        if (key.isEmpty()) continue;
+        const QChar first = pattern[0];
+        if (QStringLiteral("wWuU*").contains(first)) pattern += '*';
+        if (QStringLiteral("?!#^*").contains(first)) pattern = '[' + QString(first) + ']' + pattern.mid(1);
+        gProgrammerCodes.Add(key, pattern); // the first entry of a key counts
+    }
+    gProgrammerCodes.Add(QStringLiteral("|"), QStringLiteral("|*"));
+}
+
+QString InstructionPatternKey(const QString& instruction) {
+    if (instruction.isEmpty()) return {};
+    const QChar first = instruction[0];
+    if (first == 'H' || first == 'K') {
+        QString key = QString(first) + instruction.mid(3, 1);
+        if (instruction.mid(3, 1) == QStringLiteral("c") && instruction.mid(4, 2) == QStringLiteral("00"))
+            key += QStringLiteral("00");
+        return key;
+    }
+    if (first == 'S' && instruction.size() > 3) return QStringLiteral("SY");
+    if (first == 'E' && instruction.size() > 3) return QStringLiteral("E-");
+    return QString(first);
+}
+
+bool MatchesInstructionPattern(const QString& text, const QString& pattern) {
+    // Positions in text and pattern; the last "*" met and the text position it stood for,
+    // to retry with a longer run.
+    qsizetype t = 0, p = 0, star = -1, starText = 0;
+    auto single = [&](qsizetype& pp, QChar c) -> bool {
+        const QChar pc = pattern[pp];
+        if (pc == '[') {
+            const qsizetype close = pattern.indexOf(']', pp + 1);
+            if (close < 0) return false;
+            const QString set = pattern.mid(pp + 1, close - pp - 1);
+            pp = close + 1;
+            return set.contains(c);
+        }
+        ++pp;
+        if (pc == '?') return true;
+        if (pc == '#') return c.isDigit();
+        return pc == c;
+    };
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = ++p;
+            starText = t;
+            continue;
+        }
+        qsizetype pp = p;
+        if (p < pattern.size() && single(pp, text[t])) {
+            p = pp;
+            ++t;
+            continue;
+        }
+        if (star < 0) return false;
+        p = star;
+        t = ++starText;
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+bool MatchesProgrammerCodes(const QString& instruction) {
+    const QString* pattern = gProgrammerCodes.Find(InstructionPatternKey(instruction));
+    return pattern && MatchesInstructionPattern(instruction, *pattern);
+}
+
+QString ChosenVersionText() {
+    if (gSelectedProgrammerVersion.isEmpty()) return {};
+    return QFileInfo(gSelectedProgrammerVersion).completeBaseName();
+}
+
+int CompareProgrammerVersions(const QString& programFile, QString& messages) {
+    QString fileVersion;
+    QString text;
+    if (TryReadTextFile(programFile, &text)) {
+        const QString key = QString(QChar(27)) + QStringLiteral("Programmer Version =");
+        const qsizetype at = text.indexOf(key);
+        if (at >= 0) {
+            const qsizetype from = at + key.size();
+            qsizetype end = text.indexOf(QStringLiteral("\r\n"), from);
+            fileVersion = text.mid(from, end < 0 ? -1 : end - from).trimmed().right(5);
+        }
+    }
+    const QString projectVersion = gSelectedProgrammerVersion.right(13).mid(4, 5);
+    if (fileVersion.isEmpty()) messages += QStringLiteral("Could not resolve the PX 7000-file programmer version");
+    if (projectVersion.size() < 5)
+        messages += QStringLiteral("\r\nCould not resolve the Project-file programmer version");
+    if (fileVersion.isEmpty() || projectVersion.size() < 5) return -1000;
+    messages = QStringLiteral("Project-file programmer version = ") + projectVersion + messages +
+               QStringLiteral("\r\nPX7000-file programmer version = ") + fileVersion;
+    auto number = [](const QString& v) { return (v.left(2) + v.right(2)).toInt(); };
+    return number(fileVersion) - number(projectVersion);
 }
 
 void ChooseProgrammerVersion(const QString& fileName) {

@@ -2,25 +2,52 @@
 // The programmer-version files of the product folder's "Codes" folder and the version
 // choice of the main window's "Use Programmer Version" menu.
 
+#include "generator/OrderedDictionary.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace orbel {
 
-inline QStringList gProgrammerVersionFiles; // full paths, ordered by version
+inline QStringList gProgrammerVersionFiles; // full paths, newest version first
 inline bool gVer1104 = false;
 inline bool gVer1106 = false;
 inline bool gVer1200 = false;
 inline bool gVer1201 = false;
 
 struct CodesFiles {
-    QStringList files;        // "qvs" files of version 11.04 and later, ordered by version
+    QStringList files;        // "qvs" files of version 11.04 and later, newest first
     bool folderEmpty = false; // the folder holds no file at all
 };
 
-// Reads the "Codes" folder. A 12-character name ("Ver 9.10.qvs") is first copied to the
-// name with "0" after its fourth character, so that versions sort as text.
+// Reads the "Codes" folder. A 12-character name ("Ver 9.10.qvs") is first copied (over an
+// older copy) to the name with "0" after its fourth character, so that versions sort as
+// text. The newest version comes first: start-up, new installations and the upgrade of an
+// unsupported version take it.
 CodesFiles ReadCodesFiles(const QString& codesFolder);
+
+// The instruction syntax table of the newest version file: pattern key -> pattern, where
+// "#" stands for a digit, "?" for any character, "*" for any run and "[c]" for c itself.
+inline OrderedDictionary<QString> gProgrammerCodes;
+// Reads gProgrammerCodes from the "Codes" folder of the product folder.
+void ReadCodesTable();
+// The same from one version file's text.
+void ReadCodesTableText(const QString& text);
+// The key under which an instruction's pattern stands: its first character; "H" and "K"
+// with their fourth (and "00" for a jump to the routine's end, Hc00); "SY" and "E-" for the
+// long forms of "S" and "E".
+QString InstructionPatternKey(const QString& instruction);
+// Whether a text matches a pattern of the table.
+bool MatchesInstructionPattern(const QString& text, const QString& pattern);
+// Whether an instruction matches the pattern of its key (a key without a pattern fails).
+bool MatchesProgrammerCodes(const QString& instruction);
+
+// The difference of the programmer version written in a program file and the project's
+// (1104 - 1106 = -2); -1000 when either is unknown. messages receives both versions, or
+// what could not be resolved.
+int CompareProgrammerVersions(const QString& programFile, QString& messages);
+// The chosen version as a program file writes it ("Ver 12.01"), empty when none is chosen.
+QString ChosenVersionText();
 
 // The version choice: the flags follow the chosen file name (such as "Ver 11.04.qvs").
 void ChooseProgrammerVersion(const QString& fileName);

@@ -122,11 +122,12 @@ inline int& GraphicsLayout(int index) {
     return gGraphicsLayoutValues.at(static_cast<std::size_t>(index + 1));
 }
 inline QTime gDefaultResidenceTime;
-// Response times in seconds, 1 to 60 (shown in the main window's menu captions).
-inline int gLidsResponseTime = 1;
-inline int gExtLiftoutUpstrokeTime = 10;
-inline int gExtLiftoutImmersionTime = 10;
-inline int gChainStepTime = 10;
+// Response times in seconds, 1 to 60 (the immersion time up to 239), shown in the main
+// window's menu captions.
+inline int gLidsResponseTime = 3;
+inline int gExtLiftoutUpstrokeTime = 20;
+inline int gExtLiftoutImmersionTime = 5;
+inline int gChainStepTime = 6;
 inline int gSprayRampTime = 10;
 
 // Empties the derived collections and restores the defaults above (clearing the installation).

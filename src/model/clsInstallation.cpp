@@ -172,10 +172,12 @@ clsMasterBasket* clsInstallation::GetDefaultMasterBasket() const {
 namespace orbel {
 
 namespace {
-// A response time as the record keeps it: 1 to 60 seconds, else the default.
-int TimeField(int seconds, int fallback) {
-    return seconds < 1 || seconds > 60 ? fallback : seconds;
+// A response time as the record keeps it: 1 to maximum seconds, else the default.
+int TimeField(int seconds, int fallback, int maximum = 60) {
+    return seconds < 1 || seconds > maximum ? fallback : seconds;
 }
+// The external liftout's immersion time may last up to 239 seconds.
+constexpr int kMaxImmersionTime = 239;
 // A layout proportion: 1 to 100 percent, else 20.
 int PercentField(int percent) {
     return percent < 1 || percent > 100 ? 20 : percent;
@@ -191,7 +193,7 @@ QString clsInstallation::MakeData() {
     w.Add(gMargin).Add(gLineDivisor).Add(GraphicsLayout(4)).Add(GraphicsLayout(5));
     w.Add(gDefaultResidenceTime.isValid() ? QTime(0, 0).secsTo(gDefaultResidenceTime) : 0);
     w.Add(TimeField(gLidsResponseTime, 1)).Add(TimeField(gExtLiftoutUpstrokeTime, 10));
-    w.Add(TimeField(gExtLiftoutImmersionTime, 10)).Add(TimeField(gChainStepTime, 10));
+    w.Add(TimeField(gExtLiftoutImmersionTime, 10, kMaxImmersionTime)).Add(TimeField(gChainStepTime, 10));
     for (int i = 0; i <= 3; ++i)
         w.Add(PercentField(GraphicsLayout(i)));
     w.Add(TimeField(gSprayRampTime, 10)).AddFlag(Defined).Add(gASSP);
@@ -216,14 +218,18 @@ void clsInstallation::ReadData(const QString& rest) {
         gDefaultResidenceTime = QTime(0, 0).addSecs(static_cast<int>(WholeNumber(*f)));
     else
         return;
-    const std::pair<int*, int> times[] = {{&gLidsResponseTime, 1},
-                                          {&gExtLiftoutUpstrokeTime, 10},
-                                          {&gExtLiftoutImmersionTime, 10},
-                                          {&gChainStepTime, 10}};
-    for (const auto& [target, fallback] : times) {
+    struct Time {
+        int* target;
+        int fallback, maximum;
+    };
+    const Time times[] = {{&gLidsResponseTime, 1, 60},
+                          {&gExtLiftoutUpstrokeTime, 10, 60},
+                          {&gExtLiftoutImmersionTime, 10, kMaxImmersionTime},
+                          {&gChainStepTime, 10, 60}};
+    for (const Time& t : times) {
         const auto f = reader.Next();
         if (!f) return;
-        *target = TimeField(static_cast<int>(WholeNumber(*f)), fallback);
+        *t.target = TimeField(static_cast<int>(WholeNumber(*f)), t.fallback, t.maximum);
     }
     for (int i = 0; i <= 3; ++i) {
         const auto f = reader.Next();

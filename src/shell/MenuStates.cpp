@@ -320,17 +320,17 @@ FrameState EnableControls(const FrameInputs& in, const MenuArrays& arrays) {
 
 SetControlsResult SetControls(const QStringList& programmerVersionFiles, bool codesFolderExists) {
     SetControlsResult r;
-    const std::pair<const char*, const char*> defaults[] = {
-        {"mnuLidsResponseTime", "00:00:03"},
-        {"mnuSprayRampTime", "00:00:10"},
-        {"mnuExternalLiftoutResponseTime", "00:00:20"},
-        {"mnuExtLiftoutImmersionTime", "00:00:05"},
-        {"mnuChainStepTime", "00:00:06"},
-        {"mnuRobotTop", "5 %"},
+    // The times as the model holds them (3, 10, 20, 5 and 6 seconds at start).
+    const std::pair<const char*, QString> defaults[] = {
+        {"mnuLidsResponseTime", SecondsToTimeOfDay(gLidsResponseTime)},
+        {"mnuSprayRampTime", SecondsToTimeOfDay(gSprayRampTime)},
+        {"mnuExternalLiftoutResponseTime", SecondsToTimeOfDay(gExtLiftoutUpstrokeTime)},
+        {"mnuExtLiftoutImmersionTime", SecondsToTimeOfDay(gExtLiftoutImmersionTime)},
+        {"mnuChainStepTime", SecondsToTimeOfDay(gChainStepTime)},
+        {"mnuRobotTop", QStringLiteral("5 %")},
     };
     for (const auto& [id, value] : defaults)
-        r.captions[QString::fromLatin1(id)] =
-            ValueCaption(QString::fromLatin1(id), QString::fromLatin1(value));
+        r.captions[QString::fromLatin1(id)] = ValueCaption(QString::fromLatin1(id), value);
     if (codesFolderExists)
         for (const QString& path : programmerVersionFiles)
             r.versionItems << QFileInfo(path).fileName();

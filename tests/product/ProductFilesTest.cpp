@@ -195,10 +195,13 @@ TEST(ProductFiles, BasicUnitsAndProgrammerVersion) {
     // Every unit line is a name, ESC and a symbol; the degree sign is Windows-1252.
     EXPECT_TRUE(units.contains(QString("Degrees Celsius") + QChar(27) + QString::fromUtf8("°C\r\n")));
 
-    const QStringList codes = QDir(Staged("Codes")).entryList({"*.qvs"}, QDir::Files);
-    ASSERT_EQ(codes.size(), 1);
-    EXPECT_TRUE(QRegularExpression("^Ver \\d\\d\\.\\d\\d\\.qvs$").match(codes[0]).hasMatch())
-        << codes[0].toStdString();
-    EXPECT_GE(codes[0].mid(4, 5), "11.04");
-    EXPECT_TRUE(ReadTextFile(Staged("Codes/" + codes[0])).contains("\r\n[Codes]\r\n"));
+    const QStringList codes = QDir(Staged("Codes")).entryList({"*.qvs"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(codes, (QStringList{"Ver 11.04.qvs", "Ver 11.06.qvs", "Ver 12.00.qvs", "Ver 12.01.qvs"}));
+    for (const QString& name : codes) {
+        EXPECT_TRUE(QRegularExpression("^Ver \\d\\d\\.\\d\\d\\.qvs$").match(name).hasMatch()) << name.toStdString();
+        const QString text = ReadTextFile(Staged("Codes/" + name));
+        EXPECT_TRUE(text.contains("\r\n[Codes]\r\n")) << name.toStdString();
+        EXPECT_TRUE(text.startsWith("[Programmer Version]\r\n" + name.left(9) + "\r\n")) << name.toStdString();
+    }
+    EXPECT_FALSE(ReadTextFile(Staged("Codes/VersionInfo.txt")).isEmpty());
 }

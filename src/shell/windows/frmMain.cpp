@@ -6,6 +6,7 @@
 #include "shell/windows/frmHelp.h"
 #include "shell/windows/frmSettings.h"
 
+#include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/DefaultLooks.h"
 #include "model/ModelGlobals.h"
@@ -415,11 +416,8 @@ void frmMain::mnuUsedVersion_Click(int index) {
     if (!chosen) return;
     Item("mnuUseVersion")
         ->setText(Translate(tags_["mnuUseVersion"]) + QStringLiteral(" = ") + chosen->text());
-    ChooseProgrammerVersion(chosen->text());
-    // A new version starts from the unit's own counts.
-    gConfigFlags = 0;
-    gUnitIOs = 16;
-    gMaxCells = 64;
+    // The one version choice: flags, the unit's counts and the configured flags.
+    SelectProgrammerVersion(chosen->text());
     if (onVersionChosen) onVersionChosen();
     EnableControls();
 }

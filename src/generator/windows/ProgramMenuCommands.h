@@ -1,0 +1,28 @@
+#pragma once
+// The generator's commands of the main window's "Program" menu, attached in one call from
+// the composition root.
+
+#include "generator/ProgramMenu.h"
+
+namespace orbel {
+
+class frmMain;
+
+// The Program menu items of the main window as the generator's commands read them.
+class MainWindowProgramMenu : public ProgramMenuItems {
+public:
+    explicit MainWindowProgramMenu(frmMain& main) : main_(main) {}
+    QString Caption(const QString& id) const override;
+    void SetCaption(const QString& id, const QString& caption) override;
+    bool Checked(const QString& id) const override;
+    bool Enabled(const QString& id) const override;
+    bool Visible(const QString& id) const override;
+    void RefreshValues() override;
+
+private:
+    frmMain& main_;
+};
+
+void AttachProgramMenu(frmMain& main);
+
+} // namespace orbel
