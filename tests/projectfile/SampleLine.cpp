@@ -75,6 +75,9 @@ void BuildSampleLine() {
     gCloseLids = true;
     SetPositionsVisible(true);
     gCheckUSandIR = 1;
+    // The response times the sample project keeps.
+    gLidsResponseTime = 1;
+    gExtLiftoutUpstrokeTime = gExtLiftoutImmersionTime = gChainStepTime = gSprayRampTime = 10;
 
     auto* root = Add<clsInstallation>(nullptr, clsInstallation::kClassName);
     root->SetDescription(QStringLiteral(
