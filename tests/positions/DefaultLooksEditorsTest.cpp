@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -183,6 +184,34 @@ TEST_F(LooksEditors, EveryShippedDefaultPictureLoads) {
         ++count;
     }
     EXPECT_EQ(count, 10);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LooksEditors, WindowsKeepTheirSizesAndTheDividerIsStored) {
+    main->Click(QStringLiteral("mnuColors"));
+    frmColors* colors = Shown<frmColors>();
+    ASSERT_NE(colors, nullptr);
+    colors->resize(5000 / 15, 400); // 5000 twips
+    QApplication::processEvents();
+    EXPECT_EQ(colors->width(), 8000 / 15);
+    colors->close();
+
+    main->Click(QStringLiteral("mnuImages"));
+    frmImages* images = Shown<frmImages>();
+    ASSERT_NE(images, nullptr);
+    images->resize(600, 500);
+    QApplication::processEvents();
+    const int inner = images->height() - images->menuBar->sizeHint().height();
+    images->DropDivider(inner / 2);
+    EXPECT_EQ(GetSetting(QStringLiteral("Options"), QStringLiteral("Divisor Images")), QStringLiteral("50"));
+    EXPECT_NEAR(images->lstObjs->height(), inner / 2, 1);
+    product.prompter.shown.clear();
+    images->mnuSort->trigger();
+    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Click on the column heading to sort!")));
+    images->close();
 }
 
 } // namespace
