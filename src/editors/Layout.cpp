@@ -301,7 +301,7 @@ void MoveRobotsAndAccessories(bool flag) {
     const TwipsRect* firstBox = positions.empty() ? nullptr : Box(positions.front());
     const float rw = (static_cast<float>(gRobotsWidth) + 0.8f) * (firstBox ? firstBox->Width : 0);
     constexpr float d = gRobotShapeOffset;
-    float previousLeft = 0;
+    float along = 0; // the last robot's place along the drawing direction
     bool anyPlaced = false;
     for (clsRobot* robot : gRobots.Objects()) {
         if (!robot->Control()) continue;
@@ -309,7 +309,8 @@ void MoveRobotsAndAccessories(bool flag) {
         float x = 0, top = 0;
         if (ids.isEmpty()) {
             // A robot without positions stands beside the one placed before it.
-            x = (anyPlaced ? previousLeft : 0) + 1.2f * rw;
+            along = (anyPlaced ? along : 0) + 1.2f * rw;
+            x = LeadingLeft(along, rw);
             top = static_cast<float>(m) + static_cast<float>(gRobotsTop);
             const float keptHeight = robot->Trolley().rect.Height;
             robot->Move(x, top - d, rw, keptHeight);
@@ -327,7 +328,7 @@ void MoveRobotsAndAccessories(bool flag) {
             robot->Move(x, top - d, rw, rh + d);
         }
         robot->MoveGrip();
-        previousLeft = x;
+        along = gDirection < 0 ? x - rw : x;
         anyPlaced = true;
     }
 }
