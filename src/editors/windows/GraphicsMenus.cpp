@@ -481,11 +481,11 @@ void AttachGraphicsMenus(frmMain& main) {
 
     if (!graphic) return;
     QObject::connect(graphic, &MainGraphic::described, &main, [window, view](ModelObject* node, const QString& text) {
+        window->EnableControls();
         if (view) view->setToolTip(window->Item(QStringLiteral("mnuShowToolTips"))->isChecked() ? text : QString());
         if (QLabel* source = window->Panel(QStringLiteral("Source"))) source->setText(text);
         if (node)
             if (QAction* name = window->Item(QStringLiteral("mnuID"))) name->setText(text);
-        window->EnableControls();
     });
     QObject::connect(graphic, &MainGraphic::popupRequested, &main,
                      [](const QString& menuId) { Guard("PopupMenu", [&] { Popup(menuId); }); });
