@@ -246,6 +246,31 @@ void MoveBasketPositions(bool flag) {
         c->image = c->label;
         module->GraphicChanged();
     }
+    // An ordinary module's box stands behind its positions, around them.
+    if (gCleaningLine)
+        for (ModelObject* module : GetObjectsOfClass(QStringLiteral("Module"), LineNode(), false)) {
+            GraphicControl* c = module->Control();
+            if (IsCarriage(module) || !c || c->Fixed) continue;
+            float left = 0, right = 0, top = 0, bottom = 0;
+            bool any = false;
+            for (ModelObject* p : GetObjectsOfClass(QStringLiteral("Position"), module, true)) {
+                const TwipsRect* b = Box(p);
+                if (!b) continue;
+                // Along the drawing direction: from the box's leading edge to its trailing one.
+                const float lead = gDirection < 0 ? SW - b->Left : b->Left;
+                left = any ? std::min(left, lead) : lead;
+                right = any ? std::max(right, lead + b->Width) : lead + b->Width;
+                top = any ? std::min(top, b->Top) : b->Top;
+                bottom = any ? std::max(bottom, b->Top + b->Height) : b->Top + b->Height;
+                any = true;
+            }
+            if (!any) continue;
+            const float w = right - left + 2 * sp;
+            const float screenLeft = left - sp;
+            c->label = {gDirection < 0 ? SW - screenLeft : screenLeft, top - sp, w, bottom - top + 2 * sp};
+            c->image = c->label;
+            module->Zorder(1);
+        }
     SizeBasketPicture();
 }
 

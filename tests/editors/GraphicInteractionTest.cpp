@@ -10,6 +10,7 @@
 #include "editors/Layout.h"
 #include "editors/Selection.h"
 #include "editors/windows/EditorViews.h"
+#include "editors/windows/GraphicsMenus.h"
 #include "editors/windows/MainGraphic.h"
 #include "generator/ProgrammerVersions.h"
 #include "generator/SequenceEditing.h"
@@ -22,6 +23,7 @@
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
 #include "shell/FileCommands.h"
+#include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
 #include "shell/StartUp.h"
 #include "shell/windows/ProgramStart.h"
@@ -33,6 +35,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QGraphicsItem>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -302,6 +305,99 @@ TEST_F(GraphicInteraction, MarginsAndSpacingsLayTheLineOutAgain) {
     EXPECT_EQ(GraphicsLayout(4), 45);
     EXPECT_EQ(main->Item("mnuSpace(4)")->text(), "Spacing between Positions = 3 pixel");
     EXPECT_FLOAT_EQ(first->Control()->label.Left, 90);
+}
+
+// The picture of the main window as the screen shows it; saved as NAME.png into the folder
+// named by ORBEL_SCREENSHOTS when that is set.
+QImage Screenshot(QWidget* window, const QString& name) {
+    QApplication::processEvents();
+    const QImage image = window->grab().toImage();
+    const QString folder = qEnvironmentVariable("ORBEL_SCREENSHOTS");
+    if (!folder.isEmpty()) image.save(folder + '/' + name + ".png");
+    return image;
+}
+
+// Where the blue caption text of a crop lies.
+struct Ink {
+    QRect box;
+    int pixels = 0;
+    bool leftHeavy = false;
+};
+Ink InkOf(const QImage& image) {
+    Ink ink;
+    auto isInk = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.blue() >= c.red() + 80;
+    };
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (isInk(x, y)) {
+                ink.box |= QRect(x, y, 1, 1);
+                ++ink.pixels;
+            }
+    int left = 0, right = 0;
+    for (int y = ink.box.top(); y <= ink.box.bottom(); ++y)
+        for (int x = ink.box.left(); x <= ink.box.right(); ++x)
+            if (isInk(x, y)) (2 * x < ink.box.left() + ink.box.right() ? left : right) += 1;
+    ink.leftHeavy = left > right;
+    return ink;
+}
+
+TEST_F(GraphicInteraction, TheSampleLineDrawnBothWaysKeepsColoursAndReadableCaptions) {
+    gSupervisorMode = kTrue;
+    gMarkPositionsWithID = kTrue;
+    main->EnableControls();
+    MarkIDsOnPositions();
+    main->Click("mnuAllObjects");
+    // The first tank's liquid, where no accessory covers it, and the loading station.
+    auto* tank = dynamic_cast<clsPosition*>(Find("Position", "Tank"));
+    ModelObject* liquid = FindNodeOfClass(tank, "Liquid");
+    auto* loading = dynamic_cast<clsPosition*>(gLinePositions.At(0));
+    ASSERT_TRUE(liquid && loading);
+    ASSERT_FALSE(loading->Caption().isEmpty()) << "the shown ID is the caption";
+    const QColor liquidColour = ColorOfCode(liquid->Color());
+    ASSERT_NE(liquidColour.red(), liquidColour.blue()) << "a colour that tells red from blue";
+
+    // A point of the liquid that nothing covers.
+    auto probe = [&](const QImage& shot, const QRectF& liquidBox) {
+        QPointF scene;
+        for (double f = 0.02; f < 1 && graphic->ObjectAt(scene) != liquid; f += 0.02)
+            scene = QPointF(liquidBox.center().x(), liquidBox.top() + liquidBox.height() * f);
+        EXPECT_EQ(graphic->ObjectAt(scene), liquid);
+        const QPoint at = graphic->viewport()->mapTo(main, graphic->mapFromScene(scene));
+        return shot.pixelColor(at);
+    };
+    auto crop = [&](const QImage& shot, const QRectF& box) {
+        const QPoint topLeft = graphic->viewport()->mapTo(main, graphic->mapFromScene(box.topLeft()));
+        return shot.copy(QRect(topLeft + QPoint(3, 3), box.size().toSize() - QSize(6, 6)));
+    };
+    const QImage ltr = Screenshot(main, "main graphic left to right");
+    const QRectF ltrLiquid = Shown(liquid), ltrLoading = Shown(loading);
+    EXPECT_EQ(probe(ltr, ltrLiquid), liquidColour);
+    const QImage ltrCaption = crop(ltr, ltrLoading);
+
+    main->Click("mnuInvert");
+    const QImage rtl = Screenshot(main, "main graphic right to left");
+    const QRectF rtlLiquid = Shown(liquid), rtlLoading = Shown(loading);
+    const double width = gPictureArea.width / kTwipsPerPixel;
+    // The line is mirrored: the loading station now stands at the right end.
+    EXPECT_NEAR(rtlLoading.left(), width - ltrLoading.right(), 0.01);
+    EXPECT_GT(rtlLoading.left(), Shown(gLinePositions.At(gLinePositions.Count() - 1)).left());
+    // Colours stay as they are: red is not swapped with blue.
+    EXPECT_EQ(probe(rtl, rtlLiquid), liquidColour);
+    // The caption reads as before: the same ink (blue text), at the same place from the box's
+    // left, not mirrored.
+    const QImage rtlCaption = crop(rtl, rtlLoading);
+    const Ink a = InkOf(ltrCaption), b = InkOf(rtlCaption);
+    ASSERT_GT(a.pixels, 5) << "the caption is drawn";
+    EXPECT_LT(a.box.left(), 4) << "written from the box's left";
+    EXPECT_NEAR(b.box.left(), a.box.left(), 1);
+    EXPECT_NEAR(b.box.right(), a.box.right(), 1);
+    EXPECT_NEAR(b.box.top(), a.box.top(), 1);
+    EXPECT_NEAR(b.pixels, a.pixels, a.pixels / 5 + 1);
+    // The heavier half of the glyphs stays on the same side.
+    EXPECT_EQ(a.leftHeavy, b.leftHeavy);
+    gMarkPositionsWithID = kFalse;
 }
 
 } // namespace
