@@ -82,15 +82,14 @@ const TwipsRect* Box(const ModelObject* o) {
     return c ? &c->label : nullptr;
 }
 
-// The classes whose objects carry their own Fixed flag and take part in fixing.
+} // namespace
+
 bool Fixable(const ModelObject* o) {
     static const QStringList skipped = {QStringLiteral("Robot"),           QStringLiteral("Installation"),
                                         QStringLiteral("Master Basket"),   QStringLiteral("Instruments Bus"),
                                         QStringLiteral("IO Module"),       QStringLiteral("Cleaning Line")};
     return !skipped.contains(o->ClassName());
 }
-
-} // namespace
 
 float LeadingLeft(float x, float w) {
     return gDirection < 0 ? x + w : x;

@@ -57,7 +57,10 @@ void MoveRobotsAndAccessories(bool flag);
 void PlaceInstrumentControls();
 // nullptr: every line position; a position's node: that position.
 void MoveAllAccessories(ModelObject* node);
-// Sets Fixed on every object except robots and the structural containers.
+// Whether the object takes part in fixing all objects (robots and the structural containers
+// do not).
+bool Fixable(const ModelObject* o);
+// Sets Fixed on every object that takes part.
 void Fixation(bool fix);
 // The coordinate system of the picture area for the drawing direction: the area's width
 // becomes the mirror axis of right-to-left drawing.

@@ -78,14 +78,6 @@ void EnableControls() {
     if (gMain) gMain->EnableControls();
 }
 
-// The classes that carry a Fixed flag of their own.
-bool Fixable(const ModelObject* o) {
-    static const QStringList skipped = {QStringLiteral("Robot"),           QStringLiteral("Installation"),
-                                        QStringLiteral("Master Basket"),   QStringLiteral("Instruments Bus"),
-                                        QStringLiteral("IO Module"),       QStringLiteral("Cleaning Line")};
-    return !skipped.contains(o->ClassName());
-}
-
 // The selected object, when the selected control belongs to one.
 ModelObject* SelectedObject() {
     ModelObject* node = gCurrentNode.get();
