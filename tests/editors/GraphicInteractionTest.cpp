@@ -268,6 +268,7 @@ TEST_F(GraphicInteraction, RestingThePointerDescribesTheObjectAndARightPressOpen
     QMenu* edit = main->Menu("mnuView");
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->defaultAction(), main->Item("mnuID"));
     edit->close();
 }
 

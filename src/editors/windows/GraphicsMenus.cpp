@@ -273,7 +273,14 @@ void mnuActiveColors_Click() {
 void Popup(const QString& menuId) {
     if (!gMain) return;
     gMain->EnableControls();
-    if (QMenu* menu = gMain->Menu(menuId)) menu->popup(QCursor::pos());
+    QMenu* menu = gMain->Menu(menuId);
+    if (!menu) return;
+    // "Name" is the default entry of the object menus.
+    const QString name = menuId == QLatin1String("mnuView")         ? QStringLiteral("mnuID")
+                         : menuId == QLatin1String("mnuInstrument") ? QStringLiteral("mnuName")
+                                                                     : QString();
+    if (QAction* entry = name.isEmpty() ? nullptr : gMain->Item(name)) menu->setDefaultAction(entry);
+    menu->popup(QCursor::pos());
 }
 
 void SetMarginChecks() {

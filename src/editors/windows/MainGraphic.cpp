@@ -423,6 +423,7 @@ void MainGraphic::mouseMoveEvent(QMouseEvent* event) {
                 return;
             }
             const TwipsRect box = ScreenBox(node);
+            viewport()->setCursor(Qt::SizeAllCursor);
             ShowGhost(PixelRect({Twips(point.x()) - drag_->offsetX, Twips(point.y()) - drag_->offsetY, box.Width,
                                  box.Height}));
             return;
@@ -443,6 +444,7 @@ void MainGraphic::mouseReleaseEvent(QMouseEvent* event) {
         drag_.reset();
         delete ghost_;
         ghost_ = nullptr;
+        viewport()->unsetCursor();
         ModelObject* node = d.node.get();
         if (!node) return;
         const bool atPress = point.toPoint() == d.pressScene.toPoint();
