@@ -146,6 +146,18 @@ TEST_F(LayoutTest, ADivisorBeyondTheLineIsClearedAndTheLineStaysOnOneRow) {
     const float pw = (12000 - 45) / 12.0f - 45;
     for (std::size_t i = 0; i < positions.size(); ++i)
         ExpectRect(Box(positions[i]), 90 + pw + static_cast<float>(i) * (pw + 45), 2655, pw, 2520, "tank");
+    // A validation run asks nothing and leaves fixed objects where they are.
+    positions[9]->SetFixed(true);
+    const TwipsRect fixed = Box(positions[9]);
+    gValidationRunning = kTrue;
+    gMargin = 2;
+    DefaultPositioning(true);
+    gValidationRunning = kFalse;
+    EXPECT_TRUE(product.prompter.shown.empty());
+    EXPECT_EQ(Box(positions[9]), fixed);
+    EXPECT_NE(Box(positions[0]).Left, 90 + pw) << "the others moved";
+    positions[9]->SetFixed(false);
+    gMargin = 1;
     // A divisor within the line makes two rows; the second starts a row and a margin lower.
     gLineDivisor = 4;
     DefaultPositioning(true);
