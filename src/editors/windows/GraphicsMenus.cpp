@@ -478,6 +478,20 @@ void AttachGraphicsMenus(frmMain& main) {
         if (view) view->Redraw();
     };
 
+    // The hooks end with the main window (unless a newer one installed its own).
+    static int attached = 0;
+    const int generation = ++attached;
+    QObject::connect(&main, &QObject::destroyed, [generation] {
+        if (generation != attached) return;
+        gLayoutHooks() = LayoutHooks();
+        gLineOrderHooks().markTransferPositionsChecked = nullptr;
+        gLineOrderHooks().drawTransferMarks = nullptr;
+        gMoveRobotsAndAccessories = nullptr;
+        gNewInstallationHooks().layoutNewInstallation = nullptr;
+        gProjectFileHooks().markPositionsWithId = nullptr;
+        gDirectionChanged = nullptr;
+    });
+
     if (!graphic) return;
     QObject::connect(graphic, &MainGraphic::described, &main, [window, view](ModelObject* node, const QString& text) {
         window->EnableControls();
@@ -488,15 +502,6 @@ void AttachGraphicsMenus(frmMain& main) {
     });
     QObject::connect(graphic, &MainGraphic::popupRequested, &main,
                      [](const QString& menuId) { Guard("PopupMenu", [&] { Popup(menuId); }); });
-    QObject::connect(&main, &QObject::destroyed, [] {
-        gLayoutHooks() = LayoutHooks();
-        gLineOrderHooks().markTransferPositionsChecked = nullptr;
-        gLineOrderHooks().drawTransferMarks = nullptr;
-        gMoveRobotsAndAccessories = nullptr;
-        gNewInstallationHooks().layoutNewInstallation = nullptr;
-        gProjectFileHooks().markPositionsWithId = nullptr;
-        gDirectionChanged = nullptr;
-    });
     ResizeBackground(graphic->width() * kTwipsPerPixel, graphic->height() * kTwipsPerPixel);
 }
 
