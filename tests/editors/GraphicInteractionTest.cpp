@@ -213,7 +213,19 @@ TEST_F(GraphicInteraction, RightToLeftMirrorsTheLineAndOffersOnlyTheTrailingHand
     auto* tank = dynamic_cast<clsPosition*>(Find("Position", "Tank"));
     main->Click("mnuAllObjects");
     const QRectF ltr = Shown(tank);
+    // A fixed object is unfixed for the mirrored layout, after the question, and fixed again.
+    ModelObject* loading = gLinePositions.At(0);
+    loading->SetFixed(true);
+    const QRectF loadingLtr = Shown(loading);
+    product.prompter.AnswerMessage(MsgResult::Cancel);
     main->Click("mnuInvert");
+    EXPECT_EQ(gDirection, 1) << "Cancel keeps the direction";
+    product.prompter.AnswerMessage(MsgResult::OK);
+    main->Click("mnuInvert");
+    EXPECT_TRUE(product.prompter.Saw("All fixed position will be resetted and then fixed again"));
+    EXPECT_TRUE(loading->Fixed());
+    EXPECT_NEAR(Shown(loading).left(), gPictureArea.width / kTwipsPerPixel - loadingLtr.right(), 0.01);
+    loading->SetFixed(false);
     EXPECT_TRUE(main->Item("mnuInvert")->isChecked());
     EXPECT_EQ(gDirection, -1);
     const QRectF rtl = Shown(tank);
@@ -399,6 +411,36 @@ TEST_F(GraphicInteraction, TheSampleLineDrawnBothWaysKeepsColoursAndReadableCapt
     // The heavier half of the glyphs stays on the same side.
     EXPECT_EQ(a.leftHeavy, b.leftHeavy);
     gMarkPositionsWithID = kFalse;
+}
+
+TEST_F(GraphicInteraction, DisplayEntriesChangeTheSelectedObject) {
+    gSupervisorMode = kTrue;
+    auto* tank = dynamic_cast<clsPosition*>(Find("Position", "Tank"));
+    SelectObject(tank);
+    main->EnableControls();
+    GraphicControl* c = tank->Control();
+    const int border = c->BorderStyle;
+    main->Click("mnuBorder");
+    EXPECT_NE(c->BorderStyle, border);
+    EXPECT_EQ(main->Item("mnuBorder")->isChecked(), c->BorderStyle == 1);
+    // Ctrl+F fixes the object; a fixed position is not moved by a drag.
+    QKeyEvent ctrlF(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier);
+    QApplication::sendEvent(graphic->viewport(), &ctrlF);
+    EXPECT_TRUE(tank->Fixed());
+    main->Click("mnuFixed");
+    EXPECT_FALSE(tank->Fixed());
+    // Bring to Front and Send to Back reorder its items.
+    main->Click("mnuBack");
+    const double back = graphic->ItemsOf(tank).front()->zValue();
+    main->Click("mnuFront");
+    EXPECT_GT(graphic->ItemsOf(tank).front()->zValue(), back);
+    // Visible hides the box's look; without a selection the entries do nothing.
+    main->Click("mnuVisible");
+    EXPECT_EQ(tank->Visible(), main->Item("mnuVisible")->isChecked());
+    SelectObject(nullptr);
+    const bool visible = tank->Visible();
+    main->Click("mnuVisible");
+    EXPECT_EQ(tank->Visible(), visible);
 }
 
 } // namespace
