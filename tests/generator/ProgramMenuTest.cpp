@@ -17,6 +17,8 @@
 #include "shell/windows/frmMain.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -194,7 +196,16 @@ TEST_F(ProgramMenu, MinimumResidenceTime) {
     p[3]->SetMaxBaskets(2);
     p[3]->SetMinProcess(0);
     product.prompter.AnswerInput(QStringLiteral("100"));
+    // The changed times are then shown in the position properties grid, modal.
+    bool gridShown = false;
+    QTimer::singleShot(0, [&gridShown] {
+        if (QWidget* grid = QApplication::activeModalWidget()) {
+            gridShown = grid->objectName() == QStringLiteral("frmPositionProperties");
+            grid->close();
+        }
+    });
     w.Click(QStringLiteral("mnuCycle"));
+    EXPECT_TRUE(gridShown);
     EXPECT_TRUE(LastInput().title.startsWith(QStringLiteral("Minimum Programmed Residence Time = 03:00")));
     EXPECT_EQ(LastInput().defaultText, QStringLiteral("180"));
     EXPECT_EQ(p[1]->MinProcess(), 0);

@@ -1,5 +1,7 @@
 #include "generator/windows/ProgramMenuCommands.h"
 
+#include "editors/windows/frmPositionProperties.h"
+#include "generator/GeneratorHooks.h"
 #include "generator/windows/frmCells.h"
 #include "generator/windows/frmConfirm.h"
 #include "shell/DateTimeText.h"
@@ -53,6 +55,8 @@ void AttachProgramMenu(frmMain& main) {
                 in.currentCaptions[QString::fromLatin1(id)] = SecondsToTimeOfDay(*seconds);
     };
 
+    gGeneratorHooks().showPositionPropertiesGrid = [window] { ShowPositionProperties(window); };
+    QObject::connect(&main, &QObject::destroyed, [] { gGeneratorHooks().showPositionPropertiesGrid = nullptr; });
     main.SetCommand(QStringLiteral("mnuCycle"), [items] {
         mnuCycle_Click(*items);
         items->RefreshValues();
