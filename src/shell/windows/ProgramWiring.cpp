@@ -12,6 +12,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     // order the subsystems build on each other.
     AttachFileMenu(main);
     if (tree) AttachEditorViews(main, *tree);
+    if (tree) AttachTreeWindow(main, *tree);
 }
 
 } // namespace orbel
