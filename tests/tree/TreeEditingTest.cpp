@@ -13,6 +13,9 @@
 #include "editors/InstallationTreeModel.h"
 #include <QTreeView>
 #include "shell/SymbolImages.h"
+#include "shell/ShortcutTable.h"
+#include "generator/SequenceEditing.h"
+#include <QKeyEvent>
 
 #include <QMenuBar>
 
@@ -391,6 +394,61 @@ TEST_F(TreeEditing, SymbolsGiveEveryNodeAnIcon) {
                             "Resetted Alarm", "Maintenance Due", "RobotStopBask"})
         EXPECT_FALSE(SymbolIcon(key).isNull()) << key;
     EXPECT_EQ(BuiltInSymbolCount(), 70);
+}
+
+} // namespace
+} // namespace orbel::test
+
+namespace orbel::test {
+namespace {
+
+TEST_F(TreeEditing, KeysAndTheShortcutListAgree) {
+    OpenSample();
+    Supervisor();
+    // Each key has one action in the window, and the list says the same.
+    const std::vector<clsShortCut>* rows = ShortcutsOf("frmTree");
+    ASSERT_NE(rows, nullptr);
+    QStringList keys;
+    for (const clsShortCut& r : *rows)
+        if (!r.Ctrl && !r.Shift && !r.Alt) keys << r.Key + '=' + r.MenuName;
+    keys.sort();
+    EXPECT_EQ(keys, QStringList({"F1=mnuWhat", "F2=mnuID", "F3=mnuSymbols", "F4=mnuAdder", "F9=mnuCapture"}));
+    EXPECT_TRUE(tree->Action("mnuID")->shortcuts().contains(QKeySequence(Qt::Key_F2)));
+    EXPECT_TRUE(tree->Action("mnuDenominations")->shortcut().isEmpty());
+    EXPECT_TRUE(tree->Action("mnuShortcuts")->shortcut().isEmpty());
+
+    // Delete removes the selected node after the question; with the Logger running it does nothing.
+    clsPosition* p = LinePosition(3);
+    Select(p);
+    const int count = gLinePositions.Count();
+    product.prompter.AnswerMessage(MsgResult::No);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(tree->tvwBox(), &release);
+    EXPECT_TRUE(product.prompter.Saw("Delete?"));
+    EXPECT_EQ(gLinePositions.Count(), count);
+    gLoggerRunning = kTrue;
+    product.prompter.shown.clear();
+    QApplication::sendEvent(tree->tvwBox(), &release);
+    gLoggerRunning = kFalse;
+    EXPECT_FALSE(product.prompter.Saw("Delete?"));
+    product.prompter.AnswerMessage(MsgResult::Yes);
+    QApplication::sendEvent(tree->tvwBox(), &release);
+    EXPECT_EQ(gLinePositions.Count(), count - 1);
+}
+
+TEST_F(TreeEditing, ClickOnAPositionWhileASequenceIsEditedInsertsItsShownId) {
+    OpenSample();
+    QStringList inserted;
+    SetInsertPositionHandler([&inserted](const QString& id) { inserted << id; });
+    gSequenceEditing = true;
+    clsPosition* p = LinePosition(2);
+    const QModelIndex index = tree->Model()->IndexOf(p);
+    emit tree->tvwBox()->clicked(index);
+    EXPECT_EQ(TreeDoubleClick(p), "insert");
+    gSequenceEditing = false;
+    emit tree->tvwBox()->clicked(index);
+    SetInsertPositionHandler(nullptr);
+    EXPECT_EQ(inserted, QStringList({ShownIdOf(p), ShownIdOf(p)}));
 }
 
 } // namespace
