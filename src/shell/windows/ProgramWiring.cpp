@@ -1,6 +1,7 @@
 #include "shell/windows/ProgramWiring.h"
 
 #include "editors/windows/EditorViews.h"
+#include "editors/windows/frmPositionProperties.h"
 #include "editors/windows/frmTree.h"
 #include "shell/windows/FileMenu.h"
 #include "shell/windows/frmMain.h"
@@ -13,6 +14,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachFileMenu(main);
     if (tree) AttachEditorViews(main, *tree);
     if (tree) AttachTreeWindow(main, *tree);
+    AttachPositionEditors(main);
 }
 
 } // namespace orbel
