@@ -1,5 +1,6 @@
 #include "editors/TreeEditing.h"
 
+#include "editors/PositionProperties.h"
 #include "editors/Selection.h"
 #include "generator/GeneratorOptions.h"
 #include "generator/SequenceEditing.h"
@@ -303,13 +304,6 @@ TreeEditingHooks& gTreeEditingHooks() {
 }
 
 // -- structure ---------------------------------------------------------------------------------------
-
-QString DefaultCellAssociationsText() {
-    QString text;
-    for (clsPosition* p : gLinePositions.Objects())
-        text += p->ID + ':' + QString::number(p->Cell) + QChar(27);
-    return text;
-}
 
 void RefreshTreeStructure(bool defined) {
     RenumberRobots();

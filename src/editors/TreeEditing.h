@@ -138,8 +138,6 @@ void RefreshTreeStructure(bool defined);
 void SetConfigFlagsFromRobots();
 // Every robot's node text: its translated type, a blank and its letter.
 void RenameRobots();
-// Per line position: stored ID, ":", cell, ESC.
-QString DefaultCellAssociationsText();
 
 // -- chains, ovens and position IDs -----------------------------------------------------------
 std::vector<clsPosition*> CreateChain(clsPosition* position);
