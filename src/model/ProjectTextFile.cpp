@@ -329,7 +329,7 @@ QString GetInstallationString(bool writeObjectRecords) {
     ModelObject* root = gNodes().Root();
     if (!root) return {};
     // Node texts are written without position IDs.
-    if (HookShowPositionIds()) HookSetShowPositionIds(false);
+    const PositionIdsOff idsOff;
     BusyScope busy;
     gPendingError.clear();
     QString t = hdr::Settings + GetSettingsBlock() + kCrLf + hdr::SettingsEnd;

@@ -14,6 +14,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     // order the subsystems build on each other.
     AttachFileMenu(main);
     if (tree) AttachEditorViews(main, *tree);
+    if (tree) AttachTreeWindow(main, *tree);
     AttachPositionEditors(main);
     AttachGraphicsMenus(main);
 }
