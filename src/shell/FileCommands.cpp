@@ -180,7 +180,10 @@ QString FileCommands::AskOpenFileName(bool showDialog) {
     request.mode = FileDialogMode::Open;
     request.title = Translate(QStringLiteral("Open Orbel Project File"));
     request.filter = ProjectFileFilter(true);
-    request.filterIndex = 1;
+    // Without a project of its own the dialog shows the text projects (the shipped sample is
+    // one); the XML filter first in the list would hide them. A current project's file
+    // selects the filter of its own type.
+    request.filterIndex = gXmlEnabled ? 2 : 1;
     request.initialDir = InstallationsFolder();
     QString start = request.initialDir;
     if (QFileInfo(gProjectFile).isFile()) {

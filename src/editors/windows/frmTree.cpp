@@ -44,12 +44,15 @@ frmTree::frmTree(QWidget* parent) : QMainWindow(parent) {
 
     QMenu* view = menuBar()->addMenu(Translate(QStringLiteral("View")));
     view->setObjectName(QStringLiteral("mnuView"));
+    view->menuAction()->setProperty("tag", QStringLiteral("View")); // retranslated on a change of language
     QAction* expand = view->addAction(Translate(QStringLiteral("Expand All")));
     expand->setObjectName(QStringLiteral("mnuExpand"));
+    expand->setProperty("tag", QStringLiteral("Expand All"));
     expand->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
     connect(expand, &QAction::triggered, this, [this] { Guard("mnuExpand_Click", [this] { ExpandAll(); }); });
     QAction* collapse = view->addAction(Translate(QStringLiteral("Collapse All")));
     collapse->setObjectName(QStringLiteral("mnuCollapse"));
+    collapse->setProperty("tag", QStringLiteral("Collapse All"));
     collapse->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     connect(collapse, &QAction::triggered, this,
             [this] { Guard("mnuCollapse_Click", [this] { CollapseAll(); }); });

@@ -154,7 +154,8 @@ void AppendRichText(const QString& text, int sizeChange, bool bold, bool italic,
 }
 
 QString ShowFileDialog(const QString& mode, const QString& filter, const QString& folder,
-                       const QString& fileName, const QString& title, int* filterIndex) {
+                       const QString& fileName, const QString& title, int* filterIndex,
+                       const QString& defaultExt) {
     FileDialogRequest r;
     if (mode == QLatin1String("Open"))
         r.mode = FileDialogMode::Open;
@@ -167,10 +168,11 @@ QString ShowFileDialog(const QString& mode, const QString& filter, const QString
     r.initialDir = folder;
     r.fileName = fileName;
     r.title = title;
+    if (r.mode == FileDialogMode::Save) r.defaultExt = defaultExt;
     QString chosen = gPrompter().FileDialog(r);
     if (chosen.isEmpty()) return {};
-    if (r.mode == FileDialogMode::Save && QFileInfo(chosen).suffix().isEmpty())
-        chosen += QStringLiteral(".qvg");
+    if (r.mode == FileDialogMode::Save && QFileInfo(chosen).suffix().isEmpty() && !defaultExt.isEmpty())
+        chosen += '.' + defaultExt;
     return chosen;
 }
 

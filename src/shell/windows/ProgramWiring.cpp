@@ -3,6 +3,7 @@
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/frmTree.h"
 #include "shell/windows/FileMenu.h"
+#include "shell/windows/ShellWiring.h"
 #include "shell/windows/frmMain.h"
 
 namespace orbel {
@@ -10,8 +11,16 @@ namespace orbel {
 void WireProgram(frmMain& main, frmTree* tree) {
     // Each subsystem attaches its own commands and hooks in one call of its own, in the
     // order the subsystems build on each other.
+    AttachShell(main, tree);
     AttachFileMenu(main);
     if (tree) AttachEditorViews(main, *tree);
+}
+
+HookList ProgramHooks(frmMain& main) {
+    // Each subsystem lists the hooks it owns in one call of its own.
+    HookList list;
+    ListShellHooks(list, main);
+    return list;
 }
 
 } // namespace orbel

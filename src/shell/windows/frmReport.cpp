@@ -189,8 +189,17 @@ void frmReport::SaveAs() {
     int index = 1;
     const QString path = ShowFileDialog(QStringLiteral("Save"),
                                         QStringLiteral("Text File *.txt|*.txt|Rich Text File *.rtf|*.rtf"),
-                                        QFileInfo(proposed).absolutePath(), proposed, QString(), &index);
+                                        QFileInfo(proposed).absolutePath(), proposed, QString(), &index,
+                                        QStringLiteral("txt"));
     if (path.isEmpty()) return;
+    // A report never replaces a project file or its backup.
+    static const QStringList projectTypes = {QStringLiteral("qvg"), QStringLiteral("qvgx"), QStringLiteral("qvgk"),
+                                             QStringLiteral("qvgkx")};
+    if (projectTypes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive)) {
+        MsgBox(Translate(QStringLiteral("Can only save reports of type txt or rtf!")) + QStringLiteral("\r\n") + path,
+               MsgButtons::OK, MsgIcon::Exclamation);
+        return;
+    }
     try {
         SaveReportDocument(*txtBox->document(), path);
     } catch (const OrbelError& e) {

@@ -92,6 +92,7 @@ void frmSettings::ShowSettingValue(QTreeWidgetItem* node) {
     if (!node || !node->parent()) return;
     const QString label = node->data(0, kLabelRole).toString();
     node->setText(0, Translate(label) + QStringLiteral(" = ") + SettingValueText(label));
+    if (label == SettingLabel::kMarkPositionsWithID && gMarkIDsOnPositions) gMarkIDsOnPositions();
 }
 
 bool frmSettings::EditSetting(QTreeWidgetItem* node) {
@@ -107,6 +108,7 @@ bool frmSettings::EditSetting(QTreeWidgetItem* node) {
                                         static_cast<int>(row->step));
     const bool taken = value >= minimum;
     if (taken) ApplySettingValue(label, value);
+    if (taken && label == SettingLabel::kShowCompletePath && gSettingsRefreshCaption) gSettingsRefreshCaption();
     // The backup timer follows its switch after every edit of it, cancelled or not.
     if (label == SettingLabel::kBackup && gBackupTimerEnabled) gBackupTimerEnabled(gBackupEnabled != 0);
     ShowSettingValue(node);
