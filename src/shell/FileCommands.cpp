@@ -23,6 +23,7 @@
 #include "shell/VersionText.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 namespace orbel {
@@ -217,6 +218,7 @@ void FileCommands::OpenFile(QString& path) {
 
     if (path.isEmpty()) path = AskOpenFileName();
     if (path.isEmpty()) return finish();
+    if (!QDir::isAbsolutePath(path)) path = QDir::cleanPath(QDir::current().absoluteFilePath(path));
     if (!QFileInfo(path).isFile()) {
         path = AskOpenFileName();
         if (path.isEmpty()) return;
@@ -323,7 +325,12 @@ void FileCommands::OpenFile(QString& path) {
                     MsgBox(Translate(QStringLiteral("Could not find database")) + kCrLf +
                                Translate(QStringLiteral("Will create new database")),
                            MsgButtons::OK, MsgIcon::Information, databasePath);
-                CreateProjectDatabase(gProjectFile);
+                // A folder the user may not write to leaves no database: said, not passed over.
+                if (!CreateProjectDatabase(gProjectFile) && !gValidationRunning)
+                    MsgBox(Translate(QStringLiteral("The database could not be created.")) + kCrLf +
+                               databasePath + kCrLf + kCrLf +
+                               Translate(QStringLiteral("Nothing will be written to the database from this session.")),
+                           MsgButtons::OK, MsgIcon::Exclamation);
             }
         }
     }

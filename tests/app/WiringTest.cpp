@@ -4,6 +4,7 @@
 // it is removed.
 #include "support/RunningProgram.h"
 
+#include "editors/Selection.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelTree.h"
 #include "shell/MainMenuTree.h"
@@ -157,6 +158,29 @@ TEST_F(Wiring, PositionIdsWritesBothAlphabets) {
     EXPECT_EQ(lines[16].size(), QString("Internal: ").size() + 120);
     EXPECT_EQ(lines[13].size(), lines[12].size());
     EXPECT_EQ(lines[17].size(), lines[16].size());
+}
+
+// Disabled for an operator, "Maximum Baskets" comes back in Supervisor Mode.
+TEST_F(Wiring, MaximumBasketsFollowsTheModeEveryTime) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    frmMain& w = program.Main();
+    ModelObject* tank = nullptr;
+    for (ModelObject* n : gNodes().Nodes())
+        if (n->ClassName() == "Position" && n->Typ() == "Tank") tank = n;
+    ASSERT_NE(tank, nullptr);
+    SelectObject(tank);
+    w.Item("mnuAcceptMoreThanOneBasket")->setChecked(true);
+    w.EnableControls();
+    EXPECT_TRUE(w.Item("mnuMaxBaskets")->isVisible());
+    EXPECT_FALSE(w.Item("mnuMaxBaskets")->isEnabled());
+    program.EnterSupervisorMode();
+    EXPECT_EQ(w.Item("mnuMaxBaskets")->isEnabled(), w.HasCommand("mnuMaxBaskets"))
+        << "enabled as soon as its command exists";
+    gSupervisorMode = kFalse;
+    w.EnableControls();
+    EXPECT_FALSE(w.Item("mnuMaxBaskets")->isEnabled());
+    SelectObject(nullptr);
 }
 
 TEST_F(Wiring, SimulationInASourceRunIsKnownToTheWindow) {

@@ -64,6 +64,7 @@ frmTree::frmTree(QWidget* parent) : QMainWindow(parent) {
                     ApplyExpanded(model_->index(row, 0, parent), true);
             });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (gNodes().Count() == 0) setWindowTitle(TreeCaptionText(nullptr)); // no count of a cleared tree
         for (int row = 0; row < model_->rowCount(); ++row)
             ApplyExpanded(model_->index(row, 0), true);
     });
@@ -85,6 +86,7 @@ frmTree::frmTree(QWidget* parent) : QMainWindow(parent) {
     // After the view's own handlers: a neighbour the view made current is not shown selected.
     connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
         --removing_;
+        if (gNodes().Count() == 0) setWindowTitle(TreeCaptionText(nullptr));
         if (model_->NodeAt(tvwBox_->currentIndex()) != SelectedNode()) ShowSelected(nullptr);
     });
     connect(tvwBox_->selectionModel(), &QItemSelectionModel::currentChanged, this,

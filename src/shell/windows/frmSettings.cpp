@@ -54,6 +54,7 @@ frmSettings::frmSettings(QWidget* parent) : QDialog(parent) {
             [this](QTreeWidgetItem* item) { EditSetting(item); });
     connect(tvwBox, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { lblBox->setText(item->toolTip(0)); });
+    SaveCaptionsInTags(this);
     TranslateForm(this);
     resize(600, 500);
     RestoreFormPosition(this, objectName());
