@@ -1,6 +1,7 @@
 #include "shell/windows/ProgramWiring.h"
 
 #include "editors/windows/EditorViews.h"
+#include "editors/windows/frmPositionProperties.h"
 #include "editors/windows/frmTree.h"
 #include "shell/windows/FileMenu.h"
 #include "shell/windows/ShellWiring.h"
@@ -14,6 +15,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachShell(main, tree);
     AttachFileMenu(main);
     if (tree) AttachEditorViews(main, *tree);
+    AttachPositionEditors(main);
 }
 
 HookList ProgramHooks(frmMain& main) {
