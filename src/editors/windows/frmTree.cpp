@@ -42,7 +42,8 @@ namespace orbel {
 
 namespace {
 frmTree* treeWindow = nullptr;
-const char* const kTagProperty = "treeTag";
+// The untranslated caption, read again when the language changes.
+const char* const kTagProperty = "tag";
 } // namespace
 
 frmTree* gTreeWindow() {
@@ -159,6 +160,7 @@ frmTree::frmTree(QWidget* parent) : QMainWindow(parent) {
                     ApplyExpanded(model_->index(row, 0, parent), true);
             });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (gNodes().Count() == 0) setWindowTitle(TreeCaptionText(nullptr)); // no count of a cleared tree
         for (int row = 0; row < model_->rowCount(); ++row)
             ApplyExpanded(model_->index(row, 0), true);
     });
@@ -180,6 +182,7 @@ frmTree::frmTree(QWidget* parent) : QMainWindow(parent) {
     // After the view's own handlers: a neighbour the view made current is not shown selected.
     connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
         --removing_;
+        if (gNodes().Count() == 0) setWindowTitle(TreeCaptionText(nullptr));
         if (model_->NodeAt(tvwBox_->currentIndex()) != SelectedNode()) ShowSelected(nullptr);
     });
     connect(tvwBox_->selectionModel(), &QItemSelectionModel::currentChanged, this,
