@@ -316,6 +316,14 @@ TEST_F(ConnectionsTest, DPUListExportsOneLinePerObjectAndImportsWhatItCan) {
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("broken line without tabs")));
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Imported 1 IDs")));
 
+    // The imported association is saved with the project and read back.
+    const QString saved = GetInstallationString(false);
+    const QString key2 = Pos('2')->Key();
+    ClearModel();
+    ASSERT_TRUE(LoadEquipment(QStringLiteral("/nowhere/Line.qvg"), saved));
+    ASSERT_NE(gDPUInputs.Item(QStringLiteral("D17")), nullptr);
+    EXPECT_EQ(gDPUInputs.Item(QStringLiteral("D17"))->Key(), key2);
+
     // All data lines deleted: every association goes, no box.
     product.prompter.shown.clear();
     WriteTextFile(DPUListPath(), lines.mid(0, 6).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
