@@ -182,9 +182,9 @@ QString InstrumentDataText(const clsInstrument& in) {
 
 namespace {
 
-void AddOutputRows(std::vector<ConnectionRow>& rows, OutputBase* out, const QString& fromText) {
+void AddOutputRows(std::vector<ConnectionListRow>& rows, OutputBase* out, const QString& fromText) {
     for (WeakTarget* c : out->Connections()) {
-        ConnectionRow r;
+        ConnectionListRow r;
         r.from = out;
         r.to = c;
         r.fromText = fromText;
@@ -205,10 +205,10 @@ void AddOutputRows(std::vector<ConnectionRow>& rows, OutputBase* out, const QStr
     }
 }
 
-void AddInputRow(std::vector<ConnectionRow>& rows, InputBase* in, const QString& fromText) {
+void AddInputRow(std::vector<ConnectionListRow>& rows, InputBase* in, const QString& fromText) {
     WeakTarget* object = in->Object();
     if (!object) return;
-    ConnectionRow r;
+    ConnectionListRow r;
     r.from = in;
     r.to = object;
     r.fromText = fromText;
@@ -227,7 +227,7 @@ void AddInputRow(std::vector<ConnectionRow>& rows, InputBase* in, const QString&
     rows.push_back(r);
 }
 
-void MarkDuplicates(std::vector<ConnectionRow>& rows, std::size_t first, std::size_t end) {
+void MarkDuplicates(std::vector<ConnectionListRow>& rows, std::size_t first, std::size_t end) {
     // Per bus, in row order: an exact number seen before, or the whole part of a fractional
     // number registered exactly before, duplicates that instrument. 0 never counts.
     std::map<double, std::size_t> registered;
@@ -265,8 +265,8 @@ void MarkDuplicates(std::vector<ConnectionRow>& rows, std::size_t first, std::si
 
 } // namespace
 
-std::vector<ConnectionRow> ConnectionRows(ConnectMode mode) {
-    std::vector<ConnectionRow> rows;
+std::vector<ConnectionListRow> ConnectionRows(ConnectMode mode) {
+    std::vector<ConnectionListRow> rows;
     QString word;
     ItemWord(mode, word);
     const auto modules = PanelIOModules();
@@ -300,7 +300,7 @@ std::vector<ConnectionRow> ConnectionRows(ConnectMode mode) {
             for (ModelObject* o : bus->Connections.Objects()) {
                 auto* in = dynamic_cast<clsInstrument*>(o);
                 if (!in) continue;
-                ConnectionRow r;
+                ConnectionListRow r;
                 r.from = bus;
                 r.to = in;
                 r.fromText = panel->Text() + QStringLiteral(", ") + bus->Text();
@@ -314,7 +314,7 @@ std::vector<ConnectionRow> ConnectionRows(ConnectMode mode) {
         }
     }
     if (mode != ConnectMode::Instruments)
-        for (const ConnectionRow& r : rows) {
+        for (const ConnectionListRow& r : rows) {
             if (auto* o = dynamic_cast<OutputBase*>(r.from)) LearnAction(mode, o->Action);
             if (auto* i = dynamic_cast<InputBase*>(r.from)) LearnAction(mode, i->Action);
         }
@@ -376,7 +376,7 @@ bool ConnectPair(ConnectMode mode, WeakTarget* left, ModelObject* right) {
     return false;
 }
 
-bool RemoveConnection(ConnectMode mode, const ConnectionRow& row) {
+bool RemoveConnection(ConnectMode mode, const ConnectionListRow& row) {
     if (!row.from || !row.to || !CanEditWiring()) return false;
     if (mode == ConnectMode::Inputs) {
         auto* in = dynamic_cast<InputBase*>(row.from);
@@ -397,7 +397,7 @@ bool RemoveConnection(ConnectMode mode, const ConnectionRow& row) {
     return false;
 }
 
-bool SetRowChecked(const ConnectionRow& row, bool checked) {
+bool SetRowChecked(const ConnectionListRow& row, bool checked) {
     if (!gSupervisorMode) return row.checked;
     if (auto* acc = dynamic_cast<clsAccessory*>(row.to)) {
         acc->ReportValues = checked;
@@ -425,12 +425,12 @@ bool SetSourceAction(WeakTarget* source, const QString& action) {
 
 // -- moving a connection ------------------------------------------------------------------
 
-QString ChangeCaption(ConnectMode mode, const ConnectionRow& row) {
+QString ChangeCaption(ConnectMode mode, const ConnectionListRow& row) {
     return Translate(mode == ConnectMode::Inputs ? QStringLiteral("Change Input") : QStringLiteral("Change Output")) +
            ' ' + QString::number(IONumberOf(row.from));
 }
 
-bool ChangeConnection(ConnectMode mode, const ConnectionRow& row, const std::vector<ConnectionRow>& rows,
+bool ChangeConnection(ConnectMode mode, const ConnectionListRow& row, const std::vector<ConnectionListRow>& rows,
                       const QString& title) {
     if (mode == ConnectMode::Instruments || !row.from || !row.to || !CanEditWiring()) return false;
     const bool inputs = mode == ConnectMode::Inputs;
@@ -490,7 +490,7 @@ bool ChangeConnection(ConnectMode mode, const ConnectionRow& row, const std::vec
         bool swap = false;
         if (dest->ConnectionCount() > 0) {
             int count = 0;
-            for (const ConnectionRow& r : rows)
+            for (const ConnectionListRow& r : rows)
                 if (r.from == dest) ++count;
             const QString text = Translate(QStringLiteral("Swap Connections?")) + '\n' +
                                  Translate(QStringLiteral("You want to change to an Output that is already connected")) +

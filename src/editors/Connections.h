@@ -38,7 +38,7 @@ inline const QColor kUserActionColor = QColor(0, 0, 255); // user actions of the
 bool CanEditWiring();
 
 // -- the list -----------------------------------------------------------------------------
-struct ConnectionRow {
+struct ConnectionListRow {
     WeakTarget* from = nullptr; // output, input or instruments bus
     WeakTarget* to = nullptr;   // accessory, wired input, read object or instrument
     QString fromText, toText, actionText;
@@ -49,7 +49,7 @@ struct ConnectionRow {
 };
 // The rows of a mode in list order, with the duplicate instrument numbers marked. The
 // actions met that the IO action list does not know are learnt as user actions.
-std::vector<ConnectionRow> ConnectionRows(ConnectMode mode);
+std::vector<ConnectionListRow> ConnectionRows(ConnectMode mode);
 // "TLK43 N°05    Min=0 Set=55 Max=80 °C - No Alarms".
 QString InstrumentDataText(const clsInstrument& instrument);
 // Whether a source takes part in a connection (bold in the left tree).
@@ -70,20 +70,20 @@ std::vector<clsResponseObject*> ResponseObjectsOfInput(const InputBase* input);
 bool ConnectPair(ConnectMode mode, WeakTarget* left, ModelObject* right);
 // Removes the connection behind the row. False when nothing changed or editing is not
 // allowed now.
-bool RemoveConnection(ConnectMode mode, const ConnectionRow& row);
+bool RemoveConnection(ConnectMode mode, const ConnectionListRow& row);
 // A row's check box: an accessory's ReportValues or an instrument's TriggerAlarm, only in
 // Supervisor Mode. Answers the state the box must show.
-bool SetRowChecked(const ConnectionRow& row, bool checked);
+bool SetRowChecked(const ConnectionListRow& row, bool checked);
 // Sets the action of an output or input (the IO action dialog's answer).
 bool SetSourceAction(WeakTarget* source, const QString& action);
 
 // Moves the connection of the row to another output or input, asking through the prompter
 // for the number, the robot and what to do with an output or input that is connected
 // already. title: the item's caption ("Change Output 5"). False when nothing changed.
-bool ChangeConnection(ConnectMode mode, const ConnectionRow& row, const std::vector<ConnectionRow>& rows,
+bool ChangeConnection(ConnectMode mode, const ConnectionListRow& row, const std::vector<ConnectionListRow>& rows,
                       const QString& title);
 // "Change Output" / "Change Input" + " " + the number of the row's source.
-QString ChangeCaption(ConnectMode mode, const ConnectionRow& row);
+QString ChangeCaption(ConnectMode mode, const ConnectionListRow& row);
 
 // -- IO actions ---------------------------------------------------------------------------
 QStringList FixedInputActions();

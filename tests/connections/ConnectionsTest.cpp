@@ -29,9 +29,9 @@ protected:
         ClearUserDefinedActions();
         IOWiringFixture::TearDown();
     }
-    static std::vector<ConnectionRow> Rows(ConnectMode m) { return ConnectionRows(m); }
-    static const ConnectionRow* RowTo(const std::vector<ConnectionRow>& rows, const WeakTarget* to) {
-        for (const ConnectionRow& r : rows)
+    static std::vector<ConnectionListRow> Rows(ConnectMode m) { return ConnectionRows(m); }
+    static const ConnectionListRow* RowTo(const std::vector<ConnectionListRow>& rows, const WeakTarget* to) {
+        for (const ConnectionListRow& r : rows)
             if (r.to == to) return &r;
         return nullptr;
     }
@@ -156,7 +156,7 @@ TEST_F(ConnectionsTest, MovingAnOutputSwapsOrAddsAsAnswered) {
         o7->ConnectTo(c, false);
         o7->Action = io::InverseActivation;
         const auto rows = Rows(ConnectMode::Outputs);
-        const ConnectionRow row = *RowTo(rows, a);
+        const ConnectionListRow row = *RowTo(rows, a);
         product.prompter.AnswerInput(QStringLiteral("7"));
         product.prompter.AnswerMessage(answer);
         ASSERT_TRUE(ChangeConnection(ConnectMode::Outputs, row, rows, ChangeCaption(ConnectMode::Outputs, row)));
@@ -198,7 +198,7 @@ TEST_F(ConnectionsTest, MovingAnInputSwapsObjectsActionsAndResponses) {
     CollectResponseObjects();
 
     const auto rows = Rows(ConnectMode::Inputs);
-    const ConnectionRow row = *RowTo(rows, Pos('1'));
+    const ConnectionListRow row = *RowTo(rows, Pos('1'));
     product.prompter.AnswerInput(QStringLiteral("4"));
     product.prompter.AnswerMessage(MsgResult::Yes);
     ASSERT_TRUE(ChangeConnection(ConnectMode::Inputs, row, rows, ChangeCaption(ConnectMode::Inputs, row)));
@@ -211,7 +211,7 @@ TEST_F(ConnectionsTest, MovingAnInputSwapsObjectsActionsAndResponses) {
 
     // Typing the old number changes nothing and asks nothing more.
     const auto again = Rows(ConnectMode::Inputs);
-    const ConnectionRow same = *RowTo(again, lid);
+    const ConnectionListRow same = *RowTo(again, lid);
     product.prompter.shown.clear();
     product.prompter.AnswerInput(QStringLiteral("3"));
     EXPECT_FALSE(ChangeConnection(ConnectMode::Inputs, same, again, ChangeCaption(ConnectMode::Inputs, same)));
@@ -226,7 +226,7 @@ TEST_F(ConnectionsTest, LocalToCommonWithTwoRobotsWarnsAndCancelChangesNothing) 
     clsAccessory* pump = AddAccessory(Pos('1'), QStringLiteral("Pump"));
     Unit(1)->Output(2)->ConnectTo(pump, false);
     const auto rows = Rows(ConnectMode::Outputs);
-    const ConnectionRow row = *RowTo(rows, pump);
+    const ConnectionListRow row = *RowTo(rows, pump);
     product.prompter.AnswerInput(QStringLiteral("3"));
     product.prompter.AnswerInput(QStringLiteral("2")); // robot B
     product.prompter.AnswerMessage(MsgResult::Cancel);

@@ -414,7 +414,7 @@ void frmConnect::RefreshList() {
     lstBox->clear();
     CollectResponseObjects();
     rows_ = ConnectionRows(mode_);
-    for (const ConnectionRow& r : rows_) {
+    for (const ConnectionListRow& r : rows_) {
         auto* item = new QTreeWidgetItem(lstBox, {r.fromText, r.toText, r.actionText});
         if (r.hasCheck) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -429,7 +429,7 @@ void frmConnect::RefreshList() {
     }
     for (QTreeWidget* t : {tvwOuts, tvwAccs})
         ForEachItem(t, [](QTreeWidgetItem* i) { SetBold(i, false); });
-    for (const ConnectionRow& r : rows_) {
+    for (const ConnectionListRow& r : rows_) {
         if (!SourceIsConnected(mode_, r.from)) continue;
         if (QTreeWidgetItem* left = FindItem(tvwOuts, r.from)) SetBold(left, true);
         for (WeakTarget* o : ConnectedObjects(mode_, r.from))
@@ -443,7 +443,7 @@ void frmConnect::RowChecked(QTreeWidgetItem* item) {
     if (filling_) return;
     const int row = lstBox->indexOfTopLevelItem(item);
     if (row < 0 || row >= static_cast<int>(rows_.size())) return;
-    ConnectionRow& r = rows_[static_cast<std::size_t>(row)];
+    ConnectionListRow& r = rows_[static_cast<std::size_t>(row)];
     const bool wanted = item->checkState(0) == Qt::Checked;
     const bool shown = SetRowChecked(r, wanted);
     r.checked = shown;
@@ -539,7 +539,7 @@ void frmConnect::SynchronizeTrees(bool fromLeft) {
     std::vector<QTreeWidgetItem*> collected;
     int firstRow = -1;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        const ConnectionRow& r = rows_[i];
+        const ConnectionListRow& r = rows_[i];
         if ((fromLeft ? r.from : r.to) != object) continue;
         if (QTreeWidgetItem* counterpart = FindItem(other, fromLeft ? r.to : r.from)) {
             collected.push_back(counterpart);
@@ -617,7 +617,7 @@ void frmConnect::ConnectSelected(bool ask) {
     if (!l || !r) return;
     const QString pair = (left->parent() ? left->parent()->text(0) : QString()) + QStringLiteral(", ") + left->text(0) +
                          QStringLiteral(" > ") + right->text(0);
-    for (const ConnectionRow& row : rows_)
+    for (const ConnectionListRow& row : rows_)
         if (row.from == l && row.to == r) {
             statusBar()->showMessage(pair + QStringLiteral(" - ") + Translate(QStringLiteral("The connection already exists")),
                                      5000);
@@ -637,7 +637,7 @@ void frmConnect::ConnectSelected(bool ask) {
 void frmConnect::RemoveSelected() {
     int row = SelectedRow();
     if (row < 0 || row >= static_cast<int>(rows_.size())) return;
-    const ConnectionRow r = rows_[static_cast<std::size_t>(row)];
+    const ConnectionListRow r = rows_[static_cast<std::size_t>(row)];
     const QString text = r.fromText + QStringLiteral(" > ") + r.toText + '\n' + Translate(QStringLiteral("Delete?"));
     if (mnuAsk->isChecked() && MsgBox(text, MsgButtons::YesNo, MsgIcon::Question, text) != MsgResult::Yes) return;
     if (row == static_cast<int>(rows_.size()) - 1) --row;
@@ -650,7 +650,7 @@ void frmConnect::RemoveSelected() {
 void frmConnect::EditAction() {
     const int row = SelectedRow();
     if (row < 0 || row >= static_cast<int>(rows_.size())) return;
-    ConnectionRow& r = rows_[static_cast<std::size_t>(row)];
+    ConnectionListRow& r = rows_[static_cast<std::size_t>(row)];
     if (mode_ == ConnectMode::Instruments) {
         // The instrument dialog belongs to the instruments part of the program; the row's
         // data is shown in full in the list meanwhile.
@@ -676,7 +676,7 @@ void frmConnect::EditAction() {
 void frmConnect::ChangeSelected() {
     const int row = SelectedRow();
     if (row < 0 || row >= static_cast<int>(rows_.size())) return;
-    const ConnectionRow r = rows_[static_cast<std::size_t>(row)];
+    const ConnectionListRow r = rows_[static_cast<std::size_t>(row)];
     if (!ChangeConnection(mode_, r, rows_, ChangeCaption(mode_, r))) return;
     RefreshList();
     for (std::size_t i = 0; i < rows_.size(); ++i)

@@ -27,7 +27,7 @@ public:
 
     ConnectMode Mode() const { return mode_; }
     QString ModeName() const { return ModeText(mode_); }
-    const std::vector<ConnectionRow>& Rows() const { return rows_; }
+    const std::vector<ConnectionListRow>& Rows() const { return rows_; }
 
     void RefreshList();
     void SetLabels();
@@ -91,7 +91,7 @@ private:
 
     ConnectMode mode_;
     frmMain* main_;
-    std::vector<ConnectionRow> rows_;
+    std::vector<ConnectionListRow> rows_;
     std::map<QTreeWidgetItem*, WeakTarget*> targets_;
     bool filling_ = false;
 };
