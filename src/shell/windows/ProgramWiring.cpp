@@ -3,6 +3,7 @@
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/frmPositionProperties.h"
 #include "editors/windows/GraphicsMenus.h"
+#include "editors/windows/frmConnect.h"
 #include "editors/windows/frmTree.h"
 #include "shell/windows/FileMenu.h"
 #include "shell/windows/ShellWiring.h"
@@ -19,6 +20,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     if (tree) AttachTreeWindow(main, *tree);
     AttachPositionEditors(main);
     AttachGraphicsMenus(main);
+    AttachConnections(main);
 }
 
 HookList ProgramHooks(frmMain& main) {
