@@ -1,10 +1,12 @@
 #include "generator/windows/ProgramMenuCommands.h"
 
+#include "editors/Connections.h"
 #include "editors/windows/frmPositionProperties.h"
 #include "generator/GeneratorHooks.h"
 #include "generator/windows/frmCells.h"
 #include "generator/windows/frmConfirm.h"
 #include "shell/DateTimeText.h"
+#include "shell/HookStatus.h"
 #include "shell/MainMenuTree.h"
 #include "shell/windows/frmMain.h"
 #include "shell/windows/frmReport.h"
@@ -56,7 +58,14 @@ void AttachProgramMenu(frmMain& main) {
     };
 
     gGeneratorHooks().showPositionPropertiesGrid = [window] { ShowPositionProperties(window); };
-    QObject::connect(&main, &QObject::destroyed, [] { gGeneratorHooks().showPositionPropertiesGrid = nullptr; });
+    // "Remake automatic connections now?" answered Yes: the default wiring, already agreed.
+    gGeneratorHooks().remakeDefaultConnections = [items] {
+        IOSConnections(false, false, items->Caption(QStringLiteral("mnuIOSConnections")));
+    };
+    QObject::connect(&main, &QObject::destroyed, [] {
+        gGeneratorHooks().showPositionPropertiesGrid = nullptr;
+        gGeneratorHooks().remakeDefaultConnections = nullptr;
+    });
     main.SetCommand(QStringLiteral("mnuCycle"), [items] {
         mnuCycle_Click(*items);
         items->RefreshValues();
@@ -86,6 +95,13 @@ void AttachProgramMenu(frmMain& main) {
         report.show();
     });
     main.UpdateValueMenus();
+}
+
+void ListProgramMenuHooks(HookList& list) {
+    const GeneratorHooks& hooks = gGeneratorHooks();
+    list.Add("Generator.generateReservedProcedure", hooks.generateReservedProcedure);
+    list.Add("Generator.remakeDefaultConnections", hooks.remakeDefaultConnections);
+    list.Add("Generator.showPositionPropertiesGrid", hooks.showPositionPropertiesGrid);
 }
 
 } // namespace orbel

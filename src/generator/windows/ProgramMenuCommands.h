@@ -7,6 +7,7 @@
 namespace orbel {
 
 class frmMain;
+class HookList;
 
 // The Program menu items of the main window as the generator's commands read them.
 class MainWindowProgramMenu : public ProgramMenuItems {
@@ -24,5 +25,7 @@ private:
 };
 
 void AttachProgramMenu(frmMain& main);
+// The generator's hooks by name with whether each is set (the composition root's listing).
+void ListProgramMenuHooks(HookList& list);
 
 } // namespace orbel
