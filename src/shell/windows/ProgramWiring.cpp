@@ -2,6 +2,7 @@
 
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/frmTree.h"
+#include "generator/windows/SequenceWindows.h"
 #include "shell/windows/FileMenu.h"
 #include "shell/windows/frmMain.h"
 
@@ -12,6 +13,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     // order the subsystems build on each other.
     AttachFileMenu(main);
     if (tree) AttachEditorViews(main, *tree);
+    AttachSequenceWindows(main);
 }
 
 } // namespace orbel

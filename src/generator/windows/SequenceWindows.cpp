@@ -1,0 +1,48 @@
+#include "generator/windows/SequenceWindows.h"
+
+#include "generator/LineSequenceCheck.h"
+#include "generator/windows/SequenceWindowOpenings.h"
+#include "generator/windows/frmMasterBaskets.h"
+#include "generator/windows/frmSequence.h"
+#include "model/clsMasterBasket.h"
+#include "shell/windows/frmMain.h"
+
+namespace orbel {
+
+SequenceWindowOpenings& gSequenceWindowOpenings() {
+    static SequenceWindowOpenings openings;
+    return openings;
+}
+
+void OpenPositionProperties(QWidget* owner, std::function<void()> done) {
+    const auto& open = gSequenceWindowOpenings().openPositionProperties;
+    if (open)
+        open(owner, std::move(done));
+    else if (done)
+        done();
+}
+
+void EditTreeDescription(ModelObject* node, std::function<void()> done) {
+    const auto& edit = gSequenceWindowOpenings().editTreeDescription;
+    if (edit)
+        edit(node, std::move(done));
+    else if (done)
+        done();
+}
+
+void AttachSequenceWindows(frmMain& main) {
+    MasterBasketHooks& hooks = gMasterBasketHooks();
+    hooks.checkLineSequence = [](const QString& sequence, const QString& pseudo, clsMasterBasket* mb, int) {
+        return eCheckLineSequence(sequence, pseudo, mb);
+    };
+    hooks.showSequenceWindow = [](clsMasterBasket* mb) { ShowSequenceWindow(mb, false); };
+    frmMain* w = &main;
+    main.SetCommand(QStringLiteral("mnuMaster"), [w] { mnuMaster_Click(*w); });
+    main.SetCommand(QStringLiteral("mnuMasterBaskets"), [w] { mnuMasterBaskets_Click(*w); });
+    QObject::connect(w, &QObject::destroyed, [] {
+        gMasterBasketHooks().checkLineSequence = nullptr;
+        gMasterBasketHooks().showSequenceWindow = nullptr;
+    });
+}
+
+} // namespace orbel
