@@ -5,7 +5,9 @@
 
 #include "generator/windows/frmSequence.h"
 #include "model/PositionIds.h"
+#include "platform/SettingsStore.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -218,6 +220,40 @@ TEST_F(SequenceWindow, TheRulesOfSequences) {
     EXPECT_TRUE(box->isReadOnly());
     EXPECT_EQ(box->toPlainText(), w->NotSupportedInSequence());
     report->close();
+}
+
+TEST_F(SequenceWindow, ASourceRunAbbreviatesTheCheckedChains) {
+    BuildLine(2, 10);
+    for (QChar id : QStringLiteral("567"))
+        Pos(id)->SetTyp(QStringLiteral("Chain"));
+    gProjectFile = product.Path(QStringLiteral("Installations/Line 7.qvg"));
+    clsMasterBasket* mb = Treatment(QStringLiteral("012345-56789"));
+    gTrapErrors = kFalse;
+    frmSequence* w = Open(mb);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->chkChain.size(), 1u);
+    EXPECT_EQ(w->chkChain[0]->text(), QStringLiteral("Abbreviate Chain: 567 -> #1"));
+    EXPECT_FALSE(w->chkChain[0]->isChecked());
+    EXPECT_EQ(w->txtBox->text(), QStringLiteral("012345-56789"));
+    w->chkChain[0]->click();
+    EXPECT_EQ(GetSetting(QStringLiteral("Line 7"), QStringLiteral("Chain1")), QStringLiteral("1"));
+    EXPECT_EQ(w->txtBox->text(), QStringLiteral("012345-#189"));
+    // On OK the abbreviation is written out again.
+    w->txtBox->setText(QStringLiteral("01234-4#189"));
+    w->cmdOK->click();
+    QApplication::processEvents();
+    EXPECT_EQ(mb->Sequence(), QStringLiteral("01234-456789"));
+    // The choice is kept per project for the next opening.
+    w = Open(mb);
+    ASSERT_EQ(w->chkChain.size(), 1u);
+    EXPECT_TRUE(w->chkChain[0]->isChecked());
+    EXPECT_EQ(w->txtBox->text(), QStringLiteral("01234-4#189"));
+    // A delivered run shows no chain boxes.
+    w->close();
+    gTrapErrors = kTrue;
+    w = Open(mb);
+    EXPECT_TRUE(w->chkChain.empty());
+    EXPECT_EQ(w->txtBox->text(), QStringLiteral("01234-456789"));
 }
 
 } // namespace
