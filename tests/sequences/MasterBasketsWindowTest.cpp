@@ -61,8 +61,11 @@ TEST_F(MasterBasketsWindow, TemplatesGiveNoRow) {
     EXPECT_EQ(w->flxBox->columnCount(), 5);
     EXPECT_EQ(w->flxBox->horizontalHeaderItem(4)->text(), QStringLiteral("Treatment Description"));
     w->close();
+    // Help > "Available basket codes" opens it again, also right after it was closed.
     main->Click(QStringLiteral("mnuMasterBaskets"));
-    EXPECT_NE(gMasterBasketsWindow(), nullptr);
+    QApplication::processEvents();
+    ASSERT_NE(gMasterBasketsWindow(), nullptr);
+    EXPECT_TRUE(gMasterBasketsWindow()->isVisible());
 }
 
 TEST_F(MasterBasketsWindow, TheSampleReportAsTheFileShowsIt) {

@@ -19,6 +19,7 @@
 #include "shell/windows/frmShortcuts.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -231,6 +232,12 @@ void frmMasterBaskets::resizeEvent(QResizeEvent* event) {
 void frmMasterBaskets::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     LayOut();
+}
+
+void frmMasterBaskets::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    // A closed window is gone: the next command opens a new one.
+    if (event->isAccepted() && Instance() == this) Instance() = nullptr;
 }
 
 void frmMasterBaskets::keyPressEvent(QKeyEvent* event) {
