@@ -1,6 +1,8 @@
 #include "shell/windows/ProgramWiring.h"
 
 #include "editors/windows/EditorViews.h"
+#include "editors/windows/frmPositionProperties.h"
+#include "editors/windows/GraphicsMenus.h"
 #include "editors/windows/frmTree.h"
 #include "generator/windows/SequenceWindows.h"
 #include "shell/windows/FileMenu.h"
@@ -13,6 +15,8 @@ void WireProgram(frmMain& main, frmTree* tree) {
     // order the subsystems build on each other.
     AttachFileMenu(main);
     if (tree) AttachEditorViews(main, *tree);
+    AttachPositionEditors(main);
+    AttachGraphicsMenus(main);
     AttachSequenceWindows(main);
 }
 
