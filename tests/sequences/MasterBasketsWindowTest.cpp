@@ -155,6 +155,21 @@ TEST_F(MasterBasketsWindow, ClickedCellsEditTheirPartAndTheRowFollows) {
     EXPECT_EQ(Cell(w, 1, 1).split('\n').size(), 7);
     EXPECT_TRUE(Cell(w, 1, 1).split('\n')[3].endsWith(QStringLiteral(" (Transfer)")));
 
+    // Process times: the basket position properties grid, modal; the grid is built anew.
+    QString seen;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&seen] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            seen = modal->objectName();
+            modal->close();
+        }
+    });
+    closer.start(5);
+    w->CellClicked(1, 2);
+    closer.stop();
+    EXPECT_EQ(seen, QStringLiteral("frmPositionProperties"));
+    EXPECT_EQ(w->RowCount(), 1);
+
     // Description: the tree's node is selected for its description entry.
     w->CellClicked(1, 4);
     EXPECT_EQ(SelectedNode(), mb);

@@ -1,5 +1,6 @@
 #include "generator/windows/SequenceWindows.h"
 
+#include "editors/windows/frmPositionProperties.h"
 #include "generator/LineSequenceCheck.h"
 #include "generator/windows/SequenceWindowOpenings.h"
 #include "generator/windows/frmMasterBaskets.h"
@@ -36,12 +37,18 @@ void AttachSequenceWindows(frmMain& main) {
         return eCheckLineSequence(sequence, pseudo, mb);
     };
     hooks.showSequenceWindow = [](clsMasterBasket* mb) { ShowSequenceWindow(mb, false); };
+    // The basket position properties grid runs modal and returns when it closes.
+    gSequenceWindowOpenings().openPositionProperties = [](QWidget* owner, std::function<void()> done) {
+        ShowPositionProperties(owner);
+        if (done) done();
+    };
     frmMain* w = &main;
     main.SetCommand(QStringLiteral("mnuMaster"), [w] { mnuMaster_Click(*w); });
     main.SetCommand(QStringLiteral("mnuMasterBaskets"), [w] { mnuMasterBaskets_Click(*w); });
     QObject::connect(w, &QObject::destroyed, [] {
         gMasterBasketHooks().checkLineSequence = nullptr;
         gMasterBasketHooks().showSequenceWindow = nullptr;
+        gSequenceWindowOpenings().openPositionProperties = nullptr;
     });
 }
 
