@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace orbel::test {
 namespace {
@@ -171,8 +172,12 @@ TEST_F(MasterBasketsWindow, ClickedCellsEditTheirPartAndTheRowFollows) {
     EXPECT_EQ(w->RowCount(), 1);
 
     // Description: the tree's node is selected for its description entry.
+    seen.clear();
+    closer.start(5);
     w->CellClicked(1, 4);
+    closer.stop();
     EXPECT_EQ(SelectedNode(), mb);
+    EXPECT_FALSE(seen.isEmpty());
     // The header row does nothing; outside Supervisor Mode the grid is disabled.
     w->CellClicked(0, 0);
     gSupervisorMode = kFalse;

@@ -6,8 +6,11 @@
 namespace orbel {
 
 class frmMain;
+class HookList;
 
 // Once per main window; the hooks go with the main window.
 void AttachSequenceWindows(frmMain& main);
+// The hooks it sets, for the list of the program's hooks.
+void ListSequenceHooks(HookList& list);
 
 } // namespace orbel

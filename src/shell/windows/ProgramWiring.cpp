@@ -29,6 +29,7 @@ HookList ProgramHooks(frmMain& main) {
     // Each subsystem lists the hooks it owns in one call of its own.
     HookList list;
     ListShellHooks(list, main);
+    ListSequenceHooks(list);
     return list;
 }
 
