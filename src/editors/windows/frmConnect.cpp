@@ -18,6 +18,7 @@
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "shell/HelpService.h"
+#include "shell/ReportText.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 #include "shell/windows/FormHelpers.h"
@@ -787,6 +788,13 @@ void AttachConnections(frmMain& main) {
     main.SetCommand(QStringLiteral("mnuConnectInstruments"), [open] { open(ConnectMode::Instruments); });
     main.SetCommand(QStringLiteral("mnuTestOutputs"), [] { mnuTestOutputs_Click(); });
     gClearInstallationHooks().clearUserDefinedIOActions = [] { ClearUserDefinedActions(); };
+    // The structure report lists the rows of the connections list in each mode.
+    gStructureReportSource().connections = [](const QString& mode) {
+        std::vector<ConnectionRow> rows;
+        for (const ConnectionListRow& r : ConnectionRows(ModeFromText(mode)))
+            rows.push_back({r.fromText, r.toText, r.actionText});
+        return rows;
+    };
     WiringHooks& hooks = gWiringHooks();
     hooks.repaint = [m] { m->repaint(); };
     hooks.waitWithoutYielding = [](int ms) {
