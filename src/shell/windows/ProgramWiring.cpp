@@ -6,6 +6,7 @@
 #include "editors/windows/frmConnect.h"
 #include "editors/windows/frmTree.h"
 #include "generator/windows/ProgramMenuCommands.h"
+#include "generator/windows/SequenceWindows.h"
 #include "shell/windows/FileMenu.h"
 #include "shell/windows/ShellWiring.h"
 #include "shell/windows/frmMain.h"
@@ -24,6 +25,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachPositionEditors(main);
     AttachConnections(main);
     AttachProgramMenu(main);
+    AttachSequenceWindows(main);
 }
 
 HookList ProgramHooks(frmMain& main) {
@@ -31,6 +33,7 @@ HookList ProgramHooks(frmMain& main) {
     HookList list;
     ListShellHooks(list, main);
     ListProgramMenuHooks(list);
+    ListSequenceHooks(list);
     return list;
 }
 

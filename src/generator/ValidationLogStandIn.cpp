@@ -1,0 +1,14 @@
+#include "generator/ValidationLogStandIn.h"
+
+#include "platform/TextFile.h"
+#include "shell/DateTimeText.h"
+
+namespace orbel {
+
+void WriteValidationLog(const QString& text) {
+    if (gValidationLogPath.isEmpty()) return;
+    AppendTextFile(gValidationLogPath, QStringLiteral("\r\n") + DateAndTimeText(QDateTime::currentDateTime()) +
+                                           QLatin1Char('\t') + text);
+}
+
+} // namespace orbel

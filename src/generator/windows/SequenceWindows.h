@@ -1,0 +1,16 @@
+#pragma once
+// The master baskets' windows in the program: the line check of every changed sequence,
+// the sequence window for a new or chosen master basket, Reports > "Master baskets" and
+// Help > "Available basket codes".
+
+namespace orbel {
+
+class frmMain;
+class HookList;
+
+// Once per main window; the hooks go with the main window.
+void AttachSequenceWindows(frmMain& main);
+// The hooks it sets, for the list of the program's hooks.
+void ListSequenceHooks(HookList& list);
+
+} // namespace orbel
