@@ -6,12 +6,20 @@
 #include "model/EquipmentGraphics.h"
 #include "model/ModelObject.h"
 
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <vector>
 
 namespace orbel {
+
+// What a basket record on a position tells the blocking test: the code it carries.
+class BasketCodeCarrier {
+public:
+    virtual ~BasketCodeCarrier() = default;
+    virtual int BasketCode() const = 0;
+};
 
 class clsPosition : public ModelObject {
 public:
@@ -40,9 +48,10 @@ public:
     int UnhookLeft = 0;
     QString LatestBasketStack;
     double FinishedInOven = 1;
-    // Baskets on the position and of the blocking test (the basket records own them).
+    // Baskets on the position (the basket records own them).
     ObjectRefList<ModelObject> Baskets;
-    ObjectRefList<ModelObject> TestBaskets;
+    // Basket codes of the blocking test; filled and emptied by each test.
+    QList<int> TestBaskets;
 
     // -- residence rules --------------------------------------------------------------------
     // True when a defined basket code has a value of its own (never for loading/unloading).
