@@ -25,21 +25,37 @@ namespace orbel {
 
 namespace {
 
-QString T(const char* phrase) { return TranslateMake(QString::fromLatin1(phrase)); }
-QString Line(const QString& instruction, const QString& comment = {}) { return MakePrgLine(instruction, comment); }
-QString Nn(int n) { return TwoDigits(n); }
-bool AuthorizationOn() { return gIncludeBasketAuthorization != 0; }
-int CodeCell() { return gMaxCells; }
+QString T(const char* phrase) {
+    return TranslateMake(QString::fromLatin1(phrase));
+}
+QString Line(const QString& instruction, const QString& comment = {}) {
+    return MakePrgLine(instruction, comment);
+}
+QString Nn(int n) {
+    return TwoDigits(n);
+}
+bool AuthorizationOn() {
+    return gIncludeBasketAuthorization != 0;
+}
+int CodeCell() {
+    return gMaxCells;
+}
 
-int Sbr(const QString& description, const QString& key) { return GetPrgNumber(description, key, QStringLiteral("SBR")); }
-int Message(const QString& text, const QString& key) { return GetPrgNumber(text, key, QStringLiteral("MMM")); }
+int Sbr(const QString& description, const QString& key) {
+    return GetPrgNumber(description, key, QStringLiteral("SBR"));
+}
+int Message(const QString& text, const QString& key) {
+    return GetPrgNumber(text, key, QStringLiteral("MMM"));
+}
 
 // The SBR is stored unless its number is 0 (the section ran out).
 void StoreSbr(int n, const QString& text) {
     if (n && gSBR) gSBR->SetDescription(n, text);
 }
 
-int PositionLineIndex(const clsPosition* p) { return p && !p->ID.isEmpty() ? LineIndexOfId(p->ID.front()) : 0; }
+int PositionLineIndex(const clsPosition* p) {
+    return p && !p->ID.isEmpty() ? LineIndexOfId(p->ID.front()) : 0;
+}
 
 } // namespace
 
@@ -70,8 +86,9 @@ void MakeBasketCodePrograms() {
             comment = TranslateMake(undefined);
             freeCodes << code;
         }
-        gPRG->SetDescription(code, Line(QStringLiteral("#") + Nn(code), comment) + Line(QStringLiteral("*") + Nn(mm)) +
-                                       Line(QStringLiteral("!"), T("Programmed Stop")) + Line(QStringLiteral("J")));
+        gPRG->SetDescription(
+            code, Line(QStringLiteral("#") + Nn(code), comment) + Line(QStringLiteral("*") + Nn(mm)) +
+                      Line(QStringLiteral("!"), T("Programmed Stop")) + Line(QStringLiteral("J")));
     }
 
     // Each robot's run chooses again; its cells are its own.
@@ -81,15 +98,20 @@ void MakeBasketCodePrograms() {
     if (gCreateBasketAuthorization) {
         const QString title = Translate(QStringLiteral("Include Basket Authorization"));
         if (freeCodes.isEmpty()) {
-            MsgBox(QStringLiteral("At least one free code required!"), MsgButtons::OK, MsgIcon::Exclamation, title);
+            MsgBox(QStringLiteral("At least one free code required!"), MsgButtons::OK, MsgIcon::Exclamation,
+                   title);
         } else {
             const QString description = QStringLiteral("Temporary Cell for Basket Code");
-            gAuthorizationCell1 = GetPrgNumber(description, description + QStringLiteral(" 1"), QStringLiteral("HCR"));
-            gAuthorizationCell2 = GetPrgNumber(description, description + QStringLiteral(" 2"), QStringLiteral("HCR"));
+            gAuthorizationCell1 =
+                GetPrgNumber(description, description + QStringLiteral(" 1"), QStringLiteral("HCR"));
+            gAuthorizationCell2 =
+                GetPrgNumber(description, description + QStringLiteral(" 2"), QStringLiteral("HCR"));
             if (gAuthorizationCell1 && gAuthorizationCell2)
-                gIncludeBasketAuthorization = freeCodes.size() == 1 ? freeCodes.front() : freeCodes[freeCodes.size() - 2];
+                gIncludeBasketAuthorization =
+                    freeCodes.size() == 1 ? freeCodes.front() : freeCodes[freeCodes.size() - 2];
             else
-                MsgBox(QStringLiteral("At least two free cells required!"), MsgButtons::OK, MsgIcon::Exclamation, title);
+                MsgBox(QStringLiteral("At least two free cells required!"), MsgButtons::OK,
+                       MsgIcon::Exclamation, title);
         }
     }
 
@@ -97,7 +119,8 @@ void MakeBasketCodePrograms() {
     gSequenceTexts.clear();
     for (clsMasterBasket* rep : gUniqueRobotSequences.Objects())
         gSequenceTexts.insert(rep->SeqIndex,
-                              GetCodesString(static_cast<int>(gDefinedCodes.size()), rep->AccCodes) + QStringLiteral(": ") +
+                              GetCodesString(static_cast<int>(gDefinedCodes.size()), rep->AccCodes) +
+                                  QStringLiteral(": ") +
                                   TranslateSeq(rep->RobotSequence(gMakeRobotNumber), true));
 
     const QMap<int, int> sequenceOfCode = MakeClearSequenceFlagsSbr(gSequenceTexts);
@@ -110,7 +133,8 @@ void MakeBasketCodePrograms() {
         const QString item = gSequenceTexts.value(s);
         QString comment = item;
         if (!item.contains(T("Forced")))
-            comment += QStringLiteral(" - ") + Translate(QStringLiteral("Code")) + QStringLiteral(" = ") + Nn(code);
+            comment +=
+                QStringLiteral(" - ") + Translate(QStringLiteral("Code")) + QStringLiteral(" = ") + Nn(code);
         QString text = Line(QStringLiteral(">") + Nn(code), comment);
         const QString setFlag = Line(QStringLiteral("B") + Nn(gSequenceFlags.value(s)));
         if (gVer1104) {
@@ -135,12 +159,13 @@ void MakeBasketCodePrograms() {
     }
 
     if (robot1 && AuthorizationOn() && gSBX)
-        gSBX->SetDescription(gIncludeBasketAuthorization,
-                             Line(QStringLiteral(">") + Nn(gIncludeBasketAuthorization), T("Code for basket authorization")) +
-                                 Line(QStringLiteral("_") + Nn(CodeCell())) +
-                                 Line(QStringLiteral("M") + Nn(gAuthorizationCell1) + QLatin1Char('-') + Nn(CodeCell()),
-                                      T("Basket is authorized")) +
-                                 Line(QStringLiteral("R")));
+        gSBX->SetDescription(
+            gIncludeBasketAuthorization,
+            Line(QStringLiteral(">") + Nn(gIncludeBasketAuthorization), T("Code for basket authorization")) +
+                Line(QStringLiteral("_") + Nn(CodeCell())) +
+                Line(QStringLiteral("M") + Nn(gAuthorizationCell1) + QLatin1Char('-') + Nn(CodeCell()),
+                     T("Basket is authorized")) +
+                Line(QStringLiteral("R")));
 }
 
 QMap<int, int> MakeClearSequenceFlagsSbr(const QMap<int, QString>& sequenceTexts) {
@@ -191,12 +216,15 @@ QString MakeBasketCodeReading(clsPosition* position) {
                 if (gVer1201 && gCleaningLine && gCleaningLine->BasketCodePosition() > 0) {
                     const QString cellKey = QStringLiteral("Temporary cell for code 64");
                     const int tt = GetPrgNumber(Translate(cellKey), cellKey, QStringLiteral("HCR"));
-                    text += Line(QStringLiteral("a64-") + Nn(tt)) +
-                            Line(QStringLiteral(":") + Nn(tt), Translate(QStringLiteral("Predispose Prg 64")));
+                    text +=
+                        Line(QStringLiteral("a64-") + Nn(tt)) +
+                        Line(QStringLiteral(":") + Nn(tt), Translate(QStringLiteral("Predispose Prg 64")));
                 }
-                text += Line(QStringLiteral("T") + Nn(oo) + QStringLiteral("'00\"00,05")) + Line(QStringLiteral("'00\"01"));
+                text += Line(QStringLiteral("T") + Nn(oo) + QStringLiteral("'00\"00,05")) +
+                        Line(QStringLiteral("'00\"01"));
             } else {
-                MsgBox(T("Not connected") + QStringLiteral(": ") + T("Activator") + QLatin1Char(' ') + reader->Text(),
+                MsgBox(T("Not connected") + QStringLiteral(": ") + T("Activator") + QLatin1Char(' ') +
+                           reader->Text(),
                        MsgButtons::OK, MsgIcon::Exclamation);
             }
             break;
@@ -205,13 +233,15 @@ QString MakeBasketCodeReading(clsPosition* position) {
             if (ModelObject* optical = FindNodeOfClass(position, clsBasketCodeReader::kClassName))
                 text += Line(QStringLiteral("@01-") + Nn(optical->Typ().toInt()));
         text += Line(QStringLiteral("d00"), T("Clear Code cell to read Next Program")) +
-                Line(QStringLiteral("l00-00"), TranslateMake(key)) + Line(QStringLiteral("E00-") + Nn(CodeCell()));
+                Line(QStringLiteral("l00-00"), TranslateMake(key)) +
+                Line(QStringLiteral("E00-") + Nn(CodeCell()));
         if (AuthorizationOn()) text += MakeBasketAuthorization(position);
         text += Line(QStringLiteral("H") + Nn(CodeCell()) + QStringLiteral("c00"));
-        if (AuthorizationOn()) text += Line(QStringLiteral("H") + Nn(gAuthorizationCell1) + QStringLiteral("c00"));
+        if (AuthorizationOn())
+            text += Line(QStringLiteral("H") + Nn(gAuthorizationCell1) + QStringLiteral("c00"));
         const QString undefined = QStringLiteral("Undefined Basket Code");
         text += Line(QStringLiteral("*") + Nn(Message(QStringLiteral("[A0]") + TranslateMake(undefined),
-                                                    QStringLiteral("A0 ") + undefined)));
+                                                      QStringLiteral("A0 ") + undefined)));
         text += Line(QStringLiteral("R"));
         StoreSbr(n, text);
     }
@@ -221,7 +251,8 @@ QString MakeBasketCodeReading(clsPosition* position) {
 QString MakeBasketAuthorization(clsPosition* position) {
     const QString id = position ? position->ID : QString();
     const QString phrase = QStringLiteral("Authorize take basket from");
-    const QString comment = TranslateMake(phrase) + QLatin1Char(' ') + (position ? position->Text() : QString());
+    const QString comment =
+        TranslateMake(phrase) + QLatin1Char(' ') + (position ? position->Text() : QString());
     const int n = Sbr(comment, phrase + id);
     if (!IsPrgDefined(QStringLiteral("SBR"), n)) {
         const QString tag = QStringLiteral("[9") + id + QLatin1Char(']');
@@ -264,7 +295,8 @@ QString MakeTransferPositionCheck(clsPosition* position, const QString& callInst
     const QString comment = TranslateMake(phrase) + QLatin1Char(' ') + position->Text();
     const int n = Sbr(comment, phrase + QLatin1Char(' ') + position->Key());
     if (!IsPrgDefined(QStringLiteral("SBR"), n))
-        StoreSbr(n, Line(QStringLiteral("?") + Nn(n), comment) + Line(QStringLiteral("l00-00"), T("Read Code cell")) +
+        StoreSbr(n, Line(QStringLiteral("?") + Nn(n), comment) +
+                        Line(QStringLiteral("l00-00"), T("Read Code cell")) +
                         Line(QStringLiteral("M00-") + Nn(position->Cell)) + Line(QStringLiteral("R")));
     return Line(callInstruction + Nn(n), comment);
 }

@@ -14,9 +14,13 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kTag = QStringLiteral("[Destinations Table]");
 
-bool ValidCode(int code) { return code >= 0 && code <= 64; }
+bool ValidCode(int code) {
+    return code >= 0 && code <= 64;
+}
 
-std::vector<clsPosition*> LinePositions() { return gLinePositions.Objects(); }
+std::vector<clsPosition*> LinePositions() {
+    return gLinePositions.Objects();
+}
 
 bool HasTestBaskets(QChar id) {
     const clsPosition* p = LinePositionOfId(id);
@@ -62,7 +66,8 @@ QString MakeDestinationsTable(const std::vector<clsMovement*>& movements) {
                 if (!columns.contains(id)) columns += id;
                 const QString cell = table.Cell(lineIndex, c);
                 QString mark;
-                if (!cell.isEmpty() && (m->FIFOput || !m->MultipleU.isEmpty()) && !cell.startsWith(QLatin1Char('|')))
+                if (!cell.isEmpty() && (m->FIFOput || !m->MultipleU.isEmpty()) &&
+                    !cell.startsWith(QLatin1Char('|')))
                     mark = QStringLiteral("|");
                 else if (m->MultipleTakes != 0 && !cell.startsWith(QLatin1Char('/')))
                     mark = QStringLiteral("/");
@@ -140,7 +145,8 @@ QStringList ReadDestinationsTable(const QString& fileText) {
 bool MoveTestBaskets(clsPosition* position, int code) {
     if (!position || gDestinations.Empty() || position->TestBaskets.isEmpty()) return true;
     if (code == 0) code = position->TestBaskets.front();
-    const QString cell = gDestinations.Cell(LineIndexOfId(position->ID.isEmpty() ? QChar() : position->ID.front()), code);
+    const QString cell =
+        gDestinations.Cell(LineIndexOfId(position->ID.isEmpty() ? QChar() : position->ID.front()), code);
     if (cell.isEmpty()) return true;
 
     QChar target;

@@ -38,8 +38,8 @@ std::vector<std::array<ObjectRefList<clsAccessory>, 65>>& OutputAccessoryTable()
 }
 
 std::vector<int>* const kPositionTables[] = {
-    &gLidOpenedInput,    &gLidClosedInput, &gLidOpeningOutput,       &gLidClosingOutput,
-    &gLiftoutUpOutput,   &gLiftoutDownOutput, &gLiftoutCycleEndedInput, &gMotorOutput,
+    &gLidOpenedInput,      &gLidClosedInput,     &gLidOpeningOutput,       &gLidClosingOutput,
+    &gLiftoutUpOutput,     &gLiftoutDownOutput,  &gLiftoutCycleEndedInput, &gMotorOutput,
     &gStepNotReachedInput, &gUnloadingFullInput, &gAgitationOutput};
 
 void SetAt(std::vector<int>& table, int p, int value) {
@@ -49,7 +49,9 @@ int At(const std::vector<int>& table, int p) {
     return p >= 1 && p < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(p)] : 0;
 }
 
-int LineCount() { return static_cast<int>(gASSP.size()); }
+int LineCount() {
+    return static_cast<int>(gASSP.size());
+}
 
 clsRobot* NextRobot() {
     const std::vector<clsRobot*> robots = gRobots.Objects();
@@ -58,15 +60,21 @@ clsRobot* NextRobot() {
                : nullptr;
 }
 
-int LineIndexOf(const clsPosition* p) { return p && !p->ID.isEmpty() ? LineIndexOfId(p->ID.front()) : 0; }
+int LineIndexOf(const clsPosition* p) {
+    return p && !p->ID.isEmpty() ? LineIndexOfId(p->ID.front()) : 0;
+}
 
 bool HasAccessoryOfType(ModelObject* position, const QString& type) {
     return FindNodeOfClass(position, clsAccessory::kClassName, type) != nullptr;
 }
 
-bool IsLoadingOrUnloading(const clsPosition* p) { return IsLoadingPosition(p) || IsUnloadingPosition(p); }
+bool IsLoadingOrUnloading(const clsPosition* p) {
+    return IsLoadingPosition(p) || IsUnloadingPosition(p);
+}
 
-QString TranslatedAction(const QString& action) { return TranslateMake(action); }
+QString TranslatedAction(const QString& action) {
+    return TranslateMake(action);
+}
 
 int CommonFlag(const QString& description, const QString& key) {
     return GetPrgNumber(description, key, QStringLiteral("FFF"), false);
@@ -93,8 +101,12 @@ void RobotMakeItems::InitializeMakeItems(int count) {
 QList<int> RobotMakeItems::O(int p) const {
     return p >= 1 && p < static_cast<int>(o.size()) ? o[static_cast<std::size_t>(p)] : QList<int>();
 }
-int RobotMakeItems::I(int p) const { return At(i, p); }
-int RobotMakeItems::Ipf(int p) const { return At(IPF, p); }
+int RobotMakeItems::I(int p) const {
+    return At(i, p);
+}
+int RobotMakeItems::Ipf(int p) const {
+    return At(IPF, p);
+}
 
 RobotMakeItems& MakeItemsOf(const clsRobot* robot) {
     RobotMakeItems& items = MakeItemsByRobot()[robot ? robot->WeakId() : 0];
@@ -104,7 +116,8 @@ RobotMakeItems& MakeItemsOf(const clsRobot* robot) {
 
 std::vector<clsAccessory*> OutputAccessories(int robotNumber, int output) {
     auto& table = OutputAccessoryTable();
-    if (robotNumber < 1 || robotNumber >= static_cast<int>(table.size()) || output < 1 || output > 64) return {};
+    if (robotNumber < 1 || robotNumber >= static_cast<int>(table.size()) || output < 1 || output > 64)
+        return {};
     return table[static_cast<std::size_t>(robotNumber)][static_cast<std::size_t>(output)].Objects();
 }
 
@@ -199,11 +212,13 @@ void AllocateFlags() {
                 const QString areaText = TranslateMake(QStringLiteral("Interference Area")) + sp;
                 if (clsPosition* before = p >= 2 ? LinePositionOfId(gASSP[p - 2]) : nullptr)
                     SetAt(MakeItemsOf(robot).IPF, p - 1,
-                          CommonFlag(areaText + before->Text() + sp + robotName + QStringLiteral(" > ") + nextName,
+                          CommonFlag(areaText + before->Text() + sp + robotName + QStringLiteral(" > ") +
+                                         nextName,
                                      area + before->ID + sp + robotId + QStringLiteral(" > ") + nextId));
                 if (clsPosition* after = p < gASSP.size() ? LinePositionOfId(gASSP[p]) : nullptr)
                     SetAt(MakeItemsOf(next).IPF, p + 1,
-                          CommonFlag(areaText + after->Text() + sp + nextName + QStringLiteral(" > ") + robotName,
+                          CommonFlag(areaText + after->Text() + sp + nextName + QStringLiteral(" > ") +
+                                         robotName,
                                      area + after->ID + sp + nextId + QStringLiteral(" > ") + robotId));
             }
         }
@@ -223,10 +238,14 @@ void AllocateFlags() {
             CommonFlag(TranslateMake(QStringLiteral("Position Occupied")) + sp + name,
                        QStringLiteral("Flag for Position Occupied") + sp + id);
         if (next && k == gRobotPositions.size() - 1 && chainOrOven) {
-            CommonFlag(TranslateMake(QStringLiteral("Chain Synch")) + sp + robotName + QStringLiteral(" > ") + nextName,
-                       QStringLiteral("Flag for Chain Synch") + sp + robotId + QStringLiteral(" > ") + nextId);
-            CommonFlag(TranslateMake(QStringLiteral("Chain Synch")) + sp + nextName + QStringLiteral(" > ") + robotName,
-                       QStringLiteral("Flag for Chain Synch") + sp + nextId + QStringLiteral(" > ") + robotId);
+            CommonFlag(TranslateMake(QStringLiteral("Chain Synch")) + sp + robotName + QStringLiteral(" > ") +
+                           nextName,
+                       QStringLiteral("Flag for Chain Synch") + sp + robotId + QStringLiteral(" > ") +
+                           nextId);
+            CommonFlag(TranslateMake(QStringLiteral("Chain Synch")) + sp + nextName + QStringLiteral(" > ") +
+                           robotName,
+                       QStringLiteral("Flag for Chain Synch") + sp + nextId + QStringLiteral(" > ") +
+                           robotId);
         }
     }
     if (next && gOutgoingTransfers.size() > 1)
@@ -240,7 +259,8 @@ void AllocateTimeCells() {
     const int n = gMakeRobotNumber;
     const QString sp = QStringLiteral(" ");
     auto codeCell = [&](const clsPosition* pos) {
-        gHCR->SetDescription(pos->Cell, TranslateMake(QStringLiteral("Code for Basket in")) + sp + pos->Text());
+        gHCR->SetDescription(pos->Cell,
+                             TranslateMake(QStringLiteral("Code for Basket in")) + sp + pos->Text());
     };
     auto receivesHere = [&](const clsPosition* pos) {
         return pos->Transfer == 0 || (n != 1 && n == pos->Transfer + 1);
@@ -258,13 +278,15 @@ void AllocateTimeCells() {
             if (receivesHere(pos)) codeCell(pos);
         } else if (type == QLatin1String("Oven")) {
             if (n == pos->Transfer + 1) {
-                gTMR->SetDescription(c, TranslateMake(QStringLiteral("Minimum Time for chain step in")) + sp + pos->Text());
+                gTMR->SetDescription(c, TranslateMake(QStringLiteral("Minimum Time for chain step in")) + sp +
+                                            pos->Text());
                 if (receivesHere(pos)) codeCell(pos);
             }
         } else {
             const bool lastOutgoing = !gOutgoingTransfers.isEmpty() && gOutgoingTransfers.back() == id;
             const bool firstIncoming = !gIncomingTransfers.isEmpty() && gIncomingTransfers.front() == id;
-            if (!lastOutgoing && !firstIncoming && !HasAccessoryOfType(pos, QStringLiteral("External Liftout")))
+            if (!lastOutgoing && !firstIncoming &&
+                !HasAccessoryOfType(pos, QStringLiteral("External Liftout")))
                 gTMR->SetDescription(c, TranslateMake(QStringLiteral("Minimum Time in")) + sp + pos->Text());
             if (!lastOutgoing) codeCell(pos);
         }
@@ -285,7 +307,8 @@ void NameOutputs() {
     if (!robot || !gOOO) return;
     RobotMakeItems& items = MakeItemsOf(robot);
     auto& table = OutputAccessoryTable();
-    if (static_cast<int>(table.size()) <= gMakeRobotNumber) table.resize(static_cast<std::size_t>(gMakeRobotNumber) + 1);
+    if (static_cast<int>(table.size()) <= gMakeRobotNumber)
+        table.resize(static_cast<std::size_t>(gMakeRobotNumber) + 1);
     // Outputs are named up to the configured outputs (which may exceed the configured inputs).
     for (int j = 1; j <= std::min(gConfigOutputs, 64); ++j) {
         OutputBase* output = OutputByNumber(j, robot);
@@ -293,11 +316,13 @@ void NameOutputs() {
         const QString action = output->Action;
         QString text;
         const QString lower = action.toLower();
-        if (!action.isEmpty() && lower != QLatin1String("activation") && lower != QLatin1String("inverse activation"))
+        if (!action.isEmpty() && lower != QLatin1String("activation") &&
+            lower != QLatin1String("inverse activation"))
             text = TranslatedAction(action) + QStringLiteral(": ");
         QStringList names;
         for (clsAccessory* acc : output->ConnectedAccessories()) {
-            if (gMakeRobotNumber >= 1) table[static_cast<std::size_t>(gMakeRobotNumber)][static_cast<std::size_t>(j)].Add(acc);
+            if (gMakeRobotNumber >= 1)
+                table[static_cast<std::size_t>(gMakeRobotNumber)][static_cast<std::size_t>(j)].Add(acc);
             names << acc->Text();
             auto* pos = dynamic_cast<clsPosition*>(FindParentOfClass(acc, kPositionClass));
             const int p = LineIndexOf(pos);
@@ -358,7 +383,8 @@ void NameInputs() {
         }
         auto* pos = dynamic_cast<clsPosition*>(FindParentOfClass(object, kPositionClass));
         if (!pos) {
-            gIII->SetDescription(k, (action.isEmpty() ? QString() : translated + QStringLiteral(": ")) + object->Text());
+            gIII->SetDescription(k, (action.isEmpty() ? QString() : translated + QStringLiteral(": ")) +
+                                        object->Text());
             continue;
         }
         const int p = LineIndexOf(pos);
@@ -398,8 +424,10 @@ void CheckDoors() {
     if (names.isEmpty()) return;
     gDoors = complete;
     if (!gValidationRunning)
-        MsgBox(TranslateMake(QStringLiteral("Some Doors could not be included in the automatic program:")) + names,
-               MsgButtons::OK, MsgIcon::Exclamation, TranslateMake(QStringLiteral("Doors on Loading/Unloading")));
+        MsgBox(TranslateMake(QStringLiteral("Some Doors could not be included in the automatic program:")) +
+                   names,
+               MsgButtons::OK, MsgIcon::Exclamation,
+               TranslateMake(QStringLiteral("Doors on Loading/Unloading")));
 }
 
 void CopyItemDescriptions() {

@@ -40,9 +40,9 @@ struct RobotMakeItems {
 RobotMakeItems& MakeItemsOf(const clsRobot* robot);
 
 // Per-position tables of the make, by line index.
-inline std::vector<int> gLidOpenedInput, gLidClosedInput, gLidOpeningOutput, gLidClosingOutput, gLiftoutUpOutput,
-    gLiftoutDownOutput, gLiftoutCycleEndedInput, gMotorOutput, gStepNotReachedInput, gUnloadingFullInput,
-    gAgitationOutput;
+inline std::vector<int> gLidOpenedInput, gLidClosedInput, gLidOpeningOutput, gLidClosingOutput,
+    gLiftoutUpOutput, gLiftoutDownOutput, gLiftoutCycleEndedInput, gMotorOutput, gStepNotReachedInput,
+    gUnloadingFullInput, gAgitationOutput;
 
 // The accessories wired to output j (1 to 64) of robot number r, in wiring order.
 std::vector<clsAccessory*> OutputAccessories(int robotNumber, int output);

@@ -22,8 +22,12 @@ std::vector<std::unique_ptr<clsMovement>>& Store() {
     return store;
 }
 
-bool IsRobot1() { return gMakeRobotNumber <= 1; }
-bool IsLastRobot() { return gMakeRobotNumber >= gRobots.Count(); }
+bool IsRobot1() {
+    return gMakeRobotNumber <= 1;
+}
+bool IsLastRobot() {
+    return gMakeRobotNumber >= gRobots.Count();
+}
 
 bool IsChain(QChar id) {
     const clsPosition* p = LinePositionOfId(id);
@@ -37,8 +41,9 @@ QString NodeTextOfId(QChar id) {
 
 clsMasterBasket* MasterBasketAt(int seqIndex) {
     const std::vector<clsMasterBasket*> all = GetAllMasterBaskets();
-    return seqIndex >= 1 && seqIndex <= static_cast<int>(all.size()) ? all[static_cast<std::size_t>(seqIndex - 1)]
-                                                                       : nullptr;
+    return seqIndex >= 1 && seqIndex <= static_cast<int>(all.size())
+               ? all[static_cast<std::size_t>(seqIndex - 1)]
+               : nullptr;
 }
 
 // The codes 1 to 64 of the master baskets at the given sequence indexes.
@@ -82,7 +87,9 @@ clsPosition* LinePositionOfId(QChar id) {
     return id.isNull() ? nullptr : gLinePositions.Item(QString(id));
 }
 
-int LineIndexOfId(QChar id) { return id.isNull() ? 0 : static_cast<int>(gASSP.indexOf(id)) + 1; }
+int LineIndexOfId(QChar id) {
+    return id.isNull() ? 0 : static_cast<int>(gASSP.indexOf(id)) + 1;
+}
 
 bool IsLoadingPosition(const clsPosition* p) {
     return p && (p->Loading || p->Typ() == QLatin1String("Loading"));
@@ -159,7 +166,8 @@ void MakeMovements(clsMasterBasket* masterBasket) {
     const int seqIndex = masterBasket->SeqIndex;
     auto make = [&](QChar f, QChar t, const QString& fifoPut, const QString& fifoTake, const QString& multiL,
                     const QString& multiU) {
-        NewMovement(QString(f) + t, masterBasket, seqIndex, step, intermediate, fifoPut, fifoTake, multiL, multiU);
+        NewMovement(QString(f) + t, masterBasket, seqIndex, step, intermediate, fifoPut, fifoTake, multiL,
+                    multiU);
     };
 
     for (qsizetype i = 0; i < part.size(); ++i) {
@@ -228,7 +236,8 @@ clsMovement* NewMovement(const QString& movement, clsMasterBasket* masterBasket,
                          const QString& multipleL, const QString& multipleU) {
     Store().push_back(std::make_unique<clsMovement>());
     clsMovement* m = Store().back().get();
-    const QString part = masterBasket ? WithoutBrackets(masterBasket->RobotSequence(gMakeRobotNumber)) : QString();
+    const QString part =
+        masterBasket ? WithoutBrackets(masterBasket->RobotSequence(gMakeRobotNumber)) : QString();
     const QChar from = movement.size() > 0 ? movement[0] : QChar();
     const QChar to = movement.size() > 1 ? movement[1] : QChar();
 
@@ -275,7 +284,8 @@ clsMovement* NewMovement(const QString& movement, clsMasterBasket* masterBasket,
     if (IsRobot1()) m->Loading = !multipleL.isEmpty() || (!part.isEmpty() && part.front() == from);
     if (IsLastRobot()) m->Unloading = !multipleU.isEmpty() || (!part.isEmpty() && part.back() == to);
     if (!IsRobot1()) {
-        const bool opening = part.startsWith(QLatin1Char('(')) && part.left(part.indexOf(QLatin1Char(')'))).contains(from);
+        const bool opening =
+            part.startsWith(QLatin1Char('(')) && part.left(part.indexOf(QLatin1Char(')'))).contains(from);
         m->TransferTake = (!part.isEmpty() && part.front() == from) || opening;
     }
     if (!IsLastRobot()) {
@@ -396,7 +406,8 @@ bool IsBackwardSequence(const QString& robotPart) {
     bool found = false;
     for (qsizetype i = 0; i < robotPart.size(); ++i) {
         const QChar c = robotPart[i];
-        if (c == QLatin1Char('*') || (i + 1 < robotPart.size() && robotPart[i + 1] == QLatin1Char('*'))) continue;
+        if (c == QLatin1Char('*') || (i + 1 < robotPart.size() && robotPart[i + 1] == QLatin1Char('*')))
+            continue;
         const int place = LineIndexOfId(c);
         if (place == 0) continue;
         if (found && place < previous) return true;
@@ -410,7 +421,8 @@ void MakeMovementDescriptions() {
     for (clsMovement* m : gRobotMovements) {
         gAllMovements.push_back(m);
         if (m->MarkForRemoval) continue;
-        const QString title = NodeTextOfId(m->Source()) + QStringLiteral(" > ") + NodeTextOfId(m->Destination());
+        const QString title =
+            NodeTextOfId(m->Source()) + QStringLiteral(" > ") + NodeTextOfId(m->Destination());
         if (gPRN) gPRN->SetDescription(m->Index, title);
         m->Heading = title + QStringLiteral(" [") +
                      GetCodesString(static_cast<int>(gDefinedCodes.size()), m->AccCodes) + QLatin1Char(']');
@@ -419,9 +431,12 @@ void MakeMovementDescriptions() {
             qualifiers << TranslateMake(QStringLiteral("(Take from Transfer position)"));
         else if (m->TransferPut)
             qualifiers << TranslateMake(QStringLiteral("(Put on Transfer position)"));
-        if (m->FIFOtake) qualifiers << TranslateMake(QStringLiteral("Take from FIFO")) + QLatin1Char(' ') + m->FIFOt;
-        if (m->FIFOput) qualifiers << TranslateMake(QStringLiteral("Put on FIFO")) + QLatin1Char(' ') + m->FIFOp;
-        if (m->RobotLiftout.contains(m->Source())) qualifiers << TranslateMake(QStringLiteral("Robot Liftout"));
+        if (m->FIFOtake)
+            qualifiers << TranslateMake(QStringLiteral("Take from FIFO")) + QLatin1Char(' ') + m->FIFOt;
+        if (m->FIFOput)
+            qualifiers << TranslateMake(QStringLiteral("Put on FIFO")) + QLatin1Char(' ') + m->FIFOp;
+        if (m->RobotLiftout.contains(m->Source()))
+            qualifiers << TranslateMake(QStringLiteral("Robot Liftout"));
         if (m->NoDeposit)
             qualifiers << TranslateMake(QStringLiteral("No Deposit")) + QLatin1Char(' ') +
                               TranslateSeq(m->Intermediate, true);

@@ -5,7 +5,9 @@
 namespace orbel {
 
 namespace {
-QString Bit(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+QString Bit(bool b) {
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
 QString Numbers(const QList<int>& list) {
     QStringList parts;
     for (int n : list)
@@ -19,8 +21,8 @@ QString clsMovement::Key() const {
     return Movement + sp + Bit(TransferTake) + sp + Bit(TransferPut) + sp + FIFOp + sp + FIFOt + sp +
            MultipleL + sp + MultipleU + ChainPut + sp + ChainTake + Intermediate + sp + RobotLiftout + sp +
            QStringLiteral("All Codes") + QStringLiteral("   ") + Bit(Unique) + sp + Bit(Loading) + sp +
-           Bit(Unloading) + sp + DepInRobLift + sp + Bit(FromMaxRes) + Numbers(SetFlags) + Numbers(UnsetFlags) +
-           Numbers(CheckFlags);
+           Bit(Unloading) + sp + DepInRobLift + sp + Bit(FromMaxRes) + Numbers(SetFlags) +
+           Numbers(UnsetFlags) + Numbers(CheckFlags);
 }
 
 void AddOnce(QList<int>& list, int value) {

@@ -18,7 +18,9 @@ QString Lines(const QStringList& items) {
         out += kStx + item + kCr;
     return out;
 }
-QString Two(int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); }
+QString Two(int n) {
+    return QString::number(n).rightJustified(2, QLatin1Char('0'));
+}
 
 // One robot, codes 01 to 05 in one master basket, "Ver 12.01", authorization on.
 class BasketCodeProgramsTest : public test::MakeFixture {
@@ -56,10 +58,12 @@ TEST_F(BasketCodeProgramsTest, UndefinedCodesShowTheirMessageAndStop) {
         EXPECT_EQ(gPRG->Description(code), Lines({"#" + Two(code) + ";Undefined Basket Code", "*" + Two(mm),
                                                   "!;Programmed Stop", "J"}))
             << code;
-    EXPECT_EQ(gPRG->Description(1), Lines({"#01;" + master->Text(), "*" + Two(mm), "!;Programmed Stop", "J"}));
+    EXPECT_EQ(gPRG->Description(1),
+              Lines({"#01;" + master->Text(), "*" + Two(mm), "!;Programmed Stop", "J"}));
     // The code's indirect subroutine accepts the basket into the code cell.
-    EXPECT_EQ(gSBX->Description(3), Lines({">03;All Codes: " + TranslateSeq(QStringLiteral("012345"), true) + " - Code = 03",
-                                           "§;*", "§;Start Select Case", "_64;Accepts a basket code", "M00-64", "R"}));
+    EXPECT_EQ(gSBX->Description(3),
+              Lines({">03;All Codes: " + TranslateSeq(QStringLiteral("012345"), true) + " - Code = 03", "§;*",
+                     "§;Start Select Case", "_64;Accepts a basket code", "M00-64", "R"}));
     EXPECT_TRUE(gSBX->Description(6).isEmpty());
     // One sequence needs no flags: the SBR number is given back.
     EXPECT_TRUE(gSBR->Description(gSBR->PrgKeys.Value(QStringLiteral("Clear Flags used by Sbx"))).isEmpty());
@@ -85,15 +89,16 @@ TEST_F(BasketCodeProgramsTest, AuthorizationTakesTheNextToLastFreeCode) {
     const int current = gSBR->PrgKeys.Value(QStringLiteral("Restore Next Program from Current"));
     const int cell = gSBR->PrgKeys.Value(QStringLiteral("Restore Next Program from Cell64"));
     const int undefined = gMMM->PrgKeys.Value(QStringLiteral("A0 Undefined Basket Code"));
-    const int ask = gMMM->PrgKeys.Value(QStringLiteral("[9") + loading->ID + QStringLiteral("]Authorize take basket from"));
+    const int ask = gMMM->PrgKeys.Value(QStringLiteral("[9") + loading->ID +
+                                        QStringLiteral("]Authorize take basket from"));
     const int refused = gMMM->PrgKeys.Value(QStringLiteral("[A0]The basket cannot be taken at his time"));
     for (int n : {read, authorize, current, cell, undefined, ask, refused})
         EXPECT_NE(n, 0);
     EXPECT_EQ(call, Lines({"H00S" + Two(read) + ";Read Next Program"}));
     EXPECT_EQ(gSBR->Description(read),
               Lines({"?" + Two(read) + ";Read Next Program", "d00;Clear Code cell to read Next Program",
-                     "l00-00;Read Next Program", "E00-64", "H64S" + Two(authorize), "H64c00", "H" + Two(c1) + "c00",
-                     "*" + Two(undefined), "R"}));
+                     "l00-00;Read Next Program", "E00-64", "H64S" + Two(authorize), "H64c00",
+                     "H" + Two(c1) + "c00", "*" + Two(undefined), "R"}));
     EXPECT_EQ(gMMM->Description(undefined), QStringLiteral("[A0]Undefined Basket Code"));
     const QString comment = QStringLiteral("Authorize take basket from ") + loading->Text();
     EXPECT_EQ(gSBR->Description(authorize),
@@ -104,7 +109,8 @@ TEST_F(BasketCodeProgramsTest, AuthorizationTakesTheNextToLastFreeCode) {
     EXPECT_EQ(gSBR->Description(current),
               Lines({"?" + Two(current) + ";Restore Next Program from Current",
                      "@00-00Restore Next Program from Current", "*" + Two(refused), "R"}));
-    EXPECT_EQ(gSBR->Description(cell), Lines({"?" + Two(cell) + ";Restore Next Program from Cell 64", ":64", "R"}));
+    EXPECT_EQ(gSBR->Description(cell),
+              Lines({"?" + Two(cell) + ";Restore Next Program from Cell 64", ":64", "R"}));
     EXPECT_TRUE(product.prompter.shown.empty());
 }
 
@@ -167,7 +173,8 @@ TEST_F(BasketCodeProgramsTest, LoadingReadAndTransferCheck) {
     EXPECT_EQ(gSBR->Description(n), Lines({"?" + Two(n) + ";Basket on transfer position " + tank->Text(),
                                            "l00-00;Read Code cell", "M00-" + Two(tank->Cell), "R"}));
     // Asked again, the routine is only called.
-    EXPECT_EQ(MakeTransferPositionCheck(tank, QStringLiteral("S")).left(4), kStx + QStringLiteral("S") + Two(n));
+    EXPECT_EQ(MakeTransferPositionCheck(tank, QStringLiteral("S")).left(4),
+              kStx + QStringLiteral("S") + Two(n));
 }
 
 TEST_F(BasketCodeProgramsTest, TwoSequencesSetTheirFlagsInEachCode) {
@@ -179,11 +186,46 @@ TEST_F(BasketCodeProgramsTest, TwoSequencesSetTheirFlagsInEachCode) {
     const int f1 = gSequenceFlags.value(1);
     const int f2 = gSequenceFlags.value(2);
     ASSERT_TRUE(f1 && f2 && f1 != f2);
-    EXPECT_EQ(gSBR->Description(sbr), Lines({"?" + Two(sbr) + ";Clear Flags used by Sbx", "b" + Two(f1),
-                                             "b" + Two(f2), "R"}));
+    EXPECT_EQ(gSBR->Description(sbr),
+              Lines({"?" + Two(sbr) + ";Clear Flags used by Sbx", "b" + Two(f1), "b" + Two(f2), "R"}));
     const QString seq2 = QStringLiteral("07-08: ") + TranslateSeq(QStringLiteral("01245"), true);
     EXPECT_EQ(gSBX->Description(8), Lines({">08;" + seq2 + " - Code = 08", "§;*", "§;Start Select Case",
-                                           "_63;Sets flag for sequence", "B" + Two(f2), "_64;Accepts a basket code",
-                                           "M00-64", "R"}));
+                                           "_63;Sets flag for sequence", "B" + Two(f2),
+                                           "_64;Accepts a basket code", "M00-64", "R"}));
     EXPECT_EQ(gCCC->Description(63), QStringLiteral("Sets flag for sequence"));
+}
+
+TEST_F(BasketCodeProgramsTest, SecondRobotWithOneSequenceGetsNoIndirectSubroutines) {
+    BuildLine(2, 8);
+    AddTreatment(QStringLiteral("0123-3467"), QStringLiteral("01-02"));
+    gCreateBasketAuthorization = false;
+    StartMake();
+    StartRobot(1);
+    MakeBasketCodePrograms();
+    StartRobot(2);
+    const int lastSbr = gLastSBR;
+    MakeBasketCodePrograms();
+    for (int code = 1; code <= 64; ++code)
+        EXPECT_TRUE(gSBX->Description(code).isEmpty()) << code;
+    const int clear = gSBR->PrgKeys.Value(QStringLiteral("Clear Flags used by Sbx"));
+    EXPECT_TRUE(gSBR->Description(clear).isEmpty());
+    EXPECT_EQ(gLastSBR, lastSbr); // the number was given back
+    // A particular position of the robot brings them back.
+    gParticularPositions = QStringLiteral("4");
+    StartMake();
+    StartRobot(2);
+    MakeBasketCodePrograms();
+    EXPECT_FALSE(gSBX->Description(1).isEmpty());
+}
+
+TEST_F(BasketCodeProgramsTest, OlderVersionsSetTheFlagWithoutCases) {
+    SelectProgrammerVersion(QStringLiteral("Ver 11.00.qvs"));
+    gCreateBasketAuthorization = false;
+    AddTreatment(QStringLiteral("01245"), QStringLiteral("07-08"));
+    Generate();
+    const int f1 = gSequenceFlags.value(1);
+    ASSERT_NE(f1, 0);
+    EXPECT_EQ(gSBX->Description(2),
+              Lines({">02;01-05: " + TranslateSeq(QStringLiteral("012345"), true) + " - Code = 02",
+                     "B" + Two(f1), "M00-64", "R"}));
 }

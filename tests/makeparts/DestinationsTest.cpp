@@ -44,8 +44,8 @@ TEST_F(DestinationsTest, ReadsTheCellsOfAHandWrittenTable) {
     EXPECT_EQ(gDestinations.Cell(LineIndexOfId('2'), 2), QString());
     EXPECT_EQ(gDestinations.Cell(LineIndexOfId('3'), 0), QStringLiteral("3")); // header IDs at code 0
     // Lines it cannot place are reported, not put elsewhere.
-    const QStringList unplaced = ReadDestinationsTable(
-        QStringLiteral("\r\n[Destinations Table]\r\nCod\t1\t#\r\n77\t2\t\r\n01\t2\t9\r\n[Destinations Table]END"));
+    const QStringList unplaced = ReadDestinationsTable(QStringLiteral(
+        "\r\n[Destinations Table]\r\nCod\t1\t#\r\n77\t2\t\r\n01\t2\t9\r\n[Destinations Table]END"));
     EXPECT_EQ(unplaced, (QStringList{"Cod\t#", "77\t2\t", "01\t9"}));
     EXPECT_EQ(gDestinations.Cell(LineIndexOfId('1'), 1), QStringLiteral("2"));
     // Without the closing tag nothing is read.

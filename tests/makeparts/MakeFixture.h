@@ -30,7 +30,9 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace orbel::test {
 
@@ -43,8 +45,8 @@ protected:
         ResetModelGlobals();
         gMakeRobot.reset();
         gMakeRobotNumber = 0;
-        gPRG = gSUB = gSBX = gPRC = gSBR = gNNN = gCCC = gMMM = gPRN = gXXX = gYYY = gHCR = gTMR = gOOO = gIII =
-            gFFF = nullptr;
+        gPRG = gSUB = gSBX = gPRC = gSBR = gNNN = gCCC = gMMM = gPRN = gXXX = gYYY = gHCR = gTMR = gOOO =
+            gIII = gFFF = nullptr;
         gCreateBasketAuthorization = false;
         gDefaultCellAssociations.clear();
         gParticularPositions.clear();
@@ -81,7 +83,8 @@ protected:
         return mb;
     }
 
-    template <class T = ModelObject> T* AddChild(ModelObject* parent, const QString& cls, const QString& typ = {}) {
+    template <class T = ModelObject>
+    T* AddChild(ModelObject* parent, const QString& cls, const QString& typ = {}) {
         auto o = CreateObjectOfClass(cls);
         if (!typ.isEmpty()) o->SetTyp(typ);
         return dynamic_cast<T*>(AddObjectNode(parent, tvwChild, o));

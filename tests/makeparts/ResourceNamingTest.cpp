@@ -15,6 +15,19 @@ protected:
         return AddChild<clsAccessory>(p, clsAccessory::kClassName, type);
     }
     static int LineIndex(QChar id) { return LineIndexOfId(id); }
+    // Two robots handing over at position 3; robot 1 named. The hand-over's line index.
+    int NameHandOverLine(const QString& handOverType, int trolleyWidth) {
+        BuildLine(2, 8);
+        if (!handOverType.isEmpty()) Pos('3')->SetTyp(handOverType);
+        AddTreatment(QStringLiteral("0123-3467"), QStringLiteral("01-01"));
+        gConfigFlags = 20;
+        gRobotsWidth = trolleyWidth;
+        StartMake();
+        StartRobot(1);
+        NameResources();
+        EXPECT_EQ(Pos('3')->Transfer, 1);
+        return LineIndex('3');
+    }
 };
 
 } // namespace
@@ -144,29 +157,19 @@ TEST_F(ResourceNamingTest, DoorsWithoutFeedbackAreLeftOut) {
     EXPECT_EQ(gDoors[1].output, 9);
     EXPECT_EQ(gDoors[1].input, 9);
     EXPECT_NE(gFeedbackDelayTimer, 0);
-    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Some Doors could not be included in the automatic program:\r\n") +
-                                     unloading->Text()));
+    EXPECT_TRUE(product.prompter.Saw(
+        QStringLiteral("Some Doors could not be included in the automatic program:\r\n") +
+        unloading->Text()));
 }
 
 TEST_F(ResourceNamingTest, TwoRobotsShareTheTransferFlag) {
-    BuildLine(2, 8);
-    AddTreatment(QStringLiteral("0123-3467"), QStringLiteral("01-01"));
-    gConfigFlags = 20;
-    gRobotsWidth = 1;
-    StartMake();
-    StartRobot(1);
-    NameResources();
-    const int p = LineIndex('3');
-    ASSERT_EQ(Pos('3')->Transfer, 1);
+    const int p = NameHandOverLine({}, 1);
     const int flag = MakeItemsOf(Robot(1)).Ipf(p);
     EXPECT_GE(flag, 1);
     EXPECT_LE(flag, gConfigFlags);
     EXPECT_EQ(MakeItemsOf(Robot(2)).Ipf(p), flag);
     EXPECT_EQ(gOutgoingTransfers, QStringLiteral("3"));
     EXPECT_EQ(gFFF->Description(flag), QStringLiteral("Transfer Position ") + Pos('3')->Text());
-    // The wide trolley guards the positions beside the hand-over.
-    EXPECT_NE(MakeItemsOf(Robot(1)).Ipf(p - 1), 0);
-    EXPECT_NE(MakeItemsOf(Robot(2)).Ipf(p + 1), 0);
     const int minimumTime = gFFF->PrgKeys.Value(QStringLiteral("Flag for Minimum Time in 3"));
     EXPECT_NE(minimumTime, 0);
     CopyItemDescriptions();
@@ -179,17 +182,21 @@ TEST_F(ResourceNamingTest, TwoRobotsShareTheTransferFlag) {
     EXPECT_EQ(gFFF->PrgKeys.Value(QStringLiteral("Flag for Minimum Time in 3")), minimumTime);
 }
 
-TEST_F(ResourceNamingTest, NarrowTrolleyMakesNoInterferenceFlags) {
-    BuildLine(2, 8);
-    AddTreatment(QStringLiteral("0123-3467"), QStringLiteral("01-01"));
-    gConfigFlags = 20;
-    StartMake();
-    StartRobot(1);
-    NameResources();
-    const int p = LineIndex('3');
-    EXPECT_NE(MakeItemsOf(Robot(1)).Ipf(p), 0);
-    EXPECT_EQ(MakeItemsOf(Robot(1)).Ipf(p - 1), 0);
-    EXPECT_EQ(MakeItemsOf(Robot(2)).Ipf(p + 1), 0);
+TEST_F(ResourceNamingTest, InterferenceAndMinimumTimeFlagsOfTheHandOver) {
+    struct Case {
+        const char* type;
+        int width;
+        bool interference;
+        bool minimumTime;
+    } cases[] = {{"", 1, true, true}, {"", 0, false, true}, {"Oven", 1, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.width));
+        const int p = NameHandOverLine(QString::fromLatin1(c.type), c.width);
+        EXPECT_NE(MakeItemsOf(Robot(1)).Ipf(p), 0);
+        EXPECT_EQ(MakeItemsOf(Robot(1)).Ipf(p - 1) != 0, c.interference);
+        EXPECT_EQ(MakeItemsOf(Robot(2)).Ipf(p + 1) != 0, c.interference);
+        EXPECT_EQ(gFFF->PrgKeys.Contains(QStringLiteral("Flag for Minimum Time in 3")), c.minimumTime);
+    }
 }
 
 TEST_F(ResourceNamingTest, TimeCellsAndTheRobotsOwnCells) {

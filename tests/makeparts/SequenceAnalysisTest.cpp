@@ -57,7 +57,9 @@ TEST_F(SequenceAnalysisTest, RobotPartsGiveTheirMovementsAndKeys) {
         {"ABC",
          {"AB op1 Loading", "BC op2 Unloading"},
          {"AB 0 0       All Codes   0 1 0  0", "BC 0 0       All Codes   0 0 1  0"}},
-        {"AB*C", {"AC op1 Loading Unloading Intermediate=B NoDeposit"}, {"AC 0 0     B  All Codes   0 1 1  0"}},
+        {"AB*C",
+         {"AC op1 Loading Unloading Intermediate=B NoDeposit"},
+         {"AC 0 0     B  All Codes   0 1 1  0"}},
         {"A[B]C",
          {"AB op1 Loading DepInRobLift=B", "BC op2 Unloading RobotLiftout=B"},
          {"AB 0 0       All Codes   0 1 0 B 0", "BC 0 0      B All Codes   0 0 1  0"}},
@@ -74,7 +76,8 @@ TEST_F(SequenceAnalysisTest, RobotPartsGiveTheirMovementsAndKeys) {
          {"AB 0 0       All Codes   0 1 0  0", "BC 0 0    CD   All Codes   0 0 1  0",
           "BD 0 0    CD   All Codes   0 0 1  0"}},
         {"AXBXC",
-         {"AX op1 Loading Check=1", "XB op2 MultipleTakes=2 Set=1", "BX op3", "XC op4 Unloading MultipleTakes=4 Unset=1"},
+         {"AX op1 Loading Check=1", "XB op2 MultipleTakes=2 Set=1", "BX op3",
+          "XC op4 Unloading MultipleTakes=4 Unset=1"},
          {"AX 0 0       All Codes   0 1 0  01", "XB 0 0       All Codes   0 0 0  01",
           "BX 0 0       All Codes   0 0 0  0", "XC 0 0       All Codes   0 0 1  01"}},
         {"AKLMB",
@@ -149,9 +152,10 @@ TEST_F(SequenceAnalysisTest, HeadingNamesTransferFifoAndNoDeposit) {
     ASSERT_EQ(gRobotMovements.size(), 2u);
     const clsMovement* m = gRobotMovements[0];
     EXPECT_EQ(Fields(*m), QStringLiteral("25 op2 Unloading TransferTake FIFOt=23 Intermediate=4 NoDeposit"));
-    EXPECT_EQ(m->Heading, Pos('2')->Text() + QStringLiteral(" > ") + Pos('5')->Text() +
-                              QStringLiteral(" [01-01] (Take from Transfer position), Take from FIFO 23, No Deposit ") +
-                              TranslateSeq(QStringLiteral("4"), true));
+    EXPECT_EQ(m->Heading,
+              Pos('2')->Text() + QStringLiteral(" > ") + Pos('5')->Text() +
+                  QStringLiteral(" [01-01] (Take from Transfer position), Take from FIFO 23, No Deposit ") +
+                  TranslateSeq(QStringLiteral("4"), true));
 }
 
 TEST_F(SequenceAnalysisTest, SequenceIndexesTextAndBackwardParts) {
@@ -168,7 +172,8 @@ TEST_F(SequenceAnalysisTest, SequenceIndexesTextAndBackwardParts) {
     struct Case {
         const char* part;
         bool backward;
-    } cases[] = {{"0129", false}, {"0219", true}, {"03*29", false}, {"023*1*9", false}, {"0329", true}, {"0?19", false}, {"", false}};
+    } cases[] = {{"0129", false}, {"0219", true},  {"03*29", false}, {"023*1*9", false},
+                 {"0329", true},  {"0?19", false}, {"", false}};
     for (const Case& c : cases)
         EXPECT_EQ(IsBackwardSequence(QString::fromLatin1(c.part)), c.backward) << c.part;
 }
