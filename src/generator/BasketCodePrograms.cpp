@@ -18,6 +18,7 @@
 #include "model/clsMasterBasket.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
+#include "platform/NumberText.h"
 #include "platform/Prompter.h"
 #include "shell/Translate.h"
 
@@ -231,7 +232,7 @@ QString MakeBasketCodeReading(clsPosition* position) {
         }
         if (position)
             if (ModelObject* optical = FindNodeOfClass(position, clsBasketCodeReader::kClassName))
-                text += Line(QStringLiteral("@01-") + Nn(optical->Typ().toInt()));
+                text += Line(QStringLiteral("@01-") + Nn(static_cast<int>(Val(optical->Typ()))));
         text += Line(QStringLiteral("d00"), T("Clear Code cell to read Next Program")) +
                 Line(QStringLiteral("l00-00"), TranslateMake(key)) +
                 Line(QStringLiteral("E00-") + Nn(CodeCell()));

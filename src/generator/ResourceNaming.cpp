@@ -114,7 +114,7 @@ RobotMakeItems& MakeItemsOf(const clsRobot* robot) {
     return items;
 }
 
-std::vector<clsAccessory*> OutputAccessories(int robotNumber, int output) {
+std::vector<clsAccessory*> gOutputAccessories(int robotNumber, int output) {
     auto& table = OutputAccessoryTable();
     if (robotNumber < 1 || robotNumber >= static_cast<int>(table.size()) || output < 1 || output > 64)
         return {};
@@ -277,11 +277,10 @@ void AllocateTimeCells() {
                                             gChainNames.value(chain));
             if (receivesHere(pos)) codeCell(pos);
         } else if (type == QLatin1String("Oven")) {
-            if (n == pos->Transfer + 1) {
+            if (n == pos->Transfer + 1)
                 gTMR->SetDescription(c, TranslateMake(QStringLiteral("Minimum Time for chain step in")) + sp +
                                             pos->Text());
-                if (receivesHere(pos)) codeCell(pos);
-            }
+            if (receivesHere(pos)) codeCell(pos);
         } else {
             const bool lastOutgoing = !gOutgoingTransfers.isEmpty() && gOutgoingTransfers.back() == id;
             const bool firstIncoming = !gIncomingTransfers.isEmpty() && gIncomingTransfers.front() == id;

@@ -45,7 +45,7 @@ inline std::vector<int> gLidOpenedInput, gLidClosedInput, gLidOpeningOutput, gLi
     gUnloadingFullInput, gAgitationOutput;
 
 // The accessories wired to output j (1 to 64) of robot number r, in wiring order.
-std::vector<clsAccessory*> OutputAccessories(int robotNumber, int output);
+std::vector<clsAccessory*> gOutputAccessories(int robotNumber, int output);
 
 // A loading or unloading position's door: the first output wired to one of its doors and
 // the input of the door's feedback.

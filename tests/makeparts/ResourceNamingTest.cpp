@@ -85,7 +85,7 @@ TEST_F(ResourceNamingTest, OutputsNameTheirAccessoriesAndFillThePositionTables) 
     EXPECT_EQ(gOOO->Description(6), QStringLiteral("Pump One | Pump Two"));
     EXPECT_EQ(MakeItemsOf(Robot(1)).O(4), (QList<int>{5}));
     EXPECT_EQ(MakeItemsOf(Robot(1)).O(LineIndex('2')), (QList<int>{6}));
-    EXPECT_EQ(OutputAccessories(1, 6), (std::vector<clsAccessory*>{pump1, pump2}));
+    EXPECT_EQ(gOutputAccessories(1, 6), (std::vector<clsAccessory*>{pump1, pump2}));
 }
 
 TEST_F(ResourceNamingTest, OutputsAboveTheConfiguredInputsAreNamedToo) {

@@ -141,6 +141,11 @@ TEST_F(SequenceAnalysisTest, EqualMovementsOfTwoMasterBasketsShareOneProcedure) 
     EXPECT_EQ(gRobotMovements[1]->Heading,
               Pos('B')->Text() + QStringLiteral(" > ") + Pos('C')->Text() + QStringLiteral(" [01-02]"));
     EXPECT_EQ(gAllMovements.size(), 3u);
+
+    // A procedure already written gets the heading as the comment of its first line.
+    gPRC->SetDescription(ab->Index, QStringLiteral("\x02=05;old\r\x02R\r"));
+    MakeMovementDescriptions();
+    EXPECT_EQ(gPRC->Description(ab->Index), QStringLiteral("\x02=05;") + ab->Heading + QStringLiteral("\r\x02R\r"));
 }
 
 TEST_F(SequenceAnalysisTest, HeadingNamesTransferFifoAndNoDeposit) {
