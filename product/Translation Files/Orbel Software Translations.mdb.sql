@@ -110,6 +110,38 @@ INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Pa
 INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Cancel', 'Cancel', 'Annulla', 'Abbrechen', 6, 'Project UI', '');
 INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Yes', 'Yes', 'Sì', 'Ja', 3, 'Project UI', '');
 INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('No', 'No', 'No', 'Nein', 2, 'Project UI', '');
+-- Generator: program sections, program texts, programmer versions and the Program menu
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Run out of', 'Run out of', 'Esauriti:', 'Erschöpft:', 10, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Programs', 'Programs', 'Programmi', 'Programme', 8, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Subroutines', 'Subroutines', 'Sottoprogrammi', 'Unterprogramme', 11, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Procedures', 'Procedures', 'Procedure', 'Prozeduren', 10, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Indirect Subroutines', 'Indirect Subroutines', 'Sottoprogrammi indiretti', 'Indirekte Unterprogramme', 20, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Reserved Subroutines', 'Reserved Subroutines', 'Sottoprogrammi riservati', 'Reservierte Unterprogramme', 20, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Messages', 'Messages', 'Messaggi', 'Meldungen', 8, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Procedure Names', 'Procedure Names', 'Nomi delle procedure', 'Prozedurnamen', 15, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Timers', 'Timers', 'Timer', 'Zeitgeber', 6, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Outputs', 'Outputs', 'Uscite', 'Ausgänge', 7, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Flags', 'Flags', 'Flag', 'Merker', 5, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Inputs', 'Inputs', 'Ingressi', 'Eingänge', 6, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('X Coordinates', 'X Coordinates', 'Coordinate X', 'X-Koordinaten', 13, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Y Coordinates', 'Y Coordinates', 'Coordinate Y', 'Y-Koordinaten', 13, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Historic Cells', 'Historic Cells', 'Celle storiche', 'Historische Zellen', 14, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Numbers', 'Numbers', 'Numeri', 'Nummern', 7, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Cases', 'Cases', 'Casi', 'Fälle', 5, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Local Physical Outputs', 'Local Physical Outputs', 'Uscite fisiche locali', 'Lokale physische Ausgänge', 22, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Local Physical Inputs', 'Local Physical Inputs', 'Ingressi fisici locali', 'Lokale physische Eingänge', 21, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Common Physical Outputs', 'Common Physical Outputs', 'Uscite fisiche comuni', 'Gemeinsame physische Ausgänge', 23, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Common Physical Inputs', 'Common Physical Inputs', 'Ingressi fisici comuni', 'Gemeinsame physische Eingänge', 22, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Common Flags', 'Common Flags', 'Flag comuni', 'Gemeinsame Merker', 12, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Local Flags', 'Local Flags', 'Flag locali', 'Lokale Merker', 11, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Using Common Flag instead of Local!', 'Using Common Flag instead of Local!', 'Uso di un flag comune invece di uno locale!', 'Gemeinsamer Merker statt lokalem verwendet!', 35, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Cell 00 is for latest lecture.', 'Cell 00 is for latest lecture.', 'La cella 00 è per l''ultima lettura.', 'Zelle 00 ist für die letzte Lesung.', 30, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('This is the ''Waste Basket'' cell', 'This is the ''Waste Basket'' cell', 'Questa è la cella ''cestino''', 'Dies ist die ''Papierkorb''-Zelle', 31, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Code for Basket in Loading Position', 'Code for Basket in Loading Position', 'Codice del cesto in posizione di carico', 'Code des Korbs in der Beladeposition', 35, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Clear Cell', 'Clear Cell', 'Azzera cella', 'Zelle löschen', 10, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Truncated Messages', 'Truncated Messages', 'Messaggi troncati', 'Gekürzte Meldungen', 18, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Truncated message to 40 characters', 'Truncated message to 40 characters', 'Messaggio troncato a 40 caratteri', 'Meldung auf 40 Zeichen gekürzt', 34, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Saved for reference', 'Saved for reference', 'Salvato per riferimento', 'Zur Referenz gespeichert', 19, 'Project UI', '');
 COMMIT;
 
 -- Generator: resource naming, movements, basket-code programs and authorization
