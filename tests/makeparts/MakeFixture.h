@@ -103,9 +103,7 @@ protected:
     static void StartRobot(int n) {
         gMakeRobot = Robot(n);
         gMakeRobotNumber = n;
-        InitializePrgItems();
-        ResetRobotMovements();
-        ResetRobotNaming();
+        InitializePrgItems(); // also empties the robot's movements and doors
     }
     // The naming phases of the robot being generated.
     static void NameResources() {
