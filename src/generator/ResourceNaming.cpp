@@ -80,6 +80,12 @@ int CommonFlag(const QString& description, const QString& key) {
     return GetPrgNumber(description, key, QStringLiteral("FFF"), false);
 }
 
+// The chain (its ID text) the position belongs to; empty when none.
+QString ChainOf(QChar id) {
+    int number = 0;
+    return FindChainOfPosition(QString(id), &number);
+}
+
 // The position's door row, 0 when it has none.
 int DoorRowOf(const clsPosition* p) {
     for (std::size_t r = 1; r < gDoors.size(); ++r)
@@ -228,7 +234,7 @@ void AllocateFlags() {
             !HasAccessoryOfType(pos, QStringLiteral("External Liftout")) && type != QLatin1String("Oven")) {
             QString shown = name;
             if (type == QLatin1String("Chain")) {
-                const QString chain = FindChainOfPosition(QString(id), nullptr);
+                const QString chain = ChainOf(id);
                 if (gChainNames.contains(chain)) shown = gChainNames.value(chain);
             }
             CommonFlag(TranslateMake(QStringLiteral("Minimum Time in")) + sp + shown,
@@ -271,7 +277,7 @@ void AllocateTimeCells() {
         const int c = pos->Cell;
         const QString type = pos->Typ();
         if (type == QLatin1String("Chain")) {
-            const QString chain = FindChainOfPosition(QString(id), nullptr);
+            const QString chain = ChainOf(id);
             if (!chain.isEmpty() && chain.back() == id)
                 gTMR->SetDescription(c, TranslateMake(QStringLiteral("Minimum Time for chain step in")) + sp +
                                             gChainNames.value(chain));

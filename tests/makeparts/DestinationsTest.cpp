@@ -127,3 +127,16 @@ TEST_F(DestinationsTest, FifoLineTableIsWrittenAndReadBackEqual) {
         for (int code = 1; code <= 64; ++code)
             EXPECT_EQ(gDestinations.Cell(line, code), made.Cell(line, code)) << line << " " << code;
 }
+
+TEST_F(DestinationsTest, TakesFromARevisitedPositionAreMarkedAsMultiple) {
+    BuildLine(1, 6);
+    AddTreatment(QStringLiteral("012135"), QStringLiteral("03-03"));
+    StartMake();
+    StartRobot(1);
+    AnalyseMovements();
+    EXPECT_EQ(MakeDestinationsTable(gAllMovements), QStringLiteral("Cod\t0\t1\t2\t3\r\n03\t1\t/23\t1\t5"));
+    // A basket waiting on such a take is not moved by the test.
+    Pos('1')->TestBaskets = {3};
+    EXPECT_FALSE(MoveTestBaskets(Pos('1'), 0));
+    EXPECT_EQ(Pos('1')->TestBaskets, (QList<int>{3}));
+}

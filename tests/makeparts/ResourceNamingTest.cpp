@@ -214,3 +214,20 @@ TEST_F(ResourceNamingTest, TimeCellsAndTheRobotsOwnCells) {
     EXPECT_EQ(gHCR->Description(30), QStringLiteral("Counter"));
     EXPECT_TRUE(gHCR->Description(31).isEmpty()); // not closed by ":"
 }
+
+TEST_F(ResourceNamingTest, AChainHasOneStepTimerAndACodeCellPerPosition) {
+    BuildLine(1, 8);
+    for (QChar id : QStringLiteral("345"))
+        Pos(id)->SetTyp(QStringLiteral("Chain"));
+    IdentifyChainsAndConveyors();
+    AddTreatment(QStringLiteral("01234567"), QStringLiteral("01-01"));
+    gDefaultCellAssociations.clear();
+    RecreateCellAssociations();
+    StartMake();
+    StartRobot(1);
+    NameResources();
+    EXPECT_TRUE(gTMR->Description(Pos('3')->Cell).isEmpty());
+    EXPECT_EQ(gTMR->Description(Pos('5')->Cell), QStringLiteral("Minimum Time for chain step in Chain 1"));
+    for (QChar id : QStringLiteral("345"))
+        EXPECT_EQ(gHCR->Description(Pos(id)->Cell), QStringLiteral("Code for Basket in ") + Pos(id)->Text());
+}

@@ -145,7 +145,8 @@ TEST_F(SequenceAnalysisTest, EqualMovementsOfTwoMasterBasketsShareOneProcedure) 
     // A procedure already written gets the heading as the comment of its first line.
     gPRC->SetDescription(ab->Index, QStringLiteral("\x02=05;old\r\x02R\r"));
     MakeMovementDescriptions();
-    EXPECT_EQ(gPRC->Description(ab->Index), QStringLiteral("\x02=05;") + ab->Heading + QStringLiteral("\r\x02R\r"));
+    EXPECT_EQ(gPRC->Description(ab->Index),
+              QStringLiteral("\x02=05;") + ab->Heading + QStringLiteral("\r\x02R\r"));
 }
 
 TEST_F(SequenceAnalysisTest, HeadingNamesTransferFifoAndNoDeposit) {
