@@ -231,3 +231,34 @@ TEST_F(ResourceNamingTest, AChainHasOneStepTimerAndACodeCellPerPosition) {
     for (QChar id : QStringLiteral("345"))
         EXPECT_EQ(gHCR->Description(Pos(id)->Cell), QStringLiteral("Code for Basket in ") + Pos(id)->Text());
 }
+
+TEST_F(ResourceNamingTest, InputsOfAccessoriesAndOfOtherObjects) {
+    BuildLine(1, 8);
+    clsAccessory* liftout = Accessory(Pos('2'), QStringLiteral("External Liftout"));
+    clsAccessory* motor = Accessory(Pos('3'), QStringLiteral("Chain Motor"));
+    ModelObject* panel = FirstNodeOfClass(QStringLiteral("Control Panel"));
+    struct Wire {
+        int input;
+        WeakTarget* object;
+        const char* action;
+    } wires[] = {{5, liftout, "Cycle Ended"},
+                 {6, motor, "Step Not Reached"},
+                 {7, gCleaningLine, "Detected Chariot"},
+                 {8, panel, "Alarm if active"},
+                 {9, panel, ""}};
+    for (const Wire& w : wires) {
+        In(w.input)->SetObject(w.object);
+        In(w.input)->Action = QString::fromLatin1(w.action);
+    }
+    StartMake();
+    StartRobot(1);
+    NameInputs();
+    EXPECT_EQ(gLiftoutCycleEndedInput[LineIndex('2')], 5);
+    EXPECT_EQ(gIII->Description(5), QStringLiteral("Cycle Ended: ") + liftout->Text());
+    EXPECT_EQ(gStepNotReachedInput[LineIndex('3')], 6);
+    EXPECT_EQ(gMultiLoadingInput, 7);
+    EXPECT_EQ(gIII->Description(7), QStringLiteral("Detected Chariot ") + gCleaningLine->Text());
+    EXPECT_EQ(gIII->Description(8), QStringLiteral("Alarm if active: ") + panel->Text());
+    EXPECT_EQ(gIII->Description(9), panel->Text());
+    EXPECT_EQ(gFeedbackDelayTimer, 0); // only accessories of a position need the delay
+}
