@@ -1,5 +1,6 @@
 #include "model/clsPosition.h"
 
+#include "model/DefaultLooks.h"
 #include "model/EquipmentGraphics.h"
 #include "model/ImageFiles.h"
 #include "model/ModelGlobals.h"
@@ -169,6 +170,9 @@ void clsPosition::SetTyp(const QString& value) {
     if (value == QLatin1String("Oven")) maxBaskets_ = 10;
     if (!HasNode()) return;
     SetText(Translate(value));
+    // A position given its type takes the type's default colour, as the other kinds of
+    // object do: the default colours editor lists the position types too.
+    SetColor(DefaultColorOf(kClass, value));
     RemoveAllChildren();
     CreateDefaultChildren();
 }

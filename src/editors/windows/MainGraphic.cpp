@@ -132,6 +132,8 @@ void MainGraphic::Draw(ModelObject* node) {
                 pixmap = pixmap.scaled(shape.rect.size().toSize(), Qt::IgnoreAspectRatio,
                                        Qt::SmoothTransformation);
             auto* p = new QGraphicsPixmapItem(pixmap);
+            // A picture takes clicks over its whole rectangle, its transparent parts too.
+            p->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
             p->setPos(shape.rect.topLeft());
             item = p;
             break;

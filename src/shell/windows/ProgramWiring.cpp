@@ -1,6 +1,7 @@
 #include "shell/windows/ProgramWiring.h"
 
 #include "editors/windows/EditorViews.h"
+#include "editors/windows/frmPositionProperties.h"
 #include "editors/windows/frmTree.h"
 #include "shell/windows/FileMenu.h"
 #include "shell/windows/frmMain.h"
@@ -12,6 +13,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     // order the subsystems build on each other.
     AttachFileMenu(main);
     if (tree) AttachEditorViews(main, *tree);
+    AttachPositionEditors(main);
 }
 
 } // namespace orbel
