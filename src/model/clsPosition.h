@@ -14,6 +14,8 @@
 
 namespace orbel {
 
+class clsAccessory;
+
 // What a basket record on a position tells the blocking test: the code it carries.
 class BasketCodeCarrier {
 public:
@@ -111,6 +113,9 @@ public:
     void Move(float x, float y, float w, float h) override;
     // The caller's width and height receive the picture's own size for an unstretched picture.
     void MoveTo(float x, float y, float& w, float& h);
+    // Lays out the accessories directly below around the box; only: just that one (an
+    // external liftout), nullptr: all of them.
+    void MoveAccessories(clsAccessory* only);
     void Zorder(int pos) override;
     bool Visible() const override { return ControlVisible(); }
     void SetVisible(bool visible) override { SetControlVisible(hidden_, visible); }
