@@ -17,7 +17,8 @@ inline bool gAcceptMoreThanOneBasket = false;
 inline bool gCloseLids = true;
 // "Include Basket Authorization" (mnuCreateBasketAuthorization) is checked.
 inline bool gCreateBasketAuthorization = false;
-// The programming-unit cell of the basket authorization code; 0 when not included.
+// The basket code that generation chose as the authorization code (the next-to-last code
+// no master basket defines); 0 when the authorization is not included.
 inline int gIncludeBasketAuthorization = 0;
 // The IDs of the particular positions.
 inline QString gParticularPositions;

@@ -1,6 +1,8 @@
 #include "generator/ProgramSections.h"
 
 #include "generator/ProgrammerVersions.h"
+#include "generator/ResourceNaming.h"
+#include "generator/SequenceAnalysis.h"
 #include "generator/clsPrgItem.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
@@ -81,6 +83,8 @@ int ScanFree(const clsPrgItem& section, int from, int to, bool fromTop, int star
 void ResetRobotWorkingState() {
     // The generators' per-robot collections and counters start empty for each robot; each
     // generator that keeps such state clears it here.
+    ResetRobotMovements();
+    ResetRobotNaming();
 }
 
 void ResetMakeCounters() {

@@ -134,12 +134,17 @@ QString GetCodesString(int allCodesCount, const QList<int>& codes) {
     const QList<int> list = ValidCodesAscending(codes);
     if (list.size() == 1) return SingleCodeText(list.front());
     if (list.size() == allCodesCount) return QStringLiteral("All Codes");
+    return TwoDigitRunsText(list);
+}
+
+QString TwoDigitRunsText(const QList<int>& ascending) {
     QStringList runs;
-    for (qsizetype i = 0; i < list.size();) {
+    for (qsizetype i = 0; i < ascending.size();) {
         qsizetype j = i;
-        while (j + 1 < list.size() && list[j + 1] == list[j] + 1)
+        while (j + 1 < ascending.size() && ascending[j + 1] == ascending[j] + 1)
             ++j;
-        runs << (j == i ? TwoDigits(list[i]) : TwoDigits(list[i]) + QLatin1Char('-') + TwoDigits(list[j]));
+        runs << (j == i ? TwoDigits(ascending[i])
+                        : TwoDigits(ascending[i]) + QLatin1Char('-') + TwoDigits(ascending[j]));
         i = j + 1;
     }
     return runs.join(QStringLiteral(", "));

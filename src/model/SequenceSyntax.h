@@ -73,6 +73,9 @@ QString SingleCodeText(int code);
 // The codes as text: one code "07-07"; as many codes as allCodesCount "All Codes"; otherwise
 // runs such as "01-03, 05, 07-09". Codes outside 1 to 64 and repeats are ignored.
 QString GetCodesString(int allCodesCount, const QList<int>& codes);
+// Ascending numbers as two-digit items separated by ", ", a run of consecutive numbers
+// written as first "-" last ("01-03, 05").
+QString TwoDigitRunsText(const QList<int>& ascending);
 
 // Defined codes as "01, 02, 03, 07" (ascending, each once, 1 to 64 only).
 QString DefinedCodesText(const QList<int>& codes);

@@ -6,6 +6,7 @@
 #include "model/EquipmentGraphics.h"
 #include "model/ModelObject.h"
 
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -14,6 +15,13 @@
 namespace orbel {
 
 class clsAccessory;
+
+// What a basket record on a position tells the blocking test: the code it carries.
+class BasketCodeCarrier {
+public:
+    virtual ~BasketCodeCarrier() = default;
+    virtual int BasketCode() const = 0;
+};
 
 class clsPosition : public ModelObject {
 public:
@@ -42,9 +50,10 @@ public:
     int UnhookLeft = 0;
     QString LatestBasketStack;
     double FinishedInOven = 1;
-    // Baskets on the position and of the blocking test (the basket records own them).
+    // Baskets on the position (the basket records own them).
     ObjectRefList<ModelObject> Baskets;
-    ObjectRefList<ModelObject> TestBaskets;
+    // Basket codes of the blocking test; filled and emptied by each test.
+    QList<int> TestBaskets;
 
     // -- residence rules --------------------------------------------------------------------
     // True when a defined basket code has a value of its own (never for loading/unloading).

@@ -1,0 +1,459 @@
+#include "generator/SequenceAnalysis.h"
+
+#include "generator/ProgramSections.h"
+#include "generator/ProgramText.h"
+#include "generator/clsMovement.h"
+#include "generator/clsPrgItem.h"
+#include "model/PositionIds.h"
+#include "model/SequenceSyntax.h"
+#include "model/clsMasterBasket.h"
+#include "model/clsPosition.h"
+#include "model/clsRobot.h"
+#include "shell/TextHelpers.h"
+#include "shell/Translate.h"
+
+namespace orbel {
+
+namespace {
+
+// Every movement record of the run; the lists above hold pointers into it.
+std::vector<std::unique_ptr<clsMovement>>& Store() {
+    static std::vector<std::unique_ptr<clsMovement>> store;
+    return store;
+}
+
+bool IsRobot1() {
+    return gMakeRobotNumber <= 1;
+}
+bool IsLastRobot() {
+    return gMakeRobotNumber >= gRobots.Count();
+}
+
+bool IsChain(QChar id) {
+    const clsPosition* p = LinePositionOfId(id);
+    return p && p->Typ() == QLatin1String("Chain");
+}
+
+QString NodeTextOfId(QChar id) {
+    const clsPosition* p = LinePositionOfId(id);
+    return p ? p->Text() : QString();
+}
+
+clsMasterBasket* MasterBasketAt(int seqIndex) {
+    const std::vector<clsMasterBasket*> all = GetAllMasterBaskets();
+    return seqIndex >= 1 && seqIndex <= static_cast<int>(all.size())
+               ? all[static_cast<std::size_t>(seqIndex - 1)]
+               : nullptr;
+}
+
+// The codes 1 to 64 of the master baskets at the given sequence indexes.
+QList<int> CodesOfSequences(const QList<int>& seqIndexes) {
+    QList<int> codes;
+    for (int s : seqIndexes)
+        if (clsMasterBasket* mb = MasterBasketAt(s))
+            for (int c : mb->GetCodesCollection())
+                if (c >= 1 && c <= 64) AddOnce(codes, c);
+    return codes;
+}
+
+// The text without every position passed without deposit: each "*" goes with the
+// character before it.
+QString WithoutNoDeposits(const QString& text) {
+    QString out;
+    for (QChar ch : text) {
+        if (ch == QLatin1Char('*')) {
+            if (!out.isEmpty()) out.chop(1);
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+QString WithoutBrackets(QString text) {
+    text.remove(QLatin1Char('['));
+    text.remove(QLatin1Char(']'));
+    return text;
+}
+
+void ResetOwnIndex(clsMasterBasket* mb) {
+    mb->SeqIndexes.clear();
+    mb->SeqIndexes << mb->SeqIndex;
+}
+
+} // namespace
+
+clsPosition* LinePositionOfId(QChar id) {
+    return id.isNull() ? nullptr : gLinePositions.Item(QString(id));
+}
+
+int LineIndexOfId(QChar id) {
+    return id.isNull() ? 0 : static_cast<int>(gASSP.indexOf(id)) + 1;
+}
+
+bool IsLoadingPosition(const clsPosition* p) {
+    return p && (p->Loading || p->Typ() == QLatin1String("Loading"));
+}
+bool IsUnloadingPosition(const clsPosition* p) {
+    return p && (p->Unloading || p->Typ() == QLatin1String("Unloading"));
+}
+
+void ResetMovementRun() {
+    ResetRobotMovements();
+    gAllMovements.clear();
+    Store().clear();
+    gChainNames.clear();
+    for (qsizetype n = 0; n < gChains.size(); ++n)
+        gChainNames.insert(gChains[n], TranslateMake(QStringLiteral("Chain")) + QLatin1Char(' ') +
+                                           QString::number(n + 1));
+}
+
+void ResetRobotMovements() {
+    gUniqueRobotSequences.Clear();
+    gRevisitedPositions.clear();
+    gRobotLiftoutPositions.clear();
+    gChainRun.clear();
+    gRobotMovements.clear();
+    gMovementsByPriority.clear();
+    gDefinedCodes.clear();
+}
+
+void CollectRevisitedPositions() {
+    for (clsMasterBasket* mb : GetAllMasterBaskets()) {
+        ResetOwnIndex(mb);
+        if (!mb->CalculatePseudos()) continue;
+        const QString part = WithoutNoDeposits(mb->RobotSequence(gMakeRobotNumber));
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            const QChar c = part[i];
+            if (!gASSP.contains(c) || gRevisitedPositions.contains(c)) continue;
+            if (part.indexOf(c, i + 1) >= 0) gRevisitedPositions += c;
+        }
+    }
+}
+
+void CollectUniqueRobotSequences() {
+    const std::vector<clsMasterBasket*> all = GetAllMasterBaskets();
+    for (clsMasterBasket* mb : all)
+        ResetOwnIndex(mb);
+    gUniqueRobotSequences.Clear();
+    for (clsMasterBasket* mb : all) {
+        if (!mb->CalculatePseudos()) continue;
+        QString key = mb->RobotSequence(gMakeRobotNumber);
+        if (mb->Unique) key += QStringLiteral(" Unique");
+        if (clsMasterBasket* rep = gUniqueRobotSequences.Item(key))
+            AddAllOnce(rep->SeqIndexes, mb->SeqIndexes);
+        else
+            gUniqueRobotSequences.Add(key, mb);
+    }
+    for (clsMasterBasket* rep : gUniqueRobotSequences.Objects())
+        rep->AccCodes = CodesOfSequences(rep->SeqIndexes);
+}
+
+void MakeMovements(clsMasterBasket* masterBasket) {
+    if (!masterBasket) return;
+    const QString raw = masterBasket->RobotSequence(gMakeRobotNumber);
+    gRobotLiftoutPositions.clear();
+    for (qsizetype i = 0; i + 1 < raw.size(); ++i)
+        if (raw[i] == QLatin1Char('[')) gRobotLiftoutPositions += raw[i + 1];
+    const QString part = WithoutBrackets(raw);
+    // A run of chain positions belongs to one robot part: a run left open by the previous
+    // master basket must not become the take of this one's first movement.
+    gChainRun.clear();
+
+    QString prev, group, previousGroup, intermediate;
+    int step = 0;
+    bool inGroup = false, multipleLoading = false;
+    const int seqIndex = masterBasket->SeqIndex;
+    auto make = [&](QChar f, QChar t, const QString& fifoPut, const QString& fifoTake, const QString& multiL,
+                    const QString& multiU) {
+        NewMovement(QString(f) + t, masterBasket, seqIndex, step, intermediate, fifoPut, fifoTake, multiL,
+                    multiU);
+    };
+
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        const QChar c = part[i];
+        if (c == QLatin1Char('*')) {
+            if (i > 0 && !intermediate.contains(part[i - 1])) intermediate += part[i - 1];
+        } else if (c == QLatin1Char('(')) {
+            previousGroup = group;
+            group.clear();
+            inGroup = true;
+            multipleLoading = multipleLoading || (i == 0 && IsRobot1());
+        } else if (c == QLatin1Char(')')) {
+            const bool unloadingGroup = i == part.size() - 1 && IsLastRobot();
+            const QString sources = previousGroup.isEmpty() ? prev : previousGroup;
+            ++step;
+            previousGroup.clear();
+            for (QChar f : sources)
+                for (QChar t : group) {
+                    if (sources.size() == 1) {
+                        if (unloadingGroup)
+                            make(f, t, {}, {}, {}, group);
+                        else
+                            make(f, t, group, {}, {}, {});
+                    } else if (multipleLoading) {
+                        make(f, t, group, {}, sources, {});
+                    } else if (unloadingGroup) {
+                        make(f, t, {}, sources, {}, group);
+                    } else {
+                        make(f, t, group, sources, {}, {});
+                    }
+                }
+            intermediate.clear();
+            inGroup = false;
+            multipleLoading = multipleLoading && sources.isEmpty();
+        } else if (inGroup) {
+            group += c;
+        } else {
+            if (IsChain(c)) gChainRun += c;
+            if (i == 0) {
+                prev = c;
+                continue;
+            }
+            if (IsChain(c) && !prev.isEmpty() && IsChain(prev.front())) {
+                prev = c;
+                continue;
+            }
+            if (i + 1 < part.size() && part[i + 1] == QLatin1Char('*')) continue;
+            ++step;
+            if (!group.isEmpty()) {
+                const bool opensPart = IsRobot1() && part.size() > 1 && part[1] == group.front();
+                for (QChar f : group)
+                    make(f, c, {}, opensPart ? QString() : group, opensPart ? group : QString(), {});
+                group.clear();
+            } else if (!prev.isEmpty()) {
+                make(prev.front(), c, {}, {}, {}, {});
+            }
+            intermediate.clear();
+            prev = c;
+            if (gChainRun.size() > 1 && !IsChain(c)) gChainRun.clear();
+        }
+    }
+}
+
+clsMovement* NewMovement(const QString& movement, clsMasterBasket* masterBasket, int seqIndex, int step,
+                         const QString& intermediate, const QString& fifoPut, const QString& fifoTake,
+                         const QString& multipleL, const QString& multipleU) {
+    Store().push_back(std::make_unique<clsMovement>());
+    clsMovement* m = Store().back().get();
+    const QString part =
+        masterBasket ? WithoutBrackets(masterBasket->RobotSequence(gMakeRobotNumber)) : QString();
+    const QChar from = movement.size() > 0 ? movement[0] : QChar();
+    const QChar to = movement.size() > 1 ? movement[1] : QChar();
+
+    m->Movement = movement;
+    m->SeqIndex = seqIndex;
+    m->Sequence = part;
+    m->Operation = step;
+    m->Unique = masterBasket && masterBasket->Unique;
+    if (masterBasket) m->SeqIndexes = masterBasket->SeqIndexes;
+
+    m->FIFOp = fifoPut;
+    m->FIFOt = fifoTake;
+    m->FIFOput = !fifoPut.isEmpty();
+    m->FIFOtake = !fifoTake.isEmpty();
+    m->MultipleL = multipleL;
+    m->MultipleU = multipleU;
+    m->Intermediate = intermediate;
+    m->NoDeposit = !intermediate.isEmpty();
+
+    for (QChar r : gRobotLiftoutPositions) {
+        if (r == from || intermediate.contains(r)) m->RobotLiftout += r;
+        if (r == to || intermediate.contains(r)) m->DepInRobLift += r;
+    }
+
+    ReserveComingBackFlags(m, part);
+
+    if (IsChain(to)) {
+        m->ChainPut = to;
+    } else {
+        m->ChainTake = gChainRun;
+        if (!gChainRun.isEmpty())
+            for (clsMovement* other : gRobotMovements)
+                if (!other->ChainPut.isEmpty() && other->ChainPut == QString(gChainRun.front()))
+                    other->ChainPut = gChainRun;
+    }
+
+    const clsPosition* source = LinePositionOfId(from);
+    const clsPosition* destination = LinePositionOfId(to);
+    m->MaxResidence = destination && destination->RespectMax() != 0;
+    if (m->MaxResidence) m->MaxRes = destination->RespectMax();
+    m->FromMaxRes = source && source->RespectMax() != 0;
+    if (m->FromMaxRes) m->MaxRes = source->RespectMax();
+
+    if (IsRobot1()) m->Loading = !multipleL.isEmpty() || (!part.isEmpty() && part.front() == from);
+    if (IsLastRobot()) m->Unloading = !multipleU.isEmpty() || (!part.isEmpty() && part.back() == to);
+    if (!IsRobot1()) {
+        const bool opening =
+            part.startsWith(QLatin1Char('(')) && part.left(part.indexOf(QLatin1Char(')'))).contains(from);
+        m->TransferTake = (!part.isEmpty() && part.front() == from) || opening;
+    }
+    if (!IsLastRobot()) {
+        const bool closing =
+            part.endsWith(QLatin1Char(')')) && part.mid(part.lastIndexOf(QLatin1Char('('))).contains(to);
+        m->TransferPut = (!part.isEmpty() && part.back() == to) || closing;
+    }
+
+    if (step >= 1 && step <= kMaxMovementSteps) {
+        if (static_cast<int>(gMovementsByPriority.size()) < step)
+            gMovementsByPriority.resize(static_cast<std::size_t>(step));
+        gMovementsByPriority[static_cast<std::size_t>(step - 1)].push_back(m);
+    }
+    gRobotMovements.push_back(m);
+    return m;
+}
+
+void ReserveComingBackFlags(clsMovement* movement, const QString& part) {
+    if (!movement || movement->Movement.size() < 2) return;
+    const QString seq = WithoutNoDeposits(WithoutBrackets(part));
+    const QChar from = movement->Source();
+    const QChar to = movement->Destination();
+    const QString reserved = QStringLiteral("Reserved for coming back");
+    auto flagOf = [&](QChar id) {
+        return GetPrgNumber(NodeTextOfId(id) + QLatin1Char(' ') + TranslateMake(reserved),
+                            QString(id) + QLatin1Char(' ') + reserved, QStringLiteral("FFF"), true);
+    };
+    const qsizetype at = seq.indexOf(movement->Movement);
+    if (seq.count(from) > 1) {
+        const int flag = flagOf(from);
+        if (at >= 0) {
+            if (seq.indexOf(from, at + 1) >= 0)
+                movement->SetFlags << flag;
+            else
+                movement->UnsetFlags << flag;
+            movement->MultipleTakes = movement->Operation;
+        }
+    }
+    if (gRevisitedPositions.contains(to) && at >= 0 && !seq.left(at).contains(to))
+        movement->CheckFlags << flagOf(to);
+}
+
+void ReserveMovementProcedures() {
+    for (clsMovement* m : gRobotMovements)
+        m->MarkForRemoval = false;
+    for (std::size_t j = 0; j < gRobotMovements.size(); ++j) {
+        clsMovement* kept = gRobotMovements[j];
+        if (kept->MarkForRemoval) continue;
+        const QString key = kept->Key();
+        for (std::size_t i = j + 1; i < gRobotMovements.size(); ++i) {
+            clsMovement* other = gRobotMovements[i];
+            if (other->MarkForRemoval || other->Key() != key) continue;
+            other->MarkForRemoval = true;
+            AddAllOnce(kept->SeqIndexes, other->SeqIndexes);
+            AddAllOnce(kept->AccCodes, other->AccCodes);
+        }
+    }
+    std::vector<clsMovement*> kept;
+    for (clsMovement* m : gRobotMovements) {
+        if (m->MarkForRemoval) continue;
+        m->Index = GetPrgNumber(kReserved, m->Key(), QStringLiteral("PRC"));
+        kept.push_back(m);
+    }
+    gRobotMovements = kept;
+}
+
+void CollectMovementCodes(const std::vector<clsMovement*>& movements) {
+    for (clsMovement* m : movements) {
+        m->AccCodes.clear();
+        if (!m->MarkForRemoval) m->AccCodes = CodesOfSequences(m->SeqIndexes);
+    }
+}
+
+std::map<int, clsMasterBasket*> CollectCodeMasterBaskets() {
+    std::map<int, clsMasterBasket*> owners;
+    gDefinedCodes.clear();
+    for (clsMasterBasket* mb : GetAllMasterBaskets())
+        for (int c : mb->GetCodesCollection()) {
+            if (owners.count(c)) continue;
+            owners[c] = mb;
+            gDefinedCodes << c;
+        }
+    return owners;
+}
+
+QString SequenceIndexesText(const QList<int>& indexes) {
+    const auto all = static_cast<qsizetype>(GetAllMasterBaskets().size());
+    if (all == 1) return QStringLiteral("01");
+    QList<int> present;
+    for (int s = 1; s <= 64; ++s)
+        if (indexes.contains(s)) present << s;
+    if (present.size() == all) return TranslateMake(QStringLiteral("All Sequences"));
+    return TwoDigitRunsText(present);
+}
+
+std::vector<clsMovement*> MovementsOfSequence(int step, int seqIndex) {
+    std::vector<clsMovement*> out;
+    if (step < 1 || step > static_cast<int>(gMovementsByPriority.size())) return out;
+    for (clsMovement* m : gMovementsByPriority[static_cast<std::size_t>(step - 1)])
+        if (m->SeqIndex == seqIndex) out.push_back(m);
+    return out;
+}
+
+bool HasSeveralSequences(const std::vector<clsMovement*>& movements) {
+    for (const clsMovement* m : movements)
+        if (m->SeqIndex != movements.front()->SeqIndex) return true;
+    return false;
+}
+
+clsMasterBasket* RepresentativeOfSequence(int seqIndex) {
+    for (clsMasterBasket* rep : gUniqueRobotSequences.Objects())
+        if (rep->SeqIndexes.contains(seqIndex)) return rep;
+    return nullptr;
+}
+
+bool IsBackwardSequence(const QString& robotPart) {
+    int previous = 0;
+    bool found = false;
+    for (qsizetype i = 0; i < robotPart.size(); ++i) {
+        const QChar c = robotPart[i];
+        if (c == QLatin1Char('*') || (i + 1 < robotPart.size() && robotPart[i + 1] == QLatin1Char('*')))
+            continue;
+        const int place = LineIndexOfId(c);
+        if (place == 0) continue;
+        if (found && place < previous) return true;
+        previous = place;
+        found = true;
+    }
+    return false;
+}
+
+void MakeMovementDescriptions() {
+    for (clsMovement* m : gRobotMovements) {
+        gAllMovements.push_back(m);
+        if (m->MarkForRemoval) continue;
+        const QString title =
+            NodeTextOfId(m->Source()) + QStringLiteral(" > ") + NodeTextOfId(m->Destination());
+        if (gPRN) gPRN->SetDescription(m->Index, title);
+        m->Heading = title + QStringLiteral(" [") +
+                     GetCodesString(static_cast<int>(gDefinedCodes.size()), m->AccCodes) + QLatin1Char(']');
+        QStringList qualifiers;
+        if (m->TransferTake)
+            qualifiers << TranslateMake(QStringLiteral("(Take from Transfer position)"));
+        else if (m->TransferPut)
+            qualifiers << TranslateMake(QStringLiteral("(Put on Transfer position)"));
+        if (m->FIFOtake)
+            qualifiers << TranslateMake(QStringLiteral("Take from FIFO")) + QLatin1Char(' ') + m->FIFOt;
+        if (m->FIFOput)
+            qualifiers << TranslateMake(QStringLiteral("Put on FIFO")) + QLatin1Char(' ') + m->FIFOp;
+        if (m->RobotLiftout.contains(m->Source()))
+            qualifiers << TranslateMake(QStringLiteral("Robot Liftout"));
+        if (m->NoDeposit)
+            qualifiers << TranslateMake(QStringLiteral("No Deposit")) + QLatin1Char(' ') +
+                              TranslateSeq(m->Intermediate, true);
+        if (!m->MultipleU.isEmpty())
+            qualifiers << TranslateMake(QStringLiteral("Multiple Unloading")) + QLatin1Char(' ') +
+                              TranslateSeq(m->MultipleU, true);
+        if (!qualifiers.isEmpty()) m->Heading += QLatin1Char(' ') + qualifiers.join(QStringLiteral(", "));
+
+        if (!gPRC) continue;
+        const QString text = gPRC->Description(m->Index);
+        const QString lineBreak = QStringLiteral("\r\x02");
+        const qsizetype firstEnd = text.indexOf(lineBreak);
+        if (firstEnd < 0) continue;
+        QString first = text.left(firstEnd); // Chr(2), instruction, maybe ";" and comment
+        const QString instruction = StripComment(first.mid(1));
+        gPRC->SetDescription(m->Index, MakePrgLine(instruction, m->Heading) + text.mid(firstEnd + 1));
+    }
+}
+
+} // namespace orbel
