@@ -18,6 +18,7 @@
 #include "model/clsProgrammer.h"
 #include "model/clsResponseObject.h"
 #include "model/clsRobot.h"
+#include "platform/NumberText.h"
 #include "platform/Prompter.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
@@ -415,7 +416,7 @@ QString SecondsToTimeText(int seconds) {
 }
 
 QString HalfTimeText(int seconds) {
-    const double half = std::nearbyint(seconds / 2.0); // ties to even
+    const double half = RoundHalfEven(seconds / 2.0);
     return QStringLiteral("00:00:%1").arg(static_cast<int>(half), 2, 10, QLatin1Char('0'));
 }
 

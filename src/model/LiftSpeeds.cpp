@@ -1,5 +1,7 @@
 #include "model/LiftSpeeds.h"
 
+#include "platform/NumberText.h"
+
 #include <cmath>
 
 namespace orbel {
@@ -25,8 +27,8 @@ LiftSpeedTable MakeLiftSpeeds(const QString& model) {
         for (int i = 1; i <= kLiftSpeedSteps; ++i)
             table[i] = table[i] * 5.0f;
     for (int i = 1; i <= kLiftSpeedSteps; ++i) {
-        // Three decimals, half to even (nearbyint under the default rounding mode).
-        table[i] = static_cast<float>(std::nearbyint(static_cast<double>(table[i]) * 1000.0) / 1000.0);
+        // Three decimals, half to even.
+        table[i] = static_cast<float>(RoundHalfEven(static_cast<double>(table[i]) * 1000.0) / 1000.0);
     }
     return table;
 }

@@ -9,7 +9,7 @@
 namespace orbel {
 
 qint64 WholeNumber(const QString& text) {
-    const double value = std::nearbyint(Val(text));
+    const double value = RoundHalfEven(Val(text));
     // Out-of-range text gives 0 rather than an undefined conversion.
     if (!(value > -9.2e18 && value < 9.2e18)) return 0;
     return static_cast<qint64>(value);

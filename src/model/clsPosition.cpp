@@ -13,6 +13,7 @@
 #include "model/clsAllowedObject.h"
 #include "model/clsInstallation.h"
 #include "model/clsMasterBasket.h"
+#include "platform/NumberText.h"
 #include "platform/Prompter.h"
 #include "shell/Translate.h"
 
@@ -248,7 +249,7 @@ void clsPosition::SetRespectMax(std::int32_t seconds) {
 
 void clsPosition::SetMinProcess(double seconds) {
     const double clamped = std::clamp(seconds, -2147483648.0, 2147483647.0);
-    const auto value = static_cast<std::int32_t>(std::nearbyint(clamped));
+    const auto value = static_cast<std::int32_t>(RoundHalfEven(clamped));
     if (!gLoadingInstallation && (maxProcess_ == 0 || maxProcess_ >= value))
         CarryOver(codeMin_, minProcess_, value, kResidenceAlarmsMenu, kThresholdsRemark);
     minProcess_ = value;

@@ -1,5 +1,7 @@
 #include "model/clsProgrammer.h"
 
+#include "generator/ProgrammerVersions.h"
+#include "generator/clsPrgItem.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
@@ -51,6 +53,59 @@ std::vector<clsOutput*> clsProgrammer::Outputs() const {
 
 std::vector<clsInput*> clsProgrammer::Inputs() const {
     return OwnedPointers(inputs_);
+}
+
+std::shared_ptr<clsPrgItem> clsProgrammer::PrgItem(const QString& code) const {
+    return prgItems_.Value(code);
+}
+
+std::shared_ptr<clsPrgItem> clsProgrammer::AddPrgItem(int lower, int upper, const QString& name) {
+    auto item = std::make_shared<clsPrgItem>();
+    item->SetArray(lower, upper);
+    item->Name = name;
+    item->SetParent(this);
+    prgItems_.Set(name, item);
+    return item;
+}
+
+void clsProgrammer::InitializeDescriptions() {
+    prgItems_.Clear();
+    itemNames_.Clear();
+    struct Section {
+        const char* code;
+        const char* name;
+        int lower, upper;
+    };
+    const Section catalogue[] = {
+        {"PRG", "Programs", 1, 66},
+        {"SUB", "Subroutines", 1, 64},
+        {"PRC", "Procedures", 1, 64},
+        {"SBX", "Indirect Subroutines", 1, 64},
+        {"SBR", "Reserved Subroutines", 1, 64},
+        {"MMM", "Messages", 1, 99},
+        {"PRN", "Procedure Names", 1, 64},
+        {"TMR", "Timers", 1, 64},
+        {"OOO", "Outputs", 1, 64},
+        {"FFF", "Flags", 1, 64},
+        {"III", "Inputs", 1, 64},
+        {"XXX", "X Coordinates", 1, 63},
+        {"YYY", "Y Coordinates", 1, 63},
+        {"HCR", "Historic Cells", 0, gMaxCells + 1},
+        {"NNN", "Numbers", 0, 64},
+        {"CCC", "Cases", 1, 64},
+    };
+    for (const Section& s : catalogue) {
+        const QString code = QString::fromLatin1(s.code);
+        if (code == QStringLiteral("CCC") && !gVer1104) continue;
+        itemNames_.Set(code, QString::fromLatin1(s.name));
+        AddPrgItem(s.lower, s.upper, code);
+    }
+    // Groups without a section of their own.
+    const std::pair<const char*, const char*> groups[] = {
+        {"OPL", "Local Physical Outputs"}, {"IPL", "Local Physical Inputs"}, {"OPC", "Common Physical Outputs"},
+        {"IPC", "Common Physical Inputs"}, {"OFC", "Common Flags"},          {"OFL", "Local Flags"}};
+    for (const auto& [code, name] : groups)
+        itemNames_.Set(QString::fromLatin1(code), QString::fromLatin1(name));
 }
 
 void clsProgrammer::Remove() {

@@ -3,6 +3,7 @@
 // robot; it has no node and is not made by the factory. It holds gMaxIOs inputs and outputs;
 // only the first gUnitIOs are its own, the numbers above belong to the IO modules.
 
+#include "generator/OrderedDictionary.h"
 #include "model/ModelObject.h"
 #include "model/clsInput.h"
 #include "model/clsOutput.h"
@@ -13,7 +14,12 @@
 namespace orbel {
 
 class clsRobot;
+class clsPrgItem;
 class IOPanel;
+
+// A unit's resource sections keyed by section code, in catalogue order. Sections are shared
+// so that a snapshot of one make can serve as the sections of a later one.
+using PrgItemCollection = OrderedDictionary<std::shared_ptr<clsPrgItem>>;
 
 class clsProgrammer : public WeakTarget {
 public:
@@ -47,6 +53,18 @@ public:
     std::vector<clsOutput*> Outputs() const;
     std::vector<clsInput*> Inputs() const;
 
+    // The memory map used while a program is generated: the resource sections by code and
+    // the display names of the sections and of the flag and I/O groups.
+    PrgItemCollection& PrgItems() { return prgItems_; }
+    void SetPrgItems(PrgItemCollection items) { prgItems_ = std::move(items); }
+    // The section of that code, or nullptr.
+    std::shared_ptr<clsPrgItem> PrgItem(const QString& code) const;
+    const OrderedDictionary<QString>& ItemNames() const { return itemNames_; }
+    // A new section of numbers lower..upper, added to PrgItems under its name.
+    std::shared_ptr<clsPrgItem> AddPrgItem(int lower, int upper, const QString& name);
+    // Empty sections of the whole catalogue (CCC only with version 11.04 and later).
+    void InitializeDescriptions();
+
     // Removes every output and input and releases the robot.
     void Remove();
     // Each connected accessory is switched off and taken out of the outputs' connections.
@@ -58,6 +76,8 @@ private:
     ObjectRef<clsRobot> parent_;
     std::vector<std::unique_ptr<clsOutput>> outputs_;
     std::vector<std::unique_ptr<clsInput>> inputs_;
+    PrgItemCollection prgItems_;
+    OrderedDictionary<QString> itemNames_;
 };
 
 } // namespace orbel

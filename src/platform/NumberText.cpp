@@ -26,6 +26,12 @@ double Val(const QString& text) {
     return ParseNumber(m.captured(1)).value_or(0);
 }
 
+double RoundHalfEven(double value) {
+    // nearbyint rounds halves to even under the default rounding mode, which the program
+    // never changes.
+    return std::nearbyint(value);
+}
+
 QString NumberText(double value) {
     if (value == 0) return QStringLiteral("0"); // also -0
     return QLocale::c().toString(value, 'g', 15);

@@ -18,6 +18,10 @@ inline bool IsNumeric(const QString& text) {
 // "abc" gives 0); leading blanks are skipped; a comma counts as decimal point.
 double Val(const QString& text);
 
+// The nearest whole number, halves to the even neighbour (2.5 gives 2, 3.5 gives 4): the
+// rule every fractional result follows when it becomes a whole number.
+double RoundHalfEven(double value);
+
 // A number as the program writes it: point as decimal separator, no exponent for
 // ordinary sizes, no trailing zeros ("1.5", "-1", "100").
 QString NumberText(double value);

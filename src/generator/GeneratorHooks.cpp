@@ -1,0 +1,10 @@
+#include "generator/GeneratorHooks.h"
+
+namespace orbel {
+
+GeneratorHooks& gGeneratorHooks() {
+    static GeneratorHooks hooks;
+    return hooks;
+}
+
+} // namespace orbel

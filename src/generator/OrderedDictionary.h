@@ -1,0 +1,85 @@
+#pragma once
+// A dictionary from text keys to values that remembers the order in which keys were added,
+// for the collections that are walked "in order" (resource keys, sections, display names).
+// Keys compare exactly (case-sensitive).
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+namespace orbel {
+
+template <class V> class OrderedDictionary {
+public:
+    using Entry = std::pair<QString, V>;
+
+    bool Contains(const QString& key) const { return index_.contains(key); }
+    int Count() const { return static_cast<int>(items_.size()); }
+    bool IsEmpty() const { return items_.empty(); }
+
+    // nullptr when the key is not present.
+    V* Find(const QString& key) {
+        auto it = index_.constFind(key);
+        return it == index_.cend() ? nullptr : &items_[*it].second;
+    }
+    const V* Find(const QString& key) const {
+        auto it = index_.constFind(key);
+        return it == index_.cend() ? nullptr : &items_[*it].second;
+    }
+    // The value under key, or fallback.
+    V Value(const QString& key, const V& fallback = V()) const {
+        const V* v = Find(key);
+        return v ? *v : fallback;
+    }
+
+    // Adds a new key at the end; false (nothing changed) when the key is present.
+    bool Add(const QString& key, V value) {
+        if (Contains(key)) return false;
+        index_.insert(key, items_.size());
+        items_.emplace_back(key, std::move(value));
+        return true;
+    }
+    // Adds the key at the end, or replaces the value of a present key in its place.
+    void Set(const QString& key, V value) {
+        if (V* v = Find(key)) {
+            *v = std::move(value);
+            return;
+        }
+        Add(key, std::move(value));
+    }
+    bool Remove(const QString& key) {
+        auto it = index_.constFind(key);
+        if (it == index_.cend()) return false;
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*it));
+        Reindex();
+        return true;
+    }
+    void Clear() {
+        items_.clear();
+        index_.clear();
+    }
+
+    QStringList Keys() const {
+        QStringList keys;
+        for (const Entry& e : items_)
+            keys << e.first;
+        return keys;
+    }
+    const std::vector<Entry>& Entries() const { return items_; }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+
+private:
+    void Reindex() {
+        index_.clear();
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            index_.insert(items_[i].first, i);
+    }
+
+    std::vector<Entry> items_;
+    QHash<QString, std::size_t> index_;
+};
+
+} // namespace orbel
