@@ -1,6 +1,8 @@
 #include "model/clsPosition.h"
 
 #include "model/DefaultLooks.h"
+#include "editors/Layout.h"
+
 #include "model/EquipmentGraphics.h"
 #include "model/ImageFiles.h"
 #include "model/ModelGlobals.h"
@@ -395,8 +397,14 @@ void clsPosition::MoveTo(float x, float y, float& w, float& h) {
         ShiftChildControls(this, {QStringLiteral("Maintenance"), QStringLiteral("User Object")}, x - oldLeft,
                            y - oldTop);
         GraphicChanged();
+        // A project being read keeps the places it saved.
+        if (!gLoadingInstallation) MoveAccessories(nullptr);
     }
     HookRedrawMain();
+}
+
+void clsPosition::MoveAccessories(clsAccessory* only) {
+    LayoutPositionAccessories(*this, only);
 }
 
 void clsPosition::Zorder(int pos) {

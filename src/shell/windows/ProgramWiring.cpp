@@ -2,6 +2,7 @@
 
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/frmPositionProperties.h"
+#include "editors/windows/GraphicsMenus.h"
 #include "editors/windows/frmTree.h"
 #include "shell/windows/FileMenu.h"
 #include "shell/windows/frmMain.h"
@@ -14,6 +15,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachFileMenu(main);
     if (tree) AttachEditorViews(main, *tree);
     AttachPositionEditors(main);
+    AttachGraphicsMenus(main);
 }
 
 } // namespace orbel
