@@ -110,3 +110,64 @@ bool EditCoordinateBase(int base, const QString& title) {
 }
 
 } // namespace orbel
+
+#include "model/ModelTree.h"
+#include "model/clsPosition.h"
+#include "model/ModelGlobals.h"
+
+namespace orbel {
+
+int AskAxes(const QString& title) {
+    const MsgResult both = MsgBox(Translate(QStringLiteral("Both X- and Y-coordinates?")) + kCrLf +
+                                      Translate(QStringLiteral("'No' to select either X or Y")),
+                                  MsgButtons::YesNoCancel, MsgIcon::Question, title);
+    if (both == MsgResult::Cancel) return 0;
+    if (both == MsgResult::Yes) return 3;
+    const MsgResult which = MsgBox(Translate(QStringLiteral("'Yes' for only X-xoordinates")) + kCrLf +
+                                       Translate(QStringLiteral("'No' for only Y-coordinates")),
+                                   MsgButtons::YesNoCancel, MsgIcon::Question, title);
+    if (which == MsgResult::Cancel) return 0;
+    return which == MsgResult::Yes ? 1 : 2;
+}
+
+namespace {
+struct SavedLooks {
+    std::vector<std::pair<ObjectRef<ModelObject>, int>> backStyles;
+    std::vector<std::pair<ObjectRef<ModelObject>, bool>> visibility;
+};
+SavedLooks& Saved() {
+    static SavedLooks saved;
+    return saved;
+}
+} // namespace
+
+void HideEquipmentGraphics(bool hide) {
+    SavedLooks& saved = Saved();
+    if (hide) {
+        saved = {};
+        for (clsPosition* p : gLinePositions.Objects())
+            if (GraphicControl* c = p->Control()) {
+                saved.backStyles.emplace_back(p, c->BackStyle);
+                c->BackStyle = 0;
+                gNodes().NotifyChanged(p);
+            }
+        for (const char* cls : {"Liquid", "Accessory", "Instrument"})
+            for (ModelObject* o : gNodes().Nodes())
+                if (o->ClassName() == QLatin1String(cls)) {
+                    saved.visibility.emplace_back(o, o->Visible());
+                    o->SetVisible(false);
+                }
+        return;
+    }
+    for (auto& [o, style] : saved.backStyles)
+        if (ModelObject* p = o.get())
+            if (GraphicControl* c = p->Control()) {
+                c->BackStyle = style;
+                gNodes().NotifyChanged(p);
+            }
+    for (auto& [o, visible] : saved.visibility)
+        if (ModelObject* p = o.get()) p->SetVisible(visible);
+    saved = {};
+}
+
+} // namespace orbel

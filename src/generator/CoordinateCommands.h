@@ -25,3 +25,14 @@ bool RemoveCoordinate(clsRobot& robot, int axis, int index);
 bool EditCoordinateBase(int base, const QString& title);
 
 } // namespace orbel
+
+namespace orbel {
+
+// The question of which axes: 0 cancelled, 1 X, 2 Y, 3 both.
+int AskAxes(const QString& title);
+
+// While the coordinates are drawn the positions' backgrounds and the pictures of liquids,
+// accessories and instruments are hidden; false restores what was saved.
+void HideEquipmentGraphics(bool hide);
+
+} // namespace orbel

@@ -4,6 +4,7 @@
 #include "editors/windows/frmPositionProperties.h"
 #include "editors/windows/GraphicsMenus.h"
 #include "editors/windows/frmTree.h"
+#include "generator/windows/CoordinatesWiring.h"
 #include "shell/windows/FileMenu.h"
 #include "shell/windows/frmMain.h"
 
@@ -16,6 +17,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     if (tree) AttachEditorViews(main, *tree);
     AttachPositionEditors(main);
     AttachGraphicsMenus(main);
+    AttachCoordinates(main);
 }
 
 } // namespace orbel
