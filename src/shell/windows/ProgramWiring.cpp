@@ -3,9 +3,11 @@
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/frmPositionProperties.h"
 #include "editors/windows/GraphicsMenus.h"
+#include "editors/windows/frmConnect.h"
 #include "editors/windows/frmTree.h"
 #include "generator/windows/CoordinatesWiring.h"
 #include "shell/windows/FileMenu.h"
+#include "shell/windows/ShellWiring.h"
 #include "shell/windows/frmMain.h"
 
 namespace orbel {
@@ -13,11 +15,21 @@ namespace orbel {
 void WireProgram(frmMain& main, frmTree* tree) {
     // Each subsystem attaches its own commands and hooks in one call of its own, in the
     // order the subsystems build on each other.
+    AttachShell(main, tree);
     AttachFileMenu(main);
     if (tree) AttachEditorViews(main, *tree);
+    if (tree) AttachTreeWindow(main, *tree);
     AttachPositionEditors(main);
     AttachGraphicsMenus(main);
+    AttachConnections(main);
     AttachCoordinates(main);
+}
+
+HookList ProgramHooks(frmMain& main) {
+    // Each subsystem lists the hooks it owns in one call of its own.
+    HookList list;
+    ListShellHooks(list, main);
+    return list;
 }
 
 } // namespace orbel
