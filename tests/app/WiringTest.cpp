@@ -33,18 +33,13 @@ const QStringList kWaiting = {
     "frmMain.onStartPanel", "frmMain.onInstrumentsPanel", "frmMain.bringSimulationToFront",
     "frmMain.onShowRobotMessages", "frmMain.onPortMenus", "frmMain.onUnload", "frmMain.valueInputs",
     "ClearInstallation.simulateInstrumentsOff", "ClearInstallation.stopInstrumentPolling",
-    "ClearInstallation.clearUserDefinedIOActions", "ClearInstallation.removeBaskets",
-    "ClearInstallation.resetAlarms", "ProjectFile.refreshRobotTimers", "ProjectFile.saveAlarms",
+    "ClearInstallation.removeBaskets", "ClearInstallation.resetAlarms", "ProjectFile.refreshRobotTimers", "ProjectFile.saveAlarms",
     "NewInstallation.setPortMenus",
     // Production records.
     "frmMain.onShowMaintenanceObjects", "FileCommands.fillPostIndex", "FileCommands.showMaintenanceObjects",
     "FileCommands.checkDatabaseSize",
     // Main graphic, display options and the tree window's own menus.
-    "frmMain.onTwipCurrentObject", "Settings.gMarkIDsOnPositions",
-    "ProjectFile.markPositionsWithId", "ProjectFile.saveMainWindowPlacement", "NewInstallation.layoutNewInstallation",
-    "Model.updateValueMenus", "Model.showPositionIds", "Model.setShowPositionIds", "Model.renameAfterChanges",
-    "Model.renameAllCaption", "Model.addTreeImage", "LineOrder.markTransferPositionsChecked",
-    "LineOrder.drawTransferMarks",
+    "Settings.gMarkIDsOnPositions", "ProjectFile.saveMainWindowPlacement", "Model.updateValueMenus",
     // Program generator and coordinates.
     "frmMain.onVersionChosen", "frmMain.onRetranslateCoordinates", "LineOrder.automaticProgramCaption",
     "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption", "ProjectFile.refreshRecentFiles",
