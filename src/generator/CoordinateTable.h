@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace orbel {
 
@@ -20,8 +21,19 @@ public:
 
     // The record of a cell (its Index is written), nullptr outside axis 0/1, index 1..63.
     clsCoordinate* Coord(int axis, int index);
+    // The cell's record as a shared handle: two robots meeting at a hand-over position hold
+    // the very same record in their tables.
+    std::shared_ptr<clsCoordinate> Shared(int axis, int index) const;
     // Stores a record in the cell and writes its Index.
-    void SetCoord(int axis, int index, std::unique_ptr<clsCoordinate> coordinate);
+    void SetCoord(int axis, int index, std::shared_ptr<clsCoordinate> coordinate);
+    // Every record of the table, axis X then Y, index 1 to 63 (for iteration).
+    std::vector<clsCoordinate*> GetCoordinates() const;
+    // The first offset record (index 1 upwards) of the axis whose position is position; with
+    // no position the first offset record without one, on the Y axis only.
+    clsCoordinate* OffsetCoordinateFromPositionIndex(int axis, const ModelObject* position) const;
+    // The index of the partner of the record at index (same position, opposite Offset flag);
+    // 0 when the record has no position or no partner exists.
+    int BaseOffsetCoordinateIndex(int axis, int index) const;
     // Every cell gets a fresh record of the robot with its index and axis.
     void ClearCoordinates();
     // Resets every record of both axes (the robot is removed).
@@ -31,12 +43,20 @@ public:
 
 private:
     ObjectRef<clsRobot> robot_;
-    std::array<std::array<std::unique_ptr<clsCoordinate>, kSize + 1>, kAxes> cells_;
+    std::array<std::array<std::shared_ptr<clsCoordinate>, kSize + 1>, kAxes> cells_;
 };
 
 // The seven coordinate bases (index 1 to 7, centimetres); index 0 is not used.
 inline std::array<double, 8> gCoordinateBases{0, 5, 500, 10, 110, 40, 80, 30};
 // 5, 500, 10, 110, 40, 80, 30.
 void SetDefaultCoordinateBases();
+
+// The range a base may be given in the coordinates window (base 3 up to base 4); base 7 and
+// indexes outside 1 to 6 have none (min > max).
+struct BaseRange {
+    int min = 1;
+    int max = 0;
+};
+BaseRange CoordinateBaseRange(int base);
 
 } // namespace orbel

@@ -7,6 +7,7 @@
 #include "editors/windows/frmTree.h"
 #include "generator/windows/ProgramMenuCommands.h"
 #include "generator/windows/SequenceWindows.h"
+#include "generator/windows/CoordinatesWiring.h"
 #include "shell/windows/FileMenu.h"
 #include "shell/windows/ShellWiring.h"
 #include "shell/windows/frmMain.h"
@@ -26,6 +27,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachConnections(main);
     AttachProgramMenu(main);
     AttachSequenceWindows(main);
+    AttachCoordinates(main);
 }
 
 HookList ProgramHooks(frmMain& main) {
