@@ -22,7 +22,26 @@ ModelTree::~ModelTree() {
     roots_.clear();
 }
 
+void ModelTree::IndexKey(ModelObject* node) {
+    if (!node->key_.isEmpty()) keys_[node->key_].push_back(node);
+}
+
+void ModelTree::UnindexKey(ModelObject* node) {
+    if (node->key_.isEmpty()) return;
+    auto it = keys_.find(node->key_);
+    if (it == keys_.end()) return;
+    std::erase(it->second, node);
+    if (it->second.empty()) keys_.erase(it);
+}
+
+void ModelTree::KeyChanging(ModelObject* node, const QString& newKey) {
+    UnindexKey(node);
+    node->key_ = newKey;
+    IndexKey(node);
+}
+
 void ModelTree::Unlink(ModelObject* node) {
+    if (node->tree_ == this) UnindexKey(node);
     node->tree_ = nullptr;
     for (auto& c : node->children_)
         Unlink(c.get());
@@ -67,7 +86,8 @@ ModelObject* ModelTree::Insert(ModelObject* relative, int relationship, std::uni
     node->parent_ = parent;
     std::function<void(ModelObject*)> link = [&](ModelObject* n) {
         n->tree_ = this;
-        order_.push_back(ObjectRef<ModelObject>(n));
+        order_.push_back(n);
+        IndexKey(n);
         for (auto& c : n->children_)
             link(c.get());
     };
@@ -89,10 +109,7 @@ void ModelTree::Detach(ModelObject* node, std::unique_ptr<ModelObject>* out) {
     list.erase(list.begin() + row);
     owned->parent_ = nullptr;
     Unlink(owned.get());
-    std::erase_if(order_, [](const ObjectRef<ModelObject>& r) {
-        ModelObject* o = r.get();
-        return !o || !o->tree_;
-    });
+    std::erase_if(order_, [](const ModelObject* o) { return !o->tree_; });
     for (TreeObserver* o : std::vector<TreeObserver*>(observers_))
         o->NodeRemoved(parent, row);
     *out = std::move(owned);
@@ -115,6 +132,7 @@ void ModelTree::Clear() {
     auto roots = std::move(roots_);
     roots_.clear();
     order_.clear();
+    keys_.clear();
     for (auto& r : roots)
         Unlink(r.get());
     roots.clear();
@@ -123,19 +141,15 @@ void ModelTree::Clear() {
 }
 
 int ModelTree::Count() const {
-    return static_cast<int>(Nodes().size());
+    return static_cast<int>(order_.size());
 }
 
 std::vector<ModelObject*> ModelTree::Nodes() const {
-    std::vector<ModelObject*> out;
-    for (const auto& r : order_)
-        if (ModelObject* o = r.get()) out.push_back(o);
-    return out;
+    return order_;
 }
 
 ModelObject* ModelTree::Item(int index) const {
-    auto n = Nodes();
-    return index >= 0 && index < static_cast<int>(n.size()) ? n[static_cast<std::size_t>(index)] : nullptr;
+    return index >= 0 && index < Count() ? order_[static_cast<std::size_t>(index)] : nullptr;
 }
 
 ModelObject* ModelTree::Root() const {
@@ -148,7 +162,11 @@ std::vector<ModelObject*> ModelTree::TopLevel() const {
 }
 
 ModelObject* ModelTree::FindByKey(const QString& key) const {
-    for (ModelObject* o : Nodes())
+    auto it = keys_.find(key);
+    if (it == keys_.end() || it->second.empty()) return nullptr;
+    if (it->second.size() == 1) return it->second.front();
+    // Two nodes share the key: the one added first answers.
+    for (ModelObject* o : order_)
         if (o->Key() == key) return o;
     return nullptr;
 }

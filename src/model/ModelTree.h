@@ -6,6 +6,7 @@
 #include "model/ModelObject.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace orbel {
@@ -68,8 +69,16 @@ private:
     friend class ModelObject;
     void Detach(ModelObject* node, std::unique_ptr<ModelObject>* out);
     void Unlink(ModelObject* node); // tree_ = nullptr over the subtree
+    // The key index: a project's records find their parents by key while it loads, so a
+    // lookup must not walk the tree.
+    void IndexKey(ModelObject* node);
+    void UnindexKey(ModelObject* node);
+    void KeyChanging(ModelObject* node, const QString& newKey);
     std::vector<std::unique_ptr<ModelObject>> roots_;
-    std::vector<ObjectRef<ModelObject>> order_;
+    // Every linked node in the order it was added; a node leaves it when it is unlinked, so
+    // no entry outlives its object.
+    std::vector<ModelObject*> order_;
+    std::unordered_map<QString, std::vector<ModelObject*>> keys_;
     std::vector<TreeObserver*> observers_;
 };
 

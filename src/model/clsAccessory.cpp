@@ -293,7 +293,20 @@ QString clsAccessory::MakeData() {
 }
 
 void clsAccessory::ReadData(const QString& rest) {
-    FieldReader reader(rest);
+    // The port closes the record with its own mark and follows the last separator, whether
+    // the owner field before it was written or not (older records end before it).
+    std::optional<QString> port;
+    QString fields = rest;
+    if (const qsizetype end = rest.lastIndexOf(kPortEnd); end >= 0) {
+        const qsizetype start = rest.lastIndexOf(kEsc, end) + 1;
+        port = rest.mid(start, end - start);
+        fields = rest.left(start);
+        if (const int number = Whole32(*port); number != 0) {
+            PortNumber = number;
+            PortAssigned = true;
+        }
+    }
+    FieldReader reader(fields);
     if (!ReadObjectHead(reader, *this)) return;
     const auto count = reader.Next();
     if (!count) return;
@@ -320,13 +333,6 @@ void clsAccessory::ReadData(const QString& rest) {
                 if (dynamic_cast<ModelObject*>(owner)->ClassName() == QLatin1String("Bar Code Reader"))
                     owner->SetActivator(this);
             }
-    }
-    if (auto f = reader.NextUntil(kPortEnd)) {
-        const int port = Whole32(*f);
-        if (port != 0) {
-            PortNumber = port;
-            PortAssigned = true;
-        }
     }
     PlaceAfterReading();
 }
