@@ -41,7 +41,13 @@ void ModelTree::KeyChanging(ModelObject* node, const QString& newKey) {
 }
 
 void ModelTree::Unlink(ModelObject* node) {
-    if (node->tree_ == this) UnindexKey(node);
+    if (node->tree_ == this) {
+        UnindexKey(node);
+        if (node->orderIndex_ < order_.size() && order_[node->orderIndex_] == node) {
+            order_[node->orderIndex_] = nullptr;
+            ++holes_;
+        }
+    }
     node->tree_ = nullptr;
     for (auto& c : node->children_)
         Unlink(c.get());
@@ -86,6 +92,7 @@ ModelObject* ModelTree::Insert(ModelObject* relative, int relationship, std::uni
     node->parent_ = parent;
     std::function<void(ModelObject*)> link = [&](ModelObject* n) {
         n->tree_ = this;
+        n->orderIndex_ = order_.size();
         order_.push_back(n);
         IndexKey(n);
         for (auto& c : n->children_)
@@ -109,7 +116,6 @@ void ModelTree::Detach(ModelObject* node, std::unique_ptr<ModelObject>* out) {
     list.erase(list.begin() + row);
     owned->parent_ = nullptr;
     Unlink(owned.get());
-    std::erase_if(order_, [](const ModelObject* o) { return !o->tree_; });
     for (TreeObserver* o : std::vector<TreeObserver*>(observers_))
         o->NodeRemoved(parent, row);
     *out = std::move(owned);
@@ -132,6 +138,7 @@ void ModelTree::Clear() {
     auto roots = std::move(roots_);
     roots_.clear();
     order_.clear();
+    holes_ = 0;
     keys_.clear();
     for (auto& r : roots)
         Unlink(r.get());
@@ -140,15 +147,25 @@ void ModelTree::Clear() {
         o->TreeCleared();
 }
 
+void ModelTree::CloseHoles() const {
+    if (holes_ == 0) return;
+    std::erase(order_, nullptr);
+    for (std::size_t i = 0; i < order_.size(); ++i)
+        order_[i]->orderIndex_ = i;
+    holes_ = 0;
+}
+
 int ModelTree::Count() const {
-    return static_cast<int>(order_.size());
+    return static_cast<int>(order_.size() - holes_);
 }
 
 std::vector<ModelObject*> ModelTree::Nodes() const {
+    CloseHoles();
     return order_;
 }
 
 ModelObject* ModelTree::Item(int index) const {
+    CloseHoles();
     return index >= 0 && index < Count() ? order_[static_cast<std::size_t>(index)] : nullptr;
 }
 
@@ -167,7 +184,7 @@ ModelObject* ModelTree::FindByKey(const QString& key) const {
     if (it->second.size() == 1) return it->second.front();
     // Two nodes share the key: the one added first answers.
     for (ModelObject* o : order_)
-        if (o->Key() == key) return o;
+        if (o && o->Key() == key) return o;
     return nullptr;
 }
 

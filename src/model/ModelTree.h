@@ -75,9 +75,12 @@ private:
     void UnindexKey(ModelObject* node);
     void KeyChanging(ModelObject* node, const QString& newKey);
     std::vector<std::unique_ptr<ModelObject>> roots_;
-    // Every linked node in the order it was added; a node leaves it when it is unlinked, so
-    // no entry outlives its object.
-    std::vector<ModelObject*> order_;
+    // Every linked node in the order it was added. An unlinked node leaves a hole (nullptr)
+    // at once, so no entry outlives its object; the holes are closed when the order is next
+    // read, so removing many nodes costs no more than removing one each.
+    void CloseHoles() const;
+    mutable std::vector<ModelObject*> order_;
+    mutable std::size_t holes_ = 0;
     std::unordered_map<QString, std::vector<ModelObject*>> keys_;
     std::vector<TreeObserver*> observers_;
 };

@@ -312,26 +312,36 @@ template <class F> void PassOver(F&& step) {
 
 void MakeTreeData(ModelObject* node, QString& text, bool writeObjectRecords) {
     if (!node) return;
-    if (writeObjectRecords) WriteObjectRecord(node);
-    // A record that fails is left out with everything below it (its children could not be
-    // read back without it), and the save that needs the text is refused.
-    bool written = false;
-    PassOver([&] {
-        QString record = node->MakeData();
-        if (record.isEmpty()) {
-            // A class without its own fields still writes the common head and its graphic.
-            record = MakeRecordHead(*node, node->ClassName(), node->Typ());
-            if (GraphicControl* c = node->Control()) record += MakeControlData(*c);
+    // Depth first without recursion: a tree may be thousands of levels deep. Each record's
+    // level is known here, so its head need not count its ancestors.
+    std::vector<std::pair<ModelObject*, int>> pending{{node, RecordDepthOf(*node)}};
+    while (!pending.empty()) {
+        auto [n, depth] = pending.back();
+        pending.pop_back();
+        if (writeObjectRecords) WriteObjectRecord(n);
+        // A record that fails is left out with everything below it (its children could not
+        // be read back without it), and the save that needs the text is refused.
+        bool written = false;
+        RecordDepthHint hint(n, depth);
+        PassOver([&] {
+            QString record = n->MakeData();
+            if (record.isEmpty()) {
+                // A class without its own fields still writes the common head and its graphic.
+                record = MakeRecordHead(*n, n->ClassName(), n->Typ());
+                if (GraphicControl* c = n->Control()) record += MakeControlData(*c);
+            }
+            text += record;
+            written = true;
+        });
+        if (!written) {
+            if (gFailedRecord.isEmpty())
+                gFailedRecord = n->Text() + QStringLiteral(" (") + n->Key() + QLatin1Char(')');
+            continue;
         }
-        text += record;
-        written = true;
-    });
-    if (!written) {
-        if (gFailedRecord.isEmpty()) gFailedRecord = node->Text() + QStringLiteral(" (") + node->Key() + QLatin1Char(')');
-        return;
+        const std::vector<ModelObject*> children = n->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.emplace_back(*it, depth + 1);
     }
-    for (ModelObject* child : node->Children())
-        MakeTreeData(child, text, writeObjectRecords);
 }
 
 QString GetInstallationString(bool writeObjectRecords) {

@@ -328,21 +328,28 @@ void WriteCoordinates(_xmlNode* root) {
 
 void MakeTreeDataXML(ModelObject* node, _xmlNode* parent, bool writeObjectRecords) {
     if (!node || !parent) return;
-    if (writeObjectRecords) PassOverXml([&] { WriteObjectRecord(node); });
-    _xmlNode* element = nullptr;
-    // An element that fails is written with the common attributes only; the rest goes on.
-    PassOverXml([&] { element = node->MakeDataXML(parent); });
-    if (!element) {
-        // A class without an element of its own still keeps its identity and its graphic.
-        element = AppendObjectElement(parent, *node);
-        if (node->ClassName() != QLatin1String("Maintenance"))
-            XmlSetAttribute(element, S("Type"), node->Typ());
-        XmlSetAttribute(element, S("Text"), node->Text());
-        WriteDescriptionXML(element, *node);
-        MakeControlXML(node->Control(), element);
+    // Depth first without recursion, so that any tree can be compared and its depth refused
+    // by the save instead of the stack running out.
+    std::vector<std::pair<ModelObject*, _xmlNode*>> pending{{node, parent}};
+    while (!pending.empty()) {
+        auto [n, into] = pending.back();
+        pending.pop_back();
+        if (writeObjectRecords) PassOverXml([&] { WriteObjectRecord(n); });
+        _xmlNode* element = nullptr;
+        // An element that fails is written with the common attributes only; the rest goes on.
+        PassOverXml([&] { element = n->MakeDataXML(into); });
+        if (!element) {
+            // A class without an element of its own still keeps its identity and its graphic.
+            element = AppendObjectElement(into, *n);
+            if (n->ClassName() != QLatin1String("Maintenance")) XmlSetAttribute(element, S("Type"), n->Typ());
+            XmlSetAttribute(element, S("Text"), n->Text());
+            WriteDescriptionXML(element, *n);
+            MakeControlXML(n->Control(), element);
+        }
+        const std::vector<ModelObject*> children = n->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.emplace_back(*it, element);
     }
-    for (ModelObject* child : node->Children())
-        MakeTreeDataXML(child, element, writeObjectRecords);
 }
 
 QString GetInstallationXML(bool writeObjectRecords, bool locked) {

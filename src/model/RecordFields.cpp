@@ -93,11 +93,32 @@ int FieldReader::CompleteFieldsLeft() const {
     return static_cast<int>(QStringView(text_).mid(pos_).count(kEsc));
 }
 
-QString MakeRecordHead(const ModelObject& object, const QString& className, const QString& type,
-                       const std::optional<QString>& text) {
+namespace {
+const ModelObject* gHintNode = nullptr;
+int gHintDepth = 0;
+} // namespace
+
+int RecordDepthOf(const ModelObject& object) {
     int depth = 0;
     for (const ModelObject* p = object.Parent(); p; p = p->Parent())
         ++depth;
+    return depth;
+}
+
+RecordDepthHint::RecordDepthHint(const ModelObject* node, int depth)
+    : previousNode_(gHintNode), previousDepth_(gHintDepth) {
+    gHintNode = node;
+    gHintDepth = depth;
+}
+
+RecordDepthHint::~RecordDepthHint() {
+    gHintNode = previousNode_;
+    gHintDepth = previousDepth_;
+}
+
+QString MakeRecordHead(const ModelObject& object, const QString& className, const QString& type,
+                       const std::optional<QString>& text) {
+    const int depth = gHintNode == &object ? gHintDepth : RecordDepthOf(object);
     const long parentKey = object.Parent() ? object.Parent()->KeyNumber() : 0;
     QString description = object.Description();
     description.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));

@@ -95,6 +95,21 @@ class GraphicControl;
 // followed by ESC.
 QString MakeRecordHead(const ModelObject& object, const QString& className, const QString& type,
                        const std::optional<QString>& text = std::nullopt);
+// The number of ancestors of a node (its level below the root).
+int RecordDepthOf(const ModelObject& object);
+// While it lives, the head of node's record takes the given level instead of counting the
+// ancestors (the tree walk knows it).
+class RecordDepthHint {
+public:
+    RecordDepthHint(const ModelObject* node, int depth);
+    ~RecordDepthHint();
+    RecordDepthHint(const RecordDepthHint&) = delete;
+    RecordDepthHint& operator=(const RecordDepthHint&) = delete;
+
+private:
+    const ModelObject* previousNode_;
+    int previousDepth_;
+};
 
 // The head fields a record holds after its class name (ReadData receives the record from
 // the key on). The description's lone CRs are turned back into CR LF.

@@ -8,6 +8,7 @@
 #include "model/ModelTree.h"
 #include "model/ObjectKinds.h"
 #include "model/OwnedList.h"
+#include "model/ObjectRecords.h"
 #include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
 #include "model/clsInstallation.h"
@@ -264,7 +265,9 @@ void clsAccessory::Remove() {
     // Outputs and inputs refer to the accessory weakly: they forget it once it is gone.
     if (HasNode()) HookMarkObjectRemoved(this);
     RemoveAllChildren();
-    DisconnectFromIOs();
+    // While the whole installation is emptied, the inputs and outputs go too: searching them
+    // for every accessory would make clearing a large project slow.
+    if (!gClearingInstallation) DisconnectFromIOs();
     ors_.clear();
     UnloadLamp();
     RemoveNodeAndDestroy();
