@@ -1,7 +1,7 @@
-// Saving and loading a large project text file: a generated line of 7 robots and 120
-// positions (each tank with its default liquid, ultrasound and thermometer), 4 master
-// baskets covering all 64 basket codes (so every position writes 64 code groups), two IO
-// modules, wired outputs and inputs, response objects and coordinates.
+// Saving and loading a large project text file: the large line of LargeLine.h (its 4 master
+// baskets cover all 64 basket codes, so every position writes 64 code groups).
+
+#include "LargeLine.h"
 
 #include "generator/CoordinateTable.h"
 #include "generator/GeneratorOptions.h"
@@ -33,106 +33,7 @@ using namespace orbel;
 
 namespace {
 
-constexpr int kRobots = 7;
-constexpr int kPositions = 120;
-
-ModelObject* Add(ModelObject* parent, const QString& className, const QString& type = {}) {
-    std::unique_ptr<ModelObject> obj = CreateObjectOfClass(className);
-    if (!type.isEmpty()) obj->SetTyp(type);
-    return AddObjectNode(parent, parent ? tvwChild : tvwLast, obj);
-}
-
-void BuildLargeLine() {
-    ClearInstallation();
-    gUsesLongSequence = true;
-    gProgrammerVersionFiles = {QStringLiteral("Codes/Ver 12.01.qvs")};
-    SelectProgrammerVersion(QStringLiteral("Ver 12.01.qvs"));
-    ModelObject* root = Add(nullptr, QStringLiteral("Installation"));
-    auto* tmpl = dynamic_cast<clsMasterBasket*>(Add(root, QStringLiteral("Master Basket")));
-    tmpl->Template = true;
-    tmpl->SetCodes(QStringLiteral("Template"));
-    auto* panel = dynamic_cast<clsPanel*>(Add(root, QStringLiteral("Control Panel")));
-    std::vector<clsIOModule*> modules;
-    for (int m = 0; m < 2; ++m)
-        modules.push_back(dynamic_cast<clsIOModule*>(Add(panel, QStringLiteral("IO Module"))));
-    std::vector<clsRobot*> robots;
-    for (int r = 0; r < kRobots; ++r)
-        robots.push_back(dynamic_cast<clsRobot*>(Add(root, QStringLiteral("Robot"))));
-    ModelObject* line = Add(root, QStringLiteral("Cleaning Line"));
-    std::vector<clsPosition*> positions;
-    for (int p = 0; p < kPositions; ++p) {
-        const QString type = p == 0                ? QStringLiteral("Loading")
-                             : p == kPositions - 1 ? QStringLiteral("Unloading")
-                                                   : QStringLiteral("Tank");
-        auto* pos = dynamic_cast<clsPosition*>(Add(line, QStringLiteral("Position"), type));
-        pos->Move(500.0f + 300.0f * p, 3000, 280, 1500);
-        positions.push_back(pos);
-    }
-    OrderLinePositions();
-    RenumberRobots();
-    CountIOModules();
-
-    // Each robot serves one stretch of the line; neighbours share the transfer position.
-    const QString ids = gASSP;
-    QString sequence;
-    const int stretch = (kPositions - 1) / kRobots;
-    for (int r = 0; r < kRobots; ++r) {
-        const int from = r * stretch;
-        const int to = r == kRobots - 1 ? kPositions - 1 : (r + 1) * stretch;
-        if (r > 0) sequence += QLatin1Char('-');
-        sequence += ids.mid(from, to - from + 1);
-    }
-    for (int m = 0; m < 4; ++m) {
-        std::unique_ptr<ModelObject> obj = CreateObjectOfClass(QStringLiteral("Master Basket"));
-        auto* mb = dynamic_cast<clsMasterBasket*>(AddObjectNode(tmpl, tvwNext, obj));
-        mb->SetCodes(
-            QStringLiteral("%1-%2").arg(m * 16 + 1, 2, 10, QChar('0')).arg(m * 16 + 16, 2, 10, QChar('0')));
-        mb->SetSequence(sequence);
-    }
-
-    // Every tank's first accessory on an output of its robot, its position on an input, a
-    // response for each; IO module outputs on pumps of the first tanks.
-    for (int p = 1; p + 1 < kPositions; ++p) {
-        clsRobot* robot = robots[static_cast<std::size_t>(std::min((p - 1) / stretch, kRobots - 1))];
-        clsProgrammer* unit = robot->Programmer();
-        const int k = 1 + (p % 16);
-        auto accessories = ObjectsOfClass<clsAccessory>(QStringLiteral("Accessory"), positions[p]);
-        if (accessories.empty()) continue;
-        clsAccessory* acc = accessories.front();
-        unit->Output(k)->ConnectTo(acc, false);
-        unit->Output(k)->Action = QStringLiteral("Activation");
-        unit->Input(k)->SetObject(positions[static_cast<std::size_t>(p)]);
-        unit->Input(k)->Action = QStringLiteral("Detected Basket");
-        auto ro = std::make_unique<clsResponseObject>();
-        ro->Robot = robot;
-        ro->InputIndex = k;
-        ro->InputO = unit->Input(k);
-        ro->OL = true;
-        acc->AddResponseObject(std::move(ro));
-        if (p <= 8) {
-            modules[0]->Output(p)->ConnectTo(acc, false);
-            modules[0]->Output(p)->Action = QStringLiteral("Activation");
-        }
-    }
-    // The pictures as the main graphic shows them.
-    for (ModelObject* n : gNodes().Nodes())
-        n->SetImage(n->Image());
-    // Coordinates: a centre and a low for every position a robot serves.
-    for (int r = 0; r < kRobots; ++r) {
-        int index = 1;
-        for (int p = r * stretch; p <= std::min((r + 1) * stretch, kPositions - 1) && index <= 63;
-             ++p, ++index) {
-            clsCoordinate* x = robots[static_cast<std::size_t>(r)]->Coord(0, index);
-            x->SetCoordinate(100.5 * p, positions[static_cast<std::size_t>(p)], false, false, 1, true, false,
-                             300 * p);
-            x->SetDescription();
-            clsCoordinate* y = robots[static_cast<std::size_t>(r)]->Coord(1, index);
-            y->SetCoordinate(1100, positions[static_cast<std::size_t>(p)], false, false, 28, true, false,
-                             1500);
-            y->SetDescription();
-        }
-    }
-}
+using bench::BuildLargeLine;
 
 struct Fixture {
     Fixture() {

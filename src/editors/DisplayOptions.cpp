@@ -8,6 +8,7 @@ void SetRightToLeft(bool on) {
     gRightToLeft = ToVBool(on);
     gDirection = on ? -1 : 1;
     if (gLayoutDirectionChanged) gLayoutDirectionChanged();
+    if (gDirectionChanged) gDirectionChanged();
 }
 
 void SetPositionsVisible(bool on) {

@@ -16,6 +16,8 @@ inline bool gPositionsVisible = true;
 // main graphic lay itself out again (gLayoutDirectionChanged).
 void SetRightToLeft(bool on);
 inline std::function<void()> gLayoutDirectionChanged;
+// The main graphic draws everything again in the new direction.
+inline std::function<void()> gDirectionChanged;
 // The check mark of "Basket Positions Visible"; the graphic is told.
 void SetPositionsVisible(bool on);
 inline std::function<void()> gPositionsVisibleChanged;

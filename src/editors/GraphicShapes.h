@@ -17,6 +17,13 @@ namespace orbel {
 // The graphic is drawn at 15 twips per pixel.
 constexpr double kTwipsPerPixel = 15.0;
 QRectF PixelRect(const TwipsRect& twips);
+// Where a rectangle of the model shows on the screen: in right-to-left drawing a control's
+// left coordinate is measured from the picture area's right edge (gPictureArea.width) and is
+// its visual left edge; sizes, text and pictures are never mirrored.
+QRectF ViewRect(const TwipsRect& twips);
+// A model left coordinate as a visual one (twips from the area's left edge), and back.
+float VisualLeft(float left);
+float ModelLeft(float visualLeft);
 
 // The colour of a colour integer (red + 256 green + 65536 blue). A system colour (high bit
 // set, index in the low byte) gives the usual desktop colour of that index.
@@ -46,5 +53,35 @@ struct DrawnShape {
 
 // The shapes of an object, hidden ones left out; none for an object without graphic control.
 std::vector<DrawnShape> ShapesOf(const ModelObject& object);
+
+// -- pointer on the graphic ------------------------------------------------------------------
+
+// Editing on the graphic (moving, resizing, pressing, nudging) is allowed in Supervisor Mode
+// while neither the Logger nor a Simulation runs, and during a Simulation of a source run.
+bool GraphicEditingAllowed();
+
+// The resize handle under a point of a control W x H (x, y inside it, twips, measured on the
+// screen): 0 none, 1 top-left corner, then clockwise to 8 the left edge; the band along the
+// edges is 50 twips. pointer: 0 default, 6 NE-SW, 7 N-S, 8 NW-SE, 9 W-E. In right-to-left
+// drawing only the right edge, the bottom-right corner and the bottom edge (4, 5, 6) resize.
+struct ResizeHandle {
+    int handle = 0;
+    int pointer = 0;
+};
+constexpr float kHandleBand = 50;
+ResizeHandle HandleAt(float x, float y, float W, float H, bool rightToLeft);
+// The handle an object offers at that point: none for objects whose size follows their
+// picture, maintenance objects, liquids, fixed positions and accessories, and lids.
+ResizeHandle ObjectHandleAt(const ModelObject& object, float x, float y);
+// The rectangle (on the screen, twips) a resize drag gives: from the anchor corner the
+// handle leaves in place to the pointer, the held axis kept.
+TwipsRect ResizedRect(const TwipsRect& screenRect, int handle, float px, float py, bool rightToLeft);
+
+// The description of an object shown as tooltip, in the status-bar panel "Source" and as
+// the caption of Edit > "Name"; nullptr: the installation's name.
+QString ObjectInfoText(const ModelObject* node);
+// The position a click on the object inserts into a sequence: the object itself or its
+// nearest enclosing position; nullptr when there is none.
+const ModelObject* EnclosingPosition(const ModelObject* node);
 
 } // namespace orbel

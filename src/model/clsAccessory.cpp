@@ -223,11 +223,12 @@ void clsAccessory::Move(float x, float y, float w, float h, bool forced) {
     if (w == 0) w = lamp_ ? lamp_->rect.Width : c->label.Width;
     if (h == 0) h = lamp_ ? lamp_->rect.Height : c->label.Height;
     const bool hasPicture = !c->Picture.isEmpty();
-    if (hasPicture && !c->Stretch)
-        if (auto size = PictureSizeTwips(c->Picture)) {
-            w = static_cast<float>(size->width());
-            h = static_cast<float>(size->height());
-        }
+    const std::optional<QSizeF> pictureSize =
+        hasPicture && !c->Stretch ? PictureSizeTwips(c->Picture) : std::nullopt;
+    if (pictureSize) {
+        w = static_cast<float>(pictureSize->width());
+        h = static_cast<float>(pictureSize->height());
+    }
     if (lamp_) {
         // A lamp stays round: the changed side decides.
         const float side = w == c->label.Width ? h : w;
@@ -239,8 +240,12 @@ void clsAccessory::Move(float x, float y, float w, float h, bool forced) {
         if (c->Stretch) {
             c->image = {x, y, w, h};
         } else {
-            w = c->image.Width;
-            h = c->image.Height;
+            // The picture's own size; the image control's only when the picture does not
+            // load (while a file is read the image control has no size yet).
+            if (!pictureSize) {
+                w = c->image.Width;
+                h = c->image.Height;
+            }
             c->image = {x, y, w, h};
         }
     }

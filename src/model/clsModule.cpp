@@ -20,8 +20,11 @@ static const ClassRegistration reg{QStringLiteral("Module"), [] { return std::ma
 
 void MoveInstrumentControl(ModelObject* instrument, float left, float top) {
     if (GraphicControl* c = instrument ? instrument->Control() : nullptr) {
+        if (c->Fixed) return;
         c->label.Left = left;
         c->label.Top = top;
+        c->image.Left = left;
+        c->image.Top = top;
         instrument->GraphicChanged();
     }
 }
@@ -129,6 +132,11 @@ void clsModule::Move(float x, float y, float w, float h) {
             c->Move(cc->label.Left + dx, cc->label.Top + dy, cc->label.Width, cc->label.Height);
     }
     HookRedrawMain();
+}
+
+void clsModule::MoveAccessories() {
+    for (ModelObject* c : Children())
+        if (auto* p = dynamic_cast<clsPosition*>(c)) p->MoveAccessories(nullptr);
 }
 
 void clsModule::Zorder(int pos) {

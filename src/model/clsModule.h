@@ -45,14 +45,16 @@ public:
     void RenameAccessories(const QString& typ);
     // RenameAccessories for every accessory type except "User Accessory" and "User Object".
     void RenameAllAccessories();
-    void MoveAccessories() {}
+    // Lays out the accessories of the positions directly below.
+    void MoveAccessories();
 
 private:
     HiddenLabelStyles hidden_;
 };
 
-// Moves an instrument's display by its new left and top (the instrument display is the
-// instruments subsystem's; by default it moves the instrument's control).
+// Moves an instrument's display to its new left and top (the instrument display is the
+// instruments subsystem's; by default it moves the instrument's control); a fixed
+// instrument stays.
 void MoveInstrumentControl(ModelObject* instrument, float left, float top);
 
 } // namespace orbel

@@ -178,7 +178,8 @@ void clsPanel::Remove() {
 void clsPanel::Move(float x, float y, float w, float h) {
     if (control_->Fixed) return;
     const float oldLeft = control_->label.Left, oldTop = control_->label.Top;
-    if (!control_->Stretch) {
+    // An unstretched picture keeps its own size; without a picture the box takes the size.
+    if (!control_->Stretch && !control_->Picture.isEmpty()) {
         w = control_->image.Width;
         h = control_->image.Height;
     }

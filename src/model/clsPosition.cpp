@@ -1,5 +1,8 @@
 #include "model/clsPosition.h"
 
+#include "model/DefaultLooks.h"
+#include "editors/Layout.h"
+
 #include "model/EquipmentGraphics.h"
 #include "model/ImageFiles.h"
 #include "model/ModelGlobals.h"
@@ -170,6 +173,9 @@ void clsPosition::SetTyp(const QString& value) {
     if (value == QLatin1String("Oven")) maxBaskets_ = 10;
     if (!HasNode()) return;
     SetText(Translate(value));
+    // A position given its type takes the type's default colour, as the other kinds of
+    // object do: the default colours editor lists the position types too.
+    SetColor(DefaultColorOf(kClass, value));
     RemoveAllChildren();
     CreateDefaultChildren();
 }
@@ -392,8 +398,14 @@ void clsPosition::MoveTo(float x, float y, float& w, float& h) {
         ShiftChildControls(this, {QStringLiteral("Maintenance"), QStringLiteral("User Object")}, x - oldLeft,
                            y - oldTop);
         GraphicChanged();
+        // A project being read keeps the places it saved.
+        if (!gLoadingInstallation) MoveAccessories(nullptr);
     }
     HookRedrawMain();
+}
+
+void clsPosition::MoveAccessories(clsAccessory* only) {
+    LayoutPositionAccessories(*this, only);
 }
 
 void clsPosition::Zorder(int pos) {

@@ -13,6 +13,8 @@
 
 namespace orbel {
 
+class clsAccessory;
+
 class clsPosition : public ModelObject {
 public:
     static constexpr int kCodes = 64;
@@ -102,6 +104,9 @@ public:
     void Move(float x, float y, float w, float h) override;
     // The caller's width and height receive the picture's own size for an unstretched picture.
     void MoveTo(float x, float y, float& w, float& h);
+    // Lays out the accessories directly below around the box; only: just that one (an
+    // external liftout), nullptr: all of them.
+    void MoveAccessories(clsAccessory* only);
     void Zorder(int pos) override;
     bool Visible() const override { return ControlVisible(); }
     void SetVisible(bool visible) override { SetControlVisible(hidden_, visible); }

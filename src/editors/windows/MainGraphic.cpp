@@ -1,6 +1,14 @@
 #include "editors/windows/MainGraphic.h"
 
+#include "editors/DisplayOptions.h"
 #include "editors/GraphicShapes.h"
+#include "editors/Layout.h"
+#include "generator/SequenceEditing.h"
+#include "model/PositionIds.h"
+#include "model/clsAccessory.h"
+#include "model/clsModule.h"
+#include "model/clsPosition.h"
+#include "model/clsRobot.h"
 #include "editors/Selection.h"
 #include "platform/ErrorGuard.h"
 #include "shell/SymbolImages.h"
@@ -12,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextOption>
+#include <QTimer>
 #include <limits>
 
 namespace orbel {
@@ -64,6 +73,8 @@ MainGraphic::MainGraphic(QWidget* parent, ModelTree& tree)
     setFrameShape(QFrame::NoFrame);
     setRenderHint(QPainter::Antialiasing, false);
     setBackgroundBrush(Qt::white);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
     Redraw();
     tree_.AddObserver(this);
 }
@@ -86,6 +97,10 @@ ModelObject* MainGraphic::ObjectAt(const QPointF& scenePoint) const {
     return nullptr;
 }
 
+QPointF MainGraphic::ScenePoint(float screenX, float screenY) {
+    return {screenX / kTwipsPerPixel, screenY / kTwipsPerPixel};
+}
+
 void MainGraphic::Redraw() {
     EraseAll();
     pictures_.clear();
@@ -93,6 +108,20 @@ void MainGraphic::Redraw() {
         root->Walk([this](ModelObject* node) { Draw(node); });
     ShowSelection(framed_.get());
     FitSceneRect();
+}
+
+void MainGraphic::RefreshLater() {
+    FitLater();
+}
+
+void MainGraphic::FitLater() {
+    if (fitPending_) return;
+    fitPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        fitPending_ = false;
+        FitSceneRect();
+        viewport()->update();
+    });
 }
 
 QPixmap MainGraphic::Picture(const QString& file) {
@@ -132,6 +161,8 @@ void MainGraphic::Draw(ModelObject* node) {
                 pixmap = pixmap.scaled(shape.rect.size().toSize(), Qt::IgnoreAspectRatio,
                                        Qt::SmoothTransformation);
             auto* p = new QGraphicsPixmapItem(pixmap);
+            // A picture takes clicks over its whole rectangle, its transparent parts too.
+            p->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
             p->setPos(shape.rect.topLeft());
             item = p;
             break;
@@ -190,16 +221,38 @@ void MainGraphic::SetBackgroundPicture(const QString& file) {
     viewport()->update();
 }
 
+void MainGraphic::DrawTransferMarks(const std::vector<clsPosition*>& positions) {
+    ClearDrawings();
+    const QPen pen(Qt::red, 4, Qt::DashLine);
+    for (clsPosition* p : positions) {
+        const GraphicControl* c = p->Control();
+        if (!c) continue;
+        const QRectF box = ViewRect(c->label);
+        if (p->Transfer > 0) marks_.push_back(scene_->addRect(box, pen));
+        marks_.push_back(scene_->addLine(box.left(), box.bottom() + 3, box.right(), box.bottom() + 3, pen));
+    }
+    for (QGraphicsItem* mark : marks_)
+        mark->setZValue(std::numeric_limits<double>::max() / 2);
+}
+
+void MainGraphic::ClearDrawings() {
+    for (QGraphicsItem* mark : marks_)
+        delete mark;
+    marks_.clear();
+}
+
 void MainGraphic::NodeInserted(ModelObject* node) {
     node->Walk([this](ModelObject* n) { Draw(n); });
-    FitSceneRect();
+    FitLater();
 }
 
 void MainGraphic::NodeAboutToBeRemoved(ModelObject* node) {
     const bool framedGoes = framed_.get() == node || (framed_.get() && framed_->IsDescendantOf(node));
     node->Walk([this](ModelObject* n) { Erase(n); });
     if (framedGoes) ShowSelection(nullptr);
-    FitSceneRect();
+    if (drag_ && (drag_->node.get() == node || (drag_->node.get() && drag_->node->IsDescendantOf(node))))
+        drag_.reset();
+    FitLater();
 }
 
 void MainGraphic::NodeChanged(ModelObject* node) {
@@ -209,19 +262,225 @@ void MainGraphic::NodeChanged(ModelObject* node) {
 void MainGraphic::GraphicChanged(ModelObject* node) {
     Draw(node);
     if (framed_.get() == node) ShowSelection(node);
-    FitSceneRect();
+    FitLater();
 }
 
 void MainGraphic::TreeCleared() {
     EraseAll();
+    ClearDrawings();
     ShowSelection(nullptr);
+    drag_.reset();
+    hovered_.reset();
     FitSceneRect();
+}
+
+// -- pointer ---------------------------------------------------------------------------------
+
+namespace {
+
+bool IsA(const ModelObject* node, const char* className) {
+    return node && node->ClassName() == QLatin1String(className);
+}
+
+// The object's box on the screen, in twips.
+TwipsRect ScreenBox(const ModelObject* node) {
+    const GraphicControl* c = node ? node->Control() : nullptr;
+    if (!c) return {};
+    return {VisualLeft(c->label.Left), c->label.Top, c->label.Width, c->label.Height};
+}
+
+float Twips(double pixels) {
+    return static_cast<float>(pixels * kTwipsPerPixel);
+}
+
+// Moves an object so that its box takes the screen rectangle.
+void PlaceOnScreen(ModelObject* node, const TwipsRect& r) {
+    if (IsA(node, "Liquid")) return;
+    const float left = ModelLeft(r.Left);
+    if (auto* robot = dynamic_cast<clsRobot*>(node)) {
+        // The trolley stands the shape offset above the box.
+        robot->Move(left, r.Top - gRobotShapeOffset, r.Width, r.Height + gRobotShapeOffset);
+        robot->MoveGrip();
+    } else if (IsA(node, "Instrument")) {
+        MoveInstrumentControl(node, left, r.Top);
+    } else {
+        node->Move(left, r.Top, r.Width, r.Height);
+    }
+}
+
+void InsertShownIdOf(const ModelObject* node) {
+    const auto* p = dynamic_cast<const clsPosition*>(EnclosingPosition(node));
+    if (!p || p->ID.isEmpty()) return;
+    const QChar shown = gPositionIdDictionaries.Shown(p->ID.at(0));
+    InsertPosition(shown.isNull() ? p->ID : QString(shown));
+}
+
+} // namespace
+
+void MainGraphic::Describe(ModelObject* node) {
+    emit described(node, ObjectInfoText(node));
+}
+
+void MainGraphic::Hover(ModelObject* node, const QPointF& scenePoint) {
+    const bool changed = node != hovered_.get() || (!node && !hoverBare_);
+    hovered_ = node;
+    hoverBare_ = node == nullptr;
+    if (changed) {
+        SelectObject(node);
+        Describe(node);
+    }
+    if (!node) {
+        viewport()->unsetCursor();
+        return;
+    }
+    // Resize handles are offered only where objects may be edited.
+    if (gSupervisorMode == 0 && !(gSimulation != 0 && gTrapErrors == 0)) return;
+    const TwipsRect box = ScreenBox(node);
+    const ResizeHandle h =
+        ObjectHandleAt(*node, Twips(scenePoint.x()) - box.Left, Twips(scenePoint.y()) - box.Top);
+    static const QHash<int, Qt::CursorShape> shapes = {
+        {6, Qt::SizeBDiagCursor}, {7, Qt::SizeVerCursor}, {8, Qt::SizeFDiagCursor}, {9, Qt::SizeHorCursor}};
+    if (h.pointer == 0)
+        viewport()->unsetCursor();
+    else
+        viewport()->setCursor(shapes.value(h.pointer, Qt::ArrowCursor));
+}
+
+void MainGraphic::Click(ModelObject* node, bool insertInSequence) {
+    SelectObject(node);
+    if (gSequenceEditing && insertInSequence) InsertShownIdOf(node);
+}
+
+void MainGraphic::Release(ModelObject* node) {
+    if (gLoggerRunning != 0 || gSimulation != 0) return;
+    if (auto* a = dynamic_cast<clsAccessory*>(node); a && a->Value()) a->SetValue(false);
+}
+
+void MainGraphic::ShowGhost(const QRectF& rect) {
+    if (!ghost_) {
+        ghost_ = scene_->addRect(rect, QPen(Qt::darkGray, 1, Qt::DashLine));
+        ghost_->setZValue(std::numeric_limits<double>::max());
+    }
+    ghost_->setRect(rect);
 }
 
 void MainGraphic::mousePressEvent(QMouseEvent* event) {
     const QPointF point = mapToScene(event->position().toPoint());
-    Guard("picBox_MouseDown", [&] { SelectObject(ObjectAt(point)); });
-    QGraphicsView::mousePressEvent(event);
+    Guard("picBox_MouseDown", [&] {
+        ModelObject* node = ObjectAt(point);
+        hovered_ = node;
+        hoverBare_ = node == nullptr;
+        SelectObject(node);
+        Describe(node);
+        if (!node) return;
+        if (event->button() != Qt::LeftButton) {
+            emit popupRequested(IsA(node, "Instrument") ? QStringLiteral("mnuInstrument")
+                                                        : QStringLiteral("mnuView"));
+            return;
+        }
+        Drag d;
+        d.node = node;
+        d.pressScene = point;
+        const TwipsRect box = ScreenBox(node);
+        d.offsetX = Twips(point.x()) - box.Left;
+        d.offsetY = Twips(point.y()) - box.Top;
+        drag_ = d;
+        if (IsA(node, "Liquid")) return;
+        const bool editing = GraphicEditingAllowed();
+        if (editing) {
+            if (auto* a = dynamic_cast<clsAccessory*>(node)) {
+                if (gSequenceEditing) {
+                    InsertShownIdOf(node);
+                    drag_->insertedOnPress = true;
+                } else {
+                    a->SetValue(true); // the activated look while the button is held
+                }
+            }
+        }
+        if (node->Typ() == QLatin1String("Lid")) return;
+        if (editing && !node->Fixed()) {
+            drag_->dragging = true;
+            drag_->handle = ObjectHandleAt(*node, d.offsetX, d.offsetY).handle;
+        }
+    });
+}
+
+void MainGraphic::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF point = mapToScene(event->position().toPoint());
+    Guard("picBox_MouseMove", [&] {
+        if (drag_ && (event->buttons() & Qt::LeftButton)) {
+            ModelObject* node = drag_->node.get();
+            if (!node || !drag_->dragging) return;
+            if (drag_->handle != 0) {
+                // A resize: the object follows the pointer.
+                const TwipsRect r = ResizedRect(ScreenBox(node), drag_->handle, Twips(point.x()),
+                                                Twips(point.y()), gRightToLeft != 0);
+                PlaceOnScreen(node, r);
+                return;
+            }
+            if (IsA(node, "Accessory") && node->Fixed()) { // fixed meanwhile: the drag ends
+                drag_->dragging = false;
+                delete ghost_;
+                ghost_ = nullptr;
+                return;
+            }
+            const TwipsRect box = ScreenBox(node);
+            viewport()->setCursor(Qt::SizeAllCursor);
+            ShowGhost(PixelRect({Twips(point.x()) - drag_->offsetX, Twips(point.y()) - drag_->offsetY, box.Width,
+                                 box.Height}));
+            return;
+        }
+        ModelObject* node = ObjectAt(point);
+        if (node == hovered_.get() && point == hoverPoint_ && (node || hoverBare_)) return;
+        hoverPoint_ = point;
+        Hover(node, point);
+    });
+    QGraphicsView::mouseMoveEvent(event);
+}
+
+void MainGraphic::mouseReleaseEvent(QMouseEvent* event) {
+    const QPointF point = mapToScene(event->position().toPoint());
+    Guard("picBox_MouseUp", [&] {
+        if (event->button() != Qt::LeftButton || !drag_) return;
+        const Drag d = *drag_;
+        drag_.reset();
+        delete ghost_;
+        ghost_ = nullptr;
+        viewport()->unsetCursor();
+        ModelObject* node = d.node.get();
+        if (!node) return;
+        const bool atPress = point.toPoint() == d.pressScene.toPoint();
+        if (!d.dragging || atPress) {
+            // A release where the button went down is a click on the object.
+            if (atPress || ObjectAt(point) == node) Click(node, !d.insertedOnPress);
+            Release(node);
+            return;
+        }
+        if (d.handle == 0) {
+            const TwipsRect box = ScreenBox(node);
+            PlaceOnScreen(node, {Twips(point.x()) - d.offsetX, Twips(point.y()) - d.offsetY, box.Width, box.Height});
+        } else if (IsA(node, "Spacer")) {
+            // A spacer sets the room between positions: the line follows it.
+            MoveBasketPositions(true);
+            PlaceInstrumentControls();
+            emit spacerResized();
+        }
+        Release(node);
+        FitLater();
+    });
+}
+
+void MainGraphic::AreaResized() {
+    const double width = Twips(this->width()), height = Twips(this->height());
+    if (width == gPictureArea.width && height == gPictureArea.height) return;
+    ResizeBackground(width, height);
+    // Right to left, every object keeps its distance from the right edge.
+    if (gRightToLeft) Redraw();
+}
+
+void MainGraphic::resizeEvent(QResizeEvent* event) {
+    QGraphicsView::resizeEvent(event);
+    Guard("Form_Resize", [this] { AreaResized(); });
 }
 
 void MainGraphic::drawBackground(QPainter* painter, const QRectF& rect) {

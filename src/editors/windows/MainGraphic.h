@@ -1,15 +1,22 @@
 #pragma once
 // The main graphic: the installation drawn on the main window's picture area. Every drawn
 // object's shapes (GraphicShapes) become items of one scene, stacked by their z-order, and
-// are made again whenever the model reports a change of that object. A click selects the
-// object under the pointer (the bare graphic clears the selection); the selected object is
-// framed.
+// are made again whenever the model reports a change of that object (only that object: a
+// layout that moves every object redraws each once). In right-to-left drawing the model's
+// left coordinates are measured from the area's right edge.
+//
+// The pointer: resting on an object selects it and describes it (described); a left press
+// on an object that may be edited starts a drag, which moves the object when it is dropped
+// elsewhere or, when the press was on a resize handle, reshapes it while the pointer moves;
+// a release at the press point is a click (selection, sequence insertion). A right press
+// asks for the Edit or the Instrument menu (popupRequested).
 
 #include "model/ModelTree.h"
 
 #include <QGraphicsView>
 #include <QHash>
 #include <QPixmap>
+#include <optional>
 #include <vector>
 
 class QGraphicsItem;
@@ -17,6 +24,8 @@ class QGraphicsRectItem;
 class QGraphicsScene;
 
 namespace orbel {
+
+class clsPosition;
 
 class MainGraphic : public QGraphicsView, public TreeObserver {
     Q_OBJECT
@@ -29,12 +38,21 @@ public:
     std::vector<QGraphicsItem*> ItemsOf(const ModelObject* node) const;
     // The object whose topmost item lies under a scene point, or nullptr.
     ModelObject* ObjectAt(const QPointF& scenePoint) const;
-    // Draws every object of the tree again.
+    // Draws every object of the tree again (after a project was read or the direction changed).
     void Redraw();
+    // The scene's extent and the screen, once the present event is over.
+    void RefreshLater();
     // Frames the object (nullptr: no frame).
     void ShowSelection(ModelObject* node);
     // The picture drawn behind everything at the top left ("" for none).
     void SetBackgroundPicture(const QString& file);
+    // Transfer marks: a dashed red frame on each transfer position and a line under each
+    // marked one; an empty list clears them.
+    void DrawTransferMarks(const std::vector<clsPosition*>& positions);
+    void ClearDrawings();
+
+    // The scene point of a point given in twips on the screen (not mirrored).
+    static QPointF ScenePoint(float screenX, float screenY);
 
     // TreeObserver
     void NodeInserted(ModelObject* node) override;
@@ -43,24 +61,58 @@ public:
     void GraphicChanged(ModelObject* node) override;
     void TreeCleared() override;
 
+signals:
+    // The pointer came to rest on another object (nullptr: the bare graphic).
+    void described(ModelObject* node, const QString& text);
+    // A right press asks for the menu of that id ("mnuView" or "mnuInstrument").
+    void popupRequested(const QString& menuId);
+    // A spacer was resized by hand: the line is laid out again.
+    void spacerResized();
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void drawBackground(QPainter* painter, const QRectF& rect) override;
 
 private:
+    struct Drag {
+        ObjectRef<ModelObject> node;
+        QPointF pressScene;       // the press point
+        float offsetX = 0, offsetY = 0; // press point less the object's screen top-left, twips
+        int handle = 0;
+        bool dragging = false;  // the object may be moved or resized
+        bool insertedOnPress = false;
+    };
+
     void Draw(ModelObject* node);
     void Erase(const ModelObject* node);
     void EraseAll();
     void FitSceneRect();
+    void FitLater();
     QPixmap Picture(const QString& file);
+    void Hover(ModelObject* node, const QPointF& scenePoint);
+    void Describe(ModelObject* node);
+    void Click(ModelObject* node, bool insertInSequence);
+    void Release(ModelObject* node);
+    void ShowGhost(const QRectF& rect);
+    void AreaResized();
 
     ModelTree& tree_;
     QGraphicsScene* scene_;
     QHash<const ModelObject*, std::vector<QGraphicsItem*>> items_;
     QHash<QString, QPixmap> pictures_;
+    std::vector<QGraphicsItem*> marks_;
     QGraphicsRectItem* frame_ = nullptr;
+    QGraphicsRectItem* ghost_ = nullptr;
     ObjectRef<ModelObject> framed_;
     QPixmap background_;
+    std::optional<Drag> drag_;
+    ObjectRef<ModelObject> hovered_;
+    bool hoverBare_ = false;
+    QPointF hoverPoint_;
+    bool fitPending_ = false;
 };
 
 } // namespace orbel

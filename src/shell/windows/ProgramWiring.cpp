@@ -1,6 +1,8 @@
 #include "shell/windows/ProgramWiring.h"
 
 #include "editors/windows/EditorViews.h"
+#include "editors/windows/frmPositionProperties.h"
+#include "editors/windows/GraphicsMenus.h"
 #include "editors/windows/frmTree.h"
 #include "shell/windows/FileMenu.h"
 #include "shell/windows/frmMain.h"
@@ -12,6 +14,8 @@ void WireProgram(frmMain& main, frmTree* tree) {
     // order the subsystems build on each other.
     AttachFileMenu(main);
     if (tree) AttachEditorViews(main, *tree);
+    AttachPositionEditors(main);
+    AttachGraphicsMenus(main);
 }
 
 } // namespace orbel

@@ -2,6 +2,7 @@
 
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/HelpToolsMenu.h"
+#include "editors/GraphicShapes.h"
 #include "shell/windows/OptionMenus.h"
 #include "shell/windows/frmHelp.h"
 #include "shell/windows/frmSettings.h"
@@ -437,7 +438,7 @@ void frmMain::UpdateValueMenus() {
                     a->text();
                 break;
             }
-    in.twipsPerPixelX = 1440.0 / (logicalDpiX() > 0 ? logicalDpiX() : 96);
+    in.twipsPerPixelX = kTwipsPerPixel; // the scale the graphic is drawn at
     in.configOutputs = gConfigOutputs;
     in.configInputs = gConfigInputs;
     in.configFlags = gConfigFlags;
