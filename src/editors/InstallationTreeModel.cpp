@@ -43,6 +43,7 @@ std::unique_ptr<InstallationTreeModel::Item> InstallationTreeModel::Copy(ModelOb
 
 void InstallationTreeModel::Forget(Item* item) {
     items_.remove(item->key);
+    backgrounds_.remove(item->key); // a later node may reuse the address
     for (auto& child : item->children)
         Forget(child.get());
 }
@@ -96,9 +97,17 @@ QVariant InstallationTreeModel::data(const QModelIndex& index, int role) const {
         return {};
     case ExpandedRole:
         return node->Expanded();
+    case Qt::BackgroundRole:
+        return backgrounds_.contains(node) ? QVariant(backgrounds_.value(node)) : QVariant();
     default:
         return {};
     }
+}
+
+void InstallationTreeModel::SetBackground(const ModelObject* node, const QColor& colour) {
+    backgrounds_.insert(node, colour);
+    const QModelIndex index = IndexOf(node);
+    if (index.isValid()) emit dataChanged(index, index, {Qt::BackgroundRole});
 }
 
 QModelIndex InstallationTreeModel::IndexOf(const ModelObject* node) const {

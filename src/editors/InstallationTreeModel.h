@@ -8,6 +8,7 @@
 #include "model/ModelTree.h"
 
 #include <QAbstractItemModel>
+#include <QColor>
 #include <QHash>
 #include <memory>
 #include <vector>
@@ -31,6 +32,8 @@ public:
 
     // The row of a node (invalid for nullptr or a node outside the tree).
     QModelIndex IndexOf(const ModelObject* node) const;
+    // The background of a node's row (an invalid colour: the view's own).
+    void SetBackground(const ModelObject* node, const QColor& colour);
     // The node of a row; nullptr for an invalid index.
     ModelObject* NodeAt(const QModelIndex& index) const;
 
@@ -57,6 +60,7 @@ private:
     ModelTree& tree_;
     Item top_;
     QHash<const ModelObject*, Item*> items_;
+    QHash<const ModelObject*, QColor> backgrounds_;
 };
 
 } // namespace orbel

@@ -31,6 +31,13 @@ QString HookRenameAllCaption() {
     return gModelHooks().renameAllCaption ? gModelHooks().renameAllCaption()
                                           : QStringLiteral("Rename all Objects");
 }
+PositionIdsOff::PositionIdsOff() : wasOn_(HookShowPositionIds()) {
+    if (wasOn_) HookSetShowPositionIds(false);
+}
+PositionIdsOff::~PositionIdsOff() {
+    if (wasOn_) HookSetShowPositionIds(true);
+}
+
 void HookSetBusy(bool busy) {
     if (gModelHooks().setBusy) gModelHooks().setBusy(busy);
 }

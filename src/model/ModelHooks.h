@@ -49,6 +49,18 @@ void HookSetShowPositionIds(bool on);
 bool HookRenameAfterChanges();
 QString HookRenameAllCaption();
 void HookSetBusy(bool busy);
+// Takes the position IDs off the names for its lifetime when the tree shows them, and puts
+// them back afterwards (writers and renamers read the names without IDs).
+class PositionIdsOff {
+public:
+    PositionIdsOff();
+    ~PositionIdsOff();
+    PositionIdsOff(const PositionIdsOff&) = delete;
+    PositionIdsOff& operator=(const PositionIdsOff&) = delete;
+
+private:
+    bool wasOn_;
+};
 // Default: the program's numeric input (whole numbers); nullopt when nothing is entered.
 std::optional<double> HookInputNumericValue(const QString& title, const QString& text, double min, double max,
                                             double proposed, double step);

@@ -348,7 +348,7 @@ QString GetInstallationString(bool writeObjectRecords) {
     ModelObject* root = gNodes().Root();
     if (!root) return {};
     // Node texts are written without position IDs.
-    if (HookShowPositionIds()) HookSetShowPositionIds(false);
+    const PositionIdsOff idsOff;
     BusyScope busy;
     gPendingError.clear();
     gFailedRecord.clear();
@@ -443,7 +443,7 @@ bool SaveEquipment(bool saveAsNew, bool lock, bool unused) {
         }
         WriteTextFile(path, text + kCrLf + trailer);
     } catch (const OrbelError& e) {
-        MsgBox(QString::fromStdString(e.what()) + kCrLf + path, MsgButtons::OK, MsgIcon::Exclamation);
+        MsgBox(QString::fromStdString(e.what()), MsgButtons::OK, MsgIcon::Exclamation); // names the file
         return false;
     }
     gProjectLocked = kFalse;

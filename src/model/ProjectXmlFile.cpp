@@ -356,7 +356,7 @@ QString GetInstallationXML(bool writeObjectRecords, bool locked) {
     ModelObject* root = gNodes().Root();
     if (!root) return {};
     // Node texts are written without position IDs.
-    if (HookShowPositionIds()) HookSetShowPositionIds(false);
+    const PositionIdsOff idsOff;
     BusyScope busy;
     gXmlPendingError.clear();
     _xmlNode* docRoot = XmlRoot(NewProcessDocument());

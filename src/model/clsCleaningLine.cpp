@@ -7,6 +7,7 @@
 #include "model/clsInstallation.h"
 #include "model/clsModule.h"
 #include "model/clsPosition.h"
+#include "model/PositionIds.h"
 #include "shell/Translate.h"
 
 namespace orbel {
@@ -56,6 +57,14 @@ void clsCleaningLine::RenameAllModules() {
     }
 }
 
+namespace {
+QString ShownId(const clsPosition* p) {
+    if (p->ID.isEmpty()) return {};
+    const QChar shown = gPositionIdDictionaries.Shown(p->ID.at(0));
+    return shown.isNull() ? p->ID : QString(shown);
+}
+} // namespace
+
 void clsCleaningLine::RenameAllPositions(clsPosition* start, bool includeFollowing, bool rename) {
     const QString chainType = QStringLiteral("Chain");
     // Chain numbers.
@@ -103,7 +112,7 @@ void clsCleaningLine::RenameAllPositions(clsPosition* start, bool includeFollowi
             // The user's name: the present text without the number it had and the blank
             // after it, and without an ID prefix ("C: ") written while IDs were shown.
             QString text = p->Text();
-            const QString idPrefix = p->ID + QStringLiteral(": ");
+            const QString idPrefix = ShownId(p) + QStringLiteral(": ");
             if (!p->ID.isEmpty() && text.startsWith(idPrefix)) text = text.mid(idPrefix.size());
             if (!before.isEmpty() && text.startsWith(before)) {
                 text = text.mid(before.size());
@@ -111,7 +120,8 @@ void clsCleaningLine::RenameAllPositions(clsPosition* start, bool includeFollowi
             }
             name = text;
         }
-        QString nodeText = showIds ? p->ID + QStringLiteral(": ") : QString();
+        // The prefix is the ID the user reads, as the tree option writes it.
+        QString nodeText = showIds ? ShownId(p) + QStringLiteral(": ") : QString();
         if (!p->Enumerator.isEmpty()) nodeText += p->Enumerator + ' ';
         nodeText += name;
         if (!start || p->LineIndex == startIndex || (includeFollowing && p->LineIndex > startIndex)) {

@@ -7,6 +7,7 @@
 #include "model/ModelObject.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 namespace orbel {

@@ -37,7 +37,6 @@ void SetDesktopLauncher(DesktopLauncher* launcher) {
 
 int DesktopOpen(const QString& operation, const QString& file, const QString& parameters,
                 const QString& folder) {
-    (void)operation;
     if (file.isEmpty()) return ShellCode::FileNotFound;
     if (IsAddress(file)) {
         QUrl url(file);
@@ -49,7 +48,11 @@ int DesktopOpen(const QString& operation, const QString& file, const QString& pa
     if (!info.exists())
         return QFileInfo(info.absolutePath()).isDir() ? ShellCode::FileNotFound : ShellCode::PathNotFound;
     if (!info.isReadable()) return ShellCode::AccessDenied;
-    if (info.isFile() && info.isExecutable()) {
+    // Only the operation "run" starts a program; every other one hands the file to the
+    // desktop's opener, whatever its permission bits (a help page or a capture copied from
+    // a removable disk may carry the execute bit).
+    if (operation.compare(QLatin1String("run"), Qt::CaseInsensitive) == 0) {
+        if (!info.isFile() || !info.isExecutable()) return ShellCode::AccessDenied;
         QString workDir = folder.isEmpty() ? info.absolutePath() : folder;
         return gDesktopLauncher().StartProgram(info.absoluteFilePath(), QProcess::splitCommand(parameters),
                                                workDir)

@@ -1,7 +1,7 @@
 #pragma once
 // Opening a document, folder, web address or program through the desktop: documents and
-// addresses go to the desktop's default application (QDesktopServices); a program file is
-// started directly with its arguments split like a command line but never passed through
+// addresses go to the desktop's default application (QDesktopServices); a program file, when
+// asked to run, is started directly with its arguments split like a command line but never passed through
 // a shell, so no text can run a command of its own. The result is a code in the classic
 // shell-execute form: above 32 on success, else the failure's code.
 
@@ -31,8 +31,9 @@ public:
 DesktopLauncher& gDesktopLauncher();
 void SetDesktopLauncher(DesktopLauncher* launcher); // nullptr restores the desktop's own
 
-// operation: "open", "explore", "edit", "print" ... (the desktop decides what opening
-// means; every operation opens). file: a path (relative to folder when not absolute) or
+// operation: "run" starts the file as a program with the parameters; every other one
+// ("open", "explore", "edit", "print" ...) hands it to the desktop, which decides what
+// opening means, so a document is never run. file: a path (relative to folder when not absolute) or
 // an address such as "https://..." or "mailto:...". parameters: arguments for a program.
 int DesktopOpen(const QString& operation, const QString& file, const QString& parameters,
                 const QString& folder);

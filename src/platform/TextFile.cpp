@@ -68,24 +68,28 @@ QString ReadTextFile(const QString& path) {
     return text;
 }
 
+// The message names the file once: the reason without the path (or the path of its
+// temporary copy) that the file classes put into their error texts.
+static QString WithoutPath(QString reason, const QString& path) {
+    reason.replace(path + QStringLiteral(".tmp"), QString());
+    reason.replace(path, QString());
+    return reason.simplified();
+}
+
 void WriteBinaryFile(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
     // A read-only file or folder is honoured even for a privileged user: a locked
     // project file is read-only and must never be replaced behind the user's back.
     QFileInfo info(path);
     if (info.exists() && !(info.permissions() & QFile::WriteOwner))
-        throw OrbelError(QStringLiteral("Cannot write file ") + path +
-                         QStringLiteral(": the file is read-only"));
+        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": the file is read-only"));
     QFileInfo folder(info.absolutePath());
     if (folder.exists() && !(folder.permissions() & QFile::WriteOwner))
-        throw OrbelError(QStringLiteral("Cannot write file ") + path +
-                         QStringLiteral(": the folder is read-only"));
+        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": the folder is read-only"));
     if (!f.open(QIODevice::WriteOnly))
-        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": ") +
-                         f.errorString());
+        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": ") + WithoutPath(f.errorString(), path));
     if (f.write(bytes) != bytes.size() || !f.commit())
-        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": ") +
-                         f.errorString());
+        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": ") + WithoutPath(f.errorString(), path));
 }
 
 void WriteTextFile(const QString& path, const QString& text) {

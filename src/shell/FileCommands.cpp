@@ -23,6 +23,7 @@
 #include "shell/VersionText.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 namespace orbel {
@@ -180,7 +181,10 @@ QString FileCommands::AskOpenFileName(bool showDialog) {
     request.mode = FileDialogMode::Open;
     request.title = Translate(QStringLiteral("Open Orbel Project File"));
     request.filter = ProjectFileFilter(true);
-    request.filterIndex = 1;
+    // Without a project of its own the dialog shows the text projects (the shipped sample is
+    // one); the XML filter first in the list would hide them. A current project's file
+    // selects the filter of its own type.
+    request.filterIndex = gXmlEnabled ? 2 : 1;
     request.initialDir = InstallationsFolder();
     QString start = request.initialDir;
     if (QFileInfo(gProjectFile).isFile()) {
@@ -214,6 +218,7 @@ void FileCommands::OpenFile(QString& path) {
 
     if (path.isEmpty()) path = AskOpenFileName();
     if (path.isEmpty()) return finish();
+    if (!QDir::isAbsolutePath(path)) path = QDir::cleanPath(QDir::current().absoluteFilePath(path));
     if (!QFileInfo(path).isFile()) {
         path = AskOpenFileName();
         if (path.isEmpty()) return;
@@ -320,7 +325,12 @@ void FileCommands::OpenFile(QString& path) {
                     MsgBox(Translate(QStringLiteral("Could not find database")) + kCrLf +
                                Translate(QStringLiteral("Will create new database")),
                            MsgButtons::OK, MsgIcon::Information, databasePath);
-                CreateProjectDatabase(gProjectFile);
+                // A folder the user may not write to leaves no database: said, not passed over.
+                if (!CreateProjectDatabase(gProjectFile) && !gValidationRunning)
+                    MsgBox(Translate(QStringLiteral("The database could not be created.")) + kCrLf +
+                               databasePath + kCrLf + kCrLf +
+                               Translate(QStringLiteral("Nothing will be written to the database from this session.")),
+                           MsgButtons::OK, MsgIcon::Exclamation);
             }
         }
     }

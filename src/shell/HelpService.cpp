@@ -218,6 +218,7 @@ int CopyHelpImages(const QString& sourceFolder, const QString& destinationFolder
         QFile::copy(f.absoluteFilePath(), target);
     }
     show(progress + QStringLiteral("100 % "));
+    show(QString()); // the panel is free again once the copy is done
     gPrompter().EndWait();
     return count;
 }

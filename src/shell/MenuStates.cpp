@@ -273,7 +273,7 @@ FrameState EnableControls(const FrameInputs& in, const MenuArrays& arrays) {
     set.Vis("mnuRegisterActivation", in.selection && in.selection->className == "Accessory");
     if (in.selection && in.selection->className == "Accessory")
         set.Chk("mnuRegisterActivation", in.selection->reportValues);
-    set.En("mnuMaxBaskets", (supPlus || S) && in.maxBasketsEnabledBefore);
+    set.En("mnuMaxBaskets", supPlus || S);
     set.EnAll({"mnuMaintenance", "mnuIntervention"}, true);
     const bool display = supPlus || S;
     set.EnAll({"mnuIndDisplay", "mnuFront", "mnuBack", "mnuVisible", "mnuTransp", "mnuBorder", "mnuFixed",

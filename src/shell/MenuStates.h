@@ -75,7 +75,6 @@ struct FrameInputs {
     bool basketsDatabaseOpen = false;
     bool instrumentsPanelInset = false;
     bool acceptMoreThanOneBasket = false; // check mark of that menu
-    bool maxBasketsEnabledBefore = true;
     QString operatorName;
     std::vector<RobotInfo> robots; // in numbering order; R = size
     std::optional<SelectedObject> selection;

@@ -38,11 +38,11 @@ QString BuildPositionIdsText(const PositionIdAlphabets& ids) {
         QStringLiteral("The following lines are best read with Courier New, Size 10:"),
         QStringLiteral("Short sequence, before version 3.2.8, June 2006, allows 65 positions:"),
         QStringLiteral("Internal: ") + ids.shortSequence,
-        QStringLiteral("Friendly: ") + Friendly(ids.shortSequence, ids.shownId),
+        QStringLiteral("Friendly: ") + (ids.shortFriendly.isEmpty() ? Friendly(ids.shortSequence, ids.shownId) : ids.shortFriendly),
         QString(),
         QStringLiteral("Long sequence, allows 120 positions:"),
         QStringLiteral("Internal: ") + ids.longSequence,
-        QStringLiteral("Friendly: ") + Friendly(ids.longSequence, ids.shownId),
+        QStringLiteral("Friendly: ") + (ids.longFriendly.isEmpty() ? Friendly(ids.longSequence, ids.shownId) : ids.longFriendly),
         QString(),
         QString(),
         QStringLiteral(

@@ -12,6 +12,8 @@ struct PositionIdAlphabets {
     QString shortSequence;                 // the 65 IDs of the short alphabet
     QString longSequence;                  // the 120 IDs of the long alphabet
     std::function<QString(QChar)> shownId; // the friendly form of an ID
+    // The friendly forms of the whole sequences; when given they are used instead of shownId.
+    QString shortFriendly, longFriendly;
 };
 
 QString BuildPositionIdsText(const PositionIdAlphabets& ids);

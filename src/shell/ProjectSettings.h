@@ -78,6 +78,10 @@ inline std::function<QString()> gCurrentLanguage;
 inline std::function<void(const QString&)> gChangeLanguage;
 // Called whenever the backup switch was applied (the main window's backup timer).
 inline std::function<void(bool)> gBackupTimerEnabled;
+// The main window's caption, after "Show complete path in Title" was edited.
+inline std::function<void()> gSettingsRefreshCaption;
+// The main graphic's position-ID marks, after "Mark Positions with ID" was shown.
+inline std::function<void()> gMarkIDsOnPositions;
 
 // The block text between "[Settings]" and "[Settings]END": every line introduced by CR LF.
 QString GetSettingsBlock();

@@ -116,8 +116,8 @@ const std::vector<WindowRows>& Table() {
           "mnuCode C K",      "mnuMov.0 C F",         "mnuMov.1 C U",    "mnuMov.2 C D",
           "mnuMov.3 C L",     "mnuDesc C E",          "mnuOpt.4 C I",    "mnuOpt.5 C B",
           "mnuRefresh C M",   "mnuWhole C F9",        "mnuCapture - F9", "mnuuRenameDescendants C P",
-          "mnuRenameAll C R", "mnuSimulate C INSERT", "mnuWhat - F1",    "mnuDenominations - F2",
-          "mnuSymbols - F3",  "mnuShortcuts - F4"}},
+          "mnuRenameAll C R", "mnuSimulate C INSERT", "mnuWhat - F1",    "mnuID - F2"      ,
+          "mnuSymbols - F3",  "mnuAdder - F4"    }},
         {"frmUnits", {"mnuWhole C F9", "mnuCapture - F9"}},
         {"frmVisits", {"mnuSave C A", "mnuFont C F", "mnuWhole C F9", "mnuCapture - F9"}},
     };

@@ -288,7 +288,9 @@ QString StartUp::ProjectPathFromCommandLine() const {
     QString line = arguments_.join(' ');
     if (line.isEmpty()) return gProjectFile;
     line = ReplaceAll(line, QStringLiteral("\""), QString());
-    return line;
+    // Kept absolute: the caption, the recent files and the stored last project must still
+    // name the file when the program is started from another folder.
+    return QDir::isAbsolutePath(line) ? line : QDir::cleanPath(QDir::current().absoluteFilePath(line));
 }
 
 void StartUp::LogOperatorIn() {

@@ -16,11 +16,16 @@ struct SymbolPicture {
     QImage image;
 };
 
-// The image list, with the two sort arrows "Arrow Up" and "Arrow Down" always present.
+// The image list: the built-in symbols of every object class and state (the robots' grips,
+// the sort arrows "Arrow Up" and "Arrow Down", the coloured squares of the lists) first.
 std::vector<SymbolPicture>& gTreeImages();
+int BuiltInSymbolCount();
 // Adds or replaces the picture of a key.
 void AddSymbolPicture(const SymbolPicture& picture);
 // The icon of a key; a null icon when the key is unknown.
 QIcon SymbolIcon(const QString& key);
+// Adds every picture file of the folder behind the built-in symbols under its base name,
+// tagged "Symbol for Graphical Interface"; returns how many were added.
+int AddImagesFolderSymbols(const QString& folder);
 
 } // namespace orbel

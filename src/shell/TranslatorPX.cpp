@@ -3,6 +3,7 @@
 #include "platform/Prompter.h"
 #include "shell/Folders.h"
 #include "shell/ShellGlobals.h"
+#include "shell/Translate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -104,13 +105,22 @@ QString TranslatorPX::Translation(const QString& phrase, const QString& source, 
             const QString lang = CurrentLanguage();
             if (!st.HasField(lang)) return key;
             const QVariant v = st.Value(lang);
+            if (v.isNull() || v.toString().isEmpty()) NoteUntranslated(key, source);
             return v.isNull() ? key : v.toString();
         }
+        NoteUntranslated(key, source);
         if (writable_ && gTrapErrors == kFalse && !doNotAdd) AddPhrase(key, source);
     } catch (const DatabaseError& e) {
         Warn("lookup", e);
     }
     return key;
+}
+
+void TranslatorPX::NoteUntranslated(const QString& phrase, const QString& source) {
+    // Help titles follow the help pages, which stay English where no translated page exists.
+    if (source == kPageProjectHelp) return;
+    if (CurrentLanguage() == QLatin1String("English") || untranslated_.contains(phrase)) return;
+    untranslated_ << phrase;
 }
 
 void TranslatorPX::AddPhrase(const QString& phrase, const QString& source) {

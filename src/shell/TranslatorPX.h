@@ -42,6 +42,11 @@ public:
 
     // Phrases added in this run.
     int AddedCount() const { return added_; }
+    // Phrases looked up in a language other than English that the database does not
+    // translate (no row, or an empty field), in the order first asked; for the translators.
+    // Help titles are left out: the help stays English where no translated page exists.
+    const QStringList& Untranslated() const { return untranslated_; }
+    void ClearUntranslated() { untranslated_.clear(); }
 
 private:
     void AddPhrase(const QString& phrase, const QString& source);
@@ -53,6 +58,8 @@ private:
     QString current_ = QStringLiteral("English");
     QString default_ = QStringLiteral("English");
     int added_ = 0;
+    QStringList untranslated_;
+    void NoteUntranslated(const QString& phrase, const QString& source);
 };
 
 // The English name of a language name ("Italiano" gives "Italian"); others unchanged.

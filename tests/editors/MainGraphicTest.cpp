@@ -144,6 +144,7 @@ TEST_F(ViewsTest, ClickOnTheGraphicSelectsTheObjectInTreeAndMenus) {
     ASSERT_NE(graphic, nullptr);
     EXPECT_EQ(graphic->parentWidget()->objectName(), "picBox");
     main.show();
+    gSupervisorMode = kTrue; // the tree is an editing window, shown in Supervisor Mode
     LoadSample();
     QApplication::processEvents();
     EXPECT_TRUE(tree->isVisible()) << "an opened installation shows the tree window";

@@ -27,6 +27,7 @@ protected:
         SelectObject(nullptr);
         ClearInstallation();
         gProgrammerVersionFiles.clear();
+        gSupervisorMode = kFalse;
         QApplication::processEvents();
     }
     void LoadSample() {

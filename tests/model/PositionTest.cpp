@@ -58,10 +58,11 @@ TEST_F(PositionTest, RecordOfThirtyCodesWithLargeValuesReadsBackEveryField) {
     // Key, type, text, description, 11 control fields and 8 fields stand before it.
     ASSERT_GT(QStringList(RestOf(record).split(kEsc).mid(4 + 11 + 8)).join(kEsc).size(), 500);
 
+    p = nullptr; // the round trip removes it; only the position read back is looked at
     const QString written = RoundTrip(line);
+    // The position read back is a new object: its values come from the file alone.
     clsPosition* q = Position();
     ASSERT_TRUE(q);
-    ASSERT_NE(q, p);
     EXPECT_EQ(q->Typ(), QStringLiteral("Oven"));
     EXPECT_EQ(q->Text(), QStringLiteral("O7"));
     EXPECT_EQ(q->Description(), QStringLiteral("first line\r\nsecond line"));

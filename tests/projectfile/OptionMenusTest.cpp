@@ -7,6 +7,7 @@
 #include "model/DefaultWiring.h"
 #include "model/InstallationServices.h"
 #include "model/ProjectTextFile.h"
+#include "shell/windows/ProgramWiring.h"
 #include "shell/windows/frmMain.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@ TEST(OptionMenus, MirrorTheLoadedProjectAndToggleTheOptions) {
     gProgrammerVersionFiles = {product.Path(QStringLiteral("Codes/Ver 12.01.qvs"))};
     {
         frmMain w;
+        WireProgram(w, nullptr);
         const QString path = product.Path(QStringLiteral("Options.qvg"));
         QFile::copy(test::FixturePath(QStringLiteral("Two Robot Line.qvg")), path);
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);

@@ -252,6 +252,9 @@ protected:
             watchdog.Disarm();
             poll.stop();
             const auto fault = [&](const QString& what) { faults << state + ' ' + next + ": " + what; };
+            // An item offered to the user runs a command of its own.
+            if (next.startsWith(QStringLiteral("main:")) && !main->HasCommand(next.mid(5)))
+                fault("enabled but attached to nothing");
             for (const auto& s : answers.shown) {
                 std::fprintf(stderr, "    %s %s | %s\n",
                              s.kind == ScriptedPrompter::Shown::Message ? "msg"

@@ -102,9 +102,10 @@ TEST_F(Help, ProgressSkipsEveryTenthFileAndEndsAtOneHundred) {
     for (int i = 1; i <= 30; ++i)
         if (i % 10 != 0) want << QString("Copying Help Images... %1 % ").arg(qRound(i * 100.0 / 250.0));
     want << "Copying Help Images... 100 % ";
+    want << ""; // the panel is freed once the copy is done
     EXPECT_EQ(progress, want);
     EXPECT_EQ(progress.first(), "Copying Help Images... 0 % ");
-    EXPECT_EQ(progress[progress.size() - 2], "Copying Help Images... 12 % ");
+    EXPECT_EQ(progress[progress.size() - 3], "Copying Help Images... 12 % ");
 }
 
 TEST_F(Help, MissingOriginalFolderStillWritesTheMark) {

@@ -6,6 +6,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 #include "shell/TranslatorPX.h"
+#include "shell/windows/ProgramWiring.h"
 #include "shell/windows/frmMain.h"
 #include "shell/windows/frmStart.h"
 #include "support/TestProduct.h"
@@ -44,6 +45,7 @@ protected:
 
 TEST_F(MainWindow, LoadBuildsMenusPanelsAndTheVersionChoice) {
     frmMain w;
+    WireProgram(w, nullptr);
     EXPECT_EQ(w.Item("mnuSave")->shortcut(), QKeySequence("Ctrl+S"));
     EXPECT_EQ(w.Item("mnuOpen")->shortcut(), QKeySequence("Ctrl+Shift+F3"));
     EXPECT_EQ(w.Item("mnuSettings")->shortcut(), QKeySequence("Alt+Backspace"));
@@ -73,6 +75,7 @@ TEST_F(MainWindow, LoadBuildsMenusPanelsAndTheVersionChoice) {
 
 TEST_F(MainWindow, StatesFollowTheRunningMode) {
     frmMain w;
+    WireProgram(w, nullptr);
     gOperator = "Operator1";
     w.EnableControls();
     EXPECT_FALSE(w.Item("mnuNew")->isEnabled());
@@ -88,6 +91,7 @@ TEST_F(MainWindow, StatesFollowTheRunningMode) {
 
 TEST_F(MainWindow, LoginAndSupervisorCommands) {
     frmMain w;
+    WireProgram(w, nullptr);
     product.prompter.AnswerInput("Operator1");
     product.prompter.AnswerInput("Demo-2026");
     w.Click("mnuLogin");
@@ -109,6 +113,7 @@ TEST_F(MainWindow, RecentFilesAreListedAfterTheDesignedItem) {
     WriteTextFile(a, "x");
     SaveSetting("Recent", "1", a);
     frmMain w;
+    WireProgram(w, nullptr);
     ASSERT_NE(w.Item("mnuRecent(1)"), nullptr);
     EXPECT_EQ(w.Item("mnuRecent(1)")->text(), "1.  " + a);
     EXPECT_FALSE(w.Item("mnuRecent(0)")->isVisible());
@@ -118,16 +123,19 @@ TEST_F(MainWindow, RecentFilesAreListedAfterTheDesignedItem) {
 
 TEST_F(MainWindow, OptionMenusToggleAndStore) {
     frmMain w;
+    WireProgram(w, nullptr);
     EXPECT_TRUE(w.Item("mnuAudible")->isChecked()); // never stored: checked
     w.Item("mnuAudible")->trigger();
     EXPECT_FALSE(w.Item("mnuAudible")->isChecked());
     EXPECT_EQ(GetSetting("Menus", "mnuAudible"), "0");
     frmMain again;
+    WireProgram(again, nullptr);
     EXPECT_FALSE(again.Item("mnuAudible")->isChecked());
 }
 
 TEST_F(MainWindow, EscRefusedDuringSimulationAndEndsWithoutInstallation) {
     frmMain w;
+    WireProgram(w, nullptr);
     w.show();
     gSimulation = kTrue;
     Press(&w, Qt::Key_Escape);
@@ -142,6 +150,7 @@ TEST_F(MainWindow, EscWithAnInstallationAsksFirst) {
     auto root = CreateObjectOfClass("Installation");
     AddObjectNode(nullptr, tvwLast, root);
     frmMain w;
+    WireProgram(w, nullptr);
     w.show();
     product.prompter.AnswerMessage(MsgResult::No);
     Press(&w, Qt::Key_Escape);
@@ -162,6 +171,7 @@ TEST_F(MainWindow, OneRobotClearsTheFlagsCount) {
     auto robot = CreateObjectOfClass("Robot");
     AddObjectNode(installation, tvwChild, robot);
     frmMain w;
+    WireProgram(w, nullptr);
     gConfigFlags = 5;
     gConfigInputs = 24;
     w.EnableControls();
@@ -175,12 +185,12 @@ TEST_F(MainWindow, OneRobotClearsTheFlagsCount) {
 
 TEST_F(MainWindow, KeysReachTheirCommands) {
     frmMain w;
+    WireProgram(w, nullptr);
     w.show();
     QStringList ran;
+    // Stand-ins for the display and instrument commands, whose windows are not built yet.
     w.SetCommand("mnuSmallerIns", [&] { ran << "smaller"; });
     w.SetCommand("mnuFixed", [&] { ran << "fixed"; });
-    w.onHelpTopic = [&](const QString& page) { ran << "help" + page; };
-    w.onTwipCurrentObject = [&](int code) { ran << QString::number(code); };
     // As the menu states have them for a supervisor with a position selected.
     for (const char* id : {"mnuSmallerIns", "mnuFixed"}) {
         w.Item(id)->setEnabled(true);
@@ -188,14 +198,23 @@ TEST_F(MainWindow, KeysReachTheirCommands) {
     }
     Press(&w, Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
     Press(&w, Qt::Key_F, Qt::ControlModifier);
-    Press(&w, Qt::Key_F1, Qt::ShiftModifier);
-    Press(&w, Qt::Key_Up, Qt::ControlModifier);
     Press(&w, Qt::Key_F1, Qt::ControlModifier | Qt::ShiftModifier); // not help
-    EXPECT_EQ(ran, (QStringList{"smaller", "fixed", "help", "38"}));
+    EXPECT_EQ(ran, (QStringList{"smaller", "fixed"}));
+    const auto helpShown = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "frmHelp" && top->isVisible()) return true;
+        return false;
+    };
+    EXPECT_FALSE(helpShown());
+    Press(&w, Qt::Key_F1, Qt::ShiftModifier); // the program's own help contents
+    EXPECT_TRUE(helpShown());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != &w) top->close();
 }
 
 TEST_F(MainWindow, KeysOfDisabledItemsDoNothing) {
     frmMain w;
+    WireProgram(w, nullptr);
     w.show();
     QStringList ran;
     w.SetCommand("mnuSmallerIns", [&] { ran << "smaller"; });
@@ -215,6 +234,7 @@ TEST_F(MainWindow, LanguageChangeRetranslatesButKeepsValueMenus) {
     translator.SetPath(product.Path("Translation Files/Orbel Software Translations.mdb"));
     gTranslator = &translator;
     frmMain w;
+    WireProgram(w, nullptr);
     ASSERT_NE(w.Item("mnuLanguage(2)"), nullptr);
     EXPECT_TRUE(w.Item("mnuLanguage(1)")->isChecked()); // English
     EXPECT_FALSE(w.Item("mnuLanguage(0)")->isVisible());

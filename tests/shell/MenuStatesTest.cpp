@@ -19,6 +19,14 @@ FrameInputs Installation(int robots) {
     return in;
 }
 
+SelectedObject Selected(const char* cls, const char* type) {
+    SelectedObject o;
+    o.className = cls;
+    o.type = type;
+    o.nodeText = "Object 1";
+    return o;
+}
+
 // One running mode and the items whose enabled state it decides.
 struct ModeCase {
     const char* name;
@@ -125,6 +133,21 @@ std::vector<ModeCase> ModeCases() {
     FrameInputs two = Installation(2);
     two.supervisor = true;
     cases.push_back({"TwoRobots", two, {{"mnuCo", true}, {"mnuCF", true}}});
+    // "Maximum Baskets" of a position that takes more than one basket: the supervisor's.
+    FrameInputs moreOp = Installation(2);
+    moreOp.acceptMoreThanOneBasket = true;
+    moreOp.selection = Selected("Position", "Tank");
+    cases.push_back({"OperatorPositionOfSeveralBaskets", moreOp, {{"mnuMaxBaskets", false}}});
+    FrameInputs moreSup = moreOp;
+    moreSup.supervisor = true;
+    cases.push_back({"SupervisorPositionOfSeveralBaskets", moreSup, {{"mnuMaxBaskets", true}}});
+    FrameInputs oven = moreSup;
+    oven.acceptMoreThanOneBasket = false;
+    oven.selection = Selected("Position", "Oven");
+    cases.push_back({"SupervisorOven", oven, {{"mnuMaxBaskets", true}}});
+    FrameInputs single = moreSup;
+    single.acceptMoreThanOneBasket = false;
+    cases.push_back({"SupervisorPositionOfOneBasket", single, {{"mnuMaxBaskets", false}}});
     return cases;
 }
 
@@ -227,13 +250,6 @@ TEST(MenuStates, TimeMenusFollowTheAccessoriesOnlyWithAnInstallation) {
     EXPECT_EQ(EnableControls(in).items.count("mnuLidsResponseTime"), 0u);
 }
 
-SelectedObject Selected(const char* cls, const char* type) {
-    SelectedObject o;
-    o.className = cls;
-    o.type = type;
-    o.nodeText = "Object 1";
-    return o;
-}
 
 TEST(MenuStates, SelectingALampInSupervisorMode) {
     FrameInputs in = Installation(2);

@@ -85,7 +85,7 @@ TEST_F(ShellOpen, MissingFileShowsTheTextTheFileAndNotTranslated) {
     EXPECT_TRUE(launcher.urls.isEmpty());
 }
 
-TEST_F(ShellOpen, DocumentsGoToTheDesktopAndProgramsStartWithoutAShell) {
+TEST_F(ShellOpen, DocumentsGoToTheDesktopAndOnlyRunStartsAProgramWithoutAShell) {
     QString page = product.Path("Page 1.htm");
     QFile(page).open(QIODevice::WriteOnly);
     EXPECT_GT(*OpenWithShell("open", "Page 1.htm", {}, product.ProductFolder()), 32);
@@ -98,7 +98,13 @@ TEST_F(ShellOpen, DocumentsGoToTheDesktopAndProgramsStartWithoutAShell) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    EXPECT_GT(*OpenWithShell("open", tool, "\"a b\" c; rm -rf /tmp/x $(id)"), 32);
+    // Opening a file with the execute bit hands it to the desktop's opener like any document.
+    EXPECT_GT(*OpenWithShell("open", tool), 32);
+    EXPECT_TRUE(launcher.programs.isEmpty());
+    EXPECT_EQ(launcher.urls.last(), QUrl::fromLocalFile(tool));
+    // Only running starts it, and a document cannot be run.
+    EXPECT_EQ(*OpenWithShell("run", page), 5);
+    EXPECT_GT(*OpenWithShell("run", tool, "\"a b\" c; rm -rf /tmp/x $(id)"), 32);
     EXPECT_EQ(launcher.programs, QStringList{tool});
     EXPECT_EQ(launcher.args, (QStringList{"a b", "c;", "rm", "-rf", "/tmp/x", "$(id)"}))
         << "parameters are plain arguments, never a shell command line";

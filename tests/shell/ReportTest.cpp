@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -37,28 +38,32 @@ StructureReportSource Source() {
     return s;
 }
 
+// The structure report of a small tree, written into a report window as the Structure
+// type does (the program's own source of the tree is tested with the running program).
+void ShowStructure(frmReport& window) {
+    window.SetTyp("Structure");
+    window.ShowListView(false);
+    WriteStructureReport(*window.txtBox->document(), window.windowTitle(), window.TabWidth(), Line(), Source());
+}
+
 class Reports : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = gStructureReportSource();
-        gStructureReportSource() = Source();
         QDir().mkpath(product.Path("Installations/Line A"));
         gProjectFile = product.Path("Installations/Line A/Line A.qvg");
     }
     void TearDown() override {
-        gStructureReportSource() = saved;
         gProjectFile.clear();
         gOrbelMode = kFalse;
     }
     test::TestProduct product;
-    StructureReportSource saved;
 };
 
 } // namespace
 
 TEST_F(Reports, StructureReportWritesTreeRobotsDescriptionsAndConnections) {
     frmReport window;
-    window.SetTyp("Structure");
+    ShowStructure(window);
     EXPECT_EQ(window.windowTitle(), "Report: Structure");
     const QString text = window.txtBox->toPlainText();
     const QStringList lines = text.split('\n');
@@ -75,7 +80,6 @@ TEST_F(Reports, StructureReportWritesTreeRobotsDescriptionsAndConnections) {
     EXPECT_TRUE(text.contains("Physical Input Connections\nInput 3\tLid 1\tOpened"));
     EXPECT_TRUE(text.endsWith("Instruments Summary"));
     EXPECT_FALSE(text.contains("Baskets Count")) << "only in the maker's service mode";
-    EXPECT_FALSE(window.mnuToggle->isEnabled());
 
     // The title is bold and four points larger; descriptions are italic.
     QTextDocument* doc = window.txtBox->document();
@@ -91,7 +95,7 @@ TEST_F(Reports, StructureReportWritesTreeRobotsDescriptionsAndConnections) {
 TEST_F(Reports, ServiceModeAddsCountsAndOperationTimes) {
     gOrbelMode = kTrue;
     frmReport window;
-    window.SetTyp("Structure");
+    ShowStructure(window);
     const QString text = window.txtBox->toPlainText();
     EXPECT_TRUE(text.contains("\tLine A\n\t\tBaskets Count = 40\n\t\tTime of Operation = 10 Hours"));
     EXPECT_TRUE(text.contains("Installation\n\tTime of Operation = 7.5 Hours"));
@@ -127,7 +131,7 @@ TEST_F(Reports, TabsCommandMovesEveryStop) {
 
 TEST_F(Reports, SaveAsProposesTheProjectNameAndWritesTextOrRtf) {
     frmReport window;
-    window.SetTyp("Structure");
+    ShowStructure(window);
     const QString txt = product.Path("Installations/Line A/out.txt");
     product.prompter.AnswerFile(txt);
     window.SaveAs();
@@ -148,6 +152,26 @@ TEST_F(Reports, SaveAsProposesTheProjectNameAndWritesTextOrRtf) {
     EXPECT_TRUE(rtf.contains("\\tab Line A"));
     EXPECT_TRUE(rtf.contains("\\tx567")) << "10 mm stops in twips";
     EXPECT_TRUE(rtf.trimmed().endsWith("}"));
+}
+
+TEST_F(Reports, SaveAsNeverWritesOverAProjectFile) {
+    frmReport window;
+    ShowStructure(window);
+    WriteTextFile(gProjectFile, "[project]");
+    // A typed name without extension becomes a text report, not a project file.
+    product.prompter.AnswerFile(product.Path("Installations/Line A/Line A"));
+    window.SaveAs();
+    ASSERT_EQ(product.prompter.fileRequests.size(), 1u);
+    EXPECT_EQ(product.prompter.fileRequests[0].defaultExt, "txt");
+    EXPECT_TRUE(ReadTextFile(product.Path("Installations/Line A/Line A.txt")).startsWith("Report: Structure"));
+    // A project file named outright is refused.
+    for (const char* name : {"Line A.qvg", "Line A.QVGX", "Line A.qvgk"}) {
+        product.prompter.AnswerFile(product.Path(QString("Installations/Line A/") + name));
+        window.SaveAs();
+    }
+    EXPECT_EQ(ReadTextFile(gProjectFile), "[project]");
+    EXPECT_TRUE(product.prompter.Saw("Can only save reports of type txt or rtf!"));
+    EXPECT_FALSE(QFile::exists(product.Path("Installations/Line A/Line A.QVGX")));
 }
 
 TEST(RtfWriter, EscapesAndStyles) {

@@ -65,10 +65,11 @@ TEST(Disappeared, CancelMovesNothingAndOkBringsWindowsBack) {
     near.setGeometry(-1000 / 15, 60, 6000 / 15, 200);
     near.show();
 
-    const int farX = far.x(), nearX = near.x();
+    // Inner positions: the rescue places what the window shows, not its frame.
+    const int farX = far.geometry().x(), nearX = near.geometry().x();
     product.prompter.AnswerMessage(MsgResult::Cancel);
     mnuDisappeared_Click("Did one or several windows disappear?");
-    EXPECT_EQ(far.x(), farX);
+    EXPECT_EQ(far.geometry().x(), farX);
     ASSERT_EQ(product.prompter.shown.size(), 1u);
     EXPECT_TRUE(product.prompter.shown[0].text.startsWith(
         "If you work with dual screens or have made any resolution changes on your display, some windows can "
@@ -77,8 +78,8 @@ TEST(Disappeared, CancelMovesNothingAndOkBringsWindowsBack) {
 
     product.prompter.AnswerMessage(MsgResult::OK);
     mnuDisappeared_Click("Did one or several windows disappear?");
-    EXPECT_EQ(far.x(), 0);
-    EXPECT_EQ(near.x(), nearX) << "less than a third off the edge stays";
+    EXPECT_EQ(far.geometry().x(), 0);
+    EXPECT_EQ(near.geometry().x(), nearX) << "less than a third off the edge stays";
 }
 
 TEST(ShowAllShortcuts, WithoutAnInstallationDoesNothing) {

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -354,3 +355,18 @@ TEST_F(MasterDatabaseTest, NoPasswordGivenEndsTheStart) {
 }
 
 } // namespace
+
+// A project named relative to the folder the program starts in is kept by its full path.
+TEST(StartUpCommandLine, ARelativeProjectPathBecomesAbsolute) {
+    StartUpHooks hooks;
+    const QString here = QDir::currentPath();
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    const QString relative = StartUp(hooks, {"Installations/Sample", "Line.qvg"}).ProjectPathFromCommandLine();
+    const QString quoted = StartUp(hooks, {"\"../x/Line.qvg\""}).ProjectPathFromCommandLine();
+    const QString absolute = StartUp(hooks, {"/p/Line.qvg"}).ProjectPathFromCommandLine();
+    QDir::setCurrent(here);
+    EXPECT_EQ(relative, QDir(folder.path()).absoluteFilePath("Installations/Sample Line.qvg"));
+    EXPECT_EQ(quoted, QDir::cleanPath(folder.path() + "/../x/Line.qvg"));
+    EXPECT_EQ(absolute, "/p/Line.qvg");
+}

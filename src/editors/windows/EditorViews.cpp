@@ -9,6 +9,7 @@
 #include "model/ProjectTextFile.h"
 #include "platform/ErrorGuard.h"
 #include "shell/FileCommands.h"
+#include "shell/ShellGlobals.h"
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/frmMain.h"
 
@@ -43,7 +44,8 @@ public:
     }
 
     void ShowTree() {
-        if (!tree_ || gNodes().Count() == 0) return;
+        // The tree is an editing window: shown in Supervisor Mode only, as the file commands do.
+        if (!tree_ || gNodes().Count() == 0 || !gSupervisorMode) return;
         tree_->show();
         tree_->raise();
         tree_->TreeCaption(gNodes().Root());

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,9 +16,21 @@ QString QtFilterFromClassic(const QString& classic, int index, QString* selected
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(';', ' ');
-        QString name = parts[i];
-        QString entry = name.contains('(') ? name.left(name.indexOf('(')).trimmed() + " (" + patterns + ")"
-                                           : name + " (" + patterns + ")";
+        // The description is what is no pattern: "Projects (*.qvg)" and "*.qvg (Projects)"
+        // both describe their patterns as "Projects".
+        const QString name = parts[i].trimmed();
+        QString description = name;
+        const qsizetype open = name.indexOf('('), close = name.lastIndexOf(')');
+        if (open >= 0 && close > open) {
+            const QString inner = name.mid(open + 1, close - open - 1).trimmed();
+            const QString outer = (name.left(open) + name.mid(close + 1)).trimmed();
+            if (inner.contains('*'))
+                description = outer;
+            else if (outer.isEmpty() || outer.contains('*'))
+                description = inner;
+        }
+        if (description.isEmpty()) description = patterns;
+        const QString entry = description + " (" + patterns + ")";
         out << entry;
         if (selected && i / 2 + 1 == index) *selected = entry;
     }
@@ -75,6 +88,16 @@ std::optional<QString> QtPrompter::Input(const InputRequest& r) {
 QString QtPrompter::FileDialog(const FileDialogRequest& r) {
     QString selected;
     QString filter = QtFilterFromClassic(r.filter, r.filterIndex, &selected);
+    // A proposed file keeps its own type: the filter that lists its extension is chosen, so
+    // the dialog neither renames it nor hides it.
+    const QString suffix = QFileInfo(r.fileName).suffix();
+    if (!suffix.isEmpty())
+        for (const QString& entry : filter.split(QStringLiteral(";;")))
+            if (entry.contains(QStringLiteral("*.") + suffix + ')', Qt::CaseInsensitive) ||
+                entry.contains(QStringLiteral("*.") + suffix + ' ', Qt::CaseInsensitive)) {
+                selected = entry;
+                break;
+            }
     QString start = r.initialDir;
     if (!r.fileName.isEmpty()) start = r.initialDir.isEmpty() ? r.fileName : r.initialDir + '/' + r.fileName;
     QFileDialog::Options opts;
@@ -84,9 +107,16 @@ QString QtPrompter::FileDialog(const FileDialogRequest& r) {
     case FileDialogMode::Open: return QFileDialog::getOpenFileName(parent, r.title, start, filter, &selected, opts);
     case FileDialogMode::Folder: return QFileDialog::getExistingDirectory(parent, r.title, start);
     case FileDialogMode::Save: {
-        QString path = QFileDialog::getSaveFileName(parent, r.title, start, filter, &selected, opts);
-        if (!path.isEmpty() && !r.defaultExt.isEmpty() && QFileInfo(path).suffix().isEmpty())
-            path += '.' + r.defaultExt;
+        // The dialog adds the default extension before it asks about replacing a file.
+        QFileDialog dialog(parent, r.title, start, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOptions(opts);
+        dialog.setDefaultSuffix(r.defaultExt);
+        dialog.selectNameFilter(selected);
+        if (!r.fileName.isEmpty()) dialog.selectFile(start);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+        QString path = dialog.selectedFiles().constFirst();
+        if (!r.defaultExt.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += '.' + r.defaultExt;
         return path;
     }
     }

@@ -4,6 +4,7 @@
 #include "platform/Scheduler.h"
 #include "shell/CaptureService.h"
 #include "shell/Translate.h"
+#include "shell/windows/TranslateForm.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -73,11 +74,14 @@ std::function<bool(QPrinter&)>& PrinterChooser() {
 CaptureActions AddCaptureMenu(QMainWindow* window) {
     QMenu* tools = window->menuBar()->addMenu(Translate(QStringLiteral("Tools")));
     tools->setObjectName(QStringLiteral("mnuTools"));
+    SetTag(tools->menuAction(), QStringLiteral("Tools"));
     CaptureActions a{};
     a.whole = tools->addAction(Translate(QStringLiteral("Print/Save Whole Screen")));
     a.whole->setObjectName(QStringLiteral("mnuWhole"));
+    SetTag(a.whole, QStringLiteral("Print/Save Whole Screen"));
     a.capture = tools->addAction(Translate(QStringLiteral("Print/Save Active Screen")));
     a.capture->setObjectName(QStringLiteral("mnuCapture"));
+    SetTag(a.capture, QStringLiteral("Print/Save Active Screen"));
     QObject::connect(a.whole, &QAction::triggered, window, [] { CaptureForm(nullptr); });
     QObject::connect(a.capture, &QAction::triggered, window, [window] { CaptureForm(window); });
     return a;

@@ -18,6 +18,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
+#include <algorithm>
 #include <QShortcut>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -36,11 +37,36 @@ QSize ScreenTwips(QWidget* window) {
     return {PixelsToTwips(r.width()), PixelsToTwips(r.height())};
 }
 
-// The outer position (what move() sets) and the inner size (what resize() sets), so that a
-// saved placement restores exactly.
+// The inner geometry, stored and restored alike: the frame is known only once a window is
+// shown, so a frame position saved and restored before the show would creep up by the
+// title bar at every opening.
 Placement PlacementOf(QWidget* w) {
-    return {PixelsToTwips(w->x()), PixelsToTwips(w->y()), PixelsToTwips(w->width()),
-            PixelsToTwips(w->height())};
+    const QRect g = w->geometry();
+    return {PixelsToTwips(g.x()), PixelsToTwips(g.y()), PixelsToTwips(g.width()), PixelsToTwips(g.height())};
+}
+
+// The window wholly on its screen's available area (title bar room left above), shrunk
+// when it is larger than that area.
+void FitOnScreen(QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    constexpr int kTitleBar = 32;
+    const QRect area = screen->availableGeometry().adjusted(0, kTitleBar, 0, 0);
+    QRect g = window->geometry();
+    g.setWidth(std::min(g.width(), area.width()));
+    g.setHeight(std::min(g.height(), area.height()));
+    if (g.right() > area.right()) g.moveRight(area.right());
+    if (g.bottom() > area.bottom()) g.moveBottom(area.bottom());
+    if (g.left() < area.left()) g.moveLeft(area.left());
+    if (g.top() < area.top()) g.moveTop(area.top());
+    if (g != window->geometry()) window->setGeometry(g);
+}
+
+// Moves a window so that its inner top left is at the point (the counterpart of PlacementOf).
+void MoveInner(QWidget* w, int left, int top) {
+    QRect g = w->geometry();
+    g.moveTopLeft(QPoint(left, top));
+    w->setGeometry(g);
 }
 
 FontChoice ChoiceOf(const QFont& f) {
@@ -59,16 +85,18 @@ void RestoreFormPosition(QWidget* window, const QString& section, bool positionO
     Placement p = StoredPlacement(SectionOf(window, section), PlacementOf(window));
     const QSize screen = ScreenTwips(window);
     if (TrapErrors()) p = CorrectRestoredPlacement(p, screen.width(), screen.height());
-    window->move(TwipsToPixels(p.left), TwipsToPixels(p.top));
-    if (!positionOnly && p.width > 0 && p.height > 0)
-        window->resize(TwipsToPixels(p.width), TwipsToPixels(p.height));
+    QRect g = window->geometry();
+    g.moveTopLeft(QPoint(TwipsToPixels(p.left), TwipsToPixels(p.top)));
+    if (!positionOnly && p.width > 0 && p.height > 0) g.setSize(QSize(TwipsToPixels(p.width), TwipsToPixels(p.height)));
+    window->setGeometry(g);
+    if (window->isWindow()) FitOnScreen(window);
 }
 
 void KeepFormOnScreen(QWidget* window) {
     if (!window) return;
     const QSize screen = ScreenTwips(window);
     const Placement p = KeepPlacementOnScreen(PlacementOf(window), screen.width(), screen.height());
-    window->move(TwipsToPixels(p.left), TwipsToPixels(p.top));
+    MoveInner(window, TwipsToPixels(p.left), TwipsToPixels(p.top));
 }
 
 std::optional<QFont> ChooseFormFont(QWidget* control) {
@@ -118,10 +146,10 @@ int RescueDisappearedWindows(const QString& menuCaption) {
         const Qt::WindowStates state = w->windowState();
         if (state & (Qt::WindowMinimized | Qt::WindowMaximized)) {
             w->setWindowState(Qt::WindowNoState);
-            w->move(TwipsToPixels(after.left), TwipsToPixels(after.top));
+            MoveInner(w, TwipsToPixels(after.left), TwipsToPixels(after.top));
             w->setWindowState(state);
         } else {
-            w->move(TwipsToPixels(after.left), TwipsToPixels(after.top));
+            MoveInner(w, TwipsToPixels(after.left), TwipsToPixels(after.top));
         }
         ++moved;
     }
@@ -154,7 +182,8 @@ void AppendRichText(const QString& text, int sizeChange, bool bold, bool italic,
 }
 
 QString ShowFileDialog(const QString& mode, const QString& filter, const QString& folder,
-                       const QString& fileName, const QString& title, int* filterIndex) {
+                       const QString& fileName, const QString& title, int* filterIndex,
+                       const QString& defaultExt) {
     FileDialogRequest r;
     if (mode == QLatin1String("Open"))
         r.mode = FileDialogMode::Open;
@@ -167,10 +196,11 @@ QString ShowFileDialog(const QString& mode, const QString& filter, const QString
     r.initialDir = folder;
     r.fileName = fileName;
     r.title = title;
+    if (r.mode == FileDialogMode::Save) r.defaultExt = defaultExt;
     QString chosen = gPrompter().FileDialog(r);
     if (chosen.isEmpty()) return {};
-    if (r.mode == FileDialogMode::Save && QFileInfo(chosen).suffix().isEmpty())
-        chosen += QStringLiteral(".qvg");
+    if (r.mode == FileDialogMode::Save && QFileInfo(chosen).suffix().isEmpty() && !defaultExt.isEmpty())
+        chosen += '.' + defaultExt;
     return chosen;
 }
 

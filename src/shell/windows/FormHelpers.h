@@ -41,9 +41,11 @@ void AppendRichText(const QString& text, int sizeChange = 0, bool bold = false, 
                     const QString& fontName = {});
 
 // The file dialog in the classic form: mode "Open" or "Save", a "Name|*.ext|..." filter;
-// in Save mode a name without extension gets ".qvg". Empty when cancelled.
+// in Save mode a name without extension gets defaultExt (before the dialog asks whether to
+// replace a file, so the question names the file that would be written). Empty when cancelled.
 QString ShowFileDialog(const QString& mode, const QString& filter, const QString& folder,
-                       const QString& fileName, const QString& title, int* filterIndex = nullptr);
+                       const QString& fileName, const QString& title, int* filterIndex = nullptr,
+                       const QString& defaultExt = QStringLiteral("qvg"));
 // The colour dialog; nullopt when cancelled.
 std::optional<QColor> ChooseColor(const QColor& initial);
 

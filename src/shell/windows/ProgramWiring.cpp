@@ -3,8 +3,10 @@
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/frmPositionProperties.h"
 #include "editors/windows/GraphicsMenus.h"
+#include "editors/windows/frmConnect.h"
 #include "editors/windows/frmTree.h"
 #include "shell/windows/FileMenu.h"
+#include "shell/windows/ShellWiring.h"
 #include "shell/windows/frmMain.h"
 
 namespace orbel {
@@ -12,10 +14,20 @@ namespace orbel {
 void WireProgram(frmMain& main, frmTree* tree) {
     // Each subsystem attaches its own commands and hooks in one call of its own, in the
     // order the subsystems build on each other.
+    AttachShell(main, tree);
     AttachFileMenu(main);
     if (tree) AttachEditorViews(main, *tree);
+    if (tree) AttachTreeWindow(main, *tree);
     AttachPositionEditors(main);
     AttachGraphicsMenus(main);
+    AttachConnections(main);
+}
+
+HookList ProgramHooks(frmMain& main) {
+    // Each subsystem lists the hooks it owns in one call of its own.
+    HookList list;
+    ListShellHooks(list, main);
+    return list;
 }
 
 } // namespace orbel

@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColor>
 #include <QDate>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -110,35 +111,16 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     const bool validation =
         !gTrapErrors || QFileInfo::exists(InstallationPath() + QStringLiteral("/OrbelValidate.txt"));
     Item("mnuValidation")->setVisible(validation);
-    onHelpTopic = [](const QString& page) { ShowHelpTopic(page); };
-    InstallHelpWindows([this](const QString& text) { Panel("Source")->setText(text); });
+    myIcon_ = windowIcon();
     if (GetSetting(QStringLiteral("Options"), QStringLiteral("ShowTips"), QStringLiteral("1")).trimmed() !=
         "0")
         Guard("tips", [this] { mnuTips_Click(this); });
-
-    // What the new-installation wizard asks of the main window.
-    NewInstallationHooks& wizard = gNewInstallationHooks();
-    wizard.enableControls = [this] { EnableControls(); };
-    wizard.populateRotationTimes = [this] { EnableControls(); };
-    wizard.showProjectSettings = [this] { ShowProjectSettings(this); };
-    InstallOptionMenus(*this);
-    wizard.selectFirstProgrammerVersion = [this] {
-        for (int i = 1; QAction* a = Item(MenuArrayId("mnuUsedVersion", i)); ++i)
-            if (a->isEnabled()) {
-                mnuUsedVersion_Click(i);
-                return;
-            }
-    };
 
     qApp->installEventFilter(this);
 }
 
 frmMain::~frmMain() {
     qApp->removeEventFilter(this);
-    NewInstallationHooks& wizard = gNewInstallationHooks();
-    wizard.enableControls = wizard.populateRotationTimes = wizard.selectFirstProgrammerVersion = nullptr;
-    wizard.showProjectSettings = nullptr;
-    RemoveOptionMenus();
     if (mainWindow == this) mainWindow = nullptr;
 }
 
@@ -230,7 +212,9 @@ void frmMain::AttachOwnCommands() {
         });
     }
     // Help and Tools commands of the shell's own windows and helpers.
-    SetCommand("mnuHelpContents", [this] { onHelpTopic(QString()); });
+    SetCommand("mnuHelpContents", [this] {
+        if (onHelpTopic) onHelpTopic(QString());
+    });
     SetCommand("mnuOperatorsQuick", [] { mnuOperatorsQuick_Click(); });
     SetCommand("mnuTips", [this] { mnuTips_Click(this); });
     SetCommand("mnuSymbols", [this] { mnuSymbols_Click(this); });
@@ -262,6 +246,34 @@ QLabel* frmMain::Panel(const QString& key) const {
 
 void frmMain::SetCommand(const QString& id, std::function<void()> command) {
     commands_[id] = std::move(command);
+}
+
+bool frmMain::HasCommand(const QString& id) const {
+    const QString name = NameOf(id);
+    if (name == "mnuRecent" || name == "mnuLanguage" || name == "mnuUsedVersion") return true;
+    auto it = commands_.find(id);
+    return it != commands_.end() && it->second;
+}
+
+QStringList frmMain::CommandItems() const {
+    QStringList out;
+    for (const auto& [id, action] : actions_)
+        if (!action->menu() && !action->isSeparator()) out << id;
+    return out;
+}
+
+QString frmMain::Tag(const QString& id) const {
+    auto it = tags_.find(id);
+    return it == tags_.end() ? QString() : it->second;
+}
+
+void frmMain::SelectLanguage(const QString& language) {
+    for (int i = 1; Item(MenuArrayId("mnuLanguage", i)); ++i)
+        if (tags_[MenuArrayId("mnuLanguage", i)].compare(language, Qt::CaseInsensitive) == 0) {
+            ChangeLanguage(i);
+            return;
+        }
+    if (gTranslator) gTranslator->SetCurrentLanguage(language);
 }
 
 void frmMain::Triggered(QAction* action) {
@@ -316,7 +328,6 @@ void frmMain::EnableControls() {
     FrameInputs in = FrameInputsFromRunningState();
     in.instrumentsPanelInset = Panel("Instruments")->frameShadow() == QFrame::Sunken;
     in.acceptMoreThanOneBasket = Item("mnuAcceptMoreThanOneBasket")->isChecked();
-    in.maxBasketsEnabledBefore = Item("mnuMaxBaskets")->isEnabled();
     for (int i = 1; Item(MenuArrayId("mnuClosePort", i)); ++i)
         in.anyPortClosed = in.anyPortClosed || Item(MenuArrayId("mnuClosePort", i))->isChecked();
     ApplyFrameState(orbel::EnableControls(in, {recent, ports}));
@@ -332,6 +343,10 @@ void frmMain::ApplyFrameState(const FrameState& st) {
         if (s.checked) a->setChecked(*s.checked);
         if (s.caption) a->setText(*s.caption);
     }
+    mSimulationInSourceRun = st.simulationInSourceRun;
+    if (st.restoreIcon) setWindowIcon(myIcon_);
+    if (st.positionNodeLightRed && onSelectedNodeBackground)
+        onSelectedNodeBackground(*st.positionNodeLightRed ? QColor(255, 200, 200) : QColor(Qt::white));
     for (const auto& [key, s] : st.panels) {
         QLabel* p = Panel(key);
         if (!p) continue;
@@ -358,6 +373,9 @@ void frmMain::ApplyFrameState(const FrameState& st) {
                  });
     if (st.resetConfigFlags) gConfigFlags = 0;
     UpdateValueMenus();
+    // An item that would do nothing is never offered.
+    for (const auto& [id, a] : actions_)
+        if (!a->menu() && !HasCommand(id)) a->setEnabled(false);
 }
 
 void frmMain::RebuildArray(const QString& name, const QString& parent, int count,
@@ -502,6 +520,7 @@ void frmMain::ChangeLanguage(int index) {
     TranslateMenus(true);
     UpdateValueMenus();
     if (onPortMenus) onPortMenus();
+    if (onLanguageChanged) onLanguageChanged();
 }
 
 void frmMain::TranslateMenus(bool languageChange) {
@@ -550,7 +569,7 @@ bool frmMain::HandleKey(QKeyEvent* key) {
         return false;
     case Qt::Key_F1:
         if (ctrl && shift) return false;
-        onHelpTopic(QString());
+        if (onHelpTopic) onHelpTopic(QString());
         return true;
     case Qt::Key_Left:
     case Qt::Key_Up:

@@ -6,12 +6,14 @@
 #include "shell/ExitRoad.h"
 #include "shell/MenuStates.h"
 
+#include <QIcon>
 #include <QMainWindow>
 #include <functional>
 #include <map>
 #include <memory>
 
 class QAction;
+class QColor;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -35,6 +37,16 @@ public:
     void SetCommand(const QString& id, std::function<void()> command);
     // Runs the command of a menu item as a click does.
     void Click(const QString& id);
+    // Whether choosing the item runs anything (a command attached, or one of the menu
+    // arrays the window handles itself).
+    bool HasCommand(const QString& id) const;
+    // The ids of every item that is no submenu, in no particular order.
+    QStringList CommandItems() const;
+    // The untranslated caption of an item ("" when it has none).
+    QString Tag(const QString& id) const;
+    // Chooses the Language menu's item whose language is this one (any letter case); a
+    // language without an item is only made the translator's.
+    void SelectLanguage(const QString& language);
 
     void EnableControls();
     void ApplyFrameState(const FrameState& state);
@@ -75,6 +87,13 @@ public:
     std::function<void()> onVersionChosen;                    // further reactions to a version choice
     std::function<void(ValueMenuInputs&)> valueInputs;        // the model's values for the value menus
     std::function<void()> onUnload;                           // stop polling, save placement
+    std::function<void()> onLanguageChanged;                  // other windows' captions retranslated
+    std::function<void()> onRetranslateCoordinates;           // coordinate descriptions, after a rename
+    // The selected object's tree node gets this background (a position's, see EnableControls).
+    std::function<void(const QColor&)> onSelectedNodeBackground;
+
+    // -1 when a Simulation is chosen in a source run; read by the graphic's mouse handling.
+    bool mSimulationInSourceRun = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,6 +122,7 @@ private:
     QWidget* picBox_ = nullptr;
     std::unique_ptr<Timer> clock_;
     bool leaving_ = false;
+    QIcon myIcon_; // the window's normal icon, put back outside the Logger and a Simulation
 };
 
 // The main window while it exists.

@@ -9,6 +9,7 @@
 #include "shell/Translate.h"
 #include "shell/windows/Capture.h"
 #include "shell/windows/FormHelpers.h"
+#include "shell/windows/TranslateForm.h"
 #include "shell/windows/frmShortcuts.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ namespace {
 QAction* AddAction(QMenu* menu, const char* name, const QString& caption) {
     QAction* a = menu->addAction(Translate(caption));
     a->setObjectName(QString::fromLatin1(name));
+    SetTag(a, caption); // retranslated when the window is used again in another language
     return a;
 }
 
@@ -71,9 +73,11 @@ frmReport::frmReport(QWidget* parent) : QMainWindow(parent) {
 
     QMenu* file = menuBar()->addMenu(Translate(QStringLiteral("File")));
     file->setObjectName(QStringLiteral("mnuFile"));
+    SetTag(file->menuAction(), QStringLiteral("File"));
     mnuSaveAs = AddAction(file, "mnuSaveAs", QStringLiteral("Save As"));
     QMenu* options = menuBar()->addMenu(Translate(QStringLiteral("Options")));
     options->setObjectName(QStringLiteral("mnuOptions"));
+    SetTag(options->menuAction(), QStringLiteral("Options"));
     mnuToggle = AddAction(options, "mnuToggle", QStringLiteral("Show List View"));
     mnuToggle->setCheckable(true);
     options->addSeparator();
@@ -86,6 +90,7 @@ frmReport::frmReport(QWidget* parent) : QMainWindow(parent) {
     mnuCapture = capture.capture;
     QMenu* help = menuBar()->addMenu(Translate(QStringLiteral("Help")));
     help->setObjectName(QStringLiteral("mnuHelp"));
+    SetTag(help->menuAction(), QStringLiteral("Help"));
     mnuShortcuts = AddAction(help, "mnuShortcuts", QStringLiteral("Show Menu Shortcuts"));
     ApplyShortcuts(this);
 
@@ -123,6 +128,9 @@ void frmReport::SetTyp(const QString& typ) {
         return;
     }
     setWindowTitle(Translate(QStringLiteral("Report")) + QStringLiteral(": ") + Translate(typ));
+    // The window lives on between reports: its menus follow a change of language.
+    for (QAction* a : findChildren<QAction*>())
+        if (!TagOf(a).isEmpty()) a->setText(Translate(TagOf(a)));
     txtBox->moveCursor(QTextCursor::Start);
     tabWidth_ = TabWidthForType(typ);
     if (typ != QLatin1String("Maintenances") && typ != QLatin1String("Structure") &&
@@ -189,13 +197,22 @@ void frmReport::SaveAs() {
     int index = 1;
     const QString path = ShowFileDialog(QStringLiteral("Save"),
                                         QStringLiteral("Text File *.txt|*.txt|Rich Text File *.rtf|*.rtf"),
-                                        QFileInfo(proposed).absolutePath(), proposed, QString(), &index);
+                                        QFileInfo(proposed).absolutePath(), proposed, QString(), &index,
+                                        QStringLiteral("txt"));
     if (path.isEmpty()) return;
+    // A report never replaces a project file or its backup.
+    static const QStringList projectTypes = {QStringLiteral("qvg"), QStringLiteral("qvgx"), QStringLiteral("qvgk"),
+                                             QStringLiteral("qvgkx")};
+    if (projectTypes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive)) {
+        MsgBox(Translate(QStringLiteral("Can only save reports of type txt or rtf!")) + QStringLiteral("\r\n") + path,
+               MsgButtons::OK, MsgIcon::Exclamation);
+        return;
+    }
     try {
         SaveReportDocument(*txtBox->document(), path);
     } catch (const OrbelError& e) {
         // Said aloud: a report the user believes saved must not be silently lost.
-        MsgBox(QString::fromStdString(e.what()) + QStringLiteral("\r\n") + path, MsgButtons::OK,
+        MsgBox(QString::fromStdString(e.what()), MsgButtons::OK, // the error names the file
                MsgIcon::Exclamation);
     }
 }

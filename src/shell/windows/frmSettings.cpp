@@ -54,6 +54,7 @@ frmSettings::frmSettings(QWidget* parent) : QDialog(parent) {
             [this](QTreeWidgetItem* item) { EditSetting(item); });
     connect(tvwBox, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { lblBox->setText(item->toolTip(0)); });
+    SaveCaptionsInTags(this);
     TranslateForm(this);
     resize(600, 500);
     RestoreFormPosition(this, objectName());
@@ -92,6 +93,7 @@ void frmSettings::ShowSettingValue(QTreeWidgetItem* node) {
     if (!node || !node->parent()) return;
     const QString label = node->data(0, kLabelRole).toString();
     node->setText(0, Translate(label) + QStringLiteral(" = ") + SettingValueText(label));
+    if (label == SettingLabel::kMarkPositionsWithID && gMarkIDsOnPositions) gMarkIDsOnPositions();
 }
 
 bool frmSettings::EditSetting(QTreeWidgetItem* node) {
@@ -107,6 +109,7 @@ bool frmSettings::EditSetting(QTreeWidgetItem* node) {
                                         static_cast<int>(row->step));
     const bool taken = value >= minimum;
     if (taken) ApplySettingValue(label, value);
+    if (taken && label == SettingLabel::kShowCompletePath && gSettingsRefreshCaption) gSettingsRefreshCaption();
     // The backup timer follows its switch after every edit of it, cancelled or not.
     if (label == SettingLabel::kBackup && gBackupTimerEnabled) gBackupTimerEnabled(gBackupEnabled != 0);
     ShowSettingValue(node);

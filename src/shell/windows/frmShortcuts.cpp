@@ -101,11 +101,7 @@ void frmShortcuts::SetColumns(bool allWindows) {
     const QStringList captions = ShortcutColumnCaptions(allWindows);
     lstBox->setColumnCount(static_cast<int>(captions.size()));
     lstBox->setHeaderLabels(captions);
-    const int w = std::max(1, lstBox->viewport()->width() / 20);
-    const int widths[] = {10 * w, w, w, w, 2 * w};
-    for (int c = 0; c < 5; ++c)
-        lstBox->setColumnWidth(c, widths[c]);
-    if (allWindows) lstBox->setColumnWidth(5, lstBox->viewport()->width() / 2);
+    SizeColumns();
     rows_.clear();
 }
 
@@ -154,12 +150,23 @@ void frmShortcuts::FillAll() {
     gReadingShortcuts = false;
 }
 
-void frmShortcuts::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
+void frmShortcuts::SizeColumns() {
     const int w = std::max(1, lstBox->viewport()->width() / 20);
     const int widths[] = {10 * w, w, w, w, 2 * w};
     for (int c = 0; c < 5; ++c)
         lstBox->setColumnWidth(c, widths[c]);
+    if (allWindows_) lstBox->setColumnWidth(5, lstBox->viewport()->width() / 2);
+}
+
+void frmShortcuts::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    SizeColumns();
+}
+
+// The list has its real width only once shown: the columns are measured again then.
+void frmShortcuts::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    SizeColumns();
 }
 
 QString frmShortcuts::Export() {
@@ -181,7 +188,7 @@ QString frmShortcuts::Export() {
         QDir().mkpath(QFileInfo(path).absolutePath());
         WriteTextFile(path, text);
     } catch (const OrbelError& e) {
-        MsgBox(QString::fromStdString(e.what()) + QStringLiteral("\r\n") + path, MsgButtons::OK,
+        MsgBox(QString::fromStdString(e.what()), MsgButtons::OK, // the error names the file
                MsgIcon::Information, Caption(mnuExport));
         return {};
     }

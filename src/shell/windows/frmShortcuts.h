@@ -37,9 +37,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void SetColumns(bool allWindows);
+    void SizeColumns();
     void AddRows(const std::vector<ShortcutListRow>& rows);
     std::vector<ShortcutListRow> rows_;
     bool allWindows_ = false;

@@ -4,6 +4,7 @@
 #include "shell/WindowPlacement.h"
 #include "shell/windows/FormHelpers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -88,6 +89,13 @@ void frmTip::resizeEvent(QResizeEvent* event) {
 }
 
 frmTip* ShowTips(QWidget* owner) {
+    // One tip window: asking again brings the open one forward.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* open = dynamic_cast<frmTip*>(w); open && open->isVisible()) {
+            open->raise();
+            open->activateWindow();
+            return open;
+        }
     auto* tip = new frmTip(owner);
     tip->setAttribute(Qt::WA_DeleteOnClose);
     tip->setModal(false);

@@ -1,0 +1,19 @@
+#include "shell/HookStatus.h"
+
+namespace orbel {
+
+QStringList HookList::Unset() const {
+    QStringList out;
+    for (const HookState& h : items_)
+        if (!h.set) out << h.name;
+    return out;
+}
+
+QStringList HookList::Names() const {
+    QStringList out;
+    for (const HookState& h : items_)
+        out << h.name;
+    return out;
+}
+
+} // namespace orbel

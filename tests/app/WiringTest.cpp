@@ -1,0 +1,196 @@
+// The program as main starts it: every hook and menu command of what is built is set by the
+// program's own wiring. A hook that waits for a later part of the program is named below;
+// whoever builds that part removes its names, and a name that became set fails here until
+// it is removed.
+#include "support/RunningProgram.h"
+
+#include "editors/Selection.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelTree.h"
+#include "shell/MainMenuTree.h"
+#include "shell/ProjectSettings.h"
+#include "shell/ShellGlobals.h"
+#include "shell/Translate.h"
+#include "shell/TranslatorPX.h"
+#include "shell/windows/ProgramWiring.h"
+#include "shell/windows/frmMain.h"
+#include "shell/windows/frmReport.h"
+#include "platform/TextFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace orbel::test {
+namespace {
+
+// Hooks and commands whose owners are not built yet.
+const QStringList kWaiting = {
+    // Logger, simulation and instrument polling.
+    "frmMain.onStartPanel", "frmMain.onInstrumentsPanel", "frmMain.bringSimulationToFront",
+    "frmMain.onShowRobotMessages", "frmMain.onPortMenus", "frmMain.onUnload", "frmMain.valueInputs",
+    "ClearInstallation.simulateInstrumentsOff", "ClearInstallation.stopInstrumentPolling",
+    "ClearInstallation.removeBaskets",
+    "ClearInstallation.resetAlarms", "ProjectFile.refreshRobotTimers", "ProjectFile.saveAlarms",
+    "NewInstallation.setPortMenus",
+    // Production records.
+    "frmMain.onShowMaintenanceObjects", "FileCommands.fillPostIndex", "FileCommands.showMaintenanceObjects",
+    "FileCommands.checkDatabaseSize",
+    // Main graphic, display options and the tree window's own menus.
+    "Settings.gMarkIDsOnPositions",
+    "ProjectFile.saveMainWindowPlacement",
+    "Model.updateValueMenus",
+    // Program generator and coordinates.
+    "frmMain.onVersionChosen", "frmMain.onRetranslateCoordinates", "LineOrder.automaticProgramCaption",
+    "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption", "ProjectFile.refreshRecentFiles",
+};
+
+class Wiring : public ::testing::Test {
+protected:
+    ScriptedPrompter answers;
+    RunningProgram program{answers};
+};
+
+TEST_F(Wiring, EveryHookOfTheBuiltProgramIsSet) {
+    ASSERT_TRUE(program.Started()) << answers.Texts().join('|').toStdString();
+    const HookList hooks = ProgramHooks(program.Main());
+    const QStringList names = hooks.Names();
+    QStringList unset;
+    for (const QString& name : hooks.Unset())
+        if (!kWaiting.contains(name) && !name.startsWith(QStringLiteral("command "))) unset << name;
+    EXPECT_TRUE(unset.isEmpty()) << "set nowhere in the program: " << unset.join(", ").toStdString();
+    QStringList stale;
+    for (const QString& name : kWaiting)
+        if (!names.contains(name) || !hooks.Unset().contains(name)) stale << name;
+    EXPECT_TRUE(stale.isEmpty()) << "set or unknown, remove from the waiting list: "
+                                 << stale.join(", ").toStdString();
+}
+
+// Items of parts not built yet have no command and therefore never look enabled.
+TEST_F(Wiring, AnItemWithoutCommandIsNeverEnabled) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    program.EnterSupervisorMode();
+    gTrapErrors = kFalse; // a source run in Supervisor Mode enables the most
+    program.Main().EnableControls();
+    gTrapErrors = kTrue;
+    QStringList offered;
+    for (const QString& id : program.Main().CommandItems()) {
+        QAction* a = program.Main().Item(id);
+        if (a->isEnabled() && !program.Main().HasCommand(id)) offered << id;
+    }
+    EXPECT_TRUE(offered.isEmpty()) << offered.join(", ").toStdString();
+    EXPECT_FALSE(program.Main().Item("mnuOpenDatabse")->isEnabled());
+    EXPECT_TRUE(program.Main().Item("mnuPositionIDs")->isEnabled());
+    EXPECT_TRUE(program.Main().Item("mnuStructure")->isEnabled());
+}
+
+TEST_F(Wiring, StructureReportListsTheOpenInstallation) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    program.Main().Click("mnuStructure");
+    QApplication::processEvents();
+    frmReport* report = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* r = dynamic_cast<frmReport*>(w); r && r->isVisible()) report = r;
+    ASSERT_NE(report, nullptr);
+    const QString text = report->findChild<QTextEdit*>()->toPlainText();
+    EXPECT_TRUE(text.contains(gNodes().Root()->Text())) << text.left(300).toStdString();
+    for (ModelObject* robot : gNodes().Nodes())
+        if (robot->ClassName() == "Robot") {
+            EXPECT_TRUE(text.contains(robot->Text())) << robot->Text().toStdString();
+        }
+}
+
+TEST_F(Wiring, ProjectCarriesItsLanguageAndAppliesItOnLoad) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_NE(gTranslator, nullptr);
+    ASSERT_TRUE(gCurrentLanguage);
+    EXPECT_EQ(gCurrentLanguage(), "English");
+    program.EnterSupervisorMode();
+    program.Main().SelectLanguage("italiano");
+    EXPECT_EQ(gTranslator->CurrentLanguage(), "Italiano");
+    EXPECT_EQ(gCurrentLanguage(), "Italiano");
+    EXPECT_TRUE(GetSettingsBlock().contains("Saved using language = Italiano"));
+    // A project saved in Deutsch switches the program to it, menus included.
+    ParseSettings("\r\nSaved using language = Deutsch\r\n");
+    EXPECT_EQ(gTranslator->CurrentLanguage(), "Deutsch");
+    EXPECT_EQ(program.Main().Menu("mnuFile")->title(), "Datei");
+    program.Main().SelectLanguage("English");
+}
+
+TEST_F(Wiring, RenameAllObjectsRenamesInTheNewLanguage) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    program.EnterSupervisorMode();
+    ModelObject* line = nullptr;
+    for (ModelObject* n : gNodes().Nodes())
+        if (n->ClassName() == "Cleaning Line") line = n;
+    ASSERT_NE(line, nullptr);
+    int deutsch = 0;
+    for (int i = 1; QAction* a = program.Main().Item(MenuArrayId("mnuLanguage", i)); ++i)
+        if (program.Main().Tag(a->objectName()) == "Deutsch") deutsch = i;
+    ASSERT_GT(deutsch, 0);
+    answers.AnswerMessage(MsgResult::Yes); // "Rename all Objects?"
+    answers.AnswerMessage(MsgResult::OK);  // the renaming's own caution
+    program.Main().Click(MenuArrayId("mnuLanguage", deutsch));
+    EXPECT_EQ(line->Text(), Translate("Cleaning Line"));
+    EXPECT_NE(line->Text(), "Cleaning Line");
+    program.Main().SelectLanguage("English");
+}
+
+TEST_F(Wiring, PositionIdsWritesBothAlphabets) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    answers.AnswerMessage(MsgResult::No); // "Open now?"
+    program.Main().Click("mnuPositionIDs");
+    const QStringList lines =
+        ReadTextFile(program.Product().InstallFolder() + "/PositionIDs.txt").split("\r\n");
+    ASSERT_GE(lines.size(), 18);
+    EXPECT_EQ(lines[12].size(), QString("Internal: ").size() + 65);
+    EXPECT_EQ(lines[16].size(), QString("Internal: ").size() + 120);
+    EXPECT_EQ(lines[13].size(), lines[12].size());
+    EXPECT_EQ(lines[17].size(), lines[16].size());
+}
+
+// Disabled for an operator, "Maximum Baskets" comes back in Supervisor Mode.
+TEST_F(Wiring, MaximumBasketsFollowsTheModeEveryTime) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    frmMain& w = program.Main();
+    ModelObject* tank = nullptr;
+    for (ModelObject* n : gNodes().Nodes())
+        if (n->ClassName() == "Position" && n->Typ() == "Tank") tank = n;
+    ASSERT_NE(tank, nullptr);
+    SelectObject(tank);
+    w.Item("mnuAcceptMoreThanOneBasket")->setChecked(true);
+    w.EnableControls();
+    EXPECT_TRUE(w.Item("mnuMaxBaskets")->isVisible());
+    EXPECT_FALSE(w.Item("mnuMaxBaskets")->isEnabled());
+    program.EnterSupervisorMode();
+    EXPECT_EQ(w.Item("mnuMaxBaskets")->isEnabled(), w.HasCommand("mnuMaxBaskets"))
+        << "enabled as soon as its command exists";
+    gSupervisorMode = kFalse;
+    w.EnableControls();
+    EXPECT_FALSE(w.Item("mnuMaxBaskets")->isEnabled());
+    SelectObject(nullptr);
+}
+
+TEST_F(Wiring, SimulationInASourceRunIsKnownToTheWindow) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    gSimulation = kTrue;
+    gTrapErrors = kFalse;
+    program.Main().EnableControls();
+    EXPECT_TRUE(program.Main().mSimulationInSourceRun);
+    gSimulation = kFalse;
+    gTrapErrors = kTrue;
+    program.Main().EnableControls();
+    EXPECT_FALSE(program.Main().mSimulationInSourceRun);
+}
+
+} // namespace
+} // namespace orbel::test

@@ -1,0 +1,58 @@
+#include "support/RunningProgram.h"
+
+#include "editors/Selection.h"
+#include "editors/windows/frmTree.h"
+#include "model/ClearInstallation.h"
+#include "model/ModelTree.h"
+#include "shell/FileCommands.h"
+#include "shell/ShellGlobals.h"
+#include "shell/windows/frmMain.h"
+
+#include <QApplication>
+#include <QMenu>
+
+namespace orbel::test {
+
+RunningProgram::RunningProgram(ScriptedPrompter& answers) : answers_(answers) {
+    SetPrompter(&answers_);
+    gOperator.clear();
+    gSupervisorMode = gOrbelMode = kFalse;
+    answers_.AnswerInput(QStringLiteral("Operator1"));
+    answers_.AnswerInput(QStringLiteral("Demo-2026"));
+    start_ = std::make_unique<StartUp>(hooks_, QStringList{});
+    started_ = start_->Run() == 0 && hooks_.MainWindow();
+    main_ = hooks_.MainWindow();
+    if (started_) CloseOtherWindows();
+}
+
+RunningProgram::~RunningProgram() {
+    CloseOtherWindows();
+    SelectObject(nullptr);
+    ClearInstallation();
+    gProjectFile.clear();
+    gSupervisorMode = kFalse;
+    start_.reset();
+    SetPrompter(&product_.prompter);
+    QApplication::processEvents();
+}
+
+bool RunningProgram::OpenSample() {
+    gFileCommands().OpenFile(Sample());
+    QApplication::processEvents();
+    return gNodes().Count() > 0;
+}
+
+void RunningProgram::EnterSupervisorMode() {
+    gSupervisorMode = kTrue;
+    if (main_) main_->EnableControls();
+}
+
+void RunningProgram::CloseOtherWindows() {
+    for (int round = 0; round < 3; ++round) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != main_ && w != gTreeWindow() && w->isVisible() && !qobject_cast<QMenu*>(w)) w->close();
+        QApplication::processEvents();
+    }
+}
+
+} // namespace orbel::test

@@ -1,0 +1,45 @@
+#pragma once
+// The program started the way main starts it (start window, login, main window, tree window,
+// every hook and command wired), in a private product folder, with an operator logged in.
+
+#include "support/TestProduct.h"
+
+#include "shell/windows/ProgramStart.h"
+
+#include <QPointer>
+#include <memory>
+
+namespace orbel {
+class frmMain;
+}
+
+namespace orbel::test {
+
+class RunningProgram {
+public:
+    // The prompter answers the questions of the start (login) and then whatever a test
+    // queues; it must outlive the program.
+    explicit RunningProgram(ScriptedPrompter& answers);
+    ~RunningProgram();
+
+    bool Started() const { return started_; }
+    frmMain& Main() const { return *main_; }
+    TestProduct& Product() { return product_; }
+    QString Sample() const { return product_.Path(QStringLiteral("Installations/Sample Line.qvg")); }
+    // Opens the sample project as File > Open would; false when no installation came.
+    bool OpenSample();
+    // Supervisor Mode without its password question.
+    void EnterSupervisorMode();
+    // Every window but the main window and the tree window closed.
+    void CloseOtherWindows();
+
+private:
+    TestProduct product_;
+    ScriptedPrompter& answers_;
+    ProgramStartHooks hooks_;
+    std::unique_ptr<StartUp> start_;
+    QPointer<frmMain> main_;
+    bool started_ = false;
+};
+
+} // namespace orbel::test
