@@ -374,6 +374,41 @@ INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Pa
 INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Common Inputs', 'Common Inputs', 'Ingressi comuni', 'Gemeinsame Eingänge', 13, 'Make Program', '');
 INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Action', 'Action', 'Azione', 'Aktion', 6, 'Make Program', '');
 INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Report', 'Report', 'Rapporto', 'Bericht', 6, 'Make Program', '');
+-- Symbols legend and output actions as the walk shows them.
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Symbol for Tree Structure', 'Symbol for Tree Structure', 'Simbolo per la struttura ad albero', 'Symbol für die Baumstruktur', 25, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Symbol for Graphical Interface', 'Symbol for Graphical Interface', 'Simbolo per l''interfaccia grafica', 'Symbol für die grafische Oberfläche', 30, 'Project UI', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Activation', 'Activation', 'Attivazione', 'Aktivierung', 10, 'Project UI', '');
+-- Action names of inputs and outputs.
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Opening', 'Opening', 'Apertura', 'Öffnen', 7, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Closing', 'Closing', 'Chiusura', 'Schließen', 7, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Input Connection', 'Input Connection', 'Collegamento ingresso', 'Eingangsverbindung', 16, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Output Connection', 'Output Connection', 'Collegamento uscita', 'Ausgangsverbindung', 17, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Detected Basket', 'Detected Basket', 'Cesto rilevato', 'Korb erkannt', 15, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Activated', 'Activated', 'Attivato', 'Aktiviert', 9, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Detected Chariot', 'Detected Chariot', 'Carrello rilevato', 'Wagen erkannt', 16, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Detected Basket on any Multiple Loadings', 'Detected Basket on any Multiple Loadings', 'Cesto rilevato su un carico multiplo', 'Korb auf einer Mehrfachbeladung erkannt', 40, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Detected Unloading Full', 'Detected Unloading Full', 'Scarico pieno rilevato', 'Entladung voll erkannt', 23, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Detected Basket Conveyor End', 'Detected Basket Conveyor End', 'Cesto rilevato a fine trasportatore', 'Korb am Förderende erkannt', 28, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Feedback', 'Feedback', 'Ritorno', 'Rückmeldung', 8, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Feedback (inversed)', 'Feedback (inversed)', 'Ritorno (invertito)', 'Rückmeldung (invertiert)', 19, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Alarm if active', 'Alarm if active', 'Allarme se attivo', 'Alarm wenn aktiv', 15, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Alarm if not active', 'Alarm if not active', 'Allarme se non attivo', 'Alarm wenn nicht aktiv', 19, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Alarm Detected', 'Alarm Detected', 'Allarme rilevato', 'Alarm erkannt', 14, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('OK Detected', 'OK Detected', 'OK rilevato', 'OK erkannt', 11, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Opened', 'Opened', 'Aperto', 'Geöffnet', 6, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Closed', 'Closed', 'Chiuso', 'Geschlossen', 6, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Cycle Ended', 'Cycle Ended', 'Ciclo terminato', 'Zyklus beendet', 11, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Step Not Reached', 'Step Not Reached', 'Passo non raggiunto', 'Schritt nicht erreicht', 16, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Stopped Position', 'Stopped Position', 'Posizione di arresto', 'Halteposition', 16, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Oven is not Empty', 'Oven is not Empty', 'Il forno non è vuoto', 'Ofen ist nicht leer', 17, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Inverse Activation', 'Inverse Activation', 'Attivazione inversa', 'Umgekehrte Aktivierung', 18, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Disabling Device', 'Disabling Device', 'Dispositivo di disabilitazione', 'Sperrvorrichtung', 16, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Alarm Activation', 'Alarm Activation', 'Attivazione allarme', 'Alarmaktivierung', 16, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Upstroke', 'Upstroke', 'Salita', 'Aufwärtshub', 8, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Downstroke', 'Downstroke', 'Discesa', 'Abwärtshub', 10, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Chain Motor', 'Chain Motor', 'Motore catena', 'Kettenmotor', 11, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Access Permission', 'Access Permission', 'Permesso di accesso', 'Zutrittserlaubnis', 17, 'Make Program', '');
+INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('Activation', 'Activation', 'Attivazione', 'Aktivierung', 10, 'Make Program', '');
 -- Project files: records left out, refused documents and saves
 INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('The project was not saved: a record could not be written.', 'The project was not saved: a record could not be written.', 'Il progetto non è stato salvato: un record non ha potuto essere scritto.', 'Das Projekt wurde nicht gespeichert: ein Datensatz konnte nicht geschrieben werden.', 57, 'Project UI', '');
 INSERT INTO Translations (Original, English, Italiano, Deutsch, Size, Source, Page) VALUES ('parent not found', 'parent not found', 'oggetto superiore non trovato', 'übergeordnetes Objekt nicht gefunden', 16, 'Project UI', '');

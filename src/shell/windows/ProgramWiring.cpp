@@ -18,8 +18,9 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachFileMenu(main);
     if (tree) AttachEditorViews(main, *tree);
     if (tree) AttachTreeWindow(main, *tree);
-    AttachPositionEditors(main);
     AttachGraphicsMenus(main);
+    // The colours and images windows take over the Graphics items the graphic leaves to them.
+    AttachPositionEditors(main);
     AttachConnections(main);
 }
 
