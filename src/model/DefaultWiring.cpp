@@ -235,7 +235,7 @@ void MakeDefaultConnectionsOf(IOCounters& c, ModelObject* node, clsRobot* robot)
         auto* reader =
             dynamic_cast<clsBarCodeReader*>(FindNodeOfClass(gNodes().Root(), clsBarCodeReader::kClassName));
         if (reader) {
-            if (reader->Manual)
+            if (reader->Manual())
                 reader->RemoveActivator();
             else if (clsAccessory* activator = reader->Activator())
                 ConnectOutput(c, robot, activator, io::Activation);

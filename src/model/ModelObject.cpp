@@ -233,7 +233,10 @@ void ModelObject::Walk(const std::function<void(ModelObject*)>& visit) {
 }
 
 void ModelObject::SetKey(const QString& key) {
-    key_ = key;
+    if (tree_)
+        tree_->KeyChanging(this, key);
+    else
+        key_ = key;
     if (tree_) tree_->NotifyChanged(this);
 }
 

@@ -278,6 +278,7 @@ private:
     bool expanded_ = false;
     ModelObject* parent_ = nullptr;
     ModelTree* tree_ = nullptr;
+    std::size_t orderIndex_ = 0; // place in the tree's collection of nodes
     std::vector<std::unique_ptr<ModelObject>> children_;
 };
 

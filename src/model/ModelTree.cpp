@@ -22,7 +22,32 @@ ModelTree::~ModelTree() {
     roots_.clear();
 }
 
+void ModelTree::IndexKey(ModelObject* node) {
+    if (!node->key_.isEmpty()) keys_[node->key_].push_back(node);
+}
+
+void ModelTree::UnindexKey(ModelObject* node) {
+    if (node->key_.isEmpty()) return;
+    auto it = keys_.find(node->key_);
+    if (it == keys_.end()) return;
+    std::erase(it->second, node);
+    if (it->second.empty()) keys_.erase(it);
+}
+
+void ModelTree::KeyChanging(ModelObject* node, const QString& newKey) {
+    UnindexKey(node);
+    node->key_ = newKey;
+    IndexKey(node);
+}
+
 void ModelTree::Unlink(ModelObject* node) {
+    if (node->tree_ == this) {
+        UnindexKey(node);
+        if (node->orderIndex_ < order_.size() && order_[node->orderIndex_] == node) {
+            order_[node->orderIndex_] = nullptr;
+            ++holes_;
+        }
+    }
     node->tree_ = nullptr;
     for (auto& c : node->children_)
         Unlink(c.get());
@@ -67,7 +92,9 @@ ModelObject* ModelTree::Insert(ModelObject* relative, int relationship, std::uni
     node->parent_ = parent;
     std::function<void(ModelObject*)> link = [&](ModelObject* n) {
         n->tree_ = this;
-        order_.push_back(ObjectRef<ModelObject>(n));
+        n->orderIndex_ = order_.size();
+        order_.push_back(n);
+        IndexKey(n);
         for (auto& c : n->children_)
             link(c.get());
     };
@@ -89,10 +116,6 @@ void ModelTree::Detach(ModelObject* node, std::unique_ptr<ModelObject>* out) {
     list.erase(list.begin() + row);
     owned->parent_ = nullptr;
     Unlink(owned.get());
-    std::erase_if(order_, [](const ObjectRef<ModelObject>& r) {
-        ModelObject* o = r.get();
-        return !o || !o->tree_;
-    });
     for (TreeObserver* o : std::vector<TreeObserver*>(observers_))
         o->NodeRemoved(parent, row);
     *out = std::move(owned);
@@ -115,6 +138,8 @@ void ModelTree::Clear() {
     auto roots = std::move(roots_);
     roots_.clear();
     order_.clear();
+    holes_ = 0;
+    keys_.clear();
     for (auto& r : roots)
         Unlink(r.get());
     roots.clear();
@@ -122,20 +147,26 @@ void ModelTree::Clear() {
         o->TreeCleared();
 }
 
+void ModelTree::CloseHoles() const {
+    if (holes_ == 0) return;
+    std::erase(order_, nullptr);
+    for (std::size_t i = 0; i < order_.size(); ++i)
+        order_[i]->orderIndex_ = i;
+    holes_ = 0;
+}
+
 int ModelTree::Count() const {
-    return static_cast<int>(Nodes().size());
+    return static_cast<int>(order_.size() - holes_);
 }
 
 std::vector<ModelObject*> ModelTree::Nodes() const {
-    std::vector<ModelObject*> out;
-    for (const auto& r : order_)
-        if (ModelObject* o = r.get()) out.push_back(o);
-    return out;
+    CloseHoles();
+    return order_;
 }
 
 ModelObject* ModelTree::Item(int index) const {
-    auto n = Nodes();
-    return index >= 0 && index < static_cast<int>(n.size()) ? n[static_cast<std::size_t>(index)] : nullptr;
+    CloseHoles();
+    return index >= 0 && index < Count() ? order_[static_cast<std::size_t>(index)] : nullptr;
 }
 
 ModelObject* ModelTree::Root() const {
@@ -148,8 +179,12 @@ std::vector<ModelObject*> ModelTree::TopLevel() const {
 }
 
 ModelObject* ModelTree::FindByKey(const QString& key) const {
-    for (ModelObject* o : Nodes())
-        if (o->Key() == key) return o;
+    auto it = keys_.find(key);
+    if (it == keys_.end() || it->second.empty()) return nullptr;
+    if (it->second.size() == 1) return it->second.front();
+    // Two nodes share the key: the one added first answers.
+    for (ModelObject* o : order_)
+        if (o && o->Key() == key) return o;
     return nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "model/ModelObject.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace orbel {
@@ -68,8 +69,19 @@ private:
     friend class ModelObject;
     void Detach(ModelObject* node, std::unique_ptr<ModelObject>* out);
     void Unlink(ModelObject* node); // tree_ = nullptr over the subtree
+    // The key index: a project's records find their parents by key while it loads, so a
+    // lookup must not walk the tree.
+    void IndexKey(ModelObject* node);
+    void UnindexKey(ModelObject* node);
+    void KeyChanging(ModelObject* node, const QString& newKey);
     std::vector<std::unique_ptr<ModelObject>> roots_;
-    std::vector<ObjectRef<ModelObject>> order_;
+    // Every linked node in the order it was added. An unlinked node leaves a hole (nullptr)
+    // at once, so no entry outlives its object; the holes are closed when the order is next
+    // read, so removing many nodes costs no more than removing one each.
+    void CloseHoles() const;
+    mutable std::vector<ModelObject*> order_;
+    mutable std::size_t holes_ = 0;
+    std::unordered_map<QString, std::vector<ModelObject*>> keys_;
     std::vector<TreeObserver*> observers_;
 };
 

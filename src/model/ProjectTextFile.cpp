@@ -298,6 +298,8 @@ struct BusyScope {
 
 // The first error passed over while a text is built or read; reported at the end.
 QString gPendingError;
+// The first record that could not be built (node text and key); empty when all were.
+QString gFailedRecord;
 template <class F> void PassOver(F&& step) {
     try {
         step();
@@ -310,19 +312,36 @@ template <class F> void PassOver(F&& step) {
 
 void MakeTreeData(ModelObject* node, QString& text, bool writeObjectRecords) {
     if (!node) return;
-    if (writeObjectRecords) WriteObjectRecord(node);
-    // A record that fails is left out; the rest of the text is built.
-    PassOver([&] {
-        QString record = node->MakeData();
-        if (record.isEmpty()) {
-            // A class without its own fields still writes the common head and its graphic.
-            record = MakeRecordHead(*node, node->ClassName(), node->Typ());
-            if (GraphicControl* c = node->Control()) record += MakeControlData(*c);
+    // Depth first without recursion: a tree may be thousands of levels deep. Each record's
+    // level is known here, so its head need not count its ancestors.
+    std::vector<std::pair<ModelObject*, int>> pending{{node, RecordDepthOf(*node)}};
+    while (!pending.empty()) {
+        auto [n, depth] = pending.back();
+        pending.pop_back();
+        if (writeObjectRecords) WriteObjectRecord(n);
+        // A record that fails is left out with everything below it (its children could not
+        // be read back without it), and the save that needs the text is refused.
+        bool written = false;
+        RecordDepthHint hint(n, depth);
+        PassOver([&] {
+            QString record = n->MakeData();
+            if (record.isEmpty()) {
+                // A class without its own fields still writes the common head and its graphic.
+                record = MakeRecordHead(*n, n->ClassName(), n->Typ());
+                if (GraphicControl* c = n->Control()) record += MakeControlData(*c);
+            }
+            text += record;
+            written = true;
+        });
+        if (!written) {
+            if (gFailedRecord.isEmpty())
+                gFailedRecord = n->Text() + QStringLiteral(" (") + n->Key() + QLatin1Char(')');
+            continue;
         }
-        text += record;
-    });
-    for (ModelObject* child : node->Children())
-        MakeTreeData(child, text, writeObjectRecords);
+        const std::vector<ModelObject*> children = n->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.emplace_back(*it, depth + 1);
+    }
 }
 
 QString GetInstallationString(bool writeObjectRecords) {
@@ -332,6 +351,7 @@ QString GetInstallationString(bool writeObjectRecords) {
     const PositionIdsOff idsOff;
     BusyScope busy;
     gPendingError.clear();
+    gFailedRecord.clear();
     QString t = hdr::Settings + GetSettingsBlock() + kCrLf + hdr::SettingsEnd;
     WriteDpuInputs(t);
     WriteRegisterInstruments(t);
@@ -401,6 +421,13 @@ bool SaveEquipment(bool saveAsNew, bool lock, bool unused) {
     {
         BusyScope busy;
         text = GetInstallationString(true);
+    }
+    if (!gFailedRecord.isEmpty()) {
+        // A file without that record would silently lose it and everything below it.
+        MsgBox(Translate(QStringLiteral("The project was not saved: a record could not be written.")) + kCrLf +
+                   gFailedRecord + kCrLf + gPendingError,
+               MsgButtons::OK, MsgIcon::Exclamation);
+        return false;
     }
     gSavedProjectText = text;
     gBackupProjectText = text;
@@ -540,7 +567,23 @@ QStringList Fields(const QString& line) {
     return f;
 }
 int Whole(const QString& text) {
-    return static_cast<int>(WholeNumber(text));
+    return Whole32(text);
+}
+
+// What a load left out, told in one warning at its end.
+QStringList gLeftOut;
+void NoteLeftOut(int line, const QString& what, const QString& reason) {
+    gLeftOut << Translate(QStringLiteral("Line")) + QLatin1Char(' ') + QString::number(line) +
+                    QStringLiteral(": ") + what.trimmed() + QStringLiteral(" (") + reason + QLatin1Char(')');
+}
+
+// The first lines of what was left out, and how many more there were.
+QString LeftOutList() {
+    constexpr int kShown = 20;
+    QStringList shown = gLeftOut.mid(0, kShown);
+    if (gLeftOut.size() > kShown)
+        shown << QStringLiteral("... +") + QString::number(gLeftOut.size() - kShown);
+    return shown.join(kCrLf);
 }
 
 // The records of the tree, each as the last child of its parent.
@@ -562,14 +605,24 @@ int ReadRecords(const ProjectText& p) {
         const QString rest = afterHead.mid(classEnd + 1);
 
         ModelObject* parent = nullptr;
+        const QString what = QStringLiteral("%1 %2").arg(className, rest.section(kEsc, 0, 0));
         if (parentNumber > 0) {
             parent = gNodes().FindByKey(QString::number(parentNumber) + QLatin1Char('K'));
-            if (!parent) continue;
+            if (!parent) {
+                NoteLeftOut(i + 1, what, Translate(QStringLiteral("parent not found")));
+                continue;
+            }
         }
         std::unique_ptr<ModelObject> obj = CreateObjectOfClass(className);
-        if (!obj) continue;
+        if (!obj) {
+            NoteLeftOut(i + 1, what, Translate(QStringLiteral("unknown class")));
+            continue;
+        }
         ModelObject* node = AddObjectNode(parent, parent ? tvwChild : tvwLast, obj);
-        if (!node) continue;
+        if (!node) {
+            NoteLeftOut(i + 1, what, Translate(QStringLiteral("not allowed here")));
+            continue;
+        }
         ++created;
         PassOver([&] { node->ReadData(rest); });
         if (node->Key().isEmpty()) {
@@ -596,7 +649,10 @@ void ReadOutputs(const ProjectText& p) {
     while (!lines.isEmpty() && lines.front().isEmpty())
         lines.removeFirst();
     if (lines.isEmpty()) return;
-    const QStringList counts = Fields(lines.takeFirst());
+    // The counts line is all numbers; a file without it starts with the first output line.
+    const QStringList first = Fields(lines.front());
+    const bool countsLine = first.isEmpty() || !first.front().trimmed().endsWith(QLatin1Char('K'));
+    const QStringList counts = countsLine ? Fields(lines.takeFirst()) : QStringList();
     if (counts.size() >= 6) {
         gUnitIOs = Whole(counts[0]);
         gModuleIOs = Whole(counts[1]);
@@ -930,6 +986,8 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
     ClearInstallation();
     gLoadingInstallation = kTrue;
     gPendingError.clear();
+    gLeftOut.clear();
+    const int clampedBefore = gClampedValues;
     const ProjectText p = Cut(text);
 
     // Header values.
@@ -1033,6 +1091,17 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
     Call(hooks.refreshRobotTimers);
     if (gMarkPositionsWithID) Call(hooks.markPositionsWithId);
 
+    // A file cut short loses what stood after the cut; its only sign is that it ends before
+    // the trailer and before the last option line.
+    if (!p.lines.isEmpty() && !p.lines.last().contains(kDateAndUser) && !p.Header(hdr::DefaultCellAssociations))
+        gLeftOut << Translate(QStringLiteral("The file ends before its last line: it may have been cut short."));
+    if (gClampedValues != clampedBefore)
+        gLeftOut << Translate(QStringLiteral("Values out of range were limited")) + QStringLiteral(": ") +
+                        QString::number(gClampedValues - clampedBefore);
+    if (!gLeftOut.isEmpty() && !gValidationRunning)
+        MsgBox(Translate(QStringLiteral("Not everything in the project could be loaded:")) + kCrLf +
+                   LeftOutList() + kCrLf + path,
+               MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Load Equipment"));
     // An error passed over is told with the path; the installation stays loaded.
     if (!gPendingError.isEmpty()) {
         if (!gValidationRunning)

@@ -43,12 +43,15 @@
 #include "shell/VersionText.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTime>
 #include <cmath>
 #include <optional>
+
+#include <libxml/tree.h>
 
 namespace orbel {
 
@@ -325,21 +328,28 @@ void WriteCoordinates(_xmlNode* root) {
 
 void MakeTreeDataXML(ModelObject* node, _xmlNode* parent, bool writeObjectRecords) {
     if (!node || !parent) return;
-    if (writeObjectRecords) PassOverXml([&] { WriteObjectRecord(node); });
-    _xmlNode* element = nullptr;
-    // An element that fails is written with the common attributes only; the rest goes on.
-    PassOverXml([&] { element = node->MakeDataXML(parent); });
-    if (!element) {
-        // A class without an element of its own still keeps its identity and its graphic.
-        element = AppendObjectElement(parent, *node);
-        if (node->ClassName() != QLatin1String("Maintenance"))
-            XmlSetAttribute(element, S("Type"), node->Typ());
-        XmlSetAttribute(element, S("Text"), node->Text());
-        WriteDescriptionXML(element, *node);
-        MakeControlXML(node->Control(), element);
+    // Depth first without recursion, so that any tree can be compared and its depth refused
+    // by the save instead of the stack running out.
+    std::vector<std::pair<ModelObject*, _xmlNode*>> pending{{node, parent}};
+    while (!pending.empty()) {
+        auto [n, into] = pending.back();
+        pending.pop_back();
+        if (writeObjectRecords) PassOverXml([&] { WriteObjectRecord(n); });
+        _xmlNode* element = nullptr;
+        // An element that fails is written with the common attributes only; the rest goes on.
+        PassOverXml([&] { element = n->MakeDataXML(into); });
+        if (!element) {
+            // A class without an element of its own still keeps its identity and its graphic.
+            element = AppendObjectElement(into, *n);
+            if (n->ClassName() != QLatin1String("Maintenance")) XmlSetAttribute(element, S("Type"), n->Typ());
+            XmlSetAttribute(element, S("Text"), n->Text());
+            WriteDescriptionXML(element, *n);
+            MakeControlXML(n->Control(), element);
+        }
+        const std::vector<ModelObject*> children = n->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.emplace_back(*it, element);
     }
-    for (ModelObject* child : node->Children())
-        MakeTreeDataXML(child, element, writeObjectRecords);
 }
 
 QString GetInstallationXML(bool writeObjectRecords, bool locked) {
@@ -399,10 +409,37 @@ void SaveMaintenancesAndAlarms() {
 
 } // namespace
 
+namespace {
+// Tree levels below the installation root that a project XML file can hold and still be read
+// back: the parser refuses documents nested deeper than 256 elements, and an object's element
+// stands two levels below the document root with its "Control" one further down.
+constexpr int kMaxXmlTreeLevels = 250;
+
+int TreeLevels(const ModelObject* top) {
+    int deepest = 0;
+    std::vector<std::pair<const ModelObject*, int>> pending{{top, 0}};
+    while (!pending.empty()) {
+        auto [node, level] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, level);
+        for (const ModelObject* child : node->Children())
+            pending.emplace_back(child, level + 1);
+    }
+    return deepest;
+}
+} // namespace
+
 bool SaveEquipmentXML(bool saveAsNew, bool lock, bool newRevision) {
     const QString path = XmlProjectPath(gProjectFile);
     if (gProjectFile.isEmpty()) return false;
     if (XmlFileLocked(path)) return false;
+    for (ModelObject* top : gNodes().TopLevel())
+        if (TreeLevels(top) > kMaxXmlTreeLevels) {
+            // A file that cannot be opened again is worse than none.
+            MsgBox(Translate(S("The installation is nested too deeply to be saved as XML.")) + kCrLf + path,
+                   MsgButtons::OK, MsgIcon::Exclamation);
+            return false;
+        }
     QString text;
     {
         BusyScope busy;
@@ -667,6 +704,32 @@ const QStringList& NoObjectElements() {
     return names;
 }
 
+// Tells why a document that parsed is not loaded; the open project stays.
+void RefuseDocument(const QString& path, const QString& reason) {
+    if (!gValidationRunning)
+        MsgBox(reason + kCrLf + path, MsgButtons::OK, MsgIcon::Critical, S("Could not load document!"));
+}
+
+// The first object element whose "ID" is not a whole number above 0, as its element name, ID
+// and row; empty when every ID is sound. Keys are built from IDs, and a key such as "1,5K"
+// would break every reference to the object.
+QString FirstBadId(_xmlNode* top) {
+    static const QRegularExpression whole(QStringLiteral("^\\s*[0-9]+\\s*$"));
+    std::vector<_xmlNode*> pending{top};
+    while (!pending.empty()) {
+        _xmlNode* e = pending.back();
+        pending.pop_back();
+        const QString name = XmlName(e);
+        if (NoObjectElements().contains(name)) continue;
+        if (auto id = XmlAttribute(e, S("ID")); id && (!whole.match(*id).hasMatch() || KeyNumberOf(id->trimmed() + QLatin1Char('K')) <= 0))
+            return QStringLiteral("<%1 ID=\"%2\"> (%3 %4)")
+                .arg(name, *id, Translate(S("Row")), QString::number(xmlGetLineNo(e)));
+        const std::vector<_xmlNode*> children = XmlChildElements(e);
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    return {};
+}
+
 } // namespace
 
 void ReadTreeDataXML(ModelObject* parent, _xmlNode* element) {
@@ -704,10 +767,25 @@ bool LoadEquipmentXML(const QString& path) {
                    MsgButtons::OK, MsgIcon::Critical, S("Could not load document!"));
         return false;
     }
+    // The program never writes a document type: one in a project file could give values
+    // (entities, attribute defaults) that the file itself does not show.
+    if (doc->intSubset || doc->extSubset) {
+        RefuseDocument(path, Translate(S("A project file may not hold a document type declaration (DOCTYPE).")));
+        return false;
+    }
     gXmlDocument() = std::move(doc);
     ValidateXML(gXmlDocument().get(), ProcessSchemaPath());
     _xmlNode* root = XmlRoot(gXmlDocument().get());
     if (!root) return false;
+    // What cannot be loaded is refused before the open project is emptied.
+    if (!XmlFirstChild(root, S("Installation"))) {
+        RefuseDocument(path, Translate(S("The file holds no installation.")));
+        return false;
+    }
+    if (const QString bad = FirstBadId(XmlFirstChild(root, S("Installation"))); !bad.isEmpty()) {
+        RefuseDocument(path, Translate(S("An object's ID is not a whole number")) + QStringLiteral(": ") + bad);
+        return false;
+    }
 
     gXmlPendingError.clear();
     gLoadingInstallation = kTrue;

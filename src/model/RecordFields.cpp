@@ -4,28 +4,59 @@
 
 #include <QLocale>
 #include <climits>
+#include <limits>
 #include <cmath>
 
 namespace orbel {
 
+namespace {
+template <class T> T Saturated(double value) {
+    constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
+    constexpr double hi = static_cast<double>(std::numeric_limits<T>::max());
+    if (value < lo) {
+        ++gClampedValues;
+        return std::numeric_limits<T>::min();
+    }
+    // hi of 64 bits rounds up to 2^63, which no qint64 holds.
+    if (value >= hi) {
+        if (value > hi || sizeof(T) == 8) {
+            ++gClampedValues;
+            return std::numeric_limits<T>::max();
+        }
+    }
+    return static_cast<T>(value);
+}
+} // namespace
+
 qint64 WholeNumber(const QString& text) {
-    const double value = RoundHalfEven(Val(text));
-    // Out-of-range text gives 0 rather than an undefined conversion.
-    if (!(value > -9.2e18 && value < 9.2e18)) return 0;
-    return static_cast<qint64>(value);
+    return Saturated<qint64>(RoundHalfEven(Val(text)));
 }
 
 std::int32_t Whole32(const QString& text) {
-    const qint64 value = WholeNumber(text);
-    return value >= INT32_MIN && value <= INT32_MAX ? static_cast<std::int32_t>(value) : 0;
+    return Saturated<std::int32_t>(std::nearbyint(Val(text)));
 }
 
 std::int32_t WholePart32(const QString& text) {
-    const double value = std::floor(Val(text));
-    return value >= INT32_MIN && value <= INT32_MAX ? static_cast<std::int32_t>(value) : 0;
+    return Saturated<std::int32_t>(std::floor(Val(text)));
+}
+
+float ClampToSingle(double value) {
+    constexpr double top = std::numeric_limits<float>::max();
+    if (value > top || value < -top) {
+        ++gClampedValues;
+        return static_cast<float>(value > 0 ? top : -top);
+    }
+    return static_cast<float>(value);
+}
+
+float Single(const QString& text) {
+    return ClampToSingle(Val(text));
 }
 
 QString SingleText(float value) {
+    // Never "inf": a value beyond the range is written as the largest one.
+    if (std::isnan(value)) value = 0;
+    if (!std::isfinite(value)) value = value > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
     if (value == std::floor(value) && std::fabs(value) < 1e7f)
         return QString::number(static_cast<qint64>(value));
     return QLocale::c().toString(static_cast<double>(value), 'g', 7);
@@ -62,11 +93,32 @@ int FieldReader::CompleteFieldsLeft() const {
     return static_cast<int>(QStringView(text_).mid(pos_).count(kEsc));
 }
 
-QString MakeRecordHead(const ModelObject& object, const QString& className, const QString& type,
-                       const std::optional<QString>& text) {
+namespace {
+const ModelObject* gHintNode = nullptr;
+int gHintDepth = 0;
+} // namespace
+
+int RecordDepthOf(const ModelObject& object) {
     int depth = 0;
     for (const ModelObject* p = object.Parent(); p; p = p->Parent())
         ++depth;
+    return depth;
+}
+
+RecordDepthHint::RecordDepthHint(const ModelObject* node, int depth)
+    : previousNode_(gHintNode), previousDepth_(gHintDepth) {
+    gHintNode = node;
+    gHintDepth = depth;
+}
+
+RecordDepthHint::~RecordDepthHint() {
+    gHintNode = previousNode_;
+    gHintDepth = previousDepth_;
+}
+
+QString MakeRecordHead(const ModelObject& object, const QString& className, const QString& type,
+                       const std::optional<QString>& text) {
+    const int depth = gHintNode == &object ? gHintDepth : RecordDepthOf(object);
     const long parentKey = object.Parent() ? object.Parent()->KeyNumber() : 0;
     QString description = object.Description();
     description.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
@@ -135,7 +187,7 @@ void ReadControlData(FieldReader& reader, GraphicControl& control, bool isLabel)
     for (float* f : place) {
         auto v = reader.Next();
         if (!v) return;
-        *f = static_cast<float>(Val(*v));
+        *f = Single(*v);
     }
     if (auto v = reader.Next())
         control.BorderStyle = Whole32(*v);

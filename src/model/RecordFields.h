@@ -16,13 +16,20 @@ namespace orbel {
 
 inline constexpr QChar kEsc = QChar(27);
 
-// The leading number of a field (Val) rounded half to even, for whole-number fields; 0 when
-// it is out of range.
+// Values read beyond the range of their field since the program started: each is limited
+// to the nearest value the field can hold, and the reader of a project tells how many were.
+inline int gClampedValues = 0;
+
+// The leading number of a field (Val) rounded half to even, for whole-number fields; out of
+// range it is limited to the range (and counted).
 qint64 WholeNumber(const QString& text);
 // The same limited to 32 bits.
 std::int32_t Whole32(const QString& text);
 // The whole part of the leading number (fields read "as the whole part of their value").
 std::int32_t WholePart32(const QString& text);
+// A single-precision field (twips of a control): limited to the float range.
+float Single(const QString& text);
+float ClampToSingle(double value);
 // Truth value of a field: true when its number is not 0.
 inline bool FieldFlag(const QString& text) {
     return Val(text) != 0.0;
@@ -88,6 +95,21 @@ class GraphicControl;
 // followed by ESC.
 QString MakeRecordHead(const ModelObject& object, const QString& className, const QString& type,
                        const std::optional<QString>& text = std::nullopt);
+// The number of ancestors of a node (its level below the root).
+int RecordDepthOf(const ModelObject& object);
+// While it lives, the head of node's record takes the given level instead of counting the
+// ancestors (the tree walk knows it).
+class RecordDepthHint {
+public:
+    RecordDepthHint(const ModelObject* node, int depth);
+    ~RecordDepthHint();
+    RecordDepthHint(const RecordDepthHint&) = delete;
+    RecordDepthHint& operator=(const RecordDepthHint&) = delete;
+
+private:
+    const ModelObject* previousNode_;
+    int previousDepth_;
+};
 
 // The head fields a record holds after its class name (ReadData receives the record from
 // the key on). The description's lone CRs are turned back into CR LF.

@@ -8,6 +8,7 @@
 #include "model/ModelTree.h"
 #include "model/ObjectKinds.h"
 #include "model/OwnedList.h"
+#include "model/ObjectRecords.h"
 #include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
 #include "model/clsInstallation.h"
@@ -269,7 +270,9 @@ void clsAccessory::Remove() {
     // Outputs and inputs refer to the accessory weakly: they forget it once it is gone.
     if (HasNode()) HookMarkObjectRemoved(this);
     RemoveAllChildren();
-    DisconnectFromIOs();
+    // While the whole installation is emptied, the inputs and outputs go too: searching them
+    // for every accessory would make clearing a large project slow.
+    if (!gClearingInstallation) DisconnectFromIOs();
     ors_.clear();
     UnloadLamp();
     RemoveNodeAndDestroy();
@@ -298,7 +301,20 @@ QString clsAccessory::MakeData() {
 }
 
 void clsAccessory::ReadData(const QString& rest) {
-    FieldReader reader(rest);
+    // The port closes the record with its own mark and follows the last separator, whether
+    // the owner field before it was written or not (older records end before it).
+    std::optional<QString> port;
+    QString fields = rest;
+    if (const qsizetype end = rest.lastIndexOf(kPortEnd); end >= 0) {
+        const qsizetype start = rest.lastIndexOf(kEsc, end) + 1;
+        port = rest.mid(start, end - start);
+        fields = rest.left(start);
+        if (const int number = Whole32(*port); number != 0) {
+            PortNumber = number;
+            PortAssigned = true;
+        }
+    }
+    FieldReader reader(fields);
     if (!ReadObjectHead(reader, *this)) return;
     const auto count = reader.Next();
     if (!count) return;
@@ -325,13 +341,6 @@ void clsAccessory::ReadData(const QString& rest) {
                 if (dynamic_cast<ModelObject*>(owner)->ClassName() == QLatin1String("Bar Code Reader"))
                     owner->SetActivator(this);
             }
-    }
-    if (auto f = reader.NextUntil(kPortEnd)) {
-        const int port = Whole32(*f);
-        if (port != 0) {
-            PortNumber = port;
-            PortAssigned = true;
-        }
     }
     PlaceAfterReading();
 }

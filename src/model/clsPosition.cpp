@@ -10,12 +10,14 @@
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
 #include "model/ObjectKinds.h"
+#include "model/ObjectRecords.h"
 #include "model/RecordFields.h"
 #include "model/clsAccessory.h"
 #include "model/clsAllowedObject.h"
 #include "model/clsInstallation.h"
 #include "model/clsMasterBasket.h"
 #include "platform/NumberText.h"
+#include "model/clsRobot.h"
 #include "platform/Prompter.h"
 #include "shell/Translate.h"
 
@@ -421,14 +423,22 @@ ModelObject* clsPosition::CopyObject(ModelObject* target) {
     return CopyCommonSettings(target);
 }
 
+void FreeRobotCoordinatesOf(const ModelObject* object) {
+    for (clsRobot* robot : gRobots.Objects())
+        robot->Coordinates.FreeCoordinatesOf(object);
+}
+
 void clsPosition::Remove() {
-    // Inputs, coordinates and other cross references to the position are weak and empty
-    // themselves once it is gone.
+    // Inputs and other cross references to the position are weak and empty themselves
+    // once it is gone; a robot's coordinate at it is freed, or it would be saved as a
+    // coordinate without position.
     HookMarkObjectRemoved(this);
+    if (!gClearingInstallation) FreeRobotCoordinatesOf(this);
     RemoveAllChildren();
     const bool inTree = HasNode();
     RemoveNodeAndDestroy(); // the position is gone from here on
-    if (inTree) OrderLinePositions();
+    // While the whole installation is emptied the line is not ordered after each position.
+    if (inTree && !gClearingInstallation) OrderLinePositions();
 }
 
 // -- text record --------------------------------------------------------------------------------

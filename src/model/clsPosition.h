@@ -174,4 +174,7 @@ std::vector<int> GetAllCodes();
 // The defined codes: the same codes ascending, each once.
 std::vector<int> DefinedBasketCodes();
 
+// Frees every robot coordinate that points at object (a position or spacer being removed).
+void FreeRobotCoordinatesOf(const ModelObject* object);
+
 } // namespace orbel

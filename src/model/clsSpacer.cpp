@@ -3,7 +3,9 @@
 #include "model/EquipmentGraphics.h"
 #include "model/ImageFiles.h"
 #include "model/ModelHooks.h"
+#include "model/ObjectRecords.h"
 #include "model/RecordFields.h"
+#include "model/clsPosition.h"
 #include "model/clsAllowedObject.h"
 #include "shell/Translate.h"
 
@@ -64,6 +66,12 @@ void clsSpacer::Zorder(int pos) {
 
 ModelObject* clsSpacer::CopyObject(ModelObject* target) {
     return CopyCommonSettings(target);
+}
+
+void clsSpacer::Remove() {
+    // A robot coordinate at the spacer is freed with it.
+    if (!gClearingInstallation) FreeRobotCoordinatesOf(this);
+    ModelObject::Remove();
 }
 
 QString clsSpacer::MakeData() {

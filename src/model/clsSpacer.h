@@ -33,6 +33,7 @@ public:
     void Zorder(int pos) override;
     ModelObject* CopyObject(ModelObject* target) override;
     void RemoveChildren() override { RemoveAllChildren(); }
+    void Remove() override;
     QString MakeData() override;
     void ReadData(const QString& rest) override;
     _xmlNode* MakeDataXML(_xmlNode* parent) override;

@@ -2,7 +2,9 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace orbel {
 
@@ -19,11 +21,47 @@ std::optional<double> ParseNumber(const QString& text) {
 }
 
 double Val(const QString& text) {
-    static const QRegularExpression lead(
-        QStringLiteral("^\\s*([+-]?(\\d+[.,]?\\d*|[.,]\\d+)([eE][+-]?\\d+)?)"));
-    auto m = lead.match(text);
-    if (!m.hasMatch()) return 0;
-    return ParseNumber(m.captured(1)).value_or(0);
+    // The leading number: blanks, a sign, digits with at most one decimal separator (point
+    // or comma), an exponent only when digits follow it. Scanned by hand, as project files
+    // hold hundreds of thousands of numbers.
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && text[i].isSpace())
+        ++i;
+    std::string number;
+    auto digit = [&](qsizetype at) { return at < n && text[at] >= u'0' && text[at] <= u'9'; };
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) number += static_cast<char>(text[i++].unicode());
+    bool digits = false;
+    while (digit(i)) {
+        number += static_cast<char>(text[i++].unicode());
+        digits = true;
+    }
+    if (i < n && (text[i] == u'.' || text[i] == u',') && (digits || digit(i + 1))) {
+        number += '.';
+        ++i;
+        while (digit(i)) {
+            number += static_cast<char>(text[i++].unicode());
+            digits = true;
+        }
+    }
+    if (!digits) return 0;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (text[j] == u'+' || text[j] == u'-')) ++j;
+        if (digit(j)) {
+            number += 'e';
+            number.append(text.mid(i + 1, j - i - 1).toStdString());
+            while (digit(j))
+                number += static_cast<char>(text[j++].unicode());
+        }
+    }
+    const char* first = number.data();
+    if (*first == '+') ++first;
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(first, number.data() + number.size(), value);
+    (void)ptr;
+    if (ec != std::errc() || !std::isfinite(value)) return 0;
+    return value;
 }
 
 double RoundHalfEven(double value) {

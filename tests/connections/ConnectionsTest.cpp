@@ -56,6 +56,9 @@ TEST_F(ConnectionsTest, InstrumentRowsMarkDuplicateNumbersPerBus) {
     BuildLine(1, 4);
     clsInstrumentsBus* bus = Bus();
     ASSERT_TRUE(bus);
+    // The tanks' own thermometers reached the bus when they were made; only the cases count.
+    for (ModelObject* own : bus->Connections.Objects())
+        bus->RemoveConnectionTo(own);
     struct Case {
         QString name;
         float number;

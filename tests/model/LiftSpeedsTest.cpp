@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace orbel;
 
@@ -69,7 +70,13 @@ TEST(LiftSpeeds, TablesRiseStrictlyAndStayRoundedToThreeDecimals) {
 TEST(RecordFields, WholeNumbersRoundHalfToEvenAndStayInRange) {
     EXPECT_EQ(WholeNumber(QStringLiteral("2.5")), 2);
     EXPECT_EQ(WholeNumber(QStringLiteral("3.5x")), 4);
-    EXPECT_EQ(Whole32(QStringLiteral("99999999999")), 0) << "out of range gives 0, never a wrapped value";
+    const int clamped = gClampedValues;
+    EXPECT_EQ(Whole32(QStringLiteral("99999999999")), INT32_MAX) << "limited, never a wrapped value";
+    EXPECT_EQ(Whole32(QStringLiteral("-1e26")), INT32_MIN);
+    EXPECT_EQ(WholeNumber(QStringLiteral("1e300")), INT64_MAX);
+    EXPECT_EQ(Single(QStringLiteral("1e39")), std::numeric_limits<float>::max());
+    EXPECT_EQ(gClampedValues, clamped + 4) << "each limited value is counted for the load's warning";
+    EXPECT_EQ(SingleText(std::numeric_limits<float>::infinity()), QStringLiteral("3.402823e+38"));
     EXPECT_EQ(WholePart32(QStringLiteral("7.9")), 7);
     EXPECT_EQ(WholePart32(QStringLiteral("-0.5")), -1);
 }

@@ -165,7 +165,8 @@ TEST_F(QueriesTest, PositionsOfRobotListsEachIdOnceInLineOrder) {
 TEST_F(QueriesTest, InstrumentsAndTheirBus) {
     auto* bus = dynamic_cast<clsInstrumentsBus*>(FindNodeOfClass(panel, QStringLiteral("Instruments Bus")));
     ASSERT_TRUE(bus);
-    EXPECT_EQ(GetUnconnectedInstruments(), (std::vector<ModelObject*>{instrument}));
+    // A new instrument is connected as it is added; a second call changes nothing.
+    EXPECT_TRUE(GetUnconnectedInstruments().empty());
     EnsureInstrumentsBus(instrument);
     EXPECT_EQ(bus->Connections.Objects(), (std::vector<ModelObject*>{instrument}));
     EXPECT_TRUE(GetUnconnectedInstruments().empty());

@@ -68,9 +68,6 @@ const Loss kLosses[] = {
     {"Needed of a coordinate",
      "([XY]\\d+=[^\\x1b\\r\\n]*\\x1b[^\\x1b\\r\\n]*\\x1b\\d+\\x1b-?\\d\\x1b-?\\d\\x1b)0\\x1b", "$1-1\x1b"},
     {"default cell associations", "(\\[DefaultCellAssociations\\] = )[^\\r\\n]+", "$1"},
-    {"TriggerAlarm of a connected instrument",
-     "(\\[Instruments\\](?:\\r\\n\\d+K\\x1b\\d+K\\x1b-?\\d\\x1b)*\\r\\n\\d+K\\x1b\\d+K\\x1b)-1\\x1b",
-     "$10\x1b"},
     {"robot's saved inputs and cells",
      "(\\tRobot\\x1b[^\\r\\n]*\\x1b)[^\\x1b\\r\\n]+\\x1b\\[Cells\\]=[^\\x1b\\r\\n]*\\x1b|(\\tRobot\\x1b[^"
      "\\r\\n]*\\x1b)\\x1b\\[Cells\\]=[^\\x1b\\r\\n]+\\x1b",
@@ -79,6 +76,8 @@ const Loss kLosses[] = {
      "$10\x1b"},
     {"basket count of an accessory", "(\\tAccessory\\x1b(?:[^\\x1b\\r\\n]*\\x1b){4})[1-9]\\d*\\x1b",
      "$10\x1b"},
+    {"an instrument's font size other than a whole number",
+     "(\\tInstrument\\x1b(?:[^\\x1b\\r\\n]*\\x1b){27})8\\.25\\x1b", "$18\x1b"},
 };
 
 // The text with every loss applied as often as it occurs; with requireEach every loss must

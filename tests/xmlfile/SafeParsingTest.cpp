@@ -65,7 +65,7 @@ TEST_F(SafeParsingTest, ExternalEntitiesAndDtdsAreNeverResolved) {
     }
 }
 
-TEST_F(SafeParsingTest, AProjectFileWithAnExternalEntityLoadsWithoutIt) {
+TEST_F(SafeParsingTest, AProjectFileWithADocumentTypeIsRefusedAndTheOpenProjectStays) {
     BuildInstallation();
     gProjectFile = Install(QStringLiteral("Plant.qvgx"));
     ASSERT_TRUE(SaveEquipmentXML(false, false, false));
@@ -77,11 +77,14 @@ TEST_F(SafeParsingTest, AProjectFileWithAnExternalEntityLoadsWithoutIt) {
     xml.replace(QStringLiteral("<Connections>"), QStringLiteral("<Connections>&leak;"));
     const QString path = Install(QStringLiteral("Entity.qvgx"));
     WriteUtf8(path, xml);
-    product.prompter.AnswerMessage(MsgResult::OK); // the schema may object to the text
-    ASSERT_TRUE(LoadEquipmentXML(path));
+    product.prompter.AnswerMessage(MsgResult::OK);
+    const int nodes = gNodes().Count();
+    EXPECT_FALSE(LoadEquipmentXML(path));
+    EXPECT_EQ(gNodes().Count(), nodes) << "the open project stays";
     EXPECT_EQ(gRobots.Count(), 2);
-    // The document as loaded holds the reference, not the file's text.
-    EXPECT_FALSE(XmlDocumentText(gXmlDocument().get()).contains(QLatin1String("TOPSECRET")));
+    ASSERT_EQ(product.prompter.shown.size(), 1u);
+    EXPECT_EQ(product.prompter.shown[0].title, QStringLiteral("Could not load document!"));
+    EXPECT_TRUE(product.prompter.shown[0].text.contains(QLatin1String("DOCTYPE")));
     for (const auto& shown : product.prompter.shown)
         EXPECT_FALSE(shown.text.contains(QLatin1String("TOPSECRET")));
 }

@@ -80,15 +80,16 @@ void ReadControlXML(GraphicControl* control, _xmlNode* element, bool isLabel) {
         if (auto v = XmlAttribute(c, QString::fromLatin1(name))) return XmlNumber(*v);
         return std::nullopt;
     };
-    if (auto v = number("Left")) control->label.Left = static_cast<float>(*v);
-    if (auto v = number("Top")) control->label.Top = static_cast<float>(*v);
-    if (auto v = number("Width")) control->label.Width = static_cast<float>(*v);
-    if (auto v = number("Height")) control->label.Height = static_cast<float>(*v);
+    if (auto v = number("Left")) control->label.Left = ClampToSingle(*v);
+    if (auto v = number("Top")) control->label.Top = ClampToSingle(*v);
+    if (auto v = number("Width")) control->label.Width = ClampToSingle(*v);
+    if (auto v = number("Height")) control->label.Height = ClampToSingle(*v);
     // The writer leaves the styles out exactly when they are 0.
-    control->BorderStyle = static_cast<int>(std::lround(number("Borderstyle").value_or(0)));
+    auto whole = [c](const char* name) { return Whole32(XmlAttributeText(c, QString::fromLatin1(name))); };
+    control->BorderStyle = whole("Borderstyle");
     if (isLabel) {
-        control->BackStyle = static_cast<int>(std::lround(number("Backstyle").value_or(0)));
-        if (auto v = number("Backcolor")) control->BackColor = static_cast<std::int32_t>(std::llround(*v));
+        control->BackStyle = whole("Backstyle");
+        if (XmlAttribute(c, QStringLiteral("Backcolor"))) control->BackColor = whole("Backcolor");
     }
 }
 
@@ -105,7 +106,10 @@ long long XmlWhole(const QString& text) {
 }
 
 long long XmlInt(const QString& text) {
-    return static_cast<long long>(std::floor(XmlNumber(text)));
+    const double value = std::floor(XmlNumber(text));
+    // Limited to the range like every field read.
+    if (value >= 9.2e18 || value <= -9.2e18) return WholeNumber(QString::number(value, 'g', 17));
+    return static_cast<long long>(value);
 }
 
 } // namespace orbel
