@@ -211,7 +211,7 @@ QString MakeBasketCodeReading(clsPosition* position) {
         QString text = Line(QStringLiteral("?") + Nn(n), TranslateMake(key));
         for (auto* reader : ObjectsOfClass<clsBarCodeReader>(clsBarCodeReader::kClassName, nullptr, true)) {
             clsAccessory* activator = reader->Activator();
-            if (reader->Manual || !activator) continue;
+            if (reader->Manual() || !activator) continue;
             const int oo = OutputNumberOfAction(activator, QStringLiteral("Activation"), gMakeRobot.get());
             if (oo != 0) {
                 if (gVer1201 && gCleaningLine && gCleaningLine->BasketCodePosition() > 0) {
