@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <QSet>
 #include <map>
 
 namespace orbel::test {
@@ -40,8 +41,11 @@ void Texts(QWidget* window, QStringList& out) {
     for (QTreeWidget* t : window->findChildren<QTreeWidget*>()) {
         for (int c = 0; c < t->columnCount(); ++c)
             out << t->headerItem()->text(c);
+        // The symbols legend's first column is the picture's key, an identifier shown as it
+        // is; its description beside it is the translated text.
+        const int column = window->objectName() == QLatin1String("frmSymbols") ? 1 : 0;
         for (QTreeWidgetItemIterator it(t); *it; ++it)
-            out << (*it)->text(0);
+            out << (*it)->text(column);
     }
 }
 
@@ -65,9 +69,6 @@ protected:
 };
 
 TEST_P(TranslationWalk, EveryTextShownIsTranslated) {
-    // The windows merged last still show a dozen texts in English (capture menus, symbols
-    // legend, class names); the walk resumes once those phrases are in the database.
-    GTEST_SKIP() << "translations of the last merged windows pending";
     const QString language = QString::fromLatin1(GetParam());
     ASSERT_TRUE(program.Started());
     ASSERT_NE(gTranslator, nullptr);
@@ -117,11 +118,15 @@ TEST_P(TranslationWalk, EveryTextShownIsTranslated) {
         shown << s.title << s.text.split("\r\n");
 
     const std::map<QString, QString> originals = Originals(language);
+    // A translation may spell another phrase's English ("Coordinate" is Italian for
+    // "Coordinates"): such a text is already translated.
+    QSet<QString> translations;
+    for (const auto& [original, translated] : originals) translations.insert(translated);
     QStringList english;
     for (const QString& raw : shown) {
         const QString text = raw.trimmed();
         auto it = originals.find(text);
-        if (it != originals.end() && !english.contains(text)) english << text;
+        if (it != originals.end() && !translations.contains(text) && !english.contains(text)) english << text;
     }
     EXPECT_TRUE(english.isEmpty()) << "shown in English: " << english.join(" | ").toStdString();
     EXPECT_TRUE(gTranslator->Untranslated().isEmpty())

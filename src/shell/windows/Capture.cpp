@@ -75,6 +75,7 @@ CaptureActions AddCaptureMenu(QMainWindow* window) {
     QMenu* tools = window->menuBar()->addMenu(Translate(QStringLiteral("Tools")));
     tools->setObjectName(QStringLiteral("mnuTools"));
     SetTag(tools->menuAction(), QStringLiteral("Tools"));
+    SetTag(tools, QStringLiteral("Tools")); // the form translation takes a menu by the menu itself
     CaptureActions a{};
     a.whole = tools->addAction(Translate(QStringLiteral("Print/Save Whole Screen")));
     a.whole->setObjectName(QStringLiteral("mnuWhole"));

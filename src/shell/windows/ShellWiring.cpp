@@ -28,6 +28,7 @@
 #include "shell/windows/frmHelp.h"
 #include "shell/windows/frmMain.h"
 #include "shell/windows/frmSettings.h"
+#include "shell/windows/TranslateForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -141,10 +142,16 @@ void AttachShell(frmMain& main, frmTree* tree) {
     };
     main.onLanguageChanged = [treeWindow] {
         if (!treeWindow) return;
+        // The tree's own items keep their caption in "tag"; the capture menu it shares with
+        // other windows keeps it in the form tag.
         for (QAction* a : treeWindow->findChildren<QAction*>()) {
-            const QString tag = a->property("tag").toString();
+            QString tag = a->property("tag").toString();
+            if (tag.isEmpty()) tag = TagOf(a);
             if (!tag.isEmpty()) a->setText(TranslateTreeMenuTag(tag));
         }
+        // The add, type and grip lists are made for the selected node in the language of the
+        // moment: make them again.
+        treeWindow->EnableEditMenus();
         if (ModelObject* root = gNodes().Root()) treeWindow->TreeCaption(root);
     };
 

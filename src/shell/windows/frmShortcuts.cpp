@@ -5,6 +5,7 @@
 #include "platform/TextFile.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
+#include "shell/windows/TranslateForm.h"
 #include "shell/windows/Capture.h"
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/frmReport.h"
@@ -70,6 +71,7 @@ frmShortcuts::frmShortcuts(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(lstBox);
     mnuExport = menuBar()->addAction(Translate(QStringLiteral("Export Shortcuts")));
     mnuExport->setObjectName(QStringLiteral("mnuExport"));
+    SetTag(mnuExport, QStringLiteral("Export Shortcuts"));
     const CaptureActions capture = AddCaptureMenu(this);
     mnuWhole = capture.whole;
     mnuCapture = capture.capture;
@@ -206,6 +208,8 @@ frmShortcuts& ShortcutsWindow() {
 void gShowShortCuts(QWidget* window) {
     if (!window) return;
     frmShortcuts& list = ShortcutsWindow();
+    // The window stays loaded between showings: its menus follow a language changed since.
+    TranslateForm(&list);
     list.Fill(window);
     list.show();
     list.raise();
@@ -213,6 +217,7 @@ void gShowShortCuts(QWidget* window) {
 
 void gShowAllShortCuts() {
     frmShortcuts& list = ShortcutsWindow();
+    TranslateForm(&list);
     list.FillAll();
     list.show();
     list.raise();
