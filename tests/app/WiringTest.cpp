@@ -7,6 +7,8 @@
 #include "editors/Selection.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelTree.h"
+#include "model/clsRobot.h"
+#include "generator/clsCoordinate.h"
 #include "shell/MainMenuTree.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
@@ -44,7 +46,7 @@ const QStringList kWaiting = {
     "ProjectFile.saveMainWindowPlacement",
     "Model.updateValueMenus",
     // Program generator and coordinates.
-    "frmMain.onVersionChosen", "frmMain.onRetranslateCoordinates", "LineOrder.automaticProgramCaption",
+    "frmMain.onVersionChosen", "LineOrder.automaticProgramCaption",
     "Generator.generateReservedProcedure",
     "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption", "ProjectFile.refreshRecentFiles",
 };
@@ -135,11 +137,22 @@ TEST_F(Wiring, RenameAllObjectsRenamesInTheNewLanguage) {
     for (int i = 1; QAction* a = program.Main().Item(MenuArrayId("mnuLanguage", i)); ++i)
         if (program.Main().Tag(a->objectName()) == "Deutsch") deutsch = i;
     ASSERT_GT(deutsch, 0);
+    // The sample's typed coordinates: their descriptions follow the renaming when asked.
+    clsCoordinate* typed = nullptr;
+    for (clsRobot* r : gRobots.Objects())
+        for (clsCoordinate* c : r->Coordinates.GetCoordinates())
+            if (!typed && c->Typ() != 0 && c->Typ() != clsCoordinate::kUser) typed = c;
+    ASSERT_NE(typed, nullptr) << "the sample has created coordinates";
+    const QString before = typed->Tag();
     answers.AnswerMessage(MsgResult::Yes); // "Rename all Objects?"
     answers.AnswerMessage(MsgResult::OK);  // the renaming's own caution
+    answers.AnswerMessage(MsgResult::Yes); // "Retranslate Coordinates as well?"
     program.Main().Click(MenuArrayId("mnuLanguage", deutsch));
     EXPECT_EQ(line->Text(), Translate("Cleaning Line"));
     EXPECT_NE(line->Text(), "Cleaning Line");
+    EXPECT_TRUE(answers.Texts().contains(Translate("Retranslate Coordinates as well?")))
+        << answers.Texts().join('|').toStdString();
+    EXPECT_NE(typed->Tag(), before) << "the description is written in the new language";
     program.Main().SelectLanguage("English");
 }
 

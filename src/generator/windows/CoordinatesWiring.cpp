@@ -4,6 +4,7 @@
 #include "editors/windows/CoordinateDrawing.h"
 #include "editors/windows/GraphicsMenus.h"
 #include "generator/CoordinateCommands.h"
+#include "generator/CoordinateCreation.h"
 #include "generator/windows/frmCoordinates.h"
 #include "model/InstallationServices.h"
 #include "shell/windows/frmMain.h"
@@ -32,6 +33,8 @@ void AttachCoordinates(frmMain& main) {
         }
     };
     gLayoutHooks().clearCoordinateLabels = [] { ClearCoordinateLabels(); };
+    // After a change of language renamed the objects: asks, then rewrites the descriptions.
+    main.onRetranslateCoordinates = [] { RetranslateCoordinateTags(true); };
 }
 
 } // namespace orbel

@@ -135,9 +135,11 @@ void AttachShell(frmMain& main, frmTree* tree) {
     // Language: projects carry the language they were saved in and switch to it on load.
     gCurrentLanguage = [] { return gTranslator ? gTranslator->CurrentLanguage() : QStringLiteral("English"); };
     gChangeLanguage = [w](const QString& language) { w->SelectLanguage(language); };
-    main.onRenameAllObjects = [] {
+    main.onRenameAllObjects = [w] {
         if (!gInstallation) return;
         gInstallation->RenameAllChildren(nullptr, true);
+        // The coordinate descriptions carry position names and type names of the old language.
+        if (w->onRetranslateCoordinates) w->onRetranslateCoordinates();
         HookRedrawMain();
     };
     main.onLanguageChanged = [treeWindow] {
