@@ -1,0 +1,9 @@
+#include "generator/windows/MakeCommands.h"
+
+#include "shell/windows/frmMain.h"
+
+namespace orbel {
+
+void AttachMakeCommands(frmMain&) {}
+
+} // namespace orbel
