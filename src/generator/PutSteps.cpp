@@ -1,0 +1,11 @@
+#include "generator/PutSteps.h"
+
+#include "generator/MovementProcedure.h"
+
+namespace orbel {
+
+void MakePutSteps(MovementContext& context) {
+    (void)context;
+}
+
+} // namespace orbel
