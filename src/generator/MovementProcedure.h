@@ -17,6 +17,7 @@
 namespace orbel {
 
 class clsAccessory;
+class InputBase;
 class clsMovement;
 class clsPosition;
 class clsRobot;
@@ -34,9 +35,14 @@ inline OrderedDictionary<ObjectRef<clsPosition>> gPendingLidClose;
 // Ultrasound outputs switched off here that drive ultrasounds at other positions too,
 // keyed by the number followed by "K".
 inline OrderedDictionary<int> gPendingUltrasounds;
-// Accessories switched on by the activation lines; their feedback is checked at the end,
-// keyed by the accessory's node key, in the order they were switched on.
-inline OrderedDictionary<ObjectRef<clsAccessory>> gActivatedAccessories;
+// Accessories switched on by the activation lines whose feedback is checked at the end of
+// the procedure: keyed "K" + the accessory's tree-node index, with the accessory and its
+// feedback (or alarm) input, in the order they were switched on.
+struct ActivatedAccessory {
+    ObjectRef<clsAccessory> accessory;
+    ObjectRef<InputBase> input;
+};
+inline OrderedDictionary<ActivatedAccessory> gActivatedAccessories;
 // False for a grip that keeps the basket on the hook.
 inline bool gReleasingGrip = true;
 // A source lid must be closed only when the next movements do not need it open.
