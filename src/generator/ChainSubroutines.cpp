@@ -7,6 +7,7 @@
 #include "generator/ProgrammerVersions.h"
 #include "generator/ResourceNaming.h"
 #include "generator/RoutineLines.h"
+#include "generator/TakeSteps.h"
 #include "model/IOLookups.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
@@ -64,26 +65,14 @@ int MovedFlag(const Chain& c) {
     return LocalFlag(c.Described(QStringLiteral("Flag chain moved")), c.Keyed(QStringLiteral("Flag for chain moved")));
 }
 int NotEmptyFlag(const Chain& c) {
-    return LocalFlag(c.Described(QStringLiteral("Chain not empty")),
-                     c.Keyed(QStringLiteral("Flag for Chain not empty")));
+    return ChainNotEmptyFlag(c.text);
 }
-int MinimumTimeFlag(const Chain& c) {
-    return CommonFlag(c.Described(QStringLiteral("Minimum Time in")),
-                      QStringLiteral("Flag for Minimum Time in ") + IdOf(c.first));
-}
-// The claim of robot a on a chain shared with robot b ("a > b").
-int ChainSynchFlag(const clsRobot* a, const clsRobot* b) {
-    return CommonFlag(T(QStringLiteral("Chain Synch")) + QLatin1Char(' ') + RobotText(a) + QStringLiteral(" > ") +
-                          RobotText(b),
-                      QStringLiteral("Flag for Chain Synch ") + RobotId(a) + QStringLiteral(" > ") + RobotId(b));
+int FirstMinimumTimeFlag(const Chain& c) {
+    return MinimumTimeFlag(c.first);
 }
 int OvenSynchFlag(const QString& ovenId) {
     return CommonFlag(T(QStringLiteral("Chain Synch")) + QLatin1Char(' ') + ovenId,
                       QStringLiteral("Flag for Chain Synch ") + ovenId);
-}
-int ConveyorLoadingFlag(const clsPosition* oven) {
-    return CommonFlag(T(QStringLiteral("Basket in Conveyor Loading")) + QStringLiteral(": ") + TextOf(oven),
-                      QStringLiteral("Flag for Basket in Conveyor Loading: ") + IdOf(oven));
 }
 // "Wait for" the previous robot.
 int WaitForRobotMessage(const clsRobot* previous) {
@@ -144,10 +133,10 @@ QString MakeChainStartSub(const QString& chainText) {
                     Line(QStringLiteral("W") + CellOf(c.last));
         }
         // The previous robot's minimum time on the chain's first position.
-        if (FromPreviousRobot(c.first)) text += Line(QStringLiteral("u") + Nn(MinimumTimeFlag(c)));
+        if (FromPreviousRobot(c.first)) text += Line(QStringLiteral("u") + Nn(FirstMinimumTimeFlag(c)));
         const QString waitingChain = QStringLiteral("Waiting for Chain");
         text += Line(QStringLiteral("*") + Nn(Message(T(waitingChain), waitingChain))) +
-                Line(QStringLiteral("i") + Nn(At(gStepNotReachedInput, LineIndexOf(c.last))));
+                Line(QStringLiteral("i") + Nn(TableEntry(gStepNotReachedInput, LineIndexOf(c.last))));
         text += MakeChainEndUnload(chainText);
         if (c.last)
             text += MakeInputAlarmCall(c.last->ID.front(), QStringLiteral("Basket hinders the chain motor to start!"),
@@ -170,7 +159,7 @@ QString MakeChainEmptyCheck(const QString& chainText) {
         const int notEmpty = NotEmptyFlag(c);
         QString text = Line(QStringLiteral("?") + Nn(n), description) + Line(QStringLiteral("B") + Nn(notEmpty));
         // A basket waiting on the transfer position: leave with the flag set.
-        if (const int ft = TransferFlagOf(c.first); ft > 0)
+        if (const int ft = TransferPositionFlag(c.first); ft > 0)
             text += Line(QStringLiteral("V") + Nn(ft)) + Line(QStringLiteral("H00c00"));
         const bool withLast = IsUnloadingPosition(c.last);
         for (qsizetype i = 0; i < chainText.size(); ++i) {
@@ -224,7 +213,7 @@ int MakeChainStepSub(const QString& chainText) {
     text += Line(QStringLiteral("*") + Nn(Message(started + T(QStringLiteral("Chain Started")) + QLatin1Char(' ') + c.name,
                                                   started + QStringLiteral("Chain Started ") + chainText)));
     if (afterFirst && FromPreviousRobot(c.first))
-        if (const int ft = TransferFlagOf(c.first); ft > 0)
+        if (const int ft = TransferPositionFlag(c.first); ft > 0)
             text += Line(QStringLiteral("V") + Nn(ft)) + MakeTransferPositionCheck(c.first, QStringLiteral("H00S"));
     if (gHCR) gHCR->SetDescription(gMaxCells, T(QStringLiteral("Temporary storage of Basket Code")));
 
@@ -250,7 +239,7 @@ int MakeChainStepSub(const QString& chainText) {
     }
 
     // Hand-over of the basket at the chain's end to the next robot.
-    const int lastTransfer = TransferFlagOf(c.last);
+    const int lastTransfer = TransferPositionFlag(c.last);
     if (next && !gRobotPositions.isEmpty() && gRobotPositions.back() == chainText.back()) {
         const QString description = T(QStringLiteral("Send Code")) + QLatin1Char(' ') + RobotText(current) +
                                     QStringLiteral(" > ") + RobotText(next);
@@ -265,7 +254,7 @@ int MakeChainStepSub(const QString& chainText) {
             sbr += ClearCellLine(c.last->Cell);
             if (lastTransfer > 0) sbr += Line(QStringLiteral("B") + Nn(lastTransfer));
             const int handOver = static_cast<int>(std::nearbyint(0.7 * DefaultResidenceSeconds()));
-            sbr += Line(QStringLiteral("Q") + Nn(MinimumTimeFlag(c)) + MinutesSeconds(handOver));
+            sbr += Line(QStringLiteral("Q") + Nn(FirstMinimumTimeFlag(c)) + MinutesSeconds(handOver));
             StoreSbr(send, sbr + Return());
         }
         text += Line(QStringLiteral("H") + CellOf(c.last) + QLatin1Char('S') + Nn(send) +
@@ -273,7 +262,7 @@ int MakeChainStepSub(const QString& chainText) {
     }
 
     if (gFeedbackDelayTimer != 0) text += Line(QStringLiteral("c") + Nn(gFeedbackDelayTimer) + QStringLiteral("'00\"01"));
-    if (const int ft = TransferFlagOf(c.first); ft > 0) text += Line(QStringLiteral("b") + Nn(ft));
+    if (const int ft = TransferPositionFlag(c.first); ft > 0) text += Line(QStringLiteral("b") + Nn(ft));
     if (IsLoadingPosition(c.first))
         text += Line(QStringLiteral("c") + CellOf(c.last) + MinutesSeconds(DefaultResidenceSeconds()));
     if (gFeedbackDelayTimer != 0) {
@@ -319,8 +308,8 @@ QString MakeChainMotorSbr(int lastLineIndex, const QString& chainText) {
 }
 
 QString MakeChainMotorPulse(int lineIndex, int sbrNumber) {
-    const int input = At(gStepNotReachedInput, lineIndex);
-    return Line(QStringLiteral("T") + Nn(At(gMotorOutput, lineIndex)) + QStringLiteral("'00\"00,05")) +
+    const int input = TableEntry(gStepNotReachedInput, lineIndex);
+    return Line(QStringLiteral("T") + Nn(TableEntry(gMotorOutput, lineIndex)) + QStringLiteral("'00\"00,05")) +
            Line(QStringLiteral("l") + Nn(input) + QLatin1Char('-') + Nn(input)) +
            Line(QStringLiteral("K00S") + Nn(sbrNumber), T(QStringLiteral("Call Myself")));
 }
@@ -365,13 +354,13 @@ QString MakeChainStepIfAllowedSub(const QString& chainText) {
         if (IsLoadingPosition(c.first))
             text += Line(QStringLiteral("e") + endCell + QStringLiteral("'00\"10")) + Line(QStringLiteral("K00c00"));
         const int end = ConveyorEndInput(c.last);
-        const int step = At(gStepNotReachedInput, LineIndexOf(c.last));
+        const int step = TableEntry(gStepNotReachedInput, LineIndexOf(c.last));
         text += Line(QStringLiteral("l") + Nn(end) + QLatin1Char('-') + Nn(end)) + Line(leave);
         text += Line(QStringLiteral("l") + Nn(step) + QLatin1Char('-') + Nn(step)) +
                 Line(leave, QStringLiteral("Exit if chain is not in step"));
-        if (FromPreviousRobot(c.first)) text += Line(QStringLiteral("V") + Nn(MinimumTimeFlag(c))) + Line(leave);
+        if (FromPreviousRobot(c.first)) text += Line(QStringLiteral("V") + Nn(FirstMinimumTimeFlag(c))) + Line(leave);
         if (c.last->Transfer == gMakeRobotNumber)
-            if (const int ft = TransferFlagOf(c.last); ft > 0) text += Line(QStringLiteral("V") + Nn(ft)) + Line(leave);
+            if (const int ft = TransferPositionFlag(c.last); ft > 0) text += Line(QStringLiteral("V") + Nn(ft)) + Line(leave);
         if (gMakeRobotNumber > 1)
             text += Line(QStringLiteral("V") +
                          Nn(ChainSynchFlag(RobotNumbered(gMakeRobotNumber - 1), gMakeRobot.get()))) +

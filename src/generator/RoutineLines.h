@@ -11,7 +11,6 @@
 #include "shell/Translate.h"
 
 #include <QString>
-#include <vector>
 
 namespace orbel::routine {
 
@@ -64,10 +63,6 @@ inline void StoreSbr(int n, const QString& text) {
     if (n && gSBR) gSBR->SetDescription(n, text);
 }
 
-// A per-position table of the make read at a line index; 0 outside it.
-inline int At(const std::vector<int>& table, int index) {
-    return index >= 0 && index < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(index)] : 0;
-}
 inline int LineIndexOf(const clsPosition* p) {
     return p && !p->ID.isEmpty() ? LineIndexOfId(p->ID.front()) : 0;
 }
@@ -83,13 +78,6 @@ inline QString TextOf(const clsPosition* p) {
 }
 inline QString IdOf(const clsPosition* p) {
     return p ? p->ID : QString();
-}
-
-// "Flag for Transfer Position" of a position (common): asked by key whatever its Transfer.
-inline int TransferFlagOf(const clsPosition* p) {
-    if (!p) return 0;
-    return CommonFlag(T(QStringLiteral("Transfer Position")) + QLatin1Char(' ') + p->Text(),
-                      QStringLiteral("Flag for Transfer Position ") + p->ID);
 }
 
 } // namespace orbel::routine

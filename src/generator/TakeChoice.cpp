@@ -6,6 +6,7 @@
 #include "generator/MovementProcedure.h"
 #include "generator/ResourceNaming.h"
 #include "generator/RoutineLines.h"
+#include "generator/TakeSteps.h"
 #include "generator/clsMovement.h"
 #include "model/IOLookups.h"
 #include "model/PositionIds.h"
@@ -230,9 +231,7 @@ QString MakeMultipleUnloadingSub(const Movements& movements, const QString& cell
     if (!SubDefined(n)) {
         QString text = Line(QStringLiteral("<") + Nn(n), description);
         if (first->FIFOtake) {
-            const QString counter = QStringLiteral("Decremental counter for FIFO");
-            const int kk = HcrCell(T(counter) + QLatin1Char(' ') + ShownId(s) + QLatin1Char(' ') + s->Text(),
-                                   counter + QLatin1Char(' ') + s->ID);
+            const int kk = FifoCounterCell(s);
             text += Line(QStringLiteral("H") + Nn(kk) + QStringLiteral("c00"),
                          T(QStringLiteral("Exit if FIFO counter has not finished")) + QLatin1Char(' ') + s->Text());
         }
