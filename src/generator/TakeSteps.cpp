@@ -56,9 +56,6 @@ QString ChainOfId(const QString& id) {
 bool IsType(const clsPosition* p, const char* type) {
     return p && p->Typ() == QLatin1String(type);
 }
-bool IsChainOrOven(const clsPosition* p) {
-    return IsType(p, "Chain") || IsType(p, "Oven");
-}
 
 clsAccessory* AccessoryOfType(clsPosition* p, const QString& type) {
     return p ? dynamic_cast<clsAccessory*>(FindNodeOfClass(p, clsAccessory::kClassName, type)) : nullptr;
@@ -72,11 +69,6 @@ bool HasFeedbackInput(const clsAccessory* accessory) {
     return false;
 }
 
-bool GripIs(const QString& grip, std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (grip == QLatin1String(n)) return true;
-    return false;
-}
 
 int MessageNumber(const QString& description, const QString& key) {
     return GetPrgNumber(description, key, QStringLiteral("MMM"));
@@ -152,23 +144,13 @@ QString SkimRamp(const MovementContext& c) {
     return text + Numbered("W", tt) + Numbered("o", out);
 }
 
-// T14: the "Stopped Position" input of the first agitation the output drives (0 when none).
-int AgitationStoppedInput(int output) {
-    OutputBase* o = OutputByNumber(output, gMakeRobot.get());
-    if (!o) return 0;
-    for (clsAccessory* a : o->ConnectedAccessories())
-        if (a && a->Typ() == QLatin1String("Agitation"))
-            return InputNumberOfAction(a, QStringLiteral("Stopped Position"), gMakeRobot.get());
-    return 0;
-}
-
 // T16: the grip goes down around the basket and closes.
 QString GripDown(const MovementContext& c, const QString& grip) {
     QString text;
-    if (GripIs(grip, {"Tong", "Rotating Tong"})) text += Numbered("Y", gSourceSlowY) + Line(QStringLiteral("S01"));
+    if (GripIsOneOf(grip, {"Tong", "Rotating Tong"})) text += Numbered("Y", gSourceSlowY) + Line(QStringLiteral("S01"));
     if (gReleasingGrip && NeedsOffsetCoordinates(c.robot, c.src, true)) text += Numbered("Y", gSourceLowY);
     if (NeedsOffsetCoordinates(c.robot, c.src, false)) text += Numbered("X", gSourceCenterX);
-    if (GripIs(grip, {"Tong", "Stackmover", "Rotating Tong"}))
+    if (GripIsOneOf(grip, {"Tong", "Stackmover", "Rotating Tong"}))
         text += Line(QStringLiteral("F02"), TranslateMake(QStringLiteral("Close Tong"))) + Line(QStringLiteral("A"));
     return text;
 }
@@ -282,7 +264,7 @@ QString MessageBlock(int message, const QString& lines) {
 }
 
 QString ChainReadyBlock(const clsPosition* p) {
-    if (!IsChainOrOven(p)) return {};
+    if (!IsChainOrOvenPosition(p)) return {};
     int index = 0;
     if (IsType(p, "Oven")) {
         index = LineIndexOfId(p->ID.isEmpty() ? QChar() : p->ID.front());
@@ -304,9 +286,25 @@ int TableEntry(const std::vector<int>& table, int index) {
     return index >= 0 && index < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(index)] : 0;
 }
 
-QString MakeRobotGrip() {
-    return gMakeRobot.get() ? gMakeRobot->Grip() : QString();
+int AgitationStoppedInput(int output) {
+    OutputBase* o = OutputByNumber(output, gMakeRobot.get());
+    if (!o) return 0;
+    for (clsAccessory* a : o->ConnectedAccessories())
+        if (a && a->Typ() == QLatin1String("Agitation"))
+            return InputNumberOfAction(a, QStringLiteral("Stopped Position"), gMakeRobot.get());
+    return 0;
 }
+
+bool GripIsOneOf(const QString& grip, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (grip == QLatin1String(n)) return true;
+    return false;
+}
+
+bool IsChainOrOvenPosition(const clsPosition* p) {
+    return IsType(p, "Chain") || IsType(p, "Oven");
+}
+
 
 // -- the take ----------------------------------------------------------------------------------
 
@@ -318,7 +316,7 @@ void MakeTakeSteps(MovementContext& c) {
     QString& body = c.body;
     const QString grip = c.robot ? c.robot->Grip() : QString();
     const QString lowGrip = grip.toLower();
-    const bool rotatingTong = GripIs(grip, {"Rotating Tong", "Rotating with Unhook"});
+    const bool rotatingTong = GripIsOneOf(grip, {"Rotating Tong", "Rotating with Unhook"});
     const bool srcHasLiquid = FindNodeOfClass(src, QStringLiteral("Liquid")) != nullptr;
 
     if (m->Loading) body += ConveyorsOff(c);                                                   // T1
@@ -389,7 +387,7 @@ void MakeTakeSteps(MovementContext& c) {
     if (lowGrip.contains(QLatin1String("rotating")) && !m->Loading)
         body += Line(QStringLiteral("f01"), TranslateMake(QStringLiteral("Stop Rotation")));
 
-    if (m->TransferPut && IsChainOrOven(dst)) {                                                 // T27
+    if (m->TransferPut && IsChainOrOvenPosition(dst)) {                                                 // T27
         body += Numbered("b", ChainSynchFlag(c.robot, c.nextRobot));
         body += MakeGoToPosition(c.dstIndex, false, false);
         body += Numbered("u", TransferPositionFlag(dst));

@@ -8,6 +8,7 @@
 // small line pieces they share.
 
 #include <QString>
+#include <initializer_list>
 #include <vector>
 
 namespace orbel {
@@ -49,7 +50,11 @@ QString ChainReadyBlock(const clsPosition* position);
 int RotationSeconds(const clsRobot* robot);
 // An entry of a per-position table of the make (by line index); 0 outside the table.
 int TableEntry(const std::vector<int>& table, int index);
-// The grip of the make's robot (empty without one).
-QString MakeRobotGrip();
+// The "Stopped Position" input of the first agitation the output drives (0 when none).
+int AgitationStoppedInput(int output);
+// The grip is one of the names (exact comparison).
+bool GripIsOneOf(const QString& grip, std::initializer_list<const char*> names);
+// A position of type "Chain" or "Oven".
+bool IsChainOrOvenPosition(const clsPosition* position);
 
 } // namespace orbel
