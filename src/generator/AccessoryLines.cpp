@@ -13,6 +13,7 @@
 #include "model/IOLookups.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
+#include "model/ModelTree.h"
 #include "model/clsAccessory.h"
 #include "model/clsCleaningLine.h"
 #include "model/clsPosition.h"
@@ -48,6 +49,13 @@ clsPosition* PositionAbove(ModelObject* node) {
     for (ModelObject* o = node; o; o = o->Parent())
         if (auto* p = dynamic_cast<clsPosition*>(o)) return p;
     return nullptr;
+}
+
+// The place of a node in the tree's node collection, from 1 (0 when absent).
+int NodeIndexOf(const ModelObject* node) {
+    const auto nodes = gNodes().Nodes();
+    const auto it = std::find(nodes.begin(), nodes.end(), node);
+    return it == nodes.end() ? 0 : static_cast<int>(it - nodes.begin()) + 1;
 }
 
 // The accessories of the kind (every kind when empty) in the subtree of node, tree order.
@@ -163,8 +171,9 @@ QString MakeSharedOutputStop(clsPosition* position, int output, const QString& k
 void RegisterFeedbackInput(clsAccessory* accessory) {
     if (!accessory) return;
     for (const QString& action : FeedbackActions()) {
-        if (FindInputOfAction(accessory, action)) {
-            gActivatedAccessories.Add(accessory->Key(), ObjectRef<clsAccessory>(accessory));
+        if (InputBase* input = FindInputOfAction(accessory, action)) {
+            gActivatedAccessories.Add(QStringLiteral("K") + QString::number(NodeIndexOf(accessory)),
+                                      ActivatedAccessory{ObjectRef<clsAccessory>(accessory), ObjectRef<InputBase>(input)});
             return;
         }
     }
