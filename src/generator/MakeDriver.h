@@ -6,6 +6,7 @@
 // coordinates from the coordinates window.
 
 #include "model/ModelObject.h"
+#include "platform/Prompter.h"
 
 #include <QString>
 #include <functional>
@@ -44,11 +45,17 @@ struct MakeHost {
     std::function<void()> switchOffPositionIds;
     // The "Minimum Residence Time" command (asks gDefaultResidenceTime).
     std::function<void()> askMinimumResidenceTime;
-    // "Robot Trolley Width" set to More than one Position Width through its command.
-    std::function<void()> setTrolleyWidthOne;
     // The message window closed at the end of the command.
     std::function<void()> closeSplash;
+    // A main-window menu item's caption as shown (with its value) and its check mark;
+    // without a window: the untranslated tag, unchecked.
+    std::function<QString(const QString& id)> menuCaption;
+    std::function<bool(const QString& id)> menuChecked;
+    // The question to save the open project before the Special Program goes on.
+    std::function<MsgResult()> askSaveChanges;
 };
+QString MakeMenuCaption(const QString& id);
+bool MakeMenuChecked(const QString& id);
 MakeHost& gMakeHost();
 
 // -- the command ---------------------------------------------------------------------
@@ -75,6 +82,9 @@ void RecreateCoordinates(bool withoutQuestion);
 void StartProgrammingTool(const QString& path);
 // The program file of a project: its folder, its name without revision, ".qve".
 QString ProgramFileOfProject(const QString& projectPath);
+
+// The five lines of the failed-make message.
+QString FailedMakeText();
 
 // The backward-movement test of one sequence (brackets, groups and marks removed).
 bool HasBackwardMovement(const QString& sequence);

@@ -44,8 +44,7 @@ const QStringList kWaiting = {
     "ProjectFile.saveMainWindowPlacement",
     "Model.updateValueMenus",
     // Program generator and coordinates.
-    "frmMain.onVersionChosen", "frmMain.onRetranslateCoordinates", "LineOrder.automaticProgramCaption",
-    "Generator.generateReservedProcedure",
+    "frmMain.onVersionChosen", "frmMain.onRetranslateCoordinates",
     "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption", "ProjectFile.refreshRecentFiles",
 };
 
