@@ -62,7 +62,7 @@ struct Chain {
 };
 
 int MovedFlag(const Chain& c) {
-    return LocalFlag(c.Described(QStringLiteral("Flag chain moved")), c.Keyed(QStringLiteral("Flag for chain moved")));
+    return ChainMovedFlag(c.text);
 }
 int NotEmptyFlag(const Chain& c) {
     return ChainNotEmptyFlag(c.text);
@@ -108,6 +108,11 @@ bool HasAccessoryOfType(clsPosition* p, const QString& type) {
 }
 
 } // namespace
+
+int ChainMovedFlag(const QString& chainText) {
+    const Chain c(chainText);
+    return LocalFlag(c.Described(QStringLiteral("Flag chain moved")), c.Keyed(QStringLiteral("Flag for chain moved")));
+}
 
 QString MakeFramedComment(const QString& text, QChar fill) {
     if (text.size() > 55) return QLatin1Char(';') + text;

@@ -15,6 +15,8 @@ namespace orbel {
 // take from a chain): the particular settings then cover every defined basket code.
 inline bool gChainStepBusy = false;
 
+// The local flag a procedure or the chain start sets when it moved the chain.
+int ChainMovedFlag(const QString& chainText);
 // Call line of the SUB "Call Sub to start chain if not done by procedure." of the chain.
 QString MakeChainStartSub(const QString& chainText);
 // Call line "H00c" nn of the chain's SUB "Move Chain one step ..., if allowed" (the caller
