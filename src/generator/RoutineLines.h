@@ -5,12 +5,14 @@
 #include "generator/ProgramSections.h"
 #include "generator/ProgramText.h"
 #include "generator/SequenceAnalysis.h"
+#include "generator/TakeSteps.h"
 #include "generator/clsPrgItem.h"
 #include "model/ModelGlobals.h"
 #include "model/clsPosition.h"
 #include "shell/Translate.h"
 
 #include <QString>
+#include <vector>
 
 namespace orbel::routine {
 
@@ -63,6 +65,10 @@ inline void StoreSbr(int n, const QString& text) {
     if (n && gSBR) gSBR->SetDescription(n, text);
 }
 
+// A per-position table of the make read at a line index; 0 outside it.
+inline int At(const std::vector<int>& table, int index) {
+    return TableEntry(table, index);
+}
 inline int LineIndexOf(const clsPosition* p) {
     return p && !p->ID.isEmpty() ? LineIndexOfId(p->ID.front()) : 0;
 }
@@ -78,6 +84,11 @@ inline QString TextOf(const clsPosition* p) {
 }
 inline QString IdOf(const clsPosition* p) {
     return p ? p->ID : QString();
+}
+
+// "Flag for Transfer Position" of a position (common): asked by key whatever its Transfer.
+inline int TransferFlagOf(const clsPosition* p) {
+    return TransferPositionFlag(p);
 }
 
 } // namespace orbel::routine
