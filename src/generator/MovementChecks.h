@@ -5,12 +5,20 @@
 // the call line returned every time.
 
 #include <QString>
+#include <functional>
 
 namespace orbel {
 
 class clsAccessory;
 class clsMovement;
 class clsPosition;
+
+// The number of the routine of key in section "SUB" or "SBR"; while that number holds no
+// routine yet, its text is built: the header ("<" or "?" + NN with the description), body(),
+// "R". A body that asks for the same routine again gets the number without a second build.
+// 0 when the section has run out.
+int MakeRoutineOnce(const QString& section, const QString& description, const QString& key,
+                    const std::function<QString()>& body);
 
 // A time in seconds as instruction time text "'" + MM + '"' + SS. The unit's time has two
 // minute digits: longer times are written as the longest time it can hold ('99"59), never

@@ -22,6 +22,24 @@ class clsMovement;
 class clsPosition;
 class clsRobot;
 
+// Coordinate types the generators ask for (types up to 14 are X, above 14 Y coordinates).
+inline constexpr int kCoordCenter = 1;
+inline constexpr int kCoordUnhookRight = 2;
+inline constexpr int kCoordOvenLoadingX = 3;
+inline constexpr int kCoordOvenUnloadingX = 4;
+inline constexpr int kCoordUnhookLeft = 5;
+inline constexpr int kCoordOverWithBasket = 15;
+inline constexpr int kCoordOverWithoutBasket = 16;
+inline constexpr int kCoordOvenLoadingY = 17;
+inline constexpr int kCoordOvenUnloadingY = 18;
+inline constexpr int kCoordRotatingTongs = 19;
+inline constexpr int kCoordSpraying = 21;
+inline constexpr int kCoordStartLiftout = 22;
+inline constexpr int kCoordEndLiftout = 23;
+inline constexpr int kCoordSlowDown = 27;
+inline constexpr int kCoordLow = 28;
+inline constexpr int kCoordExtLiftoutEndOfCycle = 29;
+
 // -- generation state of one procedure ------------------------------------------------------
 // The movement (or leg) whose routine is being generated; nullptr outside a procedure.
 inline clsMovement* gMakeMovement = nullptr;
