@@ -157,7 +157,10 @@ QString Release(const MovementContext& c, const QString& grip) {
     QString text = Line(gReleasingGrip && !GripIsOneOf(grip, {"Rotating Tong", "Rotating with Unhook", "Tong"})
                             ? QStringLiteral("S04")
                             : QStringLiteral("S02"));
-    if (!m->NoDeposit && (grip.contains(QLatin1String("Unhook")) || NeedsOffsetCoordinates(c.robot, c.dst, false))) {
+    // A leg that passes a position without deposit keeps the basket on the hook: no unhook,
+    // and opening the grip there would drop it.
+    if (m->NoDeposit) return text;
+    if (grip.contains(QLatin1String("Unhook")) || NeedsOffsetCoordinates(c.robot, c.dst, false)) {
         text += Numbered("X", gDestUnhookX);
         gLastX = TwoDigits(gDestUnhookX);
     }
@@ -167,8 +170,7 @@ QString Release(const MovementContext& c, const QString& grip) {
     else if (GripIsOneOf(grip, {"Tong", "Stackmover", "Rotating Tong"}))
         text += Line(QStringLiteral("f02"), Comment("Open Tong")) + Line(QStringLiteral("A")) +
                 Numbered("Y", gDestSlowY);
-    const int agitation = TableEntry(gAgitationOutput, c.dstIndex);
-    if (!m->NoDeposit && agitation) {
+    if (const int agitation = TableEntry(gAgitationOutput, c.dstIndex)) {
         ModelObject* position = c.dst;
         const OutputBase* output = OutputByNumber(agitation, gMakeRobot.get());
         const bool shared =

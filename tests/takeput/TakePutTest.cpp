@@ -1,0 +1,397 @@
+// The take and the put of a movement procedure on small lines built by the new-installation
+// wizard: which lines each step writes, and the edge cases where steps stay silent.
+
+#include "makeparts/MakeFixture.h"
+
+#include "generator/MainRoutine.h"
+#include "generator/MovementChecks.h"
+#include "generator/MovementProcedure.h"
+#include "generator/PutSteps.h"
+#include "generator/TakeSteps.h"
+#include "model/IOLookups.h"
+#include "model/clsIOModule.h"
+#include "model/clsPanel.h"
+#include "shell/ProjectSettings.h"
+
+#include <memory>
+
+using namespace orbel;
+
+namespace {
+
+class TakePutTest : public test::MakeFixture {
+protected:
+    void TearDown() override {
+        ResetMovementProcedureState();
+        gMakeMovement = nullptr;
+        gReleasingGrip = true;
+        gRobotFifos.clear();
+        gInfraredPWM = 0;
+        gSprayRampTime = 10;
+        gSelectedProgrammerVersion.clear();
+        legs_.clear();
+        MakeFixture::TearDown();
+    }
+
+    // The wizard's line with one treatment; robot n named and its movements analysed.
+    void Line(int robots, int positions, const QString& sequence, const QString& grip = QStringLiteral("Tong")) {
+        BuildLine(robots, positions);
+        gLoadingInstallation = kTrue;
+        for (clsRobot* r : gRobots.Objects())
+            r->SetGrip(grip);
+        gLoadingInstallation = kFalse;
+        AddTreatment(sequence, QStringLiteral("01-01"));
+        gConfigFlags = 20;
+    }
+    void Make(int robot = 1) {
+        RecreateCellAssociations();
+        StartMake();
+        StartRobot(robot);
+        NameResources();
+        AnalyseMovements();
+    }
+
+    static clsMovement* Movement(const QString& text) {
+        for (clsMovement* m : gRobotMovements)
+            if (m->Movement == text) return m;
+        return nullptr;
+    }
+    // A leg of a movement that passes positions without deposit: not the last leg has no
+    // deposit, every leg after the first starts with the basket on the hook.
+    clsMovement* Leg(const QString& text, bool noDeposit, bool fromNoDep) {
+        auto leg = std::make_unique<clsMovement>();
+        leg->Movement = text;
+        leg->NoDeposit = noDeposit;
+        leg->FromNoDep = fromNoDep;
+        leg->SeqIndex = 1;
+        legs_.push_back(std::move(leg));
+        return legs_.back().get();
+    }
+
+    // The generation state of one procedure and what its take and put work on.
+    static MovementContext Context(clsMovement* m) {
+        ResetMovementProcedureState();
+        gMakeMovement = m;
+        const QString grip = gMakeRobot->Grip();
+        gReleasingGrip = grip != QLatin1String("Rotating with position (No release of basket)") &&
+                         grip != QLatin1String("Rotating (No release of basket)");
+        MovementContext c;
+        c.movement = m;
+        c.robot = gMakeRobot.get();
+        c.robotNumber = gMakeRobotNumber;
+        const std::vector<clsRobot*> robots = gRobots.Objects();
+        if (gMakeRobotNumber < static_cast<int>(robots.size())) c.nextRobot = robots[gMakeRobotNumber];
+        if (gMakeRobotNumber > 1) c.previousRobot = robots[gMakeRobotNumber - 2];
+        c.src = LinePositionOfId(m->Source());
+        c.dst = LinePositionOfId(m->Destination());
+        c.srcIndex = LineIndexOfId(m->Source());
+        c.dstIndex = LineIndexOfId(m->Destination());
+        c.lidS = FindLid(c.src);
+        c.lidD = FindLid(c.dst);
+        c.xlS = FindExternalLiftout(c.src);
+        c.xlD = gExternalLiftouts.Count() > 0 ? FindExternalLiftout(c.dst) : nullptr;
+        SetMovementCoordinates(c.src, c.dst);
+        gDestinationMinTime = MinimumTimeText(c.dst, m, false, 0);
+        return c;
+    }
+    // The lines as "instruction;comment" texts, without line start and end.
+    static QStringList Lines(const QString& body) {
+        QStringList out;
+        for (QString line : body.split(kLineEnd, Qt::SkipEmptyParts)) {
+            line.remove(kLineStart);
+            out << line;
+        }
+        return out;
+    }
+    static QStringList Take(clsMovement* m) {
+        MovementContext c = Context(m);
+        MakeTakeSteps(c);
+        return Lines(c.body);
+    }
+    static QStringList Put(clsMovement* m) {
+        MovementContext c = Context(m);
+        MakePutSteps(c);
+        return Lines(c.body);
+    }
+    static QStringList TakeAndPut(clsMovement* m) {
+        MovementContext c = Context(m);
+        MakeTakeSteps(c);
+        MakePutSteps(c);
+        return Lines(c.body);
+    }
+    static bool Has(const QStringList& lines, const QString& instruction) {
+        for (const QString& l : lines)
+            if (l == instruction || l.startsWith(instruction + QLatin1Char(';'))) return true;
+        return false;
+    }
+    static bool HasStarting(const QStringList& lines, const QString& start) {
+        for (const QString& l : lines)
+            if (l.startsWith(start)) return true;
+        return false;
+    }
+    // The place of the first line that is the instruction (with or without comment); -1.
+    static qsizetype Place(const QStringList& lines, const QString& instruction, qsizetype from = 0) {
+        for (qsizetype k = from; k < lines.size(); ++k)
+            if (lines[k] == instruction || lines[k].startsWith(instruction + QLatin1Char(';'))) return k;
+        return -1;
+    }
+
+    clsAccessory* Accessory(ModelObject* parent, const QString& type) {
+        return AddChild<clsAccessory>(parent, clsAccessory::kClassName, type);
+    }
+    // Wires output n of robot 1 (an IO-module output above the unit's own) to the accessory.
+    static void Wire(int n, clsAccessory* a, const QString& action) {
+        OutputBase* o = OutputByNumber(n, Robot(1));
+        ASSERT_TRUE(o) << n;
+        o->Action = action;
+        o->ConnectTo(a, false);
+    }
+    static void SetTimes(clsPosition* p, int minTime, int respectMax) {
+        gLoadingInstallation = kTrue;
+        p->SetMinTime(minTime);
+        p->SetRespectMax(respectMax);
+        gLoadingInstallation = kFalse;
+    }
+    static QString Time(int seconds) { return SecondsTimeText(seconds); }
+
+    std::vector<std::unique_ptr<clsMovement>> legs_;
+};
+
+} // namespace
+
+// A loading take neither checks other positions' critical times nor waits for a minimum
+// time at the loading station; a take from a tank does both.
+TEST_F(TakePutTest, LoadingTakeSkipsCriticalTimesAndMinimumTime) {
+    Line(1, 6, QStringLiteral("012345"));
+    SetTimes(Pos('4'), 60, 120); // a critical position beside both movements
+    Make();
+    clsMovement* loading = Movement(QStringLiteral("01"));
+    clsMovement* fromTank = Movement(QStringLiteral("12"));
+    ASSERT_TRUE(loading && fromTank);
+    ASSERT_TRUE(loading->Loading);
+
+    const QStringList load = Take(loading);
+    EXPECT_FALSE(HasStarting(load, QStringLiteral("e"))) << load.join('\n').toStdString();
+    EXPECT_FALSE(HasStarting(load, QStringLiteral("K00c00")));
+    EXPECT_FALSE(HasStarting(load, QStringLiteral("W")));
+    EXPECT_TRUE(HasStarting(load, QStringLiteral("*")));
+    EXPECT_TRUE(load.filter(QStringLiteral("[C0]Assign Basket Code")).size() == 1) << load.join('\n').toStdString();
+
+    const QStringList tank = Take(fromTank);
+    const QString cell = TwoDigits(Pos('1')->Cell);
+    EXPECT_TRUE(Has(tank, QStringLiteral("e") + cell + Time(30) + QStringLiteral(";Check own timer")))
+        << tank.join('\n').toStdString();
+    EXPECT_TRUE(Has(tank, QStringLiteral("K00c00;Exit because there are critical times to check")));
+    EXPECT_TRUE(Has(tank, QStringLiteral("W") + cell));
+}
+
+// A leg that starts with the basket on the hook travels nowhere and does not grip again;
+// the same movement as a first leg does both.
+TEST_F(TakePutTest, LegFromNoDepositHasNoTravelNorGripDown) {
+    Line(1, 6, QStringLiteral("012345"));
+    Make();
+    clsMovement* first = Leg(QStringLiteral("23"), true, false);
+    clsMovement* later = Leg(QStringLiteral("23"), true, true);
+
+    const QStringList gripping = Take(first);
+    EXPECT_TRUE(Has(gripping, QStringLiteral("F02;Close Tong"))) << gripping.join('\n').toStdString();
+    EXPECT_TRUE(Has(gripping, QStringLiteral("S01")));
+
+    const QStringList onHook = Take(later);
+    EXPECT_FALSE(HasStarting(onHook, QStringLiteral("X"))) << onHook.join('\n').toStdString();
+    EXPECT_FALSE(HasStarting(onHook, QStringLiteral("F02")));
+    EXPECT_FALSE(Has(onHook, QStringLiteral("S01")));
+    EXPECT_FALSE(Has(onHook, QStringLiteral("A")));
+    // The lift is still written.
+    EXPECT_TRUE(HasStarting(onHook, QStringLiteral("Y")));
+}
+
+// With every Y number of the robot taken, the lift goes to 63 and the empty hook to 62.
+TEST_F(TakePutTest, FullYTableLiftsToSixtyThree) {
+    Line(1, 6, QStringLiteral("012345"));
+    Make();
+    for (int i = 1; i <= 63; ++i)
+        Robot(1)->Coord(1, i)->SetTyp(40);
+    clsMovement* m = Movement(QStringLiteral("23"));
+    ASSERT_TRUE(m);
+    const QStringList take = Take(m);
+    ASSERT_FALSE(take.isEmpty());
+    EXPECT_TRUE(Has(take, QStringLiteral("Y63"))) << take.join('\n').toStdString();
+    const QStringList put = Put(m);
+    EXPECT_TRUE(Has(put, QStringLiteral("Y62"))) << put.join('\n').toStdString();
+}
+
+// Only the last leg deposits: the legs before it neither slow to the deposit speed nor
+// open the grip.
+TEST_F(TakePutTest, NoDepositLegPutsNothingDown) {
+    Line(1, 6, QStringLiteral("012345"));
+    Make();
+    const struct {
+        bool noDeposit;
+        bool down;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto& k : cases) {
+        const QStringList put = Put(Leg(QStringLiteral("23"), k.noDeposit, true));
+        EXPECT_EQ(Has(put, QStringLiteral("S01")), k.down) << put.join('\n').toStdString();
+        EXPECT_EQ(Has(put, QStringLiteral("f02;Open Tong")), k.down);
+        EXPECT_EQ(Has(put, QStringLiteral("Y") + TwoDigits(gDestLowY)), k.down);
+    }
+}
+
+// An unloading put clears the code cell of the source and runs the unloading conveyor for
+// ten seconds.
+TEST_F(TakePutTest, UnloadingPutClearsTheCellAndRunsTheConveyor) {
+    Line(1, 6, QStringLiteral("012345"));
+    Wire(7, Accessory(Pos('5'), QStringLiteral("Conveyor Motor")), QStringLiteral("Activation"));
+    Make();
+    clsMovement* m = Movement(QStringLiteral("45"));
+    ASSERT_TRUE(m && m->Unloading);
+    const QStringList put = Put(m);
+    const QString clear = QStringLiteral("a00-") + TwoDigits(Pos('4')->Cell);
+    EXPECT_GE(Place(put, clear), 0) << put.join('\n').toStdString();
+    EXPECT_TRUE(Has(put, QStringLiteral("o07"))); // stopped before the basket touches down
+    EXPECT_TRUE(Has(put, QStringLiteral("T07") + Time(10) + QStringLiteral(",00")));
+    EXPECT_FALSE(HasStarting(put, QStringLiteral("M")));
+}
+
+// An infrared on an IO-module output with a PWM of 60 %: the duty line, then the timed
+// output for the destination's minimum time.
+TEST_F(TakePutTest, InfraredOnModuleOutputGetsItsDuty) {
+    Line(1, 6, QStringLiteral("012345"));
+    ModelObject* panel = FirstNodeOfClass(clsPanel::kClassName);
+    ASSERT_TRUE(panel);
+    AddChild(panel, clsIOModule::kClassName);
+    CountIOModules();
+    PanelIOModules();
+    const int n = gUnitIOs + 1;
+    Wire(n, Accessory(Pos('3'), QStringLiteral("Infrared")), QStringLiteral("Activation"));
+    SetTimes(Pos('3'), 90, 0);
+    gInfraredPWM = 60;
+    Make();
+    clsMovement* m = Movement(QStringLiteral("23"));
+    ASSERT_TRUE(m);
+    const QStringList put = Put(m);
+    const qsizetype duty = Place(put, QStringLiteral("m") + TwoDigits(n) + QStringLiteral("-06"));
+    ASSERT_GE(duty, 0) << put.join('\n').toStdString();
+    EXPECT_EQ(Place(put, QStringLiteral("T") + TwoDigits(n) + Time(90) + QStringLiteral(",00"), duty), duty + 1);
+}
+
+// The spray ramp sprays for the stored ramp time in whole seconds, between the "visit
+// ends" message and the take message.
+TEST_F(TakePutTest, SprayRampWaitsTheStoredSeconds) {
+    const struct {
+        int seconds;
+        const char* wait;
+    } cases[] = {{60, "'01\"00"}, {10, "'00\"10"}, {125, "'02\"05"}};
+    for (const auto& k : cases) {
+        Line(1, 6, QStringLiteral("012345"));
+        Wire(8, Accessory(Pos('2'), QStringLiteral("Spray Ramp")), QStringLiteral("Activation"));
+        gSprayRampTime = k.seconds;
+        Make();
+        clsMovement* m = Movement(QStringLiteral("23"));
+        ASSERT_TRUE(m);
+        const QStringList take = Take(m);
+        const qsizetype on = Place(take, QStringLiteral("O08"));
+        ASSERT_GE(on, 0) << take.join('\n').toStdString();
+        EXPECT_EQ(take.value(on + 1), QString::fromLatin1(k.wait)) << k.seconds;
+        EXPECT_EQ(Place(take, QStringLiteral("o08"), on), on + 2);
+        const int visitEnd = gMMM->PrgKeys.Value(QStringLiteral("Take before terminating visit2"));
+        const int takeFrom = gMMM->PrgKeys.Value(QStringLiteral("Take from2"));
+        ASSERT_GT(visitEnd, 0);
+        EXPECT_TRUE(gMMM->Description(visitEnd).startsWith(QStringLiteral("[b2]")));
+        EXPECT_LT(Place(take, QStringLiteral("*") + TwoDigits(visitEnd)), on);
+        EXPECT_GT(Place(take, QStringLiteral("*") + TwoDigits(takeFrom)), on);
+        TearDown();
+    }
+}
+
+// A rotating tong turns the basket in the liquid for the robot's rotation time in whole
+// seconds (10 when none is stored), at the source and at the destination.
+TEST_F(TakePutTest, RotationLastsTheStoredSeconds) {
+    const struct {
+        int seconds;
+        const char* wait;
+    } cases[] = {{60, "'01\"00"}, {0, "'00\"10"}, {7, "'00\"07"}};
+    for (const auto& k : cases) {
+        Line(1, 6, QStringLiteral("012345"), QStringLiteral("Rotating Tong"));
+        AddChild(Pos('2'), QStringLiteral("Liquid"));
+        AddChild(Pos('3'), QStringLiteral("Liquid"));
+        Robot(1)->RotationTime = k.seconds;
+        Make();
+        clsMovement* m = Movement(QStringLiteral("23"));
+        ASSERT_TRUE(m);
+        const QStringList take = Take(m);
+        const qsizetype start = Place(take, QStringLiteral("F01"));
+        ASSERT_GE(start, 0) << take.join('\n').toStdString();
+        EXPECT_EQ(take.value(start + 1), QString::fromLatin1(k.wait)) << k.seconds;
+
+        const QStringList put = Put(m);
+        const qsizetype turn = Place(put, QStringLiteral("F01"));
+        const qsizetype stop = Place(put, QStringLiteral("f01;Stop Rotation"), turn);
+        ASSERT_GE(turn, 0) << put.join('\n').toStdString();
+        ASSERT_GT(stop, turn);
+        EXPECT_EQ(put.value(stop - 1), QString::fromLatin1(k.wait));
+        TearDown();
+    }
+}
+
+// The basket code goes to the next robot from programmer version 11.04 on, to all robots
+// before; the hand-over clears the cell and marks the transfer position.
+TEST_F(TakePutTest, HandOverSendsTheCode) {
+    const struct {
+        const char* version;
+        bool toNext;
+    } cases[] = {{"Ver 11.04.qvs", true}, {"Ver 12.01.qvs", true}, {"Ver 9.00.qvs", false}};
+    for (const auto& k : cases) {
+        Line(2, 8, QStringLiteral("0123-3467"));
+        Make();
+        gSelectedProgrammerVersion = QString::fromLatin1(k.version);
+        clsMovement* m = Movement(QStringLiteral("23"));
+        ASSERT_TRUE(m && m->TransferPut);
+        const QStringList put = Put(m);
+        const QString cell = TwoDigits(Pos('2')->Cell);
+        const QString send = k.toNext ? QStringLiteral("D") + cell + QStringLiteral("-02")
+                                      : QStringLiteral("D") + cell;
+        const qsizetype at = Place(put, send);
+        ASSERT_GE(at, 0) << k.version << '\n' << put.join('\n').toStdString();
+        EXPECT_TRUE(put[at].contains(QStringLiteral("Send Code")));
+        EXPECT_EQ(put[at].endsWith(QStringLiteral("!!!")), !k.toNext);
+        EXPECT_EQ(put.value(at + 1), QStringLiteral("a00-") + cell + QStringLiteral(";Clear Cell"));
+        EXPECT_TRUE(Has(put, QStringLiteral("B") + TwoDigits(TransferPositionFlag(Pos('3')))));
+        TearDown();
+    }
+}
+
+// A put on a FIFO of three positions starts its counter at 3; number 3 is described with
+// every FIFO group of three positions.
+TEST_F(TakePutTest, FifoPutStartsTheCounter) {
+    Line(1, 8, QStringLiteral("01(234)5"));
+    Make();
+    gRobotFifos = QStringList{QStringLiteral("234"), QStringLiteral("56"), QStringLiteral("789")};
+    clsMovement* m = Movement(QStringLiteral("12"));
+    ASSERT_TRUE(m && m->FIFOput);
+    ASSERT_EQ(m->FIFOp, QStringLiteral("234"));
+    const QStringList put = Put(m);
+    const int cc = FifoCounterCell(Pos('2'));
+    EXPECT_TRUE(Has(put, QStringLiteral("a03-") + TwoDigits(cc))) << put.join('\n').toStdString();
+    EXPECT_EQ(gNNN->Description(3), QStringLiteral("Start decremental counter for FIFO 234, 789"));
+}
+
+// The slow-down over the destination is not written again when the procedure already holds
+// exactly that line (source and destination sharing one common coordinate).
+TEST_F(TakePutTest, SlowDownAlreadyInTheBodyIsNotRepeated) {
+    Line(1, 6, QStringLiteral("012345"));
+    Make();
+    clsMovement* m = Movement(QStringLiteral("23"));
+    ASSERT_TRUE(m);
+    for (bool already : {false, true}) {
+        MovementContext c = Context(m);
+        const QString slow = QStringLiteral("Y") + TwoDigits(gDestSlowY);
+        if (already) c.body = MakePrgLine(slow);
+        MakePutSteps(c);
+        const QStringList lines = Lines(c.body);
+        const qsizetype down = Place(lines, QStringLiteral("S01"));
+        ASSERT_GT(down, 0);
+        EXPECT_EQ(lines.mid(0, down).count(slow), 1) << already << '\n' << lines.join('\n').toStdString();
+    }
+}
