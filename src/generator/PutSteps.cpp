@@ -28,10 +28,6 @@ namespace {
 
 const QString kSp = QStringLiteral(" ");
 
-// Coordinate types of the robot's table used by the put.
-constexpr int kOverWithBasket = 15;
-constexpr int kOverWithoutBasket = 16;
-constexpr int kRotatingTongs = 19;
 // The fixed Y coordinate a square grip lifts to from a position with coordinates of its own.
 constexpr int kSquareHookUp = 60;
 // How long a conveyor runs after a basket was put on it or taken from it.
@@ -126,7 +122,7 @@ QString DestinationLiftoutReady(const MovementContext& c) {
 QString RotationInLiquid(const MovementContext& c) {
     const clsMovement* m = c.movement;
     QString text = Line(QStringLiteral("F01"), Comment("Start Rotation")) + Line(QStringLiteral("S02")) +
-                   Numbered("Y", CoordinateNumber(kRotatingTongs, c.dst));
+                   Numbered("Y", CoordinateNumber(kCoordRotatingTongs, c.dst));
     text += MakeDepositLines(c.xlD, c.lidD, gDestinationMinTime, c.dst, c.movement, c.dstIndex, !m->NoDeposit);
     text += Line(SecondsTimeText(RotationSeconds(c.robot)));
     text += Line(QStringLiteral("f01"), Comment("Stop Rotation")) + Numbered("Y", gDestSlowY);
@@ -185,14 +181,14 @@ QString Release(const MovementContext& c, const QString& grip) {
 QString HookUp(const MovementContext& c, const QString& grip) {
     if (grip == QLatin1String("Magnetic"))
         return Line(QStringLiteral("f02"), Comment("Stop demagnetizing")) +
-               Numbered("Y", CommonY(kOverWithoutBasket, 62)) + Line(QStringLiteral("A"));
+               Numbered("Y", CommonY(kCoordOverWithoutBasket, 62)) + Line(QStringLiteral("A"));
     if (grip == QLatin1String("Square"))
         return NeedsOffsetCoordinates(c.robot, c.dst, true) ? Numbered("Y", kSquareHookUp) : QString();
     QString text;
     if (!gReleasingGrip || GripIsOneOf(grip, {"Rotating Tong", "Rotating with Unhook", "Tong"}))
         text += Line(QStringLiteral("S04"));
     if (gReleasingGrip)
-        text += c.xlD ? Numbered("Y", CommonY(kOverWithBasket, 63)) : Numbered("Y", CommonY(kOverWithoutBasket, 62));
+        text += c.xlD ? Numbered("Y", CommonY(kCoordOverWithBasket, 63)) : Numbered("Y", CommonY(kCoordOverWithoutBasket, 62));
     return text;
 }
 

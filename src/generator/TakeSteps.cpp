@@ -31,11 +31,6 @@ namespace {
 
 const QString kSp = QStringLiteral(" ");
 
-// Coordinate types of the robot's table used by the take.
-constexpr int kOverWithBasket = 15;
-constexpr int kOverWithoutBasket = 16;
-constexpr int kRotatingTongs = 19;
-constexpr int kSpraying = 21;
 
 QString Line(const QString& instruction, const QString& comment = {}) {
     return MakePrgLine(instruction, comment);
@@ -169,8 +164,8 @@ QString RobotLiftout(const MovementContext& c) {
 QString SprayRamp(const MovementContext& c) {
     clsAccessory* ramp = AccessoryOfType(c.src, QStringLiteral("Spray Ramp"));
     if (!ramp) return {};
-    int y = CoordinateNumber(kSpraying, c.src);
-    if (y <= 0) y = CoordinateNumber(kOverWithoutBasket, c.src);
+    int y = CoordinateNumber(kCoordSpraying, c.src);
+    if (y <= 0) y = CoordinateNumber(kCoordOverWithoutBasket, c.src);
     const int out = OutputNumberOfAction(ramp, QStringLiteral("Activation"), gMakeRobot.get());
     QString text = Numbered("Y", y) + Numbered("O", out) + Line(SecondsTimeText(gSprayRampTime));
     if (HasFeedbackInput(ramp)) text += MakeFeedbackChecks(ramp);
@@ -364,7 +359,7 @@ void MakeTakeSteps(MovementContext& c) {
     }
 
     if (rotatingTong && !m->Loading && srcHasLiquid) {                                          // T19
-        const int rt = CoordinateNumber(kRotatingTongs, src);
+        const int rt = CoordinateNumber(kCoordRotatingTongs, src);
         body += Numbered("Y", rt > 0 ? rt : gSourceSlowY);
         body += Line(QStringLiteral("F01"), TranslateMake(QStringLiteral("Start Rotation")));
         body += Line(SecondsTimeText(RotationSeconds(c.robot)));
@@ -377,7 +372,7 @@ void MakeTakeSteps(MovementContext& c) {
     body += SprayRamp(c);                                                                       // T23
     if (visitEndFirst) body += Numbered("*", MakeTakePutMessage(src, true));                    // T24
 
-    const int over = CoordinateNumber(kOverWithBasket, nullptr);                                // T25
+    const int over = CoordinateNumber(kCoordOverWithBasket, nullptr);                                // T25
     body += Numbered("Y", over < 1 ? 63 : over);
 
     if (grip == QLatin1String("Stackmover") && m->Loading)                                      // T26

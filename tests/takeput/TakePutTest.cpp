@@ -1,7 +1,7 @@
 // The take and the put of a movement procedure on small lines built by the new-installation
 // wizard: which lines each step writes, and the edge cases where steps stay silent.
 
-#include "makeparts/MakeFixture.h"
+#include "movementprocedure/ProcedureFixture.h"
 
 #include "generator/MainRoutine.h"
 #include "generator/MovementChecks.h"
@@ -19,7 +19,7 @@ using namespace orbel;
 
 namespace {
 
-class TakePutTest : public test::MakeFixture {
+class TakePutTest : public test::ProcedureFixture {
 protected:
     void TearDown() override {
         ResetMovementProcedureState();
@@ -30,7 +30,7 @@ protected:
         gSprayRampTime = 10;
         gSelectedProgrammerVersion.clear();
         legs_.clear();
-        MakeFixture::TearDown();
+        ProcedureFixture::TearDown();
     }
 
     // The wizard's line with one treatment; robot n named and its movements analysed.
@@ -43,19 +43,8 @@ protected:
         AddTreatment(sequence, QStringLiteral("01-01"));
         gConfigFlags = 20;
     }
-    void Make(int robot = 1) {
-        RecreateCellAssociations();
-        StartMake();
-        StartRobot(robot);
-        NameResources();
-        AnalyseMovements();
-    }
+    static void Make(int robot = 1) { PrepareRobot(robot); }
 
-    static clsMovement* Movement(const QString& text) {
-        for (clsMovement* m : gRobotMovements)
-            if (m->Movement == text) return m;
-        return nullptr;
-    }
     // A leg of a movement that passes positions without deposit: not the last leg has no
     // deposit, every leg after the first starts with the basket on the hook.
     clsMovement* Leg(const QString& text, bool noDeposit, bool fromNoDep) {
@@ -94,15 +83,6 @@ protected:
         gDestinationMinTime = MinimumTimeText(c.dst, m, false, 0);
         return c;
     }
-    // The lines as "instruction;comment" texts, without line start and end.
-    static QStringList Lines(const QString& body) {
-        QStringList out;
-        for (QString line : body.split(kLineEnd, Qt::SkipEmptyParts)) {
-            line.remove(kLineStart);
-            out << line;
-        }
-        return out;
-    }
     static QStringList Take(clsMovement* m) {
         MovementContext c = Context(m);
         MakeTakeSteps(c);
@@ -136,15 +116,11 @@ protected:
         return -1;
     }
 
-    clsAccessory* Accessory(ModelObject* parent, const QString& type) {
-        return AddChild<clsAccessory>(parent, clsAccessory::kClassName, type);
-    }
-    // Wires output n of robot 1 (an IO-module output above the unit's own) to the accessory.
-    static void Wire(int n, clsAccessory* a, const QString& action) {
-        OutputBase* o = OutputByNumber(n, Robot(1));
-        ASSERT_TRUE(o) << n;
-        o->Action = action;
-        o->ConnectTo(a, false);
+    // Wires output n of robot 1 (an IO-module output above the unit's own) to a new
+    // accessory of the type at the position.
+    void Wire(int n, clsPosition* p, const QString& type) {
+        ASSERT_TRUE(Out(n)) << n;
+        Wired(p, type, n);
     }
     static void SetTimes(clsPosition* p, int minTime, int respectMax) {
         gLoadingInstallation = kTrue;
@@ -165,8 +141,8 @@ TEST_F(TakePutTest, LoadingTakeSkipsCriticalTimesAndMinimumTime) {
     Line(1, 6, QStringLiteral("012345"));
     SetTimes(Pos('4'), 60, 120); // a critical position beside both movements
     Make();
-    clsMovement* loading = Movement(QStringLiteral("01"));
-    clsMovement* fromTank = Movement(QStringLiteral("12"));
+    clsMovement* loading = MovementOf(QStringLiteral("01"));
+    clsMovement* fromTank = MovementOf(QStringLiteral("12"));
     ASSERT_TRUE(loading && fromTank);
     ASSERT_TRUE(loading->Loading);
 
@@ -212,7 +188,7 @@ TEST_F(TakePutTest, FullYTableLiftsToSixtyThree) {
     Make();
     for (int i = 1; i <= 63; ++i)
         Robot(1)->Coord(1, i)->SetTyp(40);
-    clsMovement* m = Movement(QStringLiteral("23"));
+    clsMovement* m = MovementOf(QStringLiteral("23"));
     ASSERT_TRUE(m);
     const QStringList take = Take(m);
     ASSERT_FALSE(take.isEmpty());
@@ -242,9 +218,9 @@ TEST_F(TakePutTest, NoDepositLegPutsNothingDown) {
 // ten seconds.
 TEST_F(TakePutTest, UnloadingPutClearsTheCellAndRunsTheConveyor) {
     Line(1, 6, QStringLiteral("012345"));
-    Wire(7, Accessory(Pos('5'), QStringLiteral("Conveyor Motor")), QStringLiteral("Activation"));
+    Wire(7, Pos('5'), QStringLiteral("Conveyor Motor"));
     Make();
-    clsMovement* m = Movement(QStringLiteral("45"));
+    clsMovement* m = MovementOf(QStringLiteral("45"));
     ASSERT_TRUE(m && m->Unloading);
     const QStringList put = Put(m);
     const QString clear = QStringLiteral("a00-") + TwoDigits(Pos('4')->Cell);
@@ -264,11 +240,11 @@ TEST_F(TakePutTest, InfraredOnModuleOutputGetsItsDuty) {
     CountIOModules();
     PanelIOModules();
     const int n = gUnitIOs + 1;
-    Wire(n, Accessory(Pos('3'), QStringLiteral("Infrared")), QStringLiteral("Activation"));
+    Wire(n, Pos('3'), QStringLiteral("Infrared"));
     SetTimes(Pos('3'), 90, 0);
     gInfraredPWM = 60;
     Make();
-    clsMovement* m = Movement(QStringLiteral("23"));
+    clsMovement* m = MovementOf(QStringLiteral("23"));
     ASSERT_TRUE(m);
     const QStringList put = Put(m);
     const qsizetype duty = Place(put, QStringLiteral("m") + TwoDigits(n) + QStringLiteral("-06"));
@@ -285,10 +261,10 @@ TEST_F(TakePutTest, SprayRampWaitsTheStoredSeconds) {
     } cases[] = {{60, "'01\"00"}, {10, "'00\"10"}, {125, "'02\"05"}};
     for (const auto& k : cases) {
         Line(1, 6, QStringLiteral("012345"));
-        Wire(8, Accessory(Pos('2'), QStringLiteral("Spray Ramp")), QStringLiteral("Activation"));
+        Wire(8, Pos('2'), QStringLiteral("Spray Ramp"));
         gSprayRampTime = k.seconds;
         Make();
-        clsMovement* m = Movement(QStringLiteral("23"));
+        clsMovement* m = MovementOf(QStringLiteral("23"));
         ASSERT_TRUE(m);
         const QStringList take = Take(m);
         const qsizetype on = Place(take, QStringLiteral("O08"));
@@ -318,7 +294,7 @@ TEST_F(TakePutTest, RotationLastsTheStoredSeconds) {
         AddChild(Pos('3'), QStringLiteral("Liquid"));
         Robot(1)->RotationTime = k.seconds;
         Make();
-        clsMovement* m = Movement(QStringLiteral("23"));
+        clsMovement* m = MovementOf(QStringLiteral("23"));
         ASSERT_TRUE(m);
         const QStringList take = Take(m);
         const qsizetype start = Place(take, QStringLiteral("F01"));
@@ -346,7 +322,7 @@ TEST_F(TakePutTest, HandOverSendsTheCode) {
         Line(2, 8, QStringLiteral("0123-3467"));
         Make();
         gSelectedProgrammerVersion = QString::fromLatin1(k.version);
-        clsMovement* m = Movement(QStringLiteral("23"));
+        clsMovement* m = MovementOf(QStringLiteral("23"));
         ASSERT_TRUE(m && m->TransferPut);
         const QStringList put = Put(m);
         const QString cell = TwoDigits(Pos('2')->Cell);
@@ -368,7 +344,7 @@ TEST_F(TakePutTest, FifoPutStartsTheCounter) {
     Line(1, 8, QStringLiteral("01(234)5"));
     Make();
     gRobotFifos = QStringList{QStringLiteral("234"), QStringLiteral("56"), QStringLiteral("789")};
-    clsMovement* m = Movement(QStringLiteral("12"));
+    clsMovement* m = MovementOf(QStringLiteral("12"));
     ASSERT_TRUE(m && m->FIFOput);
     ASSERT_EQ(m->FIFOp, QStringLiteral("234"));
     const QStringList put = Put(m);
@@ -382,7 +358,7 @@ TEST_F(TakePutTest, FifoPutStartsTheCounter) {
 TEST_F(TakePutTest, SlowDownAlreadyInTheBodyIsNotRepeated) {
     Line(1, 6, QStringLiteral("012345"));
     Make();
-    clsMovement* m = Movement(QStringLiteral("23"));
+    clsMovement* m = MovementOf(QStringLiteral("23"));
     ASSERT_TRUE(m);
     for (bool already : {false, true}) {
         MovementContext c = Context(m);
@@ -394,4 +370,38 @@ TEST_F(TakePutTest, SlowDownAlreadyInTheBodyIsNotRepeated) {
         ASSERT_GT(down, 0);
         EXPECT_EQ(lines.mid(0, down).count(slow), 1) << already << '\n' << lines.join('\n').toStdString();
     }
+}
+
+// A movement passing a position without deposit, through its whole procedure: the first leg
+// grips and keeps the basket, the second starts with the basket on the hook and puts it down.
+TEST_F(TakePutTest, LegsOfAProcedureGripOnceAndReleaseOnce) {
+    Line(1, 6, QStringLiteral("012*345"));
+    Make();
+    clsMovement* m = MovementOf(QStringLiteral("13"));
+    ASSERT_TRUE(m && m->NoDeposit);
+    MakeMovementProcedureCall(m);
+    const QStringList lines = Lines(Procedure(m));
+    qsizetype firstLeg = -1, secondLeg = -1;
+    for (qsizetype k = 0; k < lines.size(); ++k)
+        if (lines[k].startsWith(QStringLiteral("§;="))) {
+            if (firstLeg < 0 && k + 2 < lines.size()) firstLeg = k + 3;
+            secondLeg = k + 1;
+        }
+    ASSERT_GT(firstLeg, 0) << lines.join('\n').toStdString();
+    ASSERT_GT(secondLeg, firstLeg);
+    const QStringList one = lines.mid(firstLeg, secondLeg - 1 - firstLeg);
+    const QStringList two = lines.mid(secondLeg);
+    const struct {
+        const char* line;
+        int first, second;
+    } counts[] = {{"F02;Close Tong", 1, 0}, {"f02;Open Tong", 0, 1}, {"S01", 1, 1}};
+    for (const auto& k : counts) {
+        EXPECT_EQ(one.count(QString::fromUtf8(k.line)), k.first) << k.line << '\n' << one.join('\n').toStdString();
+        EXPECT_EQ(two.count(QString::fromUtf8(k.line)), k.second) << k.line << '\n' << two.join('\n').toStdString();
+    }
+    // The second leg's first travel goes to the destination after the lift.
+    const qsizetype lift = two.indexOf(QStringLiteral("Y") + TwoDigits(CoordinateNumber(kCoordOverWithBasket, nullptr)));
+    ASSERT_GE(lift, 0) << two.join('\n').toStdString();
+    for (qsizetype k = 0; k < lift; ++k)
+        EXPECT_FALSE(two[k].startsWith(QLatin1Char('X'))) << two[k].toStdString();
 }
