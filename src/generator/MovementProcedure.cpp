@@ -245,38 +245,21 @@ QString GenerateBody(clsMovement* movement, clsMovement* leg) {
     clsMovement* m = leg ? leg : movement;
     clsPosition* src = LinePositionOfId(m->Source());
     clsPosition* dst = LinePositionOfId(m->Destination());
-    const QString s = CleanedRobotSequence(m);
     if (!leg) {
+        const QString s = CleanedRobotSequence(m);
         gRobotPositionsStart = 0;
         if (const int start = EstimatedLocation(m, s); start > 0) gRobotPositionsStart = start;
         // Procedures are called from many places: where the robot stands when one begins is not
         // known here, so its first travel always writes its X line.
         gLastX.clear();
     }
-    ResetProcedureState(m);
-
-    MovementContext ctx;
-    ctx.movement = m;
-    ctx.robot = gMakeRobot.get();
-    ctx.robotNumber = gMakeRobotNumber;
-    ctx.nextRobot = RobotNumbered(gMakeRobotNumber + 1);
-    ctx.previousRobot = RobotNumbered(gMakeRobotNumber - 1);
-    ctx.src = src;
-    ctx.dst = dst;
-    ctx.srcIndex = PositionIndex(src);
-    ctx.dstIndex = PositionIndex(dst);
-    ctx.lidS = FindLid(src);
-    ctx.lidD = FindLid(dst);
-    ctx.xlS = FindExternalLiftout(src);
-    ctx.xlD = gExternalLiftouts.Count() > 0 ? FindExternalLiftout(dst) : nullptr;
-    ctx.sequence = s;
-    gDestinationMinTime = MinimumTimeText(dst, m, false, 0);
+    MovementContext ctx = PrepareMovementContext(m, false);
     QString& body = ctx.body;
 
     // Positions reserved for a basket coming back.
     if (src != dst)
         for (int flag : m->CheckFlags) {
-            body += Line(QStringLiteral("V") + Nn(flag), s);
+            body += Line(QStringLiteral("V") + Nn(flag), ctx.sequence);
             body += Line(QStringLiteral("H00c00"), T(QStringLiteral("The position has been reserved for a basket coming back")));
         }
 
@@ -363,6 +346,31 @@ QString GenerateBody(clsMovement* movement, clsMovement* leg) {
 }
 
 } // namespace
+
+MovementContext PrepareMovementContext(clsMovement* movement, bool withCoordinates) {
+    MovementContext ctx;
+    if (!movement) return ctx;
+    ResetProcedureState(movement);
+    clsPosition* src = LinePositionOfId(movement->Source());
+    clsPosition* dst = LinePositionOfId(movement->Destination());
+    ctx.movement = movement;
+    ctx.robot = gMakeRobot.get();
+    ctx.robotNumber = gMakeRobotNumber;
+    ctx.nextRobot = RobotNumbered(gMakeRobotNumber + 1);
+    ctx.previousRobot = RobotNumbered(gMakeRobotNumber - 1);
+    ctx.src = src;
+    ctx.dst = dst;
+    ctx.srcIndex = PositionIndex(src);
+    ctx.dstIndex = PositionIndex(dst);
+    ctx.lidS = FindLid(src);
+    ctx.lidD = FindLid(dst);
+    ctx.xlS = FindExternalLiftout(src);
+    ctx.xlD = gExternalLiftouts.Count() > 0 ? FindExternalLiftout(dst) : nullptr;
+    ctx.sequence = CleanedRobotSequence(movement);
+    gDestinationMinTime = MinimumTimeText(dst, movement, false, 0);
+    if (withCoordinates) SetMovementCoordinates(src, dst);
+    return ctx;
+}
 
 QString MakeMovementProcedure(clsMovement* movement, QString& cellText, QString& prefix, clsMovement* leg) {
     if (!movement) return {};

@@ -111,6 +111,13 @@ QString MakeMovementProcedure(clsMovement* movement, QString& cellText, QString&
 // Convenience for callers without in-out values.
 QString MakeMovementProcedureCall(clsMovement* movement, const QString& cellText = {}, const QString& prefix = {});
 
+// The start of one procedure's (or leg's) generation: the generation state reset for the
+// movement (gMakeMovement, pending lids and ultrasounds, activated accessories, the grip,
+// gDestinationMinTime) and its context filled (robots, positions, places, lids, liftouts,
+// the cleaned sequence; body empty); with coordinates, SetMovementCoordinates too. The
+// robot's assumed location is left as it is.
+MovementContext PrepareMovementContext(clsMovement* movement, bool withCoordinates = true);
+
 // Fixes the six coordinate numbers of a movement from source to destination.
 void SetMovementCoordinates(clsPosition* source, clsPosition* destination);
 // The robot's coordinate number (1 to 63) of a type for a position (nullptr: the common
