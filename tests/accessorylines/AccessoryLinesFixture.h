@@ -60,7 +60,9 @@ protected:
         StartMake();
         StartRobot(1);
         NameResources();
+        // Without master baskets the robot serves the whole line.
         gRobotPositions = PositionsOfRobot(1);
+        if (gRobotPositions.isEmpty()) gRobotPositions = gASSP;
     }
 
     OutputBase* Out(int n) { return OutputByNumber(n, Robot(1)); }
