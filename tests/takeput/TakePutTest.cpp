@@ -405,3 +405,100 @@ TEST_F(TakePutTest, LegsOfAProcedureGripOnceAndReleaseOnce) {
     for (qsizetype k = 0; k < lift; ++k)
         EXPECT_FALSE(two[k].startsWith(QLatin1Char('X'))) << two[k].toStdString();
 }
+
+// Each position with a critical residence time beside source and destination adds its own
+// pair of timer check and exit.
+TEST_F(TakePutTest, EveryCriticalPositionAddsItsCheck) {
+    Line(1, 8, QStringLiteral("01234567"));
+    SetTimes(Pos('4'), 60, 120);
+    SetTimes(Pos('5'), 60, 120);
+    SetTimes(Pos('2'), 60, 120); // the source itself is not checked
+    Make();
+    clsMovement* m = MovementOf(QStringLiteral("23"));
+    ASSERT_TRUE(m);
+    const QStringList take = Take(m);
+    const QString check = QStringLiteral("e") + TwoDigits(Pos('2')->Cell) + Time(30) + QStringLiteral(";Check own timer");
+    EXPECT_EQ(take.count(check), 2) << take.join('\n').toStdString();
+    EXPECT_EQ(take.count(QStringLiteral("K00c00;Exit because there are critical times to check")), 2);
+}
+
+// A stackmover switches its basket detector on before gripping at a loading station and
+// off once the basket is lifted.
+TEST_F(TakePutTest, StackmoverDetectorAroundTheLoadingTake) {
+    Line(1, 6, QStringLiteral("012345"), QStringLiteral("Stackmover"));
+    Make();
+    clsMovement* m = MovementOf(QStringLiteral("01"));
+    ASSERT_TRUE(m && m->Loading);
+    const QStringList take = Take(m);
+    const qsizetype on = Place(take, QStringLiteral("F01;Basket detector ON"));
+    const qsizetype grip = Place(take, QStringLiteral("F02;Close Tong"));
+    const qsizetype lift = Place(take, QStringLiteral("Y") + TwoDigits(CoordinateNumber(kCoordOverWithBasket, nullptr)));
+    const qsizetype off = Place(take, QStringLiteral("f01;Basket detector OFF"));
+    ASSERT_GE(on, 0) << take.join('\n').toStdString();
+    EXPECT_LT(on, grip);
+    EXPECT_LT(grip, lift);
+    EXPECT_EQ(off, lift + 1);
+}
+
+// An external liftout at the destination: raised before the take, awaited at rest before
+// the put, then started with the basket's code and its upstroke enabled after the stored
+// immersion time in whole seconds.
+TEST_F(TakePutTest, ExternalLiftoutImmersesForTheStoredSeconds) {
+    const struct {
+        int seconds;
+        const char* time;
+    } cases[] = {{75, "'01\"15"}, {5, "'00\"05"}};
+    for (const auto& k : cases) {
+        Line(1, 6, QStringLiteral("012345"));
+        clsAccessory* liftout = Wired(Pos('3'), QStringLiteral("External Liftout"), 9, QStringLiteral("Upstroke"));
+        Out(10)->Action = QStringLiteral("Downstroke");
+        Out(10)->ConnectTo(liftout, false);
+        In(6)->SetObject(liftout);
+        In(6)->Action = QStringLiteral("Cycle Ended");
+        RenumberRobots();
+        ASSERT_EQ(gExternalLiftouts.Count(), 1);
+        gExtLiftoutImmersionTime = k.seconds;
+        Make();
+        clsMovement* m = MovementOf(QStringLiteral("23"));
+        ASSERT_TRUE(m);
+        const QStringList lines = TakeAndPut(m);
+        EXPECT_EQ(Place(lines, QStringLiteral("O09;Upstroke")), 0) << lines.join('\n').toStdString();
+        const qsizetype rest = Place(lines, QStringLiteral("I06"));
+        ASSERT_GT(rest, 0);
+        EXPECT_EQ(lines.value(rest + 1), QStringLiteral("o10"));
+        EXPECT_EQ(lines.value(rest + 2), QStringLiteral("o09"));
+        const qsizetype run = Place(lines, QStringLiteral("z01-") + TwoDigits(Pos('2')->Cell));
+        ASSERT_GT(run, rest);
+        EXPECT_EQ(lines.value(run + 1), QStringLiteral("O10;Downstroke"));
+        EXPECT_EQ(lines.value(run + 2), QStringLiteral("i06;Check not at End of Cycle"));
+        EXPECT_EQ(lines.value(run + 3), QStringLiteral("t09") + QString::fromLatin1(k.time) +
+                                            QStringLiteral(",00;Enable Upstroke after Immersion time"));
+        gExtLiftoutImmersionTime = 5;
+        TearDown();
+    }
+}
+
+// A hand-over with several transfer positions towards the next robot and no lid: the put
+// marks "any transfer position occupied", the transfer position, and its occupation.
+TEST_F(TakePutTest, HandOverAmongSeveralTransferPositionsMarksAllThree) {
+    BuildLine(2, 8);
+    gLoadingInstallation = kTrue;
+    for (clsRobot* r : gRobots.Objects())
+        r->SetGrip(QStringLiteral("Tong"));
+    gLoadingInstallation = kFalse;
+    AddTreatment(QStringLiteral("0123-3467"), QStringLiteral("01-01"));
+    AddTreatment(QStringLiteral("0124-4567"), QStringLiteral("02-02"));
+    gConfigFlags = 20;
+    Make();
+    ASSERT_EQ(gOutgoingTransfers, QStringLiteral("34"));
+    // Position 4 lies in the zone both robots reach (its interference common position is
+    // robot 1's), so it is also marked occupied.
+    ASSERT_EQ(Pos('4')->ICP, 1);
+    clsMovement* m = MovementOf(QStringLiteral("24"));
+    ASSERT_TRUE(m && m->TransferPut);
+    const QStringList put = Put(m);
+    const qsizetype any = Place(put, QStringLiteral("B") + TwoDigits(AnyTrpOccupiedFlag(Robot(1))));
+    ASSERT_GE(any, 0) << put.join('\n').toStdString();
+    EXPECT_EQ(put.value(any + 1), QStringLiteral("B") + TwoDigits(TransferPositionFlag(Pos('4'))));
+    EXPECT_EQ(put.value(any + 2), QStringLiteral("B") + TwoDigits(PositionOccupiedFlag(Pos('4'))));
+}
