@@ -8,10 +8,6 @@ namespace {
 
 class ChainSubroutinesTest : public test::MainRoutineFixture {
 protected:
-    static int Sub(const QString& key) { return Number(gSUB, key); }
-    static int Sbr(const QString& key) { return Number(gSBR, key); }
-    static int Message(const QString& key) { return Number(gMMM, key); }
-    static int Flag(const QString& key) { return Number(gFFF, key); }
     // One robot, eight positions, the chain on the IDs; one treatment through the line.
     void ChainLine(const QString& chain, const QString& sequence = QStringLiteral("01234567")) {
         BuildLine(1, 8);

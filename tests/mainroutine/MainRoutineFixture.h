@@ -72,6 +72,10 @@ protected:
     static int Number(const std::shared_ptr<clsPrgItem>& section, const QString& key) {
         return section ? section->PrgKeys.Value(key) : 0;
     }
+    static int Sub(const QString& key) { return Number(gSUB, key); }
+    static int Sbr(const QString& key) { return Number(gSBR, key); }
+    static int Message(const QString& key) { return Number(gMMM, key); }
+    static int Flag(const QString& key) { return Number(gFFF, key); }
     static QStringList SubLines(const QString& key) { return Lines(gSUB->Description(Number(gSUB, key))); }
     static QStringList SbrLines(const QString& key) { return Lines(gSBR->Description(Number(gSBR, key))); }
     static QString Two(int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); }

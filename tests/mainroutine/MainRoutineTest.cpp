@@ -8,8 +8,6 @@ namespace {
 
 class MainRoutineTest : public test::MainRoutineFixture {
 protected:
-    static int Sub(const QString& key) { return Number(gSUB, key); }
-    static int Message(const QString& key) { return Number(gMMM, key); }
     // The procedure call of a movement when its source holds a basket.
     static QString Take(const QString& movement) {
         return "H" + CellOf(movement[0]) + "P" + Two(Procedure(movement));

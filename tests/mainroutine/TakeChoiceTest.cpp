@@ -9,7 +9,6 @@ namespace {
 
 class TakeChoiceTest : public test::MainRoutineFixture {
 protected:
-    static int Sub(const QString& key) { return Number(gSUB, key); }
     static int RoutinesIn(const std::shared_ptr<clsPrgItem>& section) {
         int count = 0;
         for (int n = section->Lower(); n <= section->Upper(); ++n)
