@@ -6,6 +6,7 @@
 #include "generator/ProgramText.h"
 #include "generator/ProgrammerVersions.h"
 #include "generator/ResourceNaming.h"
+#include "generator/RoutineLines.h"
 #include "generator/GeneratorOptions.h"
 #include "generator/clsMovement.h"
 #include "generator/clsPrgItem.h"
@@ -27,22 +28,14 @@
 
 namespace orbel {
 
+using namespace routine;
+
 namespace {
 
 const QString kUltrasound = QStringLiteral("Ultrasound");
 const QString kInfrared = QStringLiteral("Infrared");
 const QString kAlarmDetected = QStringLiteral("Alarm Detected");
 const QString kOkDetected = QStringLiteral("OK Detected");
-
-QString T(const QString& phrase) {
-    return TranslateMake(phrase);
-}
-QString Line(const QString& instruction, const QString& comment = {}) {
-    return MakePrgLine(instruction, comment);
-}
-QString Nn(int n) {
-    return TwoDigits(n);
-}
 
 // The nearest position at or above a node.
 clsPosition* PositionAbove(ModelObject* node) {
@@ -73,10 +66,6 @@ std::vector<clsAccessory*> AccessoriesBelow(ModelObject* node, const QString& ki
 const QStringList& FeedbackActions() {
     static const QStringList actions{io::Feedback, io::FeedbackInversed, io::AlarmIfActive, io::AlarmIfNotActive};
     return actions;
-}
-
-void StoreRoutine(const std::shared_ptr<clsPrgItem>& section, int number, const QString& text) {
-    if (section && number) section->SetDescription(number, text);
 }
 
 // The PWM duty of infrareds in tens of percent (00 to 10).
@@ -163,7 +152,7 @@ QString MakeSharedOutputStop(clsPosition* position, int output, const QString& k
         for (clsPosition* p : others)
             text += Line(QStringLiteral("H") + Nn(p->Cell) + QStringLiteral("c00"));
         text += Line(QStringLiteral("o") + Nn(output)) + Line(QStringLiteral("R"));
-        StoreRoutine(gSUB, number, text);
+        StoreSub(number, text);
     }
     return Line(QStringLiteral("C") + Nn(number), description);
 }
@@ -214,7 +203,7 @@ QString MakeAccessorySubroutine(int place, const QString& kind, const QString& t
             text += lines;
         }
         text += Line(QStringLiteral("R"));
-        StoreRoutine(gSBR, number, text);
+        StoreSbr(number, text);
     }
     return Line((activate ? QStringLiteral("H") : QStringLiteral("K")) + Nn(position->Cell) + QStringLiteral("S") +
                     Nn(number),
@@ -282,7 +271,7 @@ QString MakeFeedbackChecks(clsAccessory* accessory, const QString& conditionPref
                 text += Line(QStringLiteral("O") + a) + Line(QStringLiteral("!")) + Line(QStringLiteral("o") + a);
             }
             text += Line(QStringLiteral("R"));
-            StoreRoutine(gSBR, sbr, text);
+            StoreSbr(sbr, text);
         }
         const QString i = Nn(input->Number());
         QString checks = Line(QStringLiteral("l") + i + QStringLiteral("-") + i);
@@ -305,7 +294,7 @@ QString MakeFeedbackChecks(clsAccessory* accessory, const QString& conditionPref
             T(QStringLiteral("Check")) + QLatin1Char(' ') + failed + QStringLiteral(": ") + accessory->Text();
         const QString checkKey = QStringLiteral("Check Failed Test: ") + accessory->Key();
         const int check = GetPrgNumber(checkDescription, checkKey, QStringLiteral("SBR"));
-        StoreRoutine(gSBR, check,
+        StoreSbr(check,
                      Line(QStringLiteral("?") + Nn(check), checkDescription) + checks + Line(QStringLiteral("R")));
         result = Line(conditionPrefix + QStringLiteral("S") + Nn(check), checkDescription);
     }
@@ -359,7 +348,7 @@ void MakeInputFaultRoutine(ModelObject* object, const QString& action) {
     const QString key = QStringLiteral("Fault - ") + object->Key();
     const int sbr = GetPrgNumber(description, key, QStringLiteral("SBR"));
     const int message = GetPrgNumber(description, key, QStringLiteral("MMM"));
-    StoreRoutine(gSBR, sbr,
+    StoreSbr(sbr,
                  Line(QStringLiteral("?") + Nn(sbr), description) +
                      Line(QStringLiteral("*") + Nn(message), description) + Line(QStringLiteral("R")));
 }
