@@ -122,6 +122,11 @@ protected:
         ASSERT_TRUE(Out(n)) << n;
         Wired(p, type, n);
     }
+    static void SetTypesOf(const QString& ids, const QString& type) {
+        for (QChar id : ids)
+            Pos(id)->SetTyp(type);
+        IdentifyChainsAndConveyors();
+    }
     static void SetTimes(clsPosition* p, int minTime, int respectMax) {
         gLoadingInstallation = kTrue;
         p->SetMinTime(minTime);
@@ -501,4 +506,42 @@ TEST_F(TakePutTest, HandOverAmongSeveralTransferPositionsMarksAllThree) {
     ASSERT_GE(any, 0) << put.join('\n').toStdString();
     EXPECT_EQ(put.value(any + 1), QStringLiteral("B") + TwoDigits(TransferPositionFlag(Pos('4'))));
     EXPECT_EQ(put.value(any + 2), QStringLiteral("B") + TwoDigits(PositionOccupiedFlag(Pos('4'))));
+}
+
+// A hand-over into a chain: after the lift the robot gives up its claim on the chain, goes to
+// the chain's first position and waits until it is free; before the touch-down it claims the
+// chain and waits for the neighbour's claim to go; the claim is released at the very end.
+TEST_F(TakePutTest, HandOverIntoAChainClaimsTheChain) {
+    BuildLine(2, 8);
+    gLoadingInstallation = kTrue;
+    for (clsRobot* r : gRobots.Objects())
+        r->SetGrip(QStringLiteral("Tong"));
+    gLoadingInstallation = kFalse;
+    SetTypesOf(QStringLiteral("345"), QStringLiteral("Chain"));
+    AddTreatment(QStringLiteral("0123-3456"), QStringLiteral("01-01"));
+    gConfigFlags = 20;
+    Make();
+    clsMovement* m = MovementOf(QStringLiteral("23"));
+    ASSERT_TRUE(m && m->TransferPut);
+    const QString mine = TwoDigits(ChainSynchFlag(Robot(1), Robot(2)));
+    const QString theirs = TwoDigits(ChainSynchFlag(Robot(2), Robot(1)));
+    const QString free = QStringLiteral("u") + TwoDigits(TransferPositionFlag(Pos('3')));
+    ASSERT_NE(mine, QStringLiteral("00"));
+    ASSERT_NE(theirs, QStringLiteral("00"));
+
+    MovementContext c = Context(m);
+    MakeTakeSteps(c);
+    const QStringList take = Lines(c.body);
+    const qsizetype release = Place(take, QStringLiteral("b") + mine);
+    ASSERT_GE(release, 0) << take.join('\n').toStdString();
+    EXPECT_TRUE(take.value(release + 1).startsWith(QLatin1Char('X')));
+    EXPECT_EQ(take.value(release + 2), free);
+
+    MakePutSteps(c);
+    const QStringList put = Lines(c.body).mid(take.size());
+    const qsizetype claim = Place(put, QStringLiteral("B") + mine);
+    ASSERT_GE(claim, 0) << put.join('\n').toStdString();
+    EXPECT_EQ(put.value(claim + 1), QStringLiteral("u") + theirs);
+    EXPECT_FALSE(HasStarting(put, QStringLiteral("X")));
+    EXPECT_EQ(put.back(), QStringLiteral("b") + mine);
 }
