@@ -40,6 +40,10 @@ QString ShownId(const clsPosition* p) {
 bool IsType(const clsPosition* p, const char* type) {
     return p && p->Typ() == QLatin1String(type);
 }
+QString ChainOf(QChar id) {
+    int number = 0;
+    return FindChainOfPosition(QString(id), &number);
+}
 clsRobot* RobotNumbered(int n) {
     const std::vector<clsRobot*> robots = gRobots.Objects();
     return n >= 1 && n <= static_cast<int>(robots.size()) ? robots[static_cast<std::size_t>(n - 1)] : nullptr;
@@ -307,7 +311,7 @@ QString MakeMainRoutineText(const PriorityGroup& g, const RoutineContext& contex
 
         // A chain that no procedure started is started here.
         if (IsType(p, "Chain")) {
-            const QString chain = FindChainOfPosition(QString(id), nullptr);
+            const QString chain = ChainOf(id);
             if (!chain.isEmpty() && ps.contains(chain.front()) && ps.contains(chain.back()) && chain.back() != id &&
                 !handledChains.contains(chain)) {
                 handledChains << chain;
@@ -434,7 +438,7 @@ QString MakeServicedPositionsCheck() {
     if (place < gRobotPositions.size()) {
         clsPosition* wait = LinePositionOfId(gRobotPositions[place]);
         if (IsType(wait, "Chain")) {
-            const QString chain = FindChainOfPosition(wait->ID, nullptr);
+            const QString chain = ChainOf(wait->ID.front());
             if (!chain.isEmpty()) {
                 const qsizetype at = chain.size() - (gRobotsWidth != 0 ? 2 : 1);
                 if (at >= 0) wait = LinePositionOfId(chain[at]);

@@ -263,3 +263,19 @@ TEST_F(MainRoutineTest, AMiddleRobotOnlyWaitsForTheBasketOfItsLeftNeighbour) {
     EXPECT_EQ(lines.mid(lines.size() - 4),
               QStringList({"*" + Two(Message(QStringLiteral("Waiting for basket"))), "U" + Two(flag), "*00", "R"}));
 }
+
+TEST_F(MainRoutineTest, AChainNoProcedureStartedIsStartedOnceByTheMainRoutine) {
+    BuildLine(1, 8);
+    SetTypes(QStringLiteral("345"), QStringLiteral("Chain"));
+    AddTreatment(QStringLiteral("01234567"), QStringLiteral("01-01"));
+    MakeRobot(1);
+    const QStringList main = SubLines(QStringLiteral("Main Routine"));
+    const QString start = Lines(MakeChainStartSub(QStringLiteral("345"))).front();
+    const QString moved = "b" + Two(Flag(QStringLiteral("Flag for chain moved 345")));
+    EXPECT_EQ(main.count(start), 1);
+    const qsizetype at = main.indexOf(start);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(main.value(at + 1), moved);
+    // Started where the main routine meets the chain first, after the take from its end.
+    EXPECT_LT(main.indexOf(Take("56")), at);
+}
