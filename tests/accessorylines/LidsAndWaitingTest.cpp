@@ -1,6 +1,10 @@
 #include "AccessoryLinesFixture.h"
 
+#include "generator/ValidationLogStandIn.h"
 #include "generator/clsPrgItem.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace orbel;
 
@@ -167,4 +171,25 @@ TEST_F(LidsAndWaitingTest, TheTakeWaitingPositionLeavesALiddedSourceFree) {
 TEST_F(LidsAndWaitingTest, ChainEndOfAnOrdinaryPositionIsItself) {
     SetUpLine();
     EXPECT_EQ(ChainEndOf('3'), QChar('3'));
+}
+
+TEST_F(LidsAndWaitingTest, WithNowhereToWaitTheRobotStaysAndAValidationRunLogsIt) {
+    SetUpLine();
+    Begin(QStringLiteral("13"));
+    for (QChar id : QStringLiteral("012456")) Pos(id)->Interference = true;
+    gRobotPositionsStart = At('3');
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    gValidationLogPath = dir.filePath(QStringLiteral("validation.log"));
+    gValidationRunning = kTrue;
+    EXPECT_EQ(FindLidWaitingPosition(Pos('3')), At('3'));
+    gValidationRunning = kFalse;
+    gValidationLogPath.clear();
+    QFile log(dir.filePath(QStringLiteral("validation.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(Robot(1)->Text() + QStringLiteral(" - Prc 03, ") + Pos('1')->Text() +
+                              QStringLiteral(" > ") + Pos('3')->Text()));
+    EXPECT_TRUE(text.contains(QStringLiteral("Could not find suitable non-interference position to go to")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Remaining on current position. ") + Pos('3')->Text()));
 }

@@ -131,3 +131,16 @@ TEST_F(ParticularSettingsTest, AccessorySubroutinesAreCalledByBasketPresence) {
     EXPECT_EQ(body[1], QStringLiteral("E07-") + TwoDigits(place - 1));
     EXPECT_TRUE(Instructions(gSBX->Description(1)).contains(QStringLiteral("T05'01\"00,00")));
 }
+
+TEST_F(ParticularSettingsTest, SubroutinesWithTheirOwnDescriptionsStayApart) {
+    StartLine(6);
+    clsAccessory* pump = Accessory(Pos('2'), QStringLiteral("Pump"));
+    Wire(5, QStringLiteral("Activation"), pump);
+    StartRobotMake();
+    const int place = LineIndexOfId('2');
+    const QString one = MakeAccessorySubroutine(place, {}, QStringLiteral("'01\"00"), QStringLiteral("Start pumps"));
+    const QString two = MakeAccessorySubroutine(place, {}, QStringLiteral("'01\"00"), QStringLiteral("Restart pumps"));
+    EXPECT_NE(Instructions(one), Instructions(two));
+    EXPECT_TRUE(one.contains(QStringLiteral(";Start pumps")));
+    EXPECT_TRUE(two.contains(QStringLiteral(";Restart pumps")));
+}
