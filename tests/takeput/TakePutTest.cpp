@@ -545,3 +545,31 @@ TEST_F(TakePutTest, HandOverIntoAChainClaimsTheChain) {
     EXPECT_FALSE(HasStarting(put, QStringLiteral("X")));
     EXPECT_EQ(put.back(), QStringLiteral("b") + mine);
 }
+
+// A basket taken from the end of a chain: its code is kept in the temporary cell, and the
+// chain is checked and stepped on; the accessories switched on so far are not checked here.
+TEST_F(TakePutTest, TakeFromAChainKeepsTheCodeAside) {
+    BuildLine(2, 8);
+    gLoadingInstallation = kTrue;
+    for (clsRobot* r : gRobots.Objects())
+        r->SetGrip(QStringLiteral("Tong"));
+    gLoadingInstallation = kFalse;
+    SetTypesOf(QStringLiteral("345"), QStringLiteral("Chain"));
+    AddTreatment(QStringLiteral("0123-3456"), QStringLiteral("01-01"));
+    gConfigFlags = 20;
+    clsAccessory* motor = Accessory(Pos('5'), QStringLiteral("Chain Motor"));
+    OutputBase* out = OutputByNumber(11, Robot(2));
+    ASSERT_TRUE(out);
+    out->Action = QStringLiteral("Chain Motor");
+    out->ConnectTo(motor, false);
+    Make(2);
+    clsMovement* m = MovementOf(QStringLiteral("56"));
+    ASSERT_TRUE(m) << gRobotMovements.size();
+    const QStringList take = Take(m);
+    const QString keep = QStringLiteral("M") + TwoDigits(Pos('5')->Cell) + QStringLiteral("-") + TwoDigits(gMaxCells) +
+                         QStringLiteral(";Temporary storage of Basket Code");
+    const qsizetype at = Place(take, keep);
+    ASSERT_GE(at, 0) << take.join('\n').toStdString();
+    EXPECT_EQ(Place(take, QStringLiteral("V") + TwoDigits(ChainNotEmptyFlag(QStringLiteral("345"))), at), at + 2);
+    EXPECT_TRUE(gActivatedAccessories.IsEmpty());
+}
