@@ -85,11 +85,6 @@ bool FromPreviousRobot(const clsPosition* p) {
 int ConveyorEndInput(clsPosition* p) {
     return p ? InputNumberOfAction(p, kDetectedConveyorEnd, gMakeRobot.get()) : 0;
 }
-// A time of whole seconds as "'" mm Chr(34) ss.
-QString MinutesSeconds(int seconds) {
-    seconds = std::max(seconds, 0);
-    return QLatin1Char('\'') + Nn(seconds / 60) + QLatin1Char('"') + Nn(seconds % 60);
-}
 int DefaultResidenceSeconds() {
     return gDefaultResidenceTime.isValid() ? QTime(0, 0).secsTo(gDefaultResidenceTime) : 0;
 }
@@ -259,7 +254,7 @@ int MakeChainStepSub(const QString& chainText) {
             sbr += ClearCellLine(c.last->Cell);
             if (lastTransfer > 0) sbr += Line(QStringLiteral("B") + Nn(lastTransfer));
             const int handOver = static_cast<int>(std::nearbyint(0.7 * DefaultResidenceSeconds()));
-            sbr += Line(QStringLiteral("Q") + Nn(FirstMinimumTimeFlag(c)) + MinutesSeconds(handOver));
+            sbr += Line(QStringLiteral("Q") + Nn(FirstMinimumTimeFlag(c)) + SecondsTimeText(handOver));
             StoreSbr(send, sbr + Return());
         }
         text += Line(QStringLiteral("H") + CellOf(c.last) + QLatin1Char('S') + Nn(send) +
@@ -269,7 +264,7 @@ int MakeChainStepSub(const QString& chainText) {
     if (gFeedbackDelayTimer != 0) text += Line(QStringLiteral("c") + Nn(gFeedbackDelayTimer) + QStringLiteral("'00\"01"));
     if (const int ft = TransferPositionFlag(c.first); ft > 0) text += Line(QStringLiteral("b") + Nn(ft));
     if (IsLoadingPosition(c.first))
-        text += Line(QStringLiteral("c") + CellOf(c.last) + MinutesSeconds(DefaultResidenceSeconds()));
+        text += Line(QStringLiteral("c") + CellOf(c.last) + SecondsTimeText(DefaultResidenceSeconds()));
     if (gFeedbackDelayTimer != 0) {
         text += Line(QStringLiteral("W") + Nn(gFeedbackDelayTimer));
         for (qsizetype i = 1; i < chainText.size(); ++i) {
