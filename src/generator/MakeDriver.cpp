@@ -159,8 +159,7 @@ bool AskParticularPositions(const std::vector<clsMasterBasket*>& baskets) {
 
 // Step 8 of the command: a file that is only read-only is refused.
 bool FileIsLocked(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() && !info.isWritable();
+    return QFileInfo::exists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner);
 }
 
 // The per-robot phases, in their fixed order.

@@ -279,8 +279,7 @@ int WriteAutomaticProgram(const QString& path) {
     const int liftouts = static_cast<int>(LiftoutsWithBlocks().size());
     QString text = MakeProgramHeader(robots, liftouts) + body;
 
-    const QFileInfo info(path);
-    if (info.exists() && !info.isWritable()) {
+    if (QFileInfo::exists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner)) {
         const QString title = QStringLiteral("The file is Read-Ony");
         if (MsgBox(title + QStringLiteral("\r\n") + path + QStringLiteral("\r\n") +
                        Translate(QStringLiteral("Remove Read-Only atrribute?")),
