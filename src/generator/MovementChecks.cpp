@@ -8,6 +8,7 @@
 #include "generator/ProgramText.h"
 #include "generator/ProgrammerVersions.h"
 #include "generator/ResourceNaming.h"
+#include "generator/RoutineLines.h"
 #include "generator/SequenceAnalysis.h"
 #include "generator/TakeChoice.h"
 #include "generator/TakeSteps.h"
@@ -31,26 +32,16 @@ namespace orbel {
 
 namespace {
 
-QString T(const QString& phrase) {
-    return TranslateMake(phrase);
-}
-QString Line(const QString& instruction, const QString& comment = {}) {
-    return MakePrgLine(instruction, comment);
-}
-QString Nn(int n) {
-    return TwoDigits(n);
-}
+using routine::Line;
+using routine::Nn;
+using routine::T;
 QString NodeText(const ModelObject* object) {
     return object ? object->Text() : QString();
 }
-QString IdOf(const clsPosition* p) {
-    return p ? p->ID : QString();
-}
+using routine::IdOf;
+using routine::LineIndexOf;
 int CellOf(const clsPosition* p) {
     return p ? p->Cell : 0;
-}
-int LineIndexOf(const clsPosition* p) {
-    return p && !p->ID.isEmpty() ? LineIndexOfId(p->ID.front()) : 0;
 }
 std::shared_ptr<clsPrgItem> SectionOf(const QString& code) {
     if (code == QStringLiteral("SUB")) return gSUB;

@@ -7,6 +7,7 @@
 #include "generator/ProgramText.h"
 #include "generator/PutSteps.h"
 #include "generator/ResourceNaming.h"
+#include "generator/RoutineLines.h"
 #include "generator/SequenceAnalysis.h"
 #include "generator/TakeSteps.h"
 #include "generator/clsCoordinate.h"
@@ -31,15 +32,9 @@ namespace {
 
 const QString kSp = QStringLiteral(" ");
 
-QString T(const QString& phrase) {
-    return TranslateMake(phrase);
-}
-QString Line(const QString& instruction, const QString& comment = {}) {
-    return MakePrgLine(instruction, comment);
-}
-QString Nn(int n) {
-    return TwoDigits(n);
-}
+using routine::Line;
+using routine::Nn;
+using routine::T;
 QString NodeText(const ModelObject* object) {
     return object ? object->Text() : QString();
 }

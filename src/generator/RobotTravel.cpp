@@ -6,6 +6,7 @@
 #include "generator/ProgramSections.h"
 #include "generator/ProgramText.h"
 #include "generator/ResourceNaming.h"
+#include "generator/RoutineLines.h"
 #include "generator/SequenceAnalysis.h"
 #include "generator/TakeSteps.h"
 #include "generator/clsMovement.h"
@@ -30,18 +31,10 @@ const QString kSp = QStringLiteral(" ");
 // A lid-closed wait is writing the waits of the positions sharing its ultrasounds.
 bool gLidWaitBusy = false;
 
-QString T(const QString& phrase) {
-    return TranslateMake(phrase);
-}
-QString Line(const QString& instruction, const QString& comment = {}) {
-    return MakePrgLine(instruction, comment);
-}
-QString Nn(int n) {
-    return TwoDigits(n);
-}
-int LineIndexOf(const clsPosition* p) {
-    return PositionIndex(p);
-}
+using routine::Line;
+using routine::Nn;
+using routine::T;
+using routine::LineIndexOf;
 clsRobot* RobotNumbered(int n) {
     const auto robots = gRobots.Objects();
     return n >= 1 && n <= static_cast<int>(robots.size()) ? robots[static_cast<std::size_t>(n - 1)] : nullptr;
@@ -80,9 +73,7 @@ bool Is(const clsPosition* p, QChar id) {
     return p && !id.isNull() && !p->ID.isEmpty() && p->ID.front() == id;
 }
 
-int Message(const QString& description, const QString& key) {
-    return GetPrgNumber(description, key, QStringLiteral("MMM"));
-}
+using routine::Message;
 
 int TableEntryOf(const std::vector<int>& table, const clsPosition* p) {
     const int i = LineIndexOf(p);
