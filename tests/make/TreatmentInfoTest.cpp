@@ -38,7 +38,7 @@ TEST_F(MakeTest, TreatmentInfoShowsAFifoTakeWithQuestionMarkAndItsMark) {
 
 TEST_F(MakeTest, TreatmentInfoWithoutMarksDropsTheMovementDetailsWords) {
     BuildLine(2, 8);
-    AddTreatment(Seq(QStringLiteral("0123-4567")), QStringLiteral("01-02"));
+    AddTreatment(Seq(QStringLiteral("01234-4567")), QStringLiteral("01-02"));
     const QString info = MakeTreatmentInfo();
     EXPECT_FALSE(info.contains(QStringLiteral("Movement details"))) << info.toStdString();
     // Both robots have their section with the step numbers and the movement listing.
