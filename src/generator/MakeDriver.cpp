@@ -39,6 +39,7 @@
 #include "shell/Translate.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -173,24 +174,36 @@ void AnalyseRobotSequences() {
     CollectMovementCodes(gRobotMovements);
 }
 
+// Runs one phase, timing it when the times are asked for.
+template <class F> void Phase(const char* name, F phase) {
+    if (!gMakePhaseTimes) {
+        phase();
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    phase();
+    (*gMakePhaseTimes)[QString::fromLatin1(name)] += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
 void MakeRobot() {
-    InitializePrgItems();
-    CopyCoordinateDescriptions();
-    AllocateFlags();
-    AllocateTimeCells();
-    NameOutputs();
-    NameInputs();
-    CheckDoors();
-    AnalyseRobotSequences();
-    MakeBasketCodePrograms();
-    MakeStartupProgram();
-    MakeMainRoutine();
-    MakeMovementDescriptions();
-    MakeIOModuleProgram();
-    MakeCoordinatesProgram();
-    AssembleRobotProgram();
-    CopyItemDescriptions();
-    CheckInstructionCharacters();
+    Phase("01 InitializePrgItems", InitializePrgItems);
+    Phase("02 CopyCoordinateDescriptions", CopyCoordinateDescriptions);
+    Phase("03 AllocateFlags", AllocateFlags);
+    Phase("04 AllocateTimeCells", AllocateTimeCells);
+    Phase("05 NameOutputs", NameOutputs);
+    Phase("06 NameInputs", NameInputs);
+    Phase("07 CheckDoors", CheckDoors);
+    Phase("08 sequence analysis", AnalyseRobotSequences);
+    Phase("09 MakeBasketCodePrograms", MakeBasketCodePrograms);
+    Phase("10 MakeStartupProgram", MakeStartupProgram);
+    Phase("11 MakeMainRoutine", MakeMainRoutine);
+    Phase("12 MakeMovementDescriptions", MakeMovementDescriptions);
+    Phase("13 MakeIOModuleProgram", MakeIOModuleProgram);
+    Phase("14 MakeCoordinatesProgram", MakeCoordinatesProgram);
+    Phase("15 AssembleRobotProgram", AssembleRobotProgram);
+    Phase("16 CopyItemDescriptions", CopyItemDescriptions);
+    Phase("17 CheckInstructionCharacters", CheckInstructionCharacters);
 }
 
 } // namespace
@@ -325,14 +338,18 @@ int MakeAutomaticProgram(const QString& path) {
         gMakeHost().switchOffPositionIds();
     else if (HookShowPositionIds())
         HookSetShowPositionIds(false);
-    CheckBackwardMovements();
-    CheckMultipleVisits();
+    Phase("00 checks", [] {
+        CheckBackwardMovements();
+        CheckMultipleVisits();
+    });
     if (CheckProgrammingToolFile() != -1) return 0;
-    if (!InitializeMake()) return 0;
+    bool initialized = false;
+    Phase("00 InitializeMake", [&initialized] { initialized = InitializeMake(); });
+    if (!initialized) return 0;
     gCoordinatesCancelled = false;
-    AskCreateCoordinates(false);
+    Phase("00 coordinates", [] { AskCreateCoordinates(false); });
     if (gCoordinatesCancelled) return 0;
-    RecreateCellAssociations();
+    Phase("00 RecreateCellAssociations", RecreateCellAssociations);
     Busy(true);
     struct BusyEnd {
         ~BusyEnd() { Busy(false); }
@@ -347,7 +364,9 @@ int MakeAutomaticProgram(const QString& path) {
     ShowSource(TranslateMake(QStringLiteral("Finishing")) + QStringLiteral("..."));
     ShowSource(QString());
     if (gTakeSnapshot) SnapshotSections();
-    return WriteAutomaticProgram(path);
+    int written = 0;
+    Phase("18 WriteAutomaticProgram", [&written, &path] { written = WriteAutomaticProgram(path); });
+    return written;
 }
 
 bool InitializeMake() {

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace orbel {
@@ -85,6 +86,10 @@ QString ProgramFileOfProject(const QString& projectPath);
 
 // The five lines of the failed-make message.
 QString FailedMakeText();
+
+// Time spent in each phase of a make, in milliseconds by phase name (summed over the
+// robots), when a caller asks for it (the benchmark); nothing is measured otherwise.
+inline std::map<QString, double>* gMakePhaseTimes = nullptr;
 
 // The backward-movement test of one sequence (brackets, groups and marks removed).
 bool HasBackwardMovement(const QString& sequence);

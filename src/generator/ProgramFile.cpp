@@ -31,6 +31,7 @@
 #include "shell/VersionText.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
@@ -240,7 +241,12 @@ QString MakeGeneralInfo(int robots, int liftouts) {
             if (clsPosition* p = gLinePositions.Item(QString(id))) lines << p->Text();
         lines << kSeparator;
     }
+    QElapsedTimer treatmentTimer;
+    treatmentTimer.start();
     lines << MakeTreatmentInfo();
+    if (gMakePhaseTimes)
+        (*gMakePhaseTimes)[QStringLiteral("18a of which treatment information")] +=
+            static_cast<double>(treatmentTimer.nsecsElapsed()) / 1e6;
     QString structure;
     MakeInstallationStructure(gInstallation, 0, structure);
     lines << TranslateMake(QStringLiteral("Installation Structure")) + structure;
