@@ -36,11 +36,22 @@ protected:
     // The wizard's line with one treatment; robot n named and its movements analysed.
     void Line(int robots, int positions, const QString& sequence, const QString& grip = QStringLiteral("Tong")) {
         BuildLine(robots, positions);
+        SetGrips(grip);
+        AddTreatment(sequence, QStringLiteral("01-01"));
+        gConfigFlags = 20;
+    }
+    static void SetGrips(const QString& grip) {
         gLoadingInstallation = kTrue;
         for (clsRobot* r : gRobots.Objects())
             r->SetGrip(grip);
         gLoadingInstallation = kFalse;
-        AddTreatment(sequence, QStringLiteral("01-01"));
+    }
+    // Two robots handing over into the chain 3-4-5: robot 1 puts on 3, robot 2 takes from 5.
+    void ChainHandOverLine() {
+        BuildLine(2, 8);
+        SetGrips(QStringLiteral("Tong"));
+        SetTypesOf(QStringLiteral("345"), QStringLiteral("Chain"));
+        AddTreatment(QStringLiteral("0123-3456"), QStringLiteral("01-01"));
         gConfigFlags = 20;
     }
     static void Make(int robot = 1) { PrepareRobot(robot); }
@@ -57,32 +68,9 @@ protected:
         return legs_.back().get();
     }
 
-    // The generation state of one procedure and what its take and put work on.
-    static MovementContext Context(clsMovement* m) {
-        ResetMovementProcedureState();
-        gMakeMovement = m;
-        const QString grip = gMakeRobot->Grip();
-        gReleasingGrip = grip != QLatin1String("Rotating with position (No release of basket)") &&
-                         grip != QLatin1String("Rotating (No release of basket)");
-        MovementContext c;
-        c.movement = m;
-        c.robot = gMakeRobot.get();
-        c.robotNumber = gMakeRobotNumber;
-        const std::vector<clsRobot*> robots = gRobots.Objects();
-        if (gMakeRobotNumber < static_cast<int>(robots.size())) c.nextRobot = robots[gMakeRobotNumber];
-        if (gMakeRobotNumber > 1) c.previousRobot = robots[gMakeRobotNumber - 2];
-        c.src = LinePositionOfId(m->Source());
-        c.dst = LinePositionOfId(m->Destination());
-        c.srcIndex = LineIndexOfId(m->Source());
-        c.dstIndex = LineIndexOfId(m->Destination());
-        c.lidS = FindLid(c.src);
-        c.lidD = FindLid(c.dst);
-        c.xlS = FindExternalLiftout(c.src);
-        c.xlD = gExternalLiftouts.Count() > 0 ? FindExternalLiftout(c.dst) : nullptr;
-        SetMovementCoordinates(c.src, c.dst);
-        gDestinationMinTime = MinimumTimeText(c.dst, m, false, 0);
-        return c;
-    }
+    // The generation state of one procedure and what its take and put work on, prepared as
+    // the procedure prepares it.
+    static MovementContext Context(clsMovement* m) { return PrepareMovementContext(m); }
     static QStringList Take(clsMovement* m) {
         MovementContext c = Context(m);
         MakeTakeSteps(c);
@@ -487,10 +475,7 @@ TEST_F(TakePutTest, ExternalLiftoutImmersesForTheStoredSeconds) {
 // marks "any transfer position occupied", the transfer position, and its occupation.
 TEST_F(TakePutTest, HandOverAmongSeveralTransferPositionsMarksAllThree) {
     BuildLine(2, 8);
-    gLoadingInstallation = kTrue;
-    for (clsRobot* r : gRobots.Objects())
-        r->SetGrip(QStringLiteral("Tong"));
-    gLoadingInstallation = kFalse;
+    SetGrips(QStringLiteral("Tong"));
     AddTreatment(QStringLiteral("0123-3467"), QStringLiteral("01-01"));
     AddTreatment(QStringLiteral("0124-4567"), QStringLiteral("02-02"));
     gConfigFlags = 20;
@@ -512,14 +497,7 @@ TEST_F(TakePutTest, HandOverAmongSeveralTransferPositionsMarksAllThree) {
 // the chain's first position and waits until it is free; before the touch-down it claims the
 // chain and waits for the neighbour's claim to go; the claim is released at the very end.
 TEST_F(TakePutTest, HandOverIntoAChainClaimsTheChain) {
-    BuildLine(2, 8);
-    gLoadingInstallation = kTrue;
-    for (clsRobot* r : gRobots.Objects())
-        r->SetGrip(QStringLiteral("Tong"));
-    gLoadingInstallation = kFalse;
-    SetTypesOf(QStringLiteral("345"), QStringLiteral("Chain"));
-    AddTreatment(QStringLiteral("0123-3456"), QStringLiteral("01-01"));
-    gConfigFlags = 20;
+    ChainHandOverLine();
     Make();
     clsMovement* m = MovementOf(QStringLiteral("23"));
     ASSERT_TRUE(m && m->TransferPut);
@@ -549,14 +527,7 @@ TEST_F(TakePutTest, HandOverIntoAChainClaimsTheChain) {
 // A basket taken from the end of a chain: its code is kept in the temporary cell, and the
 // chain is checked and stepped on; the accessories switched on so far are not checked here.
 TEST_F(TakePutTest, TakeFromAChainKeepsTheCodeAside) {
-    BuildLine(2, 8);
-    gLoadingInstallation = kTrue;
-    for (clsRobot* r : gRobots.Objects())
-        r->SetGrip(QStringLiteral("Tong"));
-    gLoadingInstallation = kFalse;
-    SetTypesOf(QStringLiteral("345"), QStringLiteral("Chain"));
-    AddTreatment(QStringLiteral("0123-3456"), QStringLiteral("01-01"));
-    gConfigFlags = 20;
+    ChainHandOverLine();
     clsAccessory* motor = Accessory(Pos('5'), QStringLiteral("Chain Motor"));
     OutputBase* out = OutputByNumber(11, Robot(2));
     ASSERT_TRUE(out);
