@@ -9,6 +9,7 @@
 #include "generator/SequenceAnalysis.h"
 #include "generator/clsMovement.h"
 #include "model/InstallationServices.h"
+#include "model/ProjectForms.h"
 #include "model/ModelGlobals.h"
 #include "model/PositionIds.h"
 #include "model/clsInstallation.h"
@@ -273,7 +274,13 @@ int MakeSpecialProgram(const QString& primary, const QString& current, const QSt
             gSpecialFirstMake = false;
         }
     } flags;
-    if (!OpenProjectFile(primary)) return 0;
+    // The user was asked to save before; the loads that follow never ask again, so the
+    // primary project, changed by its make, is never written over by a "Save Changes?".
+    const auto loadWithoutQuestion = [](const QString& path) {
+        if (!gProjectFile.isEmpty()) gSavedProjectText = BuildProjectText(gProjectFile);
+        return OpenProjectFile(path);
+    };
+    if (!loadWithoutQuestion(primary)) return 0;
     gTakeSnapshot = true;
     gSpecialFirstMake = true;
     const QString temporary = output + QStringLiteral("temp");
@@ -282,7 +289,7 @@ int MakeSpecialProgram(const QString& primary, const QString& current, const QSt
     gSpecialFirstMake = false;
     if (first == 0) return 0;
     QFile::remove(temporary);
-    if (!OpenProjectFile(current)) return 0;
+    if (!loadWithoutQuestion(current)) return 0;
     gKeepNumbering = true;
     return MakeAutomaticProgram(output);
 }

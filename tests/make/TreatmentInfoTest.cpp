@@ -111,9 +111,10 @@ TEST_F(MakeTest, SpecialProgramKeepsTheRoutineNumbersOfEqualKeys) {
     gProjectFile = current;
     ASSERT_TRUE(SaveEquipment(false, false));
     const QString output = folder.filePath(QStringLiteral("Current.qve"));
-    answers.AnswerMessage(MsgResult::No); // "Save Changes?" before the primary is loaded
-    answers.AnswerMessage(MsgResult::No); // and before the current is loaded again
+    answers.shown.clear();
     ASSERT_NE(MakeSpecialProgram(primary, current, output), 0) << answers.Texts().join('|').toStdString();
+    // No question to save the primary, changed by its make, over its file.
+    EXPECT_FALSE(answers.Saw(QStringLiteral("Save Changes?")));
     EXPECT_TRUE(QFileInfo::exists(output));
     EXPECT_FALSE(QFileInfo::exists(output + QStringLiteral("temp")));
     EXPECT_EQ(gProjectFile, current);
