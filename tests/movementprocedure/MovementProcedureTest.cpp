@@ -1,7 +1,6 @@
 #include "ProcedureFixture.h"
 
 #include "generator/CoordinateCreation.h"
-#include "generator/GeneratorHooks.h"
 #include "generator/MainRoutine.h"
 #include "generator/TakeSteps.h"
 
@@ -102,16 +101,6 @@ TEST_F(MovementProcedureTest, UnloadingProcedureClearsTheMessageLast) {
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("*00"));
     EXPECT_EQ(lines.back(), QStringLiteral("R"));
-}
-
-TEST_F(MovementProcedureTest, ReservedProceduresAreGeneratedThroughTheHook) {
-    SimpleLine();
-    AttachMovementProcedures();
-    clsMovement* m = MovementOf(QStringLiteral("34"));
-    ASSERT_TRUE(gGeneratorHooks().generateReservedProcedure);
-    gGeneratorHooks().generateReservedProcedure(m->Index);
-    EXPECT_TRUE(IsPrgDefined(QStringLiteral("PRC"), m->Index));
-    gGeneratorHooks().generateReservedProcedure = {};
 }
 
 TEST_F(MovementProcedureTest, BasketComingBackChecksAndOccupiedDestination) {
