@@ -8,6 +8,10 @@
 #include "generator/clsPrgItem.h"
 #include "model/clsProgrammer.h"
 #include "shell/FileCommands.h"
+#include "shell/windows/frmDesc.h"
+
+#include <QFontDatabase>
+#include <QTextEdit>
 
 #include <QFile>
 #include <QFileInfo>
@@ -133,6 +137,35 @@ TEST_F(MakeTest, SpecialProgramKeepsTheRoutineNumbersOfEqualKeys) {
         if (key.startsWith(QStringLiteral("PRC:")) && number > 0) {
             EXPECT_TRUE(program.contains(QChar(2) + QStringLiteral("=") + TwoDigits(number))) << key.toStdString();
         }
+}
+
+} // namespace
+} // namespace orbel::test
+
+namespace orbel::test {
+namespace {
+
+TEST_F(MakeTest, TreatmentMovementsInfoCommandShowsTheReportInAFixedFont) {
+    BuildLine(1, 6);
+    AddTreatment(Seq(QStringLiteral("0(12)345")), QStringLiteral("01-01"));
+    QString shown;
+    bool fixed = false;
+    QTimer reader;
+    reader.setInterval(5);
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        if (auto* d = dynamic_cast<frmDesc*>(QApplication::activeModalWidget())) {
+            shown = d->txtBox->toPlainText();
+            fixed = d->txtBox->font().family() == QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+            d->reject();
+        }
+    });
+    acceptor.stop();
+    reader.start();
+    program.Main().Click(QStringLiteral("mnuTreatmentInfo"));
+    reader.stop();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("LOGIC SCHEME"))) << shown.left(200).toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("FT=")));
+    EXPECT_TRUE(fixed);
 }
 
 } // namespace
