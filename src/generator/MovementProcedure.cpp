@@ -296,6 +296,8 @@ QString GenerateBody(clsMovement* movement, clsMovement* leg) {
         const QString t = QString(m->Source()) + m->Intermediate + QString(m->Destination());
         std::vector<std::unique_ptr<clsMovement>> records;
         for (qsizetype k = 0; k + 1 < t.size(); ++k) {
+            // A leg has no procedure number of its own (Index 0): that is how the particular
+            // settings know it and take the codes of the movement whose legs these are.
             auto part = std::make_unique<clsMovement>();
             const bool first = k == 0;
             const bool last = k + 2 == t.size();
@@ -312,7 +314,6 @@ QString GenerateBody(clsMovement* movement, clsMovement* leg) {
             part->Sequence = m->Sequence;
             part->SeqIndexes = m->SeqIndexes;
             part->AccCodes = m->AccCodes;
-            part->Index = m->Index;
             part->Movement = t.mid(k, 2);
             part->NoDeposit = !last;
             part->FromNoDep = !first;
