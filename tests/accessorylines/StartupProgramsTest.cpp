@@ -64,8 +64,11 @@ TEST_F(StartupProgramsTest, StartupProgramOpensTheTongsAndRisesToTravelHeight) {
     }
 }
 
-TEST_F(StartupProgramsTest, StartupProgramSwitchesOnInverselyActivatedOutputs) {
+TEST_F(StartupProgramsTest, StartupProgramOpensTheDoorsAndSwitchesOnInverselyActivatedOutputs) {
     StartLine(5, 1);
+    clsAccessory* door = Accessory(Pos('0'), QStringLiteral("Door"));
+    Wire(12, QStringLiteral("Activation"), door);
+    WireInput(12, QStringLiteral("Feedback"), door);
     clsAccessory* valve = Accessory(Pos('2'), QStringLiteral("Electrovalve"));
     clsAccessory* spare = Accessory(Pos('3'), QStringLiteral("Electrovalve"));
     Wire(9, QStringLiteral("Inverse Activation"), valve);
@@ -76,7 +79,7 @@ TEST_F(StartupProgramsTest, StartupProgramSwitchesOnInverselyActivatedOutputs) {
     const QStringList instructions = Instructions(gPRG->Description(65));
     const auto s04 = instructions.indexOf(QStringLiteral("S04"));
     ASSERT_GE(s04, 0);
-    EXPECT_EQ(instructions.mid(s04), (QStringList{"S04", "O09", "O18", "J"}));
+    EXPECT_EQ(instructions.mid(s04), (QStringList{"S04", "O12", "O09", "O18", "J"}));
 }
 
 TEST_F(StartupProgramsTest, CoordinatesProgramVisitsEveryCoordinateOnce) {
