@@ -215,3 +215,20 @@ TEST_F(ChainSubroutinesTest, HandOverAtTheChainEndSendsTheCodeToTheNextRobot) {
     const QStringList lines = SubLines(QStringLiteral("Move Chain one step Chain 1, decided"));
     EXPECT_TRUE(lines.contains("H" + CellOf('4') + "S" + Two(send) + MakeFramedComment("Send Code " + description, '*')));
 }
+
+TEST_F(ChainSubroutinesTest, AChainFromTheLoadingTimesItsEndWithTheDefaultResidence) {
+    ChainLine(QStringLiteral("012"));
+    gDefaultResidenceTime = QTime(0, 3, 0);
+    ASSERT_TRUE(IsLoadingPosition(Pos('0')));
+    const int n = MakeChainStepSub(QStringLiteral("012"));
+    const QStringList step = SubLines(QStringLiteral("Move Chain one step Chain 1, decided"));
+    ASSERT_GE(step.size(), 3);
+    EXPECT_EQ(step.mid(step.size() - 3), QStringList({"b" + Two(Flag(QStringLiteral("Flag for Transfer Position 0"))),
+                                                      "c" + CellOf('2') + "'03\"00", "R"}));
+    // Allowed only ten seconds before the end's time is over.
+    MakeChainStepIfAllowedSub(QStringLiteral("012"));
+    const QStringList allowed = SubLines(QStringLiteral("Move Chain one step Chain 1, if allowed"));
+    ASSERT_GE(allowed.size(), 4);
+    EXPECT_EQ(allowed.mid(1, 3), QStringList({"H" + CellOf('2') + "c00", "e" + CellOf('2') + "'00\"10", "K00c00"}));
+    EXPECT_EQ(allowed.value(allowed.size() - 2), "C" + Two(n));
+}
