@@ -544,3 +544,53 @@ TEST_F(TakePutTest, TakeFromAChainKeepsTheCodeAside) {
     EXPECT_EQ(Place(take, QStringLiteral("V") + TwoDigits(ChainNotEmptyFlag(QStringLiteral("345"))), at), at + 2);
     EXPECT_TRUE(gActivatedAccessories.IsEmpty());
 }
+
+// An agitation is stopped in its rest position before a basket goes in or out; after the put
+// it runs for the destination's minimum time, or simply on when its output also agitates
+// another position.
+TEST_F(TakePutTest, AgitationRestsForTheBasketAndRunsAfterThePut) {
+    for (bool shared : {false, true}) {
+        Line(1, 6, QStringLiteral("012345"));
+        clsAccessory* here = Wired(Pos('3'), QStringLiteral("Agitation"), 5);
+        In(4)->SetObject(here);
+        In(4)->Action = QStringLiteral("Stopped Position");
+        if (shared) Out(5)->ConnectTo(Accessory(Pos('4'), QStringLiteral("Agitation")), false);
+        SetTimes(Pos('3'), 45, 0);
+        Make();
+        clsMovement* into = MovementOf(QStringLiteral("23"));
+        clsMovement* outOf = MovementOf(QStringLiteral("34"));
+        ASSERT_TRUE(into && outOf);
+
+        const QStringList put = Put(into);
+        const qsizetype off = Place(put, QStringLiteral("o05"));
+        const qsizetype rest = Place(put, QStringLiteral("i04"));
+        ASSERT_GE(off, 0) << put.join('\n').toStdString();
+        EXPECT_GT(rest, off);
+        EXPECT_LT(rest, Place(put, QStringLiteral("Y") + TwoDigits(gDestLowY)));
+        const QString run = shared ? QStringLiteral("O05") : QStringLiteral("T05") + Time(45) + QStringLiteral(",00");
+        EXPECT_GT(Place(put, run), rest) << shared << '\n' << put.join('\n').toStdString();
+
+        const QStringList take = Take(outOf);
+        const qsizetype stop = Place(take, QStringLiteral("o05"));
+        ASSERT_GE(stop, 0) << take.join('\n').toStdString();
+        EXPECT_EQ(take.value(stop + 1), QStringLiteral("Y") + TwoDigits(gSourceSlowY));
+        EXPECT_EQ(take.value(stop + 2), QStringLiteral("i04"));
+        TearDown();
+    }
+}
+
+// A skim ramp runs ten seconds on its own timer before the basket is taken.
+TEST_F(TakePutTest, SkimRampRunsTenSecondsBeforeTheTake) {
+    Line(1, 6, QStringLiteral("012345"));
+    Wired(Pos('2'), QStringLiteral("Skim Ramp"), 6);
+    Make();
+    clsMovement* m = MovementOf(QStringLiteral("23"));
+    ASSERT_TRUE(m);
+    const QStringList take = Take(m);
+    const int tt = gTMR->PrgKeys.Value(QStringLiteral("Timer for Skim Ramp"));
+    ASSERT_GT(tt, 0) << take.join('\n').toStdString();
+    const qsizetype start = Place(take, QStringLiteral("c") + TwoDigits(tt) + Time(10));
+    ASSERT_GE(start, 0) << take.join('\n').toStdString();
+    EXPECT_EQ(take.mid(start + 1, 3),
+              QStringList({QStringLiteral("O06"), QStringLiteral("W") + TwoDigits(tt), QStringLiteral("o06")}));
+}
