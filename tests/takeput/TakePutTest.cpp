@@ -594,3 +594,32 @@ TEST_F(TakePutTest, SkimRampRunsTenSecondsBeforeTheTake) {
     EXPECT_EQ(take.mid(start + 1, 3),
               QStringList({QStringLiteral("O06"), QStringLiteral("W") + TwoDigits(tt), QStringLiteral("o06")}));
 }
+
+// A destination with a lid: opened while the basket is taken, closed once the code has moved
+// to the destination's cell, and its closed state awaited before the procedure ends.
+TEST_F(TakePutTest, DestinationLidOpensDuringTheTakeAndClosesAfterThePut) {
+    Line(1, 6, QStringLiteral("012345"));
+    clsAccessory* lid = Wired(Pos('3'), QStringLiteral("Lid"), 11, QStringLiteral("Opening"));
+    Out(12)->Action = QStringLiteral("Closing");
+    Out(12)->ConnectTo(lid, false);
+    In(7)->SetObject(lid);
+    In(7)->Action = QStringLiteral("Opened");
+    In(8)->SetObject(lid);
+    In(8)->Action = QStringLiteral("Closed");
+    Make();
+    clsMovement* m = MovementOf(QStringLiteral("23"));
+    ASSERT_TRUE(m);
+    const QStringList lines = TakeAndPut(m);
+    const qsizetype open = Place(lines, QStringLiteral("O11"));
+    ASSERT_GT(open, 0) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.value(open - 1), QStringLiteral("o12"));
+    EXPECT_LT(open, Place(lines, QStringLiteral("Y") + TwoDigits(CoordinateNumber(kCoordOverWithBasket, nullptr))));
+    const qsizetype moved = Place(lines, QStringLiteral("M") + TwoDigits(Pos('2')->Cell) + QStringLiteral("-") +
+                                             TwoDigits(Pos('3')->Cell));
+    const qsizetype close = Place(lines, QStringLiteral("O12"), open);
+    ASSERT_GT(moved, open);
+    EXPECT_GT(close, moved);
+    EXPECT_EQ(lines.value(close - 1), QStringLiteral("o11"));
+    EXPECT_EQ(lines.value(close + 1), QStringLiteral("i07"));
+    EXPECT_GT(Place(lines, QStringLiteral("I08"), close), close);
+}
