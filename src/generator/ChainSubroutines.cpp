@@ -25,10 +25,6 @@ namespace {
 
 const QString kDetectedConveyorEnd = QStringLiteral("Detected Basket Conveyor End");
 
-clsRobot* RobotNumbered(int n) {
-    const std::vector<clsRobot*> robots = gRobots.Objects();
-    return n >= 1 && n <= static_cast<int>(robots.size()) ? robots[static_cast<std::size_t>(n - 1)] : nullptr;
-}
 QString RobotId(const clsRobot* r) {
     return r ? QString::number(r->id) : QString();
 }

@@ -32,21 +32,12 @@ using Movements = std::vector<clsMovement*>;
 const QString kConveyorEnd = QStringLiteral("Detected Basket Conveyor End");
 const QString kOvenNotEmpty = QStringLiteral("Oven is not Empty");
 
-QString ShownId(const clsPosition* p) {
-    if (!p || p->ID.isEmpty()) return {};
-    const QChar shown = gPositionIdDictionaries.Shown(p->ID.front());
-    return shown.isNull() ? p->ID : QString(shown);
-}
 bool IsType(const clsPosition* p, const char* type) {
     return p && p->Typ() == QLatin1String(type);
 }
 QString ChainOf(QChar id) {
     int number = 0;
     return FindChainOfPosition(QString(id), &number);
-}
-clsRobot* RobotNumbered(int n) {
-    const std::vector<clsRobot*> robots = gRobots.Objects();
-    return n >= 1 && n <= static_cast<int>(robots.size()) ? robots[static_cast<std::size_t>(n - 1)] : nullptr;
 }
 QString ReadInputLine(const QString& input, const QString& comment = {}) {
     return Line(QStringLiteral("l") + input + QLatin1Char('-') + input, comment);

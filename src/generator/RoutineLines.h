@@ -8,7 +8,9 @@
 #include "generator/TakeSteps.h"
 #include "generator/clsPrgItem.h"
 #include "model/ModelGlobals.h"
+#include "model/PositionIds.h"
 #include "model/clsPosition.h"
+#include "model/clsRobot.h"
 #include "shell/Translate.h"
 
 #include <QString>
@@ -84,6 +86,18 @@ inline QString TextOf(const clsPosition* p) {
 }
 inline QString IdOf(const clsPosition* p) {
     return p ? p->ID : QString();
+}
+
+// The position's ID as the user reads it (the stored one when the dictionary lacks it).
+inline QString ShownId(const clsPosition* p) {
+    if (!p || p->ID.isEmpty()) return {};
+    const QChar shown = gPositionIdDictionaries.Shown(p->ID.front());
+    return shown.isNull() ? p->ID : QString(shown);
+}
+// The robot numbered n (from 1), nullptr when there is none.
+inline clsRobot* RobotNumbered(int n) {
+    const std::vector<clsRobot*> robots = gRobots.Objects();
+    return n >= 1 && n <= static_cast<int>(robots.size()) ? robots[static_cast<std::size_t>(n - 1)] : nullptr;
 }
 
 // "Flag for Transfer Position" of a position (common): asked by key whatever its Transfer.

@@ -25,9 +25,6 @@ using Movements = std::vector<clsMovement*>;
 clsPosition* SourceOf(const clsMovement* m) {
     return m ? LinePositionOfId(m->Source()) : nullptr;
 }
-QString ShownId(const clsPosition* p) {
-    return p && !p->ID.isEmpty() ? QString(gPositionIdDictionaries.Shown(p->ID.front())) : QString();
-}
 // An empty cell text stands for the position's own cell.
 QString CellText(const QString& cellText, const clsPosition* p) {
     return cellText.isEmpty() ? CellOf(p) : cellText;
