@@ -347,3 +347,23 @@ TEST_F(MovementProcedureTest, RotationAndSprayTimesComeFromTheStoredSeconds) {
     EXPECT_EQ(spray.value(on + 1), QStringLiteral("'01\"00"));
     gSprayRampTime = 0;
 }
+
+TEST_F(MovementProcedureTest, HandOverWithSeveralTransferPositionsChecksThemAll) {
+    BuildLine(2, 8);
+    AddTreatment(QStringLiteral("0123-3567"), QStringLiteral("01-01"));
+    AddTreatment(QStringLiteral("0124-4567"), QStringLiteral("02-02"));
+    gConfigFlags = 20;
+    PrepareRobot(1);
+    ASSERT_EQ(gOutgoingTransfers, QStringLiteral("34"));
+    clsMovement* m = MovementOf(QStringLiteral("23"));
+    ASSERT_TRUE(m && m->TransferPut);
+    const QStringList lines = Lines(Generate(m));
+    const int any = AnyTrpOccupiedFlag(Robot(1));
+    ASSERT_GT(any, 0);
+    const qsizetype at = IndexOf(lines, "V" + Nn(any));
+    ASSERT_GE(at, 1) << lines.join('\n').toStdString();
+    // Any hand-over position occupied, then this one (the last one is left to the flag).
+    EXPECT_EQ(lines.mid(at, 3), (QStringList{"V" + Nn(any), "H00c00", "H" + Nn(Pos('3')->Cell) + "c00"}));
+    EXPECT_FALSE(lines.contains("H" + Nn(Pos('4')->Cell) + "c00"));
+    EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("Wait destination is free")));
+}

@@ -227,3 +227,32 @@ TEST_F(RobotTravelTest, NoStopLightsWithOneRobotOrANarrowTrolley) {
     for (QChar id : QStringLiteral("0125671"))
         EXPECT_EQ(Lines(MakeGoToPosition(Index(id), false, false)), QStringList{CenterX(id)}) << id.toLatin1();
 }
+
+TEST_F(RobotTravelTest, ClosedLidWaitLeavesASharedUltrasoundPendingWhileAnotherLidOpens) {
+    BuildLine(1, 8);
+    AddTreatment(QStringLiteral("0123457"), QStringLiteral("01-01"));
+    // One ultrasound output for the tanks 2 and 4, both with lids.
+    for (QChar id : {QChar('2'), QChar('4')}) {
+        Wired(Pos(id), QStringLiteral("Ultrasound"), 7);
+        Accessory(Pos(id), QStringLiteral("Lid"));
+    }
+    PrepareRobot(1);
+    StandAt('3', QStringLiteral("34"));
+    gPendingLidClose.Add(QStringLiteral("2"), Pos('2'));
+    gPendingLidOpen.Add(QStringLiteral("4"), Pos('4'));
+    const QStringList lines = Lines(MakeWaitLidClosed(Pos('2')));
+    const int message = Message(QStringLiteral("Waiting until lid is closed on2"));
+    // Only the wait: the ultrasound is not restarted while the lid of 4 is open.
+    EXPECT_EQ(lines, (QStringList{"*" + Nn(message), "I00", "*00"}));
+    EXPECT_TRUE(gPendingUltrasounds.Contains(QStringLiteral("7K")));
+    EXPECT_FALSE(gPendingLidClose.Contains(QStringLiteral("2")));
+
+    // With no other lid opening the wait restarts it and it is pending no more.
+    gPendingUltrasounds.Clear();
+    gPendingLidOpen.Clear();
+    gPendingLidClose.Add(QStringLiteral("2"), Pos('2'));
+    const QStringList restarted = Lines(MakeWaitLidClosed(Pos('2')));
+    EXPECT_GT(restarted.size(), 3);
+    EXPECT_EQ(restarted.mid(0, 3), (QStringList{"*" + Nn(message), "I00", "*00"}));
+    EXPECT_FALSE(gPendingUltrasounds.Contains(QStringLiteral("7K")));
+}
