@@ -170,3 +170,46 @@ TEST_F(MakeTest, TreatmentMovementsInfoCommandShowsTheReportInAFixedFont) {
 
 } // namespace
 } // namespace orbel::test
+
+namespace orbel::test {
+namespace {
+
+TEST_F(MakeTest, SpecialProgramFromTheMenuAsksItsQuestionsAndWritesTheChosenFile) {
+    BuildLine(1, 8);
+    AddTreatment(Seq(QStringLiteral("0123457")), QStringLiteral("01-01"));
+    WireAndSave();
+    const QString primary = folder.filePath(QStringLiteral("Primary.qvg"));
+    gProjectFile = primary;
+    ASSERT_TRUE(SaveEquipment(false, false));
+    AddTreatment(Seq(QStringLiteral("0162357")), QStringLiteral("02-02"));
+    const QString current = folder.filePath(QStringLiteral("Current.qvg"));
+    gProjectFile = current;
+    ASSERT_TRUE(SaveEquipment(false, false));
+    const QString output = folder.filePath(QStringLiteral("Special.qve"));
+    answers.shown.clear();
+    answers.AnswerMessage(MsgResult::Yes); // "Proceed?"
+    answers.AnswerFile(primary);
+    answers.AnswerFile(output);
+    answers.AnswerMessage(MsgResult::Yes); // the three files
+    program.Main().Click(QStringLiteral("mnuMakeSpecial"));
+    ASSERT_TRUE(QFileInfo::exists(output)) << answers.Texts().join('|').toStdString();
+    ASSERT_GE(answers.fileRequests.size(), 2u);
+    EXPECT_EQ(answers.fileRequests[0].title, QStringLiteral("Primary File"));
+    EXPECT_EQ(answers.fileRequests[1].fileName, QStringLiteral("Current.qve"));
+    EXPECT_TRUE(answers.Saw(QStringLiteral("Primary File: ") + primary));
+    EXPECT_EQ(gProjectFile, current);
+    // The tool is absent: the desktop opens the written file.
+    ASSERT_FALSE(opener.opened.isEmpty());
+    EXPECT_EQ(opener.opened.back(), output);
+}
+
+TEST_F(MakeTest, SpecialProgramAnsweredNoDoesNothing) {
+    BuildLine(1, 6);
+    answers.AnswerMessage(MsgResult::No);
+    program.Main().Click(QStringLiteral("mnuMakeSpecial"));
+    EXPECT_TRUE(answers.fileRequests.empty());
+    EXPECT_TRUE(answers.Saw(QStringLiteral("This message is not translated.")));
+}
+
+} // namespace
+} // namespace orbel::test
