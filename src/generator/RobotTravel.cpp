@@ -104,6 +104,8 @@ QString MakeGoToPosition(int targetIndex, bool unhook, bool force) {
     if (targetIndex == 0) return {};
     clsRobot* robot = gMakeRobot.get();
     clsPosition* target = PositionAtIndex(targetIndex);
+    // A place outside the line has no coordinate: asking for one would make a common one.
+    if (!target) return {};
     if (!gMakeMovement) {
         const bool square = robot && robot->Grip() == QLatin1String("Square");
         return Line(QStringLiteral("X") + Nn(CoordinateNumber(unhook && !square ? kCoordUnhookRight : kCoordCenter, target)));

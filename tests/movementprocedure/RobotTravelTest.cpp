@@ -55,6 +55,8 @@ TEST_F(RobotTravelTest, OutsideAProcedureTheXLineIsAlwaysWritten) {
     Robot(1)->SetGrip(QStringLiteral("Square"));
     EXPECT_EQ(Lines(MakeGoToPosition(Index('4'), true, false)), QStringList{CenterX('4')});
     EXPECT_TRUE(MakeGoToPosition(0, false, true).isEmpty());
+    EXPECT_TRUE(MakeGoToPosition(gASSP.size() + 1, false, true).isEmpty());
+    EXPECT_EQ(FindCoordinateIndex(kCoordCenter, nullptr), 0);
 }
 
 TEST_F(RobotTravelTest, SameTargetWritesNoXLineUnlessForced) {
