@@ -74,13 +74,14 @@ double ProgrammerVersionNumber() {
     return number.toDouble();
 }
 
-// P7 and P27: the conveyor runs for ten seconds.
+// The conveyor runs for ten seconds.
 QString ConveyorRun(int output, const QString& comment = {}) {
-    return Line(QStringLiteral("T") + TwoDigits(output) + SecondsTimeText(kConveyorSeconds) + QStringLiteral(",00"),
+    return Line(QStringLiteral("T") + TwoDigits(output) + SecondsTimeText(kConveyorSeconds) +
+                    QStringLiteral(",00"),
                 comment);
 }
 
-// P7: the loading conveyor advances the next basket.
+// The loading conveyor advances the next basket.
 QString AdvanceLoadingConveyor(const MovementContext& c) {
     for (int o : MakeItemsOf(c.robot).O(c.srcIndex))
         for (clsAccessory* a : gOutputAccessories(c.robotNumber, o))
@@ -89,7 +90,7 @@ QString AdvanceLoadingConveyor(const MovementContext& c) {
     return {};
 }
 
-// P8: the source no longer holds the basket: the flags that kept the neighbour away go.
+// The source no longer holds the basket: the flags that kept the neighbour away go.
 QString ReleaseSourceFlags(const MovementContext& c) {
     const clsMovement* m = c.movement;
     const clsPosition* src = c.src;
@@ -108,28 +109,30 @@ QString ReleaseSourceFlags(const MovementContext& c) {
     return text;
 }
 
-// P9: the destination's external liftout must have ended its cycle and be at rest.
+// The destination's external liftout must have ended its cycle and be at rest.
 QString DestinationLiftoutReady(const MovementContext& c) {
     const QString text = Comment("Wait for end of cycle") + kSp + c.xlD->Text();
-    const int msg = GetPrgNumber(text, QStringLiteral("Wait for end of cycle") + c.xlD->Key(), QStringLiteral("MMM"));
+    const int msg =
+        GetPrgNumber(text, QStringLiteral("Wait for end of cycle") + c.xlD->Key(), QStringLiteral("MMM"));
     return Numbered("*", msg) + Numbered("I", TableEntry(gLiftoutCycleEndedInput, c.dstIndex), text) +
            Numbered("o", TableEntry(gLiftoutDownOutput, c.dstIndex)) +
            Numbered("o", TableEntry(gLiftoutUpOutput, c.dstIndex));
 }
 
-// P11: a rotating grip turns the basket in the destination's liquid for the robot's rotation
+// A rotating grip turns the basket in the destination's liquid for the robot's rotation
 // time (its stored whole seconds).
 QString RotationInLiquid(const MovementContext& c) {
     const clsMovement* m = c.movement;
     QString text = Line(QStringLiteral("F01"), Comment("Start Rotation")) + Line(QStringLiteral("S02")) +
                    Numbered("Y", CoordinateNumber(kCoordRotatingTongs, c.dst));
-    text += MakeDepositLines(c.xlD, c.lidD, gDestinationMinTime, c.dst, c.movement, c.dstIndex, !m->NoDeposit);
+    text +=
+        MakeDepositLines(c.xlD, c.lidD, gDestinationMinTime, c.dst, c.movement, c.dstIndex, !m->NoDeposit);
     text += Line(SecondsTimeText(RotationSeconds(c.robot)));
     text += Line(QStringLiteral("f01"), Comment("Stop Rotation")) + Numbered("Y", gDestSlowY);
     return text;
 }
 
-// P13: what must hold before the basket touches down.
+// What must hold before the basket touches down.
 QString BeforeTouchDown(const MovementContext& c, const QString& grip) {
     const clsMovement* m = c.movement;
     QString text;
@@ -140,19 +143,21 @@ QString BeforeTouchDown(const MovementContext& c, const QString& grip) {
     if (m->Unloading && motor) text += Numbered("o", motor);
     if (const int agitation = TableEntry(gAgitationOutput, c.dstIndex))
         if (const int stopped = AgitationStoppedInput(agitation)) text += Numbered("i", stopped);
-    if (grip == QLatin1String("Rotating with position (No release of basket)") && (m->Unloading || m->TransferPut))
+    if (grip == QLatin1String("Rotating with position (No release of basket)") &&
+        (m->Unloading || m->TransferPut))
         text += Line(QStringLiteral("f01"), Comment("Stop Rotation"));
     if (gReleasingGrip && IsChainOrOvenPosition(c.dst)) text += ChainReadyBlock(c.dst);
     if (!m->NoDeposit) text += Numbered("Y", gDestLowY);
     return text;
 }
 
-// P15: the grip lets the basket go.
+// The grip lets the basket go.
 QString Release(const MovementContext& c, const QString& grip) {
     const clsMovement* m = c.movement;
-    QString text = Line(gReleasingGrip && !GripIsOneOf(grip, {"Rotating Tong", "Rotating with Unhook", "Tong"})
-                            ? QStringLiteral("S04")
-                            : QStringLiteral("S02"));
+    QString text =
+        Line(gReleasingGrip && !GripIsOneOf(grip, {"Rotating Tong", "Rotating with Unhook", "Tong"})
+                 ? QStringLiteral("S04")
+                 : QStringLiteral("S02"));
     // A leg that passes a position without deposit keeps the basket on the hook: no unhook,
     // and opening the grip there would drop it.
     if (m->NoDeposit) return text;
@@ -170,14 +175,16 @@ QString Release(const MovementContext& c, const QString& grip) {
         ModelObject* position = c.dst;
         const OutputBase* output = OutputByNumber(agitation, gMakeRobot.get());
         const bool shared =
-            output && !OutputAccessoriesAtOtherPositions(output, position, QStringLiteral("Agitation")).empty();
+            output &&
+            !OutputAccessoriesAtOtherPositions(output, position, QStringLiteral("Agitation")).empty();
         text += shared ? Numbered("O", agitation)
-                       : Line(QStringLiteral("T") + TwoDigits(agitation) + gDestinationMinTime + QStringLiteral(",00"));
+                       : Line(QStringLiteral("T") + TwoDigits(agitation) + gDestinationMinTime +
+                              QStringLiteral(",00"));
     }
     return text;
 }
 
-// P16: the empty hook goes up.
+// The empty hook goes up.
 QString HookUp(const MovementContext& c, const QString& grip) {
     if (grip == QLatin1String("Magnetic"))
         return Line(QStringLiteral("f02"), Comment("Stop demagnetizing")) +
@@ -188,15 +195,17 @@ QString HookUp(const MovementContext& c, const QString& grip) {
     if (!gReleasingGrip || GripIsOneOf(grip, {"Rotating Tong", "Rotating with Unhook", "Tong"}))
         text += Line(QStringLiteral("S04"));
     if (gReleasingGrip)
-        text += c.xlD ? Numbered("Y", CommonY(kCoordOverWithBasket, 63)) : Numbered("Y", CommonY(kCoordOverWithoutBasket, 62));
+        text += c.xlD ? Numbered("Y", CommonY(kCoordOverWithBasket, 63))
+                      : Numbered("Y", CommonY(kCoordOverWithoutBasket, 62));
     return text;
 }
 
-// P17: grip functions that were on during the put go off.
+// Grip functions that were on during the put go off.
 QString GripFunctionsOff(const MovementContext& c, const QString& grip) {
     const clsMovement* m = c.movement;
     QString text;
-    if (!gReleasingGrip && (m->Unloading || m->TransferPut)) text += Line(QStringLiteral("f01"), Comment("Stop Rotation"));
+    if (!gReleasingGrip && (m->Unloading || m->TransferPut))
+        text += Line(QStringLiteral("f01"), Comment("Stop Rotation"));
     if (GripIsOneOf(grip, {"Rotating Tong", "Rotating with Unhook"}) && !m->Loading)
         text += Line(QStringLiteral("f01"), Comment("Stop Rotation"));
     if (grip == QLatin1String("Stackmover") && m->Unloading)
@@ -204,7 +213,7 @@ QString GripFunctionsOff(const MovementContext& c, const QString& grip) {
     return text;
 }
 
-// P18: the destination's external liftout takes the basket down for its immersion time
+// The destination's external liftout takes the basket down for its immersion time
 // (the stored whole seconds).
 QString ExternalLiftoutProgram(const MovementContext& c) {
     const std::vector<clsAccessory*> liftouts = gExternalLiftouts.Objects();
@@ -212,28 +221,31 @@ QString ExternalLiftoutProgram(const MovementContext& c) {
     for (std::size_t k = 0; k < liftouts.size(); ++k)
         if (liftouts[k] == c.xlD) ll = static_cast<int>(k) + 1;
     const int cc = c.src->Loading ? 64 : c.src->Cell;
-    return Line(QStringLiteral("z") + TwoDigits(ll) + QStringLiteral("-") + TwoDigits(cc), Comment("Program to run")) +
+    return Line(QStringLiteral("z") + TwoDigits(ll) + QStringLiteral("-") + TwoDigits(cc),
+                Comment("Program to run")) +
            Numbered("O", TableEntry(gLiftoutDownOutput, c.dstIndex), Comment("Downstroke")) +
-           Numbered("i", TableEntry(gLiftoutCycleEndedInput, c.dstIndex), Comment("Check not at End of Cycle")) +
+           Numbered("i", TableEntry(gLiftoutCycleEndedInput, c.dstIndex),
+                    Comment("Check not at End of Cycle")) +
            Line(QStringLiteral("t") + TwoDigits(TableEntry(gLiftoutUpOutput, c.dstIndex)) +
                     SecondsTimeText(gExtLiftoutImmersionTime) + QStringLiteral(",00"),
                 Comment("Enable Upstroke after Immersion time"));
 }
 
-// P20: the basket code goes to the next robot (to all robots before programmer version 10).
+// The basket code goes to the next robot (to all robots before programmer version 10).
 QString SendCode(const MovementContext& c, int cell) {
     const QString robotName = c.robot ? c.robot->Text() : QString();
     if (ProgrammerVersionNumber() > 9) {
         const QString next = c.nextRobot ? c.nextRobot->Text() : QString();
-        return Line(QStringLiteral("D") + TwoDigits(cell) + QStringLiteral("-") + TwoDigits(c.robotNumber + 1),
+        return Line(QStringLiteral("D") + TwoDigits(cell) + QStringLiteral("-") +
+                        TwoDigits(c.robotNumber + 1),
                     Comment("Send Code") + kSp + robotName + QStringLiteral(" > ") + next);
     }
-    return Line(QStringLiteral("D") + TwoDigits(cell),
-                Comment("Send Code") + kSp + robotName + QStringLiteral(" > ") + Comment("All Robots") +
-                    QStringLiteral("!!!"));
+    return Line(QStringLiteral("D") + TwoDigits(cell), Comment("Send Code") + kSp + robotName +
+                                                           QStringLiteral(" > ") + Comment("All Robots") +
+                                                           QStringLiteral("!!!"));
 }
 
-// P25: the destination's occupation flags (a destination with a lid sets them in P22).
+// The destination's occupation flags (a destination with a lid sets them when its lid closes).
 QString OccupationFlags(const MovementContext& c) {
     const clsMovement* m = c.movement;
     const clsPosition* dst = c.dst;
@@ -248,13 +260,14 @@ QString OccupationFlags(const MovementContext& c) {
         }
         return text;
     }
-    if (gOutgoingTransfers.size() > 1 && dst->ICP == c.robotNumber) text += Numbered("B", PositionOccupiedFlag(dst));
+    if (gOutgoingTransfers.size() > 1 && dst->ICP == c.robotNumber)
+        text += Numbered("B", PositionOccupiedFlag(dst));
     if (gIncomingTransfers.size() > 1 && c.robotNumber > 1 && c.robotNumber == dst->ICP + 1)
         text += Numbered("B", PositionOccupiedFlag(dst));
     return text;
 }
 
-// P28: a basket put on a FIFO starts the FIFO's decremental counter.
+// A basket put on a FIFO starts the FIFO's decremental counter.
 QString StartFifoCounter(const MovementContext& c) {
     const int cc = FifoCounterCell(c.dst);
     const int n = static_cast<int>(c.movement->FIFOp.size());
@@ -265,11 +278,11 @@ QString StartFifoCounter(const MovementContext& c) {
             if (group.size() == n) groups << group;
         gNNN->SetDescription(n, phrase + kSp + groups.join(QStringLiteral(", ")));
     }
-    return Line(QStringLiteral("a") + TwoDigits(n) + QStringLiteral("-") + TwoDigits(cc) + QStringLiteral(";") +
-                phrase + kSp + c.dst->Text());
+    return Line(QStringLiteral("a") + TwoDigits(n) + QStringLiteral("-") + TwoDigits(cc) +
+                QStringLiteral(";") + phrase + kSp + c.dst->Text());
 }
 
-// P23 and P29: the lids still moving are awaited (the waits take them off their lists).
+// The lids still moving are awaited (the waits take them off their lists).
 QString WaitPendingLids(bool opened) {
     QString text;
     for (const QString& id : gPendingLidClose.Keys())
@@ -282,7 +295,7 @@ QString WaitPendingLids(bool opened) {
     return text;
 }
 
-// P31: the feedback of the accessories switched on here is checked once its delay is over.
+// The feedback of the accessories switched on here is checked once its delay is over.
 QString ActivatedFeedbackChecks() {
     if (gFeedbackDelayTimer <= 0 || gActivatedAccessories.IsEmpty()) return {};
     std::vector<clsAccessory*> accessories;
@@ -308,49 +321,55 @@ void MakePutSteps(MovementContext& c) {
     const bool handOverIntoChain = m->TransferPut && IsChainOrOvenPosition(dst);
     const bool deposit = gReleasingGrip && !m->NoDeposit;
 
-    if (dst->Unloading && lowGrip.contains(QLatin1String("rotating")))                          // P1
+    if (dst->Unloading && lowGrip.contains(QLatin1String("rotating")))
         body += Line(QStringLiteral("f01"), Comment("Stop Rotation"));
-    if (IsChainOrOvenPosition(dst) && !dst->ID.isEmpty())                                               // P2
+    if (IsChainOrOvenPosition(dst) && !dst->ID.isEmpty())
         body += MakeInputAlarmCall(dst->ID.front(), QStringLiteral("Cannot put basket, occupied!"),
                                    QStringLiteral("Detected Basket"));
-    if (handOverIntoChain) {                                                                    // P3
+    if (handOverIntoChain) {
         if (const int mine = ChainSynchFlag(c.robot, c.nextRobot)) body += Numbered("B", mine);
         if (const int theirs = ChainSynchFlag(c.nextRobot, c.robot)) body += Numbered("u", theirs);
     } else {
-        body += MakeGoToPosition(c.dstIndex, false, false);                                     // P4
+        body += MakeGoToPosition(c.dstIndex, false, false);
     }
-    if (!gReleasingGrip && (m->Loading || m->TransferTake))                                     // P5
+    if (!gReleasingGrip && (m->Loading || m->TransferTake))
         body += Line(QStringLiteral("F01"), Comment("Start Rotation"));
-    if (c.lidS) body += MakeCloseLid(src, c.lidS);                                              // P6
-    if (m->Loading) body += AdvanceLoadingConveyor(c);                                          // P7
-    body += ReleaseSourceFlags(c);                                                              // P8
-    if (c.xlD) body += DestinationLiftoutReady(c);                                              // P9
-    if (const int agitation = TableEntry(gAgitationOutput, c.dstIndex)) body += Numbered("o", agitation); // P10
-    if (lowGrip.contains(QLatin1String("rotating")) && !m->Unloading &&                         // P11
+    if (c.lidS) body += MakeCloseLid(src, c.lidS);
+    if (m->Loading) body += AdvanceLoadingConveyor(c);
+    body += ReleaseSourceFlags(c);
+    if (c.xlD) body += DestinationLiftoutReady(c);
+    if (const int agitation = TableEntry(gAgitationOutput, c.dstIndex)) body += Numbered("o", agitation);
+    if (lowGrip.contains(QLatin1String("rotating")) && !m->Unloading &&
         FindNodeOfClass(dst, QStringLiteral("Liquid")))
         body += RotationInLiquid(c);
-    const QString slowDown = Numbered("Y", gDestSlowY);                                         // P12
+    // Source and destination may share one common slow-down coordinate the take already used.
+    const QString slowDown = Numbered("Y", gDestSlowY);
     if (!body.contains(slowDown)) body += slowDown;
-    body += BeforeTouchDown(c, grip);                                                           // P13
-    body += MakeDepositLines(c.xlD, c.lidD, gDestinationMinTime, dst, m, c.dstIndex, false);   // P14
-    body += Release(c, grip);                                                                   // P15
-    if (!m->NoDeposit) body += HookUp(c, grip);                                                 // P16
-    body += GripFunctionsOff(c, grip);                                                          // P17
-    if (deposit && c.xlD) body += ExternalLiftoutProgram(c);                                    // P18
+    body += BeforeTouchDown(c, grip);
+    body += MakeDepositLines(c.xlD, c.lidD, gDestinationMinTime, dst, m, c.dstIndex, false);
+    body += Release(c, grip);
+    if (!m->NoDeposit) body += HookUp(c, grip);
+    body += GripFunctionsOff(c, grip);
+    if (deposit && c.xlD) body += ExternalLiftoutProgram(c);
 
-    int j = m->Loading ? gMaxCells : src->Cell;                                                 // P19
+    // The cell that holds the basket's code now: the temporary cell for a basket just loaded or
+    // taken from a chain, else the source's own cell.
+    int j = m->Loading ? gMaxCells : src->Cell;
     if (IsType(src, "Chain")) j = gMaxCells;
     if (m->Loading && gMultiLoadingInput > 0) {
-        const int n = GetPrgNumber(Translate(QStringLiteral("The basket was loaded from")) + kSp + src->Text(),
-                                   QStringLiteral("The basket was loaded from") + kSp + src->ID, QStringLiteral("NNN"));
+        const int n =
+            GetPrgNumber(Translate(QStringLiteral("The basket was loaded from")) + kSp + src->Text(),
+                         QStringLiteral("The basket was loaded from") + kSp + src->ID, QStringLiteral("NNN"));
         body += Line(QStringLiteral("a") + TwoDigits(n) + QStringLiteral("-") + TwoDigits(gMaxCells - 1),
                      gHCR ? gHCR->Description(gMaxCells - 1) : QString());
     }
-    if (m->TransferPut && !IsType(dst, "Oven")) body += SendCode(c, j);                         // P20
-    if (m->Unloading || m->TransferPut) body += ClearCellLine(j);                               // P21
-    else body += Line(QStringLiteral("M") + TwoDigits(j) + QStringLiteral("-") + TwoDigits(dst->Cell));
+    if (m->TransferPut && !IsType(dst, "Oven")) body += SendCode(c, j);
+    if (m->Unloading || m->TransferPut)
+        body += ClearCellLine(j);
+    else
+        body += Line(QStringLiteral("M") + TwoDigits(j) + QStringLiteral("-") + TwoDigits(dst->Cell));
 
-    if (deposit && c.lidD) {                                                                    // P22
+    if (deposit && c.lidD) {
         if (IsType(dst, "Oven")) {
             body += Numbered("B", ConveyorLoadingFlag(dst));
         } else if (m->TransferPut) {
@@ -358,18 +377,19 @@ void MakePutSteps(MovementContext& c) {
         }
         body += MakeCloseLid(dst, c.lidD);
     }
-    body += WaitPendingLids(true);                                                              // P23
-    if (deposit && (dst->Transfer || dst->Interference || dst->ICP || dst->Unloading))          // P24
+    body += WaitPendingLids(true);
+    if (deposit && (dst->Transfer || dst->Interference || dst->ICP || dst->Unloading))
         body += MakeGoToNonInterferencePosition();
-    if (!c.lidD) body += OccupationFlags(c);                                                    // P25
-    if (handOverIntoChain) body += Numbered("b", ChainSynchFlag(c.robot, c.nextRobot));         // P26
-    const int motor = TableEntry(gMotorOutput, c.dstIndex);                                     // P27
+    if (!c.lidD) body += OccupationFlags(c);
+    if (handOverIntoChain) body += Numbered("b", ChainSynchFlag(c.robot, c.nextRobot));
+    const int motor = TableEntry(gMotorOutput, c.dstIndex);
     if (deposit && dst->Unloading && motor) body += ConveyorRun(motor);
-    if (gReleasingGrip && m->FIFOput && !m->TransferPut) body += StartFifoCounter(c);           // P28
-    body += WaitPendingLids(false);                                                             // P29
-    body += MakePendingUltrasounds(0);                                                          // P30
-    if (c.lidD) body += MakeAccessoryActivation(dst, gDestinationMinTime, QStringLiteral("Ultrasound"), false);
-    body += ActivatedFeedbackChecks();                                                          // P31
+    if (gReleasingGrip && m->FIFOput && !m->TransferPut) body += StartFifoCounter(c);
+    body += WaitPendingLids(false);
+    body += MakePendingUltrasounds(0);
+    if (c.lidD)
+        body += MakeAccessoryActivation(dst, gDestinationMinTime, QStringLiteral("Ultrasound"), false);
+    body += ActivatedFeedbackChecks();
 }
 
 } // namespace orbel

@@ -31,7 +31,6 @@ namespace {
 
 const QString kSp = QStringLiteral(" ");
 
-
 QString Line(const QString& instruction, const QString& comment = {}) {
     return MakePrgLine(instruction, comment);
 }
@@ -64,7 +63,6 @@ bool HasFeedbackInput(const clsAccessory* accessory) {
     return false;
 }
 
-
 int MessageNumber(const QString& description, const QString& key) {
     return GetPrgNumber(description, key, QStringLiteral("MMM"));
 }
@@ -75,7 +73,7 @@ int MinimumTimeMessage(const QString& keyPart, const QString& name) {
                          QStringLiteral("Waiting for minimum time in") + keyPart);
 }
 
-// T1: the conveyor motors of a loading station are switched off before the take.
+// The conveyor motors of a loading station are switched off before the take.
 QString ConveyorsOff(const MovementContext& c) {
     QString out;
     for (int o : MakeItemsOf(c.robot).O(c.srcIndex))
@@ -84,19 +82,20 @@ QString ConveyorsOff(const MovementContext& c) {
     return out;
 }
 
-// T3: while another position's maximum residence time runs, the take leaves early.
+// While another position's maximum residence time runs, the take leaves early.
 QString CriticalTimeChecks(const MovementContext& c) {
     QString out;
     for (clsPosition* p : GetRespectMaxPositions()) {
         if (!p || p == c.src || p == c.dst || p->ID.isEmpty() || !gRobotPositions.contains(p->ID)) continue;
         out += Line(QStringLiteral("e") + TwoDigits(c.src->Cell) + SecondsTimeText(30),
                     TranslateMake(QStringLiteral("Check own timer")));
-        out += Line(QStringLiteral("K00c00"), TranslateMake(QStringLiteral("Exit because there are critical times to check")));
+        out += Line(QStringLiteral("K00c00"),
+                    TranslateMake(QStringLiteral("Exit because there are critical times to check")));
     }
     return out;
 }
 
-// T6: the source's minimum residence time (or its liftout's cycle) must be over.
+// The source's minimum residence time (or its liftout's cycle) must be over.
 QString SourceMinimumTime(const MovementContext& c) {
     const clsMovement* m = c.movement;
     clsPosition* src = c.src;
@@ -110,7 +109,8 @@ QString SourceMinimumTime(const MovementContext& c) {
     if (IsType(src, "Chain")) {
         const QString chain = ChainOfId(src->ID);
         const int msg = MinimumTimeMessage(chain, gChainNames.value(chain));
-        const QString wait = m->TransferTake ? Numbered("U", TransferPositionFlag(src)) : Numbered("W", src->Cell);
+        const QString wait =
+            m->TransferTake ? Numbered("U", TransferPositionFlag(src)) : Numbered("W", src->Cell);
         return MessageBlock(msg, wait);
     }
     if (!m->TransferTake) {
@@ -125,7 +125,7 @@ QString SourceMinimumTime(const MovementContext& c) {
     return MessageBlock(msg, Numbered("u", MinimumTimeFlag(src)));
 }
 
-// T8: the skim ramp runs ten seconds before the take.
+// The skim ramp runs ten seconds before the take.
 QString SkimRamp(const MovementContext& c) {
     clsAccessory* ramp = AccessoryOfType(c.src, QStringLiteral("Skim Ramp"));
     if (!ramp) return {};
@@ -139,18 +139,20 @@ QString SkimRamp(const MovementContext& c) {
     return text + Numbered("W", tt) + Numbered("o", out);
 }
 
-// T16: the grip goes down around the basket and closes.
+// The grip goes down around the basket and closes.
 QString GripDown(const MovementContext& c, const QString& grip) {
     QString text;
-    if (GripIsOneOf(grip, {"Tong", "Rotating Tong"})) text += Numbered("Y", gSourceSlowY) + Line(QStringLiteral("S01"));
+    if (GripIsOneOf(grip, {"Tong", "Rotating Tong"}))
+        text += Numbered("Y", gSourceSlowY) + Line(QStringLiteral("S01"));
     if (gReleasingGrip && NeedsOffsetCoordinates(c.robot, c.src, true)) text += Numbered("Y", gSourceLowY);
     if (NeedsOffsetCoordinates(c.robot, c.src, false)) text += Numbered("X", gSourceCenterX);
     if (GripIsOneOf(grip, {"Tong", "Stackmover", "Rotating Tong"}))
-        text += Line(QStringLiteral("F02"), TranslateMake(QStringLiteral("Close Tong"))) + Line(QStringLiteral("A"));
+        text += Line(QStringLiteral("F02"), TranslateMake(QStringLiteral("Close Tong"))) +
+                Line(QStringLiteral("A"));
     return text;
 }
 
-// T22: the robot's own liftout at the source.
+// The robot's own liftout at the source.
 QString RobotLiftout(const MovementContext& c) {
     const clsMovement* m = c.movement;
     QString text = MakeRobotLiftoutLines(m, c.src);
@@ -160,7 +162,7 @@ QString RobotLiftout(const MovementContext& c) {
     return text;
 }
 
-// T23: the spray ramp sprays the basket over the source for the stored ramp time.
+// The spray ramp sprays the basket over the source for the stored ramp time.
 QString SprayRamp(const MovementContext& c) {
     clsAccessory* ramp = AccessoryOfType(c.src, QStringLiteral("Spray Ramp"));
     if (!ramp) return {};
@@ -172,7 +174,7 @@ QString SprayRamp(const MovementContext& c) {
     return text + Numbered("o", out);
 }
 
-// T29: the basket taken from a chain: its code is kept aside and the chain may step on.
+// The basket taken from a chain: its code is kept aside and the chain may step on.
 QString TakeFromChain(const MovementContext& c) {
     if (!IsType(c.src, "Chain")) return {};
     clsAccessory* motor = AccessoryOfType(c.src, QStringLiteral("Chain Motor"));
@@ -209,7 +211,8 @@ int PositionOccupiedFlag(const clsPosition* p) {
 
 int ConveyorLoadingFlag(const clsPosition* p) {
     if (!p) return 0;
-    return CommonFlag(p->Text() + QStringLiteral(": ") + TranslateMake(QStringLiteral("Basket in Conveyor Loading")),
+    return CommonFlag(p->Text() + QStringLiteral(": ") +
+                          TranslateMake(QStringLiteral("Basket in Conveyor Loading")),
                       QStringLiteral("Flag for Basket in Conveyor Loading") + QStringLiteral(": ") + p->ID);
 }
 
@@ -232,8 +235,8 @@ int AnyTrpOccupiedFlag(const clsRobot* robot) {
 
 int ChainSynchFlag(const clsRobot* from, const clsRobot* to) {
     if (!from || !to) return 0;
-    return CommonFlag(TranslateMake(QStringLiteral("Chain Synch")) + kSp + from->Text() + QStringLiteral(" > ") +
-                          to->Text(),
+    return CommonFlag(TranslateMake(QStringLiteral("Chain Synch")) + kSp + from->Text() +
+                          QStringLiteral(" > ") + to->Text(),
                       QStringLiteral("Flag for Chain Synch") + kSp + QString::number(from->id) +
                           QStringLiteral(" > ") + QString::number(to->id));
 }
@@ -248,7 +251,8 @@ int FifoCounterCell(const clsPosition* p) {
     const QChar stored = p->ID.isEmpty() ? QChar() : p->ID.front();
     const QChar shownId = gPositionIdDictionaries.Shown(stored);
     const QString shown = shownId.isNull() ? p->ID : QString(shownId);
-    return GetPrgNumber(TranslateMake(QStringLiteral("Decremental counter for FIFO")) + kSp + shown + kSp + p->Text(),
+    return GetPrgNumber(TranslateMake(QStringLiteral("Decremental counter for FIFO")) + kSp + shown + kSp +
+                            p->Text(),
                         QStringLiteral("Decremental counter for FIFO") + kSp + p->ID, QStringLiteral("HCR"));
 }
 
@@ -268,7 +272,8 @@ QString ChainReadyBlock(const clsPosition* p) {
         if (chain.isEmpty()) return {};
         index = LineIndexOfId(chain.back());
     }
-    const int msg = MessageNumber(TranslateMake(QStringLiteral("Waiting for Chain")), QStringLiteral("Waiting for Chain"));
+    const int msg = MessageNumber(TranslateMake(QStringLiteral("Waiting for Chain")),
+                                  QStringLiteral("Waiting for Chain"));
     return MessageBlock(msg, Numbered("i", TableEntry(gStepNotReachedInput, index)));
 }
 
@@ -300,7 +305,6 @@ bool IsChainOrOvenPosition(const clsPosition* p) {
     return IsType(p, "Chain") || IsType(p, "Oven");
 }
 
-
 // -- the take ----------------------------------------------------------------------------------
 
 void MakeTakeSteps(MovementContext& c) {
@@ -314,41 +318,42 @@ void MakeTakeSteps(MovementContext& c) {
     const bool rotatingTong = GripIsOneOf(grip, {"Rotating Tong", "Rotating with Unhook"});
     const bool srcHasLiquid = FindNodeOfClass(src, QStringLiteral("Liquid")) != nullptr;
 
-    if (m->Loading) body += ConveyorsOff(c);                                                   // T1
-    if (c.xlD && !m->FromNoDep)                                                                 // T2
-        body += Numbered("O", TableEntry(gLiftoutUpOutput, c.dstIndex), TranslateMake(QStringLiteral("Upstroke")));
-    if (!m->Loading) body += CriticalTimeChecks(c);                                             // T3
-    if (!m->FromNoDep && !m->Loading) body += MakeGoToTakeWaitingPosition(src, c.lidS);         // T4
-    if (!m->FromNoDep) body += ChainReadyBlock(dst);                                            // T5
-    if (!m->Loading) body += SourceMinimumTime(c);                                              // T6
-    if (m->Unloading && !IsType(dst, "Oven") && m->MultipleU.isEmpty())                         // T7
-        body += MakeConveyorUnloadCheck(dst);
-    body += SkimRamp(c);                                                                        // T8
+    if (m->Loading) body += ConveyorsOff(c);
+    if (c.xlD && !m->FromNoDep)
+        body += Numbered("O", TableEntry(gLiftoutUpOutput, c.dstIndex),
+                         TranslateMake(QStringLiteral("Upstroke")));
+    if (!m->Loading) body += CriticalTimeChecks(c);
+    if (!m->FromNoDep && !m->Loading) body += MakeGoToTakeWaitingPosition(src, c.lidS);
+    if (!m->FromNoDep) body += ChainReadyBlock(dst);
+    if (!m->Loading) body += SourceMinimumTime(c);
+    if (m->Unloading && !IsType(dst, "Oven") && m->MultipleU.isEmpty()) body += MakeConveyorUnloadCheck(dst);
+    body += SkimRamp(c);
 
     if (!m->FromNoDep) {
-        if (c.lidS) body += MakeOpenLid(src, c.lidS);                                           // T9
-        body += MakeGoToPosition(c.srcIndex, NeedsOffsetCoordinates(c.robot, src, false), false); // T10
-        if (src->Loading) {                                                                     // T11
+        if (c.lidS) body += MakeOpenLid(src, c.lidS);
+        body += MakeGoToPosition(c.srcIndex, NeedsOffsetCoordinates(c.robot, src, false), false);
+        if (src->Loading) {
             const QString text = QStringLiteral("[C") + src->ID + QStringLiteral("]") +
                                  TranslateMake(QStringLiteral("Assign Basket Code"));
             body += Numbered("*", MessageNumber(text, QStringLiteral("Assign Basket Code") + src->ID), text);
         }
-        body += ChainReadyBlock(src);                                                           // T12
-        if (grip == QLatin1String("Stackmover") && m->Loading)                                  // T13
+        body += ChainReadyBlock(src);
+        if (grip == QLatin1String("Stackmover") && m->Loading)
             body += Line(QStringLiteral("F01"), TranslateMake(QStringLiteral("Basket detector ON")));
-        if (const int agitation = TableEntry(gAgitationOutput, c.srcIndex)) {                   // T14
+        if (const int agitation = TableEntry(gAgitationOutput, c.srcIndex)) {
             body += Numbered("o", agitation) + Numbered("Y", gSourceSlowY);
             if (const int stopped = AgitationStoppedInput(agitation)) body += Numbered("i", stopped);
         }
-        if (!m->RobotLiftout.contains(src->ID))                                                 // T15
+        if (!m->RobotLiftout.contains(src->ID))
             body += MakeAccessoryActivation(src, QString(), QString(), c.lidS != nullptr);
-        body += GripDown(c, grip);                                                              // T16
+        body += GripDown(c, grip);
     }
 
-    if (c.lidD) body += MakeOpenLid(dst, c.lidD);                                               // T17
+    if (c.lidD) body += MakeOpenLid(dst, c.lidD);
 
-    const bool visitEndFirst = !src->Loading && (rotatingTong || AccessoryOfType(src, QStringLiteral("Spray Ramp")) ||
-                                                 m->RobotLiftout.contains(src->ID));             // T18
+    const bool visitEndFirst =
+        !src->Loading && (rotatingTong || AccessoryOfType(src, QStringLiteral("Spray Ramp")) ||
+                          m->RobotLiftout.contains(src->ID));
     if (visitEndFirst) {
         const QString text = QStringLiteral("[b") + src->ID + QStringLiteral("]") +
                              Translate(QStringLiteral("Take before terminating visit")) + kSp + src->Text();
@@ -358,37 +363,39 @@ void MakeTakeSteps(MovementContext& c) {
         if (!body.contains(take)) body += take;
     }
 
-    if (rotatingTong && !m->Loading && srcHasLiquid) {                                          // T19
+    if (rotatingTong && !m->Loading && srcHasLiquid) {
         const int rt = CoordinateNumber(kCoordRotatingTongs, src);
         body += Numbered("Y", rt > 0 ? rt : gSourceSlowY);
         body += Line(QStringLiteral("F01"), TranslateMake(QStringLiteral("Start Rotation")));
         body += Line(SecondsTimeText(RotationSeconds(c.robot)));
     }
-    if (const int agitation = TableEntry(gAgitationOutput, c.srcIndex))                         // T20
+    if (const int agitation = TableEntry(gAgitationOutput, c.srcIndex))
         body += MakeSharedAccessoryRestart(src, agitation, QStringLiteral("Agitation"), dst);
-    if (!gReleasingGrip || grip == QLatin1String("Rotating Tong")) body += Line(QStringLiteral("S02")); // T21
-    else if (grip == QLatin1String("Tong")) body += Line(QStringLiteral("S04"));
-    if (m->RobotLiftout.contains(src->ID)) body += RobotLiftout(c);                             // T22
-    body += SprayRamp(c);                                                                       // T23
-    if (visitEndFirst) body += Numbered("*", MakeTakePutMessage(src, true));                    // T24
+    if (!gReleasingGrip || grip == QLatin1String("Rotating Tong"))
+        body += Line(QStringLiteral("S02"));
+    else if (grip == QLatin1String("Tong"))
+        body += Line(QStringLiteral("S04"));
+    if (m->RobotLiftout.contains(src->ID)) body += RobotLiftout(c);
+    body += SprayRamp(c);
+    if (visitEndFirst) body += Numbered("*", MakeTakePutMessage(src, true));
 
-    const int over = CoordinateNumber(kCoordOverWithBasket, nullptr);                                // T25
+    const int over = CoordinateNumber(kCoordOverWithBasket, nullptr);
     body += Numbered("Y", over < 1 ? 63 : over);
 
-    if (grip == QLatin1String("Stackmover") && m->Loading)                                      // T26
+    if (grip == QLatin1String("Stackmover") && m->Loading)
         body += Line(QStringLiteral("f01"), TranslateMake(QStringLiteral("Basket detector OFF")));
     if (lowGrip.contains(QLatin1String("no release of basket")) && m->Loading)
         body += Line(QStringLiteral("F01"), TranslateMake(QStringLiteral("Start Rotation")));
     if (lowGrip.contains(QLatin1String("rotating")) && !m->Loading)
         body += Line(QStringLiteral("f01"), TranslateMake(QStringLiteral("Stop Rotation")));
 
-    if (m->TransferPut && IsChainOrOvenPosition(dst)) {                                                 // T27
+    if (m->TransferPut && IsChainOrOvenPosition(dst)) {
         body += Numbered("b", ChainSynchFlag(c.robot, c.nextRobot));
         body += MakeGoToPosition(c.dstIndex, false, false);
         body += Numbered("u", TransferPositionFlag(dst));
     }
-    if (!m->FromNoDep) body += ChainReadyBlock(dst);                                            // T28
-    body += TakeFromChain(c);                                                                   // T29
+    if (!m->FromNoDep) body += ChainReadyBlock(dst);
+    body += TakeFromChain(c);
 }
 
 } // namespace orbel

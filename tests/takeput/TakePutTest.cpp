@@ -34,7 +34,8 @@ protected:
     }
 
     // The wizard's line with one treatment; robot n named and its movements analysed.
-    void Line(int robots, int positions, const QString& sequence, const QString& grip = QStringLiteral("Tong")) {
+    void Line(int robots, int positions, const QString& sequence,
+              const QString& grip = QStringLiteral("Tong")) {
         BuildLine(robots, positions);
         SetGrips(grip);
         AddTreatment(sequence, QStringLiteral("01-01"));
@@ -144,7 +145,8 @@ TEST_F(TakePutTest, LoadingTakeSkipsCriticalTimesAndMinimumTime) {
     EXPECT_FALSE(HasStarting(load, QStringLiteral("K00c00")));
     EXPECT_FALSE(HasStarting(load, QStringLiteral("W")));
     EXPECT_TRUE(HasStarting(load, QStringLiteral("*")));
-    EXPECT_TRUE(load.filter(QStringLiteral("[C0]Assign Basket Code")).size() == 1) << load.join('\n').toStdString();
+    EXPECT_TRUE(load.filter(QStringLiteral("[C0]Assign Basket Code")).size() == 1)
+        << load.join('\n').toStdString();
 
     const QStringList tank = Take(fromTank);
     const QString cell = TwoDigits(Pos('1')->Cell);
@@ -242,7 +244,8 @@ TEST_F(TakePutTest, InfraredOnModuleOutputGetsItsDuty) {
     const QStringList put = Put(m);
     const qsizetype duty = Place(put, QStringLiteral("m") + TwoDigits(n) + QStringLiteral("-06"));
     ASSERT_GE(duty, 0) << put.join('\n').toStdString();
-    EXPECT_EQ(Place(put, QStringLiteral("T") + TwoDigits(n) + Time(90) + QStringLiteral(",00"), duty), duty + 1);
+    EXPECT_EQ(Place(put, QStringLiteral("T") + TwoDigits(n) + Time(90) + QStringLiteral(",00"), duty),
+              duty + 1);
 }
 
 // The spray ramp sprays for the stored ramp time in whole seconds, between the "visit
@@ -319,8 +322,8 @@ TEST_F(TakePutTest, HandOverSendsTheCode) {
         ASSERT_TRUE(m && m->TransferPut);
         const QStringList put = Put(m);
         const QString cell = TwoDigits(Pos('2')->Cell);
-        const QString send = k.toNext ? QStringLiteral("D") + cell + QStringLiteral("-02")
-                                      : QStringLiteral("D") + cell;
+        const QString send =
+            k.toNext ? QStringLiteral("D") + cell + QStringLiteral("-02") : QStringLiteral("D") + cell;
         const qsizetype at = Place(put, send);
         ASSERT_GE(at, 0) << k.version << '\n' << put.join('\n').toStdString();
         EXPECT_TRUE(put[at].contains(QStringLiteral("Send Code")));
@@ -389,11 +392,14 @@ TEST_F(TakePutTest, LegsOfAProcedureGripOnceAndReleaseOnce) {
         int first, second;
     } counts[] = {{"F02;Close Tong", 1, 0}, {"f02;Open Tong", 0, 1}, {"S01", 1, 1}};
     for (const auto& k : counts) {
-        EXPECT_EQ(one.count(QString::fromUtf8(k.line)), k.first) << k.line << '\n' << one.join('\n').toStdString();
-        EXPECT_EQ(two.count(QString::fromUtf8(k.line)), k.second) << k.line << '\n' << two.join('\n').toStdString();
+        EXPECT_EQ(one.count(QString::fromUtf8(k.line)), k.first) << k.line << '\n'
+                                                                 << one.join('\n').toStdString();
+        EXPECT_EQ(two.count(QString::fromUtf8(k.line)), k.second) << k.line << '\n'
+                                                                  << two.join('\n').toStdString();
     }
     // The second leg's first travel goes to the destination after the lift.
-    const qsizetype lift = two.indexOf(QStringLiteral("Y") + TwoDigits(CoordinateNumber(kCoordOverWithBasket, nullptr)));
+    const qsizetype lift =
+        two.indexOf(QStringLiteral("Y") + TwoDigits(CoordinateNumber(kCoordOverWithBasket, nullptr)));
     ASSERT_GE(lift, 0) << two.join('\n').toStdString();
     for (qsizetype k = 0; k < lift; ++k)
         EXPECT_FALSE(two[k].startsWith(QLatin1Char('X'))) << two[k].toStdString();
@@ -410,7 +416,8 @@ TEST_F(TakePutTest, EveryCriticalPositionAddsItsCheck) {
     clsMovement* m = MovementOf(QStringLiteral("23"));
     ASSERT_TRUE(m);
     const QStringList take = Take(m);
-    const QString check = QStringLiteral("e") + TwoDigits(Pos('2')->Cell) + Time(30) + QStringLiteral(";Check own timer");
+    const QString check =
+        QStringLiteral("e") + TwoDigits(Pos('2')->Cell) + Time(30) + QStringLiteral(";Check own timer");
     EXPECT_EQ(take.count(check), 2) << take.join('\n').toStdString();
     EXPECT_EQ(take.count(QStringLiteral("K00c00;Exit because there are critical times to check")), 2);
 }
@@ -425,7 +432,8 @@ TEST_F(TakePutTest, StackmoverDetectorAroundTheLoadingTake) {
     const QStringList take = Take(m);
     const qsizetype on = Place(take, QStringLiteral("F01;Basket detector ON"));
     const qsizetype grip = Place(take, QStringLiteral("F02;Close Tong"));
-    const qsizetype lift = Place(take, QStringLiteral("Y") + TwoDigits(CoordinateNumber(kCoordOverWithBasket, nullptr)));
+    const qsizetype lift =
+        Place(take, QStringLiteral("Y") + TwoDigits(CoordinateNumber(kCoordOverWithBasket, nullptr)));
     const qsizetype off = Place(take, QStringLiteral("f01;Basket detector OFF"));
     ASSERT_GE(on, 0) << take.join('\n').toStdString();
     EXPECT_LT(on, grip);
@@ -443,7 +451,8 @@ TEST_F(TakePutTest, ExternalLiftoutImmersesForTheStoredSeconds) {
     } cases[] = {{75, "'01\"15"}, {5, "'00\"05"}};
     for (const auto& k : cases) {
         Line(1, 6, QStringLiteral("012345"));
-        clsAccessory* liftout = Wired(Pos('3'), QStringLiteral("External Liftout"), 9, QStringLiteral("Upstroke"));
+        clsAccessory* liftout =
+            Wired(Pos('3'), QStringLiteral("External Liftout"), 9, QStringLiteral("Upstroke"));
         Out(10)->Action = QStringLiteral("Downstroke");
         Out(10)->ConnectTo(liftout, false);
         In(6)->SetObject(liftout);
@@ -537,11 +546,12 @@ TEST_F(TakePutTest, TakeFromAChainKeepsTheCodeAside) {
     clsMovement* m = MovementOf(QStringLiteral("56"));
     ASSERT_TRUE(m) << gRobotMovements.size();
     const QStringList take = Take(m);
-    const QString keep = QStringLiteral("M") + TwoDigits(Pos('5')->Cell) + QStringLiteral("-") + TwoDigits(gMaxCells) +
-                         QStringLiteral(";Temporary storage of Basket Code");
+    const QString keep = QStringLiteral("M") + TwoDigits(Pos('5')->Cell) + QStringLiteral("-") +
+                         TwoDigits(gMaxCells) + QStringLiteral(";Temporary storage of Basket Code");
     const qsizetype at = Place(take, keep);
     ASSERT_GE(at, 0) << take.join('\n').toStdString();
-    EXPECT_EQ(Place(take, QStringLiteral("V") + TwoDigits(ChainNotEmptyFlag(QStringLiteral("345"))), at), at + 2);
+    EXPECT_EQ(Place(take, QStringLiteral("V") + TwoDigits(ChainNotEmptyFlag(QStringLiteral("345"))), at),
+              at + 2);
     EXPECT_TRUE(gActivatedAccessories.IsEmpty());
 }
 
@@ -567,7 +577,8 @@ TEST_F(TakePutTest, AgitationRestsForTheBasketAndRunsAfterThePut) {
         ASSERT_GE(off, 0) << put.join('\n').toStdString();
         EXPECT_GT(rest, off);
         EXPECT_LT(rest, Place(put, QStringLiteral("Y") + TwoDigits(gDestLowY)));
-        const QString run = shared ? QStringLiteral("O05") : QStringLiteral("T05") + Time(45) + QStringLiteral(",00");
+        const QString run =
+            shared ? QStringLiteral("O05") : QStringLiteral("T05") + Time(45) + QStringLiteral(",00");
         EXPECT_GT(Place(put, run), rest) << shared << '\n' << put.join('\n').toStdString();
 
         const QStringList take = Take(outOf);
@@ -591,8 +602,8 @@ TEST_F(TakePutTest, SkimRampRunsTenSecondsBeforeTheTake) {
     ASSERT_GT(tt, 0) << take.join('\n').toStdString();
     const qsizetype start = Place(take, QStringLiteral("c") + TwoDigits(tt) + Time(10));
     ASSERT_GE(start, 0) << take.join('\n').toStdString();
-    EXPECT_EQ(take.mid(start + 1, 3),
-              QStringList({QStringLiteral("O06"), QStringLiteral("W") + TwoDigits(tt), QStringLiteral("o06")}));
+    EXPECT_EQ(take.mid(start + 1, 3), QStringList({QStringLiteral("O06"), QStringLiteral("W") + TwoDigits(tt),
+                                                   QStringLiteral("o06")}));
 }
 
 // A destination with a lid: opened while the basket is taken, closed once the code has moved
@@ -613,9 +624,10 @@ TEST_F(TakePutTest, DestinationLidOpensDuringTheTakeAndClosesAfterThePut) {
     const qsizetype open = Place(lines, QStringLiteral("O11"));
     ASSERT_GT(open, 0) << lines.join('\n').toStdString();
     EXPECT_EQ(lines.value(open - 1), QStringLiteral("o12"));
-    EXPECT_LT(open, Place(lines, QStringLiteral("Y") + TwoDigits(CoordinateNumber(kCoordOverWithBasket, nullptr))));
-    const qsizetype moved = Place(lines, QStringLiteral("M") + TwoDigits(Pos('2')->Cell) + QStringLiteral("-") +
-                                             TwoDigits(Pos('3')->Cell));
+    EXPECT_LT(open,
+              Place(lines, QStringLiteral("Y") + TwoDigits(CoordinateNumber(kCoordOverWithBasket, nullptr))));
+    const qsizetype moved = Place(lines, QStringLiteral("M") + TwoDigits(Pos('2')->Cell) +
+                                             QStringLiteral("-") + TwoDigits(Pos('3')->Cell));
     const qsizetype close = Place(lines, QStringLiteral("O12"), open);
     ASSERT_GT(moved, open);
     EXPECT_GT(close, moved);
