@@ -46,8 +46,7 @@ const QStringList kWaiting = {
     "ProjectFile.saveMainWindowPlacement",
     "Model.updateValueMenus",
     // Program generator and coordinates.
-    "frmMain.onVersionChosen", "LineOrder.automaticProgramCaption",
-    "Generator.generateReservedProcedure",
+    "frmMain.onVersionChosen",
     "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption", "ProjectFile.refreshRecentFiles",
 };
 

@@ -5,6 +5,7 @@
 #include "generator/CoordinateExchange.h"
 #include "generator/CoordinateScale.h"
 #include "generator/CoordinateTable.h"
+#include "generator/MakeDriver.h"
 #include "model/ModelGlobals.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
@@ -173,7 +174,8 @@ void frmCoordinates::RunCommand(const QString& name) {
     } else if (name == QLatin1String("Refresh")) {
         FillCoordinateTrees();
     } else if (name == QLatin1String("Recreate Coordinates")) {
-        CreateCoordinates();
+        // Asked first; the make's state is set up anew before every table is made again.
+        RecreateCoordinates(false);
         FillCoordinateTrees();
     } else if (name == QLatin1String("Recalculate all Coordinates")) {
         const int axes = AskAxes(caption);

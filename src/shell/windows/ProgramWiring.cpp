@@ -8,6 +8,7 @@
 #include "generator/windows/ProgramMenuCommands.h"
 #include "generator/windows/SequenceWindows.h"
 #include "generator/windows/CoordinatesWiring.h"
+#include "generator/windows/MakeCommands.h"
 #include "shell/windows/FileMenu.h"
 #include "shell/windows/ShellWiring.h"
 #include "shell/windows/frmMain.h"
@@ -28,6 +29,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachProgramMenu(main);
     AttachSequenceWindows(main);
     AttachCoordinates(main);
+    AttachMakeCommands(main);
 }
 
 HookList ProgramHooks(frmMain& main) {

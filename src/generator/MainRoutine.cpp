@@ -1,0 +1,478 @@
+#include "generator/MainRoutine.h"
+
+#include "generator/AccessoryLines.h"
+#include "generator/BasketCodePrograms.h"
+#include "generator/ChainSubroutines.h"
+#include "generator/LidsAndWaiting.h"
+#include "generator/MovementChecks.h"
+#include "generator/MovementProcedure.h"
+#include "generator/ResourceNaming.h"
+#include "generator/RoutineLines.h"
+#include "generator/TakeChoice.h"
+#include "generator/TakeSteps.h"
+#include "generator/clsMovement.h"
+#include "model/IOLookups.h"
+#include "model/InstallationServices.h"
+#include "model/ModelQueries.h"
+#include "model/PositionIds.h"
+#include "model/clsAccessory.h"
+#include "model/clsMasterBasket.h"
+#include "model/clsRobot.h"
+
+#include <algorithm>
+
+namespace orbel {
+
+using namespace routine;
+
+namespace {
+
+using Movements = std::vector<clsMovement*>;
+
+const QString kConveyorEnd = QStringLiteral("Detected Basket Conveyor End");
+const QString kOvenNotEmpty = QStringLiteral("Oven is not Empty");
+
+bool IsType(const clsPosition* p, const char* type) {
+    return p && p->Typ() == QLatin1String(type);
+}
+QString ChainOf(QChar id) {
+    int number = 0;
+    return FindChainOfPosition(QString(id), &number);
+}
+QString ReadInputLine(const QString& input, const QString& comment = {}) {
+    return Line(QStringLiteral("l") + input + QLatin1Char('-') + input, comment);
+}
+Movements TakesFrom(QChar source) {
+    Movements out;
+    for (clsMovement* m : gRobotMovements)
+        if (m->Source() == source) out.push_back(m);
+    return out;
+}
+QString WithoutMarks(QString text, const QString& marks) {
+    for (QChar mark : marks)
+        text.remove(mark);
+    return text;
+}
+bool RotatingGrip() {
+    if (!gMakeRobot) return false;
+    const QString grip = gMakeRobot->Grip();
+    return grip == QLatin1String("Rotating with position (No release of basket)") ||
+           grip == QLatin1String("Rotating (No release of basket)");
+}
+
+// -- 1 to 3: movements, FIFO counters, merging ---------------------------------------------
+
+void MakeRobotMovements() {
+    gRobotMovements.clear();
+    gMovementsByPriority.clear();
+    for (clsMasterBasket* rep : gUniqueRobotSequences.Objects())
+        MakeMovements(rep);
+    const auto firstEmpty = std::find_if(gMovementsByPriority.begin(), gMovementsByPriority.end(),
+                                         [](const Movements& list) { return list.empty(); });
+    gMovementsByPriority.erase(firstEmpty, gMovementsByPriority.end());
+}
+
+void CollectRobotFifos() {
+    gRobotFifos.clear();
+    auto add = [](const QString& group) {
+        if (!group.isEmpty() && !gRobotFifos.contains(group)) gRobotFifos << group;
+    };
+    for (const clsMovement* m : gRobotMovements) {
+        if (m->FIFOtake) add(m->FIFOt);
+        if (!m->FIFOp.isEmpty() && !m->TransferPut) add(m->FIFOp);
+    }
+}
+
+// The counters of the FIFO positions and the SBR that counts them down; its call line, or
+// empty when the robot has no FIFO.
+QString MakeFifoCounters() {
+    if (gRobotFifos.isEmpty()) return {};
+    QString members;
+    for (QChar id : gASSP)
+        for (const QString& group : gRobotFifos)
+            if (group.contains(id) && !members.contains(id)) members += id;
+    QList<int> cells;
+    for (QChar id : members)
+        cells << FifoCounterCell(LinePositionOfId(id));
+
+    const QString key = QStringLiteral("Decrement FIFO counters");
+    const int n = Sbr(T(key), key);
+    if (!SbrDefined(n)) {
+        const QString disable = QStringLiteral("Disable Decrement of FIFO counters");
+        QString text = Line(QStringLiteral("?") + Nn(n), T(key)) +
+                       Line(QStringLiteral("V") + Nn(LocalFlag(T(disable), disable)), T(disable)) +
+                       Line(QStringLiteral("H00c00"));
+        QStringList written;
+        for (qsizetype i = 0; i < members.size(); ++i) {
+            const clsPosition* p = LinePositionOfId(members[i]);
+            const QString line = Line(QStringLiteral("-") + Nn(cells[i]), T(QStringLiteral("Decrement FIFO counter")) +
+                                                                              QLatin1Char(' ') + ShownId(p) +
+                                                                              QLatin1Char(' ') + TextOf(p));
+            if (written.contains(line)) continue;
+            written << line;
+            text += line;
+        }
+        StoreSbr(n, text + Return());
+    }
+    return Line(QStringLiteral("s") + Nn(n), T(key));
+}
+
+// -- 4: priority strings -------------------------------------------------------------------
+
+struct PriorityLists {
+    QString loading, middle, unloading;
+};
+
+PriorityLists MakePriorityLists() {
+    PriorityLists lists;
+    const bool robot1 = gMakeRobotNumber == 1;
+    const bool lastRobot = gMakeRobotNumber == gRobots.Count();
+    for (QChar id : gRobotPositions) {
+        const clsPosition* p = LinePositionOfId(id);
+        if (!p) continue;
+        if (robot1 && p->Loading) lists.loading += id;
+        if (lastRobot && p->Unloading) lists.unloading += id;
+    }
+    lists.middle = gRobotPositions.mid(lists.loading.size());
+    lists.middle.chop(std::min(lists.unloading.size(), lists.middle.size()));
+    return lists;
+}
+
+// The IDs written before a "*" that are, in every representative's part, passed without
+// deposit where they first occur (or absent).
+QString NoDepositOnlyPositions(const std::vector<clsMasterBasket*>& reps) {
+    QString candidates;
+    for (const clsMasterBasket* rep : reps) {
+        const QString part = rep->RobotSequence(gMakeRobotNumber);
+        for (qsizetype i = 1; i < part.size(); ++i)
+            if (part[i] == QLatin1Char('*') && !candidates.contains(part[i - 1])) candidates += part[i - 1];
+    }
+    QString kept;
+    for (QChar id : candidates) {
+        bool only = true;
+        for (const clsMasterBasket* rep : reps) {
+            const QString part = rep->RobotSequence(gMakeRobotNumber);
+            const qsizetype at = part.indexOf(id);
+            if (at >= 0 && (at + 1 >= part.size() || part[at + 1] != QLatin1Char('*'))) only = false;
+        }
+        if (only) kept += id;
+    }
+    return kept;
+}
+
+QString PriorityStringOf(const clsMasterBasket* rep, const PriorityLists& lists, const QString& middle,
+                         const QString& noDepositOnly) {
+    QString part = WithoutMarks(rep->RobotSequence(gMakeRobotNumber), QStringLiteral("()[]"));
+    for (QChar id : lists.loading + lists.unloading)
+        part.remove(id);
+    for (QChar id : noDepositOnly) {
+        const qsizetype at = part.indexOf(id);
+        if (at < 0) continue;
+        const bool starred = at + 1 < part.size() && part[at + 1] == QLatin1Char('*');
+        part.remove(at, starred ? 2 : 1);
+    }
+    if (!IsBackwardSequence(part)) return lists.loading + middle + lists.unloading;
+    // Each ID stands at its last deposit.
+    QString own;
+    for (qsizetype i = part.size() - 1; i >= 0; --i) {
+        if (part[i] == QLatin1Char('*')) {
+            --i;
+            continue;
+        }
+        if (!own.contains(part[i])) own.prepend(part[i]);
+    }
+    QString rest;
+    for (QChar id : middle)
+        if (!own.contains(id)) rest += id;
+    return lists.loading + own + rest + lists.unloading;
+}
+
+struct PriorityGroup {
+    QString priority;
+    std::vector<clsMasterBasket*> members;
+    int sub = 0;
+    QString title;
+};
+
+std::vector<PriorityGroup> MakePriorityGroups(const PriorityLists& lists) {
+    const std::vector<clsMasterBasket*> reps = gUniqueRobotSequences.Objects();
+    const QString noDepositOnly = NoDepositOnlyPositions(reps);
+    QString middle;
+    for (QChar id : lists.middle)
+        if (!noDepositOnly.contains(id)) middle += id;
+    std::vector<PriorityGroup> groups;
+    for (clsMasterBasket* rep : reps) {
+        rep->PriorityString = PriorityStringOf(rep, lists, middle, noDepositOnly);
+        auto same = std::find_if(groups.begin(), groups.end(),
+                                 [&](const PriorityGroup& g) { return g.priority == rep->PriorityString; });
+        if (same == groups.end()) same = groups.insert(groups.end(), PriorityGroup{rep->PriorityString, {}, 0, {}});
+        same->members.push_back(rep);
+    }
+    return groups;
+}
+
+// -- 5: titles and SUB numbers -----------------------------------------------------------
+
+void NameMainRoutines(std::vector<PriorityGroup>& groups) {
+    const QString mainRoutine = QStringLiteral("Main Routine");
+    for (PriorityGroup& g : groups) {
+        QString key, title;
+        if (groups.size() > 1) {
+            QStringList parts;
+            QList<int> indexes;
+            for (const clsMasterBasket* rep : g.members) {
+                parts << rep->RobotSequence(gMakeRobotNumber);
+                AddAllOnce(indexes, rep->SeqIndexes);
+            }
+            const QString tail = QStringLiteral(" - ") + parts.join(QStringLiteral(", ")) +
+                                 (indexes.size() == 1 ? QStringLiteral(" Seq ") : QStringLiteral(" Seqs ")) +
+                                 SequenceIndexesText(indexes);
+            key = mainRoutine + tail;
+            title = T(mainRoutine) + tail;
+        } else if (g.members.size() >= 2) {
+            key = mainRoutine + QStringLiteral(" - All Sequences");
+            title = T(mainRoutine) + QStringLiteral(" - ") + TP(QStringLiteral("All Sequences"));
+        } else {
+            key = mainRoutine;
+            title = T(mainRoutine);
+        }
+        g.title = title;
+        g.sub = Sub(title, key);
+        for (clsMasterBasket* rep : g.members)
+            rep->PrioritySUBX = g.sub;
+    }
+}
+
+// -- 7: ovens ------------------------------------------------------------------------------
+
+// The SBR "Wait and start oven" of the oven (made once) and the line that calls it.
+QString MakeOvenSubroutine(clsPosition* oven) {
+    const QString phrase = QStringLiteral("Wait and start oven");
+    const QString comment = T(phrase) + QLatin1Char(' ') + oven->ID;
+    const int n = Sbr(comment, phrase + oven->ID);
+    if (!SbrDefined(n)) {
+        const QString waiting = QStringLiteral("Waiting for minimum time in");
+        QString text = Line(QStringLiteral("?") + Nn(n), comment);
+        text += Line(QStringLiteral("*") + Nn(Message(T(waiting) + QLatin1Char(' ') + oven->Text(), waiting + oven->ID)));
+        text += Line(QStringLiteral("W") + CellOf(oven)) + Line(QStringLiteral("*00"));
+        text += Line(QStringLiteral("c") + CellOf(oven) + MinimumTimeText(oven, nullptr, true, 0));
+        for (clsAccessory* motor : ObjectsOfClass<clsAccessory>(clsAccessory::kClassName, oven, true)) {
+            if (motor->Typ() != QLatin1String("Chain Motor")) continue;
+            if (const int ii = InputNumberOfAction(motor, QStringLiteral("Step Not Reached"), gMakeRobot.get())) {
+                const QString forOven = QStringLiteral("Waiting for Oven");
+                const int mm = Message(T(forOven), forOven);
+                if (mm) text += Line(QStringLiteral("*") + Nn(mm));
+                text += Line(QStringLiteral("i") + Nn(ii));
+                if (mm) text += Line(QStringLiteral("*00"));
+            }
+            break;
+        }
+        text += MakeInputAlarmCall(oven->ID.front(), QStringLiteral("Basket hinders the chain motor to start!"), kConveyorEnd);
+        text += MakeOvenStepSub(LineIndexOf(oven), oven->Text());
+        StoreSbr(n, text + Return());
+    }
+    if (const int ii = InputNumberOfAction(oven, kOvenNotEmpty, nullptr))
+        return ReadInputLine(Nn(ii)) + Line(QStringLiteral("H00S") + Nn(n), comment);
+    return Line(QStringLiteral("s") + Nn(n), comment);
+}
+
+// -- 6: the text of one main routine -------------------------------------------------------
+
+struct RoutineContext {
+    PriorityLists lists;
+    QString fifoCall;
+    QString multipleLoading; // the robot's multiple-loading group
+};
+
+QString MakeMainRoutineText(const PriorityGroup& g, const RoutineContext& context) {
+    const bool robot1 = gMakeRobotNumber == 1;
+    const QString& ps = g.priority;
+    QString text = Line(QStringLiteral("<") + Nn(g.sub), g.title) + context.fifoCall;
+    QString order = ps;
+    if (order.size() > 1 && order.front() == order.back()) order.chop(1);
+    QStringList handledChains;
+    QString ovenCalls;
+    const QString basketOnLoading = QStringLiteral("Basket on Loading?");
+
+    for (qsizetype k = order.size() - 1; k >= 0; --k) {
+        const QChar id = order[k];
+        clsPosition* p = LinePositionOfId(id);
+        if (!p) continue;
+        const Movements takes = TakesFrom(id);
+
+        // A chain that no procedure started is started here.
+        if (IsType(p, "Chain")) {
+            const QString chain = ChainOf(id);
+            if (!chain.isEmpty() && ps.contains(chain.front()) && ps.contains(chain.back()) && chain.back() != id &&
+                !handledChains.contains(chain)) {
+                handledChains << chain;
+                text += MakeChainStartSub(chain) + Line(QStringLiteral("b") + Nn(ChainMovedFlag(chain)));
+            }
+        }
+
+        // A rotating grip keeps the basket: leave while it still holds one.
+        if (((robot1 && IsType(p, "Loading")) || (!robot1 && p->Transfer > 0)) && RotatingGrip()) {
+            const qsizetype skip = robot1 ? 1 : 2;
+            for (qsizetype i = 0; i + skip < ps.size(); ++i) {
+                const clsPosition* q = LinePositionOfId(ps[i]);
+                if (q && q->Cell != 0)
+                    text += Line(QStringLiteral("H") + CellOf(q) + QStringLiteral("c00"), T(QStringLiteral("No release of rotating basket")));
+            }
+        }
+
+        if (IsType(p, "Oven") && !takes.empty()) {
+            const int ii = InputNumberOfAction(p, kConveyorEnd, gMakeRobot.get());
+            text += ReadInputLine(ii ? Nn(ii) : QStringLiteral("??"), T(kConveyorEnd));
+            text += Line(QStringLiteral("M00-") + CellOf(p));
+            const QString call = MakeOvenSubroutine(p);
+            if (!ovenCalls.contains(call)) ovenCalls += call;
+        } else if (!robot1 && p->Transfer == gMakeRobotNumber - 1) {
+            // The basket handed over by the previous robot.
+            if (const int ff = TransferPositionFlag(p); ff > 0)
+                text += Line(QStringLiteral("V") + Nn(ff)) + MakeTransferPositionCheck(p, QStringLiteral("H00S"));
+        }
+
+        Movements plain, loadings;
+        for (clsMovement* m : takes)
+            (m->Loading ? loadings : plain).push_back(m);
+        if (!plain.empty()) {
+            gMainRoutineMode = true;
+            text += MakeTakeChoice(plain, {});
+            gMainRoutineMode = false;
+        }
+
+        const bool loadingHere = (robot1 && context.lists.loading.contains(id)) ||
+                                 (!gASSP.isEmpty() && gASSP.front() == id && IsType(p, "Chain"));
+        const bool takesLoadings = !loadings.empty() && k != ps.size() - 1;
+        if (loadingHere && (IsType(p, "Chain") || takesLoadings)) {
+            if (gMultiLoadingInput == 0 || context.multipleLoading.size() < 2) {
+                // One SUB for every loading position: the last one written stays.
+                const int n = Sub(T(basketOnLoading), basketOnLoading);
+                StoreSub(n, Line(QStringLiteral("<") + Nn(n), T(basketOnLoading)) + MakeLoadingCodeRead(p) +
+                                MakeTakeChoice(loadings, Nn(gMaxCells)) + Return());
+                const QString call = Line(QStringLiteral("C") + Nn(n), T(basketOnLoading));
+                if (!text.contains(call)) text += call;
+            } else {
+                text += MakeMultipleLoadingCheck(context.multipleLoading);
+            }
+        }
+    }
+    text += MakeServicedPositionsCheck() + ovenCalls + Return();
+    return text;
+}
+
+} // namespace
+
+void MakeMainRoutine() {
+    if (!gMakeRobot || !gSUB) return;
+    MakeRobotMovements();
+
+    CollectRobotFifos();
+    RoutineContext context;
+    context.fifoCall = MakeFifoCounters();
+
+    const auto before = gRobotMovements.size();
+    ReserveMovementProcedures();
+    CollectMovementCodes(gRobotMovements);
+    gReducedMovementsText.clear();
+    if (gRobotMovements.size() < before)
+        gReducedMovementsText = T(QStringLiteral("Reduced number of movements:")) + QLatin1Char(' ') +
+                                QString::number(before) + QStringLiteral(" => ") +
+                                QString::number(gRobotMovements.size());
+
+    for (const clsMovement* m : gRobotMovements)
+        if (!m->MultipleL.isEmpty()) context.multipleLoading = m->MultipleL;
+
+    context.lists = MakePriorityLists();
+    std::vector<PriorityGroup> groups = MakePriorityGroups(context.lists);
+    NameMainRoutines(groups);
+    for (const PriorityGroup& g : groups) {
+        for (clsMasterBasket* rep : g.members)
+            InsertMainRoutineCalls(rep, g.sub, g.title);
+        StoreSub(g.sub, MakeMainRoutineText(g, context));
+    }
+}
+
+void InsertMainRoutineCalls(clsMasterBasket* representative, int subNumber, const QString& title) {
+    if (!representative || !gPRG || !gMMM) return;
+    const int undefined = gMMM->PrgKeys.Value(QStringLiteral("Undefined Basket Code"));
+    const QString stop = Line(QStringLiteral("*") + Nn(undefined)) + Line(QStringLiteral("!"), T(QStringLiteral("Programmed Stop")));
+    const QString call = Line(QStringLiteral("C") + Nn(subNumber), title);
+    for (int code : representative->AccCodes) {
+        QString program = gPRG->Description(code);
+        if (program.contains(stop)) gPRG->SetDescription(code, program.replace(stop, call));
+    }
+}
+
+QString MakeServicedPositionsCheck() {
+    const QString key = QStringLiteral("Check if serviced positions are empty");
+    const int n = Sub(T(key), key);
+    const QString call = Line(QStringLiteral("C") + Nn(n), T(key));
+    if (SubDefined(n) || !gMakeRobot) return call;
+    const bool robot1 = gMakeRobotNumber == 1;
+    QString text = Line(QStringLiteral("<") + Nn(n), T(key));
+
+    QString loadingSet;
+    for (qsizetype i = gRobotPositions.size() - 1; i >= 0; --i) {
+        const clsPosition* p = LinePositionOfId(gRobotPositions[i]);
+        if (!p) continue;
+        if (p->Loading) loadingSet += p->ID;
+        const bool served = IsType(p, "Oven") || IsLoadingPosition(p) || IsUnloadingPosition(p);
+        const bool chainEnd = IsType(p, "Chain") && i == gRobotPositions.size() - 1 && IsUnloadingPosition(p);
+        if (!served || chainEnd || p->Transfer == gMakeRobotNumber) continue;
+        text += Line(QStringLiteral("H") + CellOf(p) + QStringLiteral("c00"), p->Text() + QLatin1Char(' ') + TP(QStringLiteral("Not Empty")));
+    }
+
+    const QString waiting = QStringLiteral("Waiting for basket");
+    const QString message = Line(QStringLiteral("*") + Nn(Message(T(waiting), waiting)));
+    const qsizetype place = gRobotsWidth != 0 ? 2 : 1;
+    if (place < gRobotPositions.size()) {
+        clsPosition* wait = LinePositionOfId(gRobotPositions[place]);
+        if (IsType(wait, "Chain")) {
+            const QString chain = ChainOf(wait->ID.front());
+            if (!chain.isEmpty()) {
+                const qsizetype at = chain.size() - (gRobotsWidth != 0 ? 2 : 1);
+                if (at >= 0) wait = LinePositionOfId(chain[at]);
+            }
+        }
+        gMakeMovement = nullptr;
+        if (wait) text += MakeGoToTakeWaitingPosition(wait, nullptr);
+    }
+
+    const clsPosition* first = gRobotPositions.isEmpty() ? nullptr : LinePositionOfId(gRobotPositions.front());
+    if (!robot1 && !IsType(first, "Oven")) {
+        const int ff = gIncomingTransfers.size() == 1
+                           ? TransferPositionFlag(LinePositionOfId(gIncomingTransfers.front()))
+                           : AnyTrpOccupiedFlag(RobotNumbered(gMakeRobotNumber - 1));
+        text += message + Line(QStringLiteral("U") + Nn(ff)) + Line(QStringLiteral("*00"));
+    } else if (!robot1) {
+        const int ii = InputNumberOfAction(first, kOvenNotEmpty, nullptr);
+        text += message + Line(QStringLiteral("I") + Nn(ii), TP(kOvenNotEmpty)) + Line(QStringLiteral("*00"));
+    } else {
+        const int ii = loadingSet.size() <= 1
+                           ? MakeItemsOf(gMakeRobot.get()).I(loadingSet.isEmpty() ? 0 : LineIndexOfId(loadingSet.front()))
+                           : gMultiLoadingInput;
+        text += message + Line(QStringLiteral("I") + Nn(ii)) + Line(QStringLiteral("*00"));
+    }
+    StoreSub(n, text + Return());
+    return call;
+}
+
+QString MakeInputAlarmCall(QChar positionId, const QString& messagePhrase, const QString& inputAction) {
+    clsPosition* p = LinePositionOfId(positionId);
+    const int ii = p ? InputNumberOfAction(p, inputAction, gMakeRobot.get()) : 0;
+    if (ii == 0) return {};
+    const QString comment = T(messagePhrase) + QLatin1Char(' ') + p->Text();
+    const int n = Sbr(comment, messagePhrase + p->ID);
+    const QString reading = ReadInputLine(Nn(ii));
+    if (!SbrDefined(n)) {
+        const QString tag = QStringLiteral("[a") + p->ID + QLatin1Char(']');
+        QString text = Line(QStringLiteral("?") + Nn(n), comment) +
+                       Line(QStringLiteral("*") + Nn(Message(tag + T(messagePhrase), tag + messagePhrase)));
+        text += MakeAlarmLines(T(messagePhrase), QStringLiteral("H00S") + Nn(n), reading, messagePhrase, p);
+        StoreSbr(n, text + Return());
+    }
+    return reading + Line(QStringLiteral("H00S") + Nn(n), comment);
+}
+
+} // namespace orbel

@@ -1,0 +1,503 @@
+#include "generator/MovementProcedure.h"
+
+#include "generator/CoordinateCreation.h"
+#include "generator/GeneratorHooks.h"
+#include "generator/MovementChecks.h"
+#include "generator/ProgramSections.h"
+#include "generator/ProgramText.h"
+#include "generator/PutSteps.h"
+#include "generator/ResourceNaming.h"
+#include "generator/RoutineLines.h"
+#include "generator/SequenceAnalysis.h"
+#include "generator/TakeSteps.h"
+#include "generator/clsCoordinate.h"
+#include "generator/clsMovement.h"
+#include "generator/clsPrgItem.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
+#include "model/PositionIds.h"
+#include "model/clsAccessory.h"
+#include "model/clsMasterBasket.h"
+#include "model/clsPosition.h"
+#include "model/clsRobot.h"
+#include "shell/Translate.h"
+
+#include <QSet>
+#include <memory>
+#include <vector>
+
+namespace orbel {
+
+namespace {
+
+const QString kSp = QStringLiteral(" ");
+
+using routine::Line;
+using routine::Nn;
+using routine::T;
+QString NodeText(const ModelObject* object) {
+    return object ? object->Text() : QString();
+}
+bool IsType(const clsPosition* p, const char* type) {
+    return p && p->Typ() == QLatin1String(type);
+}
+bool IsChainOrOven(const clsPosition* p) {
+    return IsType(p, "Chain") || IsType(p, "Oven");
+}
+clsRobot* RobotNumbered(int n) {
+    const auto robots = gRobots.Objects();
+    return n >= 1 && n <= static_cast<int>(robots.size()) ? robots[static_cast<std::size_t>(n - 1)] : nullptr;
+}
+int CellOf(const clsPosition* p) {
+    return p ? p->Cell : 0;
+}
+
+// The robot's sequence of the movement's treatment without group and liftout marks and
+// without the positions passed without deposit.
+QString CleanedRobotSequence(const clsMovement* movement) {
+    const clsMasterBasket* representative = RepresentativeOfSequence(movement->SeqIndex);
+    if (!representative) return {};
+    QString s = representative->RobotSequence(gMakeRobotNumber);
+    s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+    QString cleaned;
+    for (QChar c : s) {
+        if (c == QLatin1Char('*')) {
+            if (!cleaned.isEmpty()) cleaned.chop(1);
+        } else {
+            cleaned += c;
+        }
+    }
+    return cleaned;
+}
+
+// Where the robot is assumed to stand once the movement is done, as a place in gASSP.
+int EstimatedLocation(const clsMovement* movement, const QString& s) {
+    if (s.isEmpty()) return 0;
+    QChar chosen;
+    if (movement->Unloading || movement->TransferPut) {
+        for (qsizetype k = 1; k < s.size(); ++k) {
+            chosen = s[k];
+            const clsPosition* p = LinePositionOfId(s[k]);
+            if (!p || !p->Loading) break;
+        }
+    } else {
+        const qsizetype k = s.indexOf(movement->Destination());
+        if (k >= 0) chosen = k + 2 < s.size() ? s[k + 2] : (s.size() >= 2 ? s[s.size() - 2] : QChar());
+    }
+    if (!chosen.isNull() && chosen == s.back() && s.size() >= 2) chosen = s[s.size() - 2];
+    return chosen.isNull() ? 0 : LineIndexOfId(chosen);
+}
+
+// The generation state every procedure and every leg starts from.
+void ResetProcedureState(clsMovement* movement) {
+    gMakeMovement = movement;
+    gPendingLidOpen.Clear();
+    gPendingLidClose.Clear();
+    gPendingUltrasounds.Clear();
+    gActivatedAccessories.Clear();
+    const clsRobot* robot = gMakeRobot.get();
+    const QString grip = robot ? robot->Grip() : QString();
+    gReleasingGrip = grip != QLatin1String("Rotating with position (No release of basket)") &&
+                     grip != QLatin1String("Rotating (No release of basket)");
+    gLidLeftOpenCheck = false;
+}
+
+// The movements whose procedure is being generated right now: a request for one of them
+// while it is generated (through a check that generates other procedures) only gets the call.
+QSet<const clsMovement*>& ProceduresInProgress() {
+    static QSet<const clsMovement*> set;
+    return set;
+}
+
+// The call of the movement's procedure with its condition.
+QString CallLine(const clsMovement* movement, QString& cellText, QString& prefix) {
+    const QString nn = Nn(movement->Index);
+    if (prefix.isEmpty()) {
+        cellText.clear();
+        return Line(QStringLiteral("P") + nn);
+    }
+    if (cellText.isEmpty()) cellText = Nn(CellOf(LinePositionOfId(movement->Source())));
+    return Line(prefix + cellText + QStringLiteral("P") + nn);
+}
+
+// Exit lines at the start of a procedure when its destination (or a position it passes
+// without deposit) is not free. Returns true when the body follows (no legs).
+struct DestinationChecks {
+    clsMovement* movement;
+    clsPosition* src;
+    clsPosition* dst;
+    QString* body;
+    QString sbr; // the disable-decrement subroutine, made when a line needs it
+
+    QString Sbr() {
+        if (sbr.isEmpty()) sbr = MakeDisableDecrementSbr();
+        return sbr;
+    }
+    void Add(const QString& instruction, const QString& comment = {}) { *body += Line(instruction, comment); }
+    void DisableDecrementLine(const QString& cell) {
+        Add(QStringLiteral("H") + cell + QStringLiteral("S") + Sbr(), T(QStringLiteral("Disable Decrement of FIFO counters")));
+    }
+
+    void TransferPutWithoutPassing(int trf) {
+        const int n = gMakeRobotNumber;
+        const QString par = QStringLiteral(" (") + NodeText(dst) + QLatin1Char(')');
+        if (gOutgoingTransfers.size() <= 1) {
+            const QString text = T(QStringLiteral("Wait destination is free")) + par;
+            const int message = GetPrgNumber(text, QStringLiteral("Wait destination is free") + dst->ID, QStringLiteral("MMM"));
+            Add(QStringLiteral("*") + Nn(message));
+            Add(QStringLiteral("u") + Nn(trf), text);
+            Add(QStringLiteral("*00"));
+        } else {
+            if (dst->Transfer == n) {
+                Add(QStringLiteral("V") + Nn(AnyTrpOccupiedFlag(gMakeRobot.get())));
+                Add(QStringLiteral("H00c00"));
+            } else if (dst->ICP == n) {
+                Add(QStringLiteral("V") + Nn(PositionOccupiedFlag(dst)));
+                Add(QStringLiteral("H00c00"));
+            }
+            const qsizetype from = gRobotPositions.indexOf(dst->ID.front());
+            const QChar lastOutgoing = gOutgoingTransfers.isEmpty() ? QChar() : gOutgoingTransfers.back();
+            for (qsizetype k = std::max<qsizetype>(from, 0); from >= 0 && k < gRobotPositions.size(); ++k) {
+                const clsPosition* p = LinePositionOfId(gRobotPositions[k]);
+                if (p && (p->ICP == n || p->Transfer == n) && gRobotPositions[k] != lastOutgoing)
+                    Add(QStringLiteral("H") + Nn(p->Cell) + QStringLiteral("c00"));
+            }
+        }
+        if (movement->FIFOtake) DisableDecrementLine(Nn(dst->Cell));
+    }
+
+    // Returns false when the movement passes positions without deposit (legs follow).
+    bool Write() {
+        const int n = gMakeRobotNumber;
+        const int trf = dst->Transfer == n ? TransferPositionFlag(dst) : 0;
+        const QString par = QStringLiteral(" (") + NodeText(dst) + QLatin1Char(')');
+        const bool passing = !movement->Intermediate.isEmpty();
+
+        if (!passing && movement->TransferPut) {
+            if (IsType(dst, "Oven")) {
+                ConveyorLoadingFlag(dst); // reserved for the put; the oven's conveyor decides
+                return true;
+            }
+            TransferPutWithoutPassing(trf);
+            return true;
+        }
+
+        QString exitComment = T(QStringLiteral("Exit if destination is occupied")) + par;
+        if (IsType(dst, "Oven")) {
+            Add(QStringLiteral("V") + Nn(ConveyorLoadingFlag(dst)));
+            if (movement->FIFOtake) DisableDecrementLine(QStringLiteral("00"));
+            exitComment = NodeText(dst) + QStringLiteral(": ") + T(QStringLiteral("Basket in Conveyor Loading"));
+            Add(QStringLiteral("H00c00"), exitComment);
+        }
+        if (movement->FIFOtake && !movement->Unloading) DisableDecrementLine(Nn(dst->Cell));
+        if (movement->TransferPut) {
+            Add(QStringLiteral("V") + Nn(trf));
+            Add(QStringLiteral("H00c00"), exitComment);
+        } else {
+            if (dst->ICP == n) {
+                Add(QStringLiteral("V") + Nn(PositionOccupiedFlag(dst)));
+                Add(QStringLiteral("H00c00"));
+            } else if (dst->Transfer == n) {
+                Add(QStringLiteral("V") + Nn(TransferPositionFlag(dst)));
+                Add(QStringLiteral("H00c00"));
+            }
+            if (src != dst && !movement->Unloading)
+                Add(QStringLiteral("H") + Nn(dst->Cell) + QStringLiteral("c00"), exitComment);
+        }
+        if (!passing) return true;
+
+        const QString& ids = movement->Intermediate;
+        for (qsizetype k = ids.size() - 1; k >= 0; --k) {
+            clsPosition* p = LinePositionOfId(ids[k]);
+            if (!p) continue;
+            if (p->Transfer == 0) {
+                Add(QStringLiteral("H") + Nn(p->Cell) + QStringLiteral("c00"),
+                    T(QStringLiteral("Exit if no deposit position is occupied")) + QStringLiteral(" (") + NodeText(p) +
+                        QLatin1Char(')'));
+                if (k == ids.size() - 1 && movement->FIFOput)
+                    *body += MakeFifoFullCheck(movement->FIFOp);
+                else if (movement->FIFOtake)
+                    DisableDecrementLine(Nn(p->Cell));
+            } else {
+                int flag = 0;
+                if (IsType(p, "Oven")) {
+                    flag = ConveyorLoadingFlag(p);
+                    exitComment = NodeText(p) + QStringLiteral(": ") + T(QStringLiteral("Basket in Conveyor Loading"));
+                } else {
+                    flag = TransferPositionFlag(p);
+                }
+                Add(QStringLiteral("V") + Nn(flag));
+                if (movement->FIFOtake) DisableDecrementLine(QStringLiteral("00"));
+                Add(QStringLiteral("H00c00"), exitComment);
+            }
+        }
+        return false;
+    }
+};
+
+// The body of a procedure (or of one leg) from the preparation to the closing flags.
+QString GenerateBody(clsMovement* movement, clsMovement* leg) {
+    clsMovement* m = leg ? leg : movement;
+    clsPosition* src = LinePositionOfId(m->Source());
+    clsPosition* dst = LinePositionOfId(m->Destination());
+    if (!leg) {
+        const QString s = CleanedRobotSequence(m);
+        gRobotPositionsStart = 0;
+        if (const int start = EstimatedLocation(m, s); start > 0) gRobotPositionsStart = start;
+        // Procedures are called from many places: where the robot stands when one begins is not
+        // known here, so its first travel always writes its X line.
+        gLastX.clear();
+    }
+    MovementContext ctx = PrepareMovementContext(m, false);
+    QString& body = ctx.body;
+
+    // Positions reserved for a basket coming back.
+    if (src != dst)
+        for (int flag : m->CheckFlags) {
+            body += Line(QStringLiteral("V") + Nn(flag), ctx.sequence);
+            body += Line(QStringLiteral("H00c00"), T(QStringLiteral("The position has been reserved for a basket coming back")));
+        }
+
+    // Positions with a critical residence time are served first.
+    if (!gMaxTimeCheckBusy) {
+        for (clsPosition* p : GetRespectMaxPositions()) {
+            if (!p || p->ID.isEmpty() || !gRobotPositions.contains(p->ID.front()) || p == src || p == dst) continue;
+            const int location = gRobotPositionsStart;
+            gMaxTimeCheckBusy = true;
+            body += MakeMaxTimeCheck(p);
+            gMaxTimeCheckBusy = false;
+            // The check may have generated other procedures: this one's state again.
+            ResetProcedureState(m);
+            gDestinationMinTime = MinimumTimeText(dst, m, false, 0);
+            gRobotPositionsStart = location;
+            gLastX.clear();
+        }
+    }
+
+    SetMovementCoordinates(src, dst);
+    if (m->FIFOtake && src)
+        body += Line(QStringLiteral("H") + Nn(FifoCounterCell(src)) + QStringLiteral("c00"),
+                     NodeText(src) + kSp + T(QStringLiteral("Exit if FIFO counter has not finished")));
+
+    bool legs = false;
+    if (m->TransferPut && IsChainOrOven(dst)) {
+        // Hand-over into a chain or an oven: the next robot is told, no destination checks.
+        body += Line(QStringLiteral("B") + Nn(ChainSynchFlag(ctx.robot, ctx.nextRobot)));
+    } else if (!leg && src && dst) {
+        DestinationChecks checks{m, src, dst, &body, {}};
+        legs = !checks.Write();
+        if (!legs && m->FIFOtake) {
+            const QString key = QStringLiteral("Disable Decrement of FIFO counters");
+            body += Line(QStringLiteral("b") + Nn(GetPrgNumber(T(key), key, QStringLiteral("FFF"), true)));
+        }
+    }
+
+    if (legs) {
+        const QString t = QString(m->Source()) + m->Intermediate + QString(m->Destination());
+        std::vector<std::unique_ptr<clsMovement>> records;
+        for (qsizetype k = 0; k + 1 < t.size(); ++k) {
+            // A leg has no procedure number of its own (Index 0): that is how the particular
+            // settings know it and take the codes of the movement whose legs these are.
+            auto part = std::make_unique<clsMovement>();
+            const bool first = k == 0;
+            const bool last = k + 2 == t.size();
+            part->Loading = first && m->Loading;
+            part->TransferTake = first && m->TransferTake;
+            part->FIFOtake = first && m->FIFOtake;
+            part->Unloading = last && m->Unloading;
+            part->TransferPut = last && m->TransferPut;
+            part->FIFOput = last && m->FIFOput;
+            part->FIFOp = m->FIFOp;
+            part->RobotLiftout = m->RobotLiftout;
+            part->DepInRobLift = m->DepInRobLift;
+            part->SeqIndex = m->SeqIndex;
+            part->Sequence = m->Sequence;
+            part->SeqIndexes = m->SeqIndexes;
+            part->AccCodes = m->AccCodes;
+            part->Movement = t.mid(k, 2);
+            part->NoDeposit = !last;
+            part->FromNoDep = !first;
+
+            const QString title = T(QStringLiteral("No deposit in")) + kSp + NodeText(LinePositionOfId(part->Destination()));
+            const QString rule = Line(QStringLiteral("§"), QString(title.size(), QLatin1Char('=')));
+            body += last ? rule : TitleBlock(title);
+            gNoDepositParent = m;
+            gNoDepositSource = src;
+            QString cell;
+            QString prefix = QStringLiteral("H");
+            body += MakeMovementProcedure(part.get(), cell, prefix, part.get());
+            records.push_back(std::move(part)); // the legs live until the whole body is written
+        }
+        gMakeMovement = m;
+    } else {
+        MakeTakeSteps(ctx);
+        MakePutSteps(ctx);
+    }
+
+    for (int flag : m->SetFlags)
+        body += Line(QStringLiteral("B") + Nn(flag));
+    for (int flag : m->UnsetFlags)
+        body += Line(QStringLiteral("b") + Nn(flag));
+    return body;
+}
+
+} // namespace
+
+MovementContext PrepareMovementContext(clsMovement* movement, bool withCoordinates) {
+    MovementContext ctx;
+    if (!movement) return ctx;
+    ResetProcedureState(movement);
+    clsPosition* src = LinePositionOfId(movement->Source());
+    clsPosition* dst = LinePositionOfId(movement->Destination());
+    ctx.movement = movement;
+    ctx.robot = gMakeRobot.get();
+    ctx.robotNumber = gMakeRobotNumber;
+    ctx.nextRobot = RobotNumbered(gMakeRobotNumber + 1);
+    ctx.previousRobot = RobotNumbered(gMakeRobotNumber - 1);
+    ctx.src = src;
+    ctx.dst = dst;
+    ctx.srcIndex = PositionIndex(src);
+    ctx.dstIndex = PositionIndex(dst);
+    ctx.lidS = FindLid(src);
+    ctx.lidD = FindLid(dst);
+    ctx.xlS = FindExternalLiftout(src);
+    ctx.xlD = gExternalLiftouts.Count() > 0 ? FindExternalLiftout(dst) : nullptr;
+    ctx.sequence = CleanedRobotSequence(movement);
+    gDestinationMinTime = MinimumTimeText(dst, movement, false, 0);
+    if (withCoordinates) SetMovementCoordinates(src, dst);
+    return ctx;
+}
+
+QString MakeMovementProcedure(clsMovement* movement, QString& cellText, QString& prefix, clsMovement* leg) {
+    if (!movement) return {};
+    clsMovement* const outer = gMakeMovement;
+    if (leg) {
+        QString body = GenerateBody(movement, leg);
+        gMakeMovement = outer;
+        return body;
+    }
+    const int nn = movement->Index;
+    if (nn >= 1 && gPRC && !IsPrgDefined(QStringLiteral("PRC"), nn) && !ProceduresInProgress().contains(movement)) {
+        ProceduresInProgress().insert(movement);
+        const int location = gRobotPositionsStart;
+        QString body = GenerateBody(movement, nullptr);
+        // The last leg is unloading exactly when the movement is.
+        if (movement->Unloading) body += Line(QStringLiteral("*00"));
+        gPRC->SetDescription(nn, Line(QStringLiteral("=") + Nn(nn)) + body + Line(QStringLiteral("R")));
+        ProceduresInProgress().remove(movement);
+        gMakeMovement = outer;
+        // A procedure generated while another was generated leaves that one's location alone.
+        if (outer) gRobotPositionsStart = location;
+    }
+    return CallLine(movement, cellText, prefix);
+}
+
+QString MakeMovementProcedureCall(clsMovement* movement, const QString& cellText, const QString& prefix) {
+    QString cell = cellText;
+    QString p = prefix;
+    return MakeMovementProcedure(movement, cell, p);
+}
+
+// -- coordinates ----------------------------------------------------------------------------
+
+int FindCoordinateIndex(int type, const clsPosition* position) {
+    clsRobot* robot = gMakeRobot.get();
+    if (!robot) return 0;
+    const int axis = type > 14 ? 1 : 0;
+    for (int t : {type, type == kCoordUnhookRight ? kCoordUnhookLeft : 0}) {
+        if (t == 0) break;
+        for (int i = 1; i <= CoordinateTable::kSize; ++i) {
+            const clsCoordinate* c = robot->Coord(axis, i);
+            if (c && c->Typ() == t && c->Position.get() == static_cast<const ModelObject*>(position)) return i;
+        }
+    }
+    return 0;
+}
+
+int CoordinateNumber(int type, const clsPosition* position) {
+    if (const int found = FindCoordinateIndex(type, position)) return found;
+    clsRobot* robot = gMakeRobot.get();
+    if (!robot) return 0;
+    const bool y = type > 14;
+    const int n = FindFreePrgNumber(y ? QStringLiteral("Y") : QStringLiteral("X"));
+    if (n <= 0) return n;
+    auto c = std::make_shared<clsCoordinate>();
+    c->Index = n;
+    c->ax = y ? 1 : 0;
+    c->Parent = robot;
+    c->Position = const_cast<clsPosition*>(position);
+    c->Common = position == nullptr;
+    c->SetTyp(type); // also sets Offset for the offset types
+    c->SetDescription();
+    robot->Coordinates.SetCoord(c->ax, n, c);
+    if (auto section = y ? gYYY : gXXX) section->SetDescription(n, c->Tag());
+    return n;
+}
+
+void SetMovementCoordinates(clsPosition* source, clsPosition* destination) {
+    const clsRobot* robot = gMakeRobot.get();
+    auto own = [robot](const clsPosition* p) -> const clsPosition* {
+        if (!p) return nullptr;
+        return NeedsOffsetCoordinates(robot, p, true) || FindExternalLiftout(p) ? p : nullptr;
+    };
+    gSourceLowY = CoordinateNumber(kCoordLow, own(source));
+    gSourceSlowY = CoordinateNumber(kCoordSlowDown, own(source));
+    gSourceCenterX = CoordinateNumber(IsType(source, "Oven") ? kCoordOvenUnloadingX : kCoordCenter, source);
+    gDestLowY = CoordinateNumber(kCoordLow, own(destination));
+    gDestSlowY = CoordinateNumber(kCoordSlowDown, own(destination));
+    if (destination && NeedsOffsetCoordinates(robot, destination, false))
+        gDestUnhookX = CoordinateNumber(kCoordUnhookRight, destination);
+}
+
+// -- lookups --------------------------------------------------------------------------------
+
+clsAccessory* FindLid(const clsPosition* position) {
+    if (!position) return nullptr;
+    auto* p = const_cast<clsPosition*>(position);
+    if (auto* lid = dynamic_cast<clsAccessory*>(FindNodeOfClass(p, clsAccessory::kClassName, QStringLiteral("Lid"))))
+        return lid;
+    return dynamic_cast<clsAccessory*>(FindNodeOfClass(p, clsAccessory::kClassName, QStringLiteral("Internal Lid")));
+}
+
+clsAccessory* FindExternalLiftout(const clsPosition* position) {
+    if (!position) return nullptr;
+    return dynamic_cast<clsAccessory*>(
+        FindNodeOfClass(const_cast<clsPosition*>(position), clsAccessory::kClassName, QStringLiteral("External Liftout")));
+}
+
+int PositionIndex(const clsPosition* position) {
+    return position && !position->ID.isEmpty() ? LineIndexOfId(position->ID.front()) : 0;
+}
+
+clsPosition* PositionAtIndex(int index) {
+    return index >= 1 && index <= gASSP.size() ? LinePositionOfId(gASSP[index - 1]) : nullptr;
+}
+
+void ResetMovementProcedureState() {
+    gMakeMovement = nullptr;
+    gNoDepositParent = nullptr;
+    gNoDepositSource.reset();
+    gPendingLidOpen.Clear();
+    gPendingLidClose.Clear();
+    gPendingUltrasounds.Clear();
+    gActivatedAccessories.Clear();
+    gReleasingGrip = true;
+    gLidLeftOpenCheck = false;
+    gMaxTimeCheckBusy = false;
+    gDestinationMinTime.clear();
+    gSourceLowY = gSourceSlowY = gSourceCenterX = gDestLowY = gDestSlowY = gDestUnhookX = 0;
+    gLastX.clear();
+    ProceduresInProgress().clear();
+}
+
+void AttachMovementProcedures() {
+    gGeneratorHooks().generateReservedProcedure = [](int number) {
+        for (clsMovement* m : gRobotMovements)
+            if (m && m->Index == number) {
+                MakeMovementProcedureCall(m, QString(), QStringLiteral("H"));
+                return;
+            }
+    };
+}
+
+} // namespace orbel

@@ -1,0 +1,395 @@
+#include "generator/PutSteps.h"
+
+#include "generator/AccessoryLines.h"
+#include "generator/CoordinateCreation.h"
+#include "generator/GeneratorOptions.h"
+#include "generator/LidsAndWaiting.h"
+#include "generator/MainRoutine.h"
+#include "generator/MovementChecks.h"
+#include "generator/MovementProcedure.h"
+#include "generator/ProgramSections.h"
+#include "generator/ProgramText.h"
+#include "generator/ResourceNaming.h"
+#include "generator/RobotTravel.h"
+#include "generator/TakeSteps.h"
+#include "generator/clsMovement.h"
+#include "generator/clsPrgItem.h"
+#include "model/IOLookups.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
+#include "model/clsAccessory.h"
+#include "model/clsPosition.h"
+#include "model/clsRobot.h"
+#include "shell/Translate.h"
+
+namespace orbel {
+
+namespace {
+
+const QString kSp = QStringLiteral(" ");
+
+// The fixed Y coordinate a square grip lifts to from a position with coordinates of its own.
+constexpr int kSquareHookUp = 60;
+// How long a conveyor runs after a basket was put on it or taken from it.
+constexpr int kConveyorSeconds = 10;
+
+QString Line(const QString& instruction, const QString& comment = {}) {
+    return MakePrgLine(instruction, comment);
+}
+QString Numbered(const char* code, int number, const QString& comment = {}) {
+    return MakePrgLine(QLatin1String(code) + TwoDigits(number), comment);
+}
+QString Comment(const char* phrase) {
+    return TranslateMake(QLatin1String(phrase));
+}
+
+bool IsType(const clsPosition* p, const char* type) {
+    return p && p->Typ() == QLatin1String(type);
+}
+
+// A common coordinate of the hook's height above a position, or the fixed number the unit
+// keeps for it when the robot's table has none left.
+int CommonY(int type, int fallback) {
+    const int n = CoordinateNumber(type, nullptr);
+    return n < 1 ? fallback : n;
+}
+
+// The number at the start of the last nine characters of the programmer version's file name
+// ("Ver 11.04.qvs" gives 11.04), read as a number is read from the start of a text: blanks
+// skipped, then digits with at most one decimal point.
+double ProgrammerVersionNumber() {
+    const QString tail = gSelectedProgrammerVersion.right(9).trimmed();
+    QString number;
+    bool point = false;
+    for (QChar ch : tail) {
+        if (ch.isDigit()) {
+            number += ch;
+        } else if (ch == QLatin1Char('.') && !point) {
+            point = true;
+            number += ch;
+        } else {
+            break;
+        }
+    }
+    return number.toDouble();
+}
+
+// The conveyor runs for ten seconds.
+QString ConveyorRun(int output, const QString& comment = {}) {
+    return Line(QStringLiteral("T") + TwoDigits(output) + SecondsTimeText(kConveyorSeconds) +
+                    QStringLiteral(",00"),
+                comment);
+}
+
+// The loading conveyor advances the next basket.
+QString AdvanceLoadingConveyor(const MovementContext& c) {
+    for (int o : MakeItemsOf(c.robot).O(c.srcIndex))
+        for (clsAccessory* a : gOutputAccessories(c.robotNumber, o))
+            if (a && a->Typ() == QLatin1String("Conveyor Motor"))
+                return ConveyorRun(o, Comment("Advance Conveyor") + kSp + c.src->Text());
+    return {};
+}
+
+// The source no longer holds the basket: the flags that kept the neighbour away go.
+QString ReleaseSourceFlags(const MovementContext& c) {
+    const clsMovement* m = c.movement;
+    const clsPosition* src = c.src;
+    if (IsType(src, "Oven")) return {};
+    const int robots = static_cast<int>(gRobots.Objects().size());
+    const int robotId = c.robot ? c.robot->id : 0;
+    QString text;
+    if (c.robotNumber > 1 && m->TransferTake)
+        if (const int flag = TransferPositionFlag(src)) text += Numbered("b", flag);
+    if (c.robotNumber < robots && gOutgoingTransfers.size() > 1 && src->ICP == robotId)
+        text += Numbered("b", PositionOccupiedFlag(src));
+    if (c.robotNumber > 1 && gIncomingTransfers.size() > 1) {
+        if (robotId == src->ICP + 1) text += Numbered("b", PositionOccupiedFlag(src));
+        if (m->TransferTake) text += Numbered("b", AnyTrpOccupiedFlag(c.previousRobot));
+    }
+    return text;
+}
+
+// The destination's external liftout must have ended its cycle and be at rest.
+QString DestinationLiftoutReady(const MovementContext& c) {
+    const QString text = Comment("Wait for end of cycle") + kSp + c.xlD->Text();
+    const int msg =
+        GetPrgNumber(text, QStringLiteral("Wait for end of cycle") + c.xlD->Key(), QStringLiteral("MMM"));
+    return Numbered("*", msg) + Numbered("I", TableEntry(gLiftoutCycleEndedInput, c.dstIndex), text) +
+           Numbered("o", TableEntry(gLiftoutDownOutput, c.dstIndex)) +
+           Numbered("o", TableEntry(gLiftoutUpOutput, c.dstIndex));
+}
+
+// A rotating grip turns the basket in the destination's liquid for the robot's rotation
+// time (its stored whole seconds).
+QString RotationInLiquid(const MovementContext& c) {
+    const clsMovement* m = c.movement;
+    QString text = Line(QStringLiteral("F01"), Comment("Start Rotation")) + Line(QStringLiteral("S02")) +
+                   Numbered("Y", CoordinateNumber(kCoordRotatingTongs, c.dst));
+    text +=
+        MakeDepositLines(c.xlD, c.lidD, gDestinationMinTime, c.dst, c.movement, c.dstIndex, !m->NoDeposit);
+    text += Line(SecondsTimeText(RotationSeconds(c.robot)));
+    text += Line(QStringLiteral("f01"), Comment("Stop Rotation")) + Numbered("Y", gDestSlowY);
+    return text;
+}
+
+// What must hold before the basket touches down.
+QString BeforeTouchDown(const MovementContext& c, const QString& grip) {
+    const clsMovement* m = c.movement;
+    QString text;
+    if (grip == QLatin1String("Stackmover") && m->Unloading)
+        text += Line(QStringLiteral("F01"), Comment("Basket detector ON"));
+    if (!m->NoDeposit) text += Line(QStringLiteral("S01"));
+    const int motor = TableEntry(gMotorOutput, c.dstIndex);
+    if (m->Unloading && motor) text += Numbered("o", motor);
+    if (const int agitation = TableEntry(gAgitationOutput, c.dstIndex))
+        if (const int stopped = AgitationStoppedInput(agitation)) text += Numbered("i", stopped);
+    if (grip == QLatin1String("Rotating with position (No release of basket)") &&
+        (m->Unloading || m->TransferPut))
+        text += Line(QStringLiteral("f01"), Comment("Stop Rotation"));
+    if (gReleasingGrip && IsChainOrOvenPosition(c.dst)) text += ChainReadyBlock(c.dst);
+    if (!m->NoDeposit) text += Numbered("Y", gDestLowY);
+    return text;
+}
+
+// The grip lets the basket go.
+QString Release(const MovementContext& c, const QString& grip) {
+    const clsMovement* m = c.movement;
+    QString text =
+        Line(gReleasingGrip && !GripIsOneOf(grip, {"Rotating Tong", "Rotating with Unhook", "Tong"})
+                 ? QStringLiteral("S04")
+                 : QStringLiteral("S02"));
+    // A leg that passes a position without deposit keeps the basket on the hook: no unhook,
+    // and opening the grip there would drop it.
+    if (m->NoDeposit) return text;
+    if (grip.contains(QLatin1String("Unhook")) || NeedsOffsetCoordinates(c.robot, c.dst, false)) {
+        text += Numbered("X", gDestUnhookX);
+        gLastX = TwoDigits(gDestUnhookX);
+    }
+    if (grip == QLatin1String("Magnetic"))
+        text += Line(QStringLiteral("F02"), Comment("Demagnetize")) + Line(QStringLiteral("A")) +
+                Numbered("Y", gDestSlowY);
+    else if (GripIsOneOf(grip, {"Tong", "Stackmover", "Rotating Tong"}))
+        text += Line(QStringLiteral("f02"), Comment("Open Tong")) + Line(QStringLiteral("A")) +
+                Numbered("Y", gDestSlowY);
+    if (const int agitation = TableEntry(gAgitationOutput, c.dstIndex)) {
+        ModelObject* position = c.dst;
+        const OutputBase* output = OutputByNumber(agitation, gMakeRobot.get());
+        const bool shared =
+            output &&
+            !OutputAccessoriesAtOtherPositions(output, position, QStringLiteral("Agitation")).empty();
+        text += shared ? Numbered("O", agitation)
+                       : Line(QStringLiteral("T") + TwoDigits(agitation) + gDestinationMinTime +
+                              QStringLiteral(",00"));
+    }
+    return text;
+}
+
+// The empty hook goes up.
+QString HookUp(const MovementContext& c, const QString& grip) {
+    if (grip == QLatin1String("Magnetic"))
+        return Line(QStringLiteral("f02"), Comment("Stop demagnetizing")) +
+               Numbered("Y", CommonY(kCoordOverWithoutBasket, 62)) + Line(QStringLiteral("A"));
+    if (grip == QLatin1String("Square"))
+        return NeedsOffsetCoordinates(c.robot, c.dst, true) ? Numbered("Y", kSquareHookUp) : QString();
+    QString text;
+    if (!gReleasingGrip || GripIsOneOf(grip, {"Rotating Tong", "Rotating with Unhook", "Tong"}))
+        text += Line(QStringLiteral("S04"));
+    if (gReleasingGrip)
+        text += c.xlD ? Numbered("Y", CommonY(kCoordOverWithBasket, 63))
+                      : Numbered("Y", CommonY(kCoordOverWithoutBasket, 62));
+    return text;
+}
+
+// Grip functions that were on during the put go off.
+QString GripFunctionsOff(const MovementContext& c, const QString& grip) {
+    const clsMovement* m = c.movement;
+    QString text;
+    if (!gReleasingGrip && (m->Unloading || m->TransferPut))
+        text += Line(QStringLiteral("f01"), Comment("Stop Rotation"));
+    if (GripIsOneOf(grip, {"Rotating Tong", "Rotating with Unhook"}) && !m->Loading)
+        text += Line(QStringLiteral("f01"), Comment("Stop Rotation"));
+    if (grip == QLatin1String("Stackmover") && m->Unloading)
+        text += Line(QStringLiteral("f01"), Comment("Basket detector OFF"));
+    return text;
+}
+
+// The destination's external liftout takes the basket down for its immersion time
+// (the stored whole seconds).
+QString ExternalLiftoutProgram(const MovementContext& c) {
+    const std::vector<clsAccessory*> liftouts = gExternalLiftouts.Objects();
+    int ll = 0;
+    for (std::size_t k = 0; k < liftouts.size(); ++k)
+        if (liftouts[k] == c.xlD) ll = static_cast<int>(k) + 1;
+    const int cc = c.src->Loading ? 64 : c.src->Cell;
+    return Line(QStringLiteral("z") + TwoDigits(ll) + QStringLiteral("-") + TwoDigits(cc),
+                Comment("Program to run")) +
+           Numbered("O", TableEntry(gLiftoutDownOutput, c.dstIndex), Comment("Downstroke")) +
+           Numbered("i", TableEntry(gLiftoutCycleEndedInput, c.dstIndex),
+                    Comment("Check not at End of Cycle")) +
+           Line(QStringLiteral("t") + TwoDigits(TableEntry(gLiftoutUpOutput, c.dstIndex)) +
+                    SecondsTimeText(gExtLiftoutImmersionTime) + QStringLiteral(",00"),
+                Comment("Enable Upstroke after Immersion time"));
+}
+
+// The basket code goes to the next robot (to all robots before programmer version 10).
+QString SendCode(const MovementContext& c, int cell) {
+    const QString robotName = c.robot ? c.robot->Text() : QString();
+    if (ProgrammerVersionNumber() > 9) {
+        const QString next = c.nextRobot ? c.nextRobot->Text() : QString();
+        return Line(QStringLiteral("D") + TwoDigits(cell) + QStringLiteral("-") +
+                        TwoDigits(c.robotNumber + 1),
+                    Comment("Send Code") + kSp + robotName + QStringLiteral(" > ") + next);
+    }
+    return Line(QStringLiteral("D") + TwoDigits(cell), Comment("Send Code") + kSp + robotName +
+                                                           QStringLiteral(" > ") + Comment("All Robots") +
+                                                           QStringLiteral("!!!"));
+}
+
+// The destination's occupation flags (a destination with a lid sets them when its lid closes).
+QString OccupationFlags(const MovementContext& c) {
+    const clsMovement* m = c.movement;
+    const clsPosition* dst = c.dst;
+    if (IsType(dst, "Oven")) return Numbered("B", ConveyorLoadingFlag(dst));
+    QString text;
+    if (m->TransferPut) {
+        if (gOutgoingTransfers.size() <= 1) {
+            if (!m->NoDeposit) text += Numbered("B", TransferPositionFlag(dst));
+        } else {
+            text += Numbered("B", AnyTrpOccupiedFlag(c.robot)) + Numbered("B", TransferPositionFlag(dst));
+            if (dst->ICP == c.robotNumber) text += Numbered("B", PositionOccupiedFlag(dst));
+        }
+        return text;
+    }
+    if (gOutgoingTransfers.size() > 1 && dst->ICP == c.robotNumber)
+        text += Numbered("B", PositionOccupiedFlag(dst));
+    if (gIncomingTransfers.size() > 1 && c.robotNumber > 1 && c.robotNumber == dst->ICP + 1)
+        text += Numbered("B", PositionOccupiedFlag(dst));
+    return text;
+}
+
+// A basket put on a FIFO starts the FIFO's decremental counter.
+QString StartFifoCounter(const MovementContext& c) {
+    const int cc = FifoCounterCell(c.dst);
+    const int n = static_cast<int>(c.movement->FIFOp.size());
+    const QString phrase = Comment("Start decremental counter for FIFO");
+    if (n > 0 && gNNN) {
+        QStringList groups;
+        for (const QString& group : gRobotFifos)
+            if (group.size() == n) groups << group;
+        gNNN->SetDescription(n, phrase + kSp + groups.join(QStringLiteral(", ")));
+    }
+    return Line(QStringLiteral("a") + TwoDigits(n) + QStringLiteral("-") + TwoDigits(cc) +
+                QStringLiteral(";") + phrase + kSp + c.dst->Text());
+}
+
+// The lids still moving are awaited (the waits take them off their lists).
+QString WaitPendingLids(bool opened) {
+    QString text;
+    for (const QString& id : gPendingLidClose.Keys())
+        if (const ObjectRef<clsPosition>* p = gPendingLidClose.Find(id))
+            if (clsPosition* position = p->get()) text += MakeWaitLidClosed(position);
+    if (!opened) return text;
+    for (const QString& id : gPendingLidOpen.Keys())
+        if (const ObjectRef<clsPosition>* p = gPendingLidOpen.Find(id))
+            if (clsPosition* position = p->get()) text += MakeWaitLidOpened(position);
+    return text;
+}
+
+// The feedback of the accessories switched on here is checked once its delay is over.
+QString ActivatedFeedbackChecks() {
+    if (gFeedbackDelayTimer <= 0 || gActivatedAccessories.IsEmpty()) return {};
+    std::vector<clsAccessory*> accessories;
+    for (const auto& entry : gActivatedAccessories)
+        if (clsAccessory* a = entry.second.accessory.get()) accessories.push_back(a);
+    QString text;
+    for (clsAccessory* a : accessories)
+        if (FindParentOfClass(a, QStringLiteral("Position")))
+            text += Numbered("W", gFeedbackDelayTimer) + MakeFeedbackChecks(a);
+    return text;
+}
+
+} // namespace
+
+void MakePutSteps(MovementContext& c) {
+    clsMovement* m = c.movement;
+    clsPosition* src = c.src;
+    clsPosition* dst = c.dst;
+    if (!m || !src || !dst) return;
+    QString& body = c.body;
+    const QString grip = c.robot ? c.robot->Grip() : QString();
+    const QString lowGrip = grip.toLower();
+    const bool handOverIntoChain = m->TransferPut && IsChainOrOvenPosition(dst);
+    const bool deposit = gReleasingGrip && !m->NoDeposit;
+
+    if (dst->Unloading && lowGrip.contains(QLatin1String("rotating")))
+        body += Line(QStringLiteral("f01"), Comment("Stop Rotation"));
+    if (IsChainOrOvenPosition(dst) && !dst->ID.isEmpty())
+        body += MakeInputAlarmCall(dst->ID.front(), QStringLiteral("Cannot put basket, occupied!"),
+                                   QStringLiteral("Detected Basket"));
+    if (handOverIntoChain) {
+        if (const int mine = ChainSynchFlag(c.robot, c.nextRobot)) body += Numbered("B", mine);
+        if (const int theirs = ChainSynchFlag(c.nextRobot, c.robot)) body += Numbered("u", theirs);
+    } else {
+        body += MakeGoToPosition(c.dstIndex, false, false);
+    }
+    if (!gReleasingGrip && (m->Loading || m->TransferTake))
+        body += Line(QStringLiteral("F01"), Comment("Start Rotation"));
+    if (c.lidS) body += MakeCloseLid(src, c.lidS);
+    if (m->Loading) body += AdvanceLoadingConveyor(c);
+    body += ReleaseSourceFlags(c);
+    if (c.xlD) body += DestinationLiftoutReady(c);
+    if (const int agitation = TableEntry(gAgitationOutput, c.dstIndex)) body += Numbered("o", agitation);
+    if (lowGrip.contains(QLatin1String("rotating")) && !m->Unloading &&
+        FindNodeOfClass(dst, QStringLiteral("Liquid")))
+        body += RotationInLiquid(c);
+    // Source and destination may share one common slow-down coordinate the take already used.
+    const QString slowDown = Numbered("Y", gDestSlowY);
+    if (!body.contains(slowDown)) body += slowDown;
+    body += BeforeTouchDown(c, grip);
+    body += MakeDepositLines(c.xlD, c.lidD, gDestinationMinTime, dst, m, c.dstIndex, false);
+    body += Release(c, grip);
+    if (!m->NoDeposit) body += HookUp(c, grip);
+    body += GripFunctionsOff(c, grip);
+    if (deposit && c.xlD) body += ExternalLiftoutProgram(c);
+
+    // The cell that holds the basket's code now: the temporary cell for a basket just loaded or
+    // taken from a chain, else the source's own cell.
+    int j = m->Loading ? gMaxCells : src->Cell;
+    if (IsType(src, "Chain")) j = gMaxCells;
+    if (m->Loading && gMultiLoadingInput > 0) {
+        const int n =
+            GetPrgNumber(Translate(QStringLiteral("The basket was loaded from")) + kSp + src->Text(),
+                         QStringLiteral("The basket was loaded from") + kSp + src->ID, QStringLiteral("NNN"));
+        body += Line(QStringLiteral("a") + TwoDigits(n) + QStringLiteral("-") + TwoDigits(gMaxCells - 1),
+                     gHCR ? gHCR->Description(gMaxCells - 1) : QString());
+    }
+    if (m->TransferPut && !IsType(dst, "Oven")) body += SendCode(c, j);
+    if (m->Unloading || m->TransferPut)
+        body += ClearCellLine(j);
+    else
+        body += Line(QStringLiteral("M") + TwoDigits(j) + QStringLiteral("-") + TwoDigits(dst->Cell));
+
+    if (deposit && c.lidD) {
+        if (IsType(dst, "Oven")) {
+            body += Numbered("B", ConveyorLoadingFlag(dst));
+        } else if (m->TransferPut) {
+            if (const int flag = TransferPositionFlag(dst)) body += Numbered("B", flag);
+        }
+        body += MakeCloseLid(dst, c.lidD);
+    }
+    body += WaitPendingLids(true);
+    if (deposit && (dst->Transfer || dst->Interference || dst->ICP || dst->Unloading))
+        body += MakeGoToNonInterferencePosition();
+    if (!c.lidD) body += OccupationFlags(c);
+    if (handOverIntoChain) body += Numbered("b", ChainSynchFlag(c.robot, c.nextRobot));
+    const int motor = TableEntry(gMotorOutput, c.dstIndex);
+    if (deposit && dst->Unloading && motor) body += ConveyorRun(motor);
+    if (gReleasingGrip && m->FIFOput && !m->TransferPut) body += StartFifoCounter(c);
+    body += WaitPendingLids(false);
+    body += MakePendingUltrasounds(0);
+    if (c.lidD)
+        body += MakeAccessoryActivation(dst, gDestinationMinTime, QStringLiteral("Ultrasound"), false);
+    body += ActivatedFeedbackChecks();
+}
+
+} // namespace orbel

@@ -1,0 +1,298 @@
+#include "generator/RobotTravel.h"
+
+#include "generator/AccessoryLines.h"
+#include "generator/MovementChecks.h"
+#include "generator/MovementProcedure.h"
+#include "generator/ProgramSections.h"
+#include "generator/ProgramText.h"
+#include "generator/ResourceNaming.h"
+#include "generator/RoutineLines.h"
+#include "generator/SequenceAnalysis.h"
+#include "generator/TakeSteps.h"
+#include "generator/clsMovement.h"
+#include "model/IOConnections.h"
+#include "model/IOLookups.h"
+#include "model/InstallationServices.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
+#include "model/clsAccessory.h"
+#include "model/clsPosition.h"
+#include "model/clsRobot.h"
+#include "shell/Translate.h"
+
+#include <algorithm>
+
+namespace orbel {
+
+namespace {
+
+const QString kSp = QStringLiteral(" ");
+
+// A lid-closed wait is writing the waits of the positions sharing its ultrasounds.
+bool gLidWaitBusy = false;
+
+using routine::Line;
+using routine::Nn;
+using routine::T;
+using routine::LineIndexOf;
+clsRobot* RobotNumbered(int n) {
+    const auto robots = gRobots.Objects();
+    return n >= 1 && n <= static_cast<int>(robots.size()) ? robots[static_cast<std::size_t>(n - 1)] : nullptr;
+}
+// The flag guarding a line index for a robot (0 for none).
+int Ipf(const clsRobot* robot, int index) {
+    return robot ? MakeItemsOf(robot).Ipf(index) : 0;
+}
+QChar RobotPositionAt(qsizetype k) {
+    return k >= 0 && k < gRobotPositions.size() ? gRobotPositions[k] : QChar();
+}
+
+// The robot's positions of an area in line order; with a wide trolley the position next to
+// the area is part of it.
+QString AreaOf(bool loading) {
+    QString area;
+    for (QChar id : gRobotPositions) {
+        const clsPosition* p = LinePositionOfId(id);
+        if (loading ? IsLoadingPosition(p) : IsUnloadingPosition(p)) area += id;
+    }
+    if (area.isEmpty() || gRobotsWidth <= 0) return area;
+    if (loading) {
+        const qsizetype k = gRobotPositions.indexOf(area.back());
+        if (const QChar next = RobotPositionAt(k + 1); !next.isNull()) area += next;
+    } else {
+        const qsizetype k = gRobotPositions.indexOf(area.front());
+        if (const QChar before = RobotPositionAt(k - 1); !before.isNull()) area.prepend(before);
+    }
+    return area;
+}
+
+bool Contains(const QString& ids, const clsPosition* p) {
+    return p && !p->ID.isEmpty() && ids.contains(p->ID.front());
+}
+bool Is(const clsPosition* p, QChar id) {
+    return p && !id.isNull() && !p->ID.isEmpty() && p->ID.front() == id;
+}
+
+using routine::Message;
+
+int TableEntryOf(const std::vector<int>& table, const clsPosition* p) {
+    const int i = LineIndexOf(p);
+    return i >= 1 && i < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(i)] : 0;
+}
+
+// The stop-light subroutine towards a neighbour: its number and description. body gets the
+// number (the routine calls itself again).
+struct StopLight {
+    int number = 0;
+    QString description;
+};
+StopLight StopLightSbr(const clsRobot* neighbour, const std::function<QString(int)>& body) {
+    StopLight s;
+    s.description = T(QStringLiteral("Stop Light for")) + kSp + neighbour->Text();
+    const QString key = QStringLiteral("Stop Light for") + kSp + QString::number(neighbour->id);
+    const int n = GetPrgNumber(s.description, key, QStringLiteral("SBR"));
+    s.number = MakeRoutineOnce(QStringLiteral("SBR"), s.description, key, [&] { return body(n); });
+    return s;
+}
+int WaitingAtMessage(const clsRobot* neighbour) {
+    return Message(T(QStringLiteral("Waiting at")) + kSp + neighbour->Text(), QStringLiteral("Waiting at") + neighbour->Key());
+}
+
+} // namespace
+
+QString MakeGoToPosition(int targetIndex, bool unhook, bool force) {
+    if (targetIndex == 0) return {};
+    clsRobot* robot = gMakeRobot.get();
+    clsPosition* target = PositionAtIndex(targetIndex);
+    // A place outside the line has no coordinate: asking for one would make a common one.
+    if (!target) return {};
+    if (!gMakeMovement) {
+        const bool square = robot && robot->Grip() == QLatin1String("Square");
+        return Line(QStringLiteral("X") + Nn(CoordinateNumber(unhook && !square ? kCoordUnhookRight : kCoordCenter, target)));
+    }
+
+    QString before, after;
+    if (gRobotPositionsStart == 0) gRobotPositionsStart = LineIndexOfId(RobotPositionAt(1));
+    const clsPosition* current = PositionAtIndex(gRobotPositionsStart);
+    const clsMovement* m = gMakeMovement;
+    const int n = gMakeRobotNumber;
+    const int robots = gRobots.Count();
+
+    // Doors of the loading and unloading areas.
+    auto doors = [&](bool loading) {
+        const QString area = AreaOf(loading);
+        const QString name = loading ? QStringLiteral("Loading") : QStringLiteral("Unloading");
+        const bool inTarget = Contains(area, target);
+        const bool inCurrent = Contains(area, current);
+        if (inTarget && !inCurrent) before += MakeDoorLines(name, true);
+        if (!inTarget && inCurrent) after += MakeDoorLines(name, false);
+    };
+    if (n == robots && m->Unloading) doors(false);
+    if (n == 1 && m->Loading) doors(true);
+
+    // Lids still moving on the positions passed.
+    const qsizetype from = current && !current->ID.isEmpty() ? gRobotPositions.indexOf(current->ID.front()) : -1;
+    const qsizetype to = target && !target->ID.isEmpty() ? gRobotPositions.indexOf(target->ID.front()) : -1;
+    QString span;
+    if (from >= 0 && to >= 0) span = gRobotPositions.mid(std::min(from, to), std::abs(to - from) + 1);
+    for (const QString& id : gPendingLidClose.Keys())
+        if (clsPosition* p = gPendingLidClose.Value(id).get(); Contains(span, p)) before += MakeWaitLidClosed(p);
+    for (const QString& id : gPendingLidOpen.Keys())
+        if (clsPosition* p = gPendingLidOpen.Value(id).get(); Contains(span, p)) before += MakeWaitLidOpened(p);
+
+    // Stop lights towards the neighbours.
+    if (robots >= 2 && gRobotsWidth != 0 && !gRobotPositions.isEmpty()) {
+        const QChar first = RobotPositionAt(0), second = RobotPositionAt(1);
+        const QChar secondLast = RobotPositionAt(gRobotPositions.size() - 2), last = gRobotPositions.back();
+        if (n > 1 && Ipf(robot, LineIndexOfId(second)) != 0) {
+            if (Is(target, first)) {
+                before += MakeStopLightPrevious(false);
+            } else if (Is(target, second)) {
+                if (m->Source() != first)
+                    before += Line(QStringLiteral("V") + Nn(Ipf(robot, LineIndexOfId(first)))) + MakeStopLightPrevious(true);
+            } else if (Is(current, first) || Is(current, second)) {
+                after += Line(QStringLiteral("b") + Nn(Ipf(robot, LineIndexOfId(second))));
+            }
+        }
+        if (n < robots && Ipf(robot, LineIndexOfId(secondLast)) != 0) {
+            if (Is(target, last)) {
+                before += MakeStopLightNext(false);
+            } else if (Is(target, secondLast)) {
+                if (m->Destination() != last)
+                    before += Line(QStringLiteral("V") + Nn(Ipf(robot, LineIndexOfId(last)))) + MakeStopLightNext(true);
+            } else if (Is(current, last) || Is(current, secondLast)) {
+                after += Line(QStringLiteral("b") + Nn(Ipf(robot, LineIndexOfId(secondLast))));
+            }
+        }
+    }
+
+    gRobotPositionsStart = targetIndex;
+    int type = kCoordCenter;
+    if (target && target->Typ() == QLatin1String("Oven")) {
+        if (Is(target, m->Source())) type = kCoordOvenUnloadingX;
+        if (Is(target, m->Destination())) type = kCoordOvenLoadingX;
+    }
+    if (unhook) type = kCoordUnhookRight;
+    const QString nn = Nn(CoordinateNumber(type, target));
+    const bool write = nn != gLastX || force;
+    gLastX = nn;
+    // The release lines belong to leaving a place: without a travel there is nothing to release.
+    return write ? before + Line(QStringLiteral("X") + nn) + after : before;
+}
+
+QString MakeDoorLines(const QString& area, bool close) {
+    QString text;
+    const bool loading = area == QLatin1String("Loading");
+    for (std::size_t r = 1; r < gDoors.size(); ++r) {
+        const DoorRow& row = gDoors[r];
+        const clsPosition* p = row.position.get();
+        if (!(loading ? IsLoadingPosition(p) : IsUnloadingPosition(p))) continue;
+        if (close) {
+            const QString closeKey = QStringLiteral("Close all doors on ") + area;
+            text += Line(QStringLiteral("*") + Nn(Message(T(closeKey), closeKey)));
+            if (row.input && row.inputObject && row.inputObject->Action == QLatin1String("Closed"))
+                text += Line(QStringLiteral("I") + Nn(row.input));
+            text += Line(QStringLiteral("*00"));
+            if (row.output) text += Line(QStringLiteral("o") + Nn(row.output));
+            const QString deniedKey = QStringLiteral("Access not allowed to ") + area;
+            text += Line(QStringLiteral("*") + Nn(Message(T(deniedKey), deniedKey)));
+        } else {
+            if (row.output) text += Line(QStringLiteral("O") + Nn(row.output));
+            const QString allowedKey = QStringLiteral("Access allowed to ") + area;
+            text += Line(QStringLiteral("*") + Nn(Message(T(allowedKey), allowedKey)));
+        }
+    }
+    return text;
+}
+
+QString MakeStopLightPrevious(bool conditional) {
+    const clsRobot* robot = gMakeRobot.get();
+    const clsRobot* previous = RobotNumbered(gMakeRobotNumber - 1);
+    if (!robot || gMakeRobotNumber <= 1 || !previous || gRobotPositions.isEmpty()) return {};
+    const int f = LineIndexOfId(gRobotPositions.front());
+    const StopLight s = StopLightSbr(previous, [&](int) {
+        return Line(QStringLiteral("B") + Nn(Ipf(robot, f + 1))) +
+               MessageBlock(WaitingAtMessage(previous), Line(QStringLiteral("u") + Nn(Ipf(previous, f - 1))));
+    });
+    return Line((conditional ? QStringLiteral("K00S") : QStringLiteral("s")) + Nn(s.number), s.description);
+}
+
+QString MakeStopLightNext(bool conditional) {
+    const clsRobot* robot = gMakeRobot.get();
+    const clsRobot* next = RobotNumbered(gMakeRobotNumber + 1);
+    if (!robot || !next || gRobotPositions.isEmpty()) return {};
+    const int l = LineIndexOfId(gRobotPositions.back());
+    const StopLight s = StopLightSbr(next, [&](int self) {
+        return MessageBlock(WaitingAtMessage(next), Line(QStringLiteral("u") + Nn(Ipf(next, l + 1)))) +
+               Line(QStringLiteral("B") + Nn(Ipf(robot, l - 1))) + Line(QStringLiteral("V") + Nn(Ipf(next, l + 1))) +
+               Line(QStringLiteral("K00c00")) + Line(QStringLiteral("b") + Nn(Ipf(robot, l - 1))) +
+               Line(QStringLiteral("H00S") + Nn(self));
+    });
+    return Line((conditional ? QStringLiteral("H00S") : QStringLiteral("s")) + Nn(s.number), s.description);
+}
+
+QString MakeWaitLidOpened(clsPosition* position) {
+    if (!position) return {};
+    const QString text = T(QStringLiteral("Waiting until lid is opened on")) + kSp + position->Text();
+    const int message = Message(text, QStringLiteral("Waiting until lid is opened on") + position->ID);
+    gPendingLidOpen.Remove(position->ID);
+    return MessageBlock(message, Line(QStringLiteral("I") + Nn(TableEntryOf(gLidOpenedInput, position)), text));
+}
+
+QString MakeWaitLidClosed(clsPosition* position) {
+    if (!position) return {};
+    const QString messageText = T(QStringLiteral("Waiting until lid is closed on")) + kSp + position->Text();
+    const int message = Message(messageText, QStringLiteral("Waiting until lid is closed on") + position->ID);
+    QString text = MessageBlock(message, Line(QStringLiteral("I") + Nn(TableEntryOf(gLidClosedInput, position))));
+
+    clsRobot* robot = gMakeRobot.get();
+    const auto ultrasound = QStringLiteral("Ultrasound");
+    for (int o : MakeItemsOf(robot).O(LineIndexOf(position))) {
+        OutputBase* out = OutputByNumber(o, robot);
+        if (!out) continue;
+        const std::vector<clsAccessory*> connected = out->ConnectedAccessories();
+        if (connected.empty() || !connected.front() || connected.front()->Typ() != ultrasound) continue;
+        ModelObject* at = position;
+        std::vector<ModelObject*> others;
+        if (OutputAccessoriesAtOtherPositions(out, at, ultrasound, &others).empty()) continue;
+        const QString key = QString::number(o) + QLatin1Char('K');
+        const bool otherLidOpening = std::any_of(others.begin(), others.end(), [&](ModelObject* q) {
+            auto* p = dynamic_cast<clsPosition*>(q);
+            return p && p != position && gPendingLidOpen.Contains(p->ID);
+        });
+        if (otherLidOpening) {
+            // The ultrasound may only start once that lid is closed again.
+            gPendingUltrasounds.Add(key, o);
+            break;
+        }
+        if (!gLidWaitBusy)
+            for (ModelObject* q : others) {
+                auto* p = dynamic_cast<clsPosition*>(q);
+                if (!p || p == position || !gPendingLidClose.Contains(p->ID)) continue;
+                gLidWaitBusy = true;
+                text += MakeWaitLidClosed(p);
+                gLidWaitBusy = false;
+            }
+        const auto driven = gOutputAccessories(gMakeRobotNumber, o);
+        if (std::any_of(driven.begin(), driven.end(), [&](clsAccessory* a) { return a && a->Typ() == ultrasound; })) {
+            text += MakePendingUltrasounds(o);
+            gPendingUltrasounds.Remove(key);
+        }
+    }
+    gPendingLidClose.Remove(position->ID);
+
+    if (gMakeMovement && gLidLeftOpenCheck && !position->ID.isEmpty() && gMakeMovement->Source() == position->ID.front()) {
+        // The lid may have been left open: the wait only applies when it is not open.
+        const int opened = TableEntryOf(gLidOpenedInput, position);
+        const int n = MakeRoutineOnce(QStringLiteral("SBR"), messageText,
+                                      QStringLiteral("Waiting until lid is closed on") + kSp + position->Key(), [&] {
+                                          return Line(QStringLiteral("l") + Nn(opened) + QLatin1Char('-') + Nn(opened)) +
+                                                 Line(QStringLiteral("H00c00")) + text;
+                                      });
+        gLidLeftOpenCheck = false;
+        return Line(QStringLiteral("s") + Nn(n), messageText);
+    }
+    return text;
+}
+
+} // namespace orbel

@@ -1,0 +1,31 @@
+#pragma once
+// The horizontal travel of the robot inside a generated procedure: the X line to the target
+// position, preceded by what must hold before the robot may go there (doors of the loading
+// and unloading areas closed, lids on the way at rest, the neighbour robot out of the shared
+// zone) and followed by what it releases once it has left. The travel keeps the robot's
+// assumed location and the last X coordinate written, so that a travel to where the robot
+// already is writes no X line.
+
+#include <QString>
+
+namespace orbel {
+
+class clsPosition;
+
+// The travel to the position at targetIndex (place in gASSP; 0 writes nothing). unhook: the
+// "Unhook Right" coordinate instead of the centre; force: the X line even when it equals
+// the last one written.
+QString MakeGoToPosition(int targetIndex, bool unhook, bool force);
+// The door lines of an area ("Loading" or "Unloading"): closing and locking before entry
+// (close) or opening after exit.
+QString MakeDoorLines(const QString& area, bool close);
+// The call of the stop-light subroutine towards the previous (next) robot, creating it on
+// first use; conditional calls only when the last test allows it.
+QString MakeStopLightPrevious(bool conditional);
+QString MakeStopLightNext(bool conditional);
+// Waiting lines for a lid commanded to open (close) on a position: its pending entry is
+// settled and the robot waits for the lid's end state.
+QString MakeWaitLidOpened(clsPosition* position);
+QString MakeWaitLidClosed(clsPosition* position);
+
+} // namespace orbel

@@ -1,0 +1,60 @@
+#pragma once
+// The first half of a movement procedure's body: everything the robot does from the start
+// of the procedure until the basket hangs on the hook above the source and the robot is
+// ready to carry it away (conveyors, waits for the source's minimum time, lids, travel,
+// grip down, accessories, rotation and spraying, the lift, the chain hand-over).
+//
+// Also the resource keys the frame, the take and the put of a procedure meet on, and the
+// small line pieces they share.
+
+#include <QString>
+#include <initializer_list>
+#include <vector>
+
+namespace orbel {
+
+class clsPosition;
+class clsRobot;
+struct MovementContext;
+
+// Appends the take's lines to context.body.
+void MakeTakeSteps(MovementContext& context);
+
+// -- resource keys of the movement procedures (0 when the section has no number left) ----
+// Common flag "Flag for Transfer Position" + " " + ID.
+int TransferPositionFlag(const clsPosition* position);
+// Common flag "Flag for Position Occupied" + " " + ID.
+int PositionOccupiedFlag(const clsPosition* position);
+// Common flag "Flag for Basket in Conveyor Loading" + ": " + ID.
+int ConveyorLoadingFlag(const clsPosition* position);
+// Common flag "Flag for Minimum Time in" + " " + ID (described with the chain's name for a
+// chain position).
+int MinimumTimeFlag(const clsPosition* position);
+// Common flag "Flag for Any TRP occupied" + " " + robot id.
+int AnyTrpOccupiedFlag(const clsRobot* robot);
+// Common flag "Flag for Chain Synch" + " " + from's id + " > " + to's id; 0 without both.
+int ChainSynchFlag(const clsRobot* from, const clsRobot* to);
+// Common flag "Flag for Chain not empty" + " " + chain (the IDs of the chain).
+int ChainNotEmptyFlag(const QString& chainText);
+// Cell "Decremental counter for FIFO" + " " + ID.
+int FifoCounterCell(const clsPosition* position);
+
+// -- shared pieces ----------------------------------------------------------------------
+// "*" + message, the lines, "*00".
+QString MessageBlock(int message, const QString& lines);
+// The wait until the chain holding the position (or the oven itself) has finished its step:
+// the "Waiting for Chain" message around the "Step Not Reached" input of the oven or of the
+// chain's last position. Empty when the position is neither an oven nor on a chain.
+QString ChainReadyBlock(const clsPosition* position);
+// The robot's hook rotation time in whole seconds (10 when none is stored).
+int RotationSeconds(const clsRobot* robot);
+// An entry of a per-position table of the make (by line index); 0 outside the table.
+int TableEntry(const std::vector<int>& table, int index);
+// The "Stopped Position" input of the first agitation the output drives (0 when none).
+int AgitationStoppedInput(int output);
+// The grip is one of the names (exact comparison).
+bool GripIsOneOf(const QString& grip, std::initializer_list<const char*> names);
+// A position of type "Chain" or "Oven".
+bool IsChainOrOvenPosition(const clsPosition* position);
+
+} // namespace orbel

@@ -1,0 +1,65 @@
+#include "generator/windows/MakeCommands.h"
+
+#include "editors/Connections.h"
+#include "generator/MakeDriver.h"
+#include "generator/MovementProcedure.h"
+#include "generator/TreatmentInfo.h"
+#include "generator/windows/ProgramMenuCommands.h"
+#include "generator/windows/frmConfirm.h"
+#include "model/InstallationServices.h"
+#include "model/ModelHooks.h"
+#include "shell/windows/frmDesc.h"
+#include "shell/windows/frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <memory>
+
+namespace orbel {
+
+void AttachMakeCommands(frmMain& main) {
+    auto items = std::make_shared<MainWindowProgramMenu>(main);
+    frmMain* window = &main;
+    MakeHost& host = gMakeHost();
+    host.showSource = [window](const QString& text) {
+        if (QLabel* panel = window->Panel(QStringLiteral("Source"))) panel->setText(text);
+    };
+    host.busy = [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    host.makeDefaultConnections = [items] {
+        return IOSConnections(true, false, items->Caption(QStringLiteral("mnuIOSConnections")));
+    };
+    host.confirmCancelled = [items, window] { return !ConfirmAutomaticProgram(*items, window); };
+    host.showsPositionIds = [] { return HookShowPositionIds(); };
+    host.switchOffPositionIds = [] { HookSetShowPositionIds(false); };
+    host.askMinimumResidenceTime = [items] {
+        mnuCycle_Click(*items);
+        items->RefreshValues();
+    };
+    host.menuCaption = [items](const QString& id) { return items->Caption(id); };
+    host.menuChecked = [items](const QString& id) { return items->Checked(id); };
+    host.askSaveChanges = [window] { return window->AskSaveChanges(); };
+    gLineOrderHooks().automaticProgramCaption = [items] { return items->Caption(QStringLiteral("mnuAutomaticProgram")); };
+    QObject::connect(&main, &QObject::destroyed, [] {
+        gMakeHost() = MakeHost{};
+        gLineOrderHooks().automaticProgramCaption = nullptr;
+    });
+
+    // The procedures still reserved when a robot's program is assembled are generated then.
+    AttachMovementProcedures();
+
+    main.SetCommand(QStringLiteral("mnuAutomaticProgram"), [] { mnuAutomaticProgram_Click(); });
+    main.SetCommand(QStringLiteral("mnuMakeSpecial"), [] { mnuMakeSpecial_Click(); });
+    main.SetCommand(QStringLiteral("mnuPX7001"), [] { StartProgrammingTool(QString()); });
+    main.SetCommand(QStringLiteral("mnuTreatmentInfo"), [items, window] {
+        const QString text = MakeTreatmentInfo();
+        EditDescription(window, items->Caption(QStringLiteral("mnuTreatmentInfo")), text, true);
+    });
+}
+
+} // namespace orbel

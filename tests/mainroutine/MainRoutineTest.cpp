@@ -1,0 +1,281 @@
+#include "MainRoutineFixture.h"
+
+#include "generator/MovementChecks.h"
+
+using namespace orbel;
+
+namespace {
+
+class MainRoutineTest : public test::MainRoutineFixture {
+protected:
+    // The procedure call of a movement when its source holds a basket.
+    static QString Take(const QString& movement) {
+        return "H" + CellOf(movement[0]) + "P" + Two(Procedure(movement));
+    }
+};
+
+} // namespace
+
+TEST_F(MainRoutineTest, OneRobotStraightLineVisitsItsPositionsBackwards) {
+    BuildLine(1, 6);
+    AddTreatment(QStringLiteral("012345"), QStringLiteral("01-05"));
+    MakeRobot(1);
+
+    const int main = Sub(QStringLiteral("Main Routine"));
+    const int loading = Sub(QStringLiteral("Basket on Loading?"));
+    const int serviced = Sub(QStringLiteral("Check if serviced positions are empty"));
+    ASSERT_GT(main, 0);
+    ASSERT_GT(loading, 0);
+    ASSERT_GT(serviced, 0);
+    EXPECT_EQ(SubLines(QStringLiteral("Main Routine")),
+              QStringList({"<" + Two(main) + ";Main Routine", Take("45"), Take("34"), Take("23"), Take("12"),
+                           "C" + Two(loading) + ";Basket on Loading?",
+                           "C" + Two(serviced) + ";Check if serviced positions are empty", "R"}));
+    // The loading reads the code into cell 64 and takes from there.
+    const QStringList onLoading = SubLines(QStringLiteral("Basket on Loading?"));
+    ASSERT_GE(onLoading.size(), 5);
+    EXPECT_EQ(onLoading.mid(0, 3), QStringList({"<" + Two(loading) + ";Basket on Loading?", "a00-64;Clear Cell", "l00-00"}));
+    EXPECT_TRUE(onLoading[3].endsWith(";Read Next Program"));
+    EXPECT_EQ(onLoading.mid(4), QStringList({"H64P" + Two(Procedure("01")), "R"}));
+
+    // Every defined code calls the main routine; the others still stop.
+    for (int code = 1; code <= 5; ++code)
+        EXPECT_EQ(Lines(gPRG->Description(code)),
+                  QStringList({"#" + Two(code) + ";" + GetAllMasterBaskets().front()->Text(), "C" + Two(main) + ";Main Routine", "J"}))
+            << code;
+    EXPECT_TRUE(gPRG->Description(6).contains(QStringLiteral("!;Programmed Stop")));
+    EXPECT_EQ(GetAllMasterBaskets().front()->PrioritySUBX, main);
+    EXPECT_EQ(GetAllMasterBaskets().front()->PriorityString, QStringLiteral("012345"));
+
+    // No FIFO: no counters and no call of their decrement.
+    EXPECT_TRUE(gRobotFifos.isEmpty());
+    EXPECT_EQ(Number(gSBR, QStringLiteral("Decrement FIFO counters")), 0);
+    EXPECT_TRUE(gReducedMovementsText.isEmpty());
+}
+
+TEST_F(MainRoutineTest, ServicedPositionsCheckLeavesWhileLoadingOrUnloadingHoldsABasket) {
+    BuildLine(1, 6);
+    AddTreatment(QStringLiteral("012345"), QStringLiteral("01-05"));
+    MakeRobot(1);
+    const QStringList lines = SubLines(QStringLiteral("Check if serviced positions are empty"));
+    const int n = Sub(QStringLiteral("Check if serviced positions are empty"));
+    ASSERT_GE(lines.size(), 7);
+    EXPECT_EQ(lines.mid(0, 3), QStringList({"<" + Two(n) + ";Check if serviced positions are empty",
+                                             "H" + CellOf('5') + "c00;" + Pos('5')->Text() + " Not Empty",
+                                             "H" + CellOf('0') + "c00;" + Pos('0')->Text() + " Not Empty"}));
+    // Robot 1 waits for a basket on its single loading (no input wired: 00).
+    EXPECT_EQ(lines.mid(lines.size() - 4),
+              QStringList({"*" + Two(Message(QStringLiteral("Waiting for basket"))), "I00", "*00", "R"}));
+    // Asked again, only the call comes back.
+    const QString before = gSUB->Description(n);
+    EXPECT_EQ(Lines(MakeServicedPositionsCheck()), QStringList({"C" + Two(n) + ";Check if serviced positions are empty"}));
+    EXPECT_EQ(gSUB->Description(n), before);
+}
+
+TEST_F(MainRoutineTest, PriorityGroupsGiveTheMainRoutinesTheirTitles) {
+    struct Case {
+        const char* second;          // the second treatment's sequence (codes 02)
+        QStringList keys;            // the main routines' keys, in order
+        const char* reduced;         // the reduced-movements text
+    } cases[] = {
+        // Backwards from 2 to 1: another priority string, two main routines.
+        {"021345", {"Main Routine - 012345 Seq 01", "Main Routine - 021345 Seq 02"}, "Reduced number of movements: 10 => 8"},
+        // Forwards with a gap: the same priority string, one routine for all.
+        {"01345", {"Main Routine - All Sequences"}, "Reduced number of movements: 9 => 6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        BuildLine(1, 6);
+        clsMasterBasket* first = AddTreatment(QStringLiteral("012345"), QStringLiteral("01-01"));
+        clsMasterBasket* second = AddTreatment(QString::fromLatin1(c.second), QStringLiteral("02-02"));
+        MakeRobot(1);
+        QList<int> numbers;
+        for (const QString& key : c.keys) {
+            numbers << Sub(key);
+            ASSERT_GT(numbers.back(), 0) << key.toStdString();
+            EXPECT_EQ(SubLines(key).front(), "<" + Two(numbers.back()) + ";" + key);
+            EXPECT_EQ(SubLines(key).back(), QStringLiteral("R"));
+        }
+        EXPECT_EQ(first->PrioritySUBX, numbers.front());
+        EXPECT_EQ(second->PrioritySUBX, numbers.back());
+        EXPECT_EQ(Lines(gPRG->Description(1)).at(1), "C" + Two(numbers.front()) + ";" + c.keys.front());
+        EXPECT_EQ(Lines(gPRG->Description(2)).at(1), "C" + Two(numbers.back()) + ";" + c.keys.back());
+        EXPECT_EQ(gReducedMovementsText, QString::fromLatin1(c.reduced));
+        TearDown();
+    }
+}
+
+TEST_F(MainRoutineTest, AFifoOfThreeGetsCountersAndAFindFirstFreeSubroutine) {
+    BuildLine(1, 7);
+    AddTreatment(QStringLiteral("01(234)56"), QStringLiteral("01-01"));
+    MakeRobot(1);
+    EXPECT_EQ(gRobotFifos, QStringList({QStringLiteral("234")}));
+
+    // The counters, one per FIFO position, decremented unless disabled.
+    const int decrement = Number(gSBR, QStringLiteral("Decrement FIFO counters"));
+    ASSERT_GT(decrement, 0);
+    const int disable = Number(gFFF, QStringLiteral("Disable Decrement of FIFO counters"));
+    QStringList expected{"?" + Two(decrement) + ";Decrement FIFO counters",
+                         "V" + Two(disable) + ";Disable Decrement of FIFO counters", "H00c00"};
+    for (QChar id : QStringLiteral("234")) {
+        const int counter = Number(gHCR, "Decremental counter for FIFO " + QString(id));
+        ASSERT_GT(counter, 0);
+        expected << "-" + Two(counter) + ";Decrement FIFO counter " + QString(gPositionIdDictionaries.Shown(id)) + " " +
+                        Pos(id)->Text();
+    }
+    expected << "R";
+    EXPECT_EQ(SbrLines(QStringLiteral("Decrement FIFO counters")), expected);
+
+    const QStringList main = SubLines(QStringLiteral("Main Routine"));
+    ASSERT_GE(main.size(), 3);
+    EXPECT_EQ(main[1], "s" + Two(decrement) + ";Decrement FIFO counters");
+
+    // The take from 1 puts on the first free place of the FIFO.
+    const QString call = main.filter(QStringLiteral("Find First free position in FIFO 234 from")).value(0);
+    ASSERT_FALSE(call.isEmpty());
+    EXPECT_TRUE(call.startsWith("H" + CellOf('1') + "c"));
+    const int fifo = call.mid(4, 2).toInt();
+    const QString head = Lines(gSUB->Description(fifo)).value(0);
+    EXPECT_EQ(head, "<" + Two(fifo) + call.mid(6));
+    const QString from = Pos('1')->Text() + " > ";
+    EXPECT_EQ(Lines(gSUB->Description(fifo)).mid(1),
+              QStringList({"K" + CellOf('2') + "P" + Two(Procedure("12")) + ";" + from + Pos('2')->Text(),
+                           "K" + CellOf('1') + "c00",
+                           "K" + CellOf('3') + "P" + Two(Procedure("13")) + ";" + from + Pos('3')->Text(),
+                           "K" + CellOf('1') + "c00",
+                           "K" + CellOf('4') + "P" + Two(Procedure("14")) + ";" + from + Pos('4')->Text(), "R"}));
+}
+
+TEST_F(MainRoutineTest, MultipleLoadingIsCheckedThroughOneSubroutine) {
+    BuildLine(1, 6);
+    AddTreatment(QStringLiteral("(01)2345"), QStringLiteral("01-01"));
+    MakeRobotUpToMainRoutine(1);
+    gMultiLoadingInput = 9;
+    MakeMainRoutine();
+
+    const QString key = QStringLiteral("Check multiple loadings 01");
+    const int n = Sub(key);
+    ASSERT_GT(n, 0);
+    const QStringList check = SubLines(key);
+    const QString read = Lines(MakeBasketCodeReading(Pos('0'))).value(0);
+    EXPECT_EQ(check, QStringList({"<" + Two(n) + ";Check multiple loadings", "a00-63;Clear Cell",
+                                  "a00-64;Clear Cell", "l00-00", read, "H64P" + Two(Procedure("02")),
+                                  "H63c00;Cell for Take from Multiple Loading",
+                                  "a00-64;Clear Cell", "l00-00", read, "H64P" + Two(Procedure("12")), "R"}));
+    EXPECT_EQ(gHCR->Description(63), QStringLiteral("Cell for Take from Multiple Loading"));
+    // The main routine reads the input of any loading and calls the check; no single loading SUB.
+    const QStringList main = SubLines(QStringLiteral("Main Routine"));
+    EXPECT_TRUE(main.contains(QStringLiteral("l09-09")));
+    EXPECT_TRUE(main.contains("H00c" + Two(n) + ";Check multiple loadings"));
+    EXPECT_EQ(Sub(QStringLiteral("Basket on Loading?")), 0);
+}
+
+TEST_F(MainRoutineTest, TwoLoadingsWithoutTheMultipleLoadingInputShareOneBasketOnLoadingSubroutine) {
+    // Without the input of any multiple loading the SUB is written for each loading in turn:
+    // it holds the loading handled last (the first in priority order) and the main routine
+    // calls it once.
+    BuildLine(1, 6);
+    AddTreatment(QStringLiteral("(01)2345"), QStringLiteral("01-01"));
+    MakeRobot(1);
+    const int n = Sub(QStringLiteral("Basket on Loading?"));
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(Sub(QStringLiteral("Check multiple loadings 01")), 0);
+    const QStringList main = SubLines(QStringLiteral("Main Routine"));
+    EXPECT_EQ(main.filter(QStringLiteral(";Basket on Loading?")), QStringList({"C" + Two(n) + ";Basket on Loading?"}));
+    const QStringList onLoading = SubLines(QStringLiteral("Basket on Loading?"));
+    EXPECT_EQ(onLoading.mid(onLoading.size() - 2), QStringList({"H64P" + Two(Procedure("02")), "R"}));
+    EXPECT_FALSE(onLoading.contains("H64P" + Two(Procedure("12"))));
+}
+
+TEST_F(MainRoutineTest, AnOvenIsWaitedForAndStartedOnceForEveryMainRoutine) {
+    struct Case {
+        bool notEmptyInput;
+    } cases[] = {{false}, {true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notEmptyInput);
+        BuildLine(1, 6);
+        SetTypes(QStringLiteral("3"), QStringLiteral("Oven"));
+        AddTreatment(QStringLiteral("012345"), QStringLiteral("01-01"));
+        AddTreatment(QStringLiteral("021345"), QStringLiteral("02-02")); // a second priority group
+        if (c.notEmptyInput) Wire(12, Pos('3'), QStringLiteral("Oven is not Empty"));
+        MakeRobot(1);
+
+        const QString key = QStringLiteral("Wait and start oven3");
+        const int oven = Number(gSBR, key);
+        ASSERT_GT(oven, 0);
+        const QString comment = QStringLiteral(";Wait and start oven 3");
+        const QStringList call = c.notEmptyInput ? QStringList({"l12-12", "H00S" + Two(oven) + comment})
+                                                 : QStringList({"s" + Two(oven) + comment});
+        for (const char* routine : {"Main Routine - 012345 Seq 01", "Main Routine - 021345 Seq 02"}) {
+            const QStringList main = SubLines(QString::fromLatin1(routine));
+            // The oven's conveyor end (no input: "??") is read into its cell before its take.
+            const qsizetype at = main.indexOf(QStringLiteral("l?\?-?\?;Detected Basket Conveyor End"));
+            ASSERT_GE(at, 0) << routine;
+            EXPECT_EQ(main.mid(at + 1, 2), QStringList({"M00-" + CellOf('3'), Take("34")}));
+            EXPECT_EQ(main.mid(main.size() - 1 - call.size()), call + QStringList{"R"}) << routine;
+        }
+        const QStringList sbr = SbrLines(key);
+        const int step = Number(gSBR, "Flag for Chain Motor " + Pos('3')->Text());
+        ASSERT_GT(step, 0);
+        EXPECT_EQ(sbr, QStringList({"?" + Two(oven) + comment,
+                                    "*" + Two(Message(QStringLiteral("Waiting for minimum time in3"))), "W" + CellOf('3'),
+                                    "*00", "c" + CellOf('3') + MinimumTimeText(Pos('3'), nullptr, true, 0),
+                                    "s" + Two(step) + ";Chain Motor " + Pos('3')->Text(), "R"}));
+        TearDown();
+    }
+}
+
+TEST_F(MainRoutineTest, InputAlarmCallNeedsAnInputOfTheAction) {
+    BuildLine(1, 6);
+    AddTreatment(QStringLiteral("012345"), QStringLiteral("01-01"));
+    MakeRobot(1);
+    const QString phrase = QStringLiteral("Basket hinders the chain motor to start!");
+    EXPECT_TRUE(MakeInputAlarmCall('3', phrase, QStringLiteral("Detected Basket Conveyor End")).isEmpty());
+
+    Wire(11, Pos('3'), QStringLiteral("Detected Basket Conveyor End"));
+    const QString comment = phrase + " " + Pos('3')->Text();
+    const QStringList call = Lines(MakeInputAlarmCall('3', phrase, QStringLiteral("Detected Basket Conveyor End")));
+    const int n = Number(gSBR, phrase + "3");
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(call, QStringList({"l11-11", "H00S" + Two(n) + ";" + comment}));
+    const QStringList sbr = SbrLines(phrase + "3");
+    ASSERT_GE(sbr.size(), 3);
+    EXPECT_EQ(sbr.front(), "?" + Two(n) + ";" + comment);
+    EXPECT_EQ(sbr[1], "*" + Two(Message("[a3]" + phrase)));
+    EXPECT_EQ(gMMM->Description(Message("[a3]" + phrase)), "[a3]" + phrase);
+    EXPECT_TRUE(sbr.contains("H00S" + Two(n) + ";Call Myself"));
+    EXPECT_TRUE(sbr.contains(QStringLiteral("l11-11")));
+    EXPECT_EQ(sbr.back(), QStringLiteral("R"));
+    // A second request only calls it.
+    EXPECT_EQ(Lines(MakeInputAlarmCall('3', phrase, QStringLiteral("Detected Basket Conveyor End"))), call);
+}
+
+TEST_F(MainRoutineTest, AMiddleRobotOnlyWaitsForTheBasketOfItsLeftNeighbour) {
+    BuildLine(3, 9);
+    AddTreatment(QStringLiteral("0123-345-5678"), QStringLiteral("01-01"));
+    MakeRobot(1);
+    MakeRobot(2);
+    const QStringList lines = SubLines(QStringLiteral("Check if serviced positions are empty"));
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_TRUE(lines.filter(QStringLiteral("Not Empty")).isEmpty());
+    const int flag = Number(gFFF, QStringLiteral("Flag for Transfer Position 3"));
+    ASSERT_GT(flag, 0);
+    EXPECT_EQ(lines.mid(lines.size() - 4),
+              QStringList({"*" + Two(Message(QStringLiteral("Waiting for basket"))), "U" + Two(flag), "*00", "R"}));
+}
+
+TEST_F(MainRoutineTest, AChainNoProcedureStartedIsStartedOnceByTheMainRoutine) {
+    BuildLine(1, 8);
+    SetTypes(QStringLiteral("345"), QStringLiteral("Chain"));
+    AddTreatment(QStringLiteral("01234567"), QStringLiteral("01-01"));
+    MakeRobot(1);
+    const QStringList main = SubLines(QStringLiteral("Main Routine"));
+    const QString start = Lines(MakeChainStartSub(QStringLiteral("345"))).front();
+    const QString moved = "b" + Two(Flag(QStringLiteral("Flag for chain moved 345")));
+    EXPECT_EQ(main.count(start), 1);
+    const qsizetype at = main.indexOf(start);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(main.value(at + 1), moved);
+    // Started where the main routine meets the chain first, after the take from its end.
+    EXPECT_LT(main.indexOf(Take("56")), at);
+}

@@ -1,0 +1,151 @@
+#pragma once
+// The program started as main starts it, with lines built by the new-installation wizard,
+// a project path in a private folder, and the desktop opener recorded. Questions of the
+// make are answered from the script; the confirmation window is accepted when it shows.
+
+#include "support/RunningProgram.h"
+
+#include "generator/GeneratorOptions.h"
+#include "generator/MakeDriver.h"
+#include "generator/ProgrammingToolLink.h"
+#include "generator/windows/frmConfirm.h"
+#include "editors/Connections.h"
+#include "model/InstallationServices.h"
+#include "model/ProjectTextFile.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
+#include "model/ModelTree.h"
+#include "model/NewInstallation.h"
+#include "model/PositionIds.h"
+#include "model/clsMasterBasket.h"
+#include "model/clsPosition.h"
+#include "model/clsRobot.h"
+#include "platform/DesktopOpen.h"
+#include "platform/TextFile.h"
+#include "shell/ShellGlobals.h"
+#include "shell/windows/frmMain.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace orbel::test {
+
+class RecordingOpener : public DesktopLauncher {
+public:
+    bool OpenUrl(const QUrl& url) override {
+        opened << url.toLocalFile();
+        return true;
+    }
+    bool StartProgram(const QString& program, const QStringList&, const QString&) override {
+        opened << program;
+        return true;
+    }
+    QStringList opened;
+};
+
+class MakeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(program.Started()) << answers.Texts().join('|').toStdString();
+        program.EnterSupervisorMode();
+        SetDesktopLauncher(&opener);
+        // The tool is absent: its one report is made before the scripted answers start.
+        ResetProgrammingToolLink();
+        LinkProgrammingTool();
+        answers.shown.clear();
+        // Modal windows of the make (the confirmation of the settings) are accepted.
+        acceptor.setInterval(20);
+        QObject::connect(&acceptor, &QTimer::timeout, [] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            if (auto* confirm = dynamic_cast<frmConfirm*>(d))
+                confirm->cmdOK->click();
+            else
+                d->accept();
+        });
+        acceptor.start();
+    }
+    void TearDown() override {
+        acceptor.stop();
+        SetDesktopLauncher(nullptr);
+        gCreateBasketAuthorization = false;
+        gIncludeBasketAuthorization = 0;
+        gParticularPositions.clear();
+    }
+
+    // Robots and positions as the wizard's answers (the first position loads, the last
+    // unloads); the project path is Plant.qvg in the test's folder.
+    void BuildLine(int robots, int positions, const QString& version = QStringLiteral("Ver 12.01.qvs")) {
+        answers.AnswerInput(QString::number(robots));
+        answers.AnswerInput(QString::number(positions));
+        ASSERT_TRUE(NewInstallation());
+        SelectProgrammerVersion(version);
+        DefineRobots();
+        gProjectFile = folder.filePath(QStringLiteral("Plant.qvg"));
+        answers.shown.clear();
+    }
+    // The default connections made and the project taken as saved: the make asks neither.
+    static void WireAndSave() {
+        IOSConnections(false, false, QString());
+        gSavedProjectText = GetInstallationString(false);
+    }
+    // Every robot of the first model with its first grip, as the user chooses them.
+    static void DefineRobots() {
+        gLoadingInstallation = kTrue;
+        for (clsRobot* r : gRobots.Objects()) {
+            if (r->Typ().isEmpty()) r->SetTyp(r->Types().value(0));
+            if (r->Grip().isEmpty()) r->SetGrip(r->Grips().value(0));
+        }
+        gLoadingInstallation = kFalse;
+    }
+    static clsMasterBasket* AddTreatment(const QString& sequence, const QString& codes) {
+        clsMasterBasket* mb = AddMasterBasket(true);
+        if (!mb) return nullptr;
+        gLoadingInstallation = kTrue;
+        mb->SetCodes(codes);
+        gLoadingInstallation = kFalse;
+        mb->SetSequence(sequence);
+        mb->CalculatePseudos();
+        RenumberAllSequencs();
+        return mb;
+    }
+    // A sequence of stored IDs from line indexes typed as digits ("0123" the first four
+    // positions; "(" ")" "-" "[" "]" "*" stay).
+    static QString Seq(const QString& indexes) {
+        QString out;
+        for (QChar c : indexes)
+            out += c.isDigit() ? gASSP.at(c.digitValue()) : c;
+        return out;
+    }
+    static clsPosition* Pos(int lineIndex) { return gLinePositions.At(lineIndex - 1); }
+    QString ProgramPath() const { return folder.filePath(QStringLiteral("Plant.qve")); }
+    // Program > Automatic Program with the save dialog answered by ProgramPath().
+    void MakeFromMenu() {
+        answers.AnswerFile(ProgramPath());
+        program.Main().Click(QStringLiteral("mnuAutomaticProgram"));
+        QApplication::processEvents();
+    }
+    // The written file as the bytes decode (Windows-1252).
+    QString Written() const {
+        QString text;
+        return TryReadTextFile(ProgramPath(), &text) ? text : QString();
+    }
+
+    ScriptedPrompter answers;
+    RunningProgram program{answers};
+    RecordingOpener opener;
+    QTemporaryDir folder;
+    QTimer acceptor;
+};
+
+} // namespace orbel::test
