@@ -3,6 +3,7 @@
 // answered by the scripted prompter; the time of each phase is reported as counters
 // (milliseconds per make, summed over the robots).
 
+#include "BenchMain.h"
 #include "LargeLine.h"
 
 #include "generator/MakeDriver.h"
@@ -90,9 +91,5 @@ BENCHMARK(BM_MakeAutomaticProgram)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orbel::bench::RunCoreBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Saving and loading a large project text file: the large line of LargeLine.h (its 4 master
 // baskets cover all 64 basket codes, so every position writes 64 code groups).
 
+#include "BenchMain.h"
 #include "LargeLine.h"
 
 #include "generator/CoordinateTable.h"
@@ -90,9 +91,5 @@ BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orbel::bench::RunCoreBenchmarks(argc, argv);
 }
