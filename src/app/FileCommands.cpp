@@ -1,4 +1,4 @@
-#include "shell/FileCommands.h"
+#include "app/FileCommands.h"
 
 #include "model/ClearInstallation.h"
 #include "model/DefaultLooks.h"

@@ -1,4 +1,4 @@
-#include "shell/MenuStates.h"
+#include "app/MenuStates.h"
 
 #include "generator/ProgrammerVersions.h"
 #include "model/ModelGlobals.h"

@@ -1,4 +1,4 @@
-#include "shell/ModeFiles.h"
+#include "app/ModeFiles.h"
 
 #include "model/XmlDocumentServices.h"
 #include "platform/NumberText.h"

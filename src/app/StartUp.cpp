@@ -1,4 +1,4 @@
-#include "shell/StartUp.h"
+#include "app/StartUp.h"
 
 #include "generator/ProgrammerVersions.h"
 #include "model/XmlDocumentServices.h"
@@ -10,7 +10,7 @@
 #include "records/MasterDatabase.h"
 #include "records/Operators.h"
 #include "shell/Folders.h"
-#include "shell/ModeFiles.h"
+#include "app/ModeFiles.h"
 #include "shell/NameTables.h"
 #include "shell/ProjectOpener.h"
 #include "shell/ProjectSettings.h"

@@ -1,7 +1,7 @@
 #include "platform/PromptScript.h"
 #include "platform/windows/QtPrompter.h"
-#include "shell/StartUp.h"
-#include "shell/windows/ProgramStart.h"
+#include "app/StartUp.h"
+#include "app/windows/ProgramStart.h"
 
 #include <QApplication>
 #include <cstdio>

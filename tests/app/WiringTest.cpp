@@ -14,8 +14,8 @@
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 #include "shell/TranslatorPX.h"
-#include "shell/windows/ProgramWiring.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/ProgramWiring.h"
+#include "app/windows/frmMain.h"
 #include "shell/windows/frmReport.h"
 #include "platform/TextFile.h"
 

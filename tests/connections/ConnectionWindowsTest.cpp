@@ -8,8 +8,8 @@
 #include "editors/windows/frmIOaction.h"
 #include "editors/windows/frmOutputResponse.h"
 #include "model/ModelQueries.h"
-#include "shell/windows/ProgramWiring.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/ProgramWiring.h"
+#include "app/windows/frmMain.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -7,8 +7,8 @@
 #include "generator/windows/frmCoordinates.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
-#include "shell/windows/ProgramWiring.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/ProgramWiring.h"
+#include "app/windows/frmMain.h"
 
 #include <QAction>
 #include <QTreeWidget>

@@ -8,8 +8,8 @@
 #include "generator/ProgrammerVersions.h"
 #include "generator/windows/frmCoordinates.h"
 #include "model/ProjectTextFile.h"
-#include "shell/windows/ProgramWiring.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/ProgramWiring.h"
+#include "app/windows/frmMain.h"
 
 #include <QApplication>
 #include <QTimer>

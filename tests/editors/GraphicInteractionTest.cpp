@@ -22,12 +22,12 @@
 #include "model/clsAccessory.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
-#include "shell/FileCommands.h"
+#include "app/FileCommands.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
-#include "shell/StartUp.h"
-#include "shell/windows/ProgramStart.h"
-#include "shell/windows/frmMain.h"
+#include "app/StartUp.h"
+#include "app/windows/ProgramStart.h"
+#include "app/windows/frmMain.h"
 
 #include <QAction>
 #include <QApplication>

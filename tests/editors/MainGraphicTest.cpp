@@ -7,9 +7,9 @@
 #include "editors/windows/frmTree.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
-#include "shell/FileCommands.h"
+#include "app/FileCommands.h"
 #include "shell/Folders.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/frmMain.h"
 
 #include <QAction>
 #include <QDir>

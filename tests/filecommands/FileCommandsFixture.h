@@ -11,7 +11,7 @@
 #include "platform/TextFile.h"
 #include "records/MasterDatabase.h"
 #include "records/ProjectDatabase.h"
-#include "shell/FileCommands.h"
+#include "app/FileCommands.h"
 #include "shell/ShellGlobals.h"
 #include "support/TestProduct.h"
 

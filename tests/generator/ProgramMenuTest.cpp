@@ -13,8 +13,8 @@
 #include "model/clsMasterBasket.h"
 #include "model/clsPosition.h"
 #include "platform/TextFile.h"
-#include "shell/windows/ProgramWiring.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/ProgramWiring.h"
+#include "app/windows/frmMain.h"
 
 #include <QAction>
 #include <QApplication>

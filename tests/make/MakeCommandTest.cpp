@@ -7,7 +7,7 @@
 #include "generator/ProgramText.h"
 #include "model/ProjectTextFile.h"
 #include "model/clsInstallation.h"
-#include "shell/FileCommands.h"
+#include "app/FileCommands.h"
 
 #include <QFile>
 #include <QFileInfo>

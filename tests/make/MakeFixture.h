@@ -23,7 +23,7 @@
 #include "platform/DesktopOpen.h"
 #include "platform/TextFile.h"
 #include "shell/ShellGlobals.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/frmMain.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -7,7 +7,7 @@
 #include "generator/TreatmentInfo.h"
 #include "generator/clsPrgItem.h"
 #include "model/clsProgrammer.h"
-#include "shell/FileCommands.h"
+#include "app/FileCommands.h"
 #include "shell/windows/frmDesc.h"
 
 #include <QFontDatabase>

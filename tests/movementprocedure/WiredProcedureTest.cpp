@@ -18,7 +18,7 @@
 #include "model/clsProgrammer.h"
 #include "model/clsRobot.h"
 #include "shell/ShellGlobals.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/frmMain.h"
 
 #include <gtest/gtest.h>
 

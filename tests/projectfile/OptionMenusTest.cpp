@@ -7,8 +7,8 @@
 #include "model/DefaultWiring.h"
 #include "model/InstallationServices.h"
 #include "model/ProjectTextFile.h"
-#include "shell/windows/ProgramWiring.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/ProgramWiring.h"
+#include "app/windows/frmMain.h"
 
 #include <QAction>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
-#include "shell/windows/frmSettings.h"
+#include "app/windows/frmSettings.h"
 
 #include <QTreeWidget>
 #include <gtest/gtest.h>

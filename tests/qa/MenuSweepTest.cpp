@@ -14,11 +14,11 @@
 #include "model/ModelGlobals.h"
 #include "model/ModelTree.h"
 #include "model/ProjectTextFile.h"
-#include "shell/FileCommands.h"
+#include "app/FileCommands.h"
 #include "shell/ShellGlobals.h"
-#include "shell/StartUp.h"
-#include "shell/windows/ProgramStart.h"
-#include "shell/windows/frmMain.h"
+#include "app/StartUp.h"
+#include "app/windows/ProgramStart.h"
+#include "app/windows/frmMain.h"
 
 #include <QAction>
 #include <QApplication>

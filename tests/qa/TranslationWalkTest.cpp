@@ -10,8 +10,8 @@
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 #include "shell/TranslatorPX.h"
-#include "shell/windows/frmMain.h"
-#include "shell/windows/frmSettings.h"
+#include "app/windows/frmMain.h"
+#include "app/windows/frmSettings.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -17,11 +17,11 @@
 #include "model/NewInstallation.h"
 #include "model/clsMasterBasket.h"
 #include "model/clsPosition.h"
-#include "shell/FileCommands.h"
+#include "app/FileCommands.h"
 #include "shell/MessageHelpers.h"
 #include "shell/ShellGlobals.h"
-#include "shell/windows/ProgramWiring.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/ProgramWiring.h"
+#include "app/windows/frmMain.h"
 
 #include <QApplication>
 #include <QTimer>

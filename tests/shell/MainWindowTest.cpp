@@ -6,8 +6,8 @@
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 #include "shell/TranslatorPX.h"
-#include "shell/windows/ProgramWiring.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/ProgramWiring.h"
+#include "app/windows/frmMain.h"
 #include "shell/windows/frmStart.h"
 #include "support/TestProduct.h"
 

@@ -1,4 +1,4 @@
-#include "shell/MenuStates.h"
+#include "app/MenuStates.h"
 #include "shell/MainMenuTree.h"
 #include "support/TestProduct.h"
 

@@ -1,7 +1,7 @@
 #include "model/XmlDocumentServices.h"
 #include "platform/SettingsStore.h"
 #include "shell/Folders.h"
-#include "shell/ModeFiles.h"
+#include "app/ModeFiles.h"
 #include "shell/ShellGlobals.h"
 #include "shell/VersionText.h"
 #include "support/TestProduct.h"

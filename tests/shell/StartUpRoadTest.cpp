@@ -6,7 +6,7 @@
 #include "shell/ProjectOpener.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
-#include "shell/StartUp.h"
+#include "app/StartUp.h"
 #include "shell/Translate.h"
 #include "support/TestProduct.h"
 

@@ -4,9 +4,9 @@
 #include "editors/windows/frmTree.h"
 #include "model/ClearInstallation.h"
 #include "model/ModelTree.h"
-#include "shell/FileCommands.h"
+#include "app/FileCommands.h"
 #include "shell/ShellGlobals.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/frmMain.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -4,7 +4,7 @@
 
 #include "support/TestProduct.h"
 
-#include "shell/windows/ProgramStart.h"
+#include "app/windows/ProgramStart.h"
 
 #include <QPointer>
 #include <memory>

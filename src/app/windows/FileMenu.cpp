@@ -1,9 +1,9 @@
-#include "shell/windows/FileMenu.h"
+#include "app/windows/FileMenu.h"
 
 #include "model/Revisions.h"
 #include "platform/ErrorGuard.h"
-#include "shell/FileCommands.h"
-#include "shell/windows/frmMain.h"
+#include "app/FileCommands.h"
+#include "app/windows/frmMain.h"
 
 #include <QAction>
 #include <QApplication>

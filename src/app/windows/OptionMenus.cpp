@@ -1,4 +1,4 @@
-#include "shell/windows/OptionMenus.h"
+#include "app/windows/OptionMenus.h"
 
 #include "editors/DisplayOptions.h"
 #include "generator/GeneratorOptions.h"
@@ -8,7 +8,7 @@
 #include "model/ModelGlobals.h"
 #include "model/ProjectTextFile.h"
 #include "platform/Prompter.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/frmMain.h"
 
 #include <QAction>
 

@@ -1,11 +1,11 @@
-#include "shell/windows/ProgramStart.h"
+#include "app/windows/ProgramStart.h"
 
 #include "editors/windows/frmTree.h"
 #include "shell/HelpService.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShortcutTable.h"
-#include "shell/windows/ProgramWiring.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/ProgramWiring.h"
+#include "app/windows/frmMain.h"
 #include "shell/windows/frmStart.h"
 
 #include <QAction>

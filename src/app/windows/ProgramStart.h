@@ -2,7 +2,7 @@
 // The program's start as the windows see it: the start window, the main window and the
 // commands the start runs on it.
 
-#include "shell/StartUp.h"
+#include "app/StartUp.h"
 
 #include <QPointer>
 #include <memory>

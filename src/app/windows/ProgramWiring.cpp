@@ -1,4 +1,4 @@
-#include "shell/windows/ProgramWiring.h"
+#include "app/windows/ProgramWiring.h"
 
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/frmPositionProperties.h"
@@ -9,9 +9,9 @@
 #include "generator/windows/SequenceWindows.h"
 #include "generator/windows/CoordinatesWiring.h"
 #include "generator/windows/MakeCommands.h"
-#include "shell/windows/FileMenu.h"
-#include "shell/windows/ShellWiring.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/FileMenu.h"
+#include "app/windows/ShellWiring.h"
+#include "app/windows/frmMain.h"
 
 namespace orbel {
 

@@ -1,11 +1,11 @@
-#include "shell/windows/frmMain.h"
+#include "app/windows/frmMain.h"
 
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/HelpToolsMenu.h"
 #include "editors/GraphicShapes.h"
-#include "shell/windows/OptionMenus.h"
+#include "app/windows/OptionMenus.h"
 #include "shell/windows/frmHelp.h"
-#include "shell/windows/frmSettings.h"
+#include "app/windows/frmSettings.h"
 
 #include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"

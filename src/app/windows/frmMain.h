@@ -4,7 +4,7 @@
 // other subsystems are attached with SetCommand.
 
 #include "shell/ExitRoad.h"
-#include "shell/MenuStates.h"
+#include "app/MenuStates.h"
 
 #include <QIcon>
 #include <QMainWindow>

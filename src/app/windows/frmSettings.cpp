@@ -1,4 +1,4 @@
-#include "shell/windows/frmSettings.h"
+#include "app/windows/frmSettings.h"
 
 #include "model/ModelGlobals.h"
 #include "model/clsModule.h"

@@ -8,10 +8,10 @@
 #include "model/ModelTree.h"
 #include "model/ProjectTextFile.h"
 #include "platform/ErrorGuard.h"
-#include "shell/FileCommands.h"
+#include "app/FileCommands.h"
 #include "shell/ShellGlobals.h"
 #include "shell/windows/FormHelpers.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/frmMain.h"
 
 #include <QLabel>
 #include <QPointer>

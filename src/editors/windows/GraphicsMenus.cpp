@@ -26,13 +26,13 @@
 #include "platform/SettingsStore.h"
 #include "shell/Folders.h"
 #include "shell/MainMenuTree.h"
-#include "shell/MenuStates.h"
+#include "app/MenuStates.h"
 #include "shell/NumericInput.h"
 #include "shell/ProjectSettings.h"
 #include "shell/Translate.h"
 #include "shell/UserSettings.h"
 #include "shell/windows/FormHelpers.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/frmMain.h"
 
 #include <QAction>
 #include <QCursor>

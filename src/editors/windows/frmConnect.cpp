@@ -23,7 +23,7 @@
 #include "shell/Translate.h"
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/HelpToolsMenu.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/frmMain.h"
 
 #include <QAction>
 #include <QApplication>

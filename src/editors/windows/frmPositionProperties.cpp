@@ -18,7 +18,7 @@
 #include "shell/windows/Capture.h"
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/frmDesc.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/frmMain.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -22,7 +22,7 @@
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/HelpToolsMenu.h"
 #include "shell/windows/frmDesc.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/frmMain.h"
 #include "shell/windows/frmReport.h"
 #include "shell/windows/frmShortcuts.h"
 

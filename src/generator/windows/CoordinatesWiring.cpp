@@ -7,7 +7,7 @@
 #include "generator/CoordinateCreation.h"
 #include "generator/windows/frmCoordinates.h"
 #include "model/InstallationServices.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/frmMain.h"
 
 #include <QPointer>
 

@@ -9,7 +9,7 @@
 #include "model/InstallationServices.h"
 #include "model/ModelHooks.h"
 #include "shell/windows/frmDesc.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/frmMain.h"
 
 #include <QAction>
 #include <QApplication>

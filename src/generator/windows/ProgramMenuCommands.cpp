@@ -8,7 +8,7 @@
 #include "shell/DateTimeText.h"
 #include "shell/HookStatus.h"
 #include "shell/MainMenuTree.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/frmMain.h"
 #include "shell/windows/frmReport.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 #include "generator/windows/frmSequence.h"
 #include "model/clsMasterBasket.h"
 #include "shell/HookStatus.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/frmMain.h"
 
 namespace orbel {
 

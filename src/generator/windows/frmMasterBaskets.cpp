@@ -15,7 +15,7 @@
 #include "shell/windows/Capture.h"
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/TranslateForm.h"
-#include "shell/windows/frmMain.h"
+#include "app/windows/frmMain.h"
 #include "shell/windows/frmShortcuts.h"
 
 #include <QAction>
