@@ -16,4 +16,13 @@ QStringList HookList::Names() const {
     return out;
 }
 
+QStringList HookList::MissingListeners() const {
+    QStringList out;
+    for (const HookState& h : items_)
+        if (h.event)
+            for (const QString& who : h.expected)
+                if (!h.listeners.contains(who)) out << h.name + QStringLiteral(": ") + who;
+    return out;
+}
+
 } // namespace orbel

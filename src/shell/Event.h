@@ -1,0 +1,88 @@
+#pragma once
+// A seam that several subsystems listen to: the main window unloading, a project loaded,
+// an object clicked on the main graphic, the frame's inputs. Each subsystem connects its
+// own listener (the composition root does it at start) and nobody can switch another's off
+// by assigning over it, as happens with a plain function hook.
+//
+// Listeners run in the order they were connected. A listener may connect or disconnect
+// listeners (itself included) while the event runs: the run goes over the listeners that
+// were connected when it began and skips any disconnected on the way.
+
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace orbel {
+
+using EventConnection = std::uint64_t;
+
+template <class... Args>
+class Event {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    Event() = default;
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    // owner names the subsystem that listens ("records", "emulator"...), for the list of
+    // hooks and events the composition root keeps.
+    EventConnection Connect(Handler handler, const QString& owner = QString()) {
+        if (!handler) return 0;
+        auto entry = std::make_shared<Entry>();
+        entry->id = nextId_;
+        ++nextId_;
+        entry->owner = owner;
+        entry->handler = std::move(handler);
+        entries_.push_back(entry);
+        return entry->id;
+    }
+
+    void Disconnect(EventConnection id) {
+        auto it = std::find_if(entries_.begin(), entries_.end(),
+                               [id](const std::shared_ptr<Entry>& e) { return e->id == id; });
+        if (it == entries_.end()) return;
+        (*it)->connected = false;
+        entries_.erase(it);
+    }
+
+    void DisconnectAll() {
+        for (auto& e : entries_)
+            e->connected = false;
+        entries_.clear();
+    }
+
+    // Runs every listener with the arguments; an exception of a listener goes to the
+    // caller (whose entry point guards it), as a plain hook's does.
+    void operator()(Args... args) const {
+        const std::vector<std::shared_ptr<Entry>> snapshot = entries_;
+        for (const auto& e : snapshot)
+            if (e->connected) e->handler(args...);
+    }
+
+    bool HasListeners() const { return !entries_.empty(); }
+    int ListenerCount() const { return static_cast<int>(entries_.size()); }
+    // The owners of the listeners, in connection order (one entry a listener).
+    QStringList Owners() const {
+        QStringList out;
+        for (const auto& e : entries_)
+            out << e->owner;
+        return out;
+    }
+
+private:
+    struct Entry {
+        EventConnection id = 0;
+        QString owner;
+        Handler handler;
+        bool connected = true;
+    };
+    std::vector<std::shared_ptr<Entry>> entries_;
+    EventConnection nextId_ = 1;
+};
+
+} // namespace orbel
