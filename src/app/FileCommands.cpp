@@ -303,7 +303,7 @@ void FileCommands::OpenFile(QString& path) {
     // user has entered Supervisor Mode.
     gLatestRevisionOpen = ToVBool(!newest.isEmpty() && !olderRevision);
     MsgBoxOnce(QString(), QString(), MsgButtons::OK, MsgIcon::None, true);
-    Call(hooks.afterLoad);
+    afterLoad();
 
     if ((ext == QLatin1String("qvg") || ext == QLatin1String("qvgx")) &&
         BaseName(gProjectFile).compare(QLatin1String("Backup Temp"), Qt::CaseInsensitive) != 0) {

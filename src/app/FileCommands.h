@@ -22,6 +22,7 @@
 // - Opening a file that is not its project's latest revision keeps the database rows of
 //   objects it lacks: newer revisions share the database and still need them.
 
+#include "shell/Event.h"
 #include "shell/ProjectOpener.h"
 
 #include <QString>
@@ -48,9 +49,6 @@ struct FileCommandHooks {
     // "Draw Coordinates" switched off through its own handler when it carries its check.
     std::function<void()> paintCoordinatesOff;
     std::function<void()> uncheckPaintCoordinates; // before a load
-    // After a load: shown-once messages forgotten by the caller; ports menu and port
-    // controls, focus, the value captions of the menus.
-    std::function<void()> afterLoad;
     std::function<void()> fillPostIndex; // visits of a database that just got "Postindex"
     std::function<void()> showMaintenanceObjects;
     std::function<void()> checkDatabaseSize;
@@ -70,6 +68,9 @@ constexpr int kAnswerNo = 7;
 class FileCommands : public ProjectOpener {
 public:
     FileCommandHooks hooks;
+    // After a load (the shown-once messages already forgotten): each subsystem refreshes what
+    // it shows of the project; the main window its ports menu, focus and value captions.
+    Event<> afterLoad;
 
     // ProjectOpener: start-up and the recent-files menu.
     void OpenFile(const QString& path) override;

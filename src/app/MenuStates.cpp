@@ -168,10 +168,6 @@ QString FrameState::Caption(const QString& id) const {
     return it != items.end() && it->second.caption ? *it->second.caption : QString();
 }
 
-QString ValueCaption(const QString& id, const QString& value) {
-    return Translate(Tag(id)) + " = " + value;
-}
-
 FrameMode ModeOf(const FrameInputs& in) {
     if (in.simulation) return FrameMode::Simulation;
     if (in.logger) return FrameMode::Logger;
@@ -424,15 +420,7 @@ QString TranslateTreeMenuTag(const QString& tag) {
 
 // --- inputs from the running state --------------------------------------------------------
 
-namespace {
-std::function<void(FrameInputs&)>& Provider() {
-    static std::function<void(FrameInputs&)> provider;
-    return provider;
-}
-} // namespace
-
-// What the installation model tells of itself; the model's classes fill in their own
-// members (rotation times, selected object's values) through the provider.
+// What the installation model tells of itself.
 void FillFromModel(FrameInputs& in) {
     in.nodes = gNodes().Count() > 0;
     in.installationExists = gInstallation != nullptr;
@@ -492,12 +480,8 @@ FrameInputs FrameInputsFromRunningState() {
     in.ver1104 = gVer1104;
     in.ver1201 = gVer1201;
     FillFromModel(in);
-    if (Provider()) Provider()(in);
+    gFrameInputsEvent()(in);
     return in;
-}
-
-void SetFrameInputsProvider(std::function<void(FrameInputs&)> provider) {
-    Provider() = std::move(provider);
 }
 
 } // namespace orbel

@@ -3,6 +3,8 @@
 // and the selected object. The window applies the result; tests call the functions with
 // any state they like.
 
+#include "shell/MenuInputs.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -24,60 +26,6 @@ struct PanelState {
     std::optional<bool> enabled;
     std::optional<bool> visible;
     std::optional<QString> text;
-};
-
-// What EnableControls needs to know of the selected graphic object.
-struct SelectedObject {
-    QString className; // "Instrument", "Position", "Accessory", ...
-    QString type;      // its Typ
-    QString nodeText;
-    // instrument
-    QString familyClass;
-    double instrumentNumber = 0;
-    QString displayValue, unit, minValue, setValue, maxValue;
-    bool triggerAlarm = false, reportValues = false, manual = false, fixed = false, decimals = false;
-    // other objects
-    bool visible = true;
-    QString description;
-    bool border = false;
-    bool transparent = false;
-    bool hasImage = false;
-    bool imageStretches = false;
-    int maxBaskets = 1;
-    long respectMax = 0, maxProcess = 0, minProcess = 0, minTime = 0;
-};
-
-struct RobotInfo {
-    QString nodeText;
-    QString type;
-    QString rotationTime; // "hh:mm:ss"
-};
-
-// The running state as EnableControls reads it.
-struct FrameInputs {
-    bool nodes = false;          // N: an installation is loaded
-    bool logger = false;         // L
-    bool simulation = false;     // S
-    bool supervisor = false;     // SV
-    bool orbelMode = false;      // OM
-    bool source = false;         // SRC
-    bool validation = false;     // V
-    bool locked = false;         // LK
-    bool latestRevision = false; // LR
-    bool installationExists = false;
-    bool cleaningLineExists = false;
-    bool barCodeReaderInLine = false;
-    bool debugMode = false;
-    bool anyPortClosed = false;
-    bool ver1104 = false, ver1201 = false;
-    bool ordinaryPositionLid = false, sprayRamp = false, externalLiftout = false, lid = false,
-         internalLid = false, chain = false;
-    bool basketsDatabaseOpen = false;
-    bool instrumentsPanelInset = false;
-    bool acceptMoreThanOneBasket = false; // check mark of that menu
-    QString operatorName;
-    std::vector<RobotInfo> robots; // in numbering order; R = size
-    std::optional<SelectedObject> selection;
 };
 
 enum class FrameMode { Operator, Supervisor, Logger, Simulation };
@@ -114,9 +62,6 @@ struct MenuArrays {
 FrameMode ModeOf(const FrameInputs& in);
 FrameState EnableControls(const FrameInputs& in, const MenuArrays& arrays = {});
 
-// The translated tag of a menu, " = " and a value.
-QString ValueCaption(const QString& id, const QString& value);
-
 // --- SetControls -------------------------------------------------------------------------
 
 struct SetControlsResult {
@@ -131,18 +76,6 @@ SetControlsResult SetControls(const QStringList& programmerVersionFiles, bool co
 
 // --- value menus and language menu -------------------------------------------------------
 
-struct ValueMenuInputs {
-    int configOutputs = 16, configInputs = 16, configFlags = 0;
-    std::vector<double> graphicsLayout = {0, 0, 0, 0, 0, 0}; // indexes 0..5
-    double twipsPerPixelX = 15;
-    QString checkedCheckUS;   // caption of the first checked mnuCheckUS item, empty: none
-    QString checkedPosWidths; // caption of the first checked mnuPosWidths item, empty: none
-    QString defaultResidenceTime = QStringLiteral("00:03:00");
-    std::map<QString, QString> currentCaptions; // current captions of the time menus
-    int lineDivisor = 0;
-    int margin = 0; // gMargin
-    bool logger = false;
-};
 struct ValueMenuResult {
     std::map<QString, QString> captions;
     std::optional<int> checkMargin;
@@ -178,9 +111,8 @@ inline const QStringList kOptionMenus = {
 
 namespace orbel {
 
-// The running-state part of FrameInputs, read from the shell's globals; what the model,
-// the link and the records know is added by the provider they install.
+// FrameInputs from the shell's globals and the model; what the Logger, the simulation, the
+// link and the records know is added by their listeners of gFrameInputsEvent.
 FrameInputs FrameInputsFromRunningState();
-void SetFrameInputsProvider(std::function<void(FrameInputs&)> provider);
 
 } // namespace orbel

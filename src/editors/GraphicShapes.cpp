@@ -208,4 +208,9 @@ const ModelObject* EnclosingPosition(const ModelObject* node) {
     return nullptr;
 }
 
+ObjectClickEvent& gObjectClicked() {
+    static ObjectClickEvent event;
+    return event;
+}
+
 } // namespace orbel

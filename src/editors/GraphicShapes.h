@@ -5,6 +5,7 @@
 // value; the view only turns shapes into items.
 
 #include "model/ModelObject.h"
+#include "shell/Event.h"
 
 #include <QColor>
 #include <QRectF>
@@ -83,5 +84,12 @@ QString ObjectInfoText(const ModelObject* node);
 // The position a click on the object inserts into a sequence: the object itself or its
 // nearest enclosing position; nullptr when there is none.
 const ModelObject* EnclosingPosition(const ModelObject* node);
+
+// A click on an object of the main graphic (the button released where it went down, or
+// elsewhere on the object without a move): the object and the shape of it that was pressed.
+// The graphic has selected the object (and fed the sequence being edited) before; the
+// baskets, the maintenances, the gauges and the emulator's windows listen.
+using ObjectClickEvent = Event<ModelObject*, DrawnShape::Kind>;
+ObjectClickEvent& gObjectClicked();
 
 } // namespace orbel

@@ -1,5 +1,7 @@
 #include "shell/MainMenuTree.h"
 
+#include "shell/Translate.h"
+
 #include <algorithm>
 
 namespace orbel {
@@ -300,6 +302,14 @@ std::vector<QString> MenuChildren(const QString& parent) {
 
 QString MenuArrayId(const QString& name, int index) {
     return QStringLiteral("%1(%2)").arg(name).arg(index);
+}
+
+QString ValueCaption(const QString& id, const QString& value) {
+    // An id the tree lacks shows its name without index.
+    const MenuDef* d = FindMenuDef(id);
+    const qsizetype paren = id.indexOf('(');
+    const QString tag = d ? d->caption : paren > 0 ? id.left(paren) : id;
+    return Translate(tag) + " = " + value;
 }
 
 const std::vector<PanelDef>& MainStatusPanels() {

@@ -26,6 +26,8 @@ const MenuDef* FindMenuDef(const QString& id);
 std::vector<QString> MenuChildren(const QString& parent);
 // "mnuRecent(3)" from a name and an index.
 QString MenuArrayId(const QString& name, int index);
+// The translated tag of a menu, " = " and a value.
+QString ValueCaption(const QString& id, const QString& value);
 
 struct PanelDef {
     QString key;

@@ -1,7 +1,7 @@
 // The program as main starts it: every hook and menu command of what is built is set by the
-// program's own wiring. A hook that waits for a later part of the program is named below;
-// whoever builds that part removes its names, and a name that became set fails here until
-// it is removed.
+// program's own wiring, and every event has the listeners it expects. A hook or a listener
+// that waits for a later part of the program is named below; whoever builds that part
+// removes its names, and a name that became set fails here until it is removed.
 #include "support/RunningProgram.h"
 
 #include "editors/Selection.h"
@@ -29,7 +29,8 @@
 namespace orbel::test {
 namespace {
 
-// Hooks and commands whose owners are not built yet.
+// Hooks and commands whose owners are not built yet; "event: subsystem" names a subsystem
+// expected to listen to an event that does not listen yet.
 const QStringList kWaiting = {
     // Logger, simulation and instrument polling.
     "frmMain.onStartPanel", "frmMain.onInstrumentsPanel", "frmMain.bringSimulationToFront",
@@ -37,10 +38,12 @@ const QStringList kWaiting = {
     "ClearInstallation.simulateInstrumentsOff", "ClearInstallation.stopInstrumentPolling",
     "ClearInstallation.removeBaskets",
     "ClearInstallation.resetAlarms", "ProjectFile.refreshRobotTimers", "ProjectFile.saveAlarms",
-    "NewInstallation.setPortMenus",
+    "NewInstallation.setPortMenus", "StartUp.LoadTimerWindow",
     // Production records.
     "frmMain.onShowMaintenanceObjects", "FileCommands.fillPostIndex", "FileCommands.showMaintenanceObjects",
-    "FileCommands.checkDatabaseSize",
+    "FileCommands.checkDatabaseSize", "ObjectRecords.gSaveMaintenancesToDatabase",
+    "ObjectRecords.gLoadMaintenancesFromDatabase", "frmReport.MaintenancesReport", "frmReport.MaintenancesEnter",
+    "frmReport.ExportTabDelimited", "TreeEditing.openMaintenance",
     // Main graphic, display options and the tree window's own menus.
     "Settings.gMarkIDsOnPositions",
     "ProjectFile.saveMainWindowPlacement",
@@ -48,6 +51,28 @@ const QStringList kWaiting = {
     // Program generator and coordinates.
     "frmMain.onVersionChosen",
     "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption", "ProjectFile.refreshRecentFiles",
+    // Owners built but not wired yet: wiring one changes what the program does, a change of its own.
+    "Model.setBusy", "StartUp.SetDefaultCoordinateBases", "StartUp.EndProgrammingTool", "Wiring.resetTreeIcons",
+    "TreeEditing.openSequence", "CoordinateScale.showInfo", "CoordinateScale.recalculateCaption",
+    "MakeHost.reloadCoordinatesWindow", "MakeHost.closeSplash",
+    // Events nobody listens to yet, and the subsystems expected to listen.
+    "MenuStates.frameInputs", "MainGraphic.objectClicked",
+    "frmMain.onUnload: emulator", "frmMain.onUnload: link", "frmMain.onUnload: records",
+    "MenuStates.frameInputs: emulator", "MenuStates.frameInputs: link", "MenuStates.frameInputs: records",
+    "MainGraphic.objectClicked: emulator", "MainGraphic.objectClicked: link", "MainGraphic.objectClicked: records",
+    "FileCommands.afterLoad: link", "FileCommands.afterLoad: records",
+};
+
+// Every hook and event named here is one the program's listing must know, whatever its state.
+const QStringList kListed = {
+    "frmMain.onUnload", "FileCommands.afterLoad", "MenuStates.frameInputs", "MainGraphic.objectClicked",
+    "StartUp.LoadTimerWindow", "ObjectRecords.gSaveMaintenancesToDatabase",
+    "ObjectRecords.gLoadMaintenancesFromDatabase", "frmReport.MaintenancesReport", "frmReport.MaintenancesEnter",
+    "frmReport.ExportTabDelimited", "TreeEditing.openMaintenance", "TreeEditing.openSequence",
+    "TreeEditing.layout", "MakeHost.showSource", "MakeHost.busy", "MakeHost.makeDefaultConnections",
+    "MakeHost.confirmCancelled", "MakeHost.reloadCoordinatesWindow", "MakeHost.showsPositionIds",
+    "MakeHost.switchOffPositionIds", "MakeHost.askMinimumResidenceTime", "MakeHost.closeSplash",
+    "MakeHost.menuCaption", "MakeHost.menuChecked", "MakeHost.askSaveChanges",
 };
 
 class Wiring : public ::testing::Test {
@@ -60,13 +85,23 @@ TEST_F(Wiring, EveryHookOfTheBuiltProgramIsSet) {
     ASSERT_TRUE(program.Started()) << answers.Texts().join('|').toStdString();
     const HookList hooks = ProgramHooks(program.Main());
     const QStringList names = hooks.Names();
+    QStringList unknown;
+    for (const QString& name : kListed)
+        if (!names.contains(name)) unknown << name;
+    EXPECT_TRUE(unknown.isEmpty()) << "missing from the program's listing: "
+                                   << unknown.join(", ").toStdString();
+    QStringList once = names;
+    EXPECT_EQ(once.removeDuplicates(), 0) << "a name listed twice";
+
+    // Unset hooks and events, and expected listeners that do not listen.
+    const QStringList open = hooks.Unset() + hooks.MissingListeners();
     QStringList unset;
-    for (const QString& name : hooks.Unset())
+    for (const QString& name : open)
         if (!kWaiting.contains(name) && !name.startsWith(QStringLiteral("command "))) unset << name;
     EXPECT_TRUE(unset.isEmpty()) << "set nowhere in the program: " << unset.join(", ").toStdString();
     QStringList stale;
     for (const QString& name : kWaiting)
-        if (!names.contains(name) || !hooks.Unset().contains(name)) stale << name;
+        if (!names.contains(name.section(QStringLiteral(": "), 0, 0)) || !open.contains(name)) stale << name;
     EXPECT_TRUE(stale.isEmpty()) << "set or unknown, remove from the waiting list: "
                                  << stale.join(", ").toStdString();
 }

@@ -46,11 +46,13 @@ void AttachFileMenu(frmMain& window) {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top != w && !top->parentWidget() && !keep.contains(top->objectName())) top->close();
     };
-    h.afterLoad = [w] {
-        if (w->onPortMenus) w->onPortMenus();
-        if (w->isVisible()) w->activateWindow();
-        w->UpdateValueMenus();
-    };
+    const EventConnection loaded = commands.afterLoad.Connect(
+        [w] {
+            if (w->onPortMenus) w->onPortMenus();
+            if (w->isVisible()) w->activateWindow();
+            w->UpdateValueMenus();
+        },
+        QStringLiteral("app"));
     h.endProgram = [] { QApplication::exit(1); };
 
     const auto attach = [w](const char* id, std::function<void()> command) {
@@ -75,9 +77,10 @@ void AttachFileMenu(frmMain& window) {
 
     // The backup timer and the hooks go with the window.
     auto* backup = new BackupTimer;
-    QObject::connect(w, &QObject::destroyed, [backup, before, &commands] {
+    QObject::connect(w, &QObject::destroyed, [backup, before, loaded, &commands] {
         delete backup;
         commands.hooks = FileCommandHooks{};
+        commands.afterLoad.Disconnect(loaded);
         if (gProjectOpener() == &commands) SetProjectOpener(before == &commands ? nullptr : before);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "editors/windows/frmTree.h"
 #include "shell/HelpService.h"
+#include "shell/HookStatus.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShortcutTable.h"
 #include "app/windows/ProgramWiring.h"
@@ -66,6 +67,32 @@ void ProgramStartHooks::ReadShortcuts() {
 
 void ProgramStartHooks::ShowHelpTopic(const QString& page) {
     orbel::ShowHelpTopic(page);
+}
+
+namespace {
+
+// &ProgramStartHooks::X names StartUpHooks' member while the program's start does not
+// override X: the overload taking the base's member pointer is then the exact match.
+template <class R, class... A> constexpr bool Overridden(R (ProgramStartHooks::*)(A...)) {
+    return true;
+}
+template <class R, class... A> constexpr bool Overridden(R (StartUpHooks::*)(A...)) {
+    return false;
+}
+
+} // namespace
+
+void ListStartUpHooks(HookList& list) {
+    list.Add("StartUp.ShowStartWindow", Overridden(&ProgramStartHooks::ShowStartWindow));
+    list.Add("StartUp.CloseStartWindow", Overridden(&ProgramStartHooks::CloseStartWindow));
+    list.Add("StartUp.ReadShortcuts", Overridden(&ProgramStartHooks::ReadShortcuts));
+    list.Add("StartUp.LoadTreeWindow", Overridden(&ProgramStartHooks::LoadTreeWindow));
+    list.Add("StartUp.LoadTimerWindow", Overridden(&ProgramStartHooks::LoadTimerWindow));
+    list.Add("StartUp.ShowMainWindow", Overridden(&ProgramStartHooks::ShowMainWindow));
+    list.Add("StartUp.EnableControls", Overridden(&ProgramStartHooks::EnableControls));
+    list.Add("StartUp.ShowHelpTopic", Overridden(&ProgramStartHooks::ShowHelpTopic));
+    list.Add("StartUp.SetDefaultCoordinateBases", Overridden(&ProgramStartHooks::SetDefaultCoordinateBases));
+    list.Add("StartUp.EndProgrammingTool", Overridden(&ProgramStartHooks::EndProgrammingTool));
 }
 
 } // namespace orbel

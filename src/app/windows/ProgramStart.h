@@ -9,6 +9,7 @@
 
 namespace orbel {
 
+class HookList;
 class frmMain;
 class frmStart;
 class frmTree;
@@ -34,5 +35,9 @@ private:
     QPointer<frmTree> tree_; // owned by the main window once that exists
     std::unique_ptr<frmMain> main_;
 };
+
+// The start road's window hooks by name: set when ProgramStartHooks gives its own (the
+// defaults of StartUpHooks do nothing).
+void ListStartUpHooks(HookList& list);
 
 } // namespace orbel

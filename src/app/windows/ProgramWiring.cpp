@@ -10,6 +10,7 @@
 #include "generator/windows/CoordinatesWiring.h"
 #include "generator/windows/MakeCommands.h"
 #include "app/windows/FileMenu.h"
+#include "app/windows/ProgramStart.h"
 #include "app/windows/ShellWiring.h"
 #include "app/windows/frmMain.h"
 
@@ -23,7 +24,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     if (tree) AttachEditorViews(main, *tree);
     if (tree) AttachTreeWindow(main, *tree);
     AttachGraphicsMenus(main);
-    // The colours and images windows take over the Graphics items the graphic leaves to them.
+    // The colours and images windows open from the Graphics items the graphic leaves to them.
     AttachPositionEditors(main);
     AttachConnections(main);
     AttachProgramMenu(main);
@@ -36,8 +37,14 @@ HookList ProgramHooks(frmMain& main) {
     // Each subsystem lists the hooks it owns in one call of its own.
     HookList list;
     ListShellHooks(list, main);
+    ListStartUpHooks(list);
+    ListGraphicsHooks(list);
+    ListConnectionHooks(list);
+    ListTreeWindowHooks(list);
     ListProgramMenuHooks(list);
     ListSequenceHooks(list);
+    ListCoordinateHooks(list);
+    ListMakeHooks(list);
     return list;
 }
 

@@ -9,6 +9,7 @@
 #include "model/ModelHooks.h"
 #include "model/ModelTree.h"
 #include "model/NewInstallation.h"
+#include "model/ObjectRecords.h"
 #include "model/PositionIds.h"
 #include "model/ProjectTextFile.h"
 #include "model/clsInstallation.h"
@@ -26,6 +27,7 @@
 #include "shell/windows/HelpToolsMenu.h"
 #include "app/windows/OptionMenus.h"
 #include "shell/windows/frmHelp.h"
+#include "shell/windows/frmReport.h"
 #include "app/windows/frmMain.h"
 #include "app/windows/frmSettings.h"
 #include "shell/windows/TranslateForm.h"
@@ -94,6 +96,11 @@ public:
         h.compareStrings = nullptr;
     }
 };
+
+// The subsystems above the generator and the editors, expected to listen to the main
+// window's seams.
+const QStringList kLaterSubsystems = {QStringLiteral("emulator"), QStringLiteral("link"),
+                                      QStringLiteral("records")};
 
 } // namespace
 
@@ -189,14 +196,18 @@ void ListShellHooks(HookList& list, frmMain& main) {
     list.Add("frmMain.onPortMenus", main.onPortMenus);
     list.Add("frmMain.onVersionChosen", main.onVersionChosen);
     list.Add("frmMain.valueInputs", main.valueInputs);
-    list.Add("frmMain.onUnload", main.onUnload);
+    list.AddEvent("frmMain.onUnload", main.onUnload, kLaterSubsystems);
     list.Add("frmMain.onLanguageChanged", main.onLanguageChanged);
     list.Add("frmMain.onRetranslateCoordinates", main.onRetranslateCoordinates);
     list.Add("frmMain.onSelectedNodeBackground", main.onSelectedNodeBackground);
+    list.Add("frmMain.showTree", main.showTree);
+    // Each subsystem adds what it knows to the inputs of the menu states.
+    list.AddEvent("MenuStates.frameInputs", gFrameInputsEvent(), kLaterSubsystems);
 
     const FileCommandHooks& f = gFileCommands().hooks;
     list.Add("FileCommands.loginOperator", f.loginOperator);
     list.Add("FileCommands.enableControls", f.enableControls);
+    list.Add("FileCommands.updateRecentMenus", f.updateRecentMenus);
     list.Add("FileCommands.refreshCaption", f.refreshCaption);
     list.Add("FileCommands.setCaption", f.setCaption);
     list.Add("FileCommands.focusMainWindow", f.focusMainWindow);
@@ -207,7 +218,7 @@ void ListShellHooks(HookList& list, frmMain& main) {
     list.Add("FileCommands.disableItem", f.disableItem);
     list.Add("FileCommands.paintCoordinatesOff", f.paintCoordinatesOff);
     list.Add("FileCommands.uncheckPaintCoordinates", f.uncheckPaintCoordinates);
-    list.Add("FileCommands.afterLoad", f.afterLoad);
+    list.AddEvent("FileCommands.afterLoad", gFileCommands().afterLoad, {"app", "link", "records"});
     list.Add("FileCommands.fillPostIndex", f.fillPostIndex);
     list.Add("FileCommands.showMaintenanceObjects", f.showMaintenanceObjects);
     list.Add("FileCommands.checkDatabaseSize", f.checkDatabaseSize);
@@ -226,6 +237,9 @@ void ListShellHooks(HookList& list, frmMain& main) {
 
     list.Add("StructureReport.tree", gStructureReportSource().tree);
     list.Add("StructureReport.connections", gStructureReportSource().connections);
+    list.Add("frmReport.MaintenancesReport", frmReport::MaintenancesReport());
+    list.Add("frmReport.MaintenancesEnter", frmReport::MaintenancesEnter());
+    list.Add("frmReport.ExportTabDelimited", frmReport::ExportTabDelimited());
 
     const NewInstallationHooks& wizard = gNewInstallationHooks();
     list.Add("NewInstallation.selectFirstProgrammerVersion", wizard.selectFirstProgrammerVersion);
@@ -268,6 +282,9 @@ void ListShellHooks(HookList& list, frmMain& main) {
     list.Add("Model.renameAfterChanges", model.renameAfterChanges);
     list.Add("Model.renameAllCaption", model.renameAllCaption);
     list.Add("Model.addTreeImage", model.addTreeImage);
+    list.Add("Model.setBusy", model.setBusy);
+    list.Add("ObjectRecords.gSaveMaintenancesToDatabase", gSaveMaintenancesToDatabase);
+    list.Add("ObjectRecords.gLoadMaintenancesFromDatabase", gLoadMaintenancesFromDatabase);
 
     const LineOrderHooks& line = gLineOrderHooks();
     list.Add("LineOrder.markTransferPositionsChecked", line.markTransferPositionsChecked);

@@ -1,5 +1,6 @@
 #include "app/windows/frmMain.h"
 
+#include "app/FileCommands.h"
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/HelpToolsMenu.h"
 #include "editors/GraphicShapes.h"
@@ -66,8 +67,13 @@ frmMain* gMainWindow() {
     return mainWindow;
 }
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+frmMain::frmMain(QWidget* parent) : MainWindowHost(parent) {
     mainWindow = this;
+    // The file commands show and hide the tree window through the window, whose showTree
+    // the installation views fill.
+    gFileCommands().hooks.showTree = [this](bool show) {
+        if (showTree) showTree(show);
+    };
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Orbel Logger"));
     setWindowFlags(windowFlags() & ~Qt::WindowMinimizeButtonHint);
@@ -122,7 +128,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 
 frmMain::~frmMain() {
     qApp->removeEventFilter(this);
-    if (mainWindow == this) mainWindow = nullptr;
+    if (mainWindow == this) {
+        mainWindow = nullptr;
+        gFileCommands().hooks.showTree = nullptr;
+    }
 }
 
 void frmMain::BuildMenus() {
@@ -601,7 +610,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         if (watched == Panel("Instruments") && Panel("Instruments")->isEnabled() && onInstrumentsPanel)
             onInstrumentsPanel();
     }
-    return QMainWindow::eventFilter(watched, event);
+    return MainWindowHost::eventFilter(watched, event);
 }
 
 void frmMain::ExitProgram() {
@@ -616,7 +625,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     // From here on every failure is passed over: the program ends.
-    if (onUnload) Guard("unload", [&] { onUnload(); });
+    Guard("unload", [&] { onUnload(); });
     Guard("placement", [&] { SaveFormPosition(this); });
     gHelpHooks().showProgress = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -628,7 +637,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
+    MainWindowHost::resizeEvent(event);
     Guard("Form_Resize", [&] {
         imgSplash_->move((picBox_->width() - imgSplash_->width()) / 2,
                          (picBox_->height() - imgSplash_->height()) / 2);

@@ -3,11 +3,11 @@
 // handling and the exit road. Menu states come from EnableControls (core); commands of
 // other subsystems are attached with SetCommand.
 
-#include "shell/ExitRoad.h"
 #include "app/MenuStates.h"
+#include "shell/ExitRoad.h"
+#include "shell/windows/MainWindowHost.h"
 
 #include <QIcon>
-#include <QMainWindow>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,24 +22,22 @@ namespace orbel {
 
 class Timer;
 
-class frmMain : public QMainWindow, public ExitHooks {
+class frmMain : public MainWindowHost, public ExitHooks {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
-    // The action of a menu item (for a submenu its menu action), or nullptr.
-    QAction* Item(const QString& id) const;
-    QMenu* Menu(const QString& id) const;
-    QLabel* Panel(const QString& key) const;
-
-    // Attaches the command of a menu item (replacing the earlier one).
-    void SetCommand(const QString& id, std::function<void()> command);
-    // Runs the command of a menu item as a click does.
-    void Click(const QString& id);
-    // Whether choosing the item runs anything (a command attached, or one of the menu
-    // arrays the window handles itself).
-    bool HasCommand(const QString& id) const;
+    // MainWindowHost
+    QAction* Item(const QString& id) const override;
+    QMenu* Menu(const QString& id) const override;
+    QLabel* Panel(const QString& key) const override;
+    void SetCommand(const QString& id, std::function<void()> command) override;
+    void Click(const QString& id) override;
+    // A command attached, or one of the menu arrays the window handles itself.
+    bool HasCommand(const QString& id) const override;
+    void EnableControls() override;
+    void UpdateValueMenus() override;
     // The ids of every item that is no submenu, in no particular order.
     QStringList CommandItems() const;
     // The untranslated caption of an item ("" when it has none).
@@ -48,10 +46,8 @@ public:
     // language without an item is only made the translator's.
     void SelectLanguage(const QString& language);
 
-    void EnableControls();
     void ApplyFrameState(const FrameState& state);
     void SetControls();
-    void UpdateValueMenus();
     void UpdateRecentMenus();
     void RefreshCaption();
     void LoadOptions();
@@ -62,14 +58,10 @@ public:
     // Called by the close box, Esc and File > "Exit" before the window goes.
     void ExitProgram();
 
-    // Start-panel and instruments-panel clicks and the graphic's keyboard moves, provided
-    // by the Logger, the instrument polling and the graphic.
-    std::function<void()> onStartPanel;
-    std::function<void()> onInstrumentsPanel;
-    std::function<void(int keyCode)> onTwipCurrentObject;
+    // The help page of a topic ("": the contents).
     std::function<void(const QString& page)> onHelpTopic;
 
-    // ExitHooks
+    // ExitHooks (AskSaveChanges is MainWindowHost's too)
     bool SimulateInstrumentsChecked() override;
     void ToggleSimulateInstruments() override;
     void BringSimulationToFront() override;
@@ -77,18 +69,10 @@ public:
     bool InstallationLoaded() override;
     MsgResult AskSaveChanges() override;
     std::function<MsgResult()> askSaveChanges;
-    std::function<void()> bringSimulationToFront;
 
-    // Further hooks of other subsystems.
-    std::function<void(bool shown)> onShowMaintenanceObjects; // "Show all Maintenances" changed
-    std::function<void(bool shown)> onShowRobotMessages;      // show or close the robot messages
-    std::function<void()> onRenameAllObjects;                 // rename in the new language
-    std::function<void()> onPortMenus;                        // SetPortMenus with no port lists
-    std::function<void()> onVersionChosen;                    // further reactions to a version choice
-    std::function<void(ValueMenuInputs&)> valueInputs;        // the model's values for the value menus
-    std::function<void()> onUnload;                           // stop polling, save placement
-    std::function<void()> onLanguageChanged;                  // other windows' captions retranslated
-    std::function<void()> onRetranslateCoordinates;           // coordinate descriptions, after a rename
+    // The application's own hooks (the further subsystems' are MainWindowHost's).
+    std::function<void()> onRenameAllObjects; // rename in the new language
+    std::function<void()> onLanguageChanged;  // other windows' captions retranslated
     // The selected object's tree node gets this background (a position's, see EnableControls).
     std::function<void(const QColor&)> onSelectedNodeBackground;
 

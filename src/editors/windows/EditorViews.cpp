@@ -8,10 +8,9 @@
 #include "model/ModelTree.h"
 #include "model/ProjectTextFile.h"
 #include "platform/ErrorGuard.h"
-#include "app/FileCommands.h"
 #include "shell/ShellGlobals.h"
 #include "shell/windows/FormHelpers.h"
-#include "app/windows/frmMain.h"
+#include "shell/windows/MainWindowHost.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -27,7 +26,7 @@ QPointer<MainGraphic> mainGraphic;
 // Lives as a child of the main window and undoes the ties when the main window goes.
 class EditorViewsTie : public QObject, public TreeObserver {
 public:
-    EditorViewsTie(frmMain& main, frmTree& tree, MainGraphic* graphic)
+    EditorViewsTie(MainWindowHost& main, frmTree& tree, MainGraphic* graphic)
         : QObject(&main), main_(&main), tree_(&tree), graphic_(graphic) {
         listener_ = AddSelectionListener([this](ModelObject* node) { Selected(node); });
         gNodes().AddObserver(this);
@@ -38,7 +37,6 @@ public:
         gModelHooks().redrawMain = nullptr;
         gModelHooks().showInstallationPicture = nullptr;
         gClearInstallationHooks().clearMainPicture = nullptr;
-        gFileCommands().hooks.showTree = nullptr;
         gProjectFileHooks().showMainPicture = nullptr;
         gProjectFileHooks().refreshAfterLoad = nullptr;
     }
@@ -70,7 +68,7 @@ private:
         main_->EnableControls();
     }
 
-    QPointer<frmMain> main_;
+    QPointer<MainWindowHost> main_;
     QPointer<frmTree> tree_;
     QPointer<MainGraphic> graphic_;
     int listener_ = 0;
@@ -82,7 +80,7 @@ MainGraphic* gMainGraphic() {
     return mainGraphic.data();
 }
 
-void AttachEditorViews(frmMain& main, frmTree& tree) {
+void AttachEditorViews(MainWindowHost& main, frmTree& tree) {
     // The graphic fills the picture area.
     auto* picBox = main.findChild<QWidget*>(QStringLiteral("picBox"));
     if (!picBox) picBox = main.centralWidget();
@@ -125,7 +123,7 @@ void AttachEditorViews(frmMain& main, frmTree& tree) {
     auto* tie = new EditorViewsTie(main, tree, graphic);
     main.SetCommand(QStringLiteral("mnuTree"), [tie] { tie->ShowTree(); });
     // The file commands show the tree after opening or making a project and hide it on closing.
-    gFileCommands().hooks.showTree = [tie, treeWindow](bool show) {
+    main.showTree = [tie, treeWindow](bool show) {
         if (show)
             tie->ShowTree();
         else if (treeWindow)

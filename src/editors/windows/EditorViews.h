@@ -7,12 +7,12 @@
 
 namespace orbel {
 
-class frmMain;
 class frmTree;
 class MainGraphic;
+class MainWindowHost;
 
 // Once per main window; the ties end with the main window.
-void AttachEditorViews(frmMain& main, frmTree& tree);
+void AttachEditorViews(MainWindowHost& main, frmTree& tree);
 
 // The main graphic of the main window while it exists.
 MainGraphic* gMainGraphic();

@@ -25,14 +25,14 @@
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "shell/Folders.h"
+#include "shell/HookStatus.h"
 #include "shell/MainMenuTree.h"
-#include "app/MenuStates.h"
 #include "shell/NumericInput.h"
 #include "shell/ProjectSettings.h"
 #include "shell/Translate.h"
 #include "shell/UserSettings.h"
 #include "shell/windows/FormHelpers.h"
-#include "app/windows/frmMain.h"
+#include "shell/windows/MainWindowHost.h"
 
 #include <QAction>
 #include <QCursor>
@@ -50,7 +50,7 @@ GraphicsMenuHooks& gGraphicsMenuHooks() {
 
 namespace {
 
-QPointer<frmMain> gMain;
+QPointer<MainWindowHost> gMain;
 
 QAction* Item(const QString& id) {
     return gMain ? gMain->Item(id) : nullptr;
@@ -401,9 +401,9 @@ void MarkIDsOnPositions() {
     }
 }
 
-void AttachGraphicsMenus(frmMain& main) {
+void AttachGraphicsMenus(MainWindowHost& main) {
     gMain = &main;
-    frmMain* window = &main;
+    MainWindowHost* window = &main;
     MainGraphic* graphic = gMainGraphic();
     QPointer<MainGraphic> view(graphic);
 
@@ -503,6 +503,32 @@ void AttachGraphicsMenus(frmMain& main) {
     QObject::connect(graphic, &MainGraphic::popupRequested, &main,
                      [](const QString& menuId) { Guard("PopupMenu", [&] { Popup(menuId); }); });
     ResizeBackground(graphic->width() * kTwipsPerPixel, graphic->height() * kTwipsPerPixel);
+}
+
+void ListGraphicsHooks(HookList& list) {
+    const LayoutHooks& layout = gLayoutHooks();
+    list.Add("Layout.clearDrawings", layout.clearDrawings);
+    list.Add("Layout.clearCoordinateLabels", layout.clearCoordinateLabels);
+    list.Add("Layout.drawCoordinatesChecked", layout.drawCoordinatesChecked);
+    list.Add("Layout.drawCoordinates", layout.drawCoordinates);
+    list.Add("Layout.enableControls", layout.enableControls);
+    list.Add("Layout.defaultPositioningCaption", layout.defaultPositioningCaption);
+
+    const GraphicsMenuHooks& menus = gGraphicsMenuHooks();
+    list.Add("GraphicsMenus.showDefaultColors", menus.showDefaultColors);
+    list.Add("GraphicsMenus.showDefaultImages", menus.showDefaultImages);
+    list.Add("GraphicsMenus.showActivatedColors", menus.showActivatedColors);
+    list.Add("GraphicsMenus.testConnectedOutputs", menus.testConnectedOutputs);
+    list.Add("GraphicsMenus.drawCoordinates", menus.drawCoordinates);
+
+    list.Add("DisplayOptions.gLayoutDirectionChanged", gLayoutDirectionChanged);
+    list.Add("DisplayOptions.gDirectionChanged", gDirectionChanged);
+    list.Add("DisplayOptions.gPositionsVisibleChanged", gPositionsVisibleChanged);
+    list.Add("GeneratorOptions.gGeneratorOptionsChanged", gGeneratorOptionsChanged);
+    list.Add("GeneratorOptions.gMoveRobotsAndAccessories", gMoveRobotsAndAccessories);
+
+    // The baskets and the maintenances (records), the gauges (link) and the emulator's windows.
+    list.AddEvent("MainGraphic.objectClicked", gObjectClicked(), {"emulator", "link", "records"});
 }
 
 } // namespace orbel

@@ -9,7 +9,8 @@
 
 namespace orbel {
 
-class frmMain;
+class HookList;
+class MainWindowHost;
 
 // Windows of other parts that these menus open; empty hooks do nothing.
 struct GraphicsMenuHooks {
@@ -22,7 +23,10 @@ struct GraphicsMenuHooks {
 GraphicsMenuHooks& gGraphicsMenuHooks();
 
 // Once per main window, after the main graphic is in place.
-void AttachGraphicsMenus(frmMain& main);
+void AttachGraphicsMenus(MainWindowHost& main);
+// The graphic's hooks and events by name, with whether each is set (the composition root's
+// listing): the layout's, the Graphics menu's, the display options' and the object click.
+void ListGraphicsHooks(HookList& list);
 
 // The public entries of the Graphics and Display menus.
 void mnuInvert_Click();

@@ -27,8 +27,9 @@ namespace orbel {
 
 namespace {
 
-// Items carry the weak id of their object under this key.
+// Items carry the weak id of their object and the kind of their shape under these keys.
 constexpr int kObjectKey = 0;
+constexpr int kPartKey = 1;
 
 // A label box: filled when opaque, framed by a single line when bordered, its caption
 // written from the top left and wrapped at the box's width, clipped to the box.
@@ -87,12 +88,14 @@ std::vector<QGraphicsItem*> MainGraphic::ItemsOf(const ModelObject* node) const 
     return items_.value(node);
 }
 
-ModelObject* MainGraphic::ObjectAt(const QPointF& scenePoint) const {
+ModelObject* MainGraphic::ObjectAt(const QPointF& scenePoint, DrawnShape::Kind* part) const {
     for (QGraphicsItem* item : scene_->items(scenePoint)) { // topmost first
         const QVariant id = item->data(kObjectKey);
         if (!id.isValid()) continue;
         auto* node = dynamic_cast<ModelObject*>(WeakTarget::Lookup(id.toULongLong()));
-        if (node && node->HasNode()) return node;
+        if (!node || !node->HasNode()) continue;
+        if (part) *part = static_cast<DrawnShape::Kind>(item->data(kPartKey).toInt());
+        return node;
     }
     return nullptr;
 }
@@ -171,6 +174,7 @@ void MainGraphic::Draw(ModelObject* node) {
         if (!item) continue;
         item->setZValue(shape.z);
         item->setData(kObjectKey, QVariant::fromValue<qulonglong>(node->WeakId()));
+        item->setData(kPartKey, static_cast<int>(shape.kind));
         scene_->addItem(item);
         made.push_back(item);
     }
@@ -346,9 +350,12 @@ void MainGraphic::Hover(ModelObject* node, const QPointF& scenePoint) {
         viewport()->setCursor(shapes.value(h.pointer, Qt::ArrowCursor));
 }
 
-void MainGraphic::Click(ModelObject* node, bool insertInSequence) {
+void MainGraphic::Click(ModelObject* node, DrawnShape::Kind part, bool insertInSequence) {
+    ObjectRef<ModelObject> clicked(node);
     SelectObject(node);
     if (gSequenceEditing && insertInSequence) InsertShownIdOf(node);
+    // A listener of the selection may have removed the object.
+    if (clicked) gObjectClicked()(clicked.get(), part);
 }
 
 void MainGraphic::Release(ModelObject* node) {
@@ -367,7 +374,8 @@ void MainGraphic::ShowGhost(const QRectF& rect) {
 void MainGraphic::mousePressEvent(QMouseEvent* event) {
     const QPointF point = mapToScene(event->position().toPoint());
     Guard("picBox_MouseDown", [&] {
-        ModelObject* node = ObjectAt(point);
+        DrawnShape::Kind part = DrawnShape::Label;
+        ModelObject* node = ObjectAt(point, &part);
         hovered_ = node;
         hoverBare_ = node == nullptr;
         SelectObject(node);
@@ -380,6 +388,7 @@ void MainGraphic::mousePressEvent(QMouseEvent* event) {
         }
         Drag d;
         d.node = node;
+        d.part = part;
         d.pressScene = point;
         const TwipsRect box = ScreenBox(node);
         d.offsetX = Twips(point.x()) - box.Left;
@@ -452,8 +461,10 @@ void MainGraphic::mouseReleaseEvent(QMouseEvent* event) {
         const bool atPress = point.toPoint() == d.pressScene.toPoint();
         if (!d.dragging || atPress) {
             // A release where the button went down is a click on the object.
-            if (atPress || ObjectAt(point) == node) Click(node, !d.insertedOnPress);
-            Release(node);
+            if (atPress || ObjectAt(point) == node) Click(node, d.part, !d.insertedOnPress);
+            // The click's listeners may have removed the object.
+            node = d.node.get();
+            if (node) Release(node);
             return;
         }
         if (d.handle == 0) {

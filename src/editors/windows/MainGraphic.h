@@ -8,9 +8,10 @@
 // The pointer: resting on an object selects it and describes it (described); a left press
 // on an object that may be edited starts a drag, which moves the object when it is dropped
 // elsewhere or, when the press was on a resize handle, reshapes it while the pointer moves;
-// a release at the press point is a click (selection, sequence insertion). A right press
-// asks for the Edit or the Instrument menu (popupRequested).
+// a release at the press point is a click (selection, sequence insertion, then the listeners
+// of gObjectClicked). A right press asks for the Edit or the Instrument menu (popupRequested).
 
+#include "editors/GraphicShapes.h"
 #include "model/ModelTree.h"
 
 #include <QGraphicsView>
@@ -36,8 +37,9 @@ public:
     QGraphicsScene* Scene() const { return scene_; }
     // The items drawn for one object (empty when it draws nothing).
     std::vector<QGraphicsItem*> ItemsOf(const ModelObject* node) const;
-    // The object whose topmost item lies under a scene point, or nullptr.
-    ModelObject* ObjectAt(const QPointF& scenePoint) const;
+    // The object whose topmost item lies under a scene point, or nullptr; part receives the
+    // shape of that item.
+    ModelObject* ObjectAt(const QPointF& scenePoint, DrawnShape::Kind* part = nullptr) const;
     // Draws every object of the tree again (after a project was read or the direction changed).
     void Redraw();
     // The scene's extent and the screen, once the present event is over.
@@ -79,6 +81,7 @@ protected:
 private:
     struct Drag {
         ObjectRef<ModelObject> node;
+        DrawnShape::Kind part = DrawnShape::Label; // the shape pressed
         QPointF pressScene;       // the press point
         float offsetX = 0, offsetY = 0; // press point less the object's screen top-left, twips
         int handle = 0;
@@ -94,7 +97,7 @@ private:
     QPixmap Picture(const QString& file);
     void Hover(ModelObject* node, const QPointF& scenePoint);
     void Describe(ModelObject* node);
-    void Click(ModelObject* node, bool insertInSequence);
+    void Click(ModelObject* node, DrawnShape::Kind part, bool insertInSequence);
     void Release(ModelObject* node);
     void ShowGhost(const QRectF& rect);
     void AreaResized();

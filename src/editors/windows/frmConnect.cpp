@@ -18,12 +18,13 @@
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "shell/HelpService.h"
+#include "shell/HookStatus.h"
 #include "shell/ReportText.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/HelpToolsMenu.h"
-#include "app/windows/frmMain.h"
+#include "shell/windows/MainWindowHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,7 +109,8 @@ void ForEachItem(QTreeWidget* tree, const std::function<void(QTreeWidgetItem*)>&
 
 } // namespace
 
-frmConnect::frmConnect(ConnectMode mode, frmMain* main, QWidget* parent) : QMainWindow(parent), mode_(mode), main_(main) {
+frmConnect::frmConnect(ConnectMode mode, MainWindowHost* main, QWidget* parent)
+    : QMainWindow(parent), mode_(mode), main_(main) {
     setObjectName(QStringLiteral("frmConnect"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* central = new QWidget(this);
@@ -758,7 +760,7 @@ frmConnect* OpenConnectionsWindow(ConnectMode mode) {
     return it == OpenWindows().end() ? nullptr : it->second.data();
 }
 
-frmConnect* ShowConnections(ConnectMode mode, frmMain* main) {
+frmConnect* ShowConnections(ConnectMode mode, MainWindowHost* main) {
     if (frmConnect* open = OpenConnectionsWindow(mode)) {
         open->close();
         delete open;
@@ -770,8 +772,8 @@ frmConnect* ShowConnections(ConnectMode mode, frmMain* main) {
     return window;
 }
 
-void AttachConnections(frmMain& main) {
-    frmMain* m = &main;
+void AttachConnections(MainWindowHost& main) {
+    MainWindowHost* m = &main;
     auto open = [m](ConnectMode mode) {
         if (gNodes().Count() == 0) return;
         ShowConnections(mode, m);
@@ -806,6 +808,13 @@ void AttachConnections(frmMain& main) {
             QThread::msleep(10);
         }
     };
+}
+
+void ListConnectionHooks(HookList& list) {
+    const WiringHooks& hooks = gWiringHooks();
+    list.Add("Wiring.waitWithoutYielding", hooks.waitWithoutYielding);
+    list.Add("Wiring.repaint", hooks.repaint);
+    list.Add("Wiring.resetTreeIcons", hooks.resetTreeIcons);
 }
 
 } // namespace orbel

@@ -18,11 +18,12 @@ class QTreeWidgetItem;
 
 namespace orbel {
 
-class frmMain;
+class HookList;
+class MainWindowHost;
 
 class frmConnect : public QMainWindow {
 public:
-    frmConnect(ConnectMode mode, frmMain* main, QWidget* parent = nullptr);
+    frmConnect(ConnectMode mode, MainWindowHost* main, QWidget* parent = nullptr);
     ~frmConnect() override;
 
     ConnectMode Mode() const { return mode_; }
@@ -90,18 +91,20 @@ private:
     void RowChecked(QTreeWidgetItem* item);
 
     ConnectMode mode_;
-    frmMain* main_;
+    MainWindowHost* main_;
     std::vector<ConnectionListRow> rows_;
     std::map<QTreeWidgetItem*, WeakTarget*> targets_;
     bool filling_ = false;
 };
 
 // Opens the connections window of the mode, closing the one open in that mode.
-frmConnect* ShowConnections(ConnectMode mode, frmMain* main);
+frmConnect* ShowConnections(ConnectMode mode, MainWindowHost* main);
 // The open connections window of a mode, or nullptr.
 frmConnect* OpenConnectionsWindow(ConnectMode mode);
 
 // The program's wiring commands and hooks.
-void AttachConnections(frmMain& main);
+void AttachConnections(MainWindowHost& main);
+// The connections' hooks by name, with whether each is set (the composition root's listing).
+void ListConnectionHooks(HookList& list);
 
 } // namespace orbel

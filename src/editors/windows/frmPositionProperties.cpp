@@ -4,6 +4,7 @@
 #include "editors/PositionProperties.h"
 #include "editors/PositionTimes.h"
 #include "editors/Selection.h"
+#include "editors/windows/GraphicsMenus.h"
 #include "editors/windows/frmColors.h"
 #include "editors/windows/frmImages.h"
 #include "generator/GeneratorOptions.h"
@@ -18,7 +19,7 @@
 #include "shell/windows/Capture.h"
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/frmDesc.h"
-#include "app/windows/frmMain.h"
+#include "shell/windows/MainWindowHost.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -49,8 +50,8 @@ clsPosition* SelectedPosition() {
     return dynamic_cast<clsPosition*>(SelectedNode());
 }
 
-PositionTimeMenus MenusOf(frmMain* main) {
-    QPointer<frmMain> m(main);
+PositionTimeMenus MenusOf(MainWindowHost* main) {
+    QPointer<MainWindowHost> m(main);
     PositionTimeMenus menus;
     menus.caption = [m](const QString& id) {
         QAction* a = m ? m->Item(id) : nullptr;
@@ -172,7 +173,7 @@ frmPositionProperties::frmPositionProperties(QWidget* parent) : QDialog(parent) 
     connect(mnuSetMaxResidence, &QAction::triggered, this, [this] { AllResidence(true); });
     for (QAction* a : {mnuResidenceAlarms, mnuProcessAlarms})
         connect(a, &QAction::triggered, this, [a] {
-            if (frmMain* main = gMainWindow()) main->Click(a->objectName());
+            if (MainWindowHost* main = gMainWindowHost()) main->Click(a->objectName());
         });
     connect(mnuWhole, &QAction::triggered, this, [] { CaptureForm(nullptr); });
     connect(mnuCapture, &QAction::triggered, this, [this] { CaptureForm(this); });
@@ -190,7 +191,7 @@ frmPositionProperties::~frmPositionProperties() = default;
 void frmPositionProperties::AllResidence(bool maximum) {
     if (!gSupervisorMode && !IsSourceRun()) return;
     Guard("mnuSetResidence", [&] {
-        if (frmMain* main = gMainWindow())
+        if (MainWindowHost* main = gMainWindowHost())
             main->Click(maximum ? QStringLiteral("mnuSetMaxResidence") : QStringLiteral("mnuSetMinResidence"));
         else
             SetAllResidenceAlarms(maximum, PositionTimeMenus{});
@@ -264,22 +265,22 @@ void frmPositionProperties::ClickCell(int row, int column) {
     SelectObject(p);
     PositionGridActions actions;
     actions.mainCommand = [](const QString& id) {
-        if (frmMain* main = gMainWindow()) main->Click(id);
+        if (MainWindowHost* main = gMainWindowHost()) main->Click(id);
     };
     QPointer<frmPositionProperties> self(this);
     actions.rename = [p] { RenamePosition(*p); };
     actions.describe = [self, p] { DescribePosition(self, *p); };
     actions.acceptMoreThanOneBasket = [] {
-        frmMain* main = gMainWindow();
+        MainWindowHost* main = gMainWindowHost();
         QAction* a = main ? main->Item(QStringLiteral("mnuAcceptMoreThanOneBasket")) : nullptr;
         return a && a->isChecked();
     };
     actions.mainInnerWidth = [] {
-        frmMain* main = gMainWindow();
+        MainWindowHost* main = gMainWindowHost();
         return main ? static_cast<int>(main->centralWidget()->width() * kTwipsPerPixel) : 0;
     };
     actions.mainInnerHeight = [] {
-        frmMain* main = gMainWindow();
+        MainWindowHost* main = gMainWindowHost();
         return main ? static_cast<int>(main->centralWidget()->height() * kTwipsPerPixel) : 0;
     };
     EditPositionGridCell(row, *p, actions);
@@ -318,7 +319,7 @@ void frmPositionProperties::closeEvent(QCloseEvent* event) {
 
 void ShowPositionProperties(QWidget* owner) {
     if (shownGrid && shownGrid->isVisible()) return;
-    if (!owner) owner = gMainWindow();
+    if (!owner) owner = gMainWindowHost();
     auto* grid = new frmPositionProperties(owner);
     shownGrid = grid;
     QPointer<frmPositionProperties> guard(grid);
@@ -329,7 +330,7 @@ void ShowPositionProperties(QWidget* owner) {
     }
 }
 
-void AttachPositionEditors(frmMain& main) {
+void AttachPositionEditors(MainWindowHost& main) {
     const PositionTimeMenus menus = MenusOf(&main);
     auto onPosition = [](void (*command)(clsPosition&, const PositionTimeMenus&), PositionTimeMenus m) {
         return [command, m] {
@@ -347,15 +348,25 @@ void AttachPositionEditors(frmMain& main) {
     });
     main.SetCommand(QStringLiteral("mnuSetMinResidence"), [menus] { SetAllResidenceAlarms(false, menus); });
     main.SetCommand(QStringLiteral("mnuSetMaxResidence"), [menus] { SetAllResidenceAlarms(true, menus); });
-    QPointer<frmMain> m(&main);
+    QPointer<MainWindowHost> m(&main);
     main.SetCommand(QStringLiteral("mnuPositionPropeties"), [m] { ShowPositionProperties(m); });
-    main.SetCommand(QStringLiteral("mnuColors"), [m] { ShowDefaultColors(m, false); });
-    main.SetCommand(QStringLiteral("mnuActiveColors"), [m] {
+    // The Graphics menu's default looks open these windows.
+    GraphicsMenuHooks& looks = gGraphicsMenuHooks();
+    looks.showDefaultColors = [m] { ShowDefaultColors(m, false); };
+    looks.showDefaultImages = [m] { ShowDefaultImages(m); };
+    looks.showActivatedColors = [m] {
         ShowDefaultColors(m, true);
-        // The test of the connected outputs shows the new activation colours for a moment.
+        return true;
+    };
+    // The test of the connected outputs shows the new activation colours for a moment.
+    looks.testConnectedOutputs = [m] {
         if (m) m->Click(QStringLiteral("mnuTestOutputs"));
+    };
+    QObject::connect(&main, &QObject::destroyed, [] {
+        GraphicsMenuHooks& hooks = gGraphicsMenuHooks();
+        hooks.showDefaultColors = hooks.showDefaultImages = hooks.testConnectedOutputs = nullptr;
+        hooks.showActivatedColors = nullptr;
     });
-    main.SetCommand(QStringLiteral("mnuImages"), [m] { ShowDefaultImages(m); });
 }
 
 } // namespace orbel

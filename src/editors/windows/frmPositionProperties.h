@@ -14,7 +14,7 @@ class QTableWidget;
 
 namespace orbel {
 
-class frmMain;
+class MainWindowHost;
 
 class frmPositionProperties : public QDialog {
     Q_OBJECT
@@ -58,6 +58,6 @@ frmPositionProperties* gPositionPropertiesWindow();
 
 // Attaches the Edit, Alarms, Reports and Graphics commands of position times, the grid and
 // the default looks to the main window.
-void AttachPositionEditors(frmMain& main);
+void AttachPositionEditors(MainWindowHost& main);
 
 } // namespace orbel

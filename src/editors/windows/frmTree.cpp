@@ -15,6 +15,7 @@
 #include "platform/ErrorGuard.h"
 #include "shell/Folders.h"
 #include "shell/HelpService.h"
+#include "shell/HookStatus.h"
 #include "shell/ShellGlobals.h"
 #include "shell/SymbolImages.h"
 #include "shell/Translate.h"
@@ -22,7 +23,7 @@
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/HelpToolsMenu.h"
 #include "shell/windows/frmDesc.h"
-#include "app/windows/frmMain.h"
+#include "shell/windows/MainWindowHost.h"
 #include "shell/windows/frmReport.h"
 #include "shell/windows/frmShortcuts.h"
 
@@ -536,7 +537,7 @@ ModelObject* frmTree::Node() const {
     return static_cast<const TreeBox*>(tvwBox_)->dragged.get();
 }
 
-void frmTree::SetMainWindow(frmMain* main) {
+void frmTree::SetMainWindow(MainWindowHost* main) {
     main_ = main;
 }
 
@@ -719,9 +720,9 @@ void frmTree::closeEvent(QCloseEvent* event) {
 
 // -- wiring -------------------------------------------------------------------------------------------
 
-void AttachTreeWindow(frmMain& main, frmTree& tree) {
+void AttachTreeWindow(MainWindowHost& main, frmTree& tree) {
     QPointer<frmTree> window(&tree);
-    QPointer<frmMain> mainWindow(&main);
+    QPointer<MainWindowHost> mainWindow(&main);
     tree.SetMainWindow(&main);
     ReadTreeOptions();
     // The Type menus of robots and instruments offer the types read at start.
@@ -762,6 +763,18 @@ void AttachTreeWindow(frmMain& main, frmTree& tree) {
     // graphic is drawn again.
     hooks.layout = [] { HookRedrawMain(); };
     tree.EnableEditMenus();
+}
+
+void ListTreeWindowHooks(HookList& list) {
+    const TreeEditingHooks& hooks = gTreeEditingHooks();
+    list.Add("TreeEditing.layout", hooks.layout);
+    list.Add("TreeEditing.editDescription", hooks.editDescription);
+    list.Add("TreeEditing.openSequence", hooks.openSequence);
+    list.Add("TreeEditing.insertCaption", hooks.insertCaption);
+    list.Add("TreeEditing.toolsCaption", hooks.toolsCaption);
+    list.Add("TreeEditing.sequenceCaption", hooks.sequenceCaption);
+    list.Add("TreeEditing.openMaintenance", hooks.openMaintenance);
+    list.Add("TreeEditing.optionChanged", hooks.optionChanged);
 }
 
 } // namespace orbel

@@ -18,7 +18,8 @@ namespace orbel {
 
 class InstallationTreeModel;
 class ModelObject;
-class frmMain;
+class HookList;
+class MainWindowHost;
 struct TreeMenuItem;
 
 class frmTree : public QMainWindow {
@@ -61,7 +62,7 @@ public:
     QPoint LastMouseDown() const { return lastMouseDown_; }
 
     // The main window whose menus the double-click and the tools use (set by the wiring).
-    void SetMainWindow(frmMain* main);
+    void SetMainWindow(MainWindowHost* main);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -102,7 +103,7 @@ private:
 
     InstallationTreeModel* model_;
     QTreeView* tvwBox_;
-    frmMain* main_ = nullptr;
+    MainWindowHost* main_ = nullptr;
     QMenu* mnuEdit_ = nullptr;
     QMenu* mnuAdder_ = nullptr;
     QMenu* mnuTypes_ = nullptr;
@@ -119,6 +120,8 @@ frmTree* gTreeWindow();
 
 // Installs the tree window's hooks (its options as the model reads them, its image list, the
 // captions the model uses as titles) and its ties to the main window. Once per program.
-void AttachTreeWindow(frmMain& main, frmTree& tree);
+void AttachTreeWindow(MainWindowHost& main, frmTree& tree);
+// The tree editing's hooks by name, with whether each is set (the composition root's listing).
+void ListTreeWindowHooks(HookList& list);
 
 } // namespace orbel

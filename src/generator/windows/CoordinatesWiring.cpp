@@ -5,16 +5,18 @@
 #include "editors/windows/GraphicsMenus.h"
 #include "generator/CoordinateCommands.h"
 #include "generator/CoordinateCreation.h"
+#include "generator/CoordinateScale.h"
 #include "generator/windows/frmCoordinates.h"
 #include "model/InstallationServices.h"
-#include "app/windows/frmMain.h"
+#include "shell/HookStatus.h"
+#include "shell/windows/MainWindowHost.h"
 
 #include <QPointer>
 
 namespace orbel {
 
-void AttachCoordinates(frmMain& main) {
-    QPointer<frmMain> owner(&main);
+void AttachCoordinates(MainWindowHost& main) {
+    QPointer<MainWindowHost> owner(&main);
     main.SetCommand(QStringLiteral("mnuCoordinatesLoc"), [owner] {
         if (!owner) return;
         frmCoordinates& window = CoordinatesWindow(owner);
@@ -33,8 +35,19 @@ void AttachCoordinates(frmMain& main) {
         }
     };
     gLayoutHooks().clearCoordinateLabels = [] { ClearCoordinateLabels(); };
+    // A recalculation or an exchange shows in the coordinates window when it is open.
+    gCoordinateScaleHooks().refreshTrees = [] {
+        if (CoordinatesWindowExists()) CoordinatesWindow(nullptr).FillCoordinateTrees();
+    };
     // After a change of language renamed the objects: asks, then rewrites the descriptions.
     main.onRetranslateCoordinates = [] { RetranslateCoordinateTags(true); };
+}
+
+void ListCoordinateHooks(HookList& list) {
+    const CoordinateScaleHooks& scale = gCoordinateScaleHooks();
+    list.Add("CoordinateScale.refreshTrees", scale.refreshTrees);
+    list.Add("CoordinateScale.showInfo", scale.showInfo);
+    list.Add("CoordinateScale.recalculateCaption", scale.recalculateCaption);
 }
 
 } // namespace orbel

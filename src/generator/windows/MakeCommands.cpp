@@ -8,8 +8,9 @@
 #include "generator/windows/frmConfirm.h"
 #include "model/InstallationServices.h"
 #include "model/ModelHooks.h"
+#include "shell/HookStatus.h"
 #include "shell/windows/frmDesc.h"
-#include "app/windows/frmMain.h"
+#include "shell/windows/MainWindowHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,9 +19,9 @@
 
 namespace orbel {
 
-void AttachMakeCommands(frmMain& main) {
+void AttachMakeCommands(MainWindowHost& main) {
     auto items = std::make_shared<MainWindowProgramMenu>(main);
-    frmMain* window = &main;
+    MainWindowHost* window = &main;
     MakeHost& host = gMakeHost();
     host.showSource = [window](const QString& text) {
         if (QLabel* panel = window->Panel(QStringLiteral("Source"))) panel->setText(text);
@@ -60,6 +61,22 @@ void AttachMakeCommands(frmMain& main) {
         const QString text = MakeTreatmentInfo();
         EditDescription(window, items->Caption(QStringLiteral("mnuTreatmentInfo")), text, true);
     });
+}
+
+void ListMakeHooks(HookList& list) {
+    const MakeHost& host = gMakeHost();
+    list.Add("MakeHost.showSource", host.showSource);
+    list.Add("MakeHost.busy", host.busy);
+    list.Add("MakeHost.makeDefaultConnections", host.makeDefaultConnections);
+    list.Add("MakeHost.confirmCancelled", host.confirmCancelled);
+    list.Add("MakeHost.reloadCoordinatesWindow", host.reloadCoordinatesWindow);
+    list.Add("MakeHost.showsPositionIds", host.showsPositionIds);
+    list.Add("MakeHost.switchOffPositionIds", host.switchOffPositionIds);
+    list.Add("MakeHost.askMinimumResidenceTime", host.askMinimumResidenceTime);
+    list.Add("MakeHost.closeSplash", host.closeSplash);
+    list.Add("MakeHost.menuCaption", host.menuCaption);
+    list.Add("MakeHost.menuChecked", host.menuChecked);
+    list.Add("MakeHost.askSaveChanges", host.askSaveChanges);
 }
 
 } // namespace orbel

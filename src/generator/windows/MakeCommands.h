@@ -2,10 +2,13 @@
 
 namespace orbel {
 
-class frmMain;
+class HookList;
+class MainWindowHost;
 
 // "Automatic Program", "Special Program", "Start PX 7001" and "Treatment Movements Info",
 // with the make's window services.
-void AttachMakeCommands(frmMain& main);
+void AttachMakeCommands(MainWindowHost& main);
+// The make's window services by name, with whether each is set (the composition root's listing).
+void ListMakeHooks(HookList& list);
 
 } // namespace orbel

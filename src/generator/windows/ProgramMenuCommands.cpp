@@ -8,7 +8,7 @@
 #include "shell/DateTimeText.h"
 #include "shell/HookStatus.h"
 #include "shell/MainMenuTree.h"
-#include "app/windows/frmMain.h"
+#include "shell/windows/MainWindowHost.h"
 #include "shell/windows/frmReport.h"
 
 #include <QAction>
@@ -45,9 +45,9 @@ void MainWindowProgramMenu::RefreshValues() {
     main_.UpdateValueMenus();
 }
 
-void AttachProgramMenu(frmMain& main) {
+void AttachProgramMenu(MainWindowHost& main) {
     auto items = std::make_shared<MainWindowProgramMenu>(main);
-    frmMain* window = &main;
+    MainWindowHost* window = &main;
 
     // The time captions show the model's times (a loaded project's too).
     main.valueInputs = [](ValueMenuInputs& in) {

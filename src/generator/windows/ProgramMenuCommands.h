@@ -6,13 +6,13 @@
 
 namespace orbel {
 
-class frmMain;
+class MainWindowHost;
 class HookList;
 
 // The Program menu items of the main window as the generator's commands read them.
 class MainWindowProgramMenu : public ProgramMenuItems {
 public:
-    explicit MainWindowProgramMenu(frmMain& main) : main_(main) {}
+    explicit MainWindowProgramMenu(MainWindowHost& main) : main_(main) {}
     QString Caption(const QString& id) const override;
     void SetCaption(const QString& id, const QString& caption) override;
     bool Checked(const QString& id) const override;
@@ -21,10 +21,10 @@ public:
     void RefreshValues() override;
 
 private:
-    frmMain& main_;
+    MainWindowHost& main_;
 };
 
-void AttachProgramMenu(frmMain& main);
+void AttachProgramMenu(MainWindowHost& main);
 // The generator's hooks by name with whether each is set (the composition root's listing).
 void ListProgramMenuHooks(HookList& list);
 

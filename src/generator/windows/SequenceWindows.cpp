@@ -8,7 +8,7 @@
 #include "generator/windows/frmSequence.h"
 #include "model/clsMasterBasket.h"
 #include "shell/HookStatus.h"
-#include "app/windows/frmMain.h"
+#include "shell/windows/MainWindowHost.h"
 
 namespace orbel {
 
@@ -40,7 +40,7 @@ void ListSequenceHooks(HookList& list) {
     list.Add("SequenceWindows.editTreeDescription", gSequenceWindowOpenings().editTreeDescription);
 }
 
-void AttachSequenceWindows(frmMain& main) {
+void AttachSequenceWindows(MainWindowHost& main) {
     MasterBasketHooks& hooks = gMasterBasketHooks();
     hooks.checkLineSequence = [](const QString& sequence, const QString& pseudo, clsMasterBasket* mb, int) {
         return eCheckLineSequence(sequence, pseudo, mb);
@@ -56,7 +56,7 @@ void AttachSequenceWindows(frmMain& main) {
         mnuDesc_Click(node);
         if (done) done();
     };
-    frmMain* w = &main;
+    MainWindowHost* w = &main;
     main.SetCommand(QStringLiteral("mnuMaster"), [w] { mnuMaster_Click(*w); });
     main.SetCommand(QStringLiteral("mnuMasterBaskets"), [w] { mnuMasterBaskets_Click(*w); });
     QObject::connect(w, &QObject::destroyed, [] {

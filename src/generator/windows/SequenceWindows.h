@@ -5,11 +5,11 @@
 
 namespace orbel {
 
-class frmMain;
+class MainWindowHost;
 class HookList;
 
 // Once per main window; the hooks go with the main window.
-void AttachSequenceWindows(frmMain& main);
+void AttachSequenceWindows(MainWindowHost& main);
 // The hooks it sets, for the list of the program's hooks.
 void ListSequenceHooks(HookList& list);
 

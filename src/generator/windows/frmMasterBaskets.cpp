@@ -15,7 +15,7 @@
 #include "shell/windows/Capture.h"
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/TranslateForm.h"
-#include "app/windows/frmMain.h"
+#include "shell/windows/MainWindowHost.h"
 #include "shell/windows/frmShortcuts.h"
 
 #include <QAction>
@@ -247,7 +247,7 @@ void frmMasterBaskets::keyPressEvent(QKeyEvent* event) {
 
 namespace {
 
-void ShowMasterBasketsWindow(frmMain& main) {
+void ShowMasterBasketsWindow(MainWindowHost& main) {
     frmMasterBaskets* w = gMasterBasketsWindow();
     if (!w) w = new frmMasterBaskets(&main);
     w->show();
@@ -264,7 +264,7 @@ bool HasMasterBaskets() {
 
 } // namespace
 
-void mnuMaster_Click(frmMain& main) {
+void mnuMaster_Click(MainWindowHost& main) {
     if (HasMasterBaskets()) {
         ShowMasterBasketsWindow(main);
         return;
@@ -274,7 +274,7 @@ void mnuMaster_Click(frmMain& main) {
            analyzer ? analyzer->text() : QString());
 }
 
-void mnuMasterBaskets_Click(frmMain& main) {
+void mnuMasterBaskets_Click(MainWindowHost& main) {
     if (gNodes().Count() > 0) ShowMasterBasketsWindow(main);
 }
 

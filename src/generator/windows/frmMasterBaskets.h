@@ -16,7 +16,7 @@ class QTableWidget;
 namespace orbel {
 
 class clsMasterBasket;
-class frmMain;
+class MainWindowHost;
 
 class frmMasterBaskets : public QMainWindow {
 public:
@@ -58,8 +58,8 @@ private:
 frmMasterBaskets* gMasterBasketsWindow();
 // Reports > "Master baskets": the window when the installation has master baskets, else a
 // message.
-void mnuMaster_Click(frmMain& main);
+void mnuMaster_Click(MainWindowHost& main);
 // Help > "Available basket codes": the window when the tree has nodes.
-void mnuMasterBaskets_Click(frmMain& main);
+void mnuMasterBaskets_Click(MainWindowHost& main);
 
 } // namespace orbel

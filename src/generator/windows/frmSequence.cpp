@@ -15,7 +15,7 @@
 #include "shell/windows/Capture.h"
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/TranslateForm.h"
-#include "app/windows/frmMain.h"
+#include "shell/windows/MainWindowHost.h"
 #include "shell/windows/frmReport.h"
 #include "shell/windows/frmShortcuts.h"
 
@@ -352,7 +352,7 @@ void frmSequence::ShowRules() {
 
 frmSequence* ShowSequenceWindow(clsMasterBasket* masterBasket, bool modal, std::function<void()> done) {
     frmSequence* w = gSequenceWindow();
-    if (!w) w = new frmSequence(gMainWindow());
+    if (!w) w = new frmSequence(gMainWindowHost());
     const Qt::WindowModality modality = modal ? Qt::ApplicationModal : Qt::NonModal;
     if (w->windowModality() != modality) {
         const bool shown = w->isVisible();
