@@ -2,7 +2,7 @@
 // The programmer-version files of the product folder's "Codes" folder and the version
 // choice of the main window's "Use Programmer Version" menu.
 
-#include "generator/OrderedDictionary.h"
+#include "model/OrderedDictionary.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "generator/GeneratorOptions.h"
+#include "model/GeneratorOptions.h"
 
 #include "generator/ProgrammerVersions.h"
 #include "model/DefaultWiring.h"

@@ -1,12 +1,13 @@
 #include "editors/windows/frmPositionProperties.h"
 
+#include "app/windows/frmMain.h"
 #include "editors/GraphicShapes.h"
 #include "editors/PositionProperties.h"
 #include "editors/PositionTimes.h"
 #include "editors/Selection.h"
 #include "editors/windows/frmColors.h"
 #include "editors/windows/frmImages.h"
-#include "generator/GeneratorOptions.h"
+#include "model/GeneratorOptions.h"
 #include "model/ModelGlobals.h"
 #include "model/clsPosition.h"
 #include "platform/ErrorGuard.h"
@@ -18,7 +19,6 @@
 #include "shell/windows/Capture.h"
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/frmDesc.h"
-#include "app/windows/frmMain.h"
 
 #include <QAction>
 #include <QCloseEvent>
