@@ -1,7 +1,6 @@
 #include "model/ProjectTextFile.h"
 
 #include "editors/DisplayOptions.h"
-#include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
 #include "model/CoordinateTable.h"
 #include "model/DefaultWiring.h"
