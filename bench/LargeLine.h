@@ -3,10 +3,10 @@
 // liquid, ultrasound and thermometer), 4 master baskets covering all 64 basket codes, two IO
 // modules, wired outputs and inputs, response objects and coordinates.
 
-#include "generator/CoordinateTable.h"
-#include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
+#include "model/CoordinateTable.h"
+#include "model/GeneratorOptions.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"

@@ -4,10 +4,10 @@
 #include "BenchMain.h"
 #include "LargeLine.h"
 
-#include "generator/CoordinateTable.h"
-#include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
+#include "model/CoordinateTable.h"
+#include "model/GeneratorOptions.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"

@@ -2,8 +2,8 @@
 
 #include "editors/DisplayOptions.h"
 #include "editors/PositionTimes.h"
-#include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
+#include "model/GeneratorOptions.h"
 #include "model/ModelGlobals.h"
 #include "model/PositionIds.h"
 #include "model/clsPosition.h"

@@ -1,8 +1,8 @@
 #include "generator/ConfirmSettings.h"
 
-#include "generator/GeneratorOptions.h"
 #include "generator/ProgramMenu.h"
 #include "generator/ProgrammerVersions.h"
+#include "model/GeneratorOptions.h"
 #include "model/ModelGlobals.h"
 #include "model/clsRobot.h"
 #include "shell/Translate.h"

@@ -1,7 +1,7 @@
 #include "generator/CoordinateCommands.h"
 
 #include "generator/CoordinateScale.h"
-#include "generator/CoordinateTable.h"
+#include "model/CoordinateTable.h"
 #include "model/clsRobot.h"
 #include "platform/NumberText.h"
 #include "platform/Prompter.h"

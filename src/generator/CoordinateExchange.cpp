@@ -1,7 +1,7 @@
 #include "generator/CoordinateExchange.h"
 
 #include "generator/CoordinateScale.h"
-#include "generator/CoordinateTable.h"
+#include "model/CoordinateTable.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelTree.h"
 #include "model/clsRobot.h"

@@ -1,7 +1,7 @@
 #include "generator/CoordinateScale.h"
 
 #include "editors/Layout.h"
-#include "generator/CoordinateTable.h"
+#include "model/CoordinateTable.h"
 #include "model/ModelGlobals.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"

@@ -2,7 +2,6 @@
 
 #include "generator/BasketCodePrograms.h"
 #include "generator/CoordinateCreation.h"
-#include "generator/GeneratorOptions.h"
 #include "generator/MovementChecks.h"
 #include "generator/MovementProcedure.h"
 #include "generator/ProgrammerVersions.h"
@@ -11,6 +10,7 @@
 #include "generator/RoutineLines.h"
 #include "generator/ValidationLogStandIn.h"
 #include "generator/clsMovement.h"
+#include "model/GeneratorOptions.h"
 #include "model/IOConnections.h"
 #include "model/IOLookups.h"
 #include "model/InstallationServices.h"

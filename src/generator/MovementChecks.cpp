@@ -1,7 +1,6 @@
 #include "generator/MovementChecks.h"
 
 #include "generator/AccessoryLines.h"
-#include "generator/GeneratorOptions.h"
 #include "generator/MovementProcedure.h"
 #include "generator/ParticularSettings.h"
 #include "generator/ProgramSections.h"
@@ -13,7 +12,7 @@
 #include "generator/TakeChoice.h"
 #include "generator/TakeSteps.h"
 #include "generator/clsMovement.h"
-#include "generator/clsPrgItem.h"
+#include "model/GeneratorOptions.h"
 #include "model/IOConnections.h"
 #include "model/IOLookups.h"
 #include "model/InstallationServices.h"
@@ -22,6 +21,7 @@
 #include "model/PositionIds.h"
 #include "model/clsAccessory.h"
 #include "model/clsPosition.h"
+#include "model/clsPrgItem.h"
 #include "model/clsRobot.h"
 #include "shell/Translate.h"
 

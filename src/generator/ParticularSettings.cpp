@@ -8,10 +8,10 @@
 #include "generator/ProgramText.h"
 #include "generator/SequenceAnalysis.h"
 #include "generator/clsMovement.h"
-#include "generator/clsPrgItem.h"
 #include "model/ModelGlobals.h"
 #include "model/clsAccessory.h"
 #include "model/clsPosition.h"
+#include "model/clsPrgItem.h"
 #include "model/clsRobot.h"
 #include "shell/Translate.h"
 

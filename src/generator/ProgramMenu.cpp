@@ -1,8 +1,8 @@
 #include "generator/ProgramMenu.h"
 
 #include "generator/GeneratorHooks.h"
-#include "generator/GeneratorOptions.h"
 #include "model/DefaultWiring.h"
+#include "model/GeneratorOptions.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/clsInstallation.h"

@@ -3,8 +3,8 @@
 // the one road to a number (GetPrgNumber), the search for a free number with its rotation
 // of routine numbers and its fallbacks when a section runs out, and the per-robot set-up.
 
-#include "generator/OrderedDictionary.h"
 #include "model/ModelObject.h"
+#include "model/OrderedDictionary.h"
 #include "model/clsProgrammer.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "generator/GeneratorHooks.h"
 #include "generator/ProgramSections.h"
-#include "generator/clsPrgItem.h"
+#include "model/clsPrgItem.h"
 #include "model/clsRobot.h"
 #include "platform/ErrorGuard.h"
 #include "platform/NumberText.h"

@@ -1,7 +1,6 @@
 #include "generator/ProgrammerVersions.h"
 
-#include "generator/GeneratorOptions.h"
-
+#include "model/GeneratorOptions.h"
 #include "platform/TextFile.h"
 #include "shell/Folders.h"
 
@@ -155,15 +154,6 @@ int CompareProgrammerVersions(const QString& programFile, QString& messages) {
                QStringLiteral("\r\nPX7000-file programmer version = ") + fileVersion;
     auto number = [](const QString& v) { return (v.left(2) + v.right(2)).toInt(); };
     return number(fileVersion) - number(projectVersion);
-}
-
-void ChooseProgrammerVersion(const QString& fileName) {
-    // The version the project file records.
-    gSelectedProgrammerVersion = fileName;
-    gVer1104 = fileName >= QStringLiteral("Ver 11.04.qvs");
-    gVer1106 = fileName >= QStringLiteral("Ver 11.06.qvs");
-    gVer1200 = fileName >= QStringLiteral("Ver 12.00.qvs");
-    gVer1201 = fileName >= QStringLiteral("Ver 12.01.qvs");
 }
 
 } // namespace orbel

@@ -1,19 +1,15 @@
 #pragma once
-// The programmer-version files of the product folder's "Codes" folder and the version
-// choice of the main window's "Use Programmer Version" menu.
+// The programmer-version files of the product folder's "Codes" folder, read into the
+// version list and the instruction syntax table. The list and the chosen version's flags
+// are the project's state and live in the model; this header brings them along.
 
-#include "generator/OrderedDictionary.h"
+#include "model/OrderedDictionary.h"
+#include "model/ProgrammerVersionChoice.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace orbel {
-
-inline QStringList gProgrammerVersionFiles; // full paths, newest version first
-inline bool gVer1104 = false;
-inline bool gVer1106 = false;
-inline bool gVer1200 = false;
-inline bool gVer1201 = false;
 
 struct CodesFiles {
     QStringList files;        // "qvs" files of version 11.04 and later, newest first
@@ -48,8 +44,5 @@ bool MatchesProgrammerCodes(const QString& instruction);
 int CompareProgrammerVersions(const QString& programFile, QString& messages);
 // The chosen version as a program file writes it ("Ver 12.01"), empty when none is chosen.
 QString ChosenVersionText();
-
-// The version choice: the flags follow the chosen file name (such as "Ver 11.04.qvs").
-void ChooseProgrammerVersion(const QString& fileName);
 
 } // namespace orbel

@@ -2,7 +2,6 @@
 
 #include "generator/AccessoryLines.h"
 #include "generator/CoordinateCreation.h"
-#include "generator/GeneratorOptions.h"
 #include "generator/LidsAndWaiting.h"
 #include "generator/MainRoutine.h"
 #include "generator/MovementChecks.h"
@@ -13,12 +12,13 @@
 #include "generator/RobotTravel.h"
 #include "generator/TakeSteps.h"
 #include "generator/clsMovement.h"
-#include "generator/clsPrgItem.h"
+#include "model/GeneratorOptions.h"
 #include "model/IOLookups.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/clsAccessory.h"
 #include "model/clsPosition.h"
+#include "model/clsPrgItem.h"
 #include "model/clsRobot.h"
 #include "shell/Translate.h"
 

@@ -6,10 +6,10 @@
 #include "generator/ProgramText.h"
 #include "generator/SequenceAnalysis.h"
 #include "generator/TakeSteps.h"
-#include "generator/clsPrgItem.h"
 #include "model/ModelGlobals.h"
 #include "model/PositionIds.h"
 #include "model/clsPosition.h"
+#include "model/clsPrgItem.h"
 #include "model/clsRobot.h"
 #include "shell/Translate.h"
 

@@ -5,11 +5,11 @@
 #include "generator/MovementProcedure.h"
 #include "generator/ResourceNaming.h"
 #include "generator/RoutineLines.h"
-#include "generator/clsCoordinate.h"
 #include "generator/clsMovement.h"
 #include "model/IOConnections.h"
 #include "model/IOLookups.h"
 #include "model/clsAccessory.h"
+#include "model/clsCoordinate.h"
 #include "model/clsRobot.h"
 
 #include <QSet>

@@ -1,9 +1,9 @@
 #include "model/ClearInstallation.h"
 
 #include "editors/DisplayOptions.h"
-#include "generator/CoordinateTable.h"
-#include "generator/GeneratorOptions.h"
+#include "model/CoordinateTable.h"
 #include "model/DefaultWiring.h"
+#include "model/GeneratorOptions.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"

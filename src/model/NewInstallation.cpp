@@ -1,7 +1,7 @@
 #include "model/NewInstallation.h"
 
-#include "generator/GeneratorOptions.h"
 #include "model/ClearInstallation.h"
+#include "model/GeneratorOptions.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelHooks.h"

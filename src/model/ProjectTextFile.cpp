@@ -1,11 +1,10 @@
 #include "model/ProjectTextFile.h"
 
 #include "editors/DisplayOptions.h"
-#include "generator/CoordinateTable.h"
-#include "generator/GeneratorOptions.h"
-#include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
+#include "model/CoordinateTable.h"
 #include "model/DefaultWiring.h"
+#include "model/GeneratorOptions.h"
 #include "model/IOLookups.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"

@@ -1,11 +1,11 @@
 #include "model/clsProgrammer.h"
 
-#include "generator/ProgrammerVersions.h"
-#include "generator/clsPrgItem.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
 #include "model/OwnedList.h"
+#include "model/ProgrammerVersionChoice.h"
+#include "model/clsPrgItem.h"
 #include "model/clsRobot.h"
 #include "shell/Translate.h"
 

@@ -3,8 +3,8 @@
 // robot; it has no node and is not made by the factory. It holds gMaxIOs inputs and outputs;
 // only the first gUnitIOs are its own, the numbers above belong to the IO modules.
 
-#include "generator/OrderedDictionary.h"
 #include "model/ModelObject.h"
+#include "model/OrderedDictionary.h"
 #include "model/clsInput.h"
 #include "model/clsOutput.h"
 

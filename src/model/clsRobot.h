@@ -3,7 +3,7 @@
 // positions, driven by its own programming unit. Its model gives its colour, its grip
 // kinds and its lift-speed table; its grip kind and grip functions give the hook picture.
 
-#include "generator/CoordinateTable.h"
+#include "model/CoordinateTable.h"
 #include "model/LiftSpeeds.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelObject.h"

@@ -1,6 +1,6 @@
 #include "AccessoryLinesFixture.h"
 
-#include "generator/clsPrgItem.h"
+#include "model/clsPrgItem.h"
 
 using namespace orbel;
 

@@ -1,7 +1,7 @@
 #include "AccessoryLinesFixture.h"
 
 #include "generator/ValidationLogStandIn.h"
-#include "generator/clsPrgItem.h"
+#include "model/clsPrgItem.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "AccessoryLinesFixture.h"
 
-#include "generator/clsCoordinate.h"
-#include "generator/clsPrgItem.h"
+#include "model/clsCoordinate.h"
+#include "model/clsPrgItem.h"
 
 using namespace orbel;
 

@@ -4,20 +4,20 @@
 // removes its names, and a name that became set fails here until it is removed.
 #include "support/RunningProgram.h"
 
+#include "app/windows/ProgramWiring.h"
+#include "app/windows/frmMain.h"
 #include "editors/Selection.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelTree.h"
+#include "model/clsCoordinate.h"
 #include "model/clsRobot.h"
-#include "generator/clsCoordinate.h"
+#include "platform/TextFile.h"
 #include "shell/MainMenuTree.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 #include "shell/TranslatorPX.h"
-#include "app/windows/ProgramWiring.h"
-#include "app/windows/frmMain.h"
 #include "shell/windows/frmReport.h"
-#include "platform/TextFile.h"
 
 #include <QAction>
 #include <QApplication>

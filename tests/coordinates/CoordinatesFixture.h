@@ -2,12 +2,12 @@
 // A wizard-built line for the coordinates' tests: every position gets a box on the graphic,
 // robots get their grips without questions, and the coordinate state is reset afterwards.
 
-#include "generator/CoordinateCreation.h"
-#include "generator/CoordinateScale.h"
-#include "generator/CoordinateTable.h"
-#include "generator/GeneratorFixture.h"
 #include "editors/DisplayOptions.h"
 #include "editors/Layout.h"
+#include "generator/CoordinateCreation.h"
+#include "generator/CoordinateScale.h"
+#include "generator/GeneratorFixture.h"
+#include "model/CoordinateTable.h"
 #include "model/clsInstallation.h"
 #include "model/clsMasterBasket.h"
 #include "model/clsPosition.h"

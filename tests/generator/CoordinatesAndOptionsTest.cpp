@@ -1,9 +1,9 @@
 #include "support/TestProduct.h"
 
-#include "generator/CoordinateTable.h"
-#include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
+#include "model/CoordinateTable.h"
+#include "model/GeneratorOptions.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"

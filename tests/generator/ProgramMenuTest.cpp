@@ -1,20 +1,20 @@
 // The Program menu as the program wires it: the main window with the composition root run.
 #include "GeneratorFixture.h"
 
+#include "app/windows/ProgramWiring.h"
+#include "app/windows/frmMain.h"
 #include "generator/ConfirmSettings.h"
-#include "generator/GeneratorOptions.h"
 #include "generator/HistoricCells.h"
 #include "generator/windows/ProgramMenuCommands.h"
 #include "generator/windows/frmCells.h"
 #include "generator/windows/frmConfirm.h"
 #include "model/ClearInstallation.h"
 #include "model/DefaultWiring.h"
+#include "model/GeneratorOptions.h"
 #include "model/ProjectTextFile.h"
 #include "model/clsMasterBasket.h"
 #include "model/clsPosition.h"
 #include "platform/TextFile.h"
-#include "app/windows/ProgramWiring.h"
-#include "app/windows/frmMain.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "support/TestProduct.h"
 
-#include "generator/GeneratorOptions.h"
 #include "generator/ProgramText.h"
 #include "generator/ProgrammerVersions.h"
 #include "generator/ProgrammingToolLink.h"
+#include "model/GeneratorOptions.h"
 #include "platform/TextFile.h"
 
 #include <QDir>

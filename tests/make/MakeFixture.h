@@ -5,25 +5,25 @@
 
 #include "support/RunningProgram.h"
 
-#include "generator/GeneratorOptions.h"
+#include "app/windows/frmMain.h"
+#include "editors/Connections.h"
 #include "generator/MakeDriver.h"
 #include "generator/ProgrammingToolLink.h"
 #include "generator/windows/frmConfirm.h"
-#include "editors/Connections.h"
+#include "model/GeneratorOptions.h"
 #include "model/InstallationServices.h"
-#include "model/ProjectTextFile.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
 #include "model/NewInstallation.h"
 #include "model/PositionIds.h"
+#include "model/ProjectTextFile.h"
 #include "model/clsMasterBasket.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
 #include "platform/DesktopOpen.h"
 #include "platform/TextFile.h"
 #include "shell/ShellGlobals.h"
-#include "app/windows/frmMain.h"
 
 #include <QApplication>
 #include <QDialog>

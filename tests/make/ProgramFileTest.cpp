@@ -5,12 +5,12 @@
 #include "MakeFixture.h"
 
 #include "generator/Destinations.h"
-#include "generator/ProgrammerVersions.h"
 #include "generator/ProgramFile.h"
+#include "generator/ProgrammerVersions.h"
 #include "generator/SequenceAnalysis.h"
-#include "generator/clsCoordinate.h"
-#include "generator/clsPrgItem.h"
 #include "model/clsAccessory.h"
+#include "model/clsCoordinate.h"
+#include "model/clsPrgItem.h"
 #include "model/clsProgrammer.h"
 
 #include <QFile>

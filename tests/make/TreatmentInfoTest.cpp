@@ -2,12 +2,12 @@
 
 #include "MakeFixture.h"
 
+#include "app/FileCommands.h"
 #include "generator/ProgramSections.h"
 #include "generator/ProgramText.h"
 #include "generator/TreatmentInfo.h"
-#include "generator/clsPrgItem.h"
+#include "model/clsPrgItem.h"
 #include "model/clsProgrammer.h"
-#include "app/FileCommands.h"
 #include "shell/windows/frmDesc.h"
 
 #include <QFontDatabase>

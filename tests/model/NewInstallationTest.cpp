@@ -1,5 +1,5 @@
 #include "model/NewInstallation.h"
-#include "generator/GeneratorOptions.h"
+#include "model/GeneratorOptions.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelTree.h"
 #include "model/PositionIds.h"

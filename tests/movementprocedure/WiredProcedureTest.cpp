@@ -2,23 +2,23 @@
 // procedures still reserved, through the hook the program's own wiring sets.
 #include "support/RunningProgram.h"
 
+#include "app/windows/frmMain.h"
 #include "generator/BasketCodePrograms.h"
 #include "generator/GeneratorHooks.h"
-#include "generator/GeneratorOptions.h"
 #include "generator/MovementProcedure.h"
 #include "generator/ProgramSections.h"
 #include "generator/ProgramText.h"
 #include "generator/ResourceNaming.h"
 #include "generator/SequenceAnalysis.h"
 #include "generator/clsMovement.h"
-#include "generator/clsPrgItem.h"
+#include "model/GeneratorOptions.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelTree.h"
 #include "model/clsMasterBasket.h"
+#include "model/clsPrgItem.h"
 #include "model/clsProgrammer.h"
 #include "model/clsRobot.h"
 #include "shell/ShellGlobals.h"
-#include "app/windows/frmMain.h"
 
 #include <gtest/gtest.h>
 

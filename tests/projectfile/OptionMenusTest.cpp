@@ -1,14 +1,14 @@
 #include "support/TestProduct.h"
 
+#include "app/windows/ProgramWiring.h"
+#include "app/windows/frmMain.h"
 #include "editors/DisplayOptions.h"
-#include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
 #include "model/DefaultWiring.h"
+#include "model/GeneratorOptions.h"
 #include "model/InstallationServices.h"
 #include "model/ProjectTextFile.h"
-#include "app/windows/ProgramWiring.h"
-#include "app/windows/frmMain.h"
 
 #include <QAction>
 #include <QFile>

@@ -2,11 +2,11 @@
 #include "support/TestProduct.h"
 
 #include "editors/DisplayOptions.h"
-#include "generator/CoordinateTable.h"
-#include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
+#include "model/CoordinateTable.h"
 #include "model/DefaultWiring.h"
+#include "model/GeneratorOptions.h"
 #include "model/IOLookups.h"
 #include "model/ImageFiles.h"
 #include "model/InstallationServices.h"

@@ -4,11 +4,11 @@
 // wiring and responses, coordinates, descriptions over two lines and per-code residence
 // values. The model is emptied again afterwards.
 
-#include "generator/CoordinateTable.h"
-#include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
+#include "model/CoordinateTable.h"
 #include "model/DefaultWiring.h"
+#include "model/GeneratorOptions.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"

@@ -1,14 +1,14 @@
 #include "app/windows/OptionMenus.h"
 
+#include "app/windows/frmMain.h"
 #include "editors/DisplayOptions.h"
-#include "generator/GeneratorOptions.h"
 #include "model/ClearInstallation.h"
 #include "model/DefaultWiring.h"
+#include "model/GeneratorOptions.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ProjectTextFile.h"
 #include "platform/Prompter.h"
-#include "app/windows/frmMain.h"
 
 #include <QAction>
 

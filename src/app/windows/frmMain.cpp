@@ -8,9 +8,9 @@
 #include "shell/windows/frmHelp.h"
 #include "app/windows/frmSettings.h"
 
-#include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/DefaultLooks.h"
+#include "model/GeneratorOptions.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelTree.h"
 #include "model/NewInstallation.h"

@@ -7,7 +7,7 @@
 #include "editors/windows/MainGraphic.h"
 #include "generator/CoordinateCommands.h"
 #include "generator/CoordinateCreation.h"
-#include "generator/CoordinateTable.h"
+#include "model/CoordinateTable.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/clsPosition.h"

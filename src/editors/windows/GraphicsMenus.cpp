@@ -1,5 +1,7 @@
 #include "editors/windows/GraphicsMenus.h"
 
+#include "app/MenuStates.h"
+#include "app/windows/frmMain.h"
 #include "editors/DisplayOptions.h"
 #include "editors/GraphicShapes.h"
 #include "editors/Layout.h"
@@ -7,6 +9,7 @@
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
 #include "model/DefaultLooks.h"
+#include "model/GeneratorOptions.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelHooks.h"
@@ -20,7 +23,6 @@
 #include "model/clsModule.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
-#include "generator/GeneratorOptions.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"

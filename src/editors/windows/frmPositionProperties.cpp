@@ -1,5 +1,6 @@
 #include "editors/windows/frmPositionProperties.h"
 
+#include "app/windows/frmMain.h"
 #include "editors/GraphicShapes.h"
 #include "editors/PositionProperties.h"
 #include "editors/PositionTimes.h"
@@ -7,7 +8,7 @@
 #include "editors/windows/GraphicsMenus.h"
 #include "editors/windows/frmColors.h"
 #include "editors/windows/frmImages.h"
-#include "generator/GeneratorOptions.h"
+#include "model/GeneratorOptions.h"
 #include "model/ModelGlobals.h"
 #include "model/clsPosition.h"
 #include "platform/ErrorGuard.h"

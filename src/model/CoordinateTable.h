@@ -2,7 +2,7 @@
 // A robot's coordinate table: 63 X and 63 Y coordinates (index 1 to 63), every cell always
 // holding a record, and the installation's seven coordinate bases.
 
-#include "generator/clsCoordinate.h"
+#include "model/clsCoordinate.h"
 
 #include <array>
 #include <memory>

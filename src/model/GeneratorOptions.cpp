@@ -1,9 +1,9 @@
-#include "generator/GeneratorOptions.h"
+#include "model/GeneratorOptions.h"
 
-#include "generator/ProgrammerVersions.h"
 #include "model/DefaultWiring.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
+#include "model/ProgrammerVersionChoice.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
 #include "platform/Prompter.h"

@@ -1,4 +1,4 @@
-#include "generator/clsPrgItem.h"
+#include "model/clsPrgItem.h"
 
 #include "model/clsProgrammer.h"
 #include "model/clsRobot.h"

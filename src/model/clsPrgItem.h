@@ -5,8 +5,8 @@
 // key the number that key received, so that every generator asking for the same key meets
 // on the same number.
 
-#include "generator/OrderedDictionary.h"
 #include "model/ModelObject.h"
+#include "model/OrderedDictionary.h"
 
 #include <QString>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "generator/clsCoordinate.h"
+#include "model/clsCoordinate.h"
 
 #include "model/clsRobot.h"
 #include "platform/Prompter.h"

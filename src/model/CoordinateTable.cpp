@@ -1,4 +1,4 @@
-#include "generator/CoordinateTable.h"
+#include "model/CoordinateTable.h"
 
 #include "model/clsRobot.h"
 
