@@ -3,6 +3,7 @@
 #include "model/XmlDocumentServices.h"
 #include "platform/NumberText.h"
 #include "platform/Prompter.h"
+#include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "shell/Folders.h"
 #include "shell/ShellGlobals.h"
@@ -25,7 +26,7 @@ VBool MarkerSwitch(const QString& fileName) {
     QString path = InstallationPath() + '/' + fileName;
     QFileInfo info(path);
     if (!info.exists()) return kFalse;
-    if (!IsSourceRun() && info.lastModified().addDays(1) < QDateTime::currentDateTime()) QFile::remove(path);
+    if (!IsSourceRun() && info.lastModified().addDays(1) < CurrentDateTime()) QFile::remove(path);
     return ToVBool(QFileInfo::exists(path));
 }
 

@@ -24,6 +24,7 @@
 #include "model/clsProgrammer.h"
 #include "model/clsRobot.h"
 #include "platform/Prompter.h"
+#include "platform/Scheduler.h"
 #include "platform/TextFile.h"
 #include "shell/DateTimeText.h"
 #include "shell/ShellGlobals.h"
@@ -202,7 +203,7 @@ QString MakeGeneralInfo(int robots, int liftouts) {
     lines << TranslateMake(QStringLiteral("Program created by")) + QLatin1Char(' ') + VersionText(true, false, true);
     lines << QStringLiteral("[QVG = ") + gProjectFile + QLatin1Char(']');
     lines << TranslateMake(QStringLiteral("Creation date")) + QStringLiteral("; ") +
-                 DateAndTimeText(QDateTime::currentDateTime());
+                 DateAndTimeText(CurrentDateTime());
     lines << QString() << TranslateMake(QStringLiteral("User Settings")) + QLatin1Char(':');
     if (robots >= 2) lines << MakeMenuCaption(QStringLiteral("mnuInterferenceWidth"));
     for (clsRobot* r : gRobots.Objects())

@@ -1,5 +1,6 @@
 #include "generator/ValidationLogStandIn.h"
 
+#include "platform/Scheduler.h"
 #include "platform/TextFile.h"
 #include "shell/DateTimeText.h"
 
@@ -7,8 +8,8 @@ namespace orbel {
 
 void WriteValidationLog(const QString& text) {
     if (gValidationLogPath.isEmpty()) return;
-    AppendTextFile(gValidationLogPath, QStringLiteral("\r\n") + DateAndTimeText(QDateTime::currentDateTime()) +
-                                           QLatin1Char('\t') + text);
+    AppendTextFile(gValidationLogPath,
+                   QStringLiteral("\r\n") + DateAndTimeText(CurrentDateTime()) + QLatin1Char('\t') + text);
 }
 
 } // namespace orbel

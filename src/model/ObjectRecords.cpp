@@ -5,6 +5,7 @@
 #include "model/ModelTree.h"
 #include "model/clsInstallation.h"
 #include "platform/Database.h"
+#include "platform/Scheduler.h"
 #include "records/ProjectDatabase.h"
 
 #include <QDate>
@@ -79,7 +80,7 @@ void MarkObjectRemoved(ModelObject* node) {
     Database* db = gBasketsDatabase();
     if (gClearingInstallation || !db || !node) return;
     try {
-        const double today = ToOleDate(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        const double today = ToOleDate(QDateTime(CurrentDate(), QTime(0, 0)));
         db->Exec(
             QStringLiteral("UPDATE \"Objects\" SET \"Removed\" = ? WHERE \"ix\" = ? AND \"Removed\" IS NULL"),
             {static_cast<qint64>(today), static_cast<qint64>(node->KeyNumber())});

@@ -435,7 +435,7 @@ bool SaveEquipment(bool saveAsNew, bool lock, bool unused) {
         return false;
     }
     const QString marker = saveAsNew ? kLockedForSaveAs : (lock ? kLockedMarker : QString());
-    const QString trailer = MakeTrailer(marker, QDateTime::currentDateTime(), ComputerName(), UserName());
+    const QString trailer = MakeTrailer(marker, CurrentDateTime(), ComputerName(), UserName());
     try {
         if (QFileInfo::exists(path)) {
             QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);

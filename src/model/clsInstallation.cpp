@@ -11,6 +11,7 @@
 #include "model/clsPanel.h"
 #include "model/clsPosition.h"
 #include "platform/Prompter.h"
+#include "platform/Scheduler.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
@@ -29,7 +30,7 @@ clsInstallation::clsInstallation() : ModelObject(kClassName) {
     gInstallation = this;
     gAllowedPositionIds = GetAllowedPositionsSequence(false);
     InitializeFamilies();
-    Started = QDateTime::currentDateTime();
+    Started = CurrentDateTime();
     RegisterAllowedObjects(ClassName(), {
                                             QStringLiteral("Robot; 16; 1; 1;"),
                                             QStringLiteral("Cleaning Line; 1; 1; 1;"),
@@ -81,7 +82,7 @@ void clsInstallation::SetPicturePath(const QString& path) {
 
 double clsInstallation::CurrentOperation() const {
     if (!Started.isValid()) return 0;
-    return static_cast<double>(Started.msecsTo(QDateTime::currentDateTime())) / 3600000.0;
+    return static_cast<double>(Started.msecsTo(CurrentDateTime())) / 3600000.0;
 }
 
 void clsInstallation::RenameAllChildren(ModelObject* node, bool ask) {

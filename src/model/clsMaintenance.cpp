@@ -4,6 +4,7 @@
 #include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
 #include "platform/OleDate.h"
+#include "platform/Scheduler.h"
 #include "shell/Translate.h"
 
 #include <QDateTime>
@@ -33,7 +34,7 @@ std::int32_t Rounded32(const QString& text) {
 clsMaintenance::clsMaintenance() : ModelObject(kClassName) {
     CreateControl();
     ResetCriteria();
-    HourReset = ToOleDate(QDateTime::currentDateTime());
+    HourReset = ToOleDate(CurrentDateTime());
     RegisterAllowedObjects(ClassName(), {});
 }
 

@@ -1,5 +1,7 @@
 #include "platform/Scheduler.h"
 
+#include "platform/ErrorGuard.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -43,6 +45,9 @@ public:
         if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
     }
 
+    // The one read of the wall clock in the program.
+    QDateTime CurrentDateTime() override { return QDateTime::currentDateTime(); }
+
 private:
     QElapsedTimer clock_;
     TimerId nextId_ = 1;
@@ -65,6 +70,15 @@ void SetScheduler(Scheduler* scheduler) {
 }
 std::uint32_t timeGetTime() {
     return gScheduler().Now();
+}
+QDateTime CurrentDateTime() {
+    return gScheduler().CurrentDateTime();
+}
+QDate CurrentDate() {
+    return CurrentDateTime().date();
+}
+QTime CurrentTime() {
+    return CurrentDateTime().time();
 }
 
 namespace {
@@ -99,8 +113,12 @@ void Timer::Rearm() {
     if (!enabled_ || interval_ <= 0) return;
     armedOn_ = &gScheduler();
     id_ = armedOn_->Arm(interval_, true, [this] {
-        if (onTick_) onTick_();
+        if (onTick_) Guard("Timer tick", onTick_);
     });
+}
+
+QDateTime VirtualScheduler::DefaultStart() {
+    return QDateTime(QDate(2026, 1, 5), QTime(8, 0));
 }
 
 TimerId VirtualScheduler::Arm(int intervalMs, bool repeat, std::function<void()> callback) {

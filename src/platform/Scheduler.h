@@ -1,8 +1,11 @@
 #pragma once
-// The millisecond clock and the timers of the program. The program runs on real time
-// (QElapsedTimer and QTimer); tests and benchmarks run on a virtual scheduler that
-// fires due timers in a fixed order (due time, then arming order) as fast as it can.
+// The millisecond clock, the date and the timers of the program. The program runs on real
+// time (QElapsedTimer, QTimer and the system clock); tests and benchmarks run on a virtual
+// scheduler that fires due timers in a fixed order (due time, then arming order) as fast as
+// it can, and whose date is a fixed start plus the virtual milliseconds, so a virtual run
+// writes the same dates every time.
 
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -29,6 +32,8 @@ public:
     virtual void Disarm(TimerId id) = 0;
     // Blocks for ms (virtual: advances the clock, firing what falls due).
     virtual void Sleep(int ms) = 0;
+    // The local date and time (virtual: the start date plus the virtual milliseconds).
+    virtual QDateTime CurrentDateTime() = 0;
 };
 
 Scheduler& gScheduler();
@@ -37,8 +42,16 @@ void SetScheduler(Scheduler* scheduler); // nullptr restores the real-time sched
 // The classic millisecond clock.
 std::uint32_t timeGetTime();
 
+// The local date and time of the current scheduler. Nothing else reads the wall clock, so
+// a virtual run stamps its files, records and reports with the same dates every time.
+QDateTime CurrentDateTime();
+QDate CurrentDate();
+QTime CurrentTime();
+
 // A timer in the form the windows use it: an interval, an enabled switch and a handler.
 // Disabled or with interval 0 it never fires. Changing the interval while enabled re-arms.
+// Each tick is an entry point and runs through the error guard: a tick that throws is
+// reported (shown in a source run) and the timer goes on firing.
 class Timer {
 public:
     Timer() = default;
@@ -69,6 +82,14 @@ public:
     TimerId Arm(int intervalMs, bool repeat, std::function<void()> callback) override;
     void Disarm(TimerId id) override;
     void Sleep(int ms) override { Advance(ms); }
+    QDateTime CurrentDateTime() override { return start_.addMSecs(now_); }
+
+    // The date a virtual run starts at unless a test sets another: Monday 5 January 2026,
+    // 08:00:00 local time (a working day, far from a change of summer time).
+    static QDateTime DefaultStart();
+    // The date at virtual millisecond 0; CurrentDateTime follows it with the clock.
+    void SetStart(const QDateTime& start) { start_ = start; }
+    QDateTime Start() const { return start_; }
 
     // Moves the clock forward by ms, firing every timer that falls due on the way.
     void Advance(std::int64_t ms);
@@ -86,6 +107,7 @@ private:
         std::function<void()> callback;
     };
     std::int64_t now_ = 0;
+    QDateTime start_ = DefaultStart();
     std::uint64_t nextId_ = 1;
     std::uint64_t nextOrder_ = 1;
     std::map<TimerId, Entry> timers_;

@@ -1,6 +1,7 @@
 #include "shell/VersionText.h"
 
 #include "platform/Prompter.h"
+#include "platform/Scheduler.h"
 #include "shell/Folders.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
@@ -16,8 +17,7 @@ QString VersionText(bool withRevision, bool withDate, bool withTitle) {
     if (withTitle) text = kAppTitle + ' ' + text;
     if (withRevision) text += '.' + QString::number(kVersionRevision);
     if (withDate) {
-        QDate date =
-            IsSourceRun() ? QDate::currentDate() : QFileInfo(ProgramFilePath()).lastModified().date();
+        QDate date = IsSourceRun() ? CurrentDate() : QFileInfo(ProgramFilePath()).lastModified().date();
         if (date.isValid()) {
             static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

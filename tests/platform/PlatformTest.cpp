@@ -1,7 +1,9 @@
+#include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextFile.h"
+#include "shell/ShellGlobals.h"
 #include "support/TestProduct.h"
 
 #include <QDir>
@@ -51,6 +53,68 @@ TEST(VirtualScheduler, HandlerMayDisarmItself) {
     t.SetEnabled(true);
     product.scheduler.Advance(1000);
     EXPECT_EQ(ticks, 3);
+}
+
+// A tick is an entry point: what it throws goes through the error guard, and the timer
+// fires on. A delivered run passes the error over; a source run shows it once per throw.
+TEST(VirtualScheduler, ATickThatThrowsIsPassedOverAndTheTimerFiresOn) {
+    struct Case {
+        const char* run;
+        VBool trapErrors;
+        std::size_t shown;
+    };
+    for (const Case& c : {Case{"delivered", kTrue, 0}, Case{"source", kFalse, 2}}) {
+        SCOPED_TRACE(c.run);
+        test::TestProduct product(false);
+        const VBool saved = gTrapErrors;
+        gTrapErrors = c.trapErrors;
+        int ticks = 0;
+        Timer t([&] {
+            ++ticks;
+            if (ticks == 2) throw OrbelError(QStringLiteral("tank 3 has no level switch"));
+            if (ticks == 3) throw 42; // not even an exception class
+        });
+        t.SetInterval(10);
+        t.SetEnabled(true);
+        EXPECT_NO_THROW(product.scheduler.Advance(100));
+        gTrapErrors = saved;
+        EXPECT_EQ(ticks, 10) << "seven ticks after the last throw";
+        EXPECT_TRUE(t.Enabled());
+        EXPECT_EQ(product.prompter.shown.size(), c.shown);
+        if (c.shown) {
+            EXPECT_TRUE(product.prompter.Saw("tank 3 has no level switch"));
+            EXPECT_TRUE(product.prompter.Saw("unknown error"));
+        }
+    }
+}
+
+// The date of a virtual run is its start plus the virtual milliseconds, in handlers too
+// (a tick sees its own due time); the real-time scheduler gives the system clock.
+TEST(VirtualScheduler, TheDateFollowsTheVirtualClock) {
+    test::TestProduct product(false);
+    VirtualScheduler& s = product.scheduler;
+    EXPECT_EQ(VirtualScheduler::DefaultStart(), QDateTime(QDate(2026, 1, 5), QTime(8, 0)));
+    EXPECT_EQ(CurrentDateTime(), VirtualScheduler::DefaultStart());
+    std::vector<QTime> seen;
+    Timer t([&] { seen.push_back(CurrentTime()); });
+    t.SetInterval(1500);
+    t.SetEnabled(true);
+    s.Advance(3999);
+    t.SetEnabled(false);
+    EXPECT_EQ(seen, (std::vector<QTime>{QTime(8, 0, 1, 500), QTime(8, 0, 3)}));
+    EXPECT_EQ(CurrentDateTime(), QDateTime(QDate(2026, 1, 5), QTime(8, 0, 3, 999)));
+    s.Advance(16 * 3600 * 1000);
+    EXPECT_EQ(CurrentDate(), QDate(2026, 1, 6)) << "past midnight the date turns";
+    EXPECT_EQ(CurrentTime(), QTime(0, 0, 3, 999));
+    s.SetStart(QDateTime(QDate(2030, 6, 30), QTime(23, 0)));
+    EXPECT_EQ(CurrentDateTime(), QDateTime(QDate(2030, 7, 1), QTime(15, 0, 3, 999))) << "a set start";
+
+    SetScheduler(nullptr);
+    const QDateTime before = QDateTime::currentDateTime();
+    const QDateTime real = CurrentDateTime();
+    EXPECT_LE(before, real);
+    EXPECT_LE(real, QDateTime::currentDateTime());
+    SetScheduler(&s);
 }
 
 TEST(ScriptedPrompter, AnswersFromQueueAndRecords) {

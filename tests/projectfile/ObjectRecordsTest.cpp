@@ -70,7 +70,7 @@ TEST_F(ObjectRecords, RemovalKeepsTheFirstDateAndClearingStampsNothing) {
     first->Remove();
     second->Remove();
     EXPECT_EQ(Field(QStringLiteral("Removed"), a).toLongLong(), 40000);
-    const qint64 today = static_cast<qint64>(ToOleDate(QDateTime(QDate::currentDate(), QTime(0, 0))));
+    const qint64 today = static_cast<qint64>(ToOleDate(QDateTime(CurrentDate(), QTime(0, 0))));
     EXPECT_EQ(Field(QStringLiteral("Removed"), b).toLongLong(), today);
     const long line = gCleaningLine->KeyNumber();
     Database* db = gBasketsDatabase();

@@ -37,9 +37,8 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         if (ageHours > 0) {
-            ASSERT_TRUE(
-                f.setFileTime(QDateTime::currentDateTime().addSecs(static_cast<qint64>(-ageHours * 3600)),
-                              QFileDevice::FileModificationTime));
+            ASSERT_TRUE(f.setFileTime(CurrentDateTime().addSecs(static_cast<qint64>(-ageHours * 3600)),
+                                      QFileDevice::FileModificationTime));
         }
     }
 };
@@ -63,7 +62,7 @@ TEST_F(RunningState, VersionTextSourceRunUsesTodayAndSaysDevelop) {
     gTrapErrors = kFalse;
     EXPECT_EQ(VersionText(true, false, true), "Orbel Project Version 4.1.14 (develop)");
     EXPECT_EQ(VersionText(false, false, false), "Version 4.1 (develop)");
-    QDate today = QDate::currentDate();
+    QDate today = CurrentDate(); // the run's date, from its scheduler
     EXPECT_EQ(VersionText(false, true, false),
               QString("Version 4.1 - %1 %2 (develop)")
                   .arg(QLocale::c().monthName(today.month(), QLocale::ShortFormat))

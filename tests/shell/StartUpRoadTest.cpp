@@ -237,8 +237,7 @@ TEST_F(StartUpRoad, AServiceMarkerOlderThanADayIsRemovedAndTheLoginAsks) {
     WriteTextFile(marker, "");
     QFile f(marker);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(
-        f.setFileTime(QDateTime::currentDateTime().addSecs(-25 * 3600), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(f.setFileTime(CurrentDateTime().addSecs(-25 * 3600), QFileDevice::FileModificationTime));
     f.close();
     AnswerLogin("Operator1", "Demo-2026");
     StartUp start(hooks, {});

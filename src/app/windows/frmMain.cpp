@@ -181,8 +181,9 @@ void frmMain::BuildStatusBar() {
     panels_["Date"]->setProperty("tag", "NoTrans");
     panels_["Clock"]->setProperty("tag", "NoTrans");
     auto tick = [this] {
-        panels_["Date"]->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
-        panels_["Clock"]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+        const QDateTime now = CurrentDateTime(); // one read: date and clock agree at midnight
+        panels_["Date"]->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+        panels_["Clock"]->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
     };
     tick();
     clock_ = std::make_unique<Timer>(tick);

@@ -2,6 +2,7 @@
 
 #include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
+#include "platform/Scheduler.h"
 #include "platform/TextFile.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
@@ -183,7 +184,7 @@ QString frmShortcuts::Export() {
     QStringList columns;
     for (int c = 0; c < lstBox->columnCount(); ++c)
         columns << lstBox->headerItem()->text(c);
-    const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    const QString date = QLocale::system().toString(CurrentDate(), QLocale::ShortFormat);
     const QString text =
         ShortcutExportText(Caption(mnuExport), QDir::toNativeSeparators(path), date, columns, shown);
     try {
