@@ -1,4 +1,4 @@
-#include "editors/DisplayOptions.h"
+#include "model/DisplayOptions.h"
 
 #include "model/clsRobot.h"
 

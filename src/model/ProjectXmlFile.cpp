@@ -1,10 +1,10 @@
 #include "model/ProjectXmlFile.h"
 
-#include "editors/DisplayOptions.h"
 #include "generator/CoordinateTable.h"
 #include "generator/GeneratorOptions.h"
 #include "model/ClearInstallation.h"
 #include "model/DefaultWiring.h"
+#include "model/DisplayOptions.h"
 #include "model/IOLookups.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"

@@ -5,9 +5,9 @@
 
 #include "ViewsFixture.h"
 
-#include "editors/DisplayOptions.h"
 #include "editors/GraphicShapes.h"
 #include "editors/Layout.h"
+#include "model/DisplayOptions.h"
 #include "model/ModelQueries.h"
 #include "model/clsAccessory.h"
 #include "model/clsPosition.h"

@@ -1,12 +1,12 @@
 #include "SampleLine.h"
 #include "support/TestProduct.h"
 
+#include "app/TextProjectOpener.h"
 #include "model/ClearInstallation.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelTree.h"
 #include "model/ObjectRecords.h"
 #include "model/ProjectTextFile.h"
-#include "model/TextProjectOpener.h"
 #include "model/clsCleaningLine.h"
 #include "model/clsInstallation.h"
 #include "model/clsPosition.h"

@@ -1,10 +1,10 @@
 #include "support/TestProduct.h"
 
-#include "editors/DisplayOptions.h"
 #include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
 #include "model/DefaultWiring.h"
+#include "model/DisplayOptions.h"
 #include "model/InstallationServices.h"
 #include "model/ProjectTextFile.h"
 #include "app/windows/ProgramWiring.h"

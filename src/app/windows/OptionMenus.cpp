@@ -1,9 +1,9 @@
 #include "app/windows/OptionMenus.h"
 
-#include "editors/DisplayOptions.h"
 #include "generator/GeneratorOptions.h"
 #include "model/ClearInstallation.h"
 #include "model/DefaultWiring.h"
+#include "model/DisplayOptions.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ProjectTextFile.h"

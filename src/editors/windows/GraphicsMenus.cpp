@@ -1,12 +1,12 @@
 #include "editors/windows/GraphicsMenus.h"
 
-#include "editors/DisplayOptions.h"
 #include "editors/GraphicShapes.h"
 #include "editors/Layout.h"
 #include "editors/Selection.h"
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
 #include "model/DefaultLooks.h"
+#include "model/DisplayOptions.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelHooks.h"
