@@ -2,6 +2,7 @@
 
 #include "generator/CoordinateTable.h"
 #include "generator/GeneratorOptions.h"
+#include "model/BasketsDatabase.h"
 #include "model/DefaultWiring.h"
 #include "model/DisplayOptions.h"
 #include "model/ModelGlobals.h"
@@ -11,7 +12,6 @@
 #include "model/RegisterInstruments.h"
 #include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
-#include "records/ProjectDatabase.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
 

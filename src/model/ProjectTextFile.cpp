@@ -3,6 +3,7 @@
 #include "generator/CoordinateTable.h"
 #include "generator/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
+#include "model/BasketsDatabase.h"
 #include "model/ClearInstallation.h"
 #include "model/DefaultWiring.h"
 #include "model/DisplayOptions.h"
@@ -37,7 +38,6 @@
 #include "platform/SettingsStore.h"
 #include "platform/SystemInfo.h"
 #include "platform/TextFile.h"
-#include "records/ProjectDatabase.h"
 #include "shell/MessageHelpers.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
@@ -453,7 +453,7 @@ bool SaveEquipment(bool saveAsNew, bool lock, bool unused) {
                                           QFileDevice::WriteGroup | QFileDevice::WriteOther));
         gProjectLocked = kTrue;
     }
-    if (saveAsNew && !CreateProjectDatabase(path)) {
+    if (saveAsNew && !HookCreateProjectDatabase(path)) {
         MsgBox(Translate(QStringLiteral("There were problems creating the new database")) + kCrLf + path,
                MsgButtons::OK, MsgIcon::Exclamation);
         return false;

@@ -2,6 +2,7 @@
 
 #include "generator/CoordinateTable.h"
 #include "generator/GeneratorOptions.h"
+#include "model/BasketsDatabase.h"
 #include "model/ClearInstallation.h"
 #include "model/DefaultWiring.h"
 #include "model/DisplayOptions.h"
@@ -34,7 +35,6 @@
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "platform/SystemInfo.h"
-#include "records/ProjectDatabase.h"
 #include "shell/MessageHelpers.h"
 #include "shell/NameTables.h"
 #include "shell/ProjectSettings.h"
@@ -467,7 +467,7 @@ bool SaveEquipmentXML(bool saveAsNew, bool lock, bool newRevision) {
         SetReadOnly(path, true);
         gProjectLocked = kTrue;
     }
-    if (saveAsNew && !CreateProjectDatabase(path)) {
+    if (saveAsNew && !HookCreateProjectDatabase(path)) {
         MsgBox(Translate(S("There were problems creating the new database")) + kCrLf + path, MsgButtons::OK,
                MsgIcon::Exclamation);
         SaveMaintenancesAndAlarms();
