@@ -28,6 +28,7 @@ protected:
         gMargin = 1;
         gLineDivisor = 0;
         SetPrompter(&product.prompter);
+        AttachLayout(); // a moved position lays out its accessories, as in the program
     }
     void TearDown() override {
         SetRightToLeft(false);

@@ -474,9 +474,16 @@ void AttachGraphicsMenus(frmMain& main) {
     gModelHooks().redrawMain = [view] {
         if (view) view->RefreshLater();
     };
-    gDirectionChanged = [view] {
-        if (view) view->Redraw();
-    };
+    // The newest main window's graphic is the one drawn again.
+    static EventConnection directionRedraw = 0;
+    gDirectionChanged.Disconnect(directionRedraw);
+    directionRedraw = gDirectionChanged.Connect(
+        [view] {
+            if (view) view->Redraw();
+        },
+        QStringLiteral("editors"));
+    // A moved position lays out its accessories.
+    AttachLayout();
 
     // The hooks end with the main window (unless a newer one installed its own).
     static int attached = 0;
@@ -489,7 +496,8 @@ void AttachGraphicsMenus(frmMain& main) {
         gMoveRobotsAndAccessories = nullptr;
         gNewInstallationHooks().layoutNewInstallation = nullptr;
         gProjectFileHooks().markPositionsWithId = nullptr;
-        gDirectionChanged = nullptr;
+        gDirectionChanged.Disconnect(directionRedraw);
+        directionRedraw = 0;
     });
 
     if (!graphic) return;
