@@ -3,6 +3,9 @@
 // liquid, ultrasound and thermometer), 4 master baskets covering all 64 basket codes, two IO
 // modules, wired outputs and inputs, response objects and coordinates.
 
+#include "editors/Layout.h"
+#include "model/CoordinateTable.h"
+#include "model/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
 #include "model/CoordinateTable.h"
@@ -37,6 +40,7 @@ inline ModelObject* Add(ModelObject* parent, const QString& className, const QSt
 }
 
 inline void BuildLargeLine() {
+    AttachLayout(); // a moved position lays out its accessories, as in the program
     ClearInstallation();
     gUsesLongSequence = true;
     gProgrammerVersionFiles = {QStringLiteral("Codes/Ver 12.01.qvs")};

@@ -1,5 +1,6 @@
 #include "app/FileCommands.h"
 
+#include "model/BasketsDatabase.h"
 #include "model/ClearInstallation.h"
 #include "model/DefaultLooks.h"
 #include "model/ModelGlobals.h"
@@ -140,6 +141,10 @@ bool ObjectsTableEmpty() {
 FileCommands& gFileCommands() {
     static FileCommands commands;
     return commands;
+}
+
+void AttachProjectDatabase() {
+    gCreateProjectDatabase = [](const QString& projectPath) { return CreateProjectDatabase(projectPath); };
 }
 
 QString ProjectFileFilter(bool withBackups) {

@@ -109,4 +109,9 @@ QString AddProjectExtension(const QString& path);
 // The commands of the program; the main window attaches its File menu to them.
 FileCommands& gFileCommands();
 
+// Lets the model's saves reach the records: a project saved under a new name gets its fresh
+// logging database (gCreateProjectDatabase). The program's wiring calls it (AttachFileMenu),
+// as does anything that saves projects without the main window.
+void AttachProjectDatabase();
+
 } // namespace orbel

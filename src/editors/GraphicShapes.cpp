@@ -1,7 +1,7 @@
 #include "editors/GraphicShapes.h"
 
-#include "editors/DisplayOptions.h"
 #include "editors/Layout.h"
+#include "model/DisplayOptions.h"
 #include "model/ImageFiles.h"
 #include "model/clsAccessory.h"
 #include "model/ModelTree.h"

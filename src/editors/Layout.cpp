@@ -576,4 +576,13 @@ void LayoutPositionAccessories(clsPosition& position, clsAccessory* only) {
         if (const TwipsRect* rb = Box(bar)) bar->Move(X, T + H, rb->Width, rb->Height);
 }
 
+void AttachLayout() {
+    // One listener however often it is called.
+    static EventConnection connection = 0;
+    gLayoutPositionAccessories.Disconnect(connection);
+    connection = gLayoutPositionAccessories.Connect(
+        [](clsPosition& position, clsAccessory* only) { LayoutPositionAccessories(position, only); },
+        QStringLiteral("editors"));
+}
+
 } // namespace orbel

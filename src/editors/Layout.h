@@ -70,6 +70,12 @@ void ResizeBackground(double width, double height);
 // only given (an external liftout), just that one.
 void LayoutPositionAccessories(clsPosition& position, clsAccessory* only);
 
+// Connects the layout to the model's seams: a position that moves (clsPosition::MoveTo)
+// lays out its accessories here. The program's wiring calls it (AttachGraphicsMenus), as
+// does anything that moves positions without the main window; it listens once however
+// often it is called.
+void AttachLayout();
+
 // The left coordinate of an object occupying [x, x + w] along the drawing direction.
 float LeadingLeft(float x, float w);
 

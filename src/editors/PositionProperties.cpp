@@ -1,9 +1,9 @@
 #include "editors/PositionProperties.h"
 
-#include "editors/DisplayOptions.h"
 #include "editors/PositionTimes.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/GeneratorOptions.h"
+#include "model/DisplayOptions.h"
 #include "model/ModelGlobals.h"
 #include "model/PositionIds.h"
 #include "model/clsPosition.h"

@@ -1,12 +1,12 @@
 #include "model/ObjectRecords.h"
 
+#include "model/BasketsDatabase.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelHooks.h"
 #include "model/ModelTree.h"
 #include "model/clsInstallation.h"
 #include "platform/Database.h"
 #include "platform/Scheduler.h"
-#include "records/ProjectDatabase.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,10 +1,14 @@
 #include "model/ProjectTextFile.h"
 
-#include "editors/DisplayOptions.h"
+#include "model/DisplayOptions.h"
+#include "model/CoordinateTable.h"
+#include "model/GeneratorOptions.h"
+#include "model/BasketsDatabase.h"
 #include "model/ClearInstallation.h"
 #include "model/CoordinateTable.h"
 #include "model/DefaultWiring.h"
 #include "model/GeneratorOptions.h"
+#include "model/DisplayOptions.h"
 #include "model/IOLookups.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
@@ -13,6 +17,7 @@
 #include "model/ModelTree.h"
 #include "model/ObjectRecords.h"
 #include "model/RecordFields.h"
+#include "model/RegisterInstruments.h"
 #include "model/Revisions.h"
 #include "model/clsAccessory.h"
 #include "model/clsCleaningLine.h"
@@ -32,11 +37,10 @@
 #include "platform/ErrorGuard.h"
 #include "platform/NumberText.h"
 #include "platform/Prompter.h"
+#include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "platform/SystemInfo.h"
 #include "platform/TextFile.h"
-#include "records/ProjectDatabase.h"
-#include "records/RegisterInstruments.h"
 #include "shell/MessageHelpers.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
@@ -452,7 +456,7 @@ bool SaveEquipment(bool saveAsNew, bool lock, bool unused) {
                                           QFileDevice::WriteGroup | QFileDevice::WriteOther));
         gProjectLocked = kTrue;
     }
-    if (saveAsNew && !CreateProjectDatabase(path)) {
+    if (saveAsNew && !HookCreateProjectDatabase(path)) {
         MsgBox(Translate(QStringLiteral("There were problems creating the new database")) + kCrLf + path,
                MsgButtons::OK, MsgIcon::Exclamation);
         return false;

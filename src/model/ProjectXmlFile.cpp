@@ -1,10 +1,14 @@
 #include "model/ProjectXmlFile.h"
 
-#include "editors/DisplayOptions.h"
+#include "model/DisplayOptions.h"
+#include "model/CoordinateTable.h"
+#include "model/GeneratorOptions.h"
+#include "model/BasketsDatabase.h"
 #include "model/ClearInstallation.h"
 #include "model/CoordinateTable.h"
 #include "model/DefaultWiring.h"
 #include "model/GeneratorOptions.h"
+#include "model/DisplayOptions.h"
 #include "model/IOLookups.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
@@ -34,7 +38,6 @@
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "platform/SystemInfo.h"
-#include "records/ProjectDatabase.h"
 #include "shell/MessageHelpers.h"
 #include "shell/NameTables.h"
 #include "shell/ProjectSettings.h"
@@ -467,7 +470,7 @@ bool SaveEquipmentXML(bool saveAsNew, bool lock, bool newRevision) {
         SetReadOnly(path, true);
         gProjectLocked = kTrue;
     }
-    if (saveAsNew && !CreateProjectDatabase(path)) {
+    if (saveAsNew && !HookCreateProjectDatabase(path)) {
         MsgBox(Translate(S("There were problems creating the new database")) + kCrLf + path, MsgButtons::OK,
                MsgIcon::Exclamation);
         SaveMaintenancesAndAlarms();

@@ -1,7 +1,6 @@
 #include "model/clsPosition.h"
 
 #include "model/DefaultLooks.h"
-#include "editors/Layout.h"
 
 #include "model/EquipmentGraphics.h"
 #include "model/ImageFiles.h"
@@ -406,7 +405,7 @@ void clsPosition::MoveTo(float x, float y, float& w, float& h) {
 }
 
 void clsPosition::MoveAccessories(clsAccessory* only) {
-    LayoutPositionAccessories(*this, only);
+    gLayoutPositionAccessories(*this, only);
 }
 
 void clsPosition::Zorder(int pos) {

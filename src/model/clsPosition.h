@@ -5,6 +5,7 @@
 
 #include "model/EquipmentGraphics.h"
 #include "model/ModelObject.h"
+#include "shell/Event.h"
 
 #include <QList>
 #include <QString>
@@ -15,6 +16,12 @@
 namespace orbel {
 
 class clsAccessory;
+class clsPosition;
+
+// A position's accessories and readers are placed around its box by the main graphic's
+// layout (editors), which listens here; only: just that accessory (an external liftout),
+// nullptr: all of them. Nobody listening: they stay where they are.
+inline Event<clsPosition&, clsAccessory*> gLayoutPositionAccessories;
 
 // What a basket record on a position tells the blocking test: the code it carries.
 class BasketCodeCarrier {
@@ -113,8 +120,8 @@ public:
     void Move(float x, float y, float w, float h) override;
     // The caller's width and height receive the picture's own size for an unstretched picture.
     void MoveTo(float x, float y, float& w, float& h);
-    // Lays out the accessories directly below around the box; only: just that one (an
-    // external liftout), nullptr: all of them.
+    // Lays out the accessories directly below around the box (gLayoutPositionAccessories);
+    // only: just that one (an external liftout), nullptr: all of them.
     void MoveAccessories(clsAccessory* only);
     void Zorder(int pos) override;
     bool Visible() const override { return ControlVisible(); }

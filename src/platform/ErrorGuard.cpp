@@ -1,14 +1,13 @@
 #include "platform/ErrorGuard.h"
 
 #include "platform/Prompter.h"
-#include "shell/ShellGlobals.h"
 
 #include <cstdio>
 
 namespace orbel {
 
 bool TrapErrors() {
-    return gTrapErrors != 0;
+    return gGuardTrapErrors != 0;
 }
 
 void ReportError(const char* where, const QString& message) {

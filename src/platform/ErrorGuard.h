@@ -4,6 +4,7 @@
 // a source run it shows it. Errors always go to standard error.
 
 #include <QString>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <stdexcept>
@@ -14,6 +15,11 @@ class OrbelError : public std::runtime_error {
 public:
     explicit OrbelError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
+
+// The error mode the guard follows: non-zero in a delivered run, 0 in a source run. The
+// running state knows it as gTrapErrors (shell/ShellGlobals.h), which is this very value, so
+// whoever sets the mode there sets it here too.
+inline std::int16_t gGuardTrapErrors = -1;
 
 // Delivered run (true): pass errors over. Source run (false): show them.
 bool TrapErrors();

@@ -10,17 +10,6 @@
 
 namespace orbel {
 
-namespace {
-std::unique_ptr<Database>& Holder() {
-    static std::unique_ptr<Database> db;
-    return db;
-}
-} // namespace
-
-Database* gBasketsDatabase() {
-    return Holder().get();
-}
-
 QString ProjectDatabasePath(const QString& projectPath) {
     if (projectPath.isEmpty()) return {};
     const QFileInfo fi(projectPath);
@@ -34,7 +23,7 @@ bool OpenBasketsDatabase(const QString& databasePath) {
     try {
         auto db = Database::Open(path, DefaultDatabasePassword());
         db->SetWalFullSync(true);
-        Holder() = std::move(db);
+        SetBasketsDatabase(std::move(db));
         return true;
     } catch (const OrbelError&) {
         return false;
@@ -54,15 +43,6 @@ bool CreateProjectDatabase(const QString& projectPath) {
         return false;
     }
     return OpenBasketsDatabase(path);
-}
-
-void CloseBasketsDatabase() {
-    try {
-        if (Holder()) Holder()->Close();
-    } catch (...) {
-        // Closing never stops the caller.
-    }
-    Holder().reset();
 }
 
 } // namespace orbel

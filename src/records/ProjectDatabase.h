@@ -1,17 +1,16 @@
 #pragma once
 // The project's logging database: a copy of "Logger Master.qvb" beside the project file,
 // with the project's base name and the extension ".qvb". Open while a project is open and
-// its database could be opened.
+// its database could be opened. The open database itself is held by the model
+// (model/BasketsDatabase.h: gBasketsDatabase, CloseBasketsDatabase), which writes its
+// objects' rows to it.
+
+#include "model/BasketsDatabase.h"
 
 #include <QString>
-#include <memory>
 
 namespace orbel {
 
-class Database;
-
-// The open logging database of the project, or nullptr.
-Database* gBasketsDatabase();
 // The database path of a project file: its folder, its project name (without revision
 // part: all revisions share one database) and ".qvb".
 QString ProjectDatabasePath(const QString& projectPath);
@@ -23,7 +22,5 @@ bool OpenBasketsDatabase(const QString& databasePath = {});
 // Replaces the project's database by a fresh copy of the master database and opens it.
 // False when the project path is empty or the master database is missing.
 bool CreateProjectDatabase(const QString& projectPath);
-// Closes it (failures passed over).
-void CloseBasketsDatabase();
 
 } // namespace orbel

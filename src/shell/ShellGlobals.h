@@ -3,6 +3,8 @@
 // 16-bit numbers: -1 true, 0 false; any other non-zero value read back counts as true.
 // Everything starts as 0 or empty except what start-up and CheckModeFiles set.
 
+#include "platform/ErrorGuard.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -16,8 +18,9 @@ inline VBool ToVBool(bool b) {
 }
 
 // Error mode: -1 in a delivered run (errors are passed over), 0 in a source run (errors
-// are shown). A validation run sets -1 while it runs and restores the earlier value.
-inline VBool gTrapErrors = kTrue;
+// are shown). A validation run sets -1 while it runs and restores the earlier value. The
+// guard's own switch (platform/ErrorGuard.h) under its running-state name.
+inline VBool& gTrapErrors = gGuardTrapErrors;
 inline bool IsSourceRun() {
     return gTrapErrors == kFalse;
 }

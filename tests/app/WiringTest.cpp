@@ -7,9 +7,13 @@
 #include "app/windows/ProgramWiring.h"
 #include "app/windows/frmMain.h"
 #include "editors/Selection.h"
+#include "model/EquipmentGraphics.h"
 #include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
 #include "model/ModelTree.h"
 #include "model/clsCoordinate.h"
+#include "model/clsAccessory.h"
+#include "model/clsPosition.h"
 #include "model/clsRobot.h"
 #include "platform/TextFile.h"
 #include "shell/MainMenuTree.h"
@@ -104,6 +108,32 @@ TEST_F(Wiring, EveryHookOfTheBuiltProgramIsSet) {
         if (!names.contains(name.section(QStringLiteral(": "), 0, 0)) || !open.contains(name)) stale << name;
     EXPECT_TRUE(stale.isEmpty()) << "set or unknown, remove from the waiting list: "
                                  << stale.join(", ").toStdString();
+}
+
+// A position moved on the main graphic takes its accessories along (the model asks the
+// layout through the program's wiring), by exactly the distance it moved.
+TEST_F(Wiring, AMovedPositionTakesItsAccessoriesAlong) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    clsPosition* position = nullptr;
+    clsAccessory* accessory = nullptr;
+    for (clsPosition* p : gLinePositions.Objects()) {
+        const auto accessories = ObjectsOfClass<clsAccessory>(QStringLiteral("Accessory"), p);
+        if (!accessories.empty() && p->Control() && !p->Fixed() && accessories.front()->Control()) {
+            position = p;
+            accessory = accessories.front();
+            break;
+        }
+    }
+    ASSERT_NE(accessory, nullptr) << "the sample has a position with an accessory";
+    const auto moveBy = [position](float dx) {
+        const TwipsRect box = position->Control()->label;
+        position->Move(box.Left + dx, box.Top, box.Width, box.Height);
+    };
+    moveBy(600);
+    const float first = accessory->Control()->label.Left;
+    moveBy(600);
+    EXPECT_FLOAT_EQ(accessory->Control()->label.Left, first + 600);
 }
 
 // Items of parts not built yet have no command and therefore never look enabled.

@@ -2,7 +2,7 @@
 // A wizard-built line for the coordinates' tests: every position gets a box on the graphic,
 // robots get their grips without questions, and the coordinate state is reset afterwards.
 
-#include "editors/DisplayOptions.h"
+#include "model/DisplayOptions.h"
 #include "editors/Layout.h"
 #include "generator/CoordinateCreation.h"
 #include "generator/CoordinateScale.h"

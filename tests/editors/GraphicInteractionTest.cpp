@@ -5,7 +5,6 @@
 
 #include "support/TestProduct.h"
 
-#include "editors/DisplayOptions.h"
 #include "editors/GraphicShapes.h"
 #include "editors/Layout.h"
 #include "editors/Selection.h"
@@ -15,6 +14,7 @@
 #include "generator/ProgrammerVersions.h"
 #include "generator/SequenceEditing.h"
 #include "model/ClearInstallation.h"
+#include "model/DisplayOptions.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"

@@ -5,9 +5,9 @@
 
 #include "ViewsFixture.h"
 
-#include "editors/DisplayOptions.h"
 #include "editors/GraphicShapes.h"
 #include "editors/Layout.h"
+#include "model/DisplayOptions.h"
 #include "model/ModelQueries.h"
 #include "model/clsAccessory.h"
 #include "model/clsPosition.h"
@@ -28,6 +28,7 @@ protected:
         gMargin = 1;
         gLineDivisor = 0;
         SetPrompter(&product.prompter);
+        AttachLayout(); // a moved position lays out its accessories, as in the program
     }
     void TearDown() override {
         SetRightToLeft(false);

@@ -31,6 +31,7 @@ namespace orbel::test {
 class FileCommandsTest : public ::testing::Test {
 protected:
     FileCommandsTest() {
+        AttachProjectDatabase(); // as the program's wiring does
         ResetRunningState();
         folder = product.ProductFolder() + QStringLiteral("/Plants");
         QDir().mkpath(folder);

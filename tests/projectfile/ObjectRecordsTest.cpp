@@ -1,12 +1,13 @@
 #include "SampleLine.h"
+#include "app/FileCommands.h"
 #include "support/TestProduct.h"
 
+#include "app/TextProjectOpener.h"
 #include "model/ClearInstallation.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelTree.h"
 #include "model/ObjectRecords.h"
 #include "model/ProjectTextFile.h"
-#include "model/TextProjectOpener.h"
 #include "model/clsCleaningLine.h"
 #include "model/clsInstallation.h"
 #include "model/clsPosition.h"
@@ -23,6 +24,7 @@ namespace {
 class ObjectRecords : public ::testing::Test {
 protected:
     void SetUp() override {
+        AttachProjectDatabase(); // as the program's wiring does
         test::BuildSampleLine();
         gProjectFile = product.Path(QStringLiteral("Records.qvg"));
         // Save As makes the project's database; the next save writes the rows.
@@ -114,6 +116,7 @@ TEST_F(ObjectRecords, NothingHappensWithoutTheDatabase) {
 // the saved text equals a fresh build (no unsaved changes right after opening).
 TEST(TextProjectOpener, OpensTheProjectWithItsDatabase) {
     test::TestProduct product;
+    AttachProjectDatabase();
     test::BuildSampleLine();
     const QString path = product.Path(QStringLiteral("Opened.qvg"));
     gProjectFile = path;

@@ -2,7 +2,7 @@
 
 #include "app/windows/ProgramWiring.h"
 #include "app/windows/frmMain.h"
-#include "editors/DisplayOptions.h"
+#include "model/DisplayOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
 #include "model/DefaultWiring.h"

@@ -1,12 +1,15 @@
 #include "SampleLine.h"
 #include "support/TestProduct.h"
 
-#include "editors/DisplayOptions.h"
+#include "model/DisplayOptions.h"
+#include "model/CoordinateTable.h"
+#include "model/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
 #include "model/CoordinateTable.h"
 #include "model/DefaultWiring.h"
 #include "model/GeneratorOptions.h"
+#include "model/DisplayOptions.h"
 #include "model/IOLookups.h"
 #include "model/ImageFiles.h"
 #include "model/InstallationServices.h"
@@ -14,6 +17,7 @@
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
 #include "model/ProjectTextFile.h"
+#include "model/RegisterInstruments.h"
 #include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
 #include "model/clsCleaningLine.h"
@@ -26,7 +30,6 @@
 #include "model/clsResponseObject.h"
 #include "model/clsRobot.h"
 #include "platform/TextFile.h"
-#include "records/RegisterInstruments.h"
 #include "shell/ProjectSettings.h"
 
 #include <QDir>

@@ -1,16 +1,20 @@
 #include "SampleLine.h"
 
-#include "editors/DisplayOptions.h"
+#include "model/DisplayOptions.h"
+#include "model/CoordinateTable.h"
+#include "model/GeneratorOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
 #include "model/CoordinateTable.h"
 #include "model/DefaultLooks.h"
 #include "model/DefaultWiring.h"
 #include "model/GeneratorOptions.h"
+#include "model/DisplayOptions.h"
 #include "model/IOLookups.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
+#include "model/RegisterInstruments.h"
 #include "model/clsAccessory.h"
 #include "model/clsCleaningLine.h"
 #include "model/clsIOModule.h"
@@ -25,7 +29,6 @@
 #include "model/clsProgrammer.h"
 #include "model/clsResponseObject.h"
 #include "model/clsRobot.h"
-#include "records/RegisterInstruments.h"
 
 namespace orbel::test {
 

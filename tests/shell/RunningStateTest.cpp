@@ -1,4 +1,5 @@
 #include "model/XmlDocumentServices.h"
+#include "platform/ErrorGuard.h"
 #include "platform/SettingsStore.h"
 #include "shell/Folders.h"
 #include "app/ModeFiles.h"
@@ -42,6 +43,28 @@ protected:
         }
     }
 };
+
+// The guard follows the running state's error mode, whichever of its two names sets it: a
+// delivered run (any non-zero value) passes errors over, a source run shows them.
+TEST_F(RunningState, TheGuardFollowsTheErrorMode) {
+    struct Case {
+        VBool mode;
+        bool viaPlatform; // set through the guard's own name
+        bool trapped;
+    };
+    for (const Case& c : {Case{kTrue, false, true}, Case{kFalse, false, false}, Case{1, false, true},
+                          Case{kFalse, true, false}, Case{kTrue, true, true}}) {
+        if (c.viaPlatform)
+            gGuardTrapErrors = c.mode;
+        else
+            gTrapErrors = c.mode;
+        product.prompter.shown.clear();
+        EXPECT_EQ(TrapErrors(), c.trapped) << c.mode;
+        EXPECT_EQ(IsSourceRun(), !c.trapped) << c.mode;
+        EXPECT_FALSE(Guard("Test", [] { throw OrbelError(QStringLiteral("broken")); }));
+        EXPECT_EQ(product.prompter.Saw(QStringLiteral("broken")), !c.trapped) << c.mode;
+    }
+}
 
 TEST_F(RunningState, VersionTextDeliveredRunUsesTheProgramFilesDate) {
     Make(ProgramFilePath());

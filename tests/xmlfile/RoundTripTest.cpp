@@ -2,12 +2,12 @@
 
 #include "model/IOConnections.h"
 #include "model/ModelQueries.h"
+#include "model/RegisterInstruments.h"
 #include "model/clsAccessory.h"
 #include "model/clsInstrument.h"
 #include "model/clsInstrumentsBus.h"
 #include "model/clsPanel.h"
 #include "model/clsProgrammer.h"
-#include "records/RegisterInstruments.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

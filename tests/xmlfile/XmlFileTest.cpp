@@ -1,6 +1,6 @@
 #include "XmlFixture.h"
 
-#include "editors/DisplayOptions.h"
+#include "model/DisplayOptions.h"
 #include "model/ModelQueries.h"
 #include "model/clsAccessory.h"
 #include "model/clsInstallation.h"

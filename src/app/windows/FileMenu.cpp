@@ -22,6 +22,7 @@ QAction* Checked(frmMain& w, const char* id) {
 void AttachFileMenu(frmMain& window) {
     frmMain* w = &window;
     FileCommands& commands = gFileCommands();
+    AttachProjectDatabase();
     FileCommandHooks& h = commands.hooks;
     h.enableControls = [w] { w->EnableControls(); };
     h.updateRecentMenus = [w] { w->UpdateRecentMenus(); };

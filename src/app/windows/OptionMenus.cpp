@@ -1,7 +1,7 @@
 #include "app/windows/OptionMenus.h"
 
 #include "app/windows/frmMain.h"
-#include "editors/DisplayOptions.h"
+#include "model/DisplayOptions.h"
 #include "model/ClearInstallation.h"
 #include "model/DefaultWiring.h"
 #include "model/GeneratorOptions.h"

@@ -3,7 +3,9 @@
 #include "editors/InstallationTreeModel.h"
 #include "editors/Selection.h"
 #include "editors/windows/frmTree.h"
+#include "model/BasketsDatabase.h"
 #include "model/ClearInstallation.h"
+#include "model/DisplayOptions.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelHooks.h"
@@ -13,6 +15,7 @@
 #include "model/PositionIds.h"
 #include "model/ProjectTextFile.h"
 #include "model/clsInstallation.h"
+#include "model/clsPosition.h"
 #include "model/clsRobot.h"
 #include "shell/CompareStrings.h"
 #include "app/FileCommands.h"
@@ -290,6 +293,11 @@ void ListShellHooks(HookList& list, frmMain& main) {
     list.Add("LineOrder.markTransferPositionsChecked", line.markTransferPositionsChecked);
     list.Add("LineOrder.drawTransferMarks", line.drawTransferMarks);
     list.Add("LineOrder.automaticProgramCaption", line.automaticProgramCaption);
+
+    list.Add("BasketsDatabase.gCreateProjectDatabase", gCreateProjectDatabase);
+    list.AddEvent("DisplayOptions.gDirectionChanged", gDirectionChanged, {QStringLiteral("editors")});
+    list.AddEvent("clsPosition.gLayoutPositionAccessories", gLayoutPositionAccessories,
+                  {QStringLiteral("editors")});
 
     // Every menu item runs a command (the items without one are shown disabled).
     for (const QString& id : main.CommandItems())

@@ -1,9 +1,9 @@
 #include "app/windows/frmSettings.h"
 
 #include "model/ModelGlobals.h"
+#include "model/RegisterInstruments.h"
 #include "model/clsModule.h"
 #include "model/clsPosition.h"
-#include "records/RegisterInstruments.h"
 #include "shell/NumericInput.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"

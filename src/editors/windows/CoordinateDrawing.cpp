@@ -1,6 +1,5 @@
 #include "editors/windows/CoordinateDrawing.h"
 
-#include "editors/DisplayOptions.h"
 #include "editors/GraphicShapes.h"
 #include "editors/Layout.h"
 #include "editors/windows/EditorViews.h"
@@ -8,6 +7,7 @@
 #include "generator/CoordinateCommands.h"
 #include "generator/CoordinateCreation.h"
 #include "model/CoordinateTable.h"
+#include "model/DisplayOptions.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/clsPosition.h"

@@ -1,8 +1,6 @@
 #include "editors/windows/GraphicsMenus.h"
 
-#include "app/MenuStates.h"
-#include "app/windows/frmMain.h"
-#include "editors/DisplayOptions.h"
+#include "model/DisplayOptions.h"
 #include "editors/GraphicShapes.h"
 #include "editors/Layout.h"
 #include "editors/Selection.h"
@@ -10,6 +8,7 @@
 #include "editors/windows/MainGraphic.h"
 #include "model/DefaultLooks.h"
 #include "model/GeneratorOptions.h"
+#include "model/DisplayOptions.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelHooks.h"
@@ -476,9 +475,16 @@ void AttachGraphicsMenus(MainWindowHost& main) {
     gModelHooks().redrawMain = [view] {
         if (view) view->RefreshLater();
     };
-    gDirectionChanged = [view] {
-        if (view) view->Redraw();
-    };
+    // The newest main window's graphic is the one drawn again.
+    static EventConnection directionRedraw = 0;
+    gDirectionChanged.Disconnect(directionRedraw);
+    directionRedraw = gDirectionChanged.Connect(
+        [view] {
+            if (view) view->Redraw();
+        },
+        QStringLiteral("editors"));
+    // A moved position lays out its accessories.
+    AttachLayout();
 
     // The hooks end with the main window (unless a newer one installed its own).
     static int attached = 0;
@@ -491,7 +497,8 @@ void AttachGraphicsMenus(MainWindowHost& main) {
         gMoveRobotsAndAccessories = nullptr;
         gNewInstallationHooks().layoutNewInstallation = nullptr;
         gProjectFileHooks().markPositionsWithId = nullptr;
-        gDirectionChanged = nullptr;
+        gDirectionChanged.Disconnect(directionRedraw);
+        directionRedraw = 0;
     });
 
     if (!graphic) return;
@@ -524,7 +531,6 @@ void ListGraphicsHooks(HookList& list) {
     list.Add("GraphicsMenus.drawCoordinates", menus.drawCoordinates);
 
     list.Add("DisplayOptions.gLayoutDirectionChanged", gLayoutDirectionChanged);
-    list.Add("DisplayOptions.gDirectionChanged", gDirectionChanged);
     list.Add("DisplayOptions.gPositionsVisibleChanged", gPositionsVisibleChanged);
     list.Add("GeneratorOptions.gGeneratorOptionsChanged", gGeneratorOptionsChanged);
     list.Add("GeneratorOptions.gMoveRobotsAndAccessories", gMoveRobotsAndAccessories);

@@ -1,9 +1,9 @@
 #include "editors/windows/MainGraphic.h"
 
-#include "editors/DisplayOptions.h"
 #include "editors/GraphicShapes.h"
 #include "editors/Layout.h"
 #include "generator/SequenceEditing.h"
+#include "model/DisplayOptions.h"
 #include "model/PositionIds.h"
 #include "model/clsAccessory.h"
 #include "model/clsModule.h"

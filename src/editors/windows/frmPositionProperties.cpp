@@ -1,6 +1,5 @@
 #include "editors/windows/frmPositionProperties.h"
 
-#include "app/windows/frmMain.h"
 #include "editors/GraphicShapes.h"
 #include "editors/PositionProperties.h"
 #include "editors/PositionTimes.h"

@@ -1,4 +1,4 @@
-#include "model/TextProjectOpener.h"
+#include "app/TextProjectOpener.h"
 
 #include "model/ObjectRecords.h"
 #include "model/ProjectTextFile.h"

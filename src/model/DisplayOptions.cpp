@@ -1,4 +1,4 @@
-#include "editors/DisplayOptions.h"
+#include "model/DisplayOptions.h"
 
 #include "model/clsRobot.h"
 
@@ -8,7 +8,7 @@ void SetRightToLeft(bool on) {
     gRightToLeft = ToVBool(on);
     gDirection = on ? -1 : 1;
     if (gLayoutDirectionChanged) gLayoutDirectionChanged();
-    if (gDirectionChanged) gDirectionChanged();
+    gDirectionChanged();
 }
 
 void SetPositionsVisible(bool on) {

@@ -1,4 +1,4 @@
-#include "records/RegisterInstruments.h"
+#include "model/RegisterInstruments.h"
 
 #include "platform/NumberText.h"
 #include "platform/TextFile.h"

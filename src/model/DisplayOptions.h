@@ -3,6 +3,7 @@
 // to left ("Right to Left", mnuInvert) and the basket positions shown ("Basket Positions
 // Visible", mnuTransparent). The main window's menus mirror this state.
 
+#include "shell/Event.h"
 #include "shell/ShellGlobals.h"
 
 #include <functional>
@@ -13,11 +14,11 @@ inline VBool gRightToLeft = kFalse;
 inline bool gPositionsVisible = true;
 
 // Switches the layout direction (gRightToLeft and the robots' gDirection) and lets the
-// main graphic lay itself out again (gLayoutDirectionChanged).
+// menus show it (gLayoutDirectionChanged) and the main graphic draw again (gDirectionChanged).
 void SetRightToLeft(bool on);
 inline std::function<void()> gLayoutDirectionChanged;
-// The main graphic draws everything again in the new direction.
-inline std::function<void()> gDirectionChanged;
+// The main graphic (editors) draws everything again in the new direction.
+inline Event<> gDirectionChanged;
 // The check mark of "Basket Positions Visible"; the graphic is told.
 void SetPositionsVisible(bool on);
 inline std::function<void()> gPositionsVisibleChanged;
