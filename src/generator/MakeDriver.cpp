@@ -88,7 +88,31 @@ QString FailedMakeText() {
            Translate(QStringLiteral("Add more robots if the number of coordinates exceeds 63!"));
 }
 
+QString LeftOutMasterBasketsText() {
+    QStringList lines;
+    for (clsMasterBasket* mb : GetAllMasterBaskets())
+        if (!mb->NotationFault.isEmpty())
+            lines << mb->Codes() + QStringLiteral(": ") + TranslateSeq(mb->Sequence(), true) +
+                         QStringLiteral(" - ") + mb->NotationFault.simplified();
+    if (lines.isEmpty()) return {};
+    // One look-up a statement: a source run adds a phrase it does not know to the database.
+    const QString head = Translate(QStringLiteral("These master baskets take no part in the program:"));
+    const QString tail =
+        Translate(QStringLiteral("A basket of their codes stops the line as an undefined basket code."));
+    return head + kCrLf + lines.join(kCrLf) + kCrLf + kCrLf + tail;
+}
+
 namespace {
+
+// The make's last word: the master baskets it left out, in the validation log during a
+// validation run.
+void TellLeftOutMasterBaskets(const QString& leftOut) {
+    if (leftOut.isEmpty()) return;
+    if (gValidationRunning)
+        WriteValidationLog(Title() + kCrLf + leftOut);
+    else
+        MsgBox(leftOut, MsgButtons::OK, MsgIcon::Exclamation, Title());
+}
 
 // The sequence without robot liftout brackets, robot separators and no-deposit marks, with
 // every FIFO or multiple group removed.
@@ -239,6 +263,8 @@ QString mnuAutomaticProgram_Click() {
     if (!CheckRobotTypesDefined()) return {};
     if (!CheckGripsDefined()) return {};
     if (!CheckAllSequences()) return {};
+    // Named at the end, whatever the make's outcome: a code left out must not pass unseen.
+    const QString leftOut = LeftOutMasterBasketsText();
     // 2. Nothing wired yet: the default connections first.
     if (ListIOConnections() == 0) {
         const int made = gMakeHost().makeDefaultConnections
@@ -326,10 +352,16 @@ QString mnuAutomaticProgram_Click() {
             if (gMakeHost().reloadCoordinatesWindow) gMakeHost().reloadCoordinatesWindow();
             StartProgrammingTool(path);
             if (gInstallation) gInstallation->Defined = true;
+            TellLeftOutMasterBaskets(leftOut);
             return path;
         }
-        if (!gValidationRunning) MsgBox(FailedMakeText(), MsgButtons::OK, MsgIcon::Exclamation, Title());
+        if (!gValidationRunning) {
+            QString text = FailedMakeText();
+            if (!leftOut.isEmpty()) text += kCrLf + kCrLf + leftOut;
+            MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, Title());
+        }
     }
+    if (gValidationRunning) TellLeftOutMasterBaskets(leftOut);
     return {};
 }
 

@@ -86,6 +86,9 @@ QString ProgramFileOfProject(const QString& projectPath);
 
 // The five lines of the failed-make message.
 QString FailedMakeText();
+// The master baskets whose notation failed at the last check, each with its fault: they take
+// no part in the program, so their codes are programmed as undefined. Empty when none.
+QString LeftOutMasterBasketsText();
 
 // Time spent in each phase of a make, in milliseconds by phase name (summed over the
 // robots), when a caller asks for it (the benchmark); nothing is measured otherwise.

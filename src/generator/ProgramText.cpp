@@ -221,6 +221,14 @@ void ReadReplacementCharacters() {
 }
 
 void AssembleRobotProgram() {
+    // A movement's procedure may still be due under a reserved number. Generating it can add
+    // subroutines it calls (a chain's step, a FIFO's choice), so every one is made before
+    // any section is written: the file then holds every routine it calls.
+    for (int n = 1; n <= 64; ++n) {
+        const QString d = Section(gPRC, n);
+        if ((d == kReserved || d.size() < 3) && gGeneratorHooks().generateReservedProcedure)
+            gGeneratorHooks().generateReservedProcedure(n);
+    }
     QString text;
     for (int n = 1; n <= 66; ++n)
         text += Section(gPRG, n);
@@ -228,15 +236,8 @@ void AssembleRobotProgram() {
         if (const QString d = Section(gSUB, n); d != kReserved) text += d;
     for (int n = 1; n <= 64; ++n)
         text += SortSbxCases(Section(gSBX, n));
-    for (int n = 1; n <= 64; ++n) {
-        QString d = Section(gPRC, n);
-        if (d == kReserved || d.size() < 3) {
-            // A movement's procedure may still be due under this number.
-            if (gGeneratorHooks().generateReservedProcedure) gGeneratorHooks().generateReservedProcedure(n);
-            d = Section(gPRC, n);
-        }
-        if (d != kReserved) text += d;
-    }
+    for (int n = 1; n <= 64; ++n)
+        if (const QString d = Section(gPRC, n); d != kReserved) text += d;
     for (int n = 1; n <= 64; ++n)
         if (const QString d = Section(gSBR, n); d != kReserved) text += d;
     ReportTruncatedMessages(RemoveRepeatedInstructions(RemoveRedundantMessageClears(text)));

@@ -121,7 +121,7 @@ void ResetRobotMovements() {
 void CollectRevisitedPositions() {
     for (clsMasterBasket* mb : GetAllMasterBaskets()) {
         ResetOwnIndex(mb);
-        if (!mb->CalculatePseudos()) continue;
+        if (!mb->CalculatePseudos({}, true)) continue;
         const QString part = WithoutNoDeposits(mb->RobotSequence(gMakeRobotNumber));
         for (qsizetype i = 0; i < part.size(); ++i) {
             const QChar c = part[i];
@@ -137,7 +137,7 @@ void CollectUniqueRobotSequences() {
         ResetOwnIndex(mb);
     gUniqueRobotSequences.Clear();
     for (clsMasterBasket* mb : all) {
-        if (!mb->CalculatePseudos()) continue;
+        if (!mb->CalculatePseudos({}, true)) continue;
         QString key = mb->RobotSequence(gMakeRobotNumber);
         if (mb->Unique) key += QStringLiteral(" Unique");
         if (clsMasterBasket* rep = gUniqueRobotSequences.Item(key))

@@ -64,11 +64,41 @@ bool IsTransferOrIcp(const clsPosition* p) {
     return p->Transfer != 0 || p->ICP != 0;
 }
 
+std::vector<DefaultConnection>& Made() {
+    static std::vector<DefaultConnection> made;
+    return made;
+}
+
+QString TextOf(const WeakTarget* object) {
+    const auto* node = dynamic_cast<const ModelObject*>(object);
+    return node ? node->Text() : QString();
+}
+
+void Note(WeakTarget* io, bool output, int number, bool moduleIO, clsRobot* robot, QStringList objects,
+          const QString& action) {
+    DefaultConnection c;
+    c.io = io;
+    c.output = output;
+    c.number = number;
+    if (!moduleIO && robot) c.unit = robot->Text();
+    c.objects = std::move(objects);
+    c.action = action;
+    Made().push_back(std::move(c));
+}
+
+void NoteOutput(OutputBase* o, clsRobot* robot, const std::vector<clsAccessory*>& accessories) {
+    QStringList texts;
+    for (clsAccessory* a : accessories)
+        texts << TextOf(a);
+    Note(o, true, o->Number(), o->IsModuleOutput(), robot, texts, o->Action);
+}
+
 void ConnectOutput(IOCounters& c, clsRobot* robot, clsAccessory* accessory, const QString& action,
                    bool warn = true) {
     if (OutputBase* o = AllocateOutput(c, robot)) {
         o->ConnectTo(accessory, warn);
         o->Action = action;
+        NoteOutput(o, robot, {accessory});
     }
 }
 
@@ -76,7 +106,18 @@ void ConnectInput(IOCounters& c, clsRobot* robot, ModelObject* object, const QSt
     if (InputBase* i = AllocateInput(c, robot)) {
         i->SetObject(object);
         i->Action = action;
+        Note(i, false, i->Number(), i->IsModuleInput(), robot, {TextOf(object)}, action);
     }
+}
+
+// An "Activation" output driving a group of agitations.
+void ConnectAgitationGroup(OutputBase* out, clsRobot* robot, const std::vector<clsAccessory*>& agitations) {
+    if (!out) return;
+    out->Action = io::Activation;
+    // Grouping agitations of several positions on one output is the intent here.
+    for (clsAccessory* a : agitations)
+        out->ConnectTo(a, false);
+    NoteOutput(out, robot, agitations);
 }
 
 QString ManualWiringTitle() {
@@ -103,13 +144,11 @@ void ConnectWithFeedback(IOCounters& c, clsRobot* robot, clsAccessory* a) {
 
 // --- allocation --------------------------------------------------------------------------
 
-WeakTarget* AllocateIO(int& counter, bool output, clsRobot* robot) {
-    const int n = ++counter;
-    if (n > gMaxIOs) {
-        if (n < gMaxIOs + 5)
-            MsgBox(Translate(QStringLiteral("Run out of IOS")), MsgButtons::OK, MsgIcon::Exclamation);
-        return nullptr;
-    }
+namespace {
+
+// The output or input numbered n: a unit's own up to gUnitIOs, else an IO module's, adding
+// IO modules to the control panel until one holds it.
+WeakTarget* IOOfNumber(int n, bool output, clsRobot* robot) {
     if (n > gUnitIOs) {
         clsPanel* panel = gInstallation ? gInstallation->Panel() : nullptr;
         if (!panel) return nullptr;
@@ -128,12 +167,34 @@ WeakTarget* AllocateIO(int& counter, bool output, clsRobot* robot) {
     return output ? static_cast<WeakTarget*>(unit->Output(n)) : static_cast<WeakTarget*>(unit->Input(n));
 }
 
+} // namespace
+
+WeakTarget* AllocateIO(int& counter, bool output, clsRobot* robot, IOAllocation* allocation) {
+    while (true) {
+        const int n = ++counter;
+        if (n > gMaxIOs) {
+            if (n < gMaxIOs + 5)
+                MsgBox(Translate(QStringLiteral("Run out of IOS")), MsgButtons::OK, MsgIcon::Exclamation);
+            return nullptr;
+        }
+        WeakTarget* io = IOOfNumber(n, output, robot);
+        if (!io) return nullptr;
+        // A number another counter of the run has given already goes on to the next.
+        if (allocation && !allocation->given.insert(io->WeakId()).second) continue;
+        return io;
+    }
+}
+
 OutputBase* AllocateOutput(IOCounters& counters, clsRobot* robot) {
-    return dynamic_cast<OutputBase*>(AllocateIO(counters.outputs, true, robot));
+    return dynamic_cast<OutputBase*>(AllocateIO(counters.outputs, true, robot, counters.allocation));
 }
 
 InputBase* AllocateInput(IOCounters& counters, clsRobot* robot) {
-    return dynamic_cast<InputBase*>(AllocateIO(counters.inputs, false, robot));
+    return dynamic_cast<InputBase*>(AllocateIO(counters.inputs, false, robot, counters.allocation));
+}
+
+const std::vector<DefaultConnection>& DefaultConnectionsMade() {
+    return Made();
 }
 
 // --- connections of one position ---------------------------------------------------------
@@ -276,11 +337,7 @@ void ConnectAgitations(clsRobot* r, const QString& ids, IOCounters& rc, IOCounte
         IOCounters& c = m->CommonAgitation ? line : rc;
         OutputBase* out = AllocateOutput(c, r);
         ConnectInput(c, r, agitations.front(), io::StoppedPosition);
-        if (out) {
-            out->Action = io::Activation;
-            for (clsAccessory* a : agitations)
-                out->ConnectTo(a, false);
-        }
+        ConnectAgitationGroup(out, r, agitations);
         handled.insert(agitations.begin(), agitations.end());
     }
 
@@ -300,12 +357,7 @@ void ConnectAgitations(clsRobot* r, const QString& ids, IOCounters& rc, IOCounte
         IOCounters& c = p && p->Transfer == r->id ? line : rc;
         OutputBase* out = AllocateOutput(c, r);
         ConnectInput(c, r, g.back(), io::StoppedPosition);
-        if (out) {
-            out->Action = io::Activation;
-            // Grouping agitations of several positions on one output is the intent here.
-            for (clsAccessory* a : g)
-                out->ConnectTo(a, false);
-        }
+        ConnectAgitationGroup(out, r, g);
     }
 }
 
@@ -354,16 +406,20 @@ bool MakeDefaultConnections() {
     MarkLoadingUnloading();
     DetectTransferPositions();
 
-    IOCounters line{gUnitIOs, gUnitIOs};
+    Made().clear();
+    // The robots' counters and the line's draw from one allocation: a robot's counter past
+    // its unit and the line's counter reach the same IO-module numbers.
+    IOAllocation allocation;
+    IOCounters line{gUnitIOs, gUnitIOs, &allocation};
     ModelObject* root = gNodes().Root();
     const auto modules =
         root ? ObjectsOfClass<clsModule>(kModule, root, true, kModule) : std::vector<clsModule*>{};
     bool pendingOven = false;
-    IOCounters rc;
+    IOCounters rc{0, 0, &allocation};
 
     for (clsRobot* r : gRobots.Objects()) {
         const QString ids = PositionsOfRobot(r->id);
-        rc = IOCounters{};
+        rc = IOCounters{0, 0, &allocation};
         for (QChar id : ids)
             if (clsPosition* p = LinePosition(id); p && !IsTransferOrIcp(p))
                 MakeDefaultConnectionsOf(rc, p, r);

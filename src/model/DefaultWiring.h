@@ -7,6 +7,10 @@
 #include "model/IOConnections.h"
 
 #include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <set>
+#include <vector>
 
 namespace orbel {
 
@@ -21,21 +25,46 @@ inline int gCheckUSandIR = 0;
 // The response times come from gLidsResponseTime, gExtLiftoutUpstrokeTime and
 // gChainStepTime (ModelGlobals.h).
 
-// The last input and output number handed out.
+// What one run of the default connections has handed out. Every counter of the run draws
+// through it: a robot's counter that runs past its unit reaches the IO modules, whose
+// numbers the line's counter hands out too, so a number already given is passed over.
+struct IOAllocation {
+    std::set<std::uint64_t> given; // WeakId of every input and output handed out
+};
+
+// The last input and output number handed out, and the run's allocation (none: nothing is
+// passed over).
 struct IOCounters {
     int inputs = 0;
     int outputs = 0;
+    IOAllocation* allocation = nullptr;
 };
 
 // Raises the counter by one and gives the output (output true) or input of that number: a
 // unit's own for numbers up to gUnitIOs, else an IO module's, adding IO modules to the
-// control panel as needed. nullptr beyond gMaxIOs ("Run out of IOS" for the first few).
-WeakTarget* AllocateIO(int& counter, bool output, clsRobot* robot);
+// control panel as needed. With an allocation, a number it has given already is passed over
+// (the counter goes on to the next). nullptr beyond gMaxIOs ("Run out of IOS" for the first
+// few).
+WeakTarget* AllocateIO(int& counter, bool output, clsRobot* robot, IOAllocation* allocation = nullptr);
 OutputBase* AllocateOutput(IOCounters& counters, clsRobot* robot);
 InputBase* AllocateInput(IOCounters& counters, clsRobot* robot);
 
 // Builds the default connections of the whole installation. True.
 bool MakeDefaultConnections();
+
+// One input or output the last default connections gave, in the order given: the objects
+// (an output of a group of agitations drives several) and the action.
+struct DefaultConnection {
+    ObjectRef<WeakTarget> io;
+    bool output = false;
+    int number = 0;      // as numbered then (a unit's own up to gUnitIOs, else an IO module's)
+    QString unit;        // the robot's name for a unit's own, empty for an IO module's
+    QStringList objects; // the tree texts of what it was given to
+    QString action;
+};
+// What the last run of MakeDefaultConnections handed out; the connection reports and checks
+// read it (an input or output named twice would have been given to two objects).
+const std::vector<DefaultConnection>& DefaultConnectionsMade();
 // Connects the accessories of one position (without a position: the infrared accessories of
 // all line positions) from the given counters.
 void MakeDefaultConnectionsOf(IOCounters& counters, ModelObject* position, clsRobot* robot);

@@ -129,7 +129,9 @@ bool CheckAllSequences(int flag) {
     }
     const auto& check = gMasterBasketHooks().checkLineSequence;
     for (clsMasterBasket* mb : all) {
-        mb->CalculatePseudos();
+        // A master basket whose notation fails takes no part in the make, which names it and
+        // its fault at its end: the line check would only add misleading messages about it.
+        if (!mb->CalculatePseudos({}, true)) continue;
         if (check && !check(mb->Sequence(), mb->PseudoString, mb, flag)) return false;
     }
     return true;

@@ -41,6 +41,8 @@ QString GetDenominationString();
 // Checks before program generation; each reports through its own message box.
 bool CheckRobotTypesDefined();
 bool CheckGripsDefined();
+// Every master basket's line check; one whose notation fails is passed over without a
+// message (its NotationFault says why).
 bool CheckAllSequences(int flag = 0);
 
 } // namespace orbel

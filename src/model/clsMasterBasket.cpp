@@ -119,8 +119,9 @@ QList<int> clsMasterBasket::GetCodesCollection() const {
     return out;
 }
 
-bool clsMasterBasket::CalculatePseudos(const QString& sequence) {
+bool clsMasterBasket::CalculatePseudos(const QString& sequence, bool quiet) {
     PseudoString.clear();
+    NotationFault.clear();
     const QString text = sequence.isEmpty() ? sequence_ : sequence;
     if (gLinePositions.Count() == 0) OrderLinePositions();
 
@@ -139,28 +140,30 @@ bool clsMasterBasket::CalculatePseudos(const QString& sequence) {
                            MsgIcon::Exclamation);
         }
     }
-    // Messages are titled with the text as given (empty when the stored sequence was used).
-    const QString& title = sequence;
     using E = PseudoParse::Error;
+    MsgIcon icon = MsgIcon::Exclamation;
     switch (parse.error) {
     case E::None:
         break;
     case E::UnmatchedOpen:
-        MsgBox(Translate(QStringLiteral("Unmatched parenthesis!")), MsgButtons::OK, MsgIcon::Information,
-               title);
-        return false;
+        NotationFault = Translate(QStringLiteral("Unmatched parenthesis!"));
+        icon = MsgIcon::Information;
+        break;
     case E::UnmatchedClose:
-        MsgBox(Translate(QStringLiteral("Unmatched parenthesis!")), MsgButtons::OK, MsgIcon::Exclamation,
-               title);
-        return false;
+        NotationFault = Translate(QStringLiteral("Unmatched parenthesis!"));
+        break;
     case E::OnePosition:
-        MsgBox(Translate(QStringLiteral("FIFO does not make sense for one position.")) + kCrLf +
-                   parse.failedGroup,
-               MsgButtons::OK, MsgIcon::Information, title);
-        return false;
+        NotationFault = Translate(QStringLiteral("FIFO does not make sense for one position.")) + kCrLf +
+                        parse.failedGroup;
+        icon = MsgIcon::Information;
+        break;
     case E::DepositOnFifo:
-        MsgBox(Translate(QStringLiteral("The Robot must always deposit on a FIFO.")), MsgButtons::OK,
-               MsgIcon::Exclamation, title);
+        NotationFault = Translate(QStringLiteral("The Robot must always deposit on a FIFO."));
+        break;
+    }
+    if (!NotationFault.isEmpty()) {
+        // Messages are titled with the text as given (empty when the stored sequence was used).
+        if (!quiet) MsgBox(NotationFault, MsgButtons::OK, icon, sequence);
         return false;
     }
     Pseudos.clear();

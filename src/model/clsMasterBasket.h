@@ -32,6 +32,8 @@ public:
     };
     std::vector<Pseudo> Pseudos;
     QString PseudoString; // the sequence with every FIFO group replaced by its pseudo character
+    // Why the last CalculatePseudos refused the sequence (its message); empty when it passed.
+    QString NotationFault;
     int SeqIndex = 0;     // number among the master baskets, from 1 (RenumberAllSequencs)
     // Working collections of the program generator.
     QList<int> SeqIndexes;
@@ -74,9 +76,9 @@ public:
     QString PseudoGroup(QChar key) const;
 
     // Computes PseudoString and Pseudos of the text (empty: the stored sequence) and marks
-    // the loading and unloading positions of its FIFO groups. False, with a message, when the
-    // sequence is malformed.
-    bool CalculatePseudos(const QString& sequence = {});
+    // the loading and unloading positions of its FIFO groups. False when the sequence is
+    // malformed: NotationFault says why, and unless quiet a message box too.
+    bool CalculatePseudos(const QString& sequence = {}, bool quiet = false);
     // Checks and stores a sequence typed in shown IDs; on return the text holds the cleaned
     // sequence in stored IDs.
     bool ChangeSequence(QString& sequence);
