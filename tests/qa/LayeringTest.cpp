@@ -2,11 +2,10 @@
 // lower one, so a lower layer reaches a higher one only through a hook or an event that the
 // composition root (src/app) connects.
 
-#include <QDirIterator>
-#include <QFile>
+#include "SourceLines.h"
+
 #include <QMap>
 #include <QRegularExpression>
-#include <QTextStream>
 #include <gtest/gtest.h>
 
 namespace orbel::test {
@@ -32,33 +31,18 @@ QString FolderOf(const QString& relative) {
 // Every include of a src/ file that names a folder of a higher layer, as "file:line: include".
 QStringList UpwardIncludes(const QString& root) {
     static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"));
-    QStringList found;
-    QDirIterator it(root, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = path.mid(root.size() + 1);
+    QStringList found = ForEachSourceLine(root, [&](const QString& relative, int line, const QString& text) {
         const QString folder = FolderOf(relative);
         if (!kLayers.contains(folder)) {
-            found << relative + QStringLiteral(": folder without a layer (add it to the table)");
-            continue;
+            if (line == 1) found << relative + QStringLiteral(": folder without a layer (add it to the table)");
+            return;
         }
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            found << relative + QStringLiteral(": cannot be read");
-            continue;
-        }
-        QTextStream in(&f);
-        int line = 0;
-        while (!in.atEnd()) {
-            const QString text = in.readLine();
-            ++line;
-            const auto m = include.match(text);
-            if (!m.hasMatch()) continue;
-            const QString target = FolderOf(m.captured(1));
-            if (kLayers.contains(target) && kLayers.value(target) > kLayers.value(folder))
-                found << QStringLiteral("%1:%2: %3").arg(relative).arg(line).arg(m.captured(1));
-        }
-    }
+        const auto m = include.match(text);
+        if (!m.hasMatch()) return;
+        const QString target = FolderOf(m.captured(1));
+        if (kLayers.contains(target) && kLayers.value(target) > kLayers.value(folder))
+            found << QStringLiteral("%1:%2: %3").arg(relative).arg(line).arg(m.captured(1));
+    });
     found.sort();
     return found;
 }

@@ -2,10 +2,9 @@
 // run stamps its files, records and reports with the same dates every time. The real-time
 // scheduler is the one place that reads the wall clock.
 
-#include <QDirIterator>
-#include <QFile>
+#include "SourceLines.h"
+
 #include <QRegularExpression>
-#include <QTextStream>
 #include <gtest/gtest.h>
 
 namespace orbel::test {
@@ -18,27 +17,12 @@ const QString kTheClock = QStringLiteral("platform/Scheduler.cpp");
 QStringList WallClockReads(const QString& root) {
     static const QRegularExpression read(QStringLiteral(
         R"re(\b(QDateTime::current\w*|QDate::currentDate|QTime::currentTime|system_clock|std::time\s*\(|time\s*\(\s*(nullptr|NULL|0)\s*\)|localtime\w*\s*\(|gettimeofday|clock_gettime))re"));
-    QStringList found;
-    QDirIterator it(root, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = path.mid(root.size() + 1);
-        if (relative == kTheClock) continue;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            found << relative + QStringLiteral(": cannot be read");
-            continue;
-        }
-        QTextStream in(&f);
-        int line = 0;
-        while (!in.atEnd()) {
-            const QString text = in.readLine();
-            ++line;
-            const QString code = text.section(QStringLiteral("//"), 0, 0);
-            if (read.match(code).hasMatch())
-                found << QStringLiteral("%1:%2: %3").arg(relative).arg(line).arg(text.trimmed());
-        }
-    }
+    QStringList found = ForEachSourceLine(root, [&](const QString& relative, int line, const QString& text) {
+        if (relative == kTheClock) return;
+        const QString code = text.section(QStringLiteral("//"), 0, 0);
+        if (read.match(code).hasMatch())
+            found << QStringLiteral("%1:%2: %3").arg(relative).arg(line).arg(text.trimmed());
+    });
     found.sort();
     return found;
 }
