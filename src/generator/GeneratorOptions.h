@@ -51,7 +51,8 @@ void SetRobotsWidth(int index);
 inline std::function<void()> gMoveRobotsAndAccessories;
 
 // Chooses a programmer version by file name (as "Ver 12.01.qvs"): the version flags, the
-// unit's I/O count and cells, and the configured flags (48, or 0 with exactly one robot).
+// unit's I/O count and cells, the configured flags (48, or 0 with exactly one robot) and the
+// version's instruction syntax table (gProgrammerCodes).
 void SelectProgrammerVersion(const QString& fileName);
 // The file names of the programmer versions found (gProgrammerVersionFiles), in order.
 QStringList ProgrammerVersionNames();

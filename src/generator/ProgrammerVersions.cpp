@@ -41,13 +41,18 @@ CodesFiles ReadCodesFiles(const QString& codesFolder) {
 void ReadCodesTable() {
     gProgrammerCodes.Clear();
     const QDir dir(ProductFolder() + QStringLiteral("/Codes"));
-    QString newest;
-    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden))
-        if (f.suffix().compare(QStringLiteral("qvs"), Qt::CaseInsensitive) == 0 &&
-            f.absoluteFilePath().toLower() > newest.toLower())
-            newest = f.absoluteFilePath();
+    // The chosen version's table: the tracker filters the units' instructions by it.
+    QString file;
+    if (!gSelectedProgrammerVersion.isEmpty()) {
+        file = dir.filePath(QFileInfo(gSelectedProgrammerVersion).fileName());
+    } else {
+        for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden))
+            if (f.suffix().compare(QStringLiteral("qvs"), Qt::CaseInsensitive) == 0 &&
+                f.absoluteFilePath().toLower() > file.toLower())
+                file = f.absoluteFilePath();
+    }
     QString text;
-    if (newest.isEmpty() || !TryReadTextFile(newest, &text)) return;
+    if (file.isEmpty() || !TryReadTextFile(file, &text)) return;
     ReadCodesTableText(text);
 }
 

@@ -26,10 +26,11 @@ struct CodesFiles {
 // unsupported version take it.
 CodesFiles ReadCodesFiles(const QString& codesFolder);
 
-// The instruction syntax table of the newest version file: pattern key -> pattern, where
+// The instruction syntax table of the chosen version file: pattern key -> pattern, where
 // "#" stands for a digit, "?" for any character, "*" for any run and "[c]" for c itself.
 inline OrderedDictionary<QString> gProgrammerCodes;
-// Reads gProgrammerCodes from the "Codes" folder of the product folder.
+// Reads gProgrammerCodes from the chosen version's file in the "Codes" folder of the product
+// folder (the newest file when no version is chosen); empty when the file cannot be read.
 void ReadCodesTable();
 // The same from one version file's text.
 void ReadCodesTableText(const QString& text);
