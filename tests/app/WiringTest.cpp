@@ -33,7 +33,7 @@ namespace {
 const QStringList kWaiting = {
     // Logger, simulation and instrument polling.
     "frmMain.onStartPanel", "frmMain.onInstrumentsPanel", "frmMain.bringSimulationToFront",
-    "frmMain.onShowRobotMessages", "frmMain.onPortMenus", "frmMain.onUnload",
+    "frmMain.onShowRobotMessages", "frmMain.onPortMenus",
     "ClearInstallation.simulateInstrumentsOff", "ClearInstallation.stopInstrumentPolling",
     "ClearInstallation.removeBaskets",
     "ClearInstallation.resetAlarms", "ProjectFile.refreshRobotTimers", "ProjectFile.saveAlarms",
@@ -45,6 +45,8 @@ const QStringList kWaiting = {
     "Settings.gMarkIDsOnPositions",
     "ProjectFile.saveMainWindowPlacement",
     "Model.updateValueMenus",
+    // The effects of the units' executed instructions (baskets, I/O, messages, debug view).
+    "Link.trackerEffects",
     // Program generator and coordinates.
     "frmMain.onVersionChosen",
     "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption", "ProjectFile.refreshRecentFiles",

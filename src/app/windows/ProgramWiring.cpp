@@ -9,11 +9,28 @@
 #include "generator/windows/SequenceWindows.h"
 #include "generator/windows/CoordinatesWiring.h"
 #include "generator/windows/MakeCommands.h"
+#include "link/windows/LinkWiring.h"
+#include "app/FileCommands.h"
 #include "app/windows/FileMenu.h"
 #include "app/windows/ShellWiring.h"
 #include "app/windows/frmMain.h"
 
 namespace orbel {
+
+namespace {
+// What the line link uses of the main window; the unloading and the project load are seams
+// other subsystems share.
+LinkSeams LinkSeamsOf(frmMain& main) {
+    LinkSeams seams;
+    seams.mainWindow = &main;
+    seams.onUnload = &main.onUnload;
+    seams.afterLoad = &gFileCommands().hooks.afterLoad;
+    seams.setCommand = [&main](const QString& id, std::function<void()> command) {
+        main.SetCommand(id, std::move(command));
+    };
+    return seams;
+}
+} // namespace
 
 void WireProgram(frmMain& main, frmTree* tree) {
     // Each subsystem attaches its own commands and hooks in one call of its own, in the
@@ -30,6 +47,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachSequenceWindows(main);
     AttachCoordinates(main);
     AttachMakeCommands(main);
+    AttachLink(LinkSeamsOf(main));
 }
 
 HookList ProgramHooks(frmMain& main) {
@@ -38,6 +56,7 @@ HookList ProgramHooks(frmMain& main) {
     ListShellHooks(list, main);
     ListProgramMenuHooks(list);
     ListSequenceHooks(list);
+    ListLinkHooks(list);
     return list;
 }
 
