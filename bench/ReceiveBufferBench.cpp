@@ -44,7 +44,9 @@ std::vector<std::vector<QByteArray>> UnitRecords(const QString& programFile) {
         if (table < 0) break;
         std::vector<QByteArray> records;
         for (const QString& line : text.mid(open + 1, table - open - 1).split(QLatin1Char('\r'))) {
-            const QString instruction = StripComment(line.startsWith(kLineStart) ? line.mid(1) : line);
+            // Program lines open with STX; the text lines of a remark do not.
+            if (!line.startsWith(kLineStart)) continue;
+            const QString instruction = StripComment(line.mid(1));
             if (instruction.isEmpty()) continue;
             records.push_back('\x02' + instruction.toLatin1() + '\r');
             ++n;
@@ -117,6 +119,16 @@ Fixture& TheFixture() {
     return f;
 }
 
+// Kept out of line, so that a profiler can time it alone.
+[[gnu::noinline]] void SendAll(ReceiveBuffer& buffer,
+                               const std::vector<std::vector<std::pair<int, QByteArray>>>& rounds) {
+    for (const auto& round : rounds) {
+        for (const auto& [robot, block] : round)
+            buffer.AddToBuffer(block, robot);
+        buffer.AnalyzeReceiveBuffer();
+    }
+}
+
 void BM_ReceiveBuffer(benchmark::State& state) {
     Fixture& f = TheFixture();
     if (f.robots != bench::kRobots || f.records == 0) {
@@ -124,13 +136,8 @@ void BM_ReceiveBuffer(benchmark::State& state) {
         return;
     }
     ReceiveBuffer& buffer = gReceiveBuffer();
-    for (auto _ : state) {
-        for (const auto& round : f.rounds) {
-            for (const auto& [robot, block] : round)
-                buffer.AddToBuffer(block, robot);
-            buffer.AnalyzeReceiveBuffer();
-        }
-    }
+    for (auto _ : state)
+        SendAll(buffer, f.rounds);
     state.SetBytesProcessed(state.iterations() * f.bytes);
     state.counters["records/s"] =
         benchmark::Counter(static_cast<double>(state.iterations() * f.records), benchmark::Counter::kIsRate);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 
 namespace orbel {
 
@@ -87,6 +88,14 @@ QString InstructionPatternKey(const QString& instruction) {
     }
     if (first == 'S' && instruction.size() > 3) return QStringLiteral("SY");
     if (first == 'E' && instruction.size() > 3) return QStringLiteral("E-");
+    // The tracker asks this for every record a unit sends: the one-character keys are made once.
+    static const std::array<QString, 128> kSingles = [] {
+        std::array<QString, 128> singles;
+        for (std::size_t c = 0; c < singles.size(); ++c)
+            singles[c] = QString(QChar(static_cast<char16_t>(c)));
+        return singles;
+    }();
+    if (first.unicode() < kSingles.size()) return kSingles[first.unicode()];
     return QString(first);
 }
 
@@ -99,7 +108,7 @@ bool MatchesInstructionPattern(const QString& text, const QString& pattern) {
         if (pc == '[') {
             const qsizetype close = pattern.indexOf(']', pp + 1);
             if (close < 0) return false;
-            const QString set = pattern.mid(pp + 1, close - pp - 1);
+            const QStringView set = QStringView(pattern).mid(pp + 1, close - pp - 1);
             pp = close + 1;
             return set.contains(c);
         }

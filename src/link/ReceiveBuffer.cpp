@@ -15,6 +15,8 @@
 #include "shell/ShellGlobals.h"
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace orbel {
 
@@ -106,11 +108,23 @@ void ReceiveBuffer::AddToBuffer(QByteArrayView text, int robot) {
         if (static_cast<std::size_t>(robot) >= lastReceive_.size()) lastReceive_.resize(robot + 1, 0);
         lastReceive_[static_cast<std::size_t>(robot)] = timeGetTime();
     }
-    buffer_ += kBlockStart;
-    buffer_ += QByteArray::number(robot);
-    buffer_ += kNumberEnd;
-    buffer_ += text;
-    buffer_ += kBlockEnd;
+    // Chr(6), the number, Chr(7) in one piece: this runs for every record of every unit.
+    char head[16];
+    char* end = std::end(head);
+    *--end = kNumberEnd;
+    unsigned n = robot < 0 ? 0u : static_cast<unsigned>(robot);
+    do {
+        *--end = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n);
+    *--end = kBlockStart;
+    const qsizetype headLength = std::end(head) - end;
+    const qsizetype size = buffer_.size();
+    buffer_.resize(size + headLength + text.size() + 1);
+    char* out = buffer_.data() + size;
+    std::memcpy(out, end, static_cast<std::size_t>(headLength));
+    if (!text.isEmpty()) std::memcpy(out + headLength, text.data(), static_cast<std::size_t>(text.size()));
+    out[headLength + text.size()] = kBlockEnd;
 }
 
 std::uint32_t ReceiveBuffer::LastReceiveTime(int robot) const {
@@ -142,6 +156,7 @@ void ReceiveBuffer::Analyze(bool traced) {
     const qsizetype length = buffer_.size();
     const int threshold = BeepThresholdMs;
     const std::uint32_t started = timeGetTime();
+    std::uint32_t clock = started;
     if (traced) {
         stats_.largest = std::max<std::int64_t>(stats_.largest, length);
         if (length == 0) ++stats_.eb;
@@ -150,32 +165,39 @@ void ReceiveBuffer::Analyze(bool traced) {
 
     // Each block's robot is resolved once, from one list taken for the whole analysis.
     const std::vector<clsRobot*> robots = gRobots.Objects();
-    qsizetype at = 0;
-    // Blocks that the tracker appends while it works are analysed in the same tick.
-    while (at < buffer_.size()) {
-        const qsizetype end = buffer_.indexOf(kBlockEnd, at);
-        if (end < 0) {
-            at = buffer_.size();
-            break;
+    // The blocks are cut from a buffer of their own: what the trackers append meanwhile
+    // waits in the receive buffer and is analysed after them, in the same tick.
+    while (!buffer_.isEmpty()) {
+        work_.swap(buffer_);
+        // Analysed blocks never come back, whatever happens on the way.
+        struct Done {
+            QByteArray& work;
+            ~Done() { work.resize(0); }
+        } done{work_};
+        const QByteArrayView all(work_);
+        qsizetype at = 0;
+        while (at < all.size()) {
+            // Without a block end the rest is discarded.
+            const qsizetype end = all.indexOf(kBlockEnd, at);
+            if (end < 0) break;
+            QByteArrayView block = all.sliced(at, end - at);
+            at = end + 1;
+            // Only what follows the last block start counts (a broken block in front goes).
+            const qsizetype start = block.lastIndexOf(kBlockStart);
+            if (start < 0) continue;
+            block = block.sliced(start + 1);
+            const qsizetype numberEnd = block.indexOf(kNumberEnd);
+            if (numberEnd < 0) continue;
+            const int number = BlockNumber(block.first(numberEnd));
+            // A number that no robot has is passed over.
+            if (number < 1 || static_cast<std::size_t>(number) > robots.size()) continue;
+            clsRobot* robot = robots[static_cast<std::size_t>(number) - 1];
+            clsProgrammer* unit = robot->Programmer();
+            if (!unit) continue;
+            TrackedUnit u{*robot, *unit, number};
+            AnalyzeBufferBlock(u, block.sliced(numberEnd + 1), clock);
         }
-        QByteArrayView block(buffer_.constData() + at, end - at);
-        at = end + 1;
-        const qsizetype start = block.lastIndexOf(kBlockStart);
-        if (start < 0) continue;
-        block = block.sliced(start + 1);
-        const qsizetype numberEnd = block.indexOf(kNumberEnd);
-        if (numberEnd < 0) continue;
-        const int number = BlockNumber(block.first(numberEnd));
-        // A number that no robot has is passed over.
-        if (number < 1 || static_cast<std::size_t>(number) > robots.size()) continue;
-        clsRobot* robot = robots[static_cast<std::size_t>(number) - 1];
-        clsProgrammer* unit = robot->Programmer();
-        if (!unit) continue;
-        TrackedUnit u{*robot, *unit, number};
-        AnalyzeBufferBlock(u, block.sliced(numberEnd + 1));
     }
-    // An effect may have emptied the buffer meanwhile.
-    buffer_.remove(0, std::min(at, buffer_.size()));
 
     const std::uint32_t now = timeGetTime();
     const std::uint32_t elapsed = now >= started ? now - started : started - now;

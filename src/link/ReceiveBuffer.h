@@ -113,6 +113,7 @@ private:
 
     PortHost* ports_;
     QByteArray buffer_;
+    QByteArray work_;                        // the blocks being analysed
     std::vector<std::uint32_t> lastReceive_; // index = robot number
     bool loaded_ = false;
     bool inTick_ = false;

@@ -10,7 +10,10 @@
 #include "platform/Scheduler.h"
 #include "shell/ShellGlobals.h"
 
+#include <array>
 #include <cmath>
+#include <exception>
+#include <vector>
 
 namespace orbel {
 
@@ -37,14 +40,22 @@ bool IsCoordinateMove(const QString& s) {
 }
 
 // The last position of c in text[from, before), or -1.
-qsizetype LastIndexBetween(const QByteArray& text, char c, qsizetype from, qsizetype before) {
+qsizetype LastIndexBetween(QByteArrayView text, char c, qsizetype from, qsizetype before) {
     for (qsizetype i = before - 1; i >= from; --i)
         if (text[i] == c) return i;
     return -1;
 }
 
-QString Latin1(const QByteArray& text, qsizetype from, qsizetype to) {
-    return QString::fromLatin1(text.constData() + from, to - from);
+QString Latin1(QByteArrayView text, qsizetype from, qsizetype to) {
+    return QString::fromLatin1(text.sliced(from, to - from));
+}
+
+// Latin-1 bytes into a text, in the text's own storage when it has room.
+void SetLatin1(QString& out, QByteArrayView bytes) {
+    out.resize(bytes.size());
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = QChar::fromLatin1(bytes[i]);
 }
 
 // The robot's node image follows its run state; a robot that carries baskets keeps "Bask".
@@ -56,42 +67,104 @@ void SetRobotImage(clsRobot& robot, int state) {
     robot.SetNodeImage(image);
 }
 
+// The chosen version's syntax patterns by key, found without hashing: a text hash costs
+// more than the match itself, and every record a unit sends is looked up. Rebuilt whenever
+// the table has changed.
+class PatternsByKey {
+public:
+    const QString* Find(const QString& key) {
+        if (table_ != &gProgrammerCodes || revision_ != gProgrammerCodes.Revision()) Rebuild();
+        if (key.size() == 1 && key[0].unicode() < singles_.size()) return singles_[key[0].unicode()];
+        for (const auto& [k, pattern] : longer_)
+            if (*k == key) return pattern;
+        return nullptr;
+    }
+
+private:
+    void Rebuild() {
+        table_ = &gProgrammerCodes;
+        revision_ = gProgrammerCodes.Revision();
+        singles_.fill(nullptr);
+        longer_.clear();
+        for (const auto& [key, pattern] : gProgrammerCodes.Entries()) {
+            if (key.size() == 1 && key[0].unicode() < singles_.size())
+                singles_[key[0].unicode()] = &pattern;
+            else
+                longer_.emplace_back(&key, &pattern);
+        }
+    }
+    const void* table_ = nullptr;
+    std::uint64_t revision_ = 0;
+    std::array<const QString*, 128> singles_{};
+    std::vector<std::pair<const QString*, const QString*>> longer_;
+};
+
+bool MatchesChosenVersion(const QString& instruction) {
+    static PatternsByKey patterns;
+    const QString* pattern = patterns.Find(InstructionPatternKey(instruction));
+    return pattern && MatchesInstructionPattern(instruction, *pattern);
+}
+
 } // namespace
 
 void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data) {
+    std::uint32_t clock = timeGetTime();
+    AnalyzeBufferBlock(u, data, clock);
+}
+
+void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, std::uint32_t& clock) {
     QByteArray& pending = u.unit.PendingText;
-    // The data may lie in the receive buffer, which a record's effects can append to: it is
-    // copied before anything else runs.
-    pending.append(data);
-    if (gSimulation && u.robot.PerformingMovement) return;
+    // Text that waits is joined with the block; otherwise the block is framed where it lies
+    // and only what stays unframed is kept.
+    QByteArray joined;
+    QByteArrayView text = data;
+    if (!pending.isEmpty() || (gSimulation && u.robot.PerformingMovement)) {
+        pending.append(data);
+        if (gSimulation && u.robot.PerformingMovement) return;
+        joined.swap(pending);
+        text = joined;
+    }
+    // Each record's text is made in one scratch text (no allocation per record); a block
+    // analysed from within a record's effects takes its own.
+    static QString scratch;
+    static int depth = 0;
+    QString own;
+    QString& record = depth == 0 ? scratch : own;
+    struct Depth {
+        int& d;
+        explicit Depth(int& value) : d(value) { ++d; }
+        ~Depth() { --d; }
+    } inside(depth);
     qsizetype from = 0;
     for (;;) {
-        const qsizetype cr = pending.indexOf(kCr, from);
+        const qsizetype cr = text.indexOf(kCr, from);
         if (cr < 0) {
-            const qsizetype syn = pending.indexOf(kSyn, from);
+            const qsizetype syn = text.indexOf(kSyn, from);
             if (syn >= 0) from = syn + 1;
             break;
         }
         const qsizetype next = cr + 1;
-        if (const qsizetype stx = LastIndexBetween(pending, kStx, from, cr); stx >= 0) {
-            QString instruction = Latin1(pending, stx + 1, cr);
+        if (const qsizetype stx = LastIndexBetween(text, kStx, from, cr); stx >= 0) {
+            SetLatin1(record, text.sliced(stx + 1, cr - stx - 1));
             from = next;
-            InterpretInstruction(u, std::move(instruction));
-        } else if (const qsizetype esc = LastIndexBetween(pending, kEsc, from, cr); esc >= 0) {
-            const QString status = Latin1(pending, esc + 1, cr);
+            InterpretTimed(u, record, clock);
+        } else if (const qsizetype esc = LastIndexBetween(text, kEsc, from, cr); esc >= 0) {
+            const QString status = Latin1(text, esc + 1, cr);
             from = next;
-            ApplyStatus(u, status);
+            // A failing effect ends this record only; the next one is processed normally.
+            Guard("status record", [&] { ApplyStatus(u, status); });
         } else {
-            const qsizetype soh = gEmulatorMode ? LastIndexBetween(pending, kSoh, from, cr) : -1;
-            const QChar letter = soh >= 0 && soh + 1 < cr ? QChar::fromLatin1(pending[soh + 1]) : QChar();
+            const qsizetype soh = gEmulatorMode ? LastIndexBetween(text, kSoh, from, cr) : -1;
+            const QChar letter = soh >= 0 && soh + 1 < cr ? QChar::fromLatin1(text[soh + 1]) : QChar();
             from = next;
-            if (soh >= 0) ApplyUnitCommand(u, letter);
+            if (soh >= 0) Guard("unit command", [&] { ApplyUnitCommand(u, letter); });
         }
-        // An effect may have emptied the pending text (a reset of the unit).
-        if (from > pending.size()) from = pending.size();
     }
-    pending.remove(0, from);
-    if (pending.size() > kMaxUnframedText) pending.clear();
+    const QByteArrayView rest = text.sliced(from);
+    if (rest.size() + pending.size() > kMaxUnframedText)
+        pending.clear();
+    else
+        pending.append(rest);
 }
 
 void AnalyzeBufferBlock(clsProgrammer& unit, QByteArrayView data) {
@@ -107,14 +180,20 @@ bool PassesInstructionFilter(QString& instruction) {
         instruction.truncate(3);
     if (instruction.isEmpty()) return false;
     if (instruction.size() == 1 && !QStringLiteral("ARJN!&").contains(instruction[0])) return false;
-    return MatchesProgrammerCodes(instruction);
+    return MatchesChosenVersion(instruction);
 }
 
 void InterpretInstruction(TrackedUnit& u, QString instruction) {
-    const std::uint32_t started = timeGetTime();
+    std::uint32_t clock = timeGetTime();
+    InterpretTimed(u, instruction, clock);
+}
+
+void InterpretTimed(TrackedUnit& u, QString& instruction, std::uint32_t& clock) {
+    const std::uint32_t started = clock;
     if (!PassesInstructionFilter(instruction)) return;
     // A failing effect ends the record's effects; the record still counts as interpreted.
-    Guard("InterpretInstruction", [&] {
+    // (The guard is written out: this runs for every record of every unit.)
+    try {
         TrackerEffects& e = Effects();
         e.FollowProgramTree(u, instruction);
         e.FinishCurrentMovement(u);
@@ -129,10 +208,17 @@ void InterpretInstruction(TrackedUnit& u, QString instruction) {
             e.BasketMovingCommand(u, letter, instruction);
         else
             e.OtherInstruction(u, instruction);
-    });
-    const std::uint32_t elapsed = timeGetTime() - started;
+    } catch (const std::exception& error) {
+        ReportError("InterpretInstruction", QString::fromUtf8(error.what()));
+    } catch (...) {
+        ReportError("InterpretInstruction", QStringLiteral("unknown error"));
+    }
+    clock = timeGetTime();
+    const std::uint32_t elapsed = clock - started;
     AddCpuTime(IsCoordinateMove(instruction) ? CpuCounter::IntXY : CpuCounter::IntOther, elapsed);
-    u.unit.PreviousInstruction = std::move(instruction);
+    // The instruction becomes the previous one; the storage of the one before is kept for
+    // the next record.
+    std::swap(u.unit.PreviousInstruction, instruction);
 }
 
 void ApplyStatus(TrackedUnit& u, const QString& status) {
@@ -141,7 +227,6 @@ void ApplyStatus(TrackedUnit& u, const QString& status) {
         int state = -1;
         if (status.contains(QLatin1Char('R'))) {
             state = 3;
-            Effects().RobotRunning(u);
         } else if (status.contains(QLatin1Char('s'))) {
             state = 2;
         } else if (status.contains(QLatin1Char('!'))) {
@@ -155,6 +240,8 @@ void ApplyStatus(TrackedUnit& u, const QString& status) {
         }
         u.unit.backcolor = state;
         AccumulateStepStopTime(u, stopped);
+        // The effects come last: a failing one leaves the state applied.
+        if (state == 3) Effects().RobotRunning(u);
         Effects().FollowStatus(u, status);
     } else if (status == QStringLiteral("B")) {
         if (gSimulation && gVer1200) Effects().StateRecordRequested(u);

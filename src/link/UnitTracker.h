@@ -12,6 +12,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <cstdint>
 
 namespace orbel {
 
@@ -22,8 +23,13 @@ class clsProgrammer;
 inline constexpr qsizetype kMaxUnframedText = 4096;
 
 // Appends one block of the unit's data and applies every complete record in order. In a
-// simulation the records wait while the robot performs a movement.
+// simulation the records wait while the robot performs a movement. The data must stay as it
+// is while the block is analysed (the receive buffer hands over blocks of a copy that no
+// record's effect can change).
 void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data);
+// The same with the millisecond clock read by the caller; it is left at the time the last
+// record ended.
+void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, std::uint32_t& clock);
 // The same for a unit found through its robot (nothing without one).
 void AnalyzeBufferBlock(clsProgrammer& unit, QByteArrayView data);
 
@@ -36,6 +42,10 @@ bool PassesInstructionFilter(QString& instruction);
 // effects, then the profiling counter and PreviousInstruction. A text that fails the filter
 // does nothing at all.
 void InterpretInstruction(TrackedUnit& u, QString instruction);
+// The same, its time counted from clock (milliseconds), which is set to the time it ends.
+// An interpreted instruction is swapped into PreviousInstruction (instruction then holds
+// the one before).
+void InterpretTimed(TrackedUnit& u, QString& instruction, std::uint32_t& clock);
 
 // A status text (after ESC): run reports "G...", "B" alone, "O..." state records, "e" edit
 // mode and "{E" ready for editing; anything else is ignored.

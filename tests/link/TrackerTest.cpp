@@ -4,6 +4,8 @@
 #include "generator/ProgramText.h"
 #include "platform/TextFile.h"
 
+#include <stdexcept>
+
 namespace orbel::test {
 namespace {
 
@@ -123,7 +125,9 @@ QByteArray RobotARecords() {
     QByteArray records;
     // Program lines end with CR alone.
     for (const QString& line : file.mid(open + 1, messages - open - 1).split(QLatin1Char('\r'))) {
-        const QString instruction = StripComment(line.startsWith(kLineStart) ? line.mid(1) : line);
+        // Program lines open with STX; the text lines of a remark do not.
+        if (!line.startsWith(kLineStart)) continue;
+        const QString instruction = StripComment(line.mid(1));
         if (!instruction.isEmpty()) records += '\x02' + instruction.toLatin1() + '\r';
     }
     return records;
@@ -171,6 +175,32 @@ TEST_F(Tracker, UnitCommandsCountInEmulationModeOnly) {
     EXPECT_EQ(Unit(1).backcolor, -2) << "edit mode";
 }
 
+// A failing effect ends its own record only: the record still counts as the previous
+// instruction and the next records go on.
+TEST_F(Tracker, AFailingEffectEndsOnlyItsRecord) {
+    struct Failing : RecordingEffects {
+        void CodeCells(TrackedUnit&, const QString& instruction) override {
+            if (instruction == "C01") throw std::runtime_error("no cell");
+        }
+        void RobotRunning(TrackedUnit&) override { throw std::runtime_error("no alarm service"); }
+    } failing;
+    SetTrackerEffects(&failing);
+    BuildLine(1);
+    StartReading();
+    buffer.AddToBuffer(QByteArray("\x02"
+                                  "C01\r"),
+                       1);
+    Ticks(10);
+    EXPECT_EQ(Unit(1).PreviousInstruction, "C01");
+    buffer.AddToBuffer(QByteArray("\x1bGR\r\x02J\r"), 1);
+    Ticks(10);
+    EXPECT_EQ(failing.interpreted[1], QStringList{"J"});
+    EXPECT_EQ(Robot(1)->State(), 3) << "the state is applied before the alarm service fails";
+    EXPECT_TRUE(buffer.Buffer().isEmpty());
+    Ticks(10);
+    EXPECT_EQ(failing.interpreted[1], QStringList{"J"}) << "analysed blocks never come back";
+}
+
 // Unframed text cannot grow without end.
 TEST_F(Tracker, TextWithoutRecordEndIsBounded) {
     BuildLine(1);
@@ -212,10 +242,18 @@ TEST_F(Tracker, TheChosenVersionsTableFilters) {
     ASSERT_TRUE(older.contains(dashes + QStringLiteral("J\r\n")));
     older.replace(dashes + QStringLiteral("J\r\n"), dashes + QStringLiteral("J##\r\n"));
     WriteTextFile(codes + QStringLiteral("Ver 11.04.qvs"), older);
+    const auto passes = [](const char* text) {
+        QString instruction = QString::fromLatin1(text);
+        return PassesInstructionFilter(instruction);
+    };
+    EXPECT_TRUE(passes("J"));
     SelectProgrammerVersion(QStringLiteral("Ver 11.04.qvs"));
-    EXPECT_FALSE(MatchesProgrammerCodes(QStringLiteral("J")));
+    EXPECT_FALSE(passes("J"));
+    EXPECT_TRUE(passes("J07"));
     SelectProgrammerVersion(QStringLiteral("Ver 12.01.qvs"));
-    EXPECT_TRUE(MatchesProgrammerCodes(QStringLiteral("J")));
+    EXPECT_TRUE(passes("J"));
+    gProgrammerCodes.Clear();
+    EXPECT_FALSE(passes("J")) << "a key without a pattern fails";
 }
 
 } // namespace
