@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 
 namespace orbel {
 
@@ -40,14 +41,25 @@ CodesFiles ReadCodesFiles(const QString& codesFolder) {
 void ReadCodesTable() {
     gProgrammerCodes.Clear();
     const QDir dir(ProductFolder() + QStringLiteral("/Codes"));
-    QString newest;
-    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden))
-        if (f.suffix().compare(QStringLiteral("qvs"), Qt::CaseInsensitive) == 0 &&
-            f.absoluteFilePath().toLower() > newest.toLower())
-            newest = f.absoluteFilePath();
+    // The chosen version's table: the tracker filters the units' instructions by it.
+    QString file;
+    if (!gSelectedProgrammerVersion.isEmpty()) {
+        file = dir.filePath(QFileInfo(gSelectedProgrammerVersion).fileName());
+    } else {
+        for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden))
+            if (f.suffix().compare(QStringLiteral("qvs"), Qt::CaseInsensitive) == 0 &&
+                f.absoluteFilePath().toLower() > file.toLower())
+                file = f.absoluteFilePath();
+    }
     QString text;
-    if (newest.isEmpty() || !TryReadTextFile(newest, &text)) return;
+    if (file.isEmpty() || !TryReadTextFile(file, &text)) return;
     ReadCodesTableText(text);
+}
+
+void AttachProgrammerCodes() {
+    static EventConnection reading = 0;
+    gProgrammerVersionChosen.Disconnect(reading);
+    reading = gProgrammerVersionChosen.Connect([] { ReadCodesTable(); }, QStringLiteral("generator"));
 }
 
 void ReadCodesTableText(const QString& text) {
@@ -81,6 +93,14 @@ QString InstructionPatternKey(const QString& instruction) {
     }
     if (first == 'S' && instruction.size() > 3) return QStringLiteral("SY");
     if (first == 'E' && instruction.size() > 3) return QStringLiteral("E-");
+    // The tracker asks this for every record a unit sends: the one-character keys are made once.
+    static const std::array<QString, 128> kSingles = [] {
+        std::array<QString, 128> singles;
+        for (std::size_t c = 0; c < singles.size(); ++c)
+            singles[c] = QString(QChar(static_cast<char16_t>(c)));
+        return singles;
+    }();
+    if (first.unicode() < kSingles.size()) return kSingles[first.unicode()];
     return QString(first);
 }
 
@@ -93,7 +113,7 @@ bool MatchesInstructionPattern(const QString& text, const QString& pattern) {
         if (pc == '[') {
             const qsizetype close = pattern.indexOf(']', pp + 1);
             if (close < 0) return false;
-            const QString set = pattern.mid(pp + 1, close - pp - 1);
+            const QStringView set = QStringView(pattern).mid(pp + 1, close - pp - 1);
             pp = close + 1;
             return set.contains(c);
         }

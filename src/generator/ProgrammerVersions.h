@@ -22,13 +22,16 @@ struct CodesFiles {
 // unsupported version take it.
 CodesFiles ReadCodesFiles(const QString& codesFolder);
 
-// The instruction syntax table of the newest version file: pattern key -> pattern, where
+// The instruction syntax table of the chosen version file: pattern key -> pattern, where
 // "#" stands for a digit, "?" for any character, "*" for any run and "[c]" for c itself.
 inline OrderedDictionary<QString> gProgrammerCodes;
-// Reads gProgrammerCodes from the "Codes" folder of the product folder.
+// Reads gProgrammerCodes from the chosen version's file in the "Codes" folder of the product
+// folder (the newest file when no version is chosen); empty when the file cannot be read.
 void ReadCodesTable();
 // The same from one version file's text.
 void ReadCodesTableText(const QString& text);
+// Reads the table again whenever a version is chosen (the program's wiring calls it once).
+void AttachProgrammerCodes();
 // The key under which an instruction's pattern stands: its first character; "H" and "K"
 // with their fourth (and "00" for a jump to the routine's end, Hc00); "SY" and "E-" for the
 // long forms of "S" and "E".

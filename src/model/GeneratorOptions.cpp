@@ -88,6 +88,7 @@ void SetRobotsWidth(int index) {
 
 void SelectProgrammerVersion(const QString& fileName) {
     ChooseProgrammerVersion(fileName);
+    gProgrammerVersionChosen();
     gUnitIOs = 16;
     gMaxCells = 64;
     gConfigFlags = gRobots.Count() == 1 ? 0 : 48;

@@ -4,6 +4,8 @@
 // when they are drawn and are told through gGeneratorOptionsChanged), and the project file,
 // the generator and the tests read and set it without a window.
 
+#include "shell/Event.h"
+
 #include <QString>
 #include <functional>
 
@@ -51,8 +53,12 @@ void SetRobotsWidth(int index);
 inline std::function<void()> gMoveRobotsAndAccessories;
 
 // Chooses a programmer version by file name (as "Ver 12.01.qvs"): the version flags, the
-// unit's I/O count and cells, and the configured flags (48, or 0 with exactly one robot).
+// unit's I/O count and cells, the configured flags (48, or 0 with exactly one robot) and the
+// version's instruction syntax table (gProgrammerCodes).
 void SelectProgrammerVersion(const QString& fileName);
+// A version file was chosen: the generator reads the chosen version's instruction table,
+// by which the tracker filters what the units report.
+inline Event<> gProgrammerVersionChosen;
 // The file names of the programmer versions found (gProgrammerVersionFiles), in order.
 QStringList ProgrammerVersionNames();
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -39,12 +40,14 @@ public:
         if (Contains(key)) return false;
         index_.insert(key, items_.size());
         items_.emplace_back(key, std::move(value));
+        ++revision_;
         return true;
     }
     // Adds the key at the end, or replaces the value of a present key in its place.
     void Set(const QString& key, V value) {
         if (V* v = Find(key)) {
             *v = std::move(value);
+            ++revision_;
             return;
         }
         Add(key, std::move(value));
@@ -54,11 +57,13 @@ public:
         if (it == index_.cend()) return false;
         items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*it));
         Reindex();
+        ++revision_;
         return true;
     }
     void Clear() {
         items_.clear();
         index_.clear();
+        ++revision_;
     }
 
     QStringList Keys() const {
@@ -68,6 +73,9 @@ public:
         return keys;
     }
     const std::vector<Entry>& Entries() const { return items_; }
+    // Counts the changes made by Add, Set, Remove and Clear: a reader that keeps pointers to
+    // the entries knows when they are no longer good.
+    std::uint64_t Revision() const { return revision_; }
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
@@ -80,6 +88,7 @@ private:
 
     std::vector<Entry> items_;
     QHash<QString, std::size_t> index_;
+    std::uint64_t revision_ = 0;
 };
 
 } // namespace orbel

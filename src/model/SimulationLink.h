@@ -24,5 +24,9 @@ public:
 inline ObjectRefList<clsProgrammer> gEmulators;
 // Simulated time runs this many times faster than the clock; elapsed times are divided by it.
 inline double gSimFactor = 1.0;
+// The emulators' instruction rate in milliseconds (the simulation window changes it).
+inline int gInstructionInterval = 10;
+// The robot motion model's travel constant.
+inline int gRobotTravelConstant = 45;
 
 } // namespace orbel

@@ -8,7 +8,10 @@
 #include "model/clsInput.h"
 #include "model/clsOutput.h"
 
+#include <QByteArray>
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace orbel {
@@ -64,6 +67,20 @@ public:
     std::shared_ptr<clsPrgItem> AddPrgItem(int lower, int upper, const QString& name);
     // Empty sections of the whole catalogue (CCC only with version 11.04 and later).
     void InitializeDescriptions();
+
+    // What the line link's tracker keeps of the unit's record stream: the received bytes not
+    // yet framed into records, its last state code (the robot states, -1 for a report without
+    // a known state, -2 for edit mode), the last instruction interpreted, whether the unit's
+    // state record was applied, and the basket code values of the basket moves.
+    QByteArray PendingText;
+    int backcolor = 0;
+    QString PreviousInstruction;
+    bool Synchronized = false;
+    std::int16_t CodeNumber = 0;
+    std::int16_t TookBasket = 0;
+    // A text slot emptied at simulation start; reading it empties it.
+    QString SimBuffer;
+    QString TakeSimBuffer() { return std::exchange(SimBuffer, QString()); }
 
     // Removes every output and input and releases the robot.
     void Remove();

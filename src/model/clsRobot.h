@@ -8,6 +8,7 @@
 #include "model/ModelGlobals.h"
 #include "model/ModelObject.h"
 
+#include <QDateTime>
 #include <QStringList>
 #include <array>
 #include <memory>
@@ -76,6 +77,12 @@ public:
     int State() const { return state_; }
     // Colours the trolley and the label's text by a state code.
     void SetBackcolor(int state);
+    // Time its unit spent in any state but Run: whole seconds, and the start of the interval
+    // now open (null when none is open).
+    std::int32_t StepStop = 0;
+    QDateTime StepStopStarted;
+    // A simulated movement is in progress; the unit's records wait until it ends.
+    bool PerformingMovement = false;
     std::int32_t Backcolor() const { return trolley_.FillColor; }
     // 1-based place in gRobots; 0 when not there.
     int Index() const;

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -144,7 +145,8 @@ void VirtualScheduler::Advance(std::int64_t ms) {
                 next = it;
         }
         if (next == timers_.end()) break;
-        now_ = next->second.due;
+        // A handler that sleeps has already moved the clock on: time never goes back.
+        now_ = std::max(now_, next->second.due);
         TimerId id = next->first;
         auto callback = next->second.callback; // the handler may disarm or re-arm itself
         if (next->second.repeat) {
@@ -156,7 +158,7 @@ void VirtualScheduler::Advance(std::int64_t ms) {
         (void)id;
         callback();
     }
-    now_ = end;
+    now_ = std::max(now_, end);
 }
 
 } // namespace orbel

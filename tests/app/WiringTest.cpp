@@ -38,7 +38,7 @@ namespace {
 const QStringList kWaiting = {
     // Logger, simulation and instrument polling.
     "frmMain.onStartPanel", "frmMain.onInstrumentsPanel", "frmMain.bringSimulationToFront",
-    "frmMain.onShowRobotMessages", "frmMain.onPortMenus", "frmMain.onUnload",
+    "frmMain.onShowRobotMessages", "frmMain.onPortMenus",
     "ClearInstallation.simulateInstrumentsOff", "ClearInstallation.stopInstrumentPolling",
     "ClearInstallation.removeBaskets",
     "ClearInstallation.resetAlarms", "ProjectFile.refreshRobotTimers", "ProjectFile.saveAlarms",
@@ -52,6 +52,8 @@ const QStringList kWaiting = {
     "Settings.gMarkIDsOnPositions",
     "ProjectFile.saveMainWindowPlacement",
     "Model.updateValueMenus",
+    // The effects of the units' executed instructions (baskets, I/O, messages, debug view).
+    "Link.trackerEffects",
     // Program generator and coordinates.
     "frmMain.onVersionChosen",
     "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption", "ProjectFile.refreshRecentFiles",
@@ -61,10 +63,10 @@ const QStringList kWaiting = {
     "MakeHost.reloadCoordinatesWindow", "MakeHost.closeSplash",
     // Events nobody listens to yet, and the subsystems expected to listen.
     "MenuStates.frameInputs", "MainGraphic.objectClicked",
-    "frmMain.onUnload: emulator", "frmMain.onUnload: link", "frmMain.onUnload: records",
+    "frmMain.onUnload: emulator", "frmMain.onUnload: records",
     "MenuStates.frameInputs: emulator", "MenuStates.frameInputs: link", "MenuStates.frameInputs: records",
     "MainGraphic.objectClicked: emulator", "MainGraphic.objectClicked: link", "MainGraphic.objectClicked: records",
-    "FileCommands.afterLoad: link", "FileCommands.afterLoad: records",
+    "FileCommands.afterLoad: records",
 };
 
 // Every hook and event named here is one the program's listing must know, whatever its state.

@@ -55,6 +55,26 @@ TEST(VirtualScheduler, HandlerMayDisarmItself) {
     EXPECT_EQ(ticks, 3);
 }
 
+// A handler that sleeps (a port restarted after a pause) moves the clock on inside the tick;
+// the time seen after it, by the next timers and by the caller, never goes back.
+TEST(VirtualScheduler, ASleepInsideATickNeverTurnsTheClockBack) {
+    test::TestProduct product(false);
+    VirtualScheduler& s = product.scheduler;
+    std::vector<std::uint32_t> seen;
+    s.Arm(10, false, [&] {
+        s.Sleep(500);
+        seen.push_back(s.Now());
+    });
+    s.Arm(20, false, [&] { seen.push_back(s.Now()); }); // falls due during the sleep
+    s.Arm(600, false, [&] { seen.push_back(s.Now()); });
+    s.Advance(100);
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{20, 510}));
+    EXPECT_EQ(s.Now(), 510u) << "the clock stays where the sleep left it";
+    s.Advance(100);
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{20, 510, 600}));
+    EXPECT_EQ(s.Now(), 610u);
+}
+
 // A tick is an entry point: what it throws goes through the error guard, and the timer
 // fires on. A delivered run passes the error over; a source run shows it once per throw.
 TEST(VirtualScheduler, ATickThatThrowsIsPassedOverAndTheTimerFiresOn) {

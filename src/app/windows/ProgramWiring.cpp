@@ -5,10 +5,13 @@
 #include "editors/windows/GraphicsMenus.h"
 #include "editors/windows/frmConnect.h"
 #include "editors/windows/frmTree.h"
+#include "generator/ProgrammerVersions.h"
 #include "generator/windows/ProgramMenuCommands.h"
 #include "generator/windows/SequenceWindows.h"
 #include "generator/windows/CoordinatesWiring.h"
 #include "generator/windows/MakeCommands.h"
+#include "link/windows/LinkWiring.h"
+#include "app/FileCommands.h"
 #include "app/windows/FileMenu.h"
 #include "app/windows/ProgramStart.h"
 #include "app/windows/ShellWiring.h"
@@ -27,10 +30,12 @@ void WireProgram(frmMain& main, frmTree* tree) {
     // The colours and images windows open from the Graphics items the graphic leaves to them.
     AttachPositionEditors(main);
     AttachConnections(main);
+    AttachProgrammerCodes();
     AttachProgramMenu(main);
     AttachSequenceWindows(main);
     AttachCoordinates(main);
     AttachMakeCommands(main);
+    AttachLink({&main, &gFileCommands().afterLoad});
 }
 
 HookList ProgramHooks(frmMain& main) {
@@ -45,6 +50,7 @@ HookList ProgramHooks(frmMain& main) {
     ListSequenceHooks(list);
     ListCoordinateHooks(list);
     ListMakeHooks(list);
+    ListLinkHooks(list);
     return list;
 }
 

@@ -533,6 +533,7 @@ void ListGraphicsHooks(HookList& list) {
     list.Add("DisplayOptions.gLayoutDirectionChanged", gLayoutDirectionChanged);
     list.Add("DisplayOptions.gPositionsVisibleChanged", gPositionsVisibleChanged);
     list.Add("GeneratorOptions.gGeneratorOptionsChanged", gGeneratorOptionsChanged);
+    list.AddEvent("GeneratorOptions.gProgrammerVersionChosen", gProgrammerVersionChosen, {"generator"});
     list.Add("GeneratorOptions.gMoveRobotsAndAccessories", gMoveRobotsAndAccessories);
 
     // The baskets and the maintenances (records), the gauges (link) and the emulator's windows.

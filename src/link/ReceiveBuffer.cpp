@@ -1,0 +1,336 @@
+#include "link/ReceiveBuffer.h"
+
+#include "platform/Scheduler.h"
+#include "link/PortHost.h"
+#include "link/UnitTracker.h"
+#include "model/ModelGlobals.h"
+#include "model/clsProgrammer.h"
+#include "model/clsRobot.h"
+#include "platform/ErrorGuard.h"
+#include "platform/ProfilingCounters.h"
+#include "platform/SerialPort.h"
+#include "platform/TextFile.h"
+#include "shell/Folders.h"
+#include "shell/ProjectSettings.h"
+#include "shell/ShellGlobals.h"
+
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+namespace orbel {
+
+namespace {
+
+constexpr char kBlockStart = 6;
+constexpr char kNumberEnd = 7;
+constexpr char kBlockEnd = 8;
+constexpr char kCrMark = '\xA4'; // "¤"
+constexpr int kWatchdogPauseMs = 500;
+
+// The robot number before Chr(7): its leading digits (0 when there are none).
+int BlockNumber(QByteArrayView digits) {
+    int n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9' || n > 99999) break;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// Milliseconds from then to now; a clock that went back counts as no time.
+std::int64_t Since(std::uint32_t then, std::uint32_t now) {
+    const auto d = static_cast<std::int32_t>(now - then);
+    return d < 0 ? 0 : d;
+}
+
+} // namespace
+
+QByteArray BufferLogLine(std::uint32_t elapsedMs, QByteArrayView copy, int thresholdMs) {
+    QByteArray line;
+    line.reserve(copy.size() + 12);
+    if (static_cast<std::int64_t>(elapsedMs) > thresholdMs) line += '\t';
+    if (elapsedMs == 0)
+        line += QByteArray(8, ' ');
+    else
+        line += QByteArray::number(elapsedMs).rightJustified(3, '0') + " ms  ";
+    for (char c : copy) {
+        if (c == '\r')
+            line += kCrMark;
+        else if (c != kBlockStart && c != kNumberEnd && c != kBlockEnd)
+            line += c;
+    }
+    line += "\r\n";
+    return line;
+}
+
+ReceiveBuffer::ReceiveBuffer(PortHost* ports) : ports_(ports) {
+    tmrRead.SetInterval(kDefaultInterval);
+    tmrRead.SetHandler([this] { Guard("tmrRead", [this] { Tick(); }); });
+}
+
+ReceiveBuffer::~ReceiveBuffer() {
+    CloseLog();
+}
+
+PortHost& ReceiveBuffer::Ports() {
+    return ports_ ? *ports_ : gPortHost();
+}
+
+void ReceiveBuffer::SizeReceiveTimes() {
+    lastReceive_.assign(static_cast<std::size_t>(gRobots.Count()) + 1, 0);
+}
+
+void ReceiveBuffer::Load() {
+    loaded_ = true;
+    Initialize();
+}
+
+void ReceiveBuffer::Unload() {
+    tmrRead.SetEnabled(false);
+    CloseLog();
+    loaded_ = false;
+}
+
+void ReceiveBuffer::Initialize() {
+    buffer_.clear();
+    ClearTextBox();
+    debugLinesOffered_ = IsSourceRun();
+    if (!debugLinesOffered_) ShowDebugLines = false;
+    SetCreateLogfile(createLog_);
+    SizeReceiveTimes();
+}
+
+void ReceiveBuffer::AddToBuffer(QByteArrayView text, int robot) {
+    if (text.isEmpty()) return;
+    if (!loaded_) Load();
+    if (robot >= 1) {
+        if (static_cast<std::size_t>(robot) >= lastReceive_.size()) lastReceive_.resize(robot + 1, 0);
+        lastReceive_[static_cast<std::size_t>(robot)] = timeGetTime();
+    }
+    // Chr(6), the number, Chr(7) in one piece: this runs for every record of every unit.
+    char head[16];
+    char* end = std::end(head);
+    *--end = kNumberEnd;
+    unsigned n = robot < 0 ? 0u : static_cast<unsigned>(robot);
+    do {
+        *--end = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n);
+    *--end = kBlockStart;
+    const qsizetype headLength = std::end(head) - end;
+    const qsizetype size = buffer_.size();
+    buffer_.resize(size + headLength + text.size() + 1);
+    char* out = buffer_.data() + size;
+    std::memcpy(out, end, static_cast<std::size_t>(headLength));
+    if (!text.isEmpty()) std::memcpy(out + headLength, text.data(), static_cast<std::size_t>(text.size()));
+    out[headLength + text.size()] = kBlockEnd;
+}
+
+std::uint32_t ReceiveBuffer::LastReceiveTime(int robot) const {
+    return robot >= 1 && static_cast<std::size_t>(robot) < lastReceive_.size()
+               ? lastReceive_[static_cast<std::size_t>(robot)]
+               : 0;
+}
+
+void ReceiveBuffer::Tick() {
+    // The watchdog's pause lets the clock run on: a tick that falls into it is passed over.
+    if (inTick_) return;
+    inTick_ = true;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{inTick_};
+    if (!gLoggerRunning && !gSimulation) {
+        tmrRead.SetEnabled(false);
+        return;
+    }
+    Analyze(!TrapErrors());
+}
+
+void ReceiveBuffer::Analyze(bool traced) {
+    CheckSerialTimeOut();
+    if (buffer_.isEmpty() && !traced) return;
+    const bool logging = createLog_ || ShowBufferBeforeAnalyzing;
+    const QByteArray copy = logging ? buffer_ : QByteArray();
+    const qsizetype length = buffer_.size();
+    const int threshold = BeepThresholdMs;
+    const std::uint32_t started = timeGetTime();
+    std::uint32_t clock = started;
+    if (traced) {
+        stats_.largest = std::max<std::int64_t>(stats_.largest, length);
+        if (length == 0) ++stats_.eb;
+        stats_.ll += length;
+    }
+
+    // Each block's robot is resolved once, from one list taken for the whole analysis.
+    const std::vector<clsRobot*> robots = gRobots.Objects();
+    // The blocks are cut from a buffer of their own: what the trackers append meanwhile
+    // waits in the receive buffer and is analysed after them, in the same tick.
+    while (!buffer_.isEmpty()) {
+        work_.swap(buffer_);
+        // Analysed blocks never come back, whatever happens on the way.
+        struct Done {
+            QByteArray& work;
+            ~Done() { work.resize(0); }
+        } done{work_};
+        const QByteArrayView all(work_);
+        qsizetype at = 0;
+        while (at < all.size()) {
+            // Without a block end the rest is discarded.
+            const qsizetype end = all.indexOf(kBlockEnd, at);
+            if (end < 0) break;
+            QByteArrayView block = all.sliced(at, end - at);
+            at = end + 1;
+            // Only what follows the last block start counts (a broken block in front goes).
+            const qsizetype start = block.lastIndexOf(kBlockStart);
+            if (start < 0) continue;
+            block = block.sliced(start + 1);
+            const qsizetype numberEnd = block.indexOf(kNumberEnd);
+            if (numberEnd < 0) continue;
+            const int number = BlockNumber(block.first(numberEnd));
+            // A number that no robot has is passed over.
+            if (number < 1 || static_cast<std::size_t>(number) > robots.size()) continue;
+            clsRobot* robot = robots[static_cast<std::size_t>(number) - 1];
+            clsProgrammer* unit = robot->Programmer();
+            if (!unit) continue;
+            TrackedUnit u{*robot, *unit, number};
+            AnalyzeBufferBlock(u, block.sliced(numberEnd + 1), clock);
+        }
+    }
+
+    const std::uint32_t now = timeGetTime();
+    const std::uint32_t elapsed = now >= started ? now - started : started - now;
+    AddCpuTime(CpuCounter::Reads, elapsed);
+    if (SendData) SendData(elapsed, length);
+    if (traced) {
+        stats_.tt += elapsed;
+        stats_.max = std::max<std::int64_t>(stats_.max, elapsed);
+        ++stats_.kk;
+        if (static_cast<std::int64_t>(elapsed) > threshold) ++stats_.over;
+        if (ShowDebugLines && stats_.kk % 100 == 0 && stats_.kk - stats_.eb > 0)
+            AppendText(StatisticsLine(now));
+        if (length == 0) return;
+    }
+    if (logging) {
+        const QByteArray line = BufferLogLine(elapsed, copy, threshold);
+        if (createLog_) WriteLog(line);
+        if (ShowBufferBeforeAnalyzing) AppendText(QString::fromLatin1(line));
+    }
+    if (BeepOverThreshold && static_cast<std::int64_t>(elapsed) > threshold && onBeep) onBeep();
+}
+
+void ReceiveBuffer::CheckSerialTimeOut() {
+    if (gUseTimeOutForSerialPorts <= 0) return;
+    const std::int64_t limit = static_cast<std::int64_t>(gUseTimeOutForSerialPorts) * 1000;
+    const std::vector<clsRobot*> robots = gRobots.Objects();
+    for (std::size_t i = 1; i <= robots.size(); ++i) {
+        clsRobot* robot = robots[i - 1];
+        if (robot->State() != 3) continue;
+        const int number = static_cast<int>(i);
+        if (Since(LastReceiveTime(number), timeGetTime()) <= limit) continue;
+        clsProgrammer* unit = robot->Programmer();
+        SerialPort* port = unit ? Ports().PCC(unit->PortIndex) : nullptr;
+        const QByteArray waiting = port ? port->Read(port->BytesWaiting()) : QByteArray();
+        QFile file(TimeOutLogPath());
+        if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            QByteArray entry = "\r\n" + EncodeCp1252(robot->Text()) + ' ' +
+                               EncodeCp1252(CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) +
+                               "\r\n";
+            entry += waiting;
+            entry += "\r\n";
+            file.write(entry);
+        }
+        if (!waiting.isEmpty()) AddToBuffer(waiting, number);
+        // Noted before the pause too, so that the clock running on in it cannot restart the
+        // same port again.
+        if (i >= lastReceive_.size()) lastReceive_.resize(i + 1, 0);
+        lastReceive_[i] = timeGetTime();
+        if (port) {
+            port->Close();
+            gScheduler().Sleep(kWatchdogPauseMs);
+            port->SetEventChar(SerialPort::kRecordEnd);
+            port->Open(); // a failure shows at the next time-out
+        }
+        lastReceive_[i] = timeGetTime();
+    }
+}
+
+QString ReceiveBuffer::LogPath() {
+    return InstallationPath() + QStringLiteral("/BufferLog") +
+           (gSimulation ? QStringLiteral("Emulator") : QString()) + QStringLiteral(".txt");
+}
+
+QString ReceiveBuffer::TimeOutLogPath() {
+    return InstallationPath() + QStringLiteral("/LogSerialPortTimeOut.txt");
+}
+
+void ReceiveBuffer::SetCreateLogfile(bool on) {
+    createLog_ = on;
+    if (on && !log_.isOpen()) OpenLog();
+    if (!on) CloseLog();
+}
+
+void ReceiveBuffer::OpenLog() {
+    const QString path = LogPath();
+    QFile::remove(path);
+    log_.setFileName(path);
+    if (!log_.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    QByteArray head;
+    if (gSimulation) head += EncodeCp1252(SimulatedProgramFile) + "\r\n";
+    head += EncodeCp1252(gProjectFile) + "\r\n\r\n";
+    WriteLog(head);
+}
+
+void ReceiveBuffer::CloseLog() {
+    if (log_.isOpen()) log_.close();
+}
+
+void ReceiveBuffer::WriteLog(const QByteArray& line) {
+    if (!log_.isOpen()) return;
+    // A failing write is passed over; the line goes out now, so the log is whole up to the
+    // last analysis should the program end abruptly.
+    log_.write(line);
+    log_.flush();
+}
+
+void ReceiveBuffer::AppendText(const QString& text) {
+    textBox_ += text;
+    if (textBox_.size() > kMaxTextBox) textBox_.remove(0, textBox_.size() - kMaxTextBox);
+    if (onTextAppended) onTextAppended(text);
+}
+
+void ReceiveBuffer::ClearTextBox() {
+    textBox_.clear();
+    if (onTextCleared) onTextCleared();
+}
+
+void ReceiveBuffer::ResetStatistics() {
+    stats_ = Statistics{};
+    stats_.cleared = timeGetTime();
+}
+
+QString ReceiveBuffer::StatisticsLine(std::uint32_t now) const {
+    const Statistics& s = stats_;
+    const double average =
+        s.kk > 0 ? std::round(static_cast<double>(s.tt) / static_cast<double>(s.kk) * 10) / 10 : 0;
+    const std::int64_t busy = s.kk - s.eb;
+    const std::int64_t span = Since(s.cleared, now);
+    QString line = QStringLiteral("kk=%1(eb=%2): tt/kk=%3 (max=%4) ms")
+                       .arg(s.kk)
+                       .arg(s.eb)
+                       .arg(QString::number(average))
+                       .arg(s.max);
+    line += QStringLiteral("  ll/(kk-eb)=%1(max=%2) chars").arg(busy > 0 ? s.ll / busy : 0).arg(s.largest);
+    line += QStringLiteral("  freq=%1 e/sec\r\n").arg(span > 0 ? s.kk * 1000 / span : 0);
+    return line;
+}
+
+ReceiveBuffer& gReceiveBuffer() {
+    // Lives for the whole run, as the buffer window does (never destroyed: its timer and
+    // log must not outlast the application object at exit).
+    static ReceiveBuffer* buffer = new ReceiveBuffer();
+    return *buffer;
+}
+
+} // namespace orbel

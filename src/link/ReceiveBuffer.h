@@ -1,0 +1,130 @@
+#pragma once
+// The one receive buffer of all programming units (the buffer window frmI2C_USB shows it).
+// The ports' receive events, the emulated units and the tracker only append blocks to it,
+// each marked with the robot's number; the analysis timer tmrRead cuts it into blocks and
+// hands each to the tracker of its unit. At the start of every analysis a watchdog restarts
+// the port of a running unit that has gone silent.
+//
+// A block is Chr(6), the robot's number in decimal, Chr(7), the data as received, Chr(8).
+
+#include "platform/Scheduler.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace orbel {
+
+class PortHost;
+
+// One line of the buffer log for an analysis that took elapsedMs over the buffer copy: the
+// time ("007 ms  ", eight blanks for 0 ms), the buffer without its block marks and with
+// every CR shown as "¤", CR LF; a TAB in front when the time exceeds thresholdMs.
+QByteArray BufferLogLine(std::uint32_t elapsedMs, QByteArrayView copy, int thresholdMs);
+
+class ReceiveBuffer {
+public:
+    static constexpr int kDefaultInterval = 10;
+    explicit ReceiveBuffer(PortHost* ports = nullptr);
+    ~ReceiveBuffer();
+    ReceiveBuffer(const ReceiveBuffer&) = delete;
+    ReceiveBuffer& operator=(const ReceiveBuffer&) = delete;
+
+    // Appends one block for robot (1-based place in gRobots) and notes its receive time.
+    // Empty text is ignored. The first append of a run loads the buffer first.
+    void AddToBuffer(QByteArrayView text, int robot);
+    void AddToBuffer(const QByteArray& text, int robot) { AddToBuffer(QByteArrayView(text), robot); }
+    void AddToBuffer(const QString& text, int robot) { AddToBuffer(QByteArrayView(text.toLatin1()), robot); }
+    const QByteArray& Buffer() const { return buffer_; }
+    void ClearBuffer() { buffer_.clear(); }
+
+    // Loading (the window's first use): Initialize and the caption. Unloading stops the
+    // timer and closes the log.
+    void Load();
+    void Unload();
+    bool Loaded() const { return loaded_; }
+    // Empties the buffer and the text box, offers the debug lines only in a source run,
+    // applies the log box and sizes the receive times to the robots (all zero).
+    void Initialize();
+
+    // The analysis clock, off at start; the Logger and the simulation switch it on.
+    Timer tmrRead;
+    // One tick: off when neither the Logger nor a simulation runs; else the analysis, traced
+    // in a source run. Guarded; a tick that comes while one runs is passed over.
+    void Tick();
+    void AnalyzeReceiveBuffer() { Analyze(false); }
+    void AnalyzeReceiveBufferTraced() { Analyze(true); }
+    // The serial time-out watchdog.
+    void CheckSerialTimeOut();
+
+    // The millisecond clock at robot's last append (0 before any).
+    std::uint32_t LastReceiveTime(int robot) const;
+
+    // Options of the window.
+    bool ShowBufferBeforeAnalyzing = false;
+    bool BeepOverThreshold = false;
+    bool ShowDebugLines = false;
+    bool DebugLinesOffered() const { return debugLinesOffered_; }
+    int BeepThresholdMs = 100; // lblMS
+    // "Create Logfile for Buffer": on starts a new log, off closes it (the file stays).
+    void SetCreateLogfile(bool on);
+    bool CreateLogfile() const { return createLog_; }
+    bool LogOpen() const { return log_.isOpen(); }
+    // The log of the present mode: "BufferLog.txt", "BufferLogEmulator.txt" in a simulation.
+    static QString LogPath();
+    static QString TimeOutLogPath(); // "LogSerialPortTimeOut.txt"
+    // The simulated program file, written at the head of a simulation's log.
+    QString SimulatedProgramFile;
+
+    // The text box of the window (its last kMaxTextBox characters) and what the window does
+    // with it.
+    static constexpr qsizetype kMaxTextBox = 1 << 20;
+    const QString& TextBox() const { return textBox_; }
+    void AppendText(const QString& text);
+    void ClearTextBox();
+    std::function<void(const QString& appended)> onTextAppended;
+    std::function<void()> onTextCleared;
+    std::function<void()> onBeep;
+    // The timer analysis window, while open: each analysis reports its time and the buffer's
+    // length to it.
+    std::function<void(std::uint32_t elapsedMs, qsizetype length)> SendData;
+
+    // Statistics of the traced analysis.
+    struct Statistics {
+        std::int64_t kk = 0, eb = 0, ll = 0, largest = 0, tt = 0, max = 0, over = 0;
+        std::uint32_t cleared = 0;
+    };
+    const Statistics& Stats() const { return stats_; }
+    void ResetStatistics();
+    // "kk=...(eb=...): tt/kk=... (max=...) ms  ll/(kk-eb)=...(max=...) chars  freq=... e/sec".
+    QString StatisticsLine(std::uint32_t now) const;
+
+private:
+    void Analyze(bool traced);
+    void SizeReceiveTimes();
+    void OpenLog();
+    void CloseLog();
+    void WriteLog(const QByteArray& line);
+    PortHost& Ports();
+
+    PortHost* ports_;
+    QByteArray buffer_;
+    QByteArray work_;                        // the blocks being analysed
+    std::vector<std::uint32_t> lastReceive_; // index = robot number
+    bool loaded_ = false;
+    bool inTick_ = false;
+    bool createLog_ = false;
+    bool debugLinesOffered_ = false;
+    QFile log_;
+    QString textBox_;
+    Statistics stats_;
+};
+
+// The program's receive buffer.
+ReceiveBuffer& gReceiveBuffer();
+
+} // namespace orbel

@@ -1,0 +1,310 @@
+#include "link/UnitTracker.h"
+
+#include "generator/ProgrammerVersions.h"
+#include "platform/Scheduler.h"
+#include "model/SimulationLink.h"
+#include "model/clsProgrammer.h"
+#include "model/clsRobot.h"
+#include "platform/ErrorGuard.h"
+#include "platform/ProfilingCounters.h"
+#include "platform/Scheduler.h"
+#include "shell/ShellGlobals.h"
+
+#include <array>
+#include <cmath>
+#include <exception>
+#include <vector>
+
+namespace orbel {
+
+namespace {
+
+constexpr char kSoh = 1;
+constexpr char kStx = 2;
+constexpr char kCr = 13;
+constexpr char kSyn = 22;
+constexpr char kEsc = 27;
+
+TrackerEffects& Effects() {
+    return gTrackerEffects();
+}
+
+bool IsDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// "X##" or "Y##": the coordinate moves, profiled apart.
+bool IsCoordinateMove(const QString& s) {
+    return s.size() == 3 && (s[0] == QLatin1Char('X') || s[0] == QLatin1Char('Y')) && IsDigit(s[1]) &&
+           IsDigit(s[2]);
+}
+
+// The last position of c in text[from, before), or -1.
+qsizetype LastIndexBetween(QByteArrayView text, char c, qsizetype from, qsizetype before) {
+    for (qsizetype i = before - 1; i >= from; --i)
+        if (text[i] == c) return i;
+    return -1;
+}
+
+QString Latin1(QByteArrayView text, qsizetype from, qsizetype to) {
+    return QString::fromLatin1(text.sliced(from, to - from));
+}
+
+// Latin-1 bytes into a text, in the text's own storage when it has room.
+void SetLatin1(QString& out, QByteArrayView bytes) {
+    out.resize(bytes.size());
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = QChar::fromLatin1(bytes[i]);
+}
+
+// The robot's node image follows its run state; a robot that carries baskets keeps "Bask".
+void SetRobotImage(clsRobot& robot, int state) {
+    static const char* const kWords[] = {"", "Stop", "Step", "Run", "Idle"};
+    QString image = QStringLiteral("Robot") + QLatin1String(kWords[state]);
+    if ((gLoggerRunning || gSimulation) && robot.NodeImage().endsWith(QStringLiteral("Bask")))
+        image += QStringLiteral("Bask");
+    robot.SetNodeImage(image);
+}
+
+// The chosen version's syntax patterns by key, found without hashing: a text hash costs
+// more than the match itself, and every record a unit sends is looked up. Rebuilt whenever
+// the table has changed.
+class PatternsByKey {
+public:
+    const QString* Find(const QString& key) {
+        if (table_ != &gProgrammerCodes || revision_ != gProgrammerCodes.Revision()) Rebuild();
+        if (key.size() == 1 && key[0].unicode() < singles_.size()) return singles_[key[0].unicode()];
+        for (const auto& [k, pattern] : longer_)
+            if (*k == key) return pattern;
+        return nullptr;
+    }
+
+private:
+    void Rebuild() {
+        table_ = &gProgrammerCodes;
+        revision_ = gProgrammerCodes.Revision();
+        singles_.fill(nullptr);
+        longer_.clear();
+        for (const auto& [key, pattern] : gProgrammerCodes.Entries()) {
+            if (key.size() == 1 && key[0].unicode() < singles_.size())
+                singles_[key[0].unicode()] = &pattern;
+            else
+                longer_.emplace_back(&key, &pattern);
+        }
+    }
+    const void* table_ = nullptr;
+    std::uint64_t revision_ = 0;
+    std::array<const QString*, 128> singles_{};
+    std::vector<std::pair<const QString*, const QString*>> longer_;
+};
+
+bool MatchesChosenVersion(const QString& instruction) {
+    static PatternsByKey patterns;
+    const QString* pattern = patterns.Find(InstructionPatternKey(instruction));
+    return pattern && MatchesInstructionPattern(instruction, *pattern);
+}
+
+} // namespace
+
+void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data) {
+    std::uint32_t clock = timeGetTime();
+    AnalyzeBufferBlock(u, data, clock);
+}
+
+void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, std::uint32_t& clock) {
+    QByteArray& pending = u.unit.PendingText;
+    // Text that waits is joined with the block; otherwise the block is framed where it lies
+    // and only what stays unframed is kept.
+    QByteArray joined;
+    QByteArrayView text = data;
+    if (!pending.isEmpty() || (gSimulation && u.robot.PerformingMovement)) {
+        pending.append(data);
+        if (gSimulation && u.robot.PerformingMovement) return;
+        joined.swap(pending);
+        text = joined;
+    }
+    // Each record's text is made in one scratch text (no allocation per record); a block
+    // analysed from within a record's effects takes its own.
+    static QString scratch;
+    static int depth = 0;
+    QString own;
+    QString& record = depth == 0 ? scratch : own;
+    struct Depth {
+        int& d;
+        explicit Depth(int& value) : d(value) { ++d; }
+        ~Depth() { --d; }
+    } inside(depth);
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype cr = text.indexOf(kCr, from);
+        if (cr < 0) {
+            const qsizetype syn = text.indexOf(kSyn, from);
+            if (syn >= 0) from = syn + 1;
+            break;
+        }
+        const qsizetype next = cr + 1;
+        if (const qsizetype stx = LastIndexBetween(text, kStx, from, cr); stx >= 0) {
+            SetLatin1(record, text.sliced(stx + 1, cr - stx - 1));
+            from = next;
+            InterpretTimed(u, record, clock);
+        } else if (const qsizetype esc = LastIndexBetween(text, kEsc, from, cr); esc >= 0) {
+            const QString status = Latin1(text, esc + 1, cr);
+            from = next;
+            // A failing effect ends this record only; the next one is processed normally.
+            Guard("status record", [&] { ApplyStatus(u, status); });
+        } else {
+            const qsizetype soh = gEmulatorMode ? LastIndexBetween(text, kSoh, from, cr) : -1;
+            const QChar letter = soh >= 0 && soh + 1 < cr ? QChar::fromLatin1(text[soh + 1]) : QChar();
+            from = next;
+            if (soh >= 0) Guard("unit command", [&] { ApplyUnitCommand(u, letter); });
+        }
+    }
+    const QByteArrayView rest = text.sliced(from);
+    if (rest.size() + pending.size() > kMaxUnframedText)
+        pending.clear();
+    else
+        pending.append(rest);
+}
+
+void AnalyzeBufferBlock(clsProgrammer& unit, QByteArrayView data) {
+    clsRobot* robot = unit.Parent();
+    if (!robot) return;
+    TrackedUnit u{*robot, unit, robot->Index()};
+    AnalyzeBufferBlock(u, data);
+}
+
+bool PassesInstructionFilter(QString& instruction) {
+    if (instruction.size() > 3 && instruction[0] == QLatin1Char('=') && IsDigit(instruction[1]) &&
+        IsDigit(instruction[2]))
+        instruction.truncate(3);
+    if (instruction.isEmpty()) return false;
+    if (instruction.size() == 1 && !QStringLiteral("ARJN!&").contains(instruction[0])) return false;
+    return MatchesChosenVersion(instruction);
+}
+
+void InterpretInstruction(TrackedUnit& u, QString instruction) {
+    std::uint32_t clock = timeGetTime();
+    InterpretTimed(u, instruction, clock);
+}
+
+void InterpretTimed(TrackedUnit& u, QString& instruction, std::uint32_t& clock) {
+    const std::uint32_t started = clock;
+    if (!PassesInstructionFilter(instruction)) return;
+    // A failing effect ends the record's effects; the record still counts as interpreted.
+    // (The guard is written out: this runs for every record of every unit.)
+    try {
+        TrackerEffects& e = Effects();
+        e.FollowProgramTree(u, instruction);
+        e.FinishCurrentMovement(u);
+        e.ReleaseQueuedLids(u);
+        e.CodeCells(u, instruction);
+        e.ValuesReadBack(u, instruction);
+        e.PresenceTestAnswer(u, instruction);
+        e.InputAlarms(u, instruction);
+        e.BasketCodes(u, instruction);
+        const QChar letter = e.Message(u, instruction);
+        if (!letter.isNull())
+            e.BasketMovingCommand(u, letter, instruction);
+        else
+            e.OtherInstruction(u, instruction);
+    } catch (const std::exception& error) {
+        ReportError("InterpretInstruction", QString::fromUtf8(error.what()));
+    } catch (...) {
+        ReportError("InterpretInstruction", QStringLiteral("unknown error"));
+    }
+    clock = timeGetTime();
+    const std::uint32_t elapsed = clock - started;
+    AddCpuTime(IsCoordinateMove(instruction) ? CpuCounter::IntXY : CpuCounter::IntOther, elapsed);
+    // The instruction becomes the previous one; the storage of the one before is kept for
+    // the next record.
+    std::swap(u.unit.PreviousInstruction, instruction);
+}
+
+void ApplyStatus(TrackedUnit& u, const QString& status) {
+    if (status.startsWith(QLatin1Char('G'))) {
+        const bool stopped = !status.contains(QLatin1Char('R'));
+        int state = -1;
+        if (status.contains(QLatin1Char('R'))) {
+            state = 3;
+        } else if (status.contains(QLatin1Char('s'))) {
+            state = 2;
+        } else if (status.contains(QLatin1Char('!'))) {
+            state = 1;
+        } else if (status.contains(QLatin1Char('B'))) {
+            state = 4;
+        }
+        if (state >= 1) {
+            u.robot.SetBackcolor(state);
+            SetRobotImage(u.robot, state);
+        }
+        u.unit.backcolor = state;
+        AccumulateStepStopTime(u, stopped);
+        // The effects come last: a failing one leaves the state applied.
+        if (state == 3) Effects().RobotRunning(u);
+        Effects().FollowStatus(u, status);
+    } else if (status == QStringLiteral("B")) {
+        if (gSimulation && gVer1200) Effects().StateRecordRequested(u);
+    } else if (status.startsWith(QLatin1Char('e'))) {
+        u.unit.backcolor = -2;
+    } else if (status.startsWith(QLatin1Char('O'))) {
+        Effects().StateRecordReceived(u, status);
+    } else if (status.startsWith(QStringLiteral("{E"))) {
+        u.robot.SetBackcolor(2);
+        Effects().FollowStatus(u, status);
+    }
+}
+
+void ApplyUnitCommand(TrackedUnit& u, QChar letter) {
+    int code = u.unit.backcolor;
+    switch (letter.unicode()) {
+    case 'F':
+        code = -2;
+        break;
+    case 'G':
+        code = 2;
+        break;
+    case 'H':
+        code = 3;
+        break;
+    case 'I':
+        code = 1;
+        break;
+    default:
+        break;
+    }
+    if (code >= 0) u.robot.SetBackcolor(code);
+    u.unit.backcolor = code;
+    Effects().FollowStatus(u, QString(QChar(kSoh)) + letter);
+}
+
+void AccumulateStepStopTime(TrackedUnit& u, bool stopped) {
+    clsRobot& robot = u.robot;
+    if (stopped) {
+        if (u.unit.backcolor != 3) AccumulateStepStopTime(u, false);
+        robot.StepStopStarted = CurrentDateTime();
+        return;
+    }
+    if (!robot.StepStopStarted.isValid()) return;
+    const double seconds = static_cast<double>(robot.StepStopStarted.secsTo(CurrentDateTime()));
+    const double factor = gSimFactor > 0 ? gSimFactor : 1.0;
+    robot.StepStop += static_cast<std::int32_t>(std::lround(seconds / factor));
+    robot.StepStopStarted = QDateTime();
+}
+
+void ClearBeforeSimulation(clsProgrammer& unit) {
+    unit.PendingText.clear();
+    Effects().ClearBeforeSimulation(unit);
+    unit.CodeNumber = 0;
+    unit.TookBasket = 0;
+    unit.backcolor = 3;
+    unit.SetPrgItems(PrgItemCollection());
+}
+
+void ClearDebugVariables(clsProgrammer& unit) {
+    Effects().ClearDebugVariables(unit);
+    unit.Synchronized = false;
+    if (clsRobot* robot = unit.Parent()) robot->Baskets.Clear();
+}
+
+} // namespace orbel

@@ -1,0 +1,68 @@
+#pragma once
+// The front of a programming unit's tracker: joins the blocks the receive buffer hands over
+// into records, turns status records into the robot's run state and step/stop time, and
+// sends each executed instruction that passes the chosen version's syntax filter on to its
+// effects (TrackerEffects).
+//
+// Records end with CR. An executed instruction opens with STX, a status with ESC, a unit
+// command (Emulation Mode only) with SOH; text before a record's opening character goes with
+// it. Blocks and records are Latin-1 bytes.
+
+#include "link/TrackerEffects.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <cstdint>
+
+namespace orbel {
+
+class clsProgrammer;
+
+// Unframed text longer than this without a record end is not a record: it is dropped (the
+// longest record, the state record, has 195 characters).
+inline constexpr qsizetype kMaxUnframedText = 4096;
+
+// Appends one block of the unit's data and applies every complete record in order. In a
+// simulation the records wait while the robot performs a movement. The data must stay as it
+// is while the block is analysed (the receive buffer hands over blocks of a copy that no
+// record's effect can change).
+void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data);
+// The same with the millisecond clock read by the caller; it is left at the time the last
+// record ended.
+void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, std::uint32_t& clock);
+// The same for a unit found through its robot (nothing without one).
+void AnalyzeBufferBlock(clsProgrammer& unit, QByteArrayView data);
+
+// The syntax filter: a single character must be one of A R J N ! &; every text must match
+// its key's pattern in gProgrammerCodes. A procedure start ("=" and two digits) is first cut
+// to its three characters.
+bool PassesInstructionFilter(QString& instruction);
+
+// Interprets one executed instruction (the text between STX and CR): the filter, then the
+// effects, then the profiling counter and PreviousInstruction. A text that fails the filter
+// does nothing at all.
+void InterpretInstruction(TrackedUnit& u, QString instruction);
+// The same, its time counted from clock (milliseconds), which is set to the time it ends.
+// An interpreted instruction is swapped into PreviousInstruction (instruction then holds
+// the one before).
+void InterpretTimed(TrackedUnit& u, QString& instruction, std::uint32_t& clock);
+
+// A status text (after ESC): run reports "G...", "B" alone, "O..." state records, "e" edit
+// mode and "{E" ready for editing; anything else is ignored.
+void ApplyStatus(TrackedUnit& u, const QString& status);
+// A unit command of a remote logger (Emulation Mode): F edit, G step, H start, I stop.
+void ApplyUnitCommand(TrackedUnit& u, QChar letter);
+
+// Books step/stop time: stopped closes an open interval (unless the unit was running) and
+// opens a new one now; not stopped closes the open interval, adding its whole seconds
+// divided by the simulation factor to the robot's StepStop.
+void AccumulateStepStopTime(TrackedUnit& u, bool stopped);
+
+// When an emulator is bound to the unit: no pending text or effect values, CodeNumber and
+// TookBasket 0, state code 3 and an empty memory map.
+void ClearBeforeSimulation(clsProgrammer& unit);
+// When the simulation window closes: the debug view, Synchronized and the pending read-back
+// values are cleared and the robot carries no basket.
+void ClearDebugVariables(clsProgrammer& unit);
+
+} // namespace orbel

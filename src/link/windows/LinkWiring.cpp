@@ -1,0 +1,30 @@
+#include "link/windows/LinkWiring.h"
+
+#include "link/PortHost.h"
+#include "link/ReceiveBuffer.h"
+#include "link/TrackerEffects.h"
+#include "link/windows/frmGreenLeaf.h"
+#include "shell/HookStatus.h"
+#include "shell/windows/MainWindowHost.h"
+
+namespace orbel {
+
+void AttachLink(const LinkSeams& seams) {
+    MainWindowHost* main = seams.mainWindow;
+    if (!main) return;
+    main->onUnload.Connect([] { gReceiveBuffer().tmrRead.SetEnabled(false); }, QStringLiteral("link"));
+    if (seams.afterLoad) {
+        // The project-loaded event outlives a main window: the listener goes with it.
+        Event<>* afterLoad = seams.afterLoad;
+        const EventConnection refresh =
+            afterLoad->Connect([] { gPortHost().RefreshControls(); }, QStringLiteral("link"));
+        QObject::connect(main, &QObject::destroyed, [afterLoad, refresh] { afterLoad->Disconnect(refresh); });
+    }
+    main->SetCommand(QStringLiteral("mnuShowPorts"), [main] { ShowPortsWindow(main); });
+}
+
+void ListLinkHooks(HookList& list) {
+    list.Add(QStringLiteral("Link.trackerEffects"), TrackerEffectsSet());
+}
+
+} // namespace orbel

@@ -1,0 +1,260 @@
+// The units' record streams through the receive buffer into the trackers, on virtual time.
+#include "LinkFixture.h"
+
+#include "generator/ProgramText.h"
+#include "platform/TextFile.h"
+
+#include <stdexcept>
+
+namespace orbel::test {
+namespace {
+
+using Tracker = LinkFixture;
+
+struct Append {
+    int robot;
+    const char* bytes;
+};
+
+// Interleaved blocks of two units: a record split over two blocks, two records in one block,
+// a SYN that drops an unfinished record, a block holding a broken block of robot 1 in front of
+// robot 2's data, an empty append, records of one character and records that fail their pattern.
+TEST_F(Tracker, InterleavedBlocksGiveEachUnitItsRecordsInOrder) {
+    BuildLine(2);
+    StartReading();
+    const Append appends[] = {
+        {1, "\x02#0"}, // first half of "#01"
+        {2, "\x02"
+            "C01\r\x02J\r"},   // two records in one block
+        {1, "1\r"},            // "#01" complete
+        {2, "\x02=04xy\r"},    // a procedure start keeps three characters
+        {1, "\x02X\r"},        // one character that is not interpreted
+        {1, "\x02R\r\x02!\r"}, // one character that is
+        {2, "\x02O5\r\x02X1\r\x02"
+            "c01'00\r"},       // records that fail their pattern
+        {1, "junk\x02#0\x16"}, // a SYN drops the text before it
+        {1, "5\r"},            // so no record ends here
+        {1, "ab\x06"
+            "2\x07"
+            "cd"}, // Chr(6) 1 Chr(7) ab Chr(6) 2 Chr(7) cd Chr(8)
+        {1, ""},   // an empty append
+    };
+    for (const Append& a : appends)
+        buffer.AddToBuffer(QByteArray(a.bytes), a.robot);
+    const QByteArray before = buffer.Buffer();
+    const std::uint32_t received = buffer.LastReceiveTime(1);
+    buffer.AddToBuffer(QByteArray(), 1);
+    EXPECT_EQ(buffer.Buffer(), before) << "an empty append adds no block";
+    EXPECT_EQ(buffer.LastReceiveTime(1), received);
+    EXPECT_TRUE(before.endsWith("\x06"
+                                "1\x07"
+                                "ab\x06"
+                                "2\x07"
+                                "cd\x08"));
+
+    Ticks(10);
+    EXPECT_TRUE(buffer.Buffer().isEmpty());
+    EXPECT_EQ(Interpreted(1), (QStringList{"#01", "R", "!"}));
+    EXPECT_EQ(Interpreted(2), (QStringList{"C01", "J", "=04"}));
+    EXPECT_EQ(Unit(1).PendingText, QByteArray()) << "robot 1 never sees \"ab\"";
+    EXPECT_EQ(Unit(2).PendingText, QByteArray("cd")) << "robot 2 receives \"cd\" only";
+    EXPECT_EQ(Unit(1).PreviousInstruction, "!");
+    EXPECT_EQ(Unit(2).PreviousInstruction, "=04")
+        << "records failing their pattern never become the previous one";
+
+    // The next block ends robot 2's "cd" (no opening character: dropped) and brings a move.
+    buffer.AddToBuffer(QByteArray("\r\x02Y07\r"), 2);
+    Ticks(10);
+    EXPECT_EQ(Interpreted(2), (QStringList{"C01", "J", "=04", "Y07"}));
+    EXPECT_EQ(Unit(2).PendingText, QByteArray());
+}
+
+// Run reports set the robot's state; a report without a known letter keeps the colour.
+TEST_F(Tracker, RunReportsSetTheRobotsState) {
+    BuildLine(1);
+    StartReading();
+    struct Row {
+        const char* status;
+        int state; // robot state afterwards (starting from Step)
+        int code;  // the tracker's state code
+        const char* image;
+    } rows[] = {
+        {"G sR", 3, 3, "RobotRun"}, // "R" is tested first
+        {"G0105s", 2, 2, "RobotStep"}, {"G01!", 1, 1, "RobotStop"},
+        {"G01B", 4, 4, "RobotIdle"},   {"G0105", 2, -1, "RobotStep"}, // no known letter
+        {"e", 2, -2, "RobotStep"},                                    // edit mode
+        {"{E", 2, -2, "RobotStep"},                                   // ready for editing
+    };
+    for (const Row& r : rows) {
+        Robot(1)->SetBackcolor(2);
+        Robot(1)->SetNodeImage(QStringLiteral("RobotStep"));
+        const std::int32_t colour = Robot(1)->Backcolor();
+        buffer.AddToBuffer(QByteArray("\x1b") + r.status + "\r", 1);
+        Ticks(10);
+        EXPECT_EQ(Robot(1)->State(), r.state) << r.status;
+        EXPECT_EQ(Unit(1).backcolor, r.code) << r.status;
+        EXPECT_EQ(Robot(1)->NodeImage(), QString::fromLatin1(r.image)) << r.status;
+        if (r.code == -1) {
+            EXPECT_EQ(Robot(1)->Backcolor(), colour) << "the colour stays";
+        }
+    }
+    EXPECT_TRUE(Interpreted(1).isEmpty()) << "status records are not instructions";
+}
+
+// "!" at 0 s and "R" at 30 s of virtual time with the factor 0.5: 60 s of step/stop time.
+TEST_F(Tracker, StepStopTimeIsDividedByTheSimulationFactor) {
+    BuildLine(1);
+    StartReading();
+    gSimFactor = 0.5;
+    buffer.AddToBuffer(QByteArray("\x1bG!\r"), 1);
+    Ticks(10);
+    EXPECT_TRUE(Robot(1)->StepStopStarted.isValid());
+    Ticks(30000);
+    buffer.AddToBuffer(QByteArray("\x1bGR\r"), 1);
+    Ticks(10);
+    EXPECT_EQ(Robot(1)->StepStop, 60);
+    EXPECT_FALSE(Robot(1)->StepStopStarted.isValid());
+}
+
+// The records of robot A's program, as its unit sends them while it runs the program: STX,
+// the instruction, CR.
+QByteArray RobotARecords() {
+    const QString file = ReadTextFile(FixturePath(QStringLiteral("make/TwoRobotsTransfer.qve")));
+    const qsizetype open = file.indexOf(QLatin1Char('{'));
+    const qsizetype messages = file.indexOf(kMessageTableSeparator, open);
+    QByteArray records;
+    // Program lines end with CR alone.
+    for (const QString& line : file.mid(open + 1, messages - open - 1).split(QLatin1Char('\r'))) {
+        // Program lines open with STX; the text lines of a remark do not.
+        if (!line.startsWith(kLineStart)) continue;
+        const QString instruction = StripComment(line.mid(1));
+        if (!instruction.isEmpty()) records += '\x02' + instruction.toLatin1() + '\r';
+    }
+    return records;
+}
+
+TEST_F(Tracker, AProgramCutIntoSmallBlocksIsInterpretedAsWhole) {
+    BuildLine(2);
+    StartReading();
+    const QByteArray records = RobotARecords();
+    ASSERT_GT(records.count('\r'), 200);
+    buffer.AddToBuffer(records, 1);
+    Ticks(10);
+    const QStringList whole = Interpreted(1);
+    ASSERT_GT(whole.size(), 200);
+    EXPECT_TRUE(whole.contains("J"));
+    for (int size = 1; size <= 7; ++size) {
+        effects.interpreted.clear();
+        // Robot 2 talks in between; robot 1's stream stays its own.
+        for (qsizetype at = 0; at < records.size(); at += size) {
+            buffer.AddToBuffer(records.mid(at, size), 1);
+            if (at % 97 == 0) buffer.AddToBuffer(QByteArray("\x1bGR\r"), 2);
+            if (at % 50 == 0) Ticks(10);
+        }
+        Ticks(10);
+        EXPECT_EQ(Interpreted(1), whole) << "blocks of " << size;
+        EXPECT_TRUE(Interpreted(2).isEmpty());
+    }
+}
+
+// A unit command after SOH counts only in Emulation Mode.
+TEST_F(Tracker, UnitCommandsCountInEmulationModeOnly) {
+    BuildLine(1);
+    StartReading();
+    Robot(1)->SetBackcolor(3);
+    buffer.AddToBuffer(QByteArray("\x01I\r"), 1);
+    Ticks(10);
+    EXPECT_EQ(Robot(1)->State(), 3);
+    gEmulatorMode = kTrue;
+    const std::pair<const char*, int> commands[] = {{"I", 1}, {"G", 2}, {"H", 3}, {"Q", 3}, {"F", 3}};
+    for (const auto& [letter, state] : commands) {
+        buffer.AddToBuffer(QByteArray("\x01") + letter + "\r", 1);
+        Ticks(10);
+        EXPECT_EQ(Robot(1)->State(), state) << letter;
+    }
+    EXPECT_EQ(Unit(1).backcolor, -2) << "edit mode";
+}
+
+// A failing effect ends its own record only: the record still counts as the previous
+// instruction and the next records go on.
+TEST_F(Tracker, AFailingEffectEndsOnlyItsRecord) {
+    struct Failing : RecordingEffects {
+        void CodeCells(TrackedUnit&, const QString& instruction) override {
+            if (instruction == "C01") throw std::runtime_error("no cell");
+        }
+        void RobotRunning(TrackedUnit&) override { throw std::runtime_error("no alarm service"); }
+    } failing;
+    SetTrackerEffects(&failing);
+    BuildLine(1);
+    StartReading();
+    buffer.AddToBuffer(QByteArray("\x02"
+                                  "C01\r"),
+                       1);
+    Ticks(10);
+    EXPECT_EQ(Unit(1).PreviousInstruction, "C01");
+    buffer.AddToBuffer(QByteArray("\x1bGR\r\x02J\r"), 1);
+    Ticks(10);
+    EXPECT_EQ(failing.interpreted[1], QStringList{"J"});
+    EXPECT_EQ(Robot(1)->State(), 3) << "the state is applied before the alarm service fails";
+    EXPECT_TRUE(buffer.Buffer().isEmpty());
+    Ticks(10);
+    EXPECT_EQ(failing.interpreted[1], QStringList{"J"}) << "analysed blocks never come back";
+}
+
+// Unframed text cannot grow without end.
+TEST_F(Tracker, TextWithoutRecordEndIsBounded) {
+    BuildLine(1);
+    StartReading();
+    for (int i = 0; i < 100; ++i)
+        buffer.AddToBuffer(QByteArray(100, 'x'), 1);
+    Ticks(10);
+    EXPECT_LE(Unit(1).PendingText.size(), kMaxUnframedText);
+    buffer.AddToBuffer(QByteArray("\x02J\r"), 1);
+    Ticks(10);
+    EXPECT_EQ(Interpreted(1), QStringList{"J"});
+}
+
+// The resets of a unit.
+TEST_F(Tracker, ClearBeforeSimulationEmptiesTheUnit) {
+    BuildLine(1);
+    Unit(1).PendingText = "\x02#0";
+    Unit(1).CodeNumber = 7;
+    Unit(1).TookBasket = 1;
+    Unit(1).InitializeDescriptions();
+    ClearBeforeSimulation(Unit(1));
+    EXPECT_TRUE(Unit(1).PendingText.isEmpty());
+    EXPECT_EQ(Unit(1).CodeNumber, 0);
+    EXPECT_EQ(Unit(1).TookBasket, 0);
+    EXPECT_EQ(Unit(1).backcolor, 3);
+    EXPECT_TRUE(Unit(1).PrgItems().IsEmpty());
+    Unit(1).Synchronized = true;
+    ClearDebugVariables(Unit(1));
+    EXPECT_FALSE(Unit(1).Synchronized);
+    EXPECT_EQ(Robot(1)->Baskets.Count(), 0);
+}
+
+// The chosen version's table filters, not the newest file's.
+TEST_F(Tracker, TheChosenVersionsTableFilters) {
+    BuildLine(1);
+    const QString codes = product.Path(QStringLiteral("Codes/"));
+    QString older = ReadTextFile(codes + QStringLiteral("Ver 11.04.qvs"));
+    const QString dashes = QStringLiteral("\r\n") + QString(20, QLatin1Char('-'));
+    ASSERT_TRUE(older.contains(dashes + QStringLiteral("J\r\n")));
+    older.replace(dashes + QStringLiteral("J\r\n"), dashes + QStringLiteral("J##\r\n"));
+    WriteTextFile(codes + QStringLiteral("Ver 11.04.qvs"), older);
+    const auto passes = [](const char* text) {
+        QString instruction = QString::fromLatin1(text);
+        return PassesInstructionFilter(instruction);
+    };
+    EXPECT_TRUE(passes("J"));
+    SelectProgrammerVersion(QStringLiteral("Ver 11.04.qvs"));
+    EXPECT_FALSE(passes("J"));
+    EXPECT_TRUE(passes("J07"));
+    SelectProgrammerVersion(QStringLiteral("Ver 12.01.qvs"));
+    EXPECT_TRUE(passes("J"));
+    gProgrammerCodes.Clear();
+    EXPECT_FALSE(passes("J")) << "a key without a pattern fails";
+}
+
+} // namespace
+} // namespace orbel::test
