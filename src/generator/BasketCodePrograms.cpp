@@ -264,7 +264,10 @@ QString MakeBasketAuthorization(clsPosition* position) {
         text += Line(QStringLiteral("d00")) + Line(QStringLiteral("l00-00")) +
                 Line(QStringLiteral("M00-") + Nn(gAuthorizationCell2)) + Line(QStringLiteral("a00-00")) +
                 Line(QStringLiteral("E") + Nn(gAuthorizationCell2) + QLatin1Char('-') + Nn(CodeCell()));
-        text += MakeRestoreFromCurrent() + MakeRestoreFromCell() + Line(QStringLiteral("R"));
+        // Each call takes its routine's numbers: first the restore from the current program.
+        text += MakeRestoreFromCurrent();
+        text += MakeRestoreFromCell();
+        text += Line(QStringLiteral("R"));
         StoreSbr(n, text);
     }
     return Line(QStringLiteral("H") + Nn(CodeCell()) + QLatin1Char('S') + Nn(n));

@@ -306,7 +306,9 @@ QString MakeMainRoutineText(const PriorityGroup& g, const RoutineContext& contex
             if (!chain.isEmpty() && ps.contains(chain.front()) && ps.contains(chain.back()) && chain.back() != id &&
                 !handledChains.contains(chain)) {
                 handledChains << chain;
-                text += MakeChainStartSub(chain) + Line(QStringLiteral("b") + Nn(ChainMovedFlag(chain)));
+                text += MakeChainStartSub(chain);
+                const int moved = ChainMovedFlag(chain);
+                text += Line(QStringLiteral("b") + Nn(moved));
             }
         }
 
@@ -348,8 +350,11 @@ QString MakeMainRoutineText(const PriorityGroup& g, const RoutineContext& contex
             if (gMultiLoadingInput == 0 || context.multipleLoading.size() < 2) {
                 // One SUB for every loading position: the last one written stays.
                 const int n = Sub(T(basketOnLoading), basketOnLoading);
-                StoreSub(n, Line(QStringLiteral("<") + Nn(n), T(basketOnLoading)) + MakeLoadingCodeRead(p) +
-                                MakeTakeChoice(loadings, Nn(gMaxCells)) + Return());
+                // The code is read before the take is chosen: its numbers come first.
+                QString routine = Line(QStringLiteral("<") + Nn(n), T(basketOnLoading));
+                routine += MakeLoadingCodeRead(p);
+                routine += MakeTakeChoice(loadings, Nn(gMaxCells));
+                StoreSub(n, routine + Return());
                 const QString call = Line(QStringLiteral("C") + Nn(n), T(basketOnLoading));
                 if (!text.contains(call)) text += call;
             } else {
