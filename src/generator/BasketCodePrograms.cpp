@@ -277,7 +277,7 @@ QString MakeRestoreFromCurrent() {
     const QString key = QStringLiteral("Restore Next Program from Current");
     const int n = Sbr(TranslateMake(key), key);
     const QString refused = QStringLiteral("The basket cannot be taken at his time");
-    StoreSbr(n, Line(QStringLiteral("?") + Nn(n), key) + Line(QStringLiteral("@00-00") + key) +
+    StoreSbr(n, Line(QStringLiteral("?") + Nn(n), key) + Line(QStringLiteral("@00-00"), key) +
                     Line(QStringLiteral("*") + Nn(Message(QStringLiteral("[A0]") + TranslateMake(refused),
                                                           QStringLiteral("[A0]") + refused))) +
                     Line(QStringLiteral("R")));

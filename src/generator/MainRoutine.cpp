@@ -6,6 +6,7 @@
 #include "generator/LidsAndWaiting.h"
 #include "generator/MovementChecks.h"
 #include "generator/MovementProcedure.h"
+#include "generator/ProgramCheck.h"
 #include "generator/ResourceNaming.h"
 #include "generator/RoutineLines.h"
 #include "generator/TakeChoice.h"
@@ -323,8 +324,12 @@ QString MakeMainRoutineText(const PriorityGroup& g, const RoutineContext& contex
         }
 
         if (IsType(p, "Oven") && !takes.empty()) {
-            const int ii = InputNumberOfAction(p, kConveyorEnd, gMakeRobot.get());
-            text += ReadInputLine(ii ? Nn(ii) : QStringLiteral("??"), T(kConveyorEnd));
+            // Without the oven's conveyor-end input the unit could not read it: no program.
+            if (const int ii = InputNumberOfAction(p, kConveyorEnd, gMakeRobot.get()))
+                text += ReadInputLine(Nn(ii), T(kConveyorEnd));
+            else
+                RefuseProgram(T(QStringLiteral("Not connected")) + QStringLiteral(": ") + T(kConveyorEnd) +
+                              QLatin1Char(' ') + p->Text());
             text += Line(QStringLiteral("M00-") + CellOf(p));
             const QString call = MakeOvenSubroutine(p);
             if (!ovenCalls.contains(call)) ovenCalls += call;

@@ -4,6 +4,7 @@
 #include "generator/GeneratorOptions.h"
 #include "generator/LineSequenceCheck.h"
 #include "generator/MakeDriver.h"
+#include "generator/ProgramCheck.h"
 #include "generator/ProgramText.h"
 #include "generator/ProgrammerVersions.h"
 #include "generator/ProgrammingToolLink.h"
@@ -295,11 +296,14 @@ int WriteAutomaticProgram(const QString& path) {
     text.remove(kStx + QStringLiteral("\u00A7;*") + kCr);
     text.remove(kStx + QStringLiteral("\u00A7;") + Translate(QStringLiteral("Start Select Case")) + kCr);
     text += DestinationsTableSection(gAllMovements);
+    // A program the unit would refuse is not written.
+    if (!CheckProgramLines(text)) return 0;
     try {
         WriteTextFile(path, text);
     } catch (...) {
         return 0;
     }
+    ReportMakeNotes(text);
     return -1;
 }
 

@@ -10,6 +10,7 @@
 #include "generator/ProgrammingToolLink.h"
 #include "generator/windows/frmConfirm.h"
 #include "editors/Connections.h"
+#include "model/DefaultWiring.h"
 #include "model/InstallationServices.h"
 #include "model/ProjectTextFile.h"
 #include "model/ModelGlobals.h"
@@ -81,6 +82,7 @@ protected:
         gCreateBasketAuthorization = false;
         gIncludeBasketAuthorization = 0;
         gParticularPositions.clear();
+        gCheckUSandIR = 0;
     }
 
     // Robots and positions as the wizard's answers (the first position loads, the last
