@@ -23,7 +23,12 @@ struct HookState {
 
 class HookList {
 public:
-    void Add(const QString& name, bool set) { items_.push_back({name, set}); }
+    void Add(const QString& name, bool set) {
+        HookState h;
+        h.name = name;
+        h.set = set;
+        items_.push_back(h);
+    }
     template <class Signature>
     void Add(const QString& name, const std::function<Signature>& hook) {
         Add(name, static_cast<bool>(hook));
