@@ -58,7 +58,8 @@ bool CheckProgramLines(const QString& programFileText);
 
 // A new make: nothing noted yet.
 void ResetMakeNotes();
-// A section of gMakeRobot ran out: its key got 0 (called with the run-out text).
+// A section of gMakeRobot ran out and left a number 00 that the program cannot run with
+// (called with the run-out text; not for messages, whose 00 only clears the display).
 void NoteRunOut(const QString& runOutText);
 // A line of gMakeRobot's program cannot be written as the unit needs it (an input or a
 // coordinate it would have to leave without a number): the generator leaves the line out

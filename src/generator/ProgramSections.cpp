@@ -168,7 +168,9 @@ int FindFreePrgNumber(const QString& group, bool fromTop, int start) {
         }
         text = TranslateMake(QStringLiteral("Run out of")) + ' ' + TranslateMake(QStringLiteral("Flags"));
     }
-    NoteRunOut(text);
+    // A message 00 only clears the unit's display; every other 00 stops the program running
+    // as written.
+    if (group != QStringLiteral("MMM")) NoteRunOut(text);
     MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, RobotTitle());
     return 0;
 }
