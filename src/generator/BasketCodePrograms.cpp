@@ -264,7 +264,10 @@ QString MakeBasketAuthorization(clsPosition* position) {
         text += Line(QStringLiteral("d00")) + Line(QStringLiteral("l00-00")) +
                 Line(QStringLiteral("M00-") + Nn(gAuthorizationCell2)) + Line(QStringLiteral("a00-00")) +
                 Line(QStringLiteral("E") + Nn(gAuthorizationCell2) + QLatin1Char('-') + Nn(CodeCell()));
-        text += MakeRestoreFromCurrent() + MakeRestoreFromCell() + Line(QStringLiteral("R"));
+        // Each call takes its routine's numbers: first the restore from the current program.
+        text += MakeRestoreFromCurrent();
+        text += MakeRestoreFromCell();
+        text += Line(QStringLiteral("R"));
         StoreSbr(n, text);
     }
     return Line(QStringLiteral("H") + Nn(CodeCell()) + QLatin1Char('S') + Nn(n));
@@ -274,7 +277,7 @@ QString MakeRestoreFromCurrent() {
     const QString key = QStringLiteral("Restore Next Program from Current");
     const int n = Sbr(TranslateMake(key), key);
     const QString refused = QStringLiteral("The basket cannot be taken at his time");
-    StoreSbr(n, Line(QStringLiteral("?") + Nn(n), key) + Line(QStringLiteral("@00-00") + key) +
+    StoreSbr(n, Line(QStringLiteral("?") + Nn(n), key) + Line(QStringLiteral("@00-00"), key) +
                     Line(QStringLiteral("*") + Nn(Message(QStringLiteral("[A0]") + TranslateMake(refused),
                                                           QStringLiteral("[A0]") + refused))) +
                     Line(QStringLiteral("R")));

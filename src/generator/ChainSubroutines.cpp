@@ -121,8 +121,9 @@ QString MakeChainStartSub(const QString& chainText) {
         // Leave when a procedure already moved the chain.
         text += Line(QStringLiteral("V") + Nn(MovedFlag(c))) + Line(QStringLiteral("H00c00"));
         // Leave when the chain is empty.
-        text += MakeChainEmptyCheck(chainText) + Line(QStringLiteral("V") + Nn(NotEmptyFlag(c))) +
-                Line(QStringLiteral("K00c00"));
+        text += MakeChainEmptyCheck(chainText);
+        const int notEmpty = NotEmptyFlag(c);
+        text += Line(QStringLiteral("V") + Nn(notEmpty)) + Line(QStringLiteral("K00c00"));
         if (!(chainText.size() == 2 && IsLoadingPosition(c.first))) {
             const QString waiting = QStringLiteral("Waiting for minimum time in");
             text += Line(QStringLiteral("*") + Nn(Message(c.Described(waiting), waiting + chainText))) +
@@ -200,9 +201,12 @@ int MakeChainStepSub(const QString& chainText) {
 
     QString text = Line(QStringLiteral("<") + Nn(n), translated);
     text += MakeChainSynchSbr(chainText);
-    if (afterFirst)
-        text += Line(QStringLiteral("*") + Nn(WaitForRobotMessage(previous))) +
-                Line(QStringLiteral("u") + Nn(ChainSynchFlag(previous, current))) + Line(QStringLiteral("*00"));
+    if (afterFirst) {
+        const int waiting = WaitForRobotMessage(previous);
+        const int claim = ChainSynchFlag(previous, current);
+        text += Line(QStringLiteral("*") + Nn(waiting)) + Line(QStringLiteral("u") + Nn(claim)) +
+                Line(QStringLiteral("*00"));
+    }
     // Every robot that moves the chain drives its motor.
     text += MakeChainMotorSbr(LineIndexOf(c.last), chainText);
     const QString started = QStringLiteral("[S") + c.Number() + QLatin1Char(']');
@@ -320,9 +324,12 @@ QString MakeOvenStepSub(int ovenLineIndex, const QString& ovenNodeText, const QS
             const QString free = QStringLiteral("Wait Oven unloading position free");
             text += Line(QStringLiteral("*") + Nn(Message(T(free), free))) + Line(QStringLiteral("i") + Nn(ii));
         }
-        if (gMakeRobotNumber > 1)
-            text += Line(QStringLiteral("*") + Nn(WaitForRobotMessage(RobotNumbered(gMakeRobotNumber - 1)))) +
-                    Line(QStringLiteral("u") + Nn(OvenSynchFlag(IdOf(oven)))) + Line(QStringLiteral("*00"));
+        if (gMakeRobotNumber > 1) {
+            const int waiting = WaitForRobotMessage(RobotNumbered(gMakeRobotNumber - 1));
+            const int synch = OvenSynchFlag(IdOf(oven));
+            text += Line(QStringLiteral("*") + Nn(waiting)) + Line(QStringLiteral("u") + Nn(synch)) +
+                    Line(QStringLiteral("*00"));
+        }
         text += MakeChainMotorPulse(ovenLineIndex, n);
         const int ovenPlace = oven ? static_cast<int>(gOvens.indexOf(oven->ID)) + 1 : 0;
         const QString started =

@@ -6,6 +6,7 @@
 #include "generator/LidsAndWaiting.h"
 #include "generator/MovementChecks.h"
 #include "generator/MovementProcedure.h"
+#include "generator/ProgramCheck.h"
 #include "generator/ResourceNaming.h"
 #include "generator/RoutineLines.h"
 #include "generator/TakeChoice.h"
@@ -306,7 +307,9 @@ QString MakeMainRoutineText(const PriorityGroup& g, const RoutineContext& contex
             if (!chain.isEmpty() && ps.contains(chain.front()) && ps.contains(chain.back()) && chain.back() != id &&
                 !handledChains.contains(chain)) {
                 handledChains << chain;
-                text += MakeChainStartSub(chain) + Line(QStringLiteral("b") + Nn(ChainMovedFlag(chain)));
+                text += MakeChainStartSub(chain);
+                const int moved = ChainMovedFlag(chain);
+                text += Line(QStringLiteral("b") + Nn(moved));
             }
         }
 
@@ -321,8 +324,12 @@ QString MakeMainRoutineText(const PriorityGroup& g, const RoutineContext& contex
         }
 
         if (IsType(p, "Oven") && !takes.empty()) {
-            const int ii = InputNumberOfAction(p, kConveyorEnd, gMakeRobot.get());
-            text += ReadInputLine(ii ? Nn(ii) : QStringLiteral("??"), T(kConveyorEnd));
+            // Without the oven's conveyor-end input the unit could not read it: no program.
+            if (const int ii = InputNumberOfAction(p, kConveyorEnd, gMakeRobot.get()))
+                text += ReadInputLine(Nn(ii), T(kConveyorEnd));
+            else
+                RefuseProgram(T(QStringLiteral("Not connected")) + QStringLiteral(": ") + T(kConveyorEnd) +
+                              QLatin1Char(' ') + p->Text());
             text += Line(QStringLiteral("M00-") + CellOf(p));
             const QString call = MakeOvenSubroutine(p);
             if (!ovenCalls.contains(call)) ovenCalls += call;
@@ -348,8 +355,11 @@ QString MakeMainRoutineText(const PriorityGroup& g, const RoutineContext& contex
             if (gMultiLoadingInput == 0 || context.multipleLoading.size() < 2) {
                 // One SUB for every loading position: the last one written stays.
                 const int n = Sub(T(basketOnLoading), basketOnLoading);
-                StoreSub(n, Line(QStringLiteral("<") + Nn(n), T(basketOnLoading)) + MakeLoadingCodeRead(p) +
-                                MakeTakeChoice(loadings, Nn(gMaxCells)) + Return());
+                // The code is read before the take is chosen: its numbers come first.
+                QString routine = Line(QStringLiteral("<") + Nn(n), T(basketOnLoading));
+                routine += MakeLoadingCodeRead(p);
+                routine += MakeTakeChoice(loadings, Nn(gMaxCells));
+                StoreSub(n, routine + Return());
                 const QString call = Line(QStringLiteral("C") + Nn(n), T(basketOnLoading));
                 if (!text.contains(call)) text += call;
             } else {

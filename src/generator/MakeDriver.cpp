@@ -5,6 +5,7 @@
 #include "generator/BasketCodePrograms.h"
 #include "generator/CoordinateCreation.h"
 #include "generator/MainRoutine.h"
+#include "generator/ProgramCheck.h"
 #include "generator/ProgramFile.h"
 #include "generator/ProgramMenu.h"
 #include "generator/ProgramSections.h"
@@ -375,6 +376,7 @@ int MakeAutomaticProgram(const QString& path) {
         CheckMultipleVisits();
     });
     if (CheckProgrammingToolFile() != -1) return 0;
+    ResetMakeNotes();
     bool initialized = false;
     Phase("00 InitializeMake", [&initialized] { initialized = InitializeMake(); });
     if (!initialized) return 0;

@@ -3,6 +3,7 @@
 #include "generator/AccessoryLines.h"
 #include "generator/MovementProcedure.h"
 #include "generator/ParticularSettings.h"
+#include "generator/ProgramCheck.h"
 #include "generator/ProgramSections.h"
 #include "generator/ProgramText.h"
 #include "generator/ProgrammerVersions.h"
@@ -72,10 +73,22 @@ int MakeRoutineOnce(const QString& section, const QString& description, const QS
     return n;
 }
 
+namespace {
+// Two minute digits is all the unit's time has: 99 minutes 59 seconds is the longest.
+constexpr int kLongestTime = 99 * 60 + 59;
+} // namespace
+
 QString SecondsTimeText(int seconds) {
-    // Two minute digits is all the unit's time has: 99 minutes 59 seconds is the longest.
-    const int s = std::clamp(seconds, 0, 99 * 60 + 59);
+    const int s = std::clamp(seconds, 0, kLongestTime);
     return QStringLiteral("'") + Nn(s / 60) + QLatin1Char('"') + Nn(s % 60);
+}
+
+QString PositionTimeText(const clsPosition* position, int code, long long seconds) {
+    const int s = static_cast<int>(std::clamp<long long>(seconds, 0, 1 << 30));
+    const QString text = SecondsTimeText(s);
+    // The make tells once which times it had to cut.
+    if (s > kLongestTime) NoteTimeCut(NodeText(position), code, s, text);
+    return text;
 }
 
 QString MinimumTimeText(const clsPosition* position, const clsMovement* movement, bool perBasket, int code) {
@@ -93,7 +106,7 @@ QString MinimumTimeText(const clsPosition* position, const clsMovement* movement
             secs = position->RespectMax();
     }
     if (perBasket && oven && baskets > 0) secs /= baskets;
-    return SecondsTimeText(static_cast<int>(std::clamp<long long>(secs, 0, 1 << 30)));
+    return PositionTimeText(position, code, secs);
 }
 
 int MakeTakePutMessage(const clsPosition* position, bool carriesBasket) {
@@ -165,7 +178,8 @@ QString MakePositionTimerLines(clsAccessory* externalLiftout, const QString& tim
                 s -= 5;
             else if (s > 5)
                 s -= 1;
-            text += Line(QStringLiteral("Q") + Nn(MinimumTimeFlag(position)) + SecondsTimeText(s));
+            const int flag = MinimumTimeFlag(position);
+            text += Line(QStringLiteral("Q") + Nn(flag) + PositionTimeText(position, movement->SeqIndex, s));
         } else if (!externalLiftout && type != QLatin1String("Loading") && type != QLatin1String("Unloading")) {
             text += FlagLine(MinimumTimeFlag(position), true, time);
         }
@@ -338,19 +352,20 @@ QString MakeRobotLiftoutLines(const clsMovement* movement, clsPosition* position
     const int s = CoordinateNumber(kCoordStartLiftout, position);
     const int e = CoordinateNumber(kCoordEndLiftout, position);
     QString text;
+    // Without a liftout coordinate (the robot's coordinates ran out) the unit could not move
+    // there: no program.
+    const QString where = QLatin1Char(' ') + NodeText(position);
     if (s > 0)
         text += Line(QStringLiteral("Y") + Nn(s));
     else
-        text += Line(QStringLiteral("§"), T(QStringLiteral("No starting coordinate for Robot Liftout found!"))) +
-                Line(QStringLiteral("Y??"));
+        RefuseProgram(T(QStringLiteral("No starting coordinate for Robot Liftout found!")) + where);
     if (movement && movement->FromNoDep) text += Line(QStringLiteral("'00\"05"));
     // Two blanks before the comment, as the liftout's line has always shown it.
     const QString comment = QStringLiteral(";  ") + T(QStringLiteral("End Liftout"));
     if (e > 0)
         text += Line(QStringLiteral("v250Y") + Nn(e) + comment);
     else
-        text += Line(QStringLiteral("§"), T(QStringLiteral("No ending coordinate for Robot Liftout found!"))) +
-                Line(QStringLiteral("v100Y??") + comment);
+        RefuseProgram(T(QStringLiteral("No ending coordinate for Robot Liftout found!")) + where);
     return text;
 }
 

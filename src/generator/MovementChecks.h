@@ -24,6 +24,9 @@ int MakeRoutineOnce(const QString& section, const QString& description, const QS
 // minute digits: longer times are written as the longest time it can hold ('99"59), never
 // as a malformed instruction; negative times as '00"00.
 QString SecondsTimeText(int seconds);
+// The same for a time of a position (for code, 0: all codes); a time cut to the longest is
+// noted for the make's report.
+QString PositionTimeText(const clsPosition* position, int code, long long seconds);
 
 // The minimum residence time of a position as time text: its MinTime (or its CodeMinTime of
 // code, when code > 0 and that is set); with a movement, multiplied by the FIFO's positions

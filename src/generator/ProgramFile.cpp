@@ -3,6 +3,7 @@
 #include "generator/Destinations.h"
 #include "generator/LineSequenceCheck.h"
 #include "generator/MakeDriver.h"
+#include "generator/ProgramCheck.h"
 #include "generator/ProgramText.h"
 #include "generator/ProgrammerVersions.h"
 #include "generator/ProgrammingToolLink.h"
@@ -296,11 +297,14 @@ int WriteAutomaticProgram(const QString& path) {
     text.remove(kStx + QStringLiteral("\u00A7;*") + kCr);
     text.remove(kStx + QStringLiteral("\u00A7;") + Translate(QStringLiteral("Start Select Case")) + kCr);
     text += DestinationsTableSection(gAllMovements);
+    // A program the unit would refuse is not written.
+    if (!CheckProgramLines(text)) return 0;
     try {
         WriteTextFile(path, text);
     } catch (...) {
         return 0;
     }
+    ReportMakeNotes(text);
     return -1;
 }
 

@@ -1,5 +1,6 @@
 #include "generator/ProgramSections.h"
 
+#include "generator/ProgramCheck.h"
 #include "generator/ProgrammerVersions.h"
 #include "generator/ResourceNaming.h"
 #include "generator/SequenceAnalysis.h"
@@ -58,6 +59,7 @@ int FreeCoordinate(int axis, int start) {
     clsRobot* robot = gMakeRobot.get();
     for (int i = std::max(1, start); robot && i <= 63; ++i)
         if (clsCoordinate* c = robot->Coord(axis, i); c && c->Typ() == 0) return i;
+    NoteRunOut(QStringLiteral("Run of coordinates"));
     MsgBox(QStringLiteral("Run of coordinates"), MsgButtons::OK, MsgIcon::None, kAppTitle);
     return 0;
 }
@@ -151,8 +153,12 @@ int FindFreePrgNumber(const QString& group, bool fromTop, int start) {
     // The group has run out.
     QString text = RunOutText(group);
     if (rotation && rotation->shortages) {
-        // A run of shortages is told three times per section and make.
-        if (++*rotation->shortages >= 4) return 0;
+        // A run of shortages is told three times per section and make; the make's last word
+        // names every one.
+        if (++*rotation->shortages >= 4) {
+            NoteRunOut(text);
+            return 0;
+        }
     } else if (group == QStringLiteral("OFL")) {
         const int common = FindFreePrgNumber(QStringLiteral("OFC"), true, 1);
         if (common != 0) {
@@ -162,6 +168,9 @@ int FindFreePrgNumber(const QString& group, bool fromTop, int start) {
         }
         text = TranslateMake(QStringLiteral("Run out of")) + ' ' + TranslateMake(QStringLiteral("Flags"));
     }
+    // A message 00 only clears the unit's display; every other 00 stops the program running
+    // as written.
+    if (group != QStringLiteral("MMM")) NoteRunOut(text);
     MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, RobotTitle());
     return 0;
 }

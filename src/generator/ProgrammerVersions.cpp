@@ -63,10 +63,14 @@ void AttachProgrammerCodes() {
 }
 
 void ReadCodesTableText(const QString& text) {
-    gProgrammerCodes.Clear();
+    gProgrammerCodes = CodesTableOfText(text);
+}
+
+OrderedDictionary<QString> CodesTableOfText(const QString& text) {
+    OrderedDictionary<QString> table;
     const QString eol = QStringLiteral("\r\n");
     const qsizetype codes = text.indexOf(eol + QStringLiteral("[Codes]"));
-    if (codes < 0) return;
+    if (codes < 0) return table;
     const QString marker = eol + QString(20, '-');
     for (qsizetype at = text.indexOf(marker, codes); at >= 0; at = text.indexOf(marker, at + 1)) {
         const qsizetype from = at + marker.size();
@@ -77,9 +81,10 @@ void ReadCodesTableText(const QString& text) {
         const QChar first = pattern[0];
         if (QStringLiteral("wWuU*").contains(first)) pattern += '*';
         if (QStringLiteral("?!#^*").contains(first)) pattern = '[' + QString(first) + ']' + pattern.mid(1);
-        gProgrammerCodes.Add(key, pattern); // the first entry of a key counts
+        table.Add(key, pattern); // the first entry of a key counts
     }
-    gProgrammerCodes.Add(QStringLiteral("|"), QStringLiteral("|*"));
+    table.Add(QStringLiteral("|"), QStringLiteral("|*"));
+    return table;
 }
 
 QString InstructionPatternKey(const QString& instruction) {
@@ -144,7 +149,11 @@ bool MatchesInstructionPattern(const QString& text, const QString& pattern) {
 }
 
 bool MatchesProgrammerCodes(const QString& instruction) {
-    const QString* pattern = gProgrammerCodes.Find(InstructionPatternKey(instruction));
+    return MatchesProgrammerCodes(gProgrammerCodes, instruction);
+}
+
+bool MatchesProgrammerCodes(const OrderedDictionary<QString>& table, const QString& instruction) {
+    const QString* pattern = table.Find(InstructionPatternKey(instruction));
     return pattern && MatchesInstructionPattern(instruction, *pattern);
 }
 

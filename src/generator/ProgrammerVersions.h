@@ -32,6 +32,8 @@ void ReadCodesTable();
 void ReadCodesTableText(const QString& text);
 // Reads the table again whenever a version is chosen (the program's wiring calls it once).
 void AttachProgrammerCodes();
+// The table of one version file's text, leaving gProgrammerCodes alone.
+OrderedDictionary<QString> CodesTableOfText(const QString& text);
 // The key under which an instruction's pattern stands: its first character; "H" and "K"
 // with their fourth (and "00" for a jump to the routine's end, Hc00); "SY" and "E-" for the
 // long forms of "S" and "E".
@@ -40,6 +42,7 @@ QString InstructionPatternKey(const QString& instruction);
 bool MatchesInstructionPattern(const QString& text, const QString& pattern);
 // Whether an instruction matches the pattern of its key (a key without a pattern fails).
 bool MatchesProgrammerCodes(const QString& instruction);
+bool MatchesProgrammerCodes(const OrderedDictionary<QString>& table, const QString& instruction);
 
 // The difference of the programmer version written in a program file and the project's
 // (1104 - 1106 = -2); -1000 when either is unknown. messages receives both versions, or

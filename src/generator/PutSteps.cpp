@@ -255,7 +255,8 @@ QString OccupationFlags(const MovementContext& c) {
         if (gOutgoingTransfers.size() <= 1) {
             if (!m->NoDeposit) text += Numbered("B", TransferPositionFlag(dst));
         } else {
-            text += Numbered("B", AnyTrpOccupiedFlag(c.robot)) + Numbered("B", TransferPositionFlag(dst));
+            text += Numbered("B", AnyTrpOccupiedFlag(c.robot));
+            text += Numbered("B", TransferPositionFlag(dst));
             if (dst->ICP == c.robotNumber) text += Numbered("B", PositionOccupiedFlag(dst));
         }
         return text;

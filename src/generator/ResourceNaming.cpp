@@ -351,6 +351,10 @@ void NameOutputs() {
                 gDoors.push_back(row);
             }
         }
+        // An output that drives no object of the tree (one wired to another unit's input, its
+        // action "Input Connection") has nothing to be named after: it stays without
+        // description, as an input whose object has no node does.
+        if (names.isEmpty()) continue;
         text += names.join(QStringLiteral(" | "));
         gOOO->SetDescription(j, text);
     }

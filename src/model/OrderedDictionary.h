@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -15,6 +16,27 @@ namespace orbel {
 template <class V> class OrderedDictionary {
 public:
     using Entry = std::pair<QString, V>;
+
+    OrderedDictionary() = default;
+    OrderedDictionary(const OrderedDictionary&) = default;
+    OrderedDictionary(OrderedDictionary&&) noexcept = default;
+    // An assignment replaces every entry: it counts as a change (see Revision).
+    OrderedDictionary& operator=(const OrderedDictionary& other) {
+        if (this == &other) return *this;
+        const std::uint64_t before = revision_;
+        items_ = other.items_;
+        index_ = other.index_;
+        revision_ = std::max(before, other.revision_) + 1;
+        return *this;
+    }
+    OrderedDictionary& operator=(OrderedDictionary&& other) noexcept {
+        if (this == &other) return *this;
+        const std::uint64_t before = revision_;
+        items_ = std::move(other.items_);
+        index_ = std::move(other.index_);
+        revision_ = std::max(before, other.revision_) + 1;
+        return *this;
+    }
 
     bool Contains(const QString& key) const { return index_.contains(key); }
     int Count() const { return static_cast<int>(items_.size()); }
@@ -73,7 +95,7 @@ public:
         return keys;
     }
     const std::vector<Entry>& Entries() const { return items_; }
-    // Counts the changes made by Add, Set, Remove and Clear: a reader that keeps pointers to
+    // Counts the changes made by Add, Set, Remove, Clear and assignment: a reader that keeps pointers to
     // the entries knows when they are no longer good.
     std::uint64_t Revision() const { return revision_; }
     auto begin() const { return items_.begin(); }

@@ -1,6 +1,7 @@
 #include "MainRoutineFixture.h"
 
 #include "generator/MovementChecks.h"
+#include "generator/ProgramCheck.h"
 
 using namespace orbel;
 
@@ -198,6 +199,7 @@ TEST_F(MainRoutineTest, AnOvenIsWaitedForAndStartedOnceForEveryMainRoutine) {
         AddTreatment(QStringLiteral("012345"), QStringLiteral("01-01"));
         AddTreatment(QStringLiteral("021345"), QStringLiteral("02-02")); // a second priority group
         if (c.notEmptyInput) Wire(12, Pos('3'), QStringLiteral("Oven is not Empty"));
+        ResetMakeNotes();
         MakeRobot(1);
 
         const QString key = QStringLiteral("Wait and start oven3");
@@ -208,10 +210,15 @@ TEST_F(MainRoutineTest, AnOvenIsWaitedForAndStartedOnceForEveryMainRoutine) {
                                                  : QStringList({"s" + Two(oven) + comment});
         for (const char* routine : {"Main Routine - 012345 Seq 01", "Main Routine - 021345 Seq 02"}) {
             const QStringList main = SubLines(QString::fromLatin1(routine));
-            // The oven's conveyor end (no input: "??") is read into its cell before its take.
-            const qsizetype at = main.indexOf(QStringLiteral("l?\?-?\?;Detected Basket Conveyor End"));
+            // The oven's conveyor end is read into its cell before its take; without its input
+            // no line reads it, and the make writes no program.
+            const qsizetype at = main.indexOf("M00-" + CellOf('3'));
             ASSERT_GE(at, 0) << routine;
-            EXPECT_EQ(main.mid(at + 1, 2), QStringList({"M00-" + CellOf('3'), Take("34")}));
+            EXPECT_FALSE(main.join(' ').contains(QStringLiteral("??"))) << routine;
+            EXPECT_EQ(main.mid(at + 1, 1), QStringList({Take("34")}));
+            EXPECT_EQ(ProgramRefusals(),
+                      QStringList({QStringLiteral("A: Not connected: Detected Basket Conveyor End ") +
+                                   Pos('3')->Text()}));
             EXPECT_EQ(main.mid(main.size() - 1 - call.size()), call + QStringList{"R"}) << routine;
         }
         const QStringList sbr = SbrLines(key);

@@ -1,4 +1,4 @@
-// Program files of five installations against golden files: the header's keyed fields
+// Program files of six installations against golden files: the header's keyed fields
 // exactly, everything from the first robot block to the end byte for byte, and the
 // general information for its required lines only (it carries the date and the folder).
 // Every instruction line must match the pattern of its key in the version's code table.
@@ -56,8 +56,8 @@ clsMasterBasket* Treatment(const QString& indexes, const QString& codes) {
 }
 
 const GoldenCase kCases[] = {
-    {"OneRobotStraight", "Ver 12.01.qvs", 1, 6, [] { Treatment(QStringLiteral("012345"), QStringLiteral("01-03")); },
-     nullptr},
+    {"OneRobotStraight", "Ver 12.01.qvs", 1, 6,
+     [] { Treatment(QStringLiteral("012345"), QStringLiteral("01-03")); }, nullptr},
     {"TwoRobotsTransfer", "Ver 12.01.qvs", 2, 8,
      [] { Treatment(QStringLiteral("01234-4567"), QStringLiteral("01-02")); }, nullptr},
     {"ChainsAndOven", "Ver 12.01.qvs", 1, 9,
@@ -84,6 +84,13 @@ const GoldenCase kCases[] = {
          // The particular positions: the lid's tank.
          answers.AnswerInput(TranslateSeq(Seq(QStringLiteral("2")), true));
      }},
+    // The unit asks the Logger before it takes a basket from the loading position.
+    {"BasketAuthorization", "Ver 12.01.qvs", 1, 6,
+     [] {
+         Treatment(QStringLiteral("012345"), QStringLiteral("01-03"));
+         gCreateBasketAuthorization = true;
+     },
+     nullptr},
 };
 
 class Golden : public MakeTest, public ::testing::WithParamInterface<GoldenCase> {};

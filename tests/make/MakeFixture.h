@@ -11,6 +11,7 @@
 #include "generator/ProgrammingToolLink.h"
 #include "generator/windows/frmConfirm.h"
 #include "model/GeneratorOptions.h"
+#include "model/DefaultWiring.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
@@ -81,6 +82,7 @@ protected:
         gCreateBasketAuthorization = false;
         gIncludeBasketAuthorization = 0;
         gParticularPositions.clear();
+        gCheckUSandIR = 0;
     }
 
     // Robots and positions as the wizard's answers (the first position loads, the last

@@ -108,7 +108,7 @@ TEST_F(BasketCodeProgramsTest, AuthorizationTakesTheNextToLastFreeCode) {
     EXPECT_EQ(gMMM->Description(ask), QStringLiteral("[9") + loading->ID + QStringLiteral("]") + comment);
     EXPECT_EQ(gSBR->Description(current),
               Lines({"?" + Two(current) + ";Restore Next Program from Current",
-                     "@00-00Restore Next Program from Current", "*" + Two(refused), "R"}));
+                     "@00-00;Restore Next Program from Current", "*" + Two(refused), "R"}));
     EXPECT_EQ(gSBR->Description(cell),
               Lines({"?" + Two(cell) + ";Restore Next Program from Cell 64", ":64", "R"}));
     EXPECT_TRUE(product.prompter.shown.empty());

@@ -112,6 +112,20 @@ TEST_F(ResourceNamingTest, OutputsAboveTheConfiguredInputsAreNamedToo) {
     EXPECT_EQ(gAgitationOutput[LineIndex('3')], 20);
 }
 
+TEST_F(ResourceNamingTest, AnOutputWiredToAnInputHasNothingToBeNamedAfter) {
+    BuildLine(1, 8);
+    Out(7)->ConnectInput(In(8));
+    ASSERT_EQ(Out(7)->Action, QStringLiteral("Input Connection"));
+
+    StartMake();
+    StartRobot(1);
+    NameOutputs();
+    NameInputs();
+    // Neither "Input Connection:" nor "Output Connection:" with nothing after the colon.
+    EXPECT_TRUE(gOOO->Description(7).isEmpty()) << gOOO->Description(7).toStdString();
+    EXPECT_TRUE(gIII->Description(8).isEmpty()) << gIII->Description(8).toStdString();
+}
+
 TEST_F(ResourceNamingTest, InputsOfAPositionKeepTheFirstDetector) {
     BuildLine(1, 8);
     clsPosition* unloading = gLinePositions.Objects().back();

@@ -1,6 +1,7 @@
 #include "ProcedureFixture.h"
 
 #include "generator/MainRoutine.h"
+#include "generator/ProgramCheck.h"
 
 using namespace orbel;
 
@@ -178,12 +179,17 @@ TEST_F(MovementChecksTest, RobotLiftoutLines) {
     EXPECT_EQ(Lines(MakeRobotLiftoutLines(&m, Pos('3'))),
               (QStringList{"Y" + Nn(s), "'00\"05", "v250Y" + Nn(e) + ";  End Liftout"}));
 
-    // No Y coordinate left for another position.
+    // No Y coordinate left for another position: no line the unit would refuse, and no
+    // program from this make.
     FillYCoordinates();
     m.FromNoDep = false;
-    EXPECT_EQ(Lines(MakeRobotLiftoutLines(&m, Pos('5'))),
-              (QStringList{"§;No starting coordinate for Robot Liftout found!", "Y??",
-                           "§;No ending coordinate for Robot Liftout found!", "v100Y??;  End Liftout"}));
+    ResetMakeNotes();
+    EXPECT_EQ(Lines(MakeRobotLiftoutLines(&m, Pos('5'))), QStringList{});
+    const QString robot = gMakeRobot->Text().trimmed() + QStringLiteral(": ");
+    EXPECT_EQ(ProgramRefusals(),
+              (QStringList{robot + "No starting coordinate for Robot Liftout found! " + Pos('5')->Text(),
+                           robot + "No ending coordinate for Robot Liftout found! " + Pos('5')->Text()}));
+    ResetMakeNotes();
 }
 
 TEST_F(MovementChecksTest, SharedAgitationIsRestartedWhereABasketStays) {

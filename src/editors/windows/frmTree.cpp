@@ -236,7 +236,7 @@ void frmTree::BuildMenus() {
         connect(m, &QMenu::aboutToShow, this, [this] { EnableEditMenus(); });
         return m;
     };
-    auto sub = [this](QMenu* parent, const QString& name, const QString& caption) {
+    auto sub = [](QMenu* parent, const QString& name, const QString& caption) {
         QMenu* m = parent->addMenu(Translate(caption));
         m->setObjectName(name);
         m->menuAction()->setObjectName(name);

@@ -1,0 +1,249 @@
+#include "generator/ProgramCheck.h"
+
+#include "model/GeneratorOptions.h"
+#include "generator/ProgramSections.h"
+#include "generator/ProgramText.h"
+#include "generator/ProgrammerVersions.h"
+#include "generator/ValidationLogStandIn.h"
+#include "model/clsRobot.h"
+#include "platform/Prompter.h"
+#include "platform/TextFile.h"
+#include "shell/Folders.h"
+#include "shell/ShellGlobals.h"
+#include "shell/Translate.h"
+
+#include <QDir>
+#include <QSet>
+
+namespace orbel {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+// A message names this many lines; the validation log names them all.
+constexpr int kLinesShown = 20;
+
+QString Title() {
+    return Translate(QStringLiteral("Automatic Program"));
+}
+
+// The value of a "Name = " field in a unit's block header before from.
+QString UnitNameBefore(const QString& text, qsizetype from) {
+    const qsizetype block = text.lastIndexOf(QStringLiteral("\r\n[") + QChar(27), from);
+    if (block < 0) return {};
+    const QString key = QString(QChar(27)) + QStringLiteral("Name =");
+    const qsizetype at = text.indexOf(key, block);
+    if (at < 0 || at > from) return {};
+    const qsizetype end = text.indexOf(QChar(13), at);
+    return text.mid(at + key.size(), end - at - key.size()).trimmed();
+}
+
+bool IsRoutineHeader(const QString& instruction) {
+    return instruction.size() == 3 && QStringLiteral("#<?=>").contains(instruction.front()) &&
+           instruction.at(1).isDigit() && instruction.at(2).isDigit();
+}
+
+// Shown unless a validation run is going on, and always written to the validation log.
+void Tell(const QString& text, MsgIcon icon) {
+    WriteValidationLog(text);
+    if (!gValidationRunning) MsgBox(text, MsgButtons::OK, icon, Title());
+}
+
+struct TimeCut {
+    QString robot;
+    QString position;
+    int code;
+    int seconds;
+    QString written;
+};
+
+struct MakeNotes {
+    QStringList refusals; // "robot: reason" each once
+    QStringList runOuts;  // "robot: Run out of ..." each once
+    std::vector<TimeCut> timeCuts;
+    QSet<QString> timeCutKeys;
+};
+MakeNotes& Notes() {
+    static MakeNotes notes;
+    return notes;
+}
+
+// The robot being made as its block names it.
+QString RobotName() {
+    return gMakeRobot ? gMakeRobot->Text().trimmed() : QString();
+}
+
+QString MinutesAndSeconds(int seconds) {
+    return QStringLiteral("%1:%2")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+std::vector<ProgramBlock> ReadProgramBlocks(const QString& text) {
+    // A unit's program follows its block header on a line of its own; its own lines end
+    // with CR alone, so the closing brace is the first one after a CR (the header's texts
+    // hold braces of their own).
+    const QString opening = QStringLiteral("]\r\n{");
+    std::vector<ProgramBlock> blocks;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype marker = text.indexOf(opening, from);
+        if (marker < 0) break;
+        const qsizetype open = marker + opening.size() - 1;
+        qsizetype close =
+            text.at(open + 1) == QLatin1Char('}') ? open + 1 : text.indexOf(QStringLiteral("\r}"), open);
+        if (close < 0) break;
+        ProgramBlock block;
+        block.unit = UnitNameBefore(text, open);
+        qsizetype end = text.indexOf(kMessageTableSeparator, open);
+        if (end < 0 || end > close) end = close;
+        block.routines.emplace_back();
+        for (const QString& raw : text.mid(open + 1, end - open - 1).split(kLineEnd, Qt::SkipEmptyParts)) {
+            QString line = raw;
+            if (line.startsWith(kLineStart)) line.remove(0, 1);
+            const QString instruction = StripComment(line);
+            if (instruction.isEmpty() || instruction == QStringLiteral("\u00A7")) continue;
+            if (IsRoutineHeader(instruction)) {
+                block.routines.push_back({line, {}});
+                continue;
+            }
+            block.routines.back().lines.push_back({instruction, line});
+        }
+        blocks.push_back(std::move(block));
+        from = close + 1;
+    }
+    return blocks;
+}
+
+bool CallsRoutineZero(const QString& instruction) {
+    if (instruction == QStringLiteral("C00") || instruction == QStringLiteral("s00")) return true;
+    if (instruction.size() != 6) return false;
+    const QChar first = instruction.front(), kind = instruction.at(3);
+    return (first == QLatin1Char('H') || first == QLatin1Char('K')) &&
+           (kind == QLatin1Char('S') || kind == QLatin1Char('P')) &&
+           instruction.mid(4) == QStringLiteral("00");
+}
+
+OrderedDictionary<QString> ChosenProgrammerCodes() {
+    QString text;
+    if (gSelectedProgrammerVersion.isEmpty() ||
+        !TryReadTextFile(
+            QDir(ProductFolder() + QStringLiteral("/Codes")).filePath(gSelectedProgrammerVersion), &text))
+        return {};
+    return CodesTableOfText(text);
+}
+
+std::vector<RefusedLine> RefusedProgramLines(const QString& text, const OrderedDictionary<QString>& codes) {
+    std::vector<RefusedLine> refused;
+    for (const ProgramBlock& block : ReadProgramBlocks(text))
+        for (const ProgramRoutine& routine : block.routines) {
+            if (!routine.header.isEmpty() && !MatchesProgrammerCodes(codes, StripComment(routine.header)))
+                refused.push_back({block.unit, routine.header, routine.header});
+            for (const ProgramLine& line : routine.lines)
+                if (!MatchesProgrammerCodes(codes, line.instruction))
+                    refused.push_back({block.unit, routine.header, line.text});
+        }
+    return refused;
+}
+
+bool CheckProgramLines(const QString& text) {
+    QString logged, shown;
+    const QStringList& refusals = Notes().refusals;
+    if (!refusals.isEmpty()) {
+        const QString head = Translate(QStringLiteral("The program cannot be made:"));
+        logged += head + kCrLf + refusals.join(kCrLf) + kCrLf;
+        shown += head + kCrLf + refusals.mid(0, kLinesShown).join(kCrLf) + kCrLf;
+    }
+    // Without the version's table there is nothing to check the lines against.
+    const OrderedDictionary<QString> codes = ChosenProgrammerCodes();
+    const std::vector<RefusedLine> refused =
+        codes.IsEmpty() ? std::vector<RefusedLine>{} : RefusedProgramLines(text, codes);
+    if (!refused.empty()) {
+        QStringList lines;
+        for (const RefusedLine& r : refused)
+            lines << r.unit + QStringLiteral(", ") + r.routine + QStringLiteral(": ") + r.line;
+        const QString head = Translate(QStringLiteral("The unit would refuse these lines:"));
+        logged += head + kCrLf + lines.join(kCrLf) + kCrLf;
+        QStringList some = lines.mid(0, kLinesShown);
+        if (lines.size() > kLinesShown)
+            some << Translate(QStringLiteral("and more:")) + QLatin1Char(' ') +
+                        QString::number(lines.size() - kLinesShown);
+        shown += head + kCrLf + some.join(kCrLf) + kCrLf;
+    }
+    if (logged.isEmpty()) return true;
+    const QString tail = Translate(QStringLiteral("The program was not written."));
+    WriteValidationLog(logged + tail);
+    if (!gValidationRunning) MsgBox(shown + kCrLf + tail, MsgButtons::OK, MsgIcon::Critical, Title());
+    return false;
+}
+
+void ResetMakeNotes() {
+    Notes() = MakeNotes{};
+}
+
+void RefuseProgram(const QString& reason) {
+    const QString entry = RobotName() + QStringLiteral(": ") + reason;
+    if (!Notes().refusals.contains(entry)) Notes().refusals << entry;
+}
+
+QStringList ProgramRefusals() {
+    return Notes().refusals;
+}
+
+void NoteRunOut(const QString& runOutText) {
+    const QString entry = RobotName() + QStringLiteral(": ") + runOutText;
+    if (!Notes().runOuts.contains(entry)) Notes().runOuts << entry;
+}
+
+void NoteTimeCut(const QString& position, int code, int seconds, const QString& written) {
+    const QString key = position + QLatin1Char('\x1b') + QString::number(code) + QLatin1Char('\x1b') +
+                        written + QLatin1Char('\x1b') + QString::number(seconds);
+    if (Notes().timeCutKeys.contains(key)) return;
+    Notes().timeCutKeys.insert(key);
+    Notes().timeCuts.push_back({RobotName(), position, code, seconds, written});
+}
+
+void ReportMakeNotes(const QString& text) {
+    const MakeNotes notes = Notes();
+    const std::vector<ProgramBlock> blocks = ReadProgramBlocks(text);
+    // A time is told when its robot's program holds the time written for it (a time worked
+    // out for a line the robot does not write is no concern of the unit).
+    auto writes = [&blocks](const QString& unit, const QString& time) {
+        for (const ProgramBlock& block : blocks)
+            if (block.unit == unit)
+                for (const ProgramRoutine& routine : block.routines)
+                    for (const ProgramLine& line : routine.lines)
+                        if (line.instruction.contains(time)) return true;
+        return false;
+    };
+    QStringList cuts;
+    for (const TimeCut& cut : notes.timeCuts)
+        if (writes(cut.robot, cut.written))
+            cuts << cut.robot + QStringLiteral(": ") + cut.position + QStringLiteral(", ") +
+                        (cut.code > 0 ? Translate(QStringLiteral("Code")) + QLatin1Char(' ') + TwoDigits(cut.code)
+                                      : Translate(QStringLiteral("All Codes"))) +
+                        QStringLiteral(": ") + MinutesAndSeconds(cut.seconds) + QLatin1Char(' ') +
+                        Translate(QStringLiteral("written as")) + QLatin1Char(' ') + cut.written;
+    if (!cuts.isEmpty())
+        Tell(Translate(QStringLiteral("Minimum times longer than the unit can hold were cut:")) + kCrLf +
+                 cuts.join(kCrLf),
+             MsgIcon::Exclamation);
+    if (notes.runOuts.isEmpty()) return;
+    QString message = Translate(QStringLiteral("The program cannot run as written:")) + kCrLf +
+                      Translate(QStringLiteral("numbers ran out, and the lines that needed them carry 00.")) +
+                      kCrLf + notes.runOuts.join(kCrLf);
+    for (const ProgramBlock& block : blocks) {
+        int calls = 0;
+        for (const ProgramRoutine& routine : block.routines)
+            for (const ProgramLine& line : routine.lines)
+                calls += CallsRoutineZero(line.instruction) ? 1 : 0;
+        if (calls > 0)
+            message += kCrLf + block.unit + QStringLiteral(": ") + QString::number(calls) + QLatin1Char(' ') +
+                       Translate(QStringLiteral("calls of a routine numbered 00"));
+    }
+    Tell(message, MsgIcon::Critical);
+}
+
+} // namespace orbel

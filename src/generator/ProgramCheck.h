@@ -1,0 +1,78 @@
+#pragma once
+// What the make checks before it calls itself done: every instruction it writes matches the
+// pattern its programmer version gives for it, routines that a shortage of numbers left as
+// 00 are named in the make's last word, and minimum times longer than the unit's time can
+// hold are reported once.
+
+#include "model/OrderedDictionary.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace orbel {
+
+// -- the written program ----------------------------------------------------------------------
+
+struct ProgramLine {
+    QString instruction; // without the comment
+    QString text;        // the line as written, without its start and end characters
+};
+struct ProgramRoutine {
+    QString header; // the header line ("<05;Main Routine"); empty before the first header
+    std::vector<ProgramLine> lines;
+};
+struct ProgramBlock {
+    QString unit; // the unit's name from its block ("A", "B", ...)
+    std::vector<ProgramRoutine> routines;
+};
+
+// The units' programs of a program file's text: each unit's instructions up to its message
+// table, cut at every routine header. Remark lines ("§" alone) are left out.
+std::vector<ProgramBlock> ReadProgramBlocks(const QString& programFileText);
+
+// Whether an instruction calls a routine numbered 00: "C00", "s00", or "H"/"K" with a cell
+// and "S00" or "P00" ("c00" after a cell leaves the routine and calls nothing).
+bool CallsRoutineZero(const QString& instruction);
+
+// -- the patterns -------------------------------------------------------------------------------
+
+// The instruction table of the project's programmer version; empty when its file cannot
+// be read.
+OrderedDictionary<QString> ChosenProgrammerCodes();
+
+struct RefusedLine {
+    QString unit, routine, line;
+};
+// The lines of the text whose instruction does not match its pattern in codes.
+std::vector<RefusedLine> RefusedProgramLines(const QString& programFileText,
+                                             const OrderedDictionary<QString>& codes);
+
+// The make's check of the text it is about to write: the refusals noted by the generators
+// (RefuseProgram), then every line against the chosen version's table. Whatever stops it is
+// named (unit, routine, line) in one message and in the validation log. False when the
+// program must not be written.
+bool CheckProgramLines(const QString& programFileText);
+
+// -- shortages and times of one make ---------------------------------------------------------
+
+// A new make: nothing noted yet.
+void ResetMakeNotes();
+// A section of gMakeRobot ran out and left a number 00 that the program cannot run with
+// (called with the run-out text; not for messages, whose 00 only clears the display).
+void NoteRunOut(const QString& runOutText);
+// A line of gMakeRobot's program cannot be written as the unit needs it (an input or a
+// coordinate it would have to leave without a number): the generator leaves the line out
+// and the make writes no program.
+void RefuseProgram(const QString& reason);
+// The refusals noted so far in this make.
+QStringList ProgramRefusals();
+// A minimum time longer than the unit can hold was cut to the longest it can.
+void NoteTimeCut(const QString& position, int code, int seconds, const QString& written);
+
+// The make's last words once its file is written: the minimum times that were cut, and,
+// when a shortage left numbers 00, that the program cannot run as written and why (each a
+// message and a validation log entry).
+void ReportMakeNotes(const QString& programFileText);
+
+} // namespace orbel

@@ -1,0 +1,287 @@
+// What the make checks before it calls itself done: numbers taken in the order the routines
+// ask for them, every written line against its version's pattern, the lines it cannot
+// write (an oven's missing input, a liftout without coordinate), routines left as 00 by a
+// shortage, and minimum times too long for the unit.
+
+#include "MakeFixture.h"
+
+#include "generator/ProgramCheck.h"
+#include "generator/ProgramText.h"
+#include "generator/ProgrammerVersions.h"
+#include "model/DefaultWiring.h"
+#include "model/clsAccessory.h"
+#include "shell/Translate.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+namespace orbel::test {
+namespace {
+
+// The number of the message whose text ends with ending, from a unit's message table; 0
+// when there is none.
+int MessageNumber(const QString& program, const QString& ending) {
+    const qsizetype table = program.indexOf(kMessageTableSeparator);
+    for (const QString& line : program.mid(table + 1).split(kLineEnd)) {
+        const QString l = line.startsWith(kLineStart) ? line.mid(1) : line;
+        if (l.startsWith(QLatin1Char('*')) && l.endsWith(ending)) return l.mid(1, 2).toInt();
+    }
+    return 0;
+}
+
+// The number of the routine whose header comment starts with title; 0 when there is none.
+int RoutineNumber(const ProgramBlock& block, QChar header, const QString& title) {
+    for (const ProgramRoutine& r : block.routines)
+        if (r.header.startsWith(header) && r.header.mid(4).startsWith(title))
+            return r.header.mid(1, 2).toInt();
+    return 0;
+}
+
+const ProgramRoutine* Routine(const ProgramBlock& block, const QString& header) {
+    for (const ProgramRoutine& r : block.routines)
+        if (StripComment(r.header) == header) return &r;
+    return nullptr;
+}
+
+void AddAccessory(clsPosition* p, const char* type) {
+    auto o = CreateObjectOfClass(QStringLiteral("Accessory"));
+    o->SetTyp(QString::fromLatin1(type));
+    AddObjectNode(p, tvwChild, o);
+}
+
+// The written program's calls of a routine numbered 00.
+int CallsOfZero(const QString& text) {
+    int calls = 0;
+    for (const ProgramBlock& block : ReadProgramBlocks(text))
+        for (const ProgramRoutine& routine : block.routines)
+            for (const ProgramLine& line : routine.lines)
+                calls += CallsRoutineZero(line.instruction) ? 1 : 0;
+    return calls;
+}
+
+QStringList Instructions(const ProgramRoutine* routine) {
+    QStringList out;
+    if (routine)
+        for (const ProgramLine& l : routine->lines)
+            out << l.instruction;
+    return out;
+}
+
+TEST_F(MakeTest, BasketOnLoadingReadsTheCodeAndAsksTheLoggerBeforeItChoosesTheTake) {
+    BuildLine(1, 6);
+    AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-03"));
+    gCreateBasketAuthorization = true;
+    WireAndSave();
+    MakeFromMenu();
+    const QString text = Written();
+    ASSERT_FALSE(text.isEmpty()) << answers.Texts().join('|').toStdString();
+    const std::vector<ProgramBlock> blocks = ReadProgramBlocks(text);
+    ASSERT_EQ(blocks.size(), 1u);
+    const ProgramBlock& a = blocks.front();
+    EXPECT_EQ(a.unit, QStringLiteral("A"));
+
+    // The subroutines, numbered as they are asked for: the code read, its authorization, the
+    // two restores in their order.
+    const int read = RoutineNumber(a, QLatin1Char('?'), QStringLiteral("Read Next Program"));
+    const int authorize = RoutineNumber(a, QLatin1Char('?'), QStringLiteral("Authorize take basket from"));
+    const int current =
+        RoutineNumber(a, QLatin1Char('?'), QStringLiteral("Restore Next Program from Current"));
+    const int cell = RoutineNumber(a, QLatin1Char('?'), QStringLiteral("Restore Next Program from Cell"));
+    EXPECT_GT(read, 0);
+    EXPECT_EQ(authorize, read + 1);
+    EXPECT_EQ(current, authorize + 1);
+    EXPECT_EQ(cell, current + 1);
+
+    // The messages likewise: the authorization's, the refusal's and the unknown code's come
+    // before those of the loading movement's procedure.
+    const qsizetype program = text.indexOf(QStringLiteral("]\r\n{"));
+    const QString unit = text.mid(program, text.indexOf(QStringLiteral("\r}"), program) - program);
+    const int asking = MessageNumber(unit, QStringLiteral("Authorize take basket from ") + Pos(1)->Text());
+    const int refused = MessageNumber(unit, QStringLiteral("[A0]The basket cannot be taken at his time"));
+    const int unknown = MessageNumber(unit, QStringLiteral("[A0]Undefined Basket Code"));
+    const int assign = MessageNumber(unit, QStringLiteral("Assign Basket Code"));
+    const int take = MessageNumber(unit, QStringLiteral("Take from ") + Pos(1)->Text());
+    EXPECT_GT(asking, 0);
+    EXPECT_EQ(refused, asking + 1);
+    EXPECT_EQ(unknown, refused + 1);
+    EXPECT_EQ(assign, unknown + 1);
+    EXPECT_EQ(take, assign + 1);
+
+    // "Basket on Loading?": the code is read and authorized before the take.
+    const int loading = RoutineNumber(a, QLatin1Char('<'), QStringLiteral("Basket on Loading?"));
+    const QStringList body = Instructions(Routine(a, QStringLiteral("<") + TwoDigits(loading)));
+    const qsizetype readCall = body.indexOf(QStringLiteral("H00S") + TwoDigits(read));
+    ASSERT_GE(readCall, 0) << body.join(' ').toStdString();
+    EXPECT_LT(readCall, body.size() - 1);
+    EXPECT_TRUE(body.at(readCall + 1).startsWith(QStringLiteral("H64P"))) << body.join(' ').toStdString();
+    // The authorization calls the restore from the current program, then from the cell; the
+    // restore's line carries its text as a comment, as the unit's syntax wants.
+    const QStringList asks = Instructions(Routine(a, QStringLiteral("?") + TwoDigits(authorize)));
+    ASSERT_GE(asks.size(), 3);
+    EXPECT_TRUE(asks.at(asks.size() - 3).endsWith(QStringLiteral("S") + TwoDigits(current)))
+        << asks.join(' ').toStdString();
+    EXPECT_EQ(asks.at(asks.size() - 2), QStringLiteral("H64S") + TwoDigits(cell));
+    EXPECT_TRUE(text.contains(QStringLiteral("\x02@00-00;Restore Next Program from Current\r")));
+}
+
+TEST(ProgramLinesCheck, NamesTheUnitTheRoutineAndTheLineItsVersionRefuses) {
+    const auto codes =
+        CodesTableOfText(QStringLiteral("\r\n[Codes]\r\n--------------------<##\r\n"
+                                        "--------------------Y##\r\n--------------------l##-##\r\n"
+                                        "--------------------R\r\n"));
+    const QString header = QStringLiteral("\r\n[") + QChar(27) + QStringLiteral("Port = 0\r") + QChar(27) +
+                           QStringLiteral("Name =  B\r]\r\n{");
+    const QString body =
+        QStringLiteral("\x02<01;Main Routine\r\x02Y05;Low\r\x02Y?\?\r\x02l?\?-?\?;Conveyor End\r"
+                       "\x02\u00A7;remark\r\x02R\r\\\x02*01{message}\r}\r\n");
+    const std::vector<RefusedLine> refused =
+        RefusedProgramLines(QStringLiteral("{header}") + header + body, codes);
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_EQ(refused[0].unit, QStringLiteral("B"));
+    EXPECT_EQ(refused[0].routine, QStringLiteral("<01;Main Routine"));
+    EXPECT_EQ(refused[0].line, QStringLiteral("Y?\?"));
+    EXPECT_EQ(refused[1].line, QStringLiteral("l?\?-?\?;Conveyor End"));
+    // The message table and the file's own braces are no program lines.
+    EXPECT_TRUE(RefusedProgramLines(QStringLiteral("{header}") + header +
+                                        QStringLiteral("\x02<01;Main\r\x02R\r\\\x02*01{x}\r}\r\n"),
+                                    codes)
+                    .empty());
+}
+
+TEST(ProgramLinesCheck, KnowsACallOfRoutineZeroFromALeave) {
+    for (const char* call : {"C00", "s00", "H00S00", "K12S00", "H05P00", "K64P00"})
+        EXPECT_TRUE(CallsRoutineZero(QString::fromLatin1(call))) << call;
+    for (const char* other : {"H05c00", "K00c00", "C01", "s10", "H00S01", "*00", "a00-00"})
+        EXPECT_FALSE(CallsRoutineZero(QString::fromLatin1(other))) << other;
+}
+
+TEST_F(MakeTest, AnOvenWithoutItsConveyorEndInputIsRefusedWithTheMissingConnection) {
+    BuildLine(1, 6);
+    AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-02"));
+    WireAndSave();
+    // Made an oven once the wiring existed: nothing tells the unit that its conveyor end is full.
+    Pos(4)->SetTyp(QStringLiteral("Oven"));
+    IdentifyChainsAndConveyors();
+    gSavedProjectText = GetInstallationString(false);
+    MakeFromMenu();
+    EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
+    const QString expected = TranslateMake(QStringLiteral("Not connected")) + QStringLiteral(": ") +
+                             TranslateMake(QStringLiteral("Detected Basket Conveyor End")) +
+                             QLatin1Char(' ') + Pos(4)->Text();
+    EXPECT_TRUE(answers.Saw(expected)) << answers.Texts().join('|').toStdString();
+    EXPECT_TRUE(answers.Saw(Translate(QStringLiteral("The program was not written."))));
+    EXPECT_FALSE(answers.Saw(Translate(QStringLiteral("The unit would refuse these lines:"))));
+}
+
+TEST_F(MakeTest, ARobotLiftoutLeftWithoutCoordinatesIsRefused) {
+    // Thirty positions for one robot: its 63 coordinates run out before the liftout's.
+    BuildLine(1, 30);
+    AddTreatment(gASSP, QStringLiteral("01-01"));
+    const QString liftout = gASSP.at(27);
+    AddTreatment(gASSP.left(27) + QLatin1Char('[') + liftout + QLatin1Char(']') + gASSP.right(2),
+                 QStringLiteral("02-02"));
+    WireAndSave();
+    MakeFromMenu();
+    EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
+    EXPECT_TRUE(answers.Saw(QStringLiteral("Run of coordinates")));
+    EXPECT_TRUE(answers.Saw(QStringLiteral("A: ") +
+                            TranslateMake(QStringLiteral("No ending coordinate for Robot Liftout found!")) +
+                            QLatin1Char(' ') + Pos(28)->Text()))
+        << answers.Texts().join('|').toStdString();
+    EXPECT_FALSE(answers.Saw(Translate(QStringLiteral("The unit would refuse these lines:"))));
+}
+
+// The make's last word when a shortage left routines without numbers.
+class Shortages;
+struct Shortage {
+    const char* name;
+    const char* runOut; // the section's box
+    std::function<void(Shortages&)> build;
+};
+
+class Shortages : public MakeTest, public ::testing::WithParamInterface<Shortage> {
+public:
+    using MakeTest::AddTreatment;
+    using MakeTest::BuildLine;
+    using MakeTest::Pos;
+};
+
+TEST_P(Shortages, LeaveCallsOf00AndTheMakeSaysLastThatTheProgramCannotRun) {
+    GetParam().build(*this);
+    WireAndSave();
+    MakeFromMenu();
+    const QString runOut = TranslateMake(QStringLiteral("Run out of")) + QLatin1Char(' ') +
+                           TranslateMake(QString::fromLatin1(GetParam().runOut));
+    EXPECT_TRUE(answers.Saw(runOut));
+    // The program is written as the Part makes it, with its calls of 00 ...
+    const QString text = Written();
+    ASSERT_FALSE(text.isEmpty()) << answers.Texts().join('|').toStdString();
+    const int calls = CallsOfZero(text);
+    EXPECT_GT(calls, 0);
+    // ... and the last word names the shortage and counts them.
+    ASSERT_FALSE(answers.shown.empty());
+    const QString last = answers.shown.back().text;
+    EXPECT_TRUE(last.startsWith(Translate(QStringLiteral("The program cannot run as written:"))))
+        << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("A: ") + runOut)) << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("A: ") + QString::number(calls) + QLatin1Char(' ') +
+                              Translate(QStringLiteral("calls of a routine numbered 00"))))
+        << last.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Make, Shortages,
+    ::testing::Values(
+        // Twelve treatments over thirty positions, each stepping further: more than 64 moves.
+        Shortage{"Procedures", "Procedures",
+                 [](Shortages& t) {
+                     t.BuildLine(1, 30);
+                     for (int step = 1; step <= 12; ++step) {
+                         QString sequence;
+                         for (int i = 0; i < 29; i += step)
+                             sequence += gASSP.at(i);
+                         sequence += gASSP.at(29);
+                         t.AddTreatment(sequence, QStringLiteral("%1-%1").arg(step, 2, 10, QLatin1Char('0')));
+                     }
+                 }},
+        // Sixteen tanks with four checked accessories each: a failed-test routine for each.
+        Shortage{"Subroutines", "Reserved Subroutines",
+                 [](Shortages& t) {
+                     t.BuildLine(1, 18);
+                     for (int i = 2; i < 18; ++i)
+                         for (const char* type : {"Skim Ramp", "Spray Ramp", "Infrared"})
+                             AddAccessory(t.Pos(i), type);
+                     t.AddTreatment(gASSP, QStringLiteral("01-01"));
+                     gCheckUSandIR = 1;
+                 }}),
+    [](const ::testing::TestParamInfo<Shortage>& info) { return std::string(info.param.name); });
+
+TEST_F(MakeTest, AnOvenTimeLongerThanTheUnitHoldsIsToldOnceWithWhatWasWritten) {
+    BuildLine(1, 6);
+    clsPosition* oven = Pos(4);
+    oven->SetTyp(QStringLiteral("Oven"));
+    oven->SetMaxBaskets(4);
+    AddAccessory(oven, "Infrared"); // switched on for the oven's whole time
+    gLoadingInstallation = kTrue;
+    oven->SetMinTime(30 * 60); // 4 baskets of 30 minutes: 120 minutes
+    gLoadingInstallation = kFalse;
+    IdentifyChainsAndConveyors();
+    AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-02"));
+    WireAndSave();
+    MakeFromMenu();
+    const QString text = Written();
+    ASSERT_FALSE(text.isEmpty()) << answers.Texts().join('|').toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("'99\"59")));
+    const QString head = Translate(QStringLiteral("Minimum times longer than the unit can hold were cut:"));
+    QStringList told;
+    for (const auto& s : answers.shown)
+        if (s.text.startsWith(head)) told << s.text;
+    ASSERT_EQ(told.size(), 1) << answers.Texts().join('|').toStdString();
+    EXPECT_EQ(told.front(), head + QStringLiteral("\r\nA: ") + oven->Text() + QStringLiteral(", ") +
+                                Translate(QStringLiteral("All Codes")) + QStringLiteral(": 120:00 ") +
+                                Translate(QStringLiteral("written as")) + QStringLiteral(" '99\"59"));
+}
+
+} // namespace
+} // namespace orbel::test

@@ -1,0 +1,414 @@
+#pragma once
+// Seeded random installations for the make, and the fixture that makes them.
+//
+// RandomLine::Build makes, from one seed, a line of 1 to 7 robots and 3 to 40 positions:
+// tanks and other treatment positions, ovens with their basket capacity, chains, extra
+// loading or unloading positions, lids, doors, ramps and the other accessories, 1 to 10
+// master baskets whose sequences walk the robots' stretches (FIFO groups, multiple loading
+// and unloading, no-deposit marks, robot liftouts, a visit back now and then), one of the
+// four programmer versions and, now and then, basket authorization or checked feedback of
+// ultrasounds and infrareds. The default wiring is made and the project taken as saved; a
+// few lines change a position after the wiring, as a user may. The same seed always builds
+// the same line.
+//
+// RandomLineMake::Make builds a line and makes its program from the Program menu; a check
+// reads the result (ReadProgramBlocks of generator/ProgramCheck.h cuts the program into its
+// units' routines and lines, so a check can name the robot, the routine and the line).
+
+#include "MakeFixture.h"
+
+#include "model/GeneratorOptions.h"
+#include "generator/ProgramCheck.h"
+#include "generator/ProgramText.h"
+#include "model/DefaultWiring.h"
+#include "model/InstallationServices.h"
+#include "model/ModelTree.h"
+#include "model/clsAccessory.h"
+#include "model/clsBasketCodeReader.h"
+
+#include <QFile>
+#include <QStringList>
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace orbel::test {
+
+// A small generator of its own (xorshift), so that a seed builds the same line with every
+// compiler and standard library.
+class RandomSource {
+public:
+    explicit RandomSource(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {
+        if (state_ == 0) state_ = 1;
+        for (int i = 0; i < 4; ++i)
+            Next();
+    }
+    std::uint64_t Next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return state_;
+    }
+    // A whole number from low to high, both included.
+    int Between(int low, int high) {
+        if (high <= low) return low;
+        return low + static_cast<int>(Next() % static_cast<std::uint64_t>(high - low + 1));
+    }
+    // True in percent cases of a hundred.
+    bool Chance(int percent) { return Between(1, 100) <= percent; }
+    template <class T> const T& Pick(const std::vector<T>& items) {
+        return items[static_cast<std::size_t>(Between(0, static_cast<int>(items.size()) - 1))];
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+class RandomLine {
+public:
+    explicit RandomLine(std::uint64_t seed) : seed_(seed), random_(seed) {}
+
+    // The new installation's robots, positions and version: the wizard as a test answers it.
+    using NewLine = std::function<void(int robots, int positions, const QString& version)>;
+
+    // Builds the line in the running program and wires it; the project counts as saved.
+    void Build(const NewLine& newLine) {
+        robots_ = random_.Between(1, 7);
+        const int least = 2 * robots_ + 1;
+        positions_ = std::max(least, random_.Between(3, 40));
+        static const std::vector<QString> versions{
+            QStringLiteral("Ver 11.04.qvs"), QStringLiteral("Ver 11.06.qvs"), QStringLiteral("Ver 12.00.qvs"),
+            QStringLiteral("Ver 12.01.qvs")};
+        version_ = random_.Pick(versions);
+        newLine(robots_, positions_, version_);
+        gDefaultResidenceTime = QTime(0, 0).addSecs(random_.Between(30, 400));
+        gDefaultResidenceTime = QTime(0, 0).addSecs(random_.Between(30, 400));
+        ChooseStretches();
+        ChooseTypes();
+        AddAccessories();
+        ChooseTimes();
+        IdentifyChainsAndConveyors();
+        AddTreatments();
+        gCreateBasketAuthorization = random_.Chance(30);
+        // Checked ultrasounds and infrareds give each a feedback input and a failed-test routine.
+        gCheckUSandIR = random_.Chance(70) ? 0 : random_.Between(1, 2);
+        // The default connections as the menu makes them, without its two-second output test.
+        MakeDefaultConnections();
+        gSavedProjectText = GetInstallationString(false);
+        ChangeAfterWiring();
+    }
+
+    // What was built, for a failure message.
+    QString Describe() const {
+        QString out =
+            QStringLiteral("seed %1: %2 robots, %3 positions, %4%5\n  types %6")
+                .arg(seed_)
+                .arg(robots_)
+                .arg(positions_)
+                .arg(version_, gCreateBasketAuthorization ? QStringLiteral(", authorization") : QString())
+                .arg(types_.join(QLatin1Char(' ')));
+        for (const QString& t : treatments_)
+            out += QStringLiteral("\n  ") + t;
+        for (const QString& c : changes_)
+            out += QStringLiteral("\n  after wiring: ") + c;
+        return out;
+    }
+    std::uint64_t Seed() const { return seed_; }
+
+private:
+    static clsPosition* At(int index) { return gLinePositions.At(index); } // from 0
+    static bool IsChain(int index) { return At(index) && At(index)->Typ() == QLatin1String("Chain"); }
+    // A stretch of the line: the first and last place (from 0) of one robot.
+    struct Stretch {
+        int first, last;
+    };
+
+    // Each robot serves a run of at least three places; neighbours share the transfer place.
+    void ChooseStretches() {
+        stretches_.clear();
+        std::vector<int> cuts{0};
+        const int last = positions_ - 1;
+        for (int r = 1; r < robots_; ++r) {
+            const int room = last - cuts.back() - 2 * (robots_ - r);
+            cuts.push_back(cuts.back() + 2 + random_.Between(0, std::max(0, room / 2)));
+        }
+        cuts.push_back(last);
+        for (int r = 0; r < robots_; ++r)
+            stretches_.push_back({cuts[static_cast<std::size_t>(r)], cuts[static_cast<std::size_t>(r) + 1]});
+    }
+    bool IsTransfer(int index) const {
+        for (std::size_t r = 1; r < stretches_.size(); ++r)
+            if (stretches_[r].first == index) return true;
+        return false;
+    }
+
+    void ChooseTypes() {
+        static const std::vector<QString> others{QStringLiteral("IR Dryer"), QStringLiteral("Hot Air"),
+                                                 QStringLiteral("Blowing"), QStringLiteral("Other")};
+        const int last = positions_ - 1;
+        // A second loading or unloading place makes a multiple loading or unloading.
+        secondLoading_ = robots_ == 1 || stretches_[0].last > 2 ? random_.Chance(15) : false;
+        secondUnloading_ = stretches_.back().last - stretches_.back().first > 2 && random_.Chance(15);
+        // Most treatments of a line load and unload alike.
+        loadingGroup_ = random_.Chance(70);
+        unloadingGroup_ = random_.Chance(70);
+        if (secondLoading_) At(1)->SetTyp(QStringLiteral("Loading"));
+        if (secondUnloading_) At(last - 1)->SetTyp(QStringLiteral("Unloading"));
+        for (int i = 1; i < last; ++i) {
+            if ((secondLoading_ && i == 1) || (secondUnloading_ && i == last - 1)) continue;
+            const int roll = random_.Between(1, 100);
+            if (roll <= 10) {
+                // A chain of two to four places, which a transfer may enter at its first place only.
+                const int length = random_.Between(2, 4);
+                int end = i + length - 1;
+                if (end >= last - (secondUnloading_ ? 1 : 0)) continue;
+                bool crosses = false;
+                for (int k = i + 1; k <= end; ++k)
+                    crosses = crosses || IsTransfer(k);
+                if (crosses) continue;
+                for (int k = i; k <= end; ++k)
+                    At(k)->SetTyp(QStringLiteral("Chain"));
+                i = end + 1; // a tank after the chain keeps two chains apart
+                continue;
+            }
+            if (roll <= 18) {
+                At(i)->SetTyp(QStringLiteral("Oven"));
+                At(i)->SetMaxBaskets(random_.Between(1, 4));
+            } else if (roll <= 30) {
+                At(i)->SetTyp(random_.Pick(others));
+            }
+        }
+        types_.clear();
+        for (int i = 0; i <= last; ++i)
+            types_ << At(i)->Typ().left(4);
+    }
+
+    static void AddAccessory(clsPosition* p, const QString& type) {
+        auto o = CreateObjectOfClass(clsAccessory::kClassName);
+        o->SetTyp(type);
+        AddObjectNode(p, tvwChild, o);
+    }
+    void AddAccessories() {
+        static const std::vector<QString> tankAccessories{QStringLiteral("Lid"),
+                                                          QStringLiteral("Internal Lid"),
+                                                          QStringLiteral("Spray Ramp"),
+                                                          QStringLiteral("Skim Ramp"),
+                                                          QStringLiteral("Ultrasound"),
+                                                          QStringLiteral("Infrared"),
+                                                          QStringLiteral("Agitation"),
+                                                          QStringLiteral("Pump"),
+                                                          QStringLiteral("Electrovalve"),
+                                                          QStringLiteral("External Liftout"),
+                                                          QStringLiteral("Vertical Door before"),
+                                                          QStringLiteral("Vertical Door after"),
+                                                          QStringLiteral("Lamp")};
+        for (int i = 0; i < positions_; ++i) {
+            clsPosition* p = At(i);
+            const QString type = p->Typ();
+            if (type == QLatin1String("Loading") || type == QLatin1String("Unloading")) {
+                if (random_.Chance(20)) AddAccessory(p, QStringLiteral("Door"));
+                if (i == 0 && random_.Chance(10)) {
+                    auto reader = CreateObjectOfClass(clsBasketCodeReader::kClassName);
+                    reader->SetTyp(QString::number(random_.Between(1, 3)));
+                    AddObjectNode(p, tvwChild, reader);
+                }
+                continue;
+            }
+            if (type == QLatin1String("Oven") || type == QLatin1String("Chain")) {
+                if (random_.Chance(30)) AddAccessory(p, QStringLiteral("Chain Motor"));
+                if (type == QLatin1String("Chain") && random_.Chance(20))
+                    AddAccessory(p, QStringLiteral("Infrared"));
+                continue;
+            }
+            const int count = random_.Between(0, 2);
+            for (int k = 0; k < count; ++k)
+                AddAccessory(p, random_.Pick(tankAccessories));
+        }
+    }
+
+    void ChooseTimes() {
+        gLoadingInstallation = kTrue;
+        for (int i = 1; i + 1 < positions_; ++i) {
+            clsPosition* p = At(i);
+            if (p->Typ() == QLatin1String("Loading") || p->Typ() == QLatin1String("Unloading")) continue;
+            const int roll = random_.Between(1, 100);
+            if (roll <= 50) p->SetMinTime(random_.Between(10, 600));
+            // Now and then longer than the unit's two minute digits can hold for the whole oven.
+            if (roll > 95) p->SetMinTime(random_.Between(1500, 7200));
+            if (random_.Chance(10)) p->SetRespectMax(p->MinTime() + random_.Between(30, 300));
+        }
+        gLoadingInstallation = kFalse;
+    }
+
+    // The places of one robot's part, in line order, with the marks of the notation.
+    QString RobotPart(const Stretch& s, bool firstRobot, bool lastRobot) {
+        QString part;
+        auto id = [](int index) { return QString(gASSP.at(index)); };
+        int i = s.first;
+        // The start: the loading place (or both, as a multiple loading) or the transfer.
+        QChar previous; // the last place visited alone: a visit back returns to it
+        if (firstRobot && secondLoading_ && loadingGroup_ != random_.Chance(10)) {
+            part += QLatin1Char('(') + id(0) + id(1) + QLatin1Char(')');
+            i = 2;
+        } else {
+            part += id(i);
+            previous = gASSP.at(i);
+            i = firstRobot && secondLoading_ ? 2 : i + 1;
+        }
+        const int end = lastRobot && secondUnloading_ ? s.last - 1 : s.last;
+        bool fifoOpen = false;
+        int fifoLength = 0;
+        for (; i < end; ++i) {
+            if (IsChain(i)) {
+                // A chain is walked whole from its first place.
+                int k = i;
+                while (k < end && IsChain(k))
+                    ++k;
+                if (fifoOpen) {
+                    part += QLatin1Char(')');
+                    fifoOpen = false;
+                }
+                if (random_.Chance(97))
+                    for (int c = i; c < k; ++c)
+                        part += id(c);
+                i = k - 1;
+                previous = QChar();
+                continue;
+            }
+            if (fifoOpen) {
+                part += id(i);
+                if (++fifoLength >= 2 && random_.Chance(60)) {
+                    part += QLatin1Char(')');
+                    fifoOpen = false;
+                }
+                previous = QChar();
+                continue;
+            }
+            if (!random_.Chance(70)) continue;
+            const int roll = random_.Between(1, 100);
+            if (roll <= 8 && i + 1 < end && !IsChain(i + 1)) {
+                part += QLatin1Char('(') + id(i);
+                fifoOpen = true;
+                fifoLength = 1;
+            } else if (roll <= 14) {
+                part += id(i) + QLatin1Char('*');
+            } else if (roll <= 17 && At(i)->Typ() == QLatin1String("Tank")) {
+                part += QLatin1Char('[') + id(i) + QLatin1Char(']');
+            } else if (roll <= 20 && !previous.isNull()) {
+                // A visit back to the place before: a second take from it.
+                part += id(i) + QString(previous) + id(i);
+            } else {
+                part += id(i);
+            }
+            previous = gASSP.at(i);
+        }
+        if (fifoOpen) part += QLatin1Char(')');
+        if (lastRobot && secondUnloading_) {
+            part += unloadingGroup_ != random_.Chance(10)
+                        ? QLatin1Char('(') + id(s.last - 1) + id(s.last) + QLatin1Char(')')
+                        : id(s.last);
+        } else {
+            part += id(s.last);
+        }
+        return part;
+    }
+
+    void AddTreatments() {
+        treatments_.clear();
+        const int count = random_.Between(1, 10);
+        // Disjoint code ranges: count - 1 cuts in 1..64.
+        std::vector<int> starts{1};
+        for (int k = 1; k < count; ++k)
+            starts.push_back(std::min(64, starts.back() + random_.Between(1, std::max(1, 60 / count))));
+        for (int k = 0; k < count; ++k) {
+            const int from = starts[static_cast<std::size_t>(k)];
+            if (k > 0 && from <= starts[static_cast<std::size_t>(k) - 1]) break;
+            int to =
+                k + 1 < count ? starts[static_cast<std::size_t>(k) + 1] - 1 : from + random_.Between(0, 3);
+            to = std::clamp(to, from, 64);
+            QString sequence;
+            for (int r = 0; r < robots_; ++r) {
+                if (r > 0) sequence += QLatin1Char('-');
+                sequence += RobotPart(stretches_[static_cast<std::size_t>(r)], r == 0, r == robots_ - 1);
+            }
+            const QString codes =
+                QStringLiteral("%1-%2").arg(from, 2, 10, QLatin1Char('0')).arg(to, 2, 10, QLatin1Char('0'));
+            clsMasterBasket* mb = AddMasterBasket(true);
+            if (!mb) break;
+            gLoadingInstallation = kTrue;
+            mb->SetCodes(codes);
+            gLoadingInstallation = kFalse;
+            mb->SetSequence(sequence);
+            mb->CalculatePseudos();
+            treatments_ << codes + QStringLiteral(": ") + TranslateSeq(sequence, true);
+        }
+        RenumberAllSequencs();
+    }
+
+    // A user changes a tank's type, or takes an accessory away, once the wiring exists.
+    void ChangeAfterWiring() {
+        changes_.clear();
+        if (!random_.Chance(12)) return;
+        for (int tries = 0; tries < 5; ++tries) {
+            const int i = random_.Between(1, positions_ - 2);
+            clsPosition* p = At(i);
+            if (p->Typ() != QLatin1String("Tank")) continue;
+            const QString type = random_.Chance(60) ? QStringLiteral("Oven") : QStringLiteral("Other");
+            p->SetTyp(type);
+            changes_ << TranslateSeq(QString(gASSP.at(i)), true) + QStringLiteral(" made ") + type;
+            IdentifyChainsAndConveyors();
+            gSavedProjectText = GetInstallationString(false);
+            return;
+        }
+    }
+
+    std::uint64_t seed_;
+    RandomSource random_;
+    int robots_ = 1, positions_ = 3;
+    QString version_;
+    std::vector<Stretch> stretches_;
+    bool secondLoading_ = false, secondUnloading_ = false;
+    bool loadingGroup_ = false, unloadingGroup_ = false;
+    QStringList types_, treatments_, changes_;
+};
+
+// One random line made: what was built, the program written (empty when the make
+// refused) and the texts shown while building and while making.
+struct MadeLine {
+    std::uint64_t seed = 0;
+    QString built;
+    QString program;
+    QStringList shownBuilding;
+    std::vector<ScriptedPrompter::Shown> shown;
+
+    bool Saw(const QString& fragment) const {
+        for (const auto& s : shown)
+            if (s.text.contains(fragment) || s.title.contains(fragment)) return true;
+        return false;
+    }
+};
+
+class RandomLineMake : public MakeTest {
+protected:
+    MadeLine Make(std::uint64_t seed) {
+        QFile::remove(ProgramPath());
+        gParticularPositions.clear();
+        gIncludeBasketAuthorization = 0;
+        RandomLine line(seed);
+        line.Build([this](int robots, int positions, const QString& version) {
+            BuildLine(robots, positions, version);
+        });
+        MadeLine made;
+        made.seed = seed;
+        made.built = line.Describe();
+        made.shownBuilding = answers.Texts();
+        answers.shown.clear();
+        MakeFromMenu();
+        made.program = Written();
+        made.shown = answers.shown;
+        return made;
+    }
+};
+
+} // namespace orbel::test
