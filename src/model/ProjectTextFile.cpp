@@ -12,6 +12,7 @@
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
 #include "model/ObjectRecords.h"
+#include "model/PendingConnections.h"
 #include "model/RecordFields.h"
 #include "model/Revisions.h"
 #include "model/clsAccessory.h"
@@ -460,6 +461,7 @@ bool SaveEquipment(bool saveAsNew, bool lock, bool unused) {
     SaveSetting(QStringLiteral("Globals"), QStringLiteral("Path"), path);
     if (gProjectFileHooks().saveMainWindowPlacement) gProjectFileHooks().saveMainWindowPlacement();
     AfterSave();
+    TakeConnectionsAsCurrent();
     return true;
 }
 
@@ -1110,6 +1112,7 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
         SaveSetting(QStringLiteral("Globals"), QStringLiteral("Path"), path);
     }
     PassOver([] { MarkTransferPositions(); });
+    TakeConnectionsAsCurrent();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "model/ModelHooks.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
+#include "model/PendingConnections.h"
 #include "model/ObjectRecords.h"
 #include "model/ProjectTextFile.h"
 #include "model/XmlDocumentServices.h"
@@ -476,6 +477,7 @@ bool SaveEquipmentXML(bool saveAsNew, bool lock, bool newRevision) {
     SaveSetting(S("Globals"), S("Path"), path);
     Call(gProjectFileHooks().saveMainWindowPlacement);
     SaveMaintenancesAndAlarms();
+    TakeConnectionsAsCurrent();
     return true;
 }
 
@@ -857,6 +859,7 @@ bool LoadEquipmentXML(const QString& path) {
     PassOverXml([] { MarkTransferPositions(); });
     gProjectFile = path;
     Call(hooks.refreshRecentFiles);
+    TakeConnectionsAsCurrent();
     return loaded;
 }
 
