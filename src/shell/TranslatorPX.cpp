@@ -2,6 +2,7 @@
 
 #include "platform/Prompter.h"
 #include "shell/Folders.h"
+#include "shell/QtTranslations.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
@@ -77,6 +78,8 @@ QString TranslatorPX::CurrentLanguage() {
 void TranslatorPX::SetCurrentLanguage(const QString& language) {
     if (language.isEmpty()) return;
     current_ = Languages().contains(language) ? language : DefaultLanguage();
+    // Qt's own buttons and dialogs follow at each change.
+    LoadQtTranslations(CurrentLanguage());
 }
 
 QString TranslatorPX::DefaultLanguage() {
