@@ -119,6 +119,23 @@ QString TranslatorPX::Translation(const QString& phrase, const QString& source, 
     return key;
 }
 
+QStringList TranslatorPX::Translations(const QString& phrase) const {
+    QStringList out;
+    if (!db_ || !hasTable_ || phrase.isEmpty()) return out;
+    try {
+        Statement st = db_->Prepare(
+            QStringLiteral("SELECT * FROM Translations WHERE Original = ? ORDER BY rowid LIMIT 1"));
+        st.Bind(1, phrase.left(kMaxPhrase));
+        if (!st.Next()) return out;
+        for (const QString& language : Languages())
+            if (st.HasField(language))
+                if (const QString text = st.Value(language).toString(); !text.isEmpty()) out << text;
+    } catch (const DatabaseError& e) {
+        Warn("lookup", e);
+    }
+    return out;
+}
+
 void TranslatorPX::NoteUntranslated(const QString& phrase, const QString& source) {
     // Help titles follow the help pages, which stay English where no translated page exists.
     if (source == kPageProjectHelp) return;
