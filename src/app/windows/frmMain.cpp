@@ -119,11 +119,13 @@ frmMain::frmMain(QWidget* parent) : MainWindowHost(parent) {
         !gTrapErrors || QFileInfo::exists(InstallationPath() + QStringLiteral("/OrbelValidate.txt"));
     Item("mnuValidation")->setVisible(validation);
     myIcon_ = windowIcon();
-    if (GetSetting(QStringLiteral("Options"), QStringLiteral("ShowTips"), QStringLiteral("1")).trimmed() !=
-        "0")
-        Guard("tips", [this] { mnuTips_Click(this); });
 
     qApp->installEventFilter(this);
+}
+
+void frmMain::ShowTipsAtStart() {
+    if (GetSetting(QStringLiteral("Options"), QStringLiteral("ShowTips"), QStringLiteral("1")).trimmed() != "0")
+        Guard("tips", [this] { mnuTips_Click(this); });
 }
 
 frmMain::~frmMain() {
