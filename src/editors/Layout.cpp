@@ -108,25 +108,24 @@ bool PositionsExtent(ModelObject* module, float pictureWidth, Extent& out) {
 }
 
 // What an ordinary module's frame keeps through a layout of its positions: the room it
-// leaves around them (at least the spacing, at most a position's height), and the places
-// of its own accessories (a pump of the module) in it.
+// leaves above and below them (at least the spacing, at most a position's height; along the
+// line the neighbours stand a spacing away), and the places of its own accessories (a pump of
+// the module) in it.
 struct ModuleFrame {
     ModelObject* module = nullptr;
-    float lead = 0, trail = 0, top = 0, bottom = 0; // margins around the positions
+    float top = 0, bottom = 0; // room above and below the positions
     std::vector<std::pair<ModelObject*, std::pair<float, float>>> accessories; // offset from the frame's corner
 };
 
 ModuleFrame RememberFrame(ModelObject* module, float pictureWidth, float spacing, float limit) {
     ModuleFrame f;
     f.module = module;
-    f.lead = f.trail = f.top = f.bottom = spacing;
+    f.top = f.bottom = spacing;
     const TwipsRect* box = Box(module);
     Extent positions;
     if (!box || !PositionsExtent(module, pictureWidth, positions)) return f;
     const Extent frame = ExtentOf(*box, pictureWidth);
     const auto margin = [spacing, limit](float m) { return std::clamp(m, spacing, std::max(spacing, limit)); };
-    f.lead = margin(positions.lead - frame.lead);
-    f.trail = margin(frame.trail - positions.trail);
     f.top = margin(positions.top - frame.top);
     f.bottom = margin(frame.bottom - positions.bottom);
     for (ModelObject* child : module->Children())
@@ -315,9 +314,9 @@ void MoveBasketPositions(bool flag) {
         GraphicControl* c = f.module->Control();
         Extent positions;
         if (!c || !PositionsExtent(f.module, SW, positions)) continue;
-        const float lead = positions.lead - f.lead;
+        const float lead = positions.lead - sp;
         const float top = positions.top - f.top;
-        const float w = positions.trail + f.trail - lead;
+        const float w = positions.trail + sp - lead;
         const float h = positions.bottom + f.bottom - top;
         c->label = {gDirection < 0 ? SW - lead : lead, top, w, h};
         c->image = c->label;
