@@ -40,6 +40,8 @@ bool LoadQtTranslations(const QString& language) {
         return false;
     if (!QCoreApplication::installTranslator(translator.get())) return false;
     installed = std::move(translator);
+    // Every widget hears of the change now, not inside the next dialog's own event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     return true;
 }
 

@@ -531,6 +531,9 @@ void frmMain::ChangeLanguage(int index) {
     UpdateValueMenus();
     if (onPortMenus) onPortMenus();
     if (onLanguageChanged) onLanguageChanged();
+    // The status panels that show state (the operator, Supervisor Mode) are made again in
+    // the new language, not left with their translated captions.
+    EnableControls();
 }
 
 void frmMain::TranslateMenus(bool languageChange) {
