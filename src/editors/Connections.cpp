@@ -1073,8 +1073,8 @@ namespace {
 QString OutputsAndInputs(int outputs, int inputs) {
     const QString outputsWord = Translate(QStringLiteral("Outputs"));
     const QString inputsWord = Translate(QStringLiteral("Inputs"));
-    return QString::number(outputs) + QLatin1Char(' ') + outputsWord + QStringLiteral(", ") + QString::number(inputs) +
-           QLatin1Char(' ') + inputsWord;
+    return QString::number(outputs) + QLatin1Char(' ') + outputsWord + QStringLiteral(", ") +
+           QString::number(inputs) + QLatin1Char(' ') + inputsWord;
 }
 } // namespace
 
@@ -1100,8 +1100,8 @@ QString DefaultConnectionsSummary() {
                 if (const clsExtInput* i = m->Input(k); i && i->Object()) ++inputs;
             }
         const QString modulesWord = Translate(QStringLiteral("IO Modules"));
-        text += kCrLf + modulesWord + QStringLiteral(" (") + QString::number(modules.size()) + QStringLiteral("): ") +
-                OutputsAndInputs(outputs, inputs);
+        text += kCrLf + modulesWord + QStringLiteral(" (") + QString::number(modules.size()) +
+                QStringLiteral("): ") + OutputsAndInputs(outputs, inputs);
     }
     return text;
 }

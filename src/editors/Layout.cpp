@@ -114,7 +114,8 @@ bool PositionsExtent(ModelObject* module, float pictureWidth, Extent& out) {
 struct ModuleFrame {
     ModelObject* module = nullptr;
     float top = 0, bottom = 0; // room above and below the positions
-    std::vector<std::pair<ModelObject*, std::pair<float, float>>> accessories; // offset from the frame's corner
+    std::vector<std::pair<ModelObject*, std::pair<float, float>>>
+        accessories; // offset from the frame's corner
 };
 
 ModuleFrame RememberFrame(ModelObject* module, float pictureWidth, float spacing, float limit) {
@@ -125,7 +126,9 @@ ModuleFrame RememberFrame(ModelObject* module, float pictureWidth, float spacing
     Extent positions;
     if (!box || !PositionsExtent(module, pictureWidth, positions)) return f;
     const Extent frame = ExtentOf(*box, pictureWidth);
-    const auto margin = [spacing, limit](float m) { return std::clamp(m, spacing, std::max(spacing, limit)); };
+    const auto margin = [spacing, limit](float m) {
+        return std::clamp(m, spacing, std::max(spacing, limit));
+    };
     f.top = margin(positions.top - frame.top);
     f.bottom = margin(frame.bottom - positions.bottom);
     for (ModelObject* child : module->Children())

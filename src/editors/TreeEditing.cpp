@@ -590,7 +590,8 @@ bool mnuID_Click(ModelObject* node) {
     if (RefuseControlCharacters(name, node->Text())) return false;
     name.replace('\\', '/').replace('{', '(').replace('}', ')');
     if (name.size() <= 2) {
-        MsgBox(Translate(QStringLiteral("A name needs more than two characters.")) + QStringLiteral("\r\n") + name,
+        MsgBox(Translate(QStringLiteral("A name needs more than two characters.")) + QStringLiteral("\r\n") +
+                   name,
                MsgButtons::OK, MsgIcon::Exclamation, node->Text());
         return false;
     }

@@ -48,7 +48,8 @@ int InputNumericValue(const QString& title, int minimum, int maximum, int propos
         }
         double rounded = std::round(*number);
         if (refuseFraction && rounded != *number) {
-            MsgBox(answer + QStringLiteral(": ") + Translate(QStringLiteral("Value has to be a whole number")),
+            MsgBox(answer + QStringLiteral(": ") +
+                       Translate(QStringLiteral("Value has to be a whole number")),
                    MsgButtons::OK, MsgIcon::Exclamation, title);
             continue;
         }

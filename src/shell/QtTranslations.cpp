@@ -36,7 +36,8 @@ bool LoadQtTranslations(const QString& language) {
     const QString code = QtLanguageCode(language);
     if (code.isEmpty() || !QCoreApplication::instance()) return false;
     auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (!translator->load(QStringLiteral("qtbase_") + code,
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
     if (!QCoreApplication::installTranslator(translator.get())) return false;
     installed = std::move(translator);

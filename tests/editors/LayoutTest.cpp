@@ -241,6 +241,7 @@ TEST_F(LayoutTest, AModuleFrameKeepsItsRoomAndItsPumpAroundTheMovedPositions) {
     ASSERT_NE(after.Left, before.Left);
     ASSERT_NE(after.Top, before.Top);
     const float sp = 45; // the spacing between positions
-    ExpectRect(Screen(module), after.Left - sp, after.Top - 400, after.Width + 2 * sp, after.Height + 600, "frame");
+    ExpectRect(Screen(module), after.Left - sp, after.Top - 400, after.Width + 2 * sp, after.Height + 600,
+               "frame");
     ExpectRect(Screen(pump), after.Left - sp + 50, after.Top - 340, 480, 300, "pump");
 }

@@ -70,7 +70,9 @@ protected:
         program.Main().Click(id);
         QApplication::processEvents();
     }
-    QString ProgramPath() const { return QFileInfo(program.Sample()).absolutePath() + QStringLiteral("/Sample Line.qve"); }
+    QString ProgramPath() const {
+        return QFileInfo(program.Sample()).absolutePath() + QStringLiteral("/Sample Line.qve");
+    }
     void Make() {
         answers.AnswerFile(ProgramPath());
         Click(QStringLiteral("mnuAutomaticProgram"));
@@ -93,7 +95,8 @@ TEST_F(SampleMake, OpenedFreshItMakesItsProgramFileAndShowsIt) {
     EXPECT_FALSE(answers.Saw(QStringLiteral("There is no application"))) << Shown().toStdString();
     frmReport* shown = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* r = dynamic_cast<frmReport*>(w); r && r->isVisible() && r->windowTitle().endsWith("Sample Line.qve"))
+        if (auto* r = dynamic_cast<frmReport*>(w);
+            r && r->isVisible() && r->windowTitle().endsWith("Sample Line.qve"))
             shown = r;
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->windowTitle(), QStringLiteral("Program File: Sample Line.qve"));
@@ -115,7 +118,8 @@ TEST_F(SampleMake, ConnectionsArePendingOnlyWhenObjectsCameOrWent) {
     const auto clickTag = [tree](const QString& item, const QString& tag) {
         tree->EnableEditMenus();
         for (QAction* a : tree->findChildren<QAction*>())
-            if (a->objectName().startsWith(item + '(') && a->data().toString() == tag) return tree->Click(a->objectName());
+            if (a->objectName().startsWith(item + '(') && a->data().toString() == tag)
+                return tree->Click(a->objectName());
         return false;
     };
     // Another model for robot A, chosen in the tree: nothing to connect.
@@ -134,9 +138,11 @@ TEST_F(SampleMake, ConnectionsArePendingOnlyWhenObjectsCameOrWent) {
     Click(QStringLiteral("mnuIOSConnections"));
     ASSERT_FALSE(answers.shown.empty());
     const auto& said = answers.shown.back();
-    EXPECT_TRUE(said.text.startsWith(QStringLiteral("Default connections made:\r\n"))) << said.text.toStdString();
+    EXPECT_TRUE(said.text.startsWith(QStringLiteral("Default connections made:\r\n")))
+        << said.text.toStdString();
     for (clsRobot* r : gRobots.Objects())
-        EXPECT_TRUE(said.text.contains(QStringLiteral("\r\n") + r->Text() + QStringLiteral(": "))) << said.text.toStdString();
+        EXPECT_TRUE(said.text.contains(QStringLiteral("\r\n") + r->Text() + QStringLiteral(": ")))
+            << said.text.toStdString();
     EXPECT_TRUE(said.text.contains(QStringLiteral("Outputs, "))) << said.text.toStdString();
     EXPECT_EQ(said.icon, MsgIcon::Information);
     QFile::remove(ProgramPath());

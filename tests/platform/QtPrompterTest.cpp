@@ -34,23 +34,22 @@ TEST_P(KeyOnMessageBox, AnswersAsTheQuestionSays) {
         QApplication::sendEvent(target, &release);
     });
     QtPrompter prompter;
-    EXPECT_EQ(prompter.Message({QStringLiteral("Rename all Objects?"), QStringLiteral("English > Deutsch"), c.buttons,
-                                MsgIcon::Question, c.defaultButton}),
+    EXPECT_EQ(prompter.Message({QStringLiteral("Rename all Objects?"), QStringLiteral("English > Deutsch"),
+                                c.buttons, MsgIcon::Question, c.defaultButton}),
               c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyOnMessageBox,
-    ::testing::Values(KeyCase{"YesNoEnterOnNo", MsgButtons::YesNo, 2, Qt::Key_Return, MsgResult::No},
-                      KeyCase{"YesNoEnterOnYes", MsgButtons::YesNo, 1, Qt::Key_Enter, MsgResult::Yes},
-                      KeyCase{"OKCancelEnterOnCancel", MsgButtons::OKCancel, 2, Qt::Key_Return, MsgResult::Cancel},
-                      KeyCase{"YesNoCancelEnterOnCancel", MsgButtons::YesNoCancel, 3, Qt::Key_Return,
-                              MsgResult::Cancel},
-                      KeyCase{"YesNoCancelEnterOnNo", MsgButtons::YesNoCancel, 2, Qt::Key_Return, MsgResult::No},
-                      KeyCase{"NoDefaultGivenEnterOnFirst", MsgButtons::RetryCancel, 0, Qt::Key_Return,
-                              MsgResult::Retry},
-                      KeyCase{"YesNoEscape", MsgButtons::YesNo, 1, Qt::Key_Escape, MsgResult::No},
-                      KeyCase{"OKCancelEscape", MsgButtons::OKCancel, 1, Qt::Key_Escape, MsgResult::Cancel}),
+    ::testing::Values(
+        KeyCase{"YesNoEnterOnNo", MsgButtons::YesNo, 2, Qt::Key_Return, MsgResult::No},
+        KeyCase{"YesNoEnterOnYes", MsgButtons::YesNo, 1, Qt::Key_Enter, MsgResult::Yes},
+        KeyCase{"OKCancelEnterOnCancel", MsgButtons::OKCancel, 2, Qt::Key_Return, MsgResult::Cancel},
+        KeyCase{"YesNoCancelEnterOnCancel", MsgButtons::YesNoCancel, 3, Qt::Key_Return, MsgResult::Cancel},
+        KeyCase{"YesNoCancelEnterOnNo", MsgButtons::YesNoCancel, 2, Qt::Key_Return, MsgResult::No},
+        KeyCase{"NoDefaultGivenEnterOnFirst", MsgButtons::RetryCancel, 0, Qt::Key_Return, MsgResult::Retry},
+        KeyCase{"YesNoEscape", MsgButtons::YesNo, 1, Qt::Key_Escape, MsgResult::No},
+        KeyCase{"OKCancelEscape", MsgButtons::OKCancel, 1, Qt::Key_Escape, MsgResult::Cancel}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 } // namespace

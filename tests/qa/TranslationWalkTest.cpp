@@ -6,15 +6,15 @@
 // of the translation database with another translation, fails the walk.
 #include "support/RunningProgram.h"
 
+#include "app/windows/frmMain.h"
+#include "app/windows/frmSettings.h"
 #include "editors/windows/frmTree.h"
+#include "model/ModelTree.h"
 #include "platform/Database.h"
+#include "platform/windows/QtPrompter.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 #include "shell/TranslatorPX.h"
-#include "app/windows/frmMain.h"
-#include "app/windows/frmSettings.h"
-#include "model/ModelTree.h"
-#include "platform/windows/QtPrompter.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -24,10 +24,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
-#include <QSet>
 #include <map>
 
 namespace orbel::test {
@@ -165,10 +165,12 @@ TEST_P(TranslationWalk, QuestionButtonsAndTheRenamedSampleSpeakTheLanguage) {
     // the caution that follows with OK, the coordinates' question with No.
     QString item;
     for (int i = 1; main.Item(QStringLiteral("mnuLanguage(%1)").arg(i)); ++i)
-        if (main.Tag(QStringLiteral("mnuLanguage(%1)").arg(i)) == language) item = QStringLiteral("mnuLanguage(%1)").arg(i);
+        if (main.Tag(QStringLiteral("mnuLanguage(%1)").arg(i)) == language)
+            item = QStringLiteral("mnuLanguage(%1)").arg(i);
     ASSERT_FALSE(item.isEmpty());
     main.EnableControls();
-    ASSERT_TRUE(main.Item(item)->isEnabled() && main.Menu(QStringLiteral("mnuLanguages"))->menuAction()->isEnabled());
+    ASSERT_TRUE(main.Item(item)->isEnabled() &&
+                main.Menu(QStringLiteral("mnuLanguages"))->menuAction()->isEnabled());
     answers.shown.clear();
     answers.AnswerMessage(MsgResult::Yes);
     answers.AnswerMessage(MsgResult::OK);
@@ -193,7 +195,8 @@ TEST_P(TranslationWalk, QuestionButtonsAndTheRenamedSampleSpeakTheLanguage) {
 
     const std::map<QString, QString> originals = Originals(language);
     QSet<QString> translations;
-    for (const auto& [original, translated] : originals) translations.insert(translated);
+    for (const auto& [original, translated] : originals)
+        translations.insert(translated);
     QStringList english;
     for (const QString& text : shown)
         if (originals.count(text) && !translations.contains(text) && !english.contains(text)) english << text;

@@ -17,6 +17,8 @@ TEST_F(RefusedAnswers, ACountWithAFractionIsRefusedWithAMessage) {
     product.prompter.AnswerInput(QStringLiteral("2"));
     product.prompter.AnswerInput(QStringLiteral("4,5")); // positions: refused
     product.prompter.AnswerInput(QStringLiteral("4"));
+    Supervisor(); // File > New Installation is offered in Supervisor Mode
+    ASSERT_TRUE(main->Item(QStringLiteral("mnuNew"))->isEnabled());
     main->Click(QStringLiteral("mnuNew"));
     QApplication::processEvents();
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("1.5: Value has to be a whole number")))
@@ -63,7 +65,8 @@ TEST_F(RefusedAnswers, TheTreeCaptionFollowsARenameAndARemoval) {
     product.prompter.AnswerInput(QStringLiteral("Unloader"));
     ASSERT_TRUE(tree->Click(QStringLiteral("mnuID")));
     EXPECT_EQ(tree->windowTitle(), TreeCaptionText(robot));
-    EXPECT_TRUE(tree->windowTitle().contains(QStringLiteral("Unloader"))) << tree->windowTitle().toStdString();
+    EXPECT_TRUE(tree->windowTitle().contains(QStringLiteral("Unloader")))
+        << tree->windowTitle().toStdString();
 
     // A tank removed: the caption no longer counts it.
     clsPosition* tank = LinePosition(3);

@@ -124,7 +124,8 @@ frmMain::frmMain(QWidget* parent) : MainWindowHost(parent) {
 }
 
 void frmMain::ShowTipsAtStart() {
-    if (GetSetting(QStringLiteral("Options"), QStringLiteral("ShowTips"), QStringLiteral("1")).trimmed() != "0")
+    if (GetSetting(QStringLiteral("Options"), QStringLiteral("ShowTips"), QStringLiteral("1")).trimmed() !=
+        "0")
         Guard("tips", [this] { mnuTips_Click(this); });
 }
 

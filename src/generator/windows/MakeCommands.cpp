@@ -11,9 +11,9 @@
 #include "model/ModelHooks.h"
 #include "shell/HookStatus.h"
 #include "shell/Translate.h"
+#include "shell/windows/MainWindowHost.h"
 #include "shell/windows/frmDesc.h"
 #include "shell/windows/frmReport.h"
-#include "shell/windows/MainWindowHost.h"
 
 #include <QAction>
 #include <QApplication>

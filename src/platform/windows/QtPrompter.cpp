@@ -43,14 +43,19 @@ const char* const kAnswer = "orbelAnswer";
 std::vector<std::pair<QMessageBox::StandardButton, MsgResult>> ButtonsOf(MsgButtons buttons) {
     using SB = QMessageBox::StandardButton;
     switch (buttons) {
-    case MsgButtons::OK: return {{SB::Ok, MsgResult::OK}};
-    case MsgButtons::OKCancel: return {{SB::Ok, MsgResult::OK}, {SB::Cancel, MsgResult::Cancel}};
+    case MsgButtons::OK:
+        return {{SB::Ok, MsgResult::OK}};
+    case MsgButtons::OKCancel:
+        return {{SB::Ok, MsgResult::OK}, {SB::Cancel, MsgResult::Cancel}};
     case MsgButtons::AbortRetryIgnore:
-        return {{SB::Abort, MsgResult::Abort}, {SB::Retry, MsgResult::Retry}, {SB::Ignore, MsgResult::Ignore}};
+        return {
+            {SB::Abort, MsgResult::Abort}, {SB::Retry, MsgResult::Retry}, {SB::Ignore, MsgResult::Ignore}};
     case MsgButtons::YesNoCancel:
         return {{SB::Yes, MsgResult::Yes}, {SB::No, MsgResult::No}, {SB::Cancel, MsgResult::Cancel}};
-    case MsgButtons::YesNo: return {{SB::Yes, MsgResult::Yes}, {SB::No, MsgResult::No}};
-    case MsgButtons::RetryCancel: return {{SB::Retry, MsgResult::Retry}, {SB::Cancel, MsgResult::Cancel}};
+    case MsgButtons::YesNo:
+        return {{SB::Yes, MsgResult::Yes}, {SB::No, MsgResult::No}};
+    case MsgButtons::RetryCancel:
+        return {{SB::Retry, MsgResult::Retry}, {SB::Cancel, MsgResult::Cancel}};
     }
     return {{SB::Ok, MsgResult::OK}};
 }
@@ -61,11 +66,20 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& r, QWidget* pa
     box->setWindowTitle(r.title.isEmpty() ? kAppTitle : r.title);
     box->setText(r.text);
     switch (r.icon) {
-    case MsgIcon::Critical: box->setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Question: box->setIcon(QMessageBox::Question); break;
-    case MsgIcon::Exclamation: box->setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Information: box->setIcon(QMessageBox::Information); break;
-    case MsgIcon::None: break;
+    case MsgIcon::Critical:
+        box->setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Question:
+        box->setIcon(QMessageBox::Question);
+        break;
+    case MsgIcon::Exclamation:
+        box->setIcon(QMessageBox::Warning);
+        break;
+    case MsgIcon::Information:
+        box->setIcon(QMessageBox::Information);
+        break;
+    case MsgIcon::None:
+        break;
     }
     const auto buttons = ButtonsOf(r.buttons);
     QPushButton* escape = nullptr;
@@ -79,7 +93,8 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& r, QWidget* pa
     box->setProperty(kAnswer, static_cast<int>(buttons.front().second));
     // The default button has the focus when the box opens: Enter presses it.
     const int def = r.defaultButton - 1;
-    const std::size_t index = def > 0 && def < static_cast<int>(buttons.size()) ? static_cast<std::size_t>(def) : 0;
+    const std::size_t index =
+        def > 0 && def < static_cast<int>(buttons.size()) ? static_cast<std::size_t>(def) : 0;
     box->setDefaultButton(buttons[index].first);
     return box;
 }
