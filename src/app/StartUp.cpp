@@ -344,6 +344,7 @@ int StartUp::Run() {
         if (gOrbelMode) step("Supervisor Mode", [&] { hooks_.EnterSupervisorMode(); });
         step("OpenFile", [&] { OpenProject(projectPath); });
         step("EnableControls", [&] { hooks_.EnableControls(); });
+        step("tips", [&] { hooks_.ShowTipsAtStart(); });
     } catch (const FatalStop& stop) {
         return stop.exitCode;
     }

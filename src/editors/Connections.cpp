@@ -6,6 +6,7 @@
 #include "model/ModelHooks.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
+#include "model/PendingConnections.h"
 #include "model/clsAccessory.h"
 #include "model/clsExtInput.h"
 #include "model/clsExtOutput.h"
@@ -1068,6 +1069,43 @@ WiringHooks& gWiringHooks() {
     return hooks;
 }
 
+namespace {
+QString OutputsAndInputs(int outputs, int inputs) {
+    const QString outputsWord = Translate(QStringLiteral("Outputs"));
+    const QString inputsWord = Translate(QStringLiteral("Inputs"));
+    return QString::number(outputs) + QLatin1Char(' ') + outputsWord + QStringLiteral(", ") +
+           QString::number(inputs) + QLatin1Char(' ') + inputsWord;
+}
+} // namespace
+
+QString DefaultConnectionsSummary() {
+    QString text = Translate(QStringLiteral("Default connections made:"));
+    for (clsRobot* robot : Robots()) {
+        const clsProgrammer* unit = robot->Programmer();
+        if (!unit) continue;
+        int outputs = 0, inputs = 0;
+        for (int k = 1; k <= gUnitIOs; ++k) {
+            if (const clsOutput* o = unit->Output(k); o && o->ConnectionCount() > 0) ++outputs;
+            if (const clsInput* i = unit->Input(k); i && i->Object()) ++inputs;
+        }
+        text += kCrLf + robot->Text() + QStringLiteral(": ") + OutputsAndInputs(outputs, inputs);
+    }
+    clsPanel* panel = gInstallation ? gInstallation->Panel() : nullptr;
+    const std::vector<clsIOModule*> modules = panel ? panel->IOmodules() : std::vector<clsIOModule*>{};
+    if (!modules.empty()) {
+        int outputs = 0, inputs = 0;
+        for (clsIOModule* m : modules)
+            for (int k = 1; k <= clsIOModule::kIOs; ++k) {
+                if (const clsExtOutput* o = m->Output(k); o && o->ConnectionCount() > 0) ++outputs;
+                if (const clsExtInput* i = m->Input(k); i && i->Object()) ++inputs;
+            }
+        const QString modulesWord = Translate(QStringLiteral("IO Modules"));
+        text += kCrLf + modulesWord + QStringLiteral(" (") + QString::number(modules.size()) +
+                QStringLiteral("): ") + OutputsAndInputs(outputs, inputs);
+    }
+    return text;
+}
+
 int IOSConnections(bool ask, bool onlyAsk, const QString& caption) {
     if (!CanEditWiring() && !gValidationRunning) return 0;
     if (GetAllMasterBaskets().empty()) {
@@ -1098,8 +1136,13 @@ int IOSConnections(bool ask, bool onlyAsk, const QString& caption) {
     ClearAllInputConnections();
     RemoveResponseObjects(true);
     MakeDefaultConnections();
+    // Connections made for every object there is: none is pending any more.
+    TakeConnectionsAsCurrent();
     if (ids) HookSetShowPositionIds(true);
-    if (!gValidationRunning) mnuTestOutputs_Click();
+    if (!gValidationRunning) {
+        mnuTestOutputs_Click();
+        MsgBox(DefaultConnectionsSummary(), MsgButtons::OK, MsgIcon::Information, caption);
+    }
     return -1;
 }
 

@@ -158,8 +158,12 @@ struct WiringHooks {
     std::function<void()> resetTreeIcons;             // after the full test
 };
 WiringHooks& gWiringHooks();
-// -1 when the default wiring was made, 1 when only asked and answered OK, 0 otherwise.
+// -1 when the default wiring was made, 1 when only asked and answered OK, 0 otherwise. Outside a
+// validation run it ends with a word of what it connected (DefaultConnectionsSummary).
 int IOSConnections(bool ask, bool onlyAsk, const QString& caption);
+// What the connections now give, translated: for each robot's unit the outputs that drive
+// something and the inputs that report something, then the IO modules with theirs.
+QString DefaultConnectionsSummary();
 void TestAllOutputs(bool on);
 void TestOutputs(bool quick);
 // The menu's test: refused while the Logger or a Simulation runs.

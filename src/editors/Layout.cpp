@@ -82,6 +82,64 @@ const TwipsRect* Box(const ModelObject* o) {
     return c ? &c->label : nullptr;
 }
 
+// A box along the drawing direction: from its leading edge (lead) to its trailing one.
+struct Extent {
+    float lead = 0, trail = 0, top = 0, bottom = 0;
+};
+
+Extent ExtentOf(const TwipsRect& b, float pictureWidth) {
+    const float lead = gDirection < 0 ? pictureWidth - b.Left : b.Left;
+    return {lead, lead + b.Width, b.Top, b.Top + b.Height};
+}
+
+// The extent of every position below a module; false when it has none with a box.
+bool PositionsExtent(ModelObject* module, float pictureWidth, Extent& out) {
+    bool any = false;
+    for (ModelObject* p : GetObjectsOfClass(QStringLiteral("Position"), module, true)) {
+        const TwipsRect* b = Box(p);
+        if (!b) continue;
+        const Extent e = ExtentOf(*b, pictureWidth);
+        out = any ? Extent{std::min(out.lead, e.lead), std::max(out.trail, e.trail), std::min(out.top, e.top),
+                           std::max(out.bottom, e.bottom)}
+                  : e;
+        any = true;
+    }
+    return any;
+}
+
+// What an ordinary module's frame keeps through a layout of its positions: the room it
+// leaves above and below them (at least the spacing, at most a position's height; along the
+// line the neighbours stand a spacing away), and the places of its own accessories (a pump of
+// the module) in it.
+struct ModuleFrame {
+    ModelObject* module = nullptr;
+    float top = 0, bottom = 0; // room above and below the positions
+    std::vector<std::pair<ModelObject*, std::pair<float, float>>>
+        accessories; // offset from the frame's corner
+};
+
+ModuleFrame RememberFrame(ModelObject* module, float pictureWidth, float spacing, float limit) {
+    ModuleFrame f;
+    f.module = module;
+    f.top = f.bottom = spacing;
+    const TwipsRect* box = Box(module);
+    Extent positions;
+    if (!box || !PositionsExtent(module, pictureWidth, positions)) return f;
+    const Extent frame = ExtentOf(*box, pictureWidth);
+    const auto margin = [spacing, limit](float m) {
+        return std::clamp(m, spacing, std::max(spacing, limit));
+    };
+    f.top = margin(positions.top - frame.top);
+    f.bottom = margin(frame.bottom - positions.bottom);
+    for (ModelObject* child : module->Children())
+        if (child->ClassName() == QLatin1String("Accessory"))
+            if (const TwipsRect* a = Box(child)) {
+                const Extent e = ExtentOf(*a, pictureWidth);
+                f.accessories.push_back({child, {e.lead - frame.lead, e.top - frame.top}});
+            }
+    return f;
+}
+
 } // namespace
 
 bool Fixable(const ModelObject* o) {
@@ -182,6 +240,14 @@ void MoveBasketPositions(bool flag) {
     }
     const float pw = (W - sp) / static_cast<float>(slotCount + 2 * M) - sp;
 
+    // The ordinary modules' frames as they stand before their positions move.
+    std::vector<ModuleFrame> frames;
+    if (gCleaningLine)
+        for (ModelObject* module : GetObjectsOfClass(QStringLiteral("Module"), LineNode(), false)) {
+            const GraphicControl* c = module->Control();
+            if (!IsCarriage(module) && c && !c->Fixed) frames.push_back(RememberFrame(module, SW, sp, ph));
+        }
+
     float x = 2 * sp + static_cast<float>(M) * pw;
     ModelObject* carriage = nullptr; // the carriage of the last carriage position
     bool previousOnCarriage = false;
@@ -245,31 +311,29 @@ void MoveBasketPositions(bool flag) {
         c->image = c->label;
         module->GraphicChanged();
     }
-    // An ordinary module's box stands behind its positions, around them.
-    if (gCleaningLine)
-        for (ModelObject* module : GetObjectsOfClass(QStringLiteral("Module"), LineNode(), false)) {
-            GraphicControl* c = module->Control();
-            if (IsCarriage(module) || !c || c->Fixed) continue;
-            float left = 0, right = 0, top = 0, bottom = 0;
-            bool any = false;
-            for (ModelObject* p : GetObjectsOfClass(QStringLiteral("Position"), module, true)) {
-                const TwipsRect* b = Box(p);
-                if (!b) continue;
-                // Along the drawing direction: from the box's leading edge to its trailing one.
-                const float lead = gDirection < 0 ? SW - b->Left : b->Left;
-                left = any ? std::min(left, lead) : lead;
-                right = any ? std::max(right, lead + b->Width) : lead + b->Width;
-                top = any ? std::min(top, b->Top) : b->Top;
-                bottom = any ? std::max(bottom, b->Top + b->Height) : b->Top + b->Height;
-                any = true;
-            }
-            if (!any) continue;
-            const float w = right - left + 2 * sp;
-            const float screenLeft = left - sp;
-            c->label = {gDirection < 0 ? SW - screenLeft : screenLeft, top - sp, w, bottom - top + 2 * sp};
-            c->image = c->label;
-            module->Zorder(1);
+    // An ordinary module's box stands behind its positions, around them with the room it had;
+    // its own accessories keep their places in it.
+    for (const ModuleFrame& f : frames) {
+        GraphicControl* c = f.module->Control();
+        Extent positions;
+        if (!c || !PositionsExtent(f.module, SW, positions)) continue;
+        const float lead = positions.lead - sp;
+        const float top = positions.top - f.top;
+        const float w = positions.trail + sp - lead;
+        const float h = positions.bottom + f.bottom - top;
+        c->label = {gDirection < 0 ? SW - lead : lead, top, w, h};
+        c->image = c->label;
+        f.module->Zorder(1);
+        for (const auto& [accessory, offset] : f.accessories) {
+            const TwipsRect* a = Box(accessory);
+            if (!a) continue;
+            const float aw = a->Width, ah = a->Height;
+            const float aLead = std::max(lead, std::min(lead + offset.first, lead + w - aw));
+            const float aTop = std::max(top, std::min(top + offset.second, top + h - ah));
+            accessory->Move(gDirection < 0 ? SW - aLead : aLead, aTop, aw, ah);
+            accessory->Zorder(0);
         }
+    }
     SizeBasketPicture();
 }
 

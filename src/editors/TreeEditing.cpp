@@ -581,9 +581,20 @@ bool mnuID_Click(ModelObject* node) {
     const std::optional<QString> answer = InputBoxEx(Translate(QStringLiteral("Rename")), node->Text(), node->Text());
     if (!answer) return false;
     QString name = answer->trimmed();
-    if (name.isEmpty() || RefuseControlCharacters(name, node->Text())) return false;
+    // A name typed and refused is told why; Cancel says nothing.
+    if (name.isEmpty()) {
+        MsgBox(Translate(QStringLiteral("A name cannot be empty.")), MsgButtons::OK, MsgIcon::Exclamation,
+               node->Text());
+        return false;
+    }
+    if (RefuseControlCharacters(name, node->Text())) return false;
     name.replace('\\', '/').replace('{', '(').replace('}', ')');
-    if (name.size() <= 2) return false;
+    if (name.size() <= 2) {
+        MsgBox(Translate(QStringLiteral("A name needs more than two characters.")) + QStringLiteral("\r\n") +
+                   name,
+               MsgButtons::OK, MsgIcon::Exclamation, node->Text());
+        return false;
+    }
     node->SetText(name);
     // A name given by hand keeps its words when the positions are numbered again.
     if (auto* p = dynamic_cast<clsPosition*>(node)) p->Renamed = true;

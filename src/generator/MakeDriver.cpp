@@ -23,6 +23,7 @@
 #include "model/ModelGlobals.h"
 #include "model/ModelHooks.h"
 #include "model/ModelQueries.h"
+#include "model/PendingConnections.h"
 #include "model/PositionIds.h"
 #include "model/ProjectTextFile.h"
 #include "model/Revisions.h"
@@ -33,9 +34,9 @@
 #include "model/clsPosition.h"
 #include "model/clsProgrammer.h"
 #include "model/clsRobot.h"
+#include "platform/DesktopOpen.h"
 #include "platform/Prompter.h"
 #include "shell/Folders.h"
-#include "shell/OpenWithShell.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
@@ -273,8 +274,10 @@ QString mnuAutomaticProgram_Click() {
                              : IOSConnections(true, false, MakeMenuCaption(QStringLiteral("mnuIOSConnections")));
         if (made != -1) return {};
     }
-    // 3. Unsaved changes.
-    if (!IsSourceRun() && !gValidationRunning && GetInstallationString(false) != gSavedProjectText) {
+    // 3. Objects added, removed or changed in kind since the connections were made or the
+    // project loaded or saved. Other unsaved changes (a robot's model, a name, the default
+    // connections just made) leave no connection pending.
+    if (!IsSourceRun() && !gValidationRunning && ConnectionsPending()) {
         const QString text =
             Translate(QStringLiteral("Items have been added or removed.")) + kCrLf +
             Translate(QStringLiteral("Press 'OK' to continue Make Project with connections as they are.")) + kCrLf +
@@ -596,8 +599,16 @@ void StartProgrammingTool(const QString& path) {
             gProgrammingTool->OpenFile(file);
         }))
         return;
-    // Without the tool the desktop's application for program files opens it.
-    OpenWithShell(QStringLiteral("open"), file);
+    // Without the tool the desktop's application for program files opens it; a desktop that
+    // has none leaves the program to show the file itself.
+    const int code = DesktopOpen(QStringLiteral("open"), file, QString(), QString());
+    if (code > 32) return; // opened
+    if (code == ShellCode::NoAssociation && gMakeHost().showProgramFile) {
+        gMakeHost().showProgramFile(file);
+        return;
+    }
+    const QString text = Translate(QStringLiteral("The program file could not be opened."));
+    MsgBox(text + kCrLf + file, MsgButtons::OK, MsgIcon::Exclamation, Title());
 }
 
 } // namespace orbel

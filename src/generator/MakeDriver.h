@@ -54,6 +54,9 @@ struct MakeHost {
     std::function<bool(const QString& id)> menuChecked;
     // The question to save the open project before the Special Program goes on.
     std::function<MsgResult()> askSaveChanges;
+    // A program file that neither the tool nor the desktop opens is shown by the program
+    // itself (the report window, read-only).
+    std::function<void(const QString& path)> showProgramFile;
 };
 QString MakeMenuCaption(const QString& id);
 bool MakeMenuChecked(const QString& id);

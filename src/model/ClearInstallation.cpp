@@ -9,6 +9,7 @@
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
 #include "model/ObjectRecords.h"
+#include "model/PendingConnections.h"
 #include "model/RegisterInstruments.h"
 #include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
@@ -56,6 +57,7 @@ void ClearInstallation() {
     gLatestRevisionOpen = kFalse;
     gSavedProjectText.clear();
     gBackupProjectText.clear();
+    TakeConnectionsAsCurrent();
 
     const std::array<int, 7> layout{5, 15, 20, 5, 30, 45, 15};
     for (int i = -1; i <= 5; ++i)

@@ -43,11 +43,12 @@ void HookSetBusy(bool busy) {
 }
 
 std::optional<double> HookInputNumericValue(const QString& title, const QString& text, double min, double max,
-                                            double proposed, double step) {
+                                            double proposed, double step, bool refuseFraction) {
     if (gModelHooks().inputNumericValue)
         return gModelHooks().inputNumericValue(title, text, min, max, proposed, step);
-    const int v = InputNumericValue(title, static_cast<int>(min), static_cast<int>(max),
-                                    static_cast<int>(proposed), text, static_cast<int>(step));
+    const int v =
+        InputNumericValue(title, static_cast<int>(min), static_cast<int>(max), static_cast<int>(proposed),
+                          text, static_cast<int>(step), nullptr, false, refuseFraction);
     if (v < min) return std::nullopt;
     return v;
 }

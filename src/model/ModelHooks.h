@@ -62,7 +62,8 @@ private:
     bool wasOn_;
 };
 // Default: the program's numeric input (whole numbers); nullopt when nothing is entered.
+// refuseFraction: an answer with a fraction is refused with a message instead of rounded.
 std::optional<double> HookInputNumericValue(const QString& title, const QString& text, double min, double max,
-                                            double proposed, double step);
+                                            double proposed, double step, bool refuseFraction = false);
 
 } // namespace orbel

@@ -76,12 +76,13 @@ bool NewInstallation() {
     gUsesLongSequence = true;
 
     bool built = false;
+    // Counts: "1.5" robots is refused, never made 2.
     const auto robots =
-        HookInputNumericValue(Translate(QStringLiteral("Number of Robots")), QString(), 1, 16, 1, 1);
+        HookInputNumericValue(Translate(QStringLiteral("Number of Robots")), QString(), 1, 16, 1, 1, true);
     const auto positions =
         robots ? HookInputNumericValue(Translate(QStringLiteral("Number of Basket Positions")),
                                        Translate(QStringLiteral("Loading and Unloading included!")), 3, 100,
-                                       3, 1)
+                                       3, 1, true)
                : std::nullopt;
     if (robots && positions) {
         HookSetBusy(true);

@@ -16,6 +16,7 @@
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
 #include "model/ObjectRecords.h"
+#include "model/PendingConnections.h"
 #include "model/RecordFields.h"
 #include "model/RegisterInstruments.h"
 #include "model/Revisions.h"
@@ -464,6 +465,7 @@ bool SaveEquipment(bool saveAsNew, bool lock, bool unused) {
     SaveSetting(QStringLiteral("Globals"), QStringLiteral("Path"), path);
     if (gProjectFileHooks().saveMainWindowPlacement) gProjectFileHooks().saveMainWindowPlacement();
     AfterSave();
+    TakeConnectionsAsCurrent();
     return true;
 }
 
@@ -1114,6 +1116,7 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
         SaveSetting(QStringLiteral("Globals"), QStringLiteral("Path"), path);
     }
     PassOver([] { MarkTransferPositions(); });
+    TakeConnectionsAsCurrent();
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
 #include "model/ObjectRecords.h"
+#include "model/PendingConnections.h"
 #include "model/ProjectTextFile.h"
 #include "model/XmlDocumentServices.h"
 #include "model/clsAccessory.h"
@@ -479,6 +480,7 @@ bool SaveEquipmentXML(bool saveAsNew, bool lock, bool newRevision) {
     SaveSetting(S("Globals"), S("Path"), path);
     Call(gProjectFileHooks().saveMainWindowPlacement);
     SaveMaintenancesAndAlarms();
+    TakeConnectionsAsCurrent();
     return true;
 }
 
@@ -860,6 +862,7 @@ bool LoadEquipmentXML(const QString& path) {
     PassOverXml([] { MarkTransferPositions(); });
     gProjectFile = path;
     Call(hooks.refreshRecentFiles);
+    TakeConnectionsAsCurrent();
     return loaded;
 }
 

@@ -103,6 +103,12 @@ void clsInstallation::RenameAllChildren(ModelObject* node, bool ask) {
     HookSetBusy(true);
     if (!node) node = this;
     if (HookShowPositionIds()) HookSetShowPositionIds(false);
+    if (givenNothing) {
+        // The installation keeps a name of its own; the default name and the template's
+        // codes follow the language.
+        if (IsTranslationOf(Text(), ClassName())) SetText(Translate(ClassName()));
+        if (clsMasterBasket* templateBasket = GetDefaultMasterBasket()) templateBasket->RetranslateTemplate();
+    }
     int robot = 0;
     for (ModelObject* child : node->Children()) {
         const QString& c = child->ClassName();

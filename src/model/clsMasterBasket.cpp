@@ -75,6 +75,12 @@ void clsMasterBasket::SetCaption() {
     SetText(codes_ + QStringLiteral(": ") + TranslateSeq(sequence_, true));
 }
 
+void clsMasterBasket::RetranslateTemplate() {
+    if (!Template) return;
+    codes_ = Translate(kTemplateWord);
+    SetCaption();
+}
+
 QString clsMasterBasket::GetCodesString(const QList<int>& allCodes, const QList<int>* codes) const {
     return orbel::GetCodesString(static_cast<int>(allCodes.size()), codes ? *codes : AccCodes);
 }

@@ -64,6 +64,9 @@ public:
     // Node text: the codes, ": " and the sequence in shown IDs.
     using ModelObject::SetCaption;
     void SetCaption();
+    // The template's codes are the word "Template" in the language of the moment: renaming
+    // all objects after a change of language names it anew.
+    void RetranslateTemplate();
 
     QString GetCodesString(const QList<int>& allCodes, const QList<int>* codes = nullptr) const;
     bool Loading(const clsPosition* position) const;

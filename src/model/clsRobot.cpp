@@ -11,7 +11,9 @@
 #include "model/clsInstallation.h"
 #include "model/clsProgrammer.h"
 #include "platform/Prompter.h"
+#include "shell/SymbolImages.h"
 #include "shell/Translate.h"
+#include "shell/WindowPlacement.h"
 
 #include <cmath>
 #include <memory>
@@ -157,6 +159,18 @@ void clsRobot::SetF(int i, bool state) {
     } else if (HookPictures().contains(name)) {
         hook_.Picture = name;
         hook_.ToolTip = grip_;
+        // A picture that is not stretched shows at its own size: a hook without a size takes
+        // its picture's and stands under the trolley.
+        if (hook_.rect.Width <= 0 || hook_.rect.Height <= 0) {
+            for (const SymbolPicture& p : gTreeImages())
+                if (p.key == name) {
+                    hook_.rect.Width = static_cast<float>(PixelsToTwips(p.image.width()));
+                    hook_.rect.Height = static_cast<float>(PixelsToTwips(p.image.height()));
+                    break;
+                }
+            MoveGrip();
+            return;
+        }
     }
     GraphicChanged();
 }

@@ -21,7 +21,7 @@ QString Line(const QString& phrase, long long value) {
 } // namespace
 
 int InputNumericValue(const QString& title, int minimum, int maximum, int proposed, const QString& prompt,
-                      int step, const std::vector<int>* takenValues, bool refuseTaken) {
+                      int step, const std::vector<int>* takenValues, bool refuseTaken, bool refuseFraction) {
     // minimum - 1 is the answer for "given up", so the lowest int cannot be a minimum.
     minimum = std::max(minimum, std::numeric_limits<int>::min() + 1);
     const int givenUp = minimum - 1;
@@ -47,6 +47,12 @@ int InputNumericValue(const QString& title, int minimum, int maximum, int propos
             continue;
         }
         double rounded = std::round(*number);
+        if (refuseFraction && rounded != *number) {
+            MsgBox(answer + QStringLiteral(": ") +
+                       Translate(QStringLiteral("Value has to be a whole number")),
+                   MsgButtons::OK, MsgIcon::Exclamation, title);
+            continue;
+        }
         if (rounded < minimum || rounded > maximum) {
             MsgBox(limits + kCrLf + kCrLf + Translate(QStringLiteral("Value out of range")) +
                        QStringLiteral(" = ") + answer,

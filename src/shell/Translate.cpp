@@ -25,4 +25,9 @@ QString TranslateHelp(const QString& phrase, bool doNotAdd) {
     return Lookup(phrase, kPageProjectHelp, doNotAdd);
 }
 
+bool IsTranslationOf(const QString& text, const QString& phrase) {
+    if (text == phrase) return true;
+    return gTranslator && gTranslator->Translations(phrase).contains(text);
+}
+
 } // namespace orbel

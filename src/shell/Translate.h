@@ -19,6 +19,9 @@ QString Translate(const QString& phrase, const QString& page = kPageProjectUI, b
 // pass-through rule, and an empty translation stays empty.
 QString TranslateMake(const QString& phrase, bool doNotAdd = false);
 QString TranslateHelp(const QString& phrase, bool doNotAdd = false);
+// Whether a text is the phrase itself or its translation in any language of the database
+// (a name the program gave, in whichever language it was then).
+bool IsTranslationOf(const QString& text, const QString& phrase);
 
 class TranslatorPX;
 inline TranslatorPX* gTranslator = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/Prompter.h"
 #include "shell/Folders.h"
+#include "shell/QtTranslations.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
@@ -77,6 +78,8 @@ QString TranslatorPX::CurrentLanguage() {
 void TranslatorPX::SetCurrentLanguage(const QString& language) {
     if (language.isEmpty()) return;
     current_ = Languages().contains(language) ? language : DefaultLanguage();
+    // Qt's own buttons and dialogs follow at each change.
+    LoadQtTranslations(CurrentLanguage());
 }
 
 QString TranslatorPX::DefaultLanguage() {
@@ -114,6 +117,23 @@ QString TranslatorPX::Translation(const QString& phrase, const QString& source, 
         Warn("lookup", e);
     }
     return key;
+}
+
+QStringList TranslatorPX::Translations(const QString& phrase) const {
+    QStringList out;
+    if (!db_ || !hasTable_ || phrase.isEmpty()) return out;
+    try {
+        Statement st = db_->Prepare(
+            QStringLiteral("SELECT * FROM Translations WHERE Original = ? ORDER BY rowid LIMIT 1"));
+        st.Bind(1, phrase.left(kMaxPhrase));
+        if (!st.Next()) return out;
+        for (const QString& language : Languages())
+            if (st.HasField(language))
+                if (const QString text = st.Value(language).toString(); !text.isEmpty()) out << text;
+    } catch (const DatabaseError& e) {
+        Warn("lookup", e);
+    }
+    return out;
 }
 
 void TranslatorPX::NoteUntranslated(const QString& phrase, const QString& source) {

@@ -39,6 +39,8 @@ public:
 
     // The phrase in the current language for the page. Never throws.
     QString Translation(const QString& phrase, const QString& source, bool doNotAdd = false);
+    // The phrase's texts in every language of the database (empty ones left out). Never throws.
+    QStringList Translations(const QString& phrase) const;
 
     // Phrases added in this run.
     int AddedCount() const { return added_; }

@@ -203,3 +203,46 @@ TEST_F(LayoutTest, RightToLeftIsTheMirrorImageWithTheSameArrangementInsideEachBo
         EXPECT_NEAR(r.Height, ltr[i].Height, 0.01) << qPrintable(n->Text());
     }
 }
+
+// A module's frame drawn with room above its positions for its pump: the layout moves the
+// positions and the frame follows them with the same room above and below, a spacing before
+// and after, its pump in the same corner.
+TEST_F(LayoutTest, AModuleFrameKeepsItsRoomAndItsPumpAroundTheMovedPositions) {
+    Build({"Loading", "Tank", "Tank", "Unloading"});
+    ModelObject* module = positions[0]->Parent();
+    ModelObject* pump = AddTyped(module, "Accessory", "Pump");
+    DefaultPositioning(true);
+    const auto extent = [this] {
+        TwipsRect e = Screen(positions[0]);
+        float right = e.Left + e.Width, bottom = e.Top + e.Height;
+        for (clsPosition* p : positions) {
+            const TwipsRect r = Screen(p);
+            e.Left = std::min(e.Left, r.Left);
+            e.Top = std::min(e.Top, r.Top);
+            right = std::max(right, r.Left + r.Width);
+            bottom = std::max(bottom, r.Top + r.Height);
+        }
+        e.Width = right - e.Left;
+        e.Height = bottom - e.Top;
+        return e;
+    };
+    // The frame as the user drew it: 400 above and 200 below the positions; the pump 50 and
+    // 60 in from its corner.
+    const TwipsRect before = extent();
+    // (Set on the frame itself: moving a module moves its positions along.)
+    GraphicControl* frame = module->Control();
+    frame->label = {before.Left - 100, before.Top - 400, before.Width + 250, before.Height + 600};
+    frame->image = frame->label;
+    pump->Move(before.Left - 50, before.Top - 340, 480, 300);
+
+    gPictureArea = {9000, 7000}; // a smaller window: every position moves
+    DefaultPositioning(true);
+
+    const TwipsRect after = extent();
+    ASSERT_NE(after.Left, before.Left);
+    ASSERT_NE(after.Top, before.Top);
+    const float sp = 45; // the spacing between positions
+    ExpectRect(Screen(module), after.Left - sp, after.Top - 400, after.Width + 2 * sp, after.Height + 600,
+               "frame");
+    ExpectRect(Screen(pump), after.Left - sp + 50, after.Top - 340, 480, 300, "pump");
+}

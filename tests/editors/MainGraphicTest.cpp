@@ -73,11 +73,13 @@ TEST_F(ViewsTest, GraphicDrawsEveryVisibleObjectAtItsPixelRectangle) {
     }
     EXPECT_EQ(ObjectItems(graphic), expected);
     // The sample: ten positions, the panel and the module drawn as boxes; each robot a
-    // trolley in the idle colour behind its label.
+    // trolley in the idle colour behind its label, and the picture of its grip.
     ModelObject* loading = Node("Loading");
     EXPECT_EQ(LabelRect(graphic, loading), QRectF(100, 200, 1000 / 15.0, 100));
     clsRobot* robot = gRobots.Objects().front();
-    ASSERT_EQ(graphic.ItemsOf(robot).size(), 2u);
+    ASSERT_EQ(graphic.ItemsOf(robot).size(), 3u);
+    EXPECT_EQ(ShapesOf(*robot).back().kind, DrawnShape::Hook);
+    EXPECT_EQ(ShapesOf(*robot).back().picture, QStringLiteral("Magnetic"));
     EXPECT_EQ(ShapesOf(*robot).front().kind, DrawnShape::Trolley);
     EXPECT_EQ(ShapesOf(*robot).front().back, QColor(128, 255, 255));
 

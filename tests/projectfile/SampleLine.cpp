@@ -116,6 +116,14 @@ void BuildSampleLine() {
     Add<clsPosition>(line, clsPosition::kClassName, QStringLiteral("Unloading"));
     OrderLinePositions();
     RenumberRobots();
+    // The robots' model and gripping device, chosen in the tree as a user does: the make
+    // needs both, and the tree then names each robot after its model and letter.
+    for (clsRobot* robot : {robotA, robotB}) {
+        robot->SetTyp(QStringLiteral("LQ03W"));
+        robot->SetGrip(QStringLiteral("Magnetic"));
+    }
+    robotA->SetText(QStringLiteral("LQ03W A"));
+    robotB->SetText(QStringLiteral("LQ03W B"));
 
     // One treatment over the whole line, robot A up to the transfer position, robot B from it.
     const QString ids = gASSP;

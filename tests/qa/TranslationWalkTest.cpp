@@ -1,17 +1,20 @@
 // The running program walked in each shipped language other than English: every menu item
 // of the main window and of the tree window, and every window the Help, Tools and Reports
-// menus open, the settings window, the login and the new-installation wizard. Whatever the
+// menus open, the settings window, the login and the new-installation wizard; the buttons of
+// the program's message boxes and the sample's tree renamed in the language. Whatever the
 // program looks up without a translation, and any shown text that is an English original
 // of the translation database with another translation, fails the walk.
 #include "support/RunningProgram.h"
 
+#include "app/windows/frmMain.h"
+#include "app/windows/frmSettings.h"
 #include "editors/windows/frmTree.h"
+#include "model/ModelTree.h"
 #include "platform/Database.h"
+#include "platform/windows/QtPrompter.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 #include "shell/TranslatorPX.h"
-#include "app/windows/frmMain.h"
-#include "app/windows/frmSettings.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -19,10 +22,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
-#include <QSet>
 #include <map>
 
 namespace orbel::test {
@@ -128,6 +133,73 @@ TEST_P(TranslationWalk, EveryTextShownIsTranslated) {
         auto it = originals.find(text);
         if (it != originals.end() && !translations.contains(text) && !english.contains(text)) english << text;
     }
+    EXPECT_TRUE(english.isEmpty()) << "shown in English: " << english.join(" | ").toStdString();
+    EXPECT_TRUE(gTranslator->Untranslated().isEmpty())
+        << "not in the database for " << GetParam() << ":\n"
+        << gTranslator->Untranslated().join('\n').toStdString();
+    main.SelectLanguage("English");
+}
+
+// Every part of a tree text a person reads as a name: the parts between ", " and ": ", each
+// also without its leading number ("01 Tank"), and their single words.
+QStringList NameParts(const QString& text) {
+    static const QRegularExpression separators(QStringLiteral(", |: "));
+    static const QRegularExpression number(QStringLiteral("^\\d+ "));
+    QStringList out;
+    for (QString part : text.split(separators, Qt::SkipEmptyParts)) {
+        part = part.trimmed();
+        out << part << QString(part).remove(number);
+        out << part.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    return out;
+}
+
+TEST_P(TranslationWalk, QuestionButtonsAndTheRenamedSampleSpeakTheLanguage) {
+    const QString language = QString::fromLatin1(GetParam());
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    program.EnterSupervisorMode();
+    frmMain& main = program.Main();
+    gTranslator->ClearUntranslated();
+    // The language chosen from its menu, as a user does; "Rename all Objects?" answered Yes,
+    // the caution that follows with OK, the coordinates' question with No.
+    QString item;
+    for (int i = 1; main.Item(QStringLiteral("mnuLanguage(%1)").arg(i)); ++i)
+        if (main.Tag(QStringLiteral("mnuLanguage(%1)").arg(i)) == language)
+            item = QStringLiteral("mnuLanguage(%1)").arg(i);
+    ASSERT_FALSE(item.isEmpty());
+    main.EnableControls();
+    ASSERT_TRUE(main.Item(item)->isEnabled() &&
+                main.Menu(QStringLiteral("mnuLanguages"))->menuAction()->isEnabled());
+    answers.shown.clear();
+    answers.AnswerMessage(MsgResult::Yes);
+    answers.AnswerMessage(MsgResult::OK);
+    answers.AnswerMessage(MsgResult::No);
+    main.Click(item);
+    ASSERT_EQ(gTranslator->CurrentLanguage(), language);
+    ASSERT_FALSE(answers.shown.empty());
+    EXPECT_EQ(answers.shown.front().text, Translate(QStringLiteral("Rename all Objects?")));
+
+    QStringList shown;
+    for (ModelObject* node : gNodes().Nodes())
+        shown << NameParts(node->Text());
+    // A Yes/No question as the program shows it: Qt's own buttons in the language.
+    const std::unique_ptr<QMessageBox> box = MakeMessageBox(
+        {Translate(QStringLiteral("Rename all Objects?")), {}, MsgButtons::YesNo, MsgIcon::Question, 2});
+    QStringList buttons;
+    for (QAbstractButton* b : box->buttons())
+        buttons << b->text().remove(QLatin1Char('&'));
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_NE(buttons, QStringList({QStringLiteral("Yes"), QStringLiteral("No")}));
+    shown << buttons;
+
+    const std::map<QString, QString> originals = Originals(language);
+    QSet<QString> translations;
+    for (const auto& [original, translated] : originals)
+        translations.insert(translated);
+    QStringList english;
+    for (const QString& text : shown)
+        if (originals.count(text) && !translations.contains(text) && !english.contains(text)) english << text;
     EXPECT_TRUE(english.isEmpty()) << "shown in English: " << english.join(" | ").toStdString();
     EXPECT_TRUE(gTranslator->Untranslated().isEmpty())
         << "not in the database for " << GetParam() << ":\n"

@@ -49,6 +49,10 @@ void ProgramStartHooks::EnableControls() {
     if (main_) main_->EnableControls();
 }
 
+void ProgramStartHooks::ShowTipsAtStart() {
+    if (main_) main_->ShowTipsAtStart();
+}
+
 void ProgramStartHooks::LoginOperator(OperatorTable* table) {
     StartUpHooks::LoginOperator(table);
     if (main_) main_->Panel(QStringLiteral("Operator"))->setText(' ' + gOperator);
@@ -90,6 +94,7 @@ void ListStartUpHooks(HookList& list) {
     list.Add("StartUp.LoadTimerWindow", Overridden(&ProgramStartHooks::LoadTimerWindow));
     list.Add("StartUp.ShowMainWindow", Overridden(&ProgramStartHooks::ShowMainWindow));
     list.Add("StartUp.EnableControls", Overridden(&ProgramStartHooks::EnableControls));
+    list.Add("StartUp.ShowTipsAtStart", Overridden(&ProgramStartHooks::ShowTipsAtStart));
     list.Add("StartUp.ShowHelpTopic", Overridden(&ProgramStartHooks::ShowHelpTopic));
     list.Add("StartUp.SetDefaultCoordinateBases", Overridden(&ProgramStartHooks::SetDefaultCoordinateBases));
     list.Add("StartUp.EndProgrammingTool", Overridden(&ProgramStartHooks::EndProgrammingTool));

@@ -119,11 +119,14 @@ frmMain::frmMain(QWidget* parent) : MainWindowHost(parent) {
         !gTrapErrors || QFileInfo::exists(InstallationPath() + QStringLiteral("/OrbelValidate.txt"));
     Item("mnuValidation")->setVisible(validation);
     myIcon_ = windowIcon();
+
+    qApp->installEventFilter(this);
+}
+
+void frmMain::ShowTipsAtStart() {
     if (GetSetting(QStringLiteral("Options"), QStringLiteral("ShowTips"), QStringLiteral("1")).trimmed() !=
         "0")
         Guard("tips", [this] { mnuTips_Click(this); });
-
-    qApp->installEventFilter(this);
 }
 
 frmMain::~frmMain() {
@@ -529,6 +532,9 @@ void frmMain::ChangeLanguage(int index) {
     UpdateValueMenus();
     if (onPortMenus) onPortMenus();
     if (onLanguageChanged) onLanguageChanged();
+    // The status panels that show state (the operator, Supervisor Mode) are made again in
+    // the new language, not left with their translated captions.
+    EnableControls();
 }
 
 void frmMain::TranslateMenus(bool languageChange) {

@@ -57,6 +57,8 @@ public:
 
     // Called by the close box, Esc and File > "Exit" before the window goes.
     void ExitProgram();
+    // The Tip of the Day unless the user switched it off (the start road, after the login).
+    void ShowTipsAtStart();
 
     // The help page of a topic ("": the contents).
     std::function<void(const QString& page)> onHelpTopic;

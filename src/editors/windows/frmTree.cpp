@@ -186,6 +186,15 @@ frmTree::frmTree(QWidget* parent) : QMainWindow(parent) {
         if (gNodes().Count() == 0) setWindowTitle(TreeCaptionText(nullptr));
         if (model_->NodeAt(tvwBox_->currentIndex()) != SelectedNode()) ShowSelected(nullptr);
     });
+    // The caption names the selected object (the installation without one) as it is now: a
+    // rename, a new model or grip, a removal all show at once.
+    const auto followCaption = [this] {
+        if (gNodes().Count() == 0) return;
+        ModelObject* node = SelectedNode();
+        TreeCaption(node ? node : gNodes().Root());
+    };
+    connect(model_, &QAbstractItemModel::dataChanged, this, followCaption);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, followCaption);
     connect(tvwBox_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { CurrentChanged(current); });
     connect(tvwBox_, &QTreeView::clicked, this, [this](const QModelIndex& index) {

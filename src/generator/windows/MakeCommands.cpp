@@ -3,21 +3,44 @@
 #include "editors/Connections.h"
 #include "generator/MakeDriver.h"
 #include "generator/MovementProcedure.h"
+#include "generator/ProgramFileView.h"
 #include "generator/TreatmentInfo.h"
 #include "generator/windows/ProgramMenuCommands.h"
 #include "generator/windows/frmConfirm.h"
 #include "model/InstallationServices.h"
 #include "model/ModelHooks.h"
 #include "shell/HookStatus.h"
-#include "shell/windows/frmDesc.h"
+#include "shell/Translate.h"
 #include "shell/windows/MainWindowHost.h"
+#include "shell/windows/frmDesc.h"
+#include "shell/windows/frmReport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QPointer>
+#include <QTextEdit>
 #include <memory>
 
 namespace orbel {
+
+frmReport* ShowProgramFile(const QString& path) {
+    // A window of its own: the shared report window keeps its font and its report.
+    static QPointer<frmReport> window;
+    if (!window) window = new frmReport();
+    window->SetTyp(QStringLiteral("Program File"));
+    window->Report(ProgramFileDisplayTextOf(path));
+    window->txtBox->setReadOnly(true);
+    window->txtBox->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    window->txtBox->moveCursor(QTextCursor::Start);
+    window->setWindowTitle(Translate(QStringLiteral("Program File")) + QStringLiteral(": ") +
+                           QFileInfo(path).fileName());
+    window->show();
+    window->raise();
+    return window;
+}
 
 void AttachMakeCommands(MainWindowHost& main) {
     auto items = std::make_shared<MainWindowProgramMenu>(main);
@@ -45,6 +68,7 @@ void AttachMakeCommands(MainWindowHost& main) {
     host.menuCaption = [items](const QString& id) { return items->Caption(id); };
     host.menuChecked = [items](const QString& id) { return items->Checked(id); };
     host.askSaveChanges = [window] { return window->AskSaveChanges(); };
+    host.showProgramFile = [](const QString& path) { ShowProgramFile(path); };
     gLineOrderHooks().automaticProgramCaption = [items] { return items->Caption(QStringLiteral("mnuAutomaticProgram")); };
     QObject::connect(&main, &QObject::destroyed, [] {
         gMakeHost() = MakeHost{};
@@ -77,6 +101,7 @@ void ListMakeHooks(HookList& list) {
     list.Add("MakeHost.menuCaption", host.menuCaption);
     list.Add("MakeHost.menuChecked", host.menuChecked);
     list.Add("MakeHost.askSaveChanges", host.askSaveChanges);
+    list.Add("MakeHost.showProgramFile", host.showProgramFile);
 }
 
 } // namespace orbel

@@ -37,43 +37,79 @@ QString QtFilterFromClassic(const QString& classic, int index, QString* selected
     return out.join(QStringLiteral(";;"));
 }
 
-MsgResult QtPrompter::Message(const MessageRequest& r) {
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(r.title.isEmpty() ? kAppTitle : r.title);
-    box.setText(r.text);
-    switch (r.icon) {
-    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::None: break;
-    }
-    std::vector<std::pair<QMessageBox::StandardButton, MsgResult>> buttons;
+namespace {
+const char* const kAnswer = "orbelAnswer";
+
+std::vector<std::pair<QMessageBox::StandardButton, MsgResult>> ButtonsOf(MsgButtons buttons) {
     using SB = QMessageBox::StandardButton;
-    switch (r.buttons) {
-    case MsgButtons::OK: buttons = {{SB::Ok, MsgResult::OK}}; break;
-    case MsgButtons::OKCancel: buttons = {{SB::Ok, MsgResult::OK}, {SB::Cancel, MsgResult::Cancel}}; break;
+    switch (buttons) {
+    case MsgButtons::OK:
+        return {{SB::Ok, MsgResult::OK}};
+    case MsgButtons::OKCancel:
+        return {{SB::Ok, MsgResult::OK}, {SB::Cancel, MsgResult::Cancel}};
     case MsgButtons::AbortRetryIgnore:
-        buttons = {{SB::Abort, MsgResult::Abort}, {SB::Retry, MsgResult::Retry}, {SB::Ignore, MsgResult::Ignore}};
-        break;
+        return {
+            {SB::Abort, MsgResult::Abort}, {SB::Retry, MsgResult::Retry}, {SB::Ignore, MsgResult::Ignore}};
     case MsgButtons::YesNoCancel:
-        buttons = {{SB::Yes, MsgResult::Yes}, {SB::No, MsgResult::No}, {SB::Cancel, MsgResult::Cancel}};
-        break;
-    case MsgButtons::YesNo: buttons = {{SB::Yes, MsgResult::Yes}, {SB::No, MsgResult::No}}; break;
-    case MsgButtons::RetryCancel: buttons = {{SB::Retry, MsgResult::Retry}, {SB::Cancel, MsgResult::Cancel}}; break;
+        return {{SB::Yes, MsgResult::Yes}, {SB::No, MsgResult::No}, {SB::Cancel, MsgResult::Cancel}};
+    case MsgButtons::YesNo:
+        return {{SB::Yes, MsgResult::Yes}, {SB::No, MsgResult::No}};
+    case MsgButtons::RetryCancel:
+        return {{SB::Retry, MsgResult::Retry}, {SB::Cancel, MsgResult::Cancel}};
     }
-    QMessageBox::StandardButtons all;
-    for (auto& b : buttons) all |= b.first;
-    box.setStandardButtons(all);
-    int def = r.defaultButton - 1;
-    if (def >= 0 && def < static_cast<int>(buttons.size())) box.setDefaultButton(buttons[def].first);
-    int answer = box.exec();
-    for (auto& b : buttons)
-        if (b.first == answer) return b.second;
+    return {{SB::Ok, MsgResult::OK}};
+}
+} // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& r, QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(r.title.isEmpty() ? kAppTitle : r.title);
+    box->setText(r.text);
+    switch (r.icon) {
+    case MsgIcon::Critical:
+        box->setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Question:
+        box->setIcon(QMessageBox::Question);
+        break;
+    case MsgIcon::Exclamation:
+        box->setIcon(QMessageBox::Warning);
+        break;
+    case MsgIcon::Information:
+        box->setIcon(QMessageBox::Information);
+        break;
+    case MsgIcon::None:
+        break;
+    }
+    const auto buttons = ButtonsOf(r.buttons);
+    QPushButton* escape = nullptr;
+    for (const auto& [standard, answer] : buttons) {
+        QPushButton* b = box->addButton(standard);
+        b->setProperty(kAnswer, static_cast<int>(answer));
+        if (!escape && (answer == MsgResult::Cancel || answer == MsgResult::No)) escape = b;
+    }
     // Closed with Esc or the close box: the cancel-like answer.
-    for (auto& b : buttons)
-        if (b.second == MsgResult::Cancel || b.second == MsgResult::No) return b.second;
-    return buttons.front().second;
+    if (escape) box->setEscapeButton(escape);
+    box->setProperty(kAnswer, static_cast<int>(buttons.front().second));
+    // The default button has the focus when the box opens: Enter presses it.
+    const int def = r.defaultButton - 1;
+    const std::size_t index =
+        def > 0 && def < static_cast<int>(buttons.size()) ? static_cast<std::size_t>(def) : 0;
+    box->setDefaultButton(buttons[index].first);
+    return box;
+}
+
+MsgResult MessageBoxAnswer(const QMessageBox& box) {
+    const QAbstractButton* clicked = box.clickedButton();
+    if (!clicked) clicked = box.escapeButton();
+    const QVariant answer = clicked ? clicked->property(kAnswer) : box.property(kAnswer);
+    return answer.isValid() ? static_cast<MsgResult>(answer.toInt()) : MsgResult::OK;
+}
+
+MsgResult QtPrompter::Message(const MessageRequest& r) {
+    std::unique_ptr<QMessageBox> box = MakeMessageBox(r, QApplication::activeWindow());
+    box->exec();
+    return MessageBoxAnswer(*box);
 }
 
 std::optional<QString> QtPrompter::Input(const InputRequest& r) {

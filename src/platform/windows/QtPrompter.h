@@ -1,6 +1,9 @@
 #pragma once
 #include "platform/Prompter.h"
 
+#include <memory>
+
+class QMessageBox;
 class QWidget;
 
 namespace orbel {
@@ -17,6 +20,13 @@ public:
 private:
     int waitDepth_ = 0;
 };
+
+// The message box a request shows: title, text, icon, the buttons in their classic order with
+// the request's default one (Enter presses it), and Esc giving the cancel-like answer. The
+// buttons' captions are Qt's own, in the language whose Qt translations are loaded.
+std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& request, QWidget* parent = nullptr);
+// The answer of a box made by MakeMessageBox once it has closed.
+MsgResult MessageBoxAnswer(const QMessageBox& box);
 
 // Turns a classic filter "Name (*.a)|*.a|All (*.*)|*.*" into Qt's ";;" form.
 QString QtFilterFromClassic(const QString& classic, int index, QString* selected);
