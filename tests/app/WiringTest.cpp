@@ -40,8 +40,7 @@ const QStringList kWaiting = {
     "frmMain.onStartPanel", "frmMain.onInstrumentsPanel", "frmMain.bringSimulationToFront",
     "frmMain.onShowRobotMessages", "frmMain.onPortMenus",
     "ClearInstallation.simulateInstrumentsOff", "ClearInstallation.stopInstrumentPolling",
-    "ClearInstallation.removeBaskets",
-    "ClearInstallation.resetAlarms", "ProjectFile.refreshRobotTimers", "ProjectFile.saveAlarms",
+    "ProjectFile.refreshRobotTimers",
     "NewInstallation.setPortMenus", "StartUp.LoadTimerWindow",
     // Production records.
     "frmMain.onShowMaintenanceObjects", "FileCommands.fillPostIndex", "FileCommands.showMaintenanceObjects",

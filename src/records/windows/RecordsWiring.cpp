@@ -1,0 +1,44 @@
+#include "records/windows/RecordsWiring.h"
+
+#include "model/ClearInstallation.h"
+#include "model/ProjectTextFile.h"
+#include "platform/Sound.h"
+#include "records/Alarms.h"
+#include "records/Baskets.h"
+#include "shell/HookStatus.h"
+#include "shell/windows/MainWindowHost.h"
+
+#include <QAction>
+#include <QPointer>
+
+namespace orbel {
+
+void AttachRecords(const RecordsSeams& seams) {
+    gClearInstallationHooks().removeBaskets = [] { gBaskets().Remove(); };
+    gClearInstallationHooks().resetAlarms = [] {
+        for (clsAlarm* a : gAlarms().Objects())
+            a->Remove();
+        gAlarms().Clear();
+    };
+    gProjectFileHooks().saveAlarms = [] { SaveAlarms(true); };
+    ConnectVisitRecording();
+    AlarmHooks& alarms = gAlarmHooks();
+    if (MainWindowHost* main = seams.mainWindow) {
+        QPointer<MainWindowHost> window(main);
+        alarms.audible = [window] {
+            const QAction* item = window ? window->Item(QStringLiteral("mnuAudible")) : nullptr;
+            return item && item->isChecked();
+        };
+    }
+    const QString* trigger = seams.triggerSound;
+    const QString* reset = seams.resetSound;
+    if (trigger && reset)
+        alarms.playSound = [trigger, reset](bool triggered) { PlaySoundFile(triggered ? *trigger : *reset); };
+}
+
+void ListRecordsHooks(HookList& list) {
+    list.Add(QStringLiteral("Records.audible"), gAlarmHooks().audible);
+    list.Add(QStringLiteral("Records.playSound"), gAlarmHooks().playSound);
+}
+
+} // namespace orbel
