@@ -51,8 +51,6 @@ const QStringList kWaiting = {
     "Settings.gMarkIDsOnPositions",
     "ProjectFile.saveMainWindowPlacement",
     "Model.updateValueMenus",
-    // The effects of the units' executed instructions (baskets, I/O, messages, debug view).
-    "Link.trackerEffects",
     // Program generator and coordinates.
     "frmMain.onVersionChosen",
     "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption", "ProjectFile.refreshRecentFiles",
