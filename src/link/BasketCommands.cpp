@@ -3,6 +3,7 @@
 #include "link/PortHost.h"
 #include "model/IOConnections.h"
 #include "model/IOLookups.h"
+#include "generator/SequenceAnalysis.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/PositionIds.h"
@@ -70,14 +71,14 @@ void Take(TrackedUnit& u, clsPosition* position) {
     std::vector<clsBasket*> there = BasketsOn(position);
     clsBasket* basket = nullptr;
     if (!there.empty()) {
-        if (position->Loading)
+        if (IsLoadingPosition(position))
             for (clsBasket* b : there) {
                 b->TickEntered = TickSeconds();
                 b->Entered = CurrentDateTime();
                 if (unit.CodeKnown) b->SetCode(unit.CodeNumber);
             }
         basket = there.front();
-    } else if (position->Loading) {
+    } else if (IsLoadingPosition(position)) {
         basket = gBaskets().Add();
         basket->MoveBasketControl(position);
         basket->SetRobot(&robot);
@@ -99,13 +100,13 @@ void Take(TrackedUnit& u, clsPosition* position) {
         else AssignBaskets(robot, position, true, false);
         return;
     }
-    if (robot.Index() == 1 && position->Loading) AssignLoadingCode(robot, position, basket);
+    if (robot.Index() == 1 && IsLoadingPosition(position)) AssignLoadingCode(robot, position, basket);
     AssignBaskets(robot, position, true, false);
 }
 
 void Put(TrackedUnit& u, clsPosition* position) {
     clsRobot& robot = u.robot;
-    u.unit.PendingPutPosition = position->Unloading ? nullptr : position;
+    u.unit.PendingPutPosition = IsUnloadingPosition(position) ? nullptr : position;
     std::vector<clsBasket*> carried = BasketsOf(&robot);
     clsBasket* basket = carried.empty() ? nullptr : carried.front();
     if (!basket) {
@@ -246,7 +247,7 @@ void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar
         Put(u, position);
         break;
     case 'D': {
-        if (!position->Loading || position->Baskets.Count() == 0) break;
+        if (!IsLoadingPosition(position) || position->Baskets.Count() == 0) break;
         if (position->Baskets.Count() < 2) PlaceNewBasket(robot, position);
         std::vector<clsBasket*> there = BasketsOn(position);
         if (there.size() < 2) break;

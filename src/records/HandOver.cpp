@@ -1,5 +1,6 @@
 #include "records/HandOver.h"
 
+#include "generator/SequenceAnalysis.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/PositionIds.h"
@@ -38,7 +39,7 @@ void CloseLastVisit(clsBasket& basket) {
 
 // Taking from a loading position is the basket's entry into the line.
 void EnterLine(clsBasket& basket, const clsPosition& position) {
-    if (position.Loading) basket.Entered = CurrentDateTime();
+    if (IsLoadingPosition(&position)) basket.Entered = CurrentDateTime();
 }
 
 void PositionNodeImage(clsPosition& position) {
@@ -148,8 +149,8 @@ void AssignBasket(clsRobot& robot, clsBasket* basket, clsPosition* position, boo
         position->SetNodeImage(QStringLiteral("SqGreen_Red"));
         return;
     }
-    AddToBasketsCount(*position, *basket, position->Loading);
-    if (position->Unloading) {
+    AddToBasketsCount(*position, *basket, IsLoadingPosition(position));
+    if (IsUnloadingPosition(position)) {
         basket->Exited = TickSeconds();
         if (robot.PreviousExit != 0) basket->Difference = (basket->Exited - robot.PreviousExit) / Factor();
         robot.PreviousExit = TickSeconds();
@@ -200,7 +201,7 @@ void CarrierAssignBasket(clsRobot* robot, clsBasket* basket, clsPosition* positi
         Refuse(*basket, *position, nullptr);
         return;
     }
-    AddToBasketsCount(*position, *basket, position->Loading);
+    AddToBasketsCount(*position, *basket, IsLoadingPosition(position));
     basket->MoveBasketControl(position);
     gCleaningLine->Baskets.RemoveAll(basket);
 }
