@@ -1,9 +1,9 @@
 #include "link/BasketCommands.h"
 
+#include "generator/SequenceAnalysis.h"
 #include "link/PortHost.h"
 #include "model/IOConnections.h"
 #include "model/IOLookups.h"
-#include "generator/SequenceAnalysis.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/PositionIds.h"
@@ -83,7 +83,8 @@ void Take(TrackedUnit& u, clsPosition* position) {
         basket->MoveBasketControl(position);
         basket->SetRobot(&robot);
         if (unit.CodeKnown && unit.CodeNumber == 0) {
-            const QString text = Translate(QStringLiteral("Loading basket, code number for basket not found!"));
+            const QString text =
+                Translate(QStringLiteral("Loading basket, code number for basket not found!"));
             robot.SetBackcolor(5);
             robot.SetCaption(text + QStringLiteral(" > ") + robot.Text());
             RaiseAlarm(&robot, 8, text, nullptr);
@@ -96,8 +97,10 @@ void Take(TrackedUnit& u, clsPosition* position) {
         basket = NewBasketAt(position);
     }
     if (IsOven(position) || IsChain(position)) {
-        if (IsOven(position)) AssignBasket(robot, basket, position, true, false);
-        else AssignBaskets(robot, position, true, false);
+        if (IsOven(position))
+            AssignBasket(robot, basket, position, true, false);
+        else
+            AssignBaskets(robot, position, true, false);
         return;
     }
     if (robot.Index() == 1 && IsLoadingPosition(position)) AssignLoadingCode(robot, position, basket);
@@ -133,8 +136,8 @@ BracketCommand ParseBracketCommand(const QString& record) {
     // "*nn[X?]": the parameter is one character; "S" numbers conveyors with one or two digits.
     if (record.size() < 7 || record.at(3) != QLatin1Char('[')) return {};
     if (record.at(6) == QLatin1Char(']')) return {record.at(4), record.mid(5, 1), 7};
-    if (record.size() >= 8 && record.at(4) == QLatin1Char('S') && record.at(5).isDigit() && record.at(6).isDigit() &&
-        record.at(7) == QLatin1Char(']'))
+    if (record.size() >= 8 && record.at(4) == QLatin1Char('S') && record.at(5).isDigit() &&
+        record.at(6).isDigit() && record.at(7) == QLatin1Char(']'))
         return {record.at(4), record.mid(5, 2), 8};
     return {};
 }
@@ -163,7 +166,8 @@ void BasketCommandEffects::ClearBeforeSimulation(clsProgrammer& unit) {
     unit.CodeKnown = false;
 }
 
-void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar letter, const QString& record) {
+void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar letter,
+                            const QString& record) {
     const BracketCommand command = ParseBracketCommand(record);
     const QString text = command.textStart > 0 ? record.mid(command.textStart) : QString();
     clsRobot& robot = u.robot;
@@ -182,8 +186,8 @@ void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar
     case 'A':
         if (command.parameter == QLatin1String("0")) {
             RaiseAlarm(&robot, 0,
-                       text + QStringLiteral(" - ") + Translate(QStringLiteral("Code")) + QStringLiteral(" = ") +
-                           QString::number(unit.CodeNumber),
+                       text + QStringLiteral(" - ") + Translate(QStringLiteral("Code")) +
+                           QStringLiteral(" = ") + QString::number(unit.CodeNumber),
                        nullptr);
         } else if (OutputBase* o = OutputByNumber(DecodeOutputNumber(command.parameter), &robot)) {
             for (WeakTarget* object : o->Connections())
@@ -236,8 +240,10 @@ void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar
     case 'E':
     case 'e': {
         std::vector<clsBasket*> there = BasketsOn(position);
-        if (there.empty()) NewBasketAt(position);
-        else AssignBasket(robot, l == 'E' ? there.back() : there.front(), position, true, false);
+        if (there.empty())
+            NewBasketAt(position);
+        else
+            AssignBasket(robot, l == 'E' ? there.back() : there.front(), position, true, false);
         break;
     }
     case 'T':
@@ -256,8 +262,10 @@ void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar
             b->SetCode(unit.CodeNumber);
             b->TickEntered = TickSeconds();
             b->Entered = CurrentDateTime();
-            if (i == 0) AssignLoadingCode(robot, position, b);
-            else b->Barcode = there.front()->Barcode;
+            if (i == 0)
+                AssignLoadingCode(robot, position, b);
+            else
+                b->Barcode = there.front()->Barcode;
             AssignBasket(robot, b, position, true, false);
         }
         break;
@@ -313,7 +321,8 @@ void SendNextProgram(clsRobot& robot, const QString& program) {
     clsProgrammer* unit = robot.Programmer();
     SerialPort* port = unit ? gPortHost().PortOfUnit(*unit) : nullptr;
     if (!port) return;
-    const QByteArray bytes = QByteArray("\x02n") + QString::number(n).rightJustified(2, '0').toLatin1() + "\r";
+    const QByteArray bytes =
+        QByteArray("\x02n") + QString::number(n).rightJustified(2, '0').toLatin1() + "\r";
     port->Write(bytes);
 }
 

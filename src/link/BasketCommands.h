@@ -38,7 +38,8 @@ public:
 };
 
 // Applies one bracket command to the model.
-void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar letter, const QString& record);
+void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar letter,
+                            const QString& record);
 // A new basket on the position, drawn there.
 clsBasket* PlaceNewBasket(clsRobot& robot, clsPosition* position);
 // Number and code of a basket taken at a loading position.

@@ -2,10 +2,17 @@
 // baskets and the residence shown on a basket's label.
 #include "RecordsFixture.h"
 
+#include "editors/windows/MainGraphic.h"
 #include "model/ModelQueries.h"
+#include "model/clsBarCodeReader.h"
+#include "model/clsInstallation.h"
 #include "model/clsPanel.h"
 #include "platform/TextFile.h"
+#include "records/windows/BasketLabelView.h"
+
 #include "shell/Folders.h"
+#include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
 
 #include <QFile>
 
@@ -155,7 +162,8 @@ TEST_F(Visits, AShortStayRaisesAResetMinimumResidenceAlarmUnlessExcused) {
         EXPECT_TRUE(tens[0]->Resetted());
         EXPECT_EQ(tens[0]->Object.get(), tank);
         const QString d = tens[0]->Description;
-        EXPECT_TRUE(d.startsWith(b->Name + QStringLiteral(": 02:05 (Less than 05:00 in ") + tank->Text() + ")"))
+        EXPECT_TRUE(
+            d.startsWith(b->Name + QStringLiteral(": 02:05 (Less than 05:00 in ") + tank->Text() + ")"))
             << d.toStdString();
     }
 }
@@ -206,6 +214,8 @@ TEST_F(Baskets, TheLabelShowsTheResidenceAgainstTheMinimumTime) {
     };
     gDefaultResidenceTime = QTime();
     Seconds(1);
+    MainGraphic graphic;
+    BasketLabelView view(graphic.Scene());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         tank->SetMinTime(c.minimum);
@@ -217,8 +227,33 @@ TEST_F(Baskets, TheLabelShowsTheResidenceAgainstTheMinimumTime) {
         EXPECT_EQ(b->Label.percent, c.percent);
         const double fraction = c.minimum > 0 ? static_cast<double>(c.stay) / c.minimum : 0;
         EXPECT_NEAR(b->Label.gaugeWidth, b->Label.residenceWidth * fraction, 0.5);
+        // On the scene: the time over a gauge of that share of the time label's width.
+        const BasketLabelView::Items items = view.ItemsOf(*b);
+        ASSERT_TRUE(items.picture && items.residence && items.gauge);
+        EXPECT_EQ(items.picture->scene(), graphic.Scene());
+        EXPECT_EQ(items.residence->text(), QString::fromLatin1(c.shown));
+        EXPECT_NEAR(items.gauge->rect().width(), b->Label.residenceWidth / 15.0 * fraction, 0.05);
+        EXPECT_EQ(items.picture->brush().color(), QColor(255, 255, 175));
         gBaskets().RemoveItem(b);
+        EXPECT_FALSE(view.ItemsOf(*b).picture) << "a removed basket's label leaves the scene";
     }
+}
+
+TEST_F(Baskets, CodingUsesUpTheReadersLabelInTheAssociationsFile) {
+    BuildLine(1, 6);
+    auto* reader = Add<clsBarCodeReader>(gInstallation, clsBarCodeReader::kClassName, QString());
+    ASSERT_NE(reader, nullptr);
+    reader->UseAssociations = true;
+    reader->Label = QStringLiteral("CD34");
+    const QString file = InstallationPath() + QStringLiteral("/BarcodeLabelAssociations.txt");
+    WriteTextFile(file, QStringLiteral("AB12\r\nCD34\r\nEF56"));
+    clsBasket* b = gBaskets().Add();
+    b->SetCode(1);
+    EXPECT_EQ(ReadTextFile(file), QStringLiteral("AB12\r\nEF56\r\n"));
+    b->SetCode(2);
+    EXPECT_EQ(ReadTextFile(file), QStringLiteral("AB12\r\nEF56\r\n"))
+        << "a label not in the file changes nothing";
+    QFile::remove(file);
 }
 
 } // namespace

@@ -14,7 +14,10 @@ protected:
     static QString Dump() {
         QStringList lines;
         for (clsBasket* b : gBaskets().Objects()) {
-            lines << QStringLiteral("%1|%2|%3|%4|%5").arg(b->Name).arg(b->Code()).arg(b->Visits().Count())
+            lines << QStringLiteral("%1|%2|%3|%4|%5")
+                         .arg(b->Name)
+                         .arg(b->Code())
+                         .arg(b->Visits().Count())
                          .arg(b->Position() ? b->Position()->Text() : QString())
                          .arg(b->Robot() ? b->Robot()->Text() : QString());
             for (int i = 1; i <= b->Visits().Count(); ++i) {
@@ -23,7 +26,11 @@ protected:
             }
         }
         for (clsAlarm* a : gAlarms().Objects())
-            lines << QStringLiteral("%1|%2|%3|%4").arg(a->Typ).arg(a->Description).arg(a->Resetted()).arg(a->Name);
+            lines << QStringLiteral("%1|%2|%3|%4")
+                         .arg(a->Typ)
+                         .arg(a->Description)
+                         .arg(a->Resetted())
+                         .arg(a->Name);
         return lines.join('\n');
     }
 
@@ -70,8 +77,9 @@ protected:
             EXPECT_EQ(s.max, 30.0);
             EXPECT_EQ(s.Average(), 20.0);
         }
-        const auto exposure = std::find_if(visit->Exposures().begin(), visit->Exposures().end(),
-                                           [&](const clsVisit::Exposure& e) { return e.accessory.get() == ultrasound; });
+        const auto exposure =
+            std::find_if(visit->Exposures().begin(), visit->Exposures().end(),
+                         [&](const clsVisit::Exposure& e) { return e.accessory.get() == ultrasound; });
         EXPECT_NE(exposure, visit->Exposures().end());
         if (exposure != visit->Exposures().end()) {
             EXPECT_EQ(exposure->items.size(), 2);
@@ -175,7 +183,8 @@ TEST_F(BasketStream, TwoDigitConveyorNumbersReachTheStepCommand) {
     EXPECT_EQ(c.letter, QLatin1Char('S'));
     EXPECT_EQ(c.parameter, QStringLiteral("12"));
     EXPECT_EQ(c.textStart, 8);
-    EXPECT_TRUE(ParseBracketCommand(QStringLiteral("*05[T12]x")).letter.isNull()) << "only S takes two digits";
+    EXPECT_TRUE(ParseBracketCommand(QStringLiteral("*05[T12]x")).letter.isNull())
+        << "only S takes two digits";
 }
 
 } // namespace

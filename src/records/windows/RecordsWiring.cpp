@@ -1,10 +1,13 @@
 #include "records/windows/RecordsWiring.h"
 
+#include "editors/windows/EditorViews.h"
+#include "editors/windows/MainGraphic.h"
 #include "model/ClearInstallation.h"
 #include "model/ProjectTextFile.h"
 #include "platform/Sound.h"
 #include "records/Alarms.h"
 #include "records/Baskets.h"
+#include "records/windows/BasketLabelView.h"
 #include "shell/HookStatus.h"
 #include "shell/windows/MainWindowHost.h"
 
@@ -22,6 +25,11 @@ void AttachRecords(const RecordsSeams& seams) {
     };
     gProjectFileHooks().saveAlarms = [] { SaveAlarms(true); };
     ConnectVisitRecording();
+    // The baskets' labels are drawn on the main graphic while it lives.
+    if (MainGraphic* graphic = gMainGraphic()) {
+        auto* labels = new BasketLabelView(graphic->Scene());
+        QObject::connect(graphic, &QObject::destroyed, [labels] { delete labels; });
+    }
     AlarmHooks& alarms = gAlarmHooks();
     if (MainWindowHost* main = seams.mainWindow) {
         QPointer<MainWindowHost> window(main);
