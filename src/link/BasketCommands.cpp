@@ -290,8 +290,10 @@ clsBasket* PlaceNewBasket(clsRobot& robot, clsPosition* position) {
 void AssignLoadingCode(clsRobot& robot, clsPosition* position, clsBasket* basket) {
     if (!basket) return;
     if (gRestartNumberingOnEachCart)
-        if (auto* module = dynamic_cast<clsModule*>(FindParentOfClass(position, QStringLiteral("Module"))))
-            basket->SetIndex(++module->CarrelloBasketsCounter);
+        if (auto* module = dynamic_cast<clsModule*>(FindParentOfClass(position, QStringLiteral("Module")))) {
+            ++module->CarrelloBasketsCounter;
+            basket->SetIndex(module->CarrelloBasketsCounter);
+        }
     const QString undefined = Translate(QStringLiteral("Undefined Basket Code"));
     if (clsAlarm* a = FindActiveAlarm(&robot, 0, undefined)) a->SetResetted(true);
 }

@@ -98,7 +98,10 @@ void clsVisit::AccOnOff(const clsAccessory& accessory, bool clear) {
     auto it = std::find_if(exposures_.begin(), exposures_.end(),
                            [&](const Exposure& e) { return e.accessory.get() == &accessory; });
     if (clear) {
-        if (it != exposures_.end()) it->items.clear(), it->running = false;
+        if (it != exposures_.end()) {
+            it->items.clear();
+            it->running = false;
+        }
         return;
     }
     if (it == exposures_.end()) {
@@ -146,11 +149,13 @@ void clsVisit::SetExited(double seconds) {
 
 QString ResidenceAlarmText(clsBasket& basket, double residence, const QString& phrase, double limit,
                            clsPosition& position) {
-    const QString residenceText = MinSecText(SecondsToDays(std::round(residence)));
-    const QString limitText = ResidenceText(limit);
-    return basket.Name + QStringLiteral(": ") + residenceText + QStringLiteral(" (") + Translate(phrase) +
-           QLatin1Char(' ') + limitText + QLatin1Char(' ') + Translate(QStringLiteral("in")) +
-           QLatin1Char(' ') + position.Text() + QLatin1Char(')');
+    // One translation per statement: a source run adds new phrases in the order they are asked.
+    const QString phraseText = Translate(phrase);
+    const QString in = Translate(QStringLiteral("in"));
+    QString text = basket.Name + QStringLiteral(": ") + MinSecText(SecondsToDays(std::round(residence)));
+    text += QStringLiteral(" (") + phraseText + QLatin1Char(' ') + ResidenceText(limit);
+    text += QLatin1Char(' ') + in + QLatin1Char(' ') + position.Text() + QLatin1Char(')');
+    return text;
 }
 
 void clsVisit::ResidenceAlarms() {

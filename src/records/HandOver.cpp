@@ -116,10 +116,12 @@ void TakeSteps(clsBasket& basket, clsPosition& position) {
 } // namespace
 
 QString FullPositionText(const clsPosition& position) {
-    return Translate(QStringLiteral("The maximum number of baskets has been reached")) +
-           QStringLiteral("\r\n") + Translate(QStringLiteral("Position")) + QStringLiteral(": ") +
-           position.Text() + QStringLiteral("\r\n") + Translate(QStringLiteral("Max Baskets")) +
-           QStringLiteral(": ") + QString::number(position.MaxBaskets());
+    // One translation per statement: a source run adds new phrases in the order they are asked.
+    const QString reached = Translate(QStringLiteral("The maximum number of baskets has been reached"));
+    const QString positionWord = Translate(QStringLiteral("Position"));
+    const QString maxWord = Translate(QStringLiteral("Max Baskets"));
+    return reached + QStringLiteral("\r\n") + positionWord + QStringLiteral(": ") + position.Text() +
+           QStringLiteral("\r\n") + maxWord + QStringLiteral(": ") + QString::number(position.MaxBaskets());
 }
 
 void AssignBasket(clsRobot& robot, clsBasket* basket, clsPosition* position, bool take, bool chain) {

@@ -173,6 +173,32 @@ TEST_F(BasketStream, HandOverShowsItsMovesAndTimesTheUnloadings) {
     EXPECT_EQ(b->Difference, 180.0);
 }
 
+// Commands that find no basket where one is expected make one; a full loading position takes
+// no new basket.
+TEST_F(BasketStream, CommandsWithoutTheExpectedBasketMakeOne) {
+    BuildLine(1, 6);
+    StartReading();
+    Send(QStringLiteral("*20[T%1]Take from 03 Tank").arg(Id(3)));
+    ASSERT_EQ(BasketsOf(Robot(1)).size(), 1u) << "a take at an empty tank finds a basket there";
+    EXPECT_TRUE(BasketsOn(Pos(3)).empty());
+    Send(QStringLiteral("*21[P%1]Put").arg(Id(4)));
+    EXPECT_EQ(BasketsOn(Pos(4)).size(), 1u);
+    Send(QStringLiteral("*22[P%1]Put").arg(Id(5)));
+    EXPECT_EQ(BasketsOn(Pos(5)).size(), 1u) << "a put with nothing carried makes the basket on the robot";
+    EXPECT_EQ(gBaskets().Count(), 2);
+
+    Pos(1)->SetMaxBaskets(1);
+    Send(QStringLiteral("*23[L%1]Load").arg(Id(1)));
+    Send(QStringLiteral("*23[L%1]Load").arg(Id(1)));
+    EXPECT_EQ(BasketsOn(Pos(1)).size(), 1u) << "a loading position at its maximum takes no more";
+    Send(QStringLiteral("*24[V%1]Remove").arg(Id(5)));
+    EXPECT_TRUE(BasketsOn(Pos(5)).empty());
+    EXPECT_EQ(gBaskets().Count(), 2);
+    Send(QStringLiteral("*25[Q%1]Unknown").arg(Id(4)));
+    Send(QStringLiteral("*26[T~]Unknown position"));
+    EXPECT_EQ(gBaskets().Count(), 2);
+}
+
 TEST_F(BasketStream, TwoDigitConveyorNumbersReachTheStepCommand) {
     BuildLine(1, 6);
     StartReading();
