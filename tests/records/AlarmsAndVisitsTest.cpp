@@ -168,6 +168,37 @@ TEST_F(Visits, AShortStayRaisesAResetMinimumResidenceAlarmUnlessExcused) {
     }
 }
 
+TEST_F(Visits, AnOverstayKeepsOneMaximumResidenceAlarmUntilTheBasketLeaves) {
+    BuildLine(1, 6);
+    AddTreatment(QStringLiteral("01-03"));
+    clsPosition* tank = Pos(2);
+    tank->SetCodeMax(2, 60);
+    Seconds(1);
+    clsBasket* b = gBaskets().Add();
+    b->SetCode(2);
+    AddToBasketsCount(*tank, *b, false);
+    Seconds(60);
+    CheckAllBasketsResidence();
+    EXPECT_EQ(gAlarms().Count(), 0) << "exactly the limit is no overstay";
+    Seconds(30);
+    CheckAllBasketsResidence();
+    ASSERT_EQ(gAlarms().Count(), 1);
+    clsAlarm* a = gAlarms().Item(1);
+    EXPECT_EQ(a->Typ, 9);
+    EXPECT_FALSE(a->Resetted());
+    Seconds(30);
+    CheckAllBasketsResidence();
+    EXPECT_EQ(gAlarms().Count(), 1);
+    EXPECT_TRUE(a->Description.startsWith(b->Name + QStringLiteral(": 02:00 (Exceeding 01:00 in ")))
+        << a->Description.toStdString();
+    Seconds(5);
+    AssignBasket(*Robot(1), b, tank, true, false);
+    EXPECT_EQ(gAlarms().Count(), 1) << "the exit updates the same alarm";
+    EXPECT_TRUE(a->Resetted());
+    EXPECT_TRUE(a->Description.startsWith(b->Name + QStringLiteral(": 02:05 (Exceeding 01:00 in ")))
+        << a->Description.toStdString();
+}
+
 using Baskets = RecordsFixture;
 
 TEST_F(Baskets, CodingNumbersOnceAndCodeZeroKeepsTheNumber) {
