@@ -180,7 +180,7 @@ std::optional<bool> CheckBlocking(clsPosition* position, int code) {
     for (clsPosition* p : positions) {
         p->TestBaskets.clear();
         if (IsUnloadingPosition(p)) continue;
-        for (ModelObject* basket : p->Baskets.Objects()) {
+        for (WeakTarget* basket : p->Baskets.Objects()) {
             const auto* carrier = dynamic_cast<const BasketCodeCarrier*>(basket);
             p->TestBaskets << (IsLoadingPosition(p) ? code : carrier ? carrier->BasketCode() : 0);
         }

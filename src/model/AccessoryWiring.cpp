@@ -43,6 +43,7 @@ void clsAccessory::SetValue(bool on) {
     }
     if (v == value_) return;
     value_ = v;
+    if ((gSimulation || gLoggerRunning) && ReportValues) gAccessorySwitched(*this);
     if (gSimulation && !AnswersToMovement(Typ()))
         for (clsResponseObject* ro : ResponseObjects())
             ro->SetActivateValue(v);

@@ -66,9 +66,9 @@ void OutputBase::SetValue(bool v) {
     timerStarted_ = 0;
     Interval = 0;
     value_ = v;
-    // The message for the baskets' visits at the accessories goes with the visits records.
     for (clsAccessory* a : ConnectedAccessories())
         Drive(a, v);
+    gOutputSwitched(*this);
 }
 
 namespace {

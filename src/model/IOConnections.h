@@ -4,6 +4,7 @@
 // drives its connected accessories (and the inputs wired to it) by its action.
 
 #include "model/ModelObject.h"
+#include "shell/Event.h"
 
 #include <QString>
 #include <vector>
@@ -123,6 +124,10 @@ private:
     bool value_ = false;
     double timerStarted_ = 0;
 };
+
+// An output switched; on with a Message, the message goes to the visits of the baskets at
+// the connected accessories (the records listen).
+inline Event<OutputBase&> gOutputSwitched;
 
 // The I/O panel on which an input is set in simulation: the panel of the input's own unit,
 // or for a module input the panel of the first emulated unit (firstEmulated) or of the first

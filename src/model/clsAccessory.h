@@ -8,6 +8,7 @@
 #include "model/ModelGlobals.h"
 #include "model/ModelObject.h"
 #include "model/clsResponseObject.h"
+#include "shell/Event.h"
 
 #include <memory>
 #include <optional>
@@ -127,6 +128,10 @@ private:
     std::int32_t basketsCount_ = 0;
     double operation_ = 0;
 };
+
+// An accessory's on/off value changed while a simulation or the Logger runs (the open
+// visits at its position record the exposure).
+inline Event<clsAccessory&> gAccessorySwitched;
 
 // The reader an activator belongs to: the activator record carries the reader's key, and the
 // reader's Activator is set again when the record is read.

@@ -27,6 +27,7 @@ public:
     int PortNumber = 0;
     bool PortAssigned = false; // a port number was given in the project
     bool UseAssociations = false;
+    QString Label; // the last label read
     bool Obligatory = false; // no longer used; reset when an old project is read
     std::int32_t ActivatedColor = 0;
 

@@ -58,7 +58,9 @@ public:
     QString LatestBasketStack;
     double FinishedInOven = 1;
     // Baskets on the position (the basket records own them).
-    ObjectRefList<ModelObject> Baskets;
+    ObjectRefList<WeakTarget> Baskets;
+    // Drops the basket by identity; nothing when absent.
+    void RemoveBasket(const WeakTarget* basket) { Baskets.RemoveAll(basket); }
     // Basket codes of the blocking test; filled and emptied by each test.
     QList<int> TestBaskets;
 

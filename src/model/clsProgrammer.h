@@ -17,6 +17,7 @@
 namespace orbel {
 
 class clsRobot;
+class clsPosition;
 class clsPrgItem;
 class IOPanel;
 
@@ -78,6 +79,12 @@ public:
     bool Synchronized = false;
     std::int16_t CodeNumber = 0;
     std::int16_t TookBasket = 0;
+    // The basket commands' state: code cell 0 as last read back, whether CodeNumber was read,
+    // the positions of the last "b" and "B", the last put that was not an unloading, and the
+    // position whose presence test awaits its answer.
+    std::int16_t code = 0;
+    bool CodeKnown = false;
+    ObjectRef<clsPosition> PreviousBTPos, PreviousBPPos, PendingPutPosition, PendingPresencePosition;
     // A text slot emptied at simulation start; reading it empties it.
     QString SimBuffer;
     QString TakeSimBuffer() { return std::exchange(SimBuffer, QString()); }

@@ -54,7 +54,11 @@ public:
     QString Cells;        // user descriptions of the robot's memory cells, kept as they are
     QString Message;      // last text put on the label
     std::int32_t LabelForeColor = 0;
-    ObjectRefList<ModelObject> Baskets;
+    ObjectRefList<WeakTarget> Baskets;
+    // Tick seconds of its previous put on an unloading position; 0 none.
+    double PreviousExit = 0;
+    // Baskets the robot has taken (transported).
+    std::int32_t BasketsTaken = 0;
     // The robot's coordinate table: 63 X (axis 0) and 63 Y (axis 1) coordinates.
     CoordinateTable Coordinates{this};
     clsCoordinate* Coord(int axis, int index) { return Coordinates.Coord(axis, index); }

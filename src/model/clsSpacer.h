@@ -14,8 +14,8 @@ public:
     clsSpacer();
 
     int MaxBaskets = 1; // kept in memory, not stored
-    ObjectRefList<ModelObject> Baskets;
-    void RemoveBasket(ModelObject* basket) { Baskets.RemoveAll(basket); }
+    ObjectRefList<WeakTarget> Baskets;
+    void RemoveBasket(const WeakTarget* basket) { Baskets.RemoveAll(basket); }
 
     void SetNode() override;
     void SetOperation(double hours) override { operation_ = hours; } // written only

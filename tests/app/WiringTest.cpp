@@ -40,8 +40,7 @@ const QStringList kWaiting = {
     "frmMain.onStartPanel", "frmMain.onInstrumentsPanel", "frmMain.bringSimulationToFront",
     "frmMain.onShowRobotMessages", "frmMain.onPortMenus",
     "ClearInstallation.simulateInstrumentsOff", "ClearInstallation.stopInstrumentPolling",
-    "ClearInstallation.removeBaskets",
-    "ClearInstallation.resetAlarms", "ProjectFile.refreshRobotTimers", "ProjectFile.saveAlarms",
+    "ProjectFile.refreshRobotTimers",
     "NewInstallation.setPortMenus", "StartUp.LoadTimerWindow",
     // Production records.
     "frmMain.onShowMaintenanceObjects", "FileCommands.fillPostIndex", "FileCommands.showMaintenanceObjects",
@@ -52,8 +51,6 @@ const QStringList kWaiting = {
     "Settings.gMarkIDsOnPositions",
     "ProjectFile.saveMainWindowPlacement",
     "Model.updateValueMenus",
-    // The effects of the units' executed instructions (baskets, I/O, messages, debug view).
-    "Link.trackerEffects",
     // Program generator and coordinates.
     "frmMain.onVersionChosen",
     "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption", "ProjectFile.refreshRecentFiles",

@@ -11,6 +11,8 @@
 #include "generator/windows/CoordinatesWiring.h"
 #include "generator/windows/MakeCommands.h"
 #include "link/windows/LinkWiring.h"
+#include "records/windows/RecordsWiring.h"
+#include "app/StartUp.h"
 #include "app/FileCommands.h"
 #include "app/windows/FileMenu.h"
 #include "app/windows/ProgramStart.h"
@@ -36,6 +38,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachCoordinates(main);
     AttachMakeCommands(main);
     AttachLink({&main, &gFileCommands().afterLoad});
+    AttachRecords({&main, &gTriggerSound, &gResetSound});
 }
 
 HookList ProgramHooks(frmMain& main) {
@@ -51,6 +54,7 @@ HookList ProgramHooks(frmMain& main) {
     ListCoordinateHooks(list);
     ListMakeHooks(list);
     ListLinkHooks(list);
+    ListRecordsHooks(list);
     return list;
 }
 

@@ -1,5 +1,6 @@
 #include "link/windows/LinkWiring.h"
 
+#include "link/BasketCommands.h"
 #include "link/PortHost.h"
 #include "link/ReceiveBuffer.h"
 #include "link/TrackerEffects.h"
@@ -10,6 +11,9 @@
 namespace orbel {
 
 void AttachLink(const LinkSeams& seams) {
+    // The basket commands of the units' messages; the later effects derive from them.
+    static BasketCommandEffects basketCommands;
+    if (!TrackerEffectsSet()) SetTrackerEffects(&basketCommands);
     MainWindowHost* main = seams.mainWindow;
     if (!main) return;
     main->onUnload.Connect([] { gReceiveBuffer().tmrRead.SetEnabled(false); }, QStringLiteral("link"));

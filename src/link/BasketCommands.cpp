@@ -1,0 +1,331 @@
+#include "link/BasketCommands.h"
+
+#include "generator/SequenceAnalysis.h"
+#include "link/PortHost.h"
+#include "model/IOConnections.h"
+#include "model/IOLookups.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
+#include "model/PositionIds.h"
+#include "model/clsModule.h"
+#include "model/clsPosition.h"
+#include "model/clsProgrammer.h"
+#include "model/clsRobot.h"
+#include "platform/Scheduler.h"
+#include "platform/SerialPort.h"
+#include "records/Alarms.h"
+#include "records/Baskets.h"
+#include "records/HandOver.h"
+#include "shell/ProjectSettings.h"
+#include "shell/ShellGlobals.h"
+#include "shell/Translate.h"
+
+namespace orbel {
+
+namespace {
+
+// A position ID of the line, taken as stored, else translated from its shown form.
+clsPosition* DecodePosition(const QString& parameter) {
+    if (parameter.isEmpty()) return nullptr;
+    QChar id = parameter.at(0);
+    if (!gASSP.contains(id)) id = gPositionIdDictionaries.Stored(id);
+    if (id.isNull()) return nullptr;
+    return gLinePositions.Item(QString(id));
+}
+
+// An output number written as one character of the position-ID alphabet ("1" 1, "A" 10).
+int DecodeOutputNumber(const QString& parameter) {
+    if (parameter.isEmpty()) return 0;
+    QChar c = parameter.at(0);
+    if (!gAllowedPositionIds.contains(c)) c = gPositionIdDictionaries.Stored(c);
+    const qsizetype at = gAllowedPositionIds.indexOf(c);
+    return at > 0 ? static_cast<int>(at) : 0;
+}
+
+bool IsOven(const clsPosition* p) {
+    return p && p->Typ() == QLatin1String("Oven");
+}
+
+bool IsChain(const clsPosition* p) {
+    return p && p->Typ() == QLatin1String("Chain");
+}
+
+// A basket made at a position the line did not know to hold one.
+clsBasket* NewBasketAt(clsPosition* position) {
+    clsBasket* b = gBaskets().Add();
+    b->Entered = CurrentDateTime();
+    b->MoveBasketControl(position);
+    b->SetPosition(position);
+    position->Baskets.Add(b);
+    return b;
+}
+
+void Take(TrackedUnit& u, clsPosition* position) {
+    clsRobot& robot = u.robot;
+    clsProgrammer& unit = u.unit;
+    if (unit.PreviousBTPos.get() == position) {
+        robot.Baskets.Clear();
+        unit.PreviousBTPos.reset();
+    }
+    if (robot.Baskets.Count() > 0) robot.Baskets.Clear();
+    std::vector<clsBasket*> there = BasketsOn(position);
+    clsBasket* basket = nullptr;
+    if (!there.empty()) {
+        if (IsLoadingPosition(position))
+            for (clsBasket* b : there) {
+                b->TickEntered = TickSeconds();
+                b->Entered = CurrentDateTime();
+                if (unit.CodeKnown) b->SetCode(unit.CodeNumber);
+            }
+        basket = there.front();
+    } else if (IsLoadingPosition(position)) {
+        basket = gBaskets().Add();
+        basket->MoveBasketControl(position);
+        basket->SetRobot(&robot);
+        if (unit.CodeKnown && unit.CodeNumber == 0) {
+            const QString text =
+                Translate(QStringLiteral("Loading basket, code number for basket not found!"));
+            robot.SetBackcolor(5);
+            robot.SetCaption(text + QStringLiteral(" > ") + robot.Text());
+            RaiseAlarm(&robot, 8, text, nullptr);
+        }
+        if (unit.CodeKnown) basket->SetCode(unit.CodeNumber);
+        position->Baskets.Add(basket);
+        basket->SetPosition(position);
+        basket->Loading = position;
+    } else {
+        basket = NewBasketAt(position);
+    }
+    if (IsOven(position) || IsChain(position)) {
+        if (IsOven(position))
+            AssignBasket(robot, basket, position, true, false);
+        else
+            AssignBaskets(robot, position, true, false);
+        return;
+    }
+    if (robot.Index() == 1 && IsLoadingPosition(position)) AssignLoadingCode(robot, position, basket);
+    AssignBaskets(robot, position, true, false);
+}
+
+void Put(TrackedUnit& u, clsPosition* position) {
+    clsRobot& robot = u.robot;
+    u.unit.PendingPutPosition = IsUnloadingPosition(position) ? nullptr : position;
+    std::vector<clsBasket*> carried = BasketsOf(&robot);
+    clsBasket* basket = carried.empty() ? nullptr : carried.front();
+    if (!basket) {
+        basket = gBaskets().Add();
+        basket->Entered = CurrentDateTime();
+        basket->MoveBasketControl(&robot);
+        basket->SetRobot(&robot);
+        robot.Baskets.Add(basket);
+    }
+    if (IsOven(position)) {
+        AssignBasket(robot, basket, position, false, false);
+        basket->PositionOrder = 0;
+    } else if (IsChain(position)) {
+        AssignBaskets(robot, position, false, true);
+        basket->PositionOrder = 0;
+    } else {
+        AssignBaskets(robot, position, false, false);
+    }
+}
+
+} // namespace
+
+BracketCommand ParseBracketCommand(const QString& record) {
+    // "*nn[X?]": the parameter is one character; "S" numbers conveyors with one or two digits.
+    if (record.size() < 7 || record.at(3) != QLatin1Char('[')) return {};
+    if (record.at(6) == QLatin1Char(']')) return {record.at(4), record.mid(5, 1), 7};
+    if (record.size() >= 8 && record.at(4) == QLatin1Char('S') && record.at(5).isDigit() &&
+        record.at(6).isDigit() && record.at(7) == QLatin1Char(']'))
+        return {record.at(4), record.mid(5, 2), 8};
+    return {};
+}
+
+QChar BasketCommandEffects::Message(TrackedUnit& u, const QString& instruction) {
+    const BracketCommand command = ParseBracketCommand(instruction);
+    if (command.letter.isNull()) return {};
+    if (instruction.mid(1, 2).toInt() == 0 && command.letter == QLatin1Char('A') &&
+        command.parameter == QLatin1String("0"))
+        RaiseAlarm(&u.robot, 8, Translate(QStringLiteral("Robot Arm Blocked")), nullptr);
+    return command.letter;
+}
+
+void BasketCommandEffects::BasketMovingCommand(TrackedUnit& u, QChar letter, const QString& instruction) {
+    TrackBasketInstruction(*this, u, letter, instruction);
+}
+
+void BasketCommandEffects::PresenceTestAnswer(TrackedUnit& u, const QString& instruction) {
+    if (u.unit.PendingPresencePosition) ApplyPresenceReply(u, instruction);
+}
+
+void BasketCommandEffects::ClearBeforeSimulation(clsProgrammer& unit) {
+    unit.PendingPutPosition.reset();
+    unit.code = 0;
+    unit.CodeNumber = 0;
+    unit.CodeKnown = false;
+}
+
+void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar letter,
+                            const QString& record) {
+    const BracketCommand command = ParseBracketCommand(record);
+    const QString text = command.textStart > 0 ? record.mid(command.textStart) : QString();
+    clsRobot& robot = u.robot;
+    clsProgrammer& unit = u.unit;
+    const char l = letter.toLatin1();
+    switch (l) {
+    case 'W':
+        gBaskets().SetCounter(static_cast<int>(gASSP.indexOf(record.mid(1, 1))) + 1 - 2);
+        return;
+    case 'S':
+        effects.StepConveyor(u, command.parameter.toInt());
+        return;
+    case 'M':
+        if (OutputBase* o = OutputByNumber(DecodeOutputNumber(command.parameter), &robot)) o->Message = text;
+        return;
+    case 'A':
+        if (command.parameter == QLatin1String("0")) {
+            RaiseAlarm(&robot, 0,
+                       text + QStringLiteral(" - ") + Translate(QStringLiteral("Code")) +
+                           QStringLiteral(" = ") + QString::number(unit.CodeNumber),
+                       nullptr);
+        } else if (OutputBase* o = OutputByNumber(DecodeOutputNumber(command.parameter), &robot)) {
+            for (WeakTarget* object : o->Connections())
+                RaiseAlarm(object, 6, text, nullptr);
+        }
+        return;
+    default:
+        break;
+    }
+    clsPosition* position = DecodePosition(command.parameter);
+    if (!position) return;
+    switch (l) {
+    case 't':
+    case 'p':
+        CarrierAssignBaskets(&robot, position, l == 't', IsChain(position));
+        break;
+    case 'b':
+        if (robot.Baskets.Count() == 0)
+            for (clsBasket* b : BasketsOn(position))
+                robot.Baskets.Add(b);
+        unit.PreviousBTPos = position;
+        break;
+    case 'B':
+        for (clsBasket* b : BasketsOf(&robot)) {
+            b->Visits().Add(position);
+            b->TempPosition = position;
+        }
+        unit.PreviousBPPos = position;
+        break;
+    case 'V':
+        for (clsBasket* b : BasketsOn(position))
+            gBaskets().RemoveItem(b);
+        break;
+    case 'C':
+        for (clsBasket* b : BasketsOn(position))
+            b->SetCode(unit.code);
+        break;
+    case 'L':
+        if (position->Baskets.Count() < position->MaxBaskets()) PlaceNewBasket(robot, position);
+        break;
+    case 'm':
+        for (clsBasket* b : BasketsOn(position))
+            if (clsVisit* v = b->Visits().Last())
+                v->Messages += CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+                               QLatin1Char(' ') + text + QStringLiteral("\r\n");
+        break;
+    case 'a':
+        RaiseAlarm(position, 7, text, nullptr);
+        break;
+    case 'E':
+    case 'e': {
+        std::vector<clsBasket*> there = BasketsOn(position);
+        if (there.empty())
+            NewBasketAt(position);
+        else
+            AssignBasket(robot, l == 'E' ? there.back() : there.front(), position, true, false);
+        break;
+    }
+    case 'T':
+        Take(u, position);
+        break;
+    case 'P':
+        Put(u, position);
+        break;
+    case 'D': {
+        if (!IsLoadingPosition(position) || position->Baskets.Count() == 0) break;
+        if (position->Baskets.Count() < 2) PlaceNewBasket(robot, position);
+        std::vector<clsBasket*> there = BasketsOn(position);
+        if (there.size() < 2) break;
+        for (int i = 0; i < 2; ++i) {
+            clsBasket* b = BasketsOn(position).front();
+            b->SetCode(unit.CodeNumber);
+            b->TickEntered = TickSeconds();
+            b->Entered = CurrentDateTime();
+            if (i == 0)
+                AssignLoadingCode(robot, position, b);
+            else
+                b->Barcode = there.front()->Barcode;
+            AssignBasket(robot, b, position, true, false);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+clsBasket* PlaceNewBasket(clsRobot& robot, clsPosition* position) {
+    if (!position) return nullptr;
+    clsBasket* b = gBaskets().Add();
+    b->Label.visible = false;
+    b->Loading = position;
+    b->Move(gDirection < 0 ? 1 : 1 - b->Label.picture.Width, 0, 0, 0);
+    b->Label.visible = true;
+    b->MoveBasketControl(position);
+    AssignBasket(robot, b, position, false, false);
+    return b;
+}
+
+void AssignLoadingCode(clsRobot& robot, clsPosition* position, clsBasket* basket) {
+    if (!basket) return;
+    if (gRestartNumberingOnEachCart)
+        if (auto* module = dynamic_cast<clsModule*>(FindParentOfClass(position, QStringLiteral("Module")))) {
+            ++module->CarrelloBasketsCounter;
+            basket->SetIndex(module->CarrelloBasketsCounter);
+        }
+    const QString undefined = Translate(QStringLiteral("Undefined Basket Code"));
+    if (clsAlarm* a = FindActiveAlarm(&robot, 0, undefined)) a->SetResetted(true);
+}
+
+void ApplyPresenceReply(TrackedUnit& u, const QString& record) {
+    clsPosition* position = u.unit.PendingPresencePosition.get();
+    u.unit.PendingPresencePosition.reset();
+    if (!position || !record.startsWith(QLatin1Char('|'))) return;
+    const QString value = record.mid(1).trimmed();
+    bool number = false;
+    value.toDouble(&number);
+    const bool active = (number && value != QLatin1String("00")) || value.startsWith(QLatin1Char('L'));
+    if (!active) {
+        for (clsBasket* b : BasketsOn(position)) {
+            position->RemoveBasket(b);
+            gBaskets().RemoveItem(b);
+        }
+    } else if (position->Baskets.Count() == 0) {
+        PlaceNewBasket(u.robot, position);
+    }
+}
+
+void SendNextProgram(clsRobot& robot, const QString& program) {
+    bool ok = false;
+    const int n = program.trimmed().toInt(&ok);
+    if (!ok || n == 0 || gSimulation) return;
+    clsProgrammer* unit = robot.Programmer();
+    SerialPort* port = unit ? gPortHost().PortOfUnit(*unit) : nullptr;
+    if (!port) return;
+    const QByteArray bytes =
+        QByteArray("\x02n") + QString::number(n).rightJustified(2, '0').toLatin1() + "\r";
+    port->Write(bytes);
+}
+
+} // namespace orbel

@@ -1,0 +1,52 @@
+#pragma once
+// The effects of a unit's message records that carry a bracket command ("*17[T0]Take from
+// 01 Loading"): the bracket letter of the message, and the basket moves it commands (take,
+// put, new baskets at a loading position, codes, visits, alarms, chain and oven conveyor
+// steps). The other effects of the tracker stay with TrackerEffects' defaults; the parts that
+// give them meaning derive from this class.
+
+#include "link/TrackerEffects.h"
+
+#include <QString>
+
+namespace orbel {
+
+class clsBasket;
+class clsPosition;
+class clsRobot;
+
+// A decoded bracket command: its letter, its parameter character and, for "S", the number
+// (one or two digits: the make numbers conveyors beyond 9 with two).
+struct BracketCommand {
+    QChar letter;
+    QString parameter;
+    int textStart = 0; // index of the message text after "]"
+};
+// The bracket command of a message record, or none (a null letter).
+BracketCommand ParseBracketCommand(const QString& record);
+
+class BasketCommandEffects : public TrackerEffects {
+public:
+    QChar Message(TrackedUnit& u, const QString& instruction) override;
+    void BasketMovingCommand(TrackedUnit& u, QChar letter, const QString& instruction) override;
+    void PresenceTestAnswer(TrackedUnit& u, const QString& instruction) override;
+    void ClearBeforeSimulation(clsProgrammer& unit) override;
+
+    // A chain (1 to the number of chains) or oven conveyor (beyond) steps one place; the chain
+    // stepping extends this.
+    virtual void StepConveyor(TrackedUnit& u, int number) { (void)u, (void)number; }
+};
+
+// Applies one bracket command to the model.
+void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar letter,
+                            const QString& record);
+// A new basket on the position, drawn there.
+clsBasket* PlaceNewBasket(clsRobot& robot, clsPosition* position);
+// Number and code of a basket taken at a loading position.
+void AssignLoadingCode(clsRobot& robot, clsPosition* position, clsBasket* basket);
+// Answers a pending presence test with a record.
+void ApplyPresenceReply(TrackedUnit& u, const QString& record);
+// STX "n", the program in two digits, CR to the robot's port; 0 or not a number: nothing.
+void SendNextProgram(clsRobot& robot, const QString& program);
+
+} // namespace orbel

@@ -1,0 +1,201 @@
+#include "records/Alarms.h"
+
+#include "model/BasketsDatabase.h"
+#include "model/ModelQueries.h"
+#include "model/clsInstrument.h"
+#include "model/clsMasterBasket.h"
+#include "model/clsPosition.h"
+#include "model/clsRobot.h"
+#include "platform/Scheduler.h"
+#include "records/Baskets.h"
+#include "shell/DateTimeText.h"
+#include "shell/ProjectSettings.h"
+#include "shell/ShellGlobals.h"
+#include "shell/Translate.h"
+
+#include <algorithm>
+
+namespace orbel {
+
+AlarmHooks& gAlarmHooks() {
+    static AlarmHooks hooks;
+    return hooks;
+}
+
+clsAlarms& gAlarms() {
+    static clsAlarms alarms;
+    return alarms;
+}
+
+clsAlarm* clsAlarms::Add() {
+    items_.push_back(std::make_unique<clsAlarm>());
+    return items_.back().get();
+}
+
+clsAlarm* clsAlarms::Item(int index) const {
+    if (index < 1 || index > Count()) return nullptr;
+    return items_[static_cast<std::size_t>(index - 1)].get();
+}
+
+std::vector<clsAlarm*> clsAlarms::Objects() const {
+    std::vector<clsAlarm*> out;
+    for (const auto& a : items_)
+        out.push_back(a.get());
+    return out;
+}
+
+void clsAlarms::Drop(clsAlarm* alarm) {
+    std::erase_if(items_, [alarm](const auto& a) { return a.get() == alarm; });
+}
+
+void clsAlarm::SetResetted(bool value) {
+    if (resetted_ || !value) return;
+    PlayAlarmSound(false);
+    ResettedDate = CurrentDateTime();
+    resetted_ = true;
+    if (gAlarmHooks().reloadAlarmWindow) gAlarmHooks().reloadAlarmWindow();
+}
+
+void clsAlarm::SetAcknowledged(bool value) {
+    if (!value) return;
+    acknowledged_ = true;
+    AckknowledgedDate = CurrentDateTime();
+}
+
+void clsAlarm::Save() {
+    // The alarm's row carries the session; outside a session nothing is written.
+    if (gSessionID == 0 || !gBasketsDatabase()) return;
+    if (Name.isEmpty()) Name = QStringLiteral("Unnamed");
+}
+
+void clsAlarm::Remove() {
+    for (clsBasket* b : gBaskets().Objects())
+        b->Alarms.RemoveAll(this);
+    Object.reset();
+    gAlarms().Drop(this);
+}
+
+QString AlarmObjectName(const WeakTarget* object) {
+    if (auto* b = dynamic_cast<const clsBasket*>(object)) return b->Name;
+    auto* m = dynamic_cast<const ModelObject*>(object);
+    if (!m) return {};
+    if (m->ClassName() == QLatin1String("Maintenance") && m->Parent()) return m->Parent()->Text();
+    return m->Text();
+}
+
+clsAlarm* FindActiveAlarm(const WeakTarget* object, int type, const QString& prefix) {
+    for (clsAlarm* a : gAlarms().Objects())
+        if (!a->Resetted() && a->Typ == type && a->Object.get() == object &&
+            (prefix.isEmpty() || a->Description.startsWith(prefix)))
+            return a;
+    return nullptr;
+}
+
+clsAlarm* RaiseAlarm(WeakTarget* object, int type, const QString& description, clsBasket* basket) {
+    if (!gLoggerRunning && !gSimulation) return nullptr;
+    if (gSimulation && gDoNotTriggerAlarmsInSimulation) return nullptr;
+    if (type == 2 && !gGenerateMaintenanceAlarms) return nullptr;
+    if (clsAlarm* found = FindActiveAlarm(object, type, description)) return found;
+    clsAlarm* alarm = gAlarms().Add();
+    alarm->Typ = type;
+    alarm->Description = description;
+    alarm->Object = object;
+    alarm->Triggered = CurrentDateTime();
+    AttachAlarm(alarm, basket);
+    if (type == 10 || type == 11) alarm->SetResetted(true);
+    if (dynamic_cast<clsBasket*>(object)) {
+        alarm->Name = AlarmObjectName(object);
+        return alarm;
+    }
+    alarm->Name = AlarmObjectName(object);
+    if (!gLoadingInstallation) PlayAlarmSound(true);
+    if (gAlarmHooks().showAlarmWindow) gAlarmHooks().showAlarmWindow();
+    return alarm;
+}
+
+void AttachAlarm(clsAlarm* alarm, clsBasket* basket) {
+    if (!alarm || alarm->Resetted() || alarm->Typ == 1) return;
+    WeakTarget* object = alarm->Object.get();
+    if (!object || dynamic_cast<clsBasket*>(object)) return;
+    if (auto* robot = dynamic_cast<clsRobot*>(object)) {
+        if (!basket)
+            for (clsBasket* b : BasketsOf(robot))
+                BasketAlarmText(b, alarm, nullptr);
+        return;
+    }
+    auto* node = dynamic_cast<ModelObject*>(object);
+    if (!node) return;
+    auto offer = [&](clsPosition* p) {
+        for (clsBasket* b : BasketsOn(p))
+            if (!basket || b == basket) BasketAlarmText(b, alarm, p);
+    };
+    if (auto* p = dynamic_cast<clsPosition*>(FindParentOfClass(node, clsPosition::kClassName))) {
+        offer(p);
+    } else if (FindParentOfClass(node, QStringLiteral("Control Panel"))) {
+        return;
+    } else if (ModelObject* module = FindParentOfClass(node, QStringLiteral("Module"))) {
+        for (auto* p : ObjectsOfClass<clsPosition>(clsPosition::kClassName, module, true))
+            offer(p);
+    } else if (alarm->Typ != 11) {
+        for (clsBasket* b : gBaskets().Objects())
+            if (!basket || b == basket) BasketAlarmText(b, alarm, nullptr);
+    }
+}
+
+void BasketAlarmText(clsBasket* basket, clsAlarm* alarm, clsPosition* position) {
+    if (!basket || !alarm || alarm->Resetted() || basket->Code() == 0 || basket->Alarms.Contains(alarm))
+        return;
+    if (!position) position = basket->Position();
+    const int code = basket->Code();
+    if (GetDefinedCodesString().size() > 2) {
+        const QString codeText = QLatin1Char(' ') + Translate(QStringLiteral("Code")) + QLatin1Char('=') +
+                                 QString::number(code) + QLatin1Char(']');
+        QString suffix;
+        auto* instrument = dynamic_cast<clsInstrument*>(alarm->Object.get());
+        if (instrument && (alarm->Typ == 3 || alarm->Typ == 4)) {
+            const std::optional<double> limit =
+                alarm->Typ == 3 ? instrument->Amax(code) : instrument->Amin(code);
+            suffix = (alarm->Typ == 3 ? QStringLiteral(" [ > ") : QStringLiteral(" [ < ")) +
+                     (limit ? QString::number(*limit) : QString()) + QLatin1Char(' ') + instrument->Unit +
+                     codeText;
+        } else if (position && (alarm->Typ == 9 || alarm->Typ == 10)) {
+            const double limit = alarm->Typ == 9 ? position->CodeMax(code) : position->CodeMin(code);
+            suffix = (alarm->Typ == 9 ? QStringLiteral(" [ > ") : QStringLiteral(" [ < ")) +
+                     SecondsToHMS(limit) + codeText;
+        }
+        if (!suffix.isEmpty() && !alarm->Description.contains(suffix)) alarm->Description += suffix;
+    }
+    basket->Alarms.Add(alarm);
+    basket->SetRemark(true);
+}
+
+void SaveAlarms(bool clear) {
+    for (clsAlarm* a : gAlarms().Objects())
+        a->Save();
+    if (!clear) return;
+    for (clsAlarm* a : gAlarms().Objects())
+        a->Remove();
+    gAlarms().Clear();
+}
+
+void SaveAlarmsNotInBaskets() {
+    std::vector<clsAlarm*> loose;
+    for (clsAlarm* a : gAlarms().Objects()) {
+        bool held = false;
+        for (clsBasket* b : gBaskets().Objects())
+            held = held || b->Alarms.Contains(a);
+        if (!held) loose.push_back(a);
+    }
+    for (clsAlarm* a : loose) {
+        a->Save();
+        a->Remove();
+    }
+}
+
+void PlayAlarmSound(bool trigger) {
+    const AlarmHooks& hooks = gAlarmHooks();
+    if (!hooks.audible || !hooks.audible() || !hooks.playSound) return;
+    hooks.playSound(trigger);
+}
+
+} // namespace orbel

@@ -1,0 +1,561 @@
+#include "records/Baskets.h"
+
+#include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
+#include "model/SimulationLink.h"
+#include "model/clsAccessory.h"
+#include "model/clsBarCodeReader.h"
+#include "model/clsCleaningLine.h"
+#include "model/clsInstallation.h"
+#include "model/clsInstrument.h"
+#include "model/clsMasterBasket.h"
+#include "model/clsRobot.h"
+#include "platform/Scheduler.h"
+#include "platform/TextFile.h"
+#include "records/Alarms.h"
+#include "shell/DateTimeText.h"
+#include "shell/Folders.h"
+#include "shell/ProjectSettings.h"
+#include "shell/ShellGlobals.h"
+#include "shell/Translate.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+namespace orbel {
+
+double TickSeconds() {
+    return timeGetTime() / 1000.0;
+}
+
+namespace {
+
+double Factor() {
+    return gSimFactor > 0 ? gSimFactor : 1.0;
+}
+
+bool IsExternalLiftoutBelow(ModelObject* position) {
+    return FindNodeOfClass(position, clsAccessory::kClassName, QStringLiteral("External Liftout")) != nullptr;
+}
+
+template <class T> std::vector<T*> Living(const ObjectRefList<WeakTarget>& list) {
+    std::vector<T*> out;
+    for (WeakTarget* t : list.Objects())
+        if (auto* p = dynamic_cast<T*>(t)) out.push_back(p);
+    return out;
+}
+
+} // namespace
+
+// --- visits ------------------------------------------------------------------------------
+
+std::optional<double> clsVisit::ValueStats::Average() const {
+    if (count == 0) return std::nullopt;
+    return averaged ? sum : sum / count;
+}
+
+void clsVisit::SetPost(clsPosition* position) {
+    post_ = position;
+    exposures_.clear();
+    if (!position) return;
+    for (auto* a : ObjectsOfClass<clsAccessory>(clsAccessory::kClassName, position, true)) {
+        if (!a->ReportValues) continue;
+        Exposure e{a, {}, a->Value()};
+        if (a->Value()) e.items << TickSeconds();
+        exposures_.push_back(e);
+    }
+}
+
+void clsVisit::SetEntered(double seconds) {
+    entered_ = seconds;
+    if (Parent && Parent->Parent) Parent->Parent->OnTimer();
+}
+
+double clsVisit::Residence() const {
+    if (residence_ != 0) return residence_;
+    if (entered_ == 0) return 0;
+    if (exited_ != 0) return exited_ - entered_;
+    return std::abs(TickSeconds() - entered_) / Factor();
+}
+
+void clsVisit::NewValue(const clsInstrument& instrument, std::optional<double> value) {
+    auto it = std::find_if(values_.begin(), values_.end(),
+                           [&](const ValueStats& v) { return v.instrument.get() == &instrument; });
+    if (it == values_.end()) {
+        values_.push_back(ValueStats{const_cast<clsInstrument*>(&instrument), 0, {}, {}, 0, false});
+        it = values_.end() - 1;
+    }
+    if (!value) return;
+    ++it->count;
+    if (!it->min || *it->min > *value) it->min = value;
+    if (!it->max || *it->max < *value) it->max = value;
+    it->sum += *value;
+}
+
+void clsVisit::AccOnOff(const clsAccessory& accessory, bool clear) {
+    if (!accessory.ReportValues) return;
+    auto it = std::find_if(exposures_.begin(), exposures_.end(),
+                           [&](const Exposure& e) { return e.accessory.get() == &accessory; });
+    if (clear) {
+        if (it != exposures_.end()) {
+            it->items.clear();
+            it->running = false;
+        }
+        return;
+    }
+    if (it == exposures_.end()) {
+        exposures_.push_back(Exposure{const_cast<clsAccessory*>(&accessory), {}, false});
+        it = exposures_.end() - 1;
+    }
+    const double now = TickSeconds();
+    if (accessory.Value()) {
+        it->items << now;
+        it->running = true;
+        return;
+    }
+    if (it->items.isEmpty() || !it->running) return;
+    double start = it->items.takeLast();
+    it->running = false;
+    if (start >= now) return;
+    if (start == 0) start = entered_;
+    it->items << std::abs(now - start) / Factor();
+}
+
+void clsVisit::SetExited(double seconds) {
+    for (ValueStats& v : values_)
+        if (v.count > 0 && !v.averaged) {
+            v.sum = v.sum / v.count;
+            v.averaged = true;
+        }
+    const double now = TickSeconds();
+    for (Exposure& e : exposures_) {
+        clsAccessory* a = e.accessory.get();
+        if (!a) continue;
+        if (a->Value()) {
+            if (e.items.isEmpty() || !e.running) {
+                e.items << std::abs(now - entered_) / Factor();
+            } else {
+                const double start = e.items.takeLast();
+                if (std::abs(start - now) > 0) e.items << std::abs(start - now) / Factor();
+            }
+            e.running = false;
+        }
+    }
+    exited_ = seconds;
+    if (Parent && Parent->Parent) Parent->Parent->OnTimer();
+    ResidenceAlarms();
+}
+
+QString ResidenceAlarmText(clsBasket& basket, double residence, const QString& phrase, double limit,
+                           clsPosition& position) {
+    // One translation per statement: a source run adds new phrases in the order they are asked.
+    const QString phraseText = Translate(phrase);
+    const QString in = Translate(QStringLiteral("in"));
+    QString text = basket.Name + QStringLiteral(": ") + MinSecText(SecondsToDays(std::round(residence)));
+    text += QStringLiteral(" (") + phraseText + QLatin1Char(' ') + ResidenceText(limit);
+    text += QLatin1Char(' ') + in + QLatin1Char(' ') + position.Text() + QLatin1Char(')');
+    return text;
+}
+
+void clsVisit::ResidenceAlarms() {
+    clsPosition* position = post_.get();
+    clsBasket* basket = Parent ? Parent->Parent : nullptr;
+    if (!position || !basket || basket->Code() == 0) return;
+    const int code = basket->Code();
+    const bool silent = gSimulation && gDoNotTriggerAlarmsInSimulation;
+    const double r = Residence();
+    const double min = position->CodeMin(code);
+    if (min != 0 && min > r && !IsExternalLiftoutBelow(position)) {
+        const QString text = ResidenceAlarmText(*basket, r, QStringLiteral("Less than"), min, *position);
+        if (!silent) RaiseAlarm(position, 10, text, nullptr);
+    }
+    const double max = position->CodeMax(code);
+    if (max != 0 && r > max && !silent) {
+        const QString text = ResidenceAlarmText(*basket, r, QStringLiteral("Exceeding"), max, *position);
+        clsAlarm* alarm = FindActiveAlarm(position, 9, QString());
+        if (alarm)
+            alarm->Description = text;
+        else
+            alarm = RaiseAlarm(position, 9, text, nullptr);
+        if (alarm) alarm->SetResetted(true);
+    }
+}
+
+void clsVisit::Remove() {
+    Parent = nullptr;
+    post_.reset();
+    values_.clear();
+    exposures_.clear();
+}
+
+clsVisit* clsVisits::Add(clsPosition* position) {
+    if (!position && Parent) position = Parent->Position();
+    if (!position || !position->RegisterVisit) return nullptr;
+    if (position->Typ() == QLatin1String("Oven")) {
+        const std::vector<clsBasket*> there = BasketsOn(position);
+        if (!gSaveBasketsOfCode0 && !there.empty() && there.back()->Code() == 0) return nullptr;
+    } else if (!Parent) {
+        return nullptr;
+    }
+    auto visit = std::make_unique<clsVisit>();
+    visit->Parent = this;
+    visit->SetPost(position);
+    clsVisit* v = visit.get();
+    items_.push_back(std::move(visit));
+    v->SetEntered(TickSeconds());
+    if (Parent) Parent->ResidenceTimeScale(v);
+    return v;
+}
+
+clsVisit* clsVisits::Item(int index) const {
+    if (index < 1 || index > Count()) return nullptr;
+    return items_[static_cast<std::size_t>(index - 1)].get();
+}
+
+void clsVisits::RemoveItem(int index) {
+    if (index < 1 || index > Count()) return;
+    items_[static_cast<std::size_t>(index - 1)]->Remove();
+    items_.erase(items_.begin() + (index - 1));
+}
+
+void clsVisits::Remove() {
+    for (auto& v : items_)
+        v->Remove();
+    items_.clear();
+}
+
+// --- baskets -----------------------------------------------------------------------------
+
+clsBasket::clsBasket() : visits_(std::make_unique<clsVisits>()) {
+    visits_->Parent = this;
+    Label.loaded = true;
+    Label.visible = true;
+    Created = CurrentDateTime();
+    simulation_ = gSimulation != kFalse;
+    Label.backColor = simulation_ ? BasketLabel::kLightBlue : BasketLabel::kLightYellow;
+    SetCaption(QStringLiteral("0\r\nP 00"));
+    ResizeBasketControl();
+}
+
+clsBasket::~clsBasket() = default;
+
+void clsBasket::SetSimulation(bool value) {
+    simulation_ = value;
+    if (value) Label.backColor = BasketLabel::kLightBlue;
+    LabelChanged();
+}
+
+void clsBasket::SetRemark(bool value) {
+    remark_ = value;
+    if (!value || !Label.loaded) return;
+    Label.backColor = BasketLabel::kLightRed;
+    if (clsPosition* p = Position()) p->SetNodeImage(QStringLiteral("SqGreen_Red"));
+    LabelChanged();
+}
+
+void clsBasket::SetIndex(int index) {
+    index_ = index;
+    SetCaption(QString::number(index_) + QStringLiteral("\r\nP ") +
+               QString::number(code_).rightJustified(2, '0'));
+}
+
+void clsBasket::SetCode(int v) {
+    if (!gLoadingInstallation) {
+        if (v == 0)
+            Label.backColor = BasketLabel::kLightYellow;
+        else if (gLoggerRunning)
+            Label.backColor = BasketLabel::kWhite;
+        else if (gSimulation)
+            Label.backColor = BasketLabel::kLightBlue;
+    }
+    if (code_ == 0 && v != 0) {
+        const int counter = gBaskets().Counter() + 1;
+        gBaskets().SetCounter(counter);
+        index_ = counter;
+        Name = Translate(QStringLiteral("Basket")) + QLatin1Char(' ') + QString::number(counter);
+    }
+    code_ = v;
+    if (Label.loaded) {
+        SetCaption(QString::number(index_) + QStringLiteral("\r\nP ") +
+                   QString::number(code_).rightJustified(2, '0'));
+        if (clsMasterBasket* m = GetMasterBasketByCode(v)) Description = m->Description();
+        ResizeBasketControl();
+    }
+    // The label of the reader's last reading is used up: it leaves the associations file,
+    // which is replaced whole so that a failing write never leaves half a file.
+    auto* reader =
+        dynamic_cast<clsBarCodeReader*>(FindNodeOfClass(gInstallation, clsBarCodeReader::kClassName));
+    if (!reader || !reader->UseAssociations || reader->Label.isEmpty()) return;
+    const QString path = InstallationPath() + QStringLiteral("/BarcodeLabelAssociations.txt");
+    QString text;
+    if (!TryReadTextFile(path, &text) || text.isEmpty()) return;
+    if (!text.split(QStringLiteral("\r\n")).contains(reader->Label)) return;
+    if (!text.endsWith(QStringLiteral("\r\n"))) text += QStringLiteral("\r\n");
+    const QString line = reader->Label + QStringLiteral("\r\n");
+    const qsizetype at = text.startsWith(line) ? 0 : text.indexOf(QStringLiteral("\r\n") + line);
+    if (at < 0) return;
+    text.remove(at == 0 ? 0 : at + 2, line.size());
+    WriteTextFile(path, text);
+}
+
+clsRobot* clsBasket::Robot() const {
+    return robot_.get();
+}
+
+void clsBasket::SetRobot(clsRobot* robot) {
+    robot_ = robot;
+    if (!robot) return;
+    for (clsAlarm* a : gAlarms().Objects())
+        if (!a->Resetted() && a->Object.get() == robot && (a->Typ == 0 || a->Typ == 8) &&
+            a->Description.contains(Translate(QStringLiteral("Collision with"))))
+            a->SetResetted(true);
+}
+
+void clsBasket::SetPosition(clsPosition* p) {
+    TempPosition = p;
+    if (code_ != 0 && p)
+        for (auto* i : ObjectsOfClass<clsInstrument>(clsInstrument::kClassName, p, true)) {
+            if (!i->Amin(code_)) i->Amin(code_) = i->Min;
+            if (!i->Amax(code_)) i->Amax(code_) = i->max;
+        }
+    position_ = p;
+    if (!p) {
+        for (clsAlarm* a : Alarms.Objects()) {
+            if (a->Resetted() || !(a->Typ == 6 || a->Typ == 7 || a->Typ == 21 || a->Typ == 22)) continue;
+            bool heldElsewhere = false;
+            for (clsBasket* b : gBaskets().Objects())
+                if (b != this && b->Alarms.Contains(a)) heldElsewhere = true;
+            if (!heldElsewhere) a->SetResetted(true);
+        }
+    } else if (code_ != 0) {
+        for (clsAlarm* a : gAlarms().Objects()) {
+            const int t = a->Typ;
+            if (t == 0 || t == 2 || t == 3 || t == 4 || t == 5 || t == 6 || t == 21 || t == 22)
+                AttachAlarm(a, this);
+        }
+    }
+}
+
+double clsBasket::TickTimeInLine() const {
+    return std::abs(TickSeconds() - TickEntered) / Factor();
+}
+
+void clsBasket::SetCaption(const QString& text) {
+    Label.caption = text;
+    LabelChanged();
+}
+
+void clsBasket::LabelChanged() {
+    if (Label.loaded) gBasketLabelChanged(*this);
+}
+
+void clsBasket::ResizeBasketControl(float width, float height) {
+    if (width != 0) Label.picture.Width = width;
+    if (height != 0) Label.picture.Height = height;
+    // Two lines of caption over the residence time.
+    const float minHeight = 1.1f * (2 * 195 + Label.residenceHeight);
+    if (Label.picture.Height < minHeight) Label.picture.Height = minHeight;
+    Label.residenceWidth = std::max(0.0f, Label.picture.Width - 60);
+    Label.gaugeWidth = Label.residenceWidth * Label.percent / 100.0f;
+    LabelChanged();
+}
+
+void clsBasket::Move(float x, float y, float width, float height) {
+    if (x != 0) Label.picture.Left = x;
+    if (y != 0) Label.picture.Top = y;
+    if (width != 0) Label.picture.Width = width;
+    if (height != 0) Label.picture.Height = height;
+    LabelChanged();
+}
+
+void clsBasket::MoveBasketControl(ModelObject* object) {
+    TwipsRect& pic = Label.picture;
+    const GraphicControl* c = object ? object->Control() : nullptr;
+    if (!object) {
+        pic.Left = gMainInnerWidth;
+        pic.Top = gMainInnerHeight - pic.Height;
+    } else if (c && dynamic_cast<clsPosition*>(object)) {
+        pic.Left = c->label.Left + (c->label.Width - pic.Width) * gDirection / 2;
+        pic.Top = object->Typ() == QLatin1String("Loading")
+                      ? c->label.Top - pic.Height
+                      : c->label.Top + c->label.Height - 1.05f * pic.Height;
+    } else if (auto* robot = dynamic_cast<clsRobot*>(object)) {
+        const TwipsRect& r = robot->Trolley().rect;
+        pic.Left = r.Left + (r.Width - pic.Width) * gDirection / 2;
+        pic.Top = r.Top + r.Height;
+    }
+    Label.z = GraphicControl::IndicesInUse().size() + static_cast<std::int64_t>(WeakId());
+    ResizeBasketControl();
+}
+
+void clsBasket::ResidenceTimeScale(clsVisit* visit) {
+    clsPosition* position = Position() ? Position() : TempPosition.get();
+    if (!position || !visit) return;
+    const double r = visit->Residence();
+    if (r <= 0) return;
+    const QString t = SecondsToHMS(std::round(r));
+    Label.residenceTag = QStringLiteral("hh:mm:ss = ") + t;
+    const bool hours = !t.startsWith(QStringLiteral("00:"));
+    Label.residence = hours ? t.left(t.size() - 3) : t.mid(3);
+    double limit = code_ >= 1 ? position->CodeMinTime(code_) : 0;
+    if (limit == 0) limit = position->MinTime();
+    if (limit == 0 && gDefaultResidenceTime.isValid())
+        limit = gDefaultResidenceTime.msecsSinceStartOfDay() / 1000.0;
+    // Without any minimum the time alone is shown, over an empty gauge.
+    const double f = limit > 0 ? r / limit : 0;
+    Label.gaugeWidth = static_cast<float>(f * Label.residenceWidth);
+    Label.percent = static_cast<int>(std::lround(f * 100));
+    LabelChanged();
+}
+
+void clsBasket::OnTimer() {
+    clsPosition* position = Position() ? Position() : TempPosition.get();
+    if (!position || !position->RegisterVisit || visits_->Count() == 0) return;
+    ResidenceTimeScale(visits_->Last());
+}
+
+void clsBasket::Remove() {
+    if (clsPosition* p = Position()) p->RemoveBasket(this);
+    if (clsRobot* r = Robot()) r->Baskets.RemoveAll(this);
+    position_.reset();
+    robot_.reset();
+    Loading.reset();
+    Machine.reset();
+    ModulesVisited.Clear();
+    if (Label.loaded) {
+        Label.loaded = false;
+        gBasketLabelRemoved(*this);
+    }
+    visits_->Remove();
+    Alarms.Clear();
+}
+
+clsBasket* clsBaskets::Add() {
+    items_.push_back(std::make_unique<clsBasket>());
+    return items_.back().get();
+}
+
+clsBasket* clsBaskets::Item(int index) const {
+    if (index < 1 || index > Count()) return nullptr;
+    return items_[static_cast<std::size_t>(index - 1)].get();
+}
+
+std::vector<clsBasket*> clsBaskets::Objects() const {
+    std::vector<clsBasket*> out;
+    for (const auto& b : items_)
+        out.push_back(b.get());
+    return out;
+}
+
+void clsBaskets::RemoveItem(clsBasket* basket) {
+    auto it =
+        std::find_if(items_.begin(), items_.end(), [basket](const auto& b) { return b.get() == basket; });
+    if (it == items_.end()) return;
+    (*it)->Remove();
+    items_.erase(it);
+}
+
+void clsBaskets::Remove() {
+    for (auto& b : items_)
+        b->Remove();
+    items_.clear();
+}
+
+clsBaskets& gBaskets() {
+    static clsBaskets baskets;
+    return baskets;
+}
+
+// --- queries -------------------------------------------------------------------------------
+
+std::vector<clsBasket*> BasketsOn(const clsPosition* position) {
+    return position ? Living<clsBasket>(position->Baskets) : std::vector<clsBasket*>{};
+}
+
+std::vector<clsBasket*> BasketsOf(const clsRobot* robot) {
+    return robot ? Living<clsBasket>(robot->Baskets) : std::vector<clsBasket*>{};
+}
+
+std::vector<clsVisit*> BasketsAtPositionOf(ModelObject* object) {
+    std::vector<clsPosition*> positions;
+    if (auto* p = dynamic_cast<clsPosition*>(FindParentOfClass(object, clsPosition::kClassName))) {
+        positions.push_back(p);
+    } else {
+        for (ModelObject* n = object; n && positions.empty(); n = n->Parent())
+            positions = ObjectsOfClass<clsPosition>(clsPosition::kClassName, n, true);
+    }
+    std::vector<clsVisit*> out;
+    for (clsPosition* p : positions) {
+        if (!p->RegisterVisit) continue;
+        for (clsBasket* b : BasketsOn(p))
+            if (clsVisit* v = b->Visits().Last(); v && v->Post() == p && v->Exited() == 0) out.push_back(v);
+    }
+    return out;
+}
+
+void BasketMessagesAtPosition(ModelObject* accessory, const QString& message) {
+    for (clsVisit* v : BasketsAtPositionOf(accessory))
+        v->Messages += message + QStringLiteral("\r\n");
+}
+
+void AddToBasketsCount(clsPosition& position, clsBasket& basket, bool loading) {
+    (void)loading;
+    position.Baskets.Add(&basket);
+    basket.SetPosition(&position);
+    basket.SetRobot(nullptr);
+    basket.Machine.reset();
+    clsVisit* last = basket.Visits().Last();
+    if (!last || last->Post() != &position) basket.Visits().Add(&position);
+    position.SetBasketsCount(position.BasketsCount() + 1);
+    if (ModelObject* module = FindParentOfClass(&position, QStringLiteral("Module"));
+        module && !basket.ModulesVisited.Contains(module)) {
+        basket.ModulesVisited.Add(module);
+        module->SetBasketsCount(module->BasketsCount() + 1);
+    }
+    clsPosition::AddPassageToAccessories(&position, false);
+}
+
+void CheckAllBasketsResidence() {
+    for (clsBasket* b : gBaskets().Objects()) {
+        clsPosition* p = b->Position();
+        clsVisit* v = b->Visits().Last();
+        if (b->Code() == 0 || !p || !v || v->Post() != p) continue;
+        const double max = p->CodeMax(b->Code());
+        const double r = v->Residence();
+        if (max == 0 || r <= max) continue;
+        if (gSimulation && gDoNotTriggerAlarmsInSimulation) continue;
+        const QString text = ResidenceAlarmText(*b, r, QStringLiteral("Exceeding"), max, *p);
+        if (clsAlarm* a = FindActiveAlarm(p, 9, QString()))
+            a->Description = text;
+        else
+            RaiseAlarm(p, 9, text, nullptr);
+    }
+}
+
+} // namespace orbel
+
+#include "model/IOConnections.h"
+
+namespace orbel {
+
+void ConnectVisitRecording() {
+    static bool connected = false;
+    if (connected) return;
+    connected = true;
+    gAccessorySwitched.Connect(
+        [](clsAccessory& a) {
+            for (clsVisit* v : BasketsAtPositionOf(&a))
+                v->AccOnOff(a, false);
+        },
+        QStringLiteral("records"));
+    gOutputSwitched.Connect(
+        [](OutputBase& o) {
+            if (!o.Value() || o.Message.isEmpty()) return;
+            for (clsAccessory* a : o.ConnectedAccessories())
+                BasketMessagesAtPosition(a, o.Message);
+        },
+        QStringLiteral("records"));
+}
+
+} // namespace orbel

@@ -1,0 +1,227 @@
+#include "records/HandOver.h"
+
+#include "generator/SequenceAnalysis.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
+#include "model/PositionIds.h"
+#include "model/SimulationLink.h"
+#include "model/clsAccessory.h"
+#include "model/clsCleaningLine.h"
+#include "model/clsPosition.h"
+#include "model/clsRobot.h"
+#include "platform/Scheduler.h"
+#include "records/Alarms.h"
+#include "records/Baskets.h"
+#include "shell/ProjectSettings.h"
+#include "shell/ShellGlobals.h"
+#include "shell/Translate.h"
+
+#include <cmath>
+
+namespace orbel {
+
+namespace {
+
+double Factor() {
+    return gSimFactor > 0 ? gSimFactor : 1.0;
+}
+
+bool IsOven(const clsPosition& p) {
+    return p.Typ() == QLatin1String("Oven");
+}
+
+void CloseLastVisit(clsBasket& basket) {
+    clsVisit* v = basket.Visits().Last();
+    if (!v) return;
+    const double entry = v->Entered();
+    v->SetExited(entry + std::abs(TickSeconds() - entry) / Factor());
+}
+
+// Taking from a loading position is the basket's entry into the line.
+void EnterLine(clsBasket& basket, const clsPosition& position) {
+    if (IsLoadingPosition(&position)) basket.Entered = CurrentDateTime();
+}
+
+void PositionNodeImage(clsPosition& position) {
+    position.SetNodeImage(position.Baskets.Count() == 0 ? QStringLiteral("SqGreen")
+                                                        : QStringLiteral("SqGreen_Green"));
+}
+
+// Capacity: an oven holds two more than its maximum.
+bool Accepts(const clsPosition& position, bool ovenAlwaysAccepts) {
+    if (ovenAlwaysAccepts && IsOven(position)) return true;
+    const int capacity = position.MaxBaskets() + (IsOven(position) ? 2 : 0);
+    return position.Baskets.Count() < capacity;
+}
+
+// A refused basket: an alarm on the position; while logging it leaves the line.
+void Refuse(clsBasket& basket, clsPosition& position, clsRobot* robot) {
+    RaiseAlarm(&position, 7, FullPositionText(position), nullptr);
+    basket.SetRobot(nullptr);
+    basket.Machine.reset();
+    basket.SetPosition(nullptr);
+    basket.SetRemark(true);
+    if (gLoggerRunning && !gOrbelMode) {
+        if (robot) robot->Baskets.RemoveAll(&basket);
+        if (gCleaningLine) gCleaningLine->Baskets.RemoveAll(&basket);
+        gBaskets().RemoveItem(&basket);
+    } else {
+        basket.Move(basket.Label.picture.Left, basket.Label.picture.Top - basket.Label.picture.Height, 0, 0);
+    }
+}
+
+// Where a robot leaves a basket's label on a position's drawing.
+void PlaceBasketOnPosition(clsBasket& basket) {
+    clsPosition* p = basket.Position();
+    if (!p || FindNodeOfClass(p, clsAccessory::kClassName, QStringLiteral("External Liftout"))) return;
+    const GraphicControl* c = p->Control();
+    if (!c) return;
+    const TwipsRect& box = c->label;
+    TwipsRect& pic = basket.Label.picture;
+    float x = box.Left + (box.Width - pic.Width) * gDirection / 2;
+    float y = box.Top - pic.Height + 0.95f * box.Height;
+    const QString t = p->Typ();
+    if (t == QLatin1String("Loading") || t == QLatin1String("Unloading") || t == QLatin1String("Chain")) {
+        y = box.Top - pic.Height;
+    } else if (IsOven(*p)) {
+        x = box.Left + box.Width * (gDirection < 0 ? -1.0f : 0.0f);
+        y = box.Top + box.Height - pic.Height;
+    }
+    if (std::abs(x - pic.Left) < 45 && std::abs(y - pic.Top) < 45) return;
+    pic.Left = x;
+    pic.Top = y;
+    basket.Move(x, y, 0, 0);
+}
+
+void CaptionAfterPut(clsPosition& position) {
+    if (IsOven(position)) return;
+    QString caption;
+    const std::vector<clsBasket*> there = BasketsOn(&position);
+    if (there.size() > 1) {
+        QStringList numbers;
+        for (clsBasket* b : there)
+            numbers << b->Name.section(QLatin1Char(' '), 1);
+        caption = Translate(QStringLiteral("Baskets")) + QStringLiteral("\r\n") +
+                  numbers.join(QStringLiteral(", "));
+    }
+    if (caption.isEmpty() && gMarkPositionsWithID && !position.ID.isEmpty())
+        caption = QString(gPositionIdDictionaries.Shown(position.ID.at(0)));
+    position.SetCaption(caption);
+}
+
+void TakeSteps(clsBasket& basket, clsPosition& position) {
+    EnterLine(basket, position);
+}
+
+} // namespace
+
+QString FullPositionText(const clsPosition& position) {
+    // One translation per statement: a source run adds new phrases in the order they are asked.
+    const QString reached = Translate(QStringLiteral("The maximum number of baskets has been reached"));
+    const QString positionWord = Translate(QStringLiteral("Position"));
+    const QString maxWord = Translate(QStringLiteral("Max Baskets"));
+    return reached + QStringLiteral("\r\n") + positionWord + QStringLiteral(": ") + position.Text() +
+           QStringLiteral("\r\n") + maxWord + QStringLiteral(": ") + QString::number(position.MaxBaskets());
+}
+
+void AssignBasket(clsRobot& robot, clsBasket* basket, clsPosition* position, bool take, bool chain) {
+    if (!basket || !position) return;
+    if (take) {
+        CloseLastVisit(*basket);
+        if (!chain) {
+            robot.Baskets.Add(basket);
+            basket->SetRobot(&robot);
+        }
+        position->RemoveBasket(basket);
+        if (auto* liftout = dynamic_cast<clsAccessory*>(
+                FindNodeOfClass(position, clsAccessory::kClassName, QStringLiteral("External Liftout"))))
+            liftout->LiftoutIncrement(false, 0, true);
+        basket->SetPosition(nullptr);
+        ++robot.BasketsTaken;
+        clsPosition::AddPassageToAccessories(&robot, true);
+        TakeSteps(*basket, *position);
+        robot.SetNodeImage(QStringLiteral("RobotRunBask"));
+        PositionNodeImage(*position);
+        return;
+    }
+    if (clsPosition* old = basket->Position()) old->RemoveBasket(basket);
+    if (!Accepts(*position, true)) {
+        robot.SetNodeImage(QStringLiteral("RobotRun"));
+        Refuse(*basket, *position, &robot);
+        position->SetNodeImage(QStringLiteral("SqGreen_Red"));
+        return;
+    }
+    AddToBasketsCount(*position, *basket, IsLoadingPosition(position));
+    if (IsUnloadingPosition(position)) {
+        basket->Exited = TickSeconds();
+        if (robot.PreviousExit != 0) basket->Difference = (basket->Exited - robot.PreviousExit) / Factor();
+        robot.PreviousExit = TickSeconds();
+    }
+    PlaceBasketOnPosition(*basket);
+    robot.Baskets.RemoveAll(basket);
+    robot.SetNodeImage(QStringLiteral("RobotRun"));
+    position->SetNodeImage(basket->Remark() ? QStringLiteral("SqGreen_Red")
+                                            : QStringLiteral("SqGreen_Green"));
+}
+
+void AssignBaskets(clsRobot& robot, clsPosition* position, bool take, bool chain) {
+    if (!position) return;
+    // The lists change while the baskets are handed over: each walk goes over a copy.
+    if (take) {
+        robot.Baskets.Clear();
+        for (clsBasket* b : BasketsOn(position))
+            AssignBasket(robot, b, position, true, chain);
+        QString caption;
+        if (gMarkPositionsWithID && !position->ID.isEmpty())
+            caption = QString(gPositionIdDictionaries.Shown(position->ID.at(0)));
+        if (!IsOven(*position)) position->SetCaption(caption);
+        return;
+    }
+    for (clsBasket* b : BasketsOf(&robot))
+        AssignBasket(robot, b, position, false, chain);
+    robot.Baskets.Clear();
+    CaptionAfterPut(*position);
+}
+
+void CarrierAssignBasket(clsRobot* robot, clsBasket* basket, clsPosition* position, bool take, bool chain) {
+    (void)robot, (void)chain;
+    if (!basket || !position || !gCleaningLine) return;
+    if (take) {
+        CloseLastVisit(*basket);
+        gCleaningLine->Baskets.Add(basket);
+        basket->Machine = gCleaningLine;
+        position->RemoveBasket(basket);
+        for (auto* a : ObjectsOfClass<clsAccessory>(clsAccessory::kClassName, position, true,
+                                                    QStringLiteral("External Liftout")))
+            a->LiftoutIncrement(false, 0, true);
+        basket->SetPosition(nullptr);
+        TakeSteps(*basket, *position);
+        return;
+    }
+    if (clsPosition* old = basket->Position()) old->RemoveBasket(basket);
+    if (!Accepts(*position, false)) {
+        Refuse(*basket, *position, nullptr);
+        return;
+    }
+    AddToBasketsCount(*position, *basket, IsLoadingPosition(position));
+    basket->MoveBasketControl(position);
+    gCleaningLine->Baskets.RemoveAll(basket);
+}
+
+void CarrierAssignBaskets(clsRobot* robot, clsPosition* position, bool take, bool chain) {
+    if (!position || !gCleaningLine) return;
+    if (take) {
+        for (clsBasket* b : BasketsOn(position))
+            CarrierAssignBasket(robot, b, position, true, chain);
+    } else {
+        std::vector<clsBasket*> carried;
+        for (WeakTarget* t : gCleaningLine->Baskets.Objects())
+            if (auto* b = dynamic_cast<clsBasket*>(t)) carried.push_back(b);
+        for (clsBasket* b : carried)
+            CarrierAssignBasket(robot, b, position, false, chain);
+        gCleaningLine->Baskets.Clear();
+    }
+    CaptionAfterPut(*position);
+}
+
+} // namespace orbel

@@ -1,0 +1,89 @@
+#include "records/windows/BasketLabelView.h"
+
+#include "editors/GraphicShapes.h"
+#include "records/Baskets.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QPen>
+
+namespace orbel {
+
+namespace {
+
+QColor ColorOf(std::int32_t c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+double Px(float twips) {
+    return twips / kTwipsPerPixel;
+}
+
+// Labels stand in front of the installation's drawings.
+constexpr double kBasketZ = 1e9;
+
+} // namespace
+
+BasketLabelView::BasketLabelView(QGraphicsScene* scene) : scene_(scene) {
+    changed_ = gBasketLabelChanged.Connect([this](clsBasket& b) { Show(b); }, QStringLiteral("records"));
+    removed_ = gBasketLabelRemoved.Connect([this](clsBasket& b) { Erase(b); }, QStringLiteral("records"));
+}
+
+BasketLabelView::~BasketLabelView() {
+    gBasketLabelChanged.Disconnect(changed_);
+    gBasketLabelRemoved.Disconnect(removed_);
+    if (scene_)
+        for (auto& [id, items] : items_)
+            delete items.picture;
+}
+
+BasketLabelView::Items BasketLabelView::ItemsOf(const clsBasket& basket) const {
+    const auto it = items_.find(basket.WeakId());
+    return it == items_.end() ? Items{} : it->second;
+}
+
+void BasketLabelView::Show(clsBasket& basket) {
+    if (!scene_) return;
+    Items& items = items_[basket.WeakId()];
+    if (!items.picture) {
+        items.picture = new QGraphicsRectItem;
+        items.gauge = new QGraphicsRectItem(items.picture);
+        items.residence = new QGraphicsSimpleTextItem(items.picture);
+        items.caption = new QGraphicsSimpleTextItem(items.picture);
+        items.gauge->setBrush(QColor(0, 255, 0));
+        items.gauge->setPen(Qt::NoPen);
+        scene_->addItem(items.picture);
+    }
+    const BasketLabel& label = basket.Label;
+    const TwipsRect& pic = label.picture;
+    items.picture->setRect(0, 0, Px(pic.Width), Px(pic.Height));
+    items.picture->setPos(Px(pic.Left), Px(pic.Top));
+    items.picture->setBrush(ColorOf(label.backColor));
+    items.picture->setZValue(kBasketZ + static_cast<double>(label.z));
+    items.picture->setVisible(label.visible);
+    items.picture->setToolTip(label.residenceTag);
+    items.caption->setText(label.caption);
+    const QRectF c = items.caption->boundingRect();
+    items.caption->setPos((Px(pic.Width) - c.width()) / 2, 0);
+    // The time label sits 10 twips above the inner bottom, the gauge behind it.
+    const double left = (Px(pic.Width) - Px(label.residenceWidth)) / 2;
+    const double top = Px(pic.Height - 10 - label.residenceHeight);
+    items.gauge->setRect(0, 0, Px(label.gaugeWidth), Px(label.residenceHeight));
+    items.gauge->setPos(left, top);
+    items.residence->setText(label.residence);
+    const QRectF r = items.residence->boundingRect();
+    items.residence->setPos((Px(pic.Width) - r.width()) / 2, top);
+}
+
+void BasketLabelView::Erase(const clsBasket& basket) {
+    const auto it = items_.find(basket.WeakId());
+    if (it == items_.end()) return;
+    if (scene_) delete it->second.picture;
+    items_.erase(it);
+}
+
+} // namespace orbel

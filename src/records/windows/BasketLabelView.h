@@ -1,0 +1,45 @@
+#pragma once
+// Draws every basket's label on the main graphic's scene: the picture in the basket's state
+// colour with its caption, the residence time and the green gauge behind it. It follows the
+// labels' changes and removals; the main graphic's own items are never touched.
+
+#include "shell/Event.h"
+
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <map>
+
+class QGraphicsRectItem;
+class QGraphicsScene;
+class QGraphicsSimpleTextItem;
+
+namespace orbel {
+
+class clsBasket;
+
+class BasketLabelView {
+public:
+    explicit BasketLabelView(QGraphicsScene* scene);
+    ~BasketLabelView();
+    BasketLabelView(const BasketLabelView&) = delete;
+    BasketLabelView& operator=(const BasketLabelView&) = delete;
+
+    struct Items {
+        QGraphicsRectItem* picture = nullptr;
+        QGraphicsSimpleTextItem* caption = nullptr;
+        QGraphicsRectItem* gauge = nullptr;
+        QGraphicsSimpleTextItem* residence = nullptr;
+    };
+    // The items of a basket's label, or all null when it is not drawn.
+    Items ItemsOf(const clsBasket& basket) const;
+    void Show(clsBasket& basket);
+    void Erase(const clsBasket& basket);
+
+private:
+    QPointer<QGraphicsScene> scene_;
+    std::map<std::uint64_t, Items> items_;
+    EventConnection changed_ = 0, removed_ = 0;
+};
+
+} // namespace orbel

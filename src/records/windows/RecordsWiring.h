@@ -1,0 +1,24 @@
+#pragma once
+// The production records' hooks, attached once by the composition root: clearing the
+// installation removes the baskets and the alarms, saving the project writes and empties the
+// alarms, the alarm sounds play from the main window's "Audible Alarms" and the open visits
+// follow the accessories.
+
+#include <QString>
+
+namespace orbel {
+
+class HookList;
+class MainWindowHost;
+
+struct RecordsSeams {
+    MainWindowHost* mainWindow = nullptr;
+    // The sound files of the installation's "Sounds" folder, as start-up found them.
+    const QString* triggerSound = nullptr;
+    const QString* resetSound = nullptr;
+};
+
+void AttachRecords(const RecordsSeams& seams);
+void ListRecordsHooks(HookList& list);
+
+} // namespace orbel

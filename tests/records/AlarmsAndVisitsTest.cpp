@@ -1,0 +1,291 @@
+// The alarm service's tables, residence alarms at a visit's exit, the numbering of coded
+// baskets and the residence shown on a basket's label.
+#include "RecordsFixture.h"
+
+#include "editors/windows/MainGraphic.h"
+#include "model/ModelQueries.h"
+#include "model/clsBarCodeReader.h"
+#include "model/clsInstallation.h"
+#include "model/clsPanel.h"
+#include "platform/TextFile.h"
+#include "records/windows/BasketLabelView.h"
+
+#include "shell/Folders.h"
+#include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
+
+#include <QFile>
+
+namespace orbel::test {
+namespace {
+
+using AlarmService = RecordsFixture;
+
+TEST_F(AlarmService, RaisingFindsTheActiveAlarmByObjectTypeAndDescriptionPrefix) {
+    BuildLine(1, 6);
+    clsPosition* tank = Pos(2);
+    clsAlarm* first = RaiseAlarm(tank, 7, QStringLiteral("Full [Code=3]"), nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Name, tank->Text());
+    EXPECT_EQ(RaiseAlarm(tank, 7, QStringLiteral("Full [Code=3]"), nullptr), first);
+    EXPECT_EQ(RaiseAlarm(tank, 7, QStringLiteral("Full"), nullptr), first) << "a prefix finds it too";
+    EXPECT_NE(RaiseAlarm(tank, 8, QStringLiteral("Full"), nullptr), first) << "another type is another alarm";
+    EXPECT_NE(RaiseAlarm(Pos(3), 7, QStringLiteral("Full"), nullptr), first);
+    EXPECT_EQ(sounds, (QStringList{"trigger", "trigger", "trigger"}));
+    EXPECT_EQ(gAlarms().Count(), 3);
+
+    // A reset alarm is found no more; a reset is final.
+    first->SetResetted(true);
+    const QDateTime resetAt = first->ResettedDate;
+    Seconds(5);
+    first->SetResetted(true);
+    EXPECT_EQ(first->ResettedDate, resetAt);
+    EXPECT_NE(RaiseAlarm(tank, 7, QStringLiteral("Full"), nullptr), first);
+}
+
+TEST_F(AlarmService, TheSettingsAndTheRunningModeDecideWhetherAnAlarmIsRaisedAndHeard) {
+    BuildLine(1, 6);
+    struct Case {
+        const char* what;
+        VBool logger, simulation, maintenance;
+        bool heard;
+        int type;
+        bool raised;
+    };
+    const Case cases[] = {
+        {"type 10 stands reset with both sounds", kTrue, kFalse, kTrue, true, 10, true},
+        {"type 2 without maintenance alarms", kTrue, kFalse, kFalse, true, 2, false},
+        {"type 2 with them", kTrue, kFalse, kTrue, true, 2, true},
+        {"silent without Audible Alarms", kTrue, kFalse, kTrue, false, 7, true},
+        {"nothing while neither Logger nor simulation runs", kFalse, kFalse, kTrue, true, 7, false},
+        {"a simulation raises", kFalse, kTrue, kTrue, true, 7, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveAlarms(true);
+        sounds.clear();
+        gLoggerRunning = c.logger;
+        gSimulation = c.simulation;
+        gGenerateMaintenanceAlarms = c.maintenance;
+        audible = c.heard;
+        clsAlarm* a = RaiseAlarm(Pos(2), c.type, QStringLiteral("x"), nullptr);
+        EXPECT_EQ(a != nullptr, c.raised);
+        EXPECT_EQ(gAlarms().Count(), c.raised ? 1 : 0);
+        if (!a) continue;
+        if (c.type == 10) {
+            EXPECT_TRUE(a->Resetted());
+            EXPECT_EQ(sounds, (QStringList{"reset", "trigger"}));
+        } else {
+            EXPECT_FALSE(a->Resetted());
+            EXPECT_EQ(sounds, c.heard ? QStringList{"trigger"} : QStringList{});
+        }
+    }
+    gSimulation = kFalse;
+}
+
+TEST_F(AlarmService, AnAlarmBelowAPositionReachesItsCodedBasketsWithOneSuffixPerCode) {
+    BuildLine(1, 6);
+    AddTreatment(QStringLiteral("01-09"));
+    clsPosition* tank = Pos(2);
+    tank->SetMaxBaskets(3);
+    auto* thermometer = Add<clsInstrument>(tank, clsInstrument::kClassName, QString());
+    thermometer->Amax(3) = 60;
+    thermometer->Amax(7) = 70;
+    thermometer->Unit = QStringLiteral("C");
+    std::vector<clsBasket*> baskets;
+    for (int code : {3, 7, 7, 0}) {
+        clsBasket* b = gBaskets().Add();
+        b->SetCode(code);
+        AddToBasketsCount(*tank, *b, false);
+        baskets.push_back(b);
+    }
+    clsAlarm* a = RaiseAlarm(thermometer, 3, QStringLiteral("Too hot"), nullptr);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Description, QStringLiteral("Too hot [ > 60 C Code=3] [ > 70 C Code=7]"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(baskets[static_cast<std::size_t>(i)]->Alarms.Contains(a));
+        EXPECT_TRUE(baskets[static_cast<std::size_t>(i)]->Remark());
+        EXPECT_EQ(baskets[static_cast<std::size_t>(i)]->Label.backColor, BasketLabel::kLightRed);
+    }
+    EXPECT_FALSE(baskets[3]->Alarms.Contains(a)) << "code 0 takes no alarm";
+
+    // Below the control panel no basket is concerned.
+    ModelObject* panel = FirstNodeOfClass(clsPanel::kClassName);
+    ASSERT_NE(panel, nullptr);
+    clsAlarm* onPanel = RaiseAlarm(panel, 0, QStringLiteral("Panel"), nullptr);
+    ASSERT_NE(onPanel, nullptr);
+    for (clsBasket* b : baskets)
+        EXPECT_FALSE(b->Alarms.Contains(onPanel));
+
+    // Dropping the alarms frees the baskets of them.
+    SaveAlarmsNotInBaskets();
+    EXPECT_EQ(gAlarms().Count(), 1) << "the panel's alarm, held by no basket, is written and dropped";
+    SaveAlarms(true);
+    EXPECT_EQ(baskets[0]->Alarms.Count(), 0);
+}
+
+using Visits = RecordsFixture;
+
+TEST_F(Visits, AShortStayRaisesAResetMinimumResidenceAlarmUnlessExcused) {
+    BuildLine(1, 6);
+    AddTreatment(QStringLiteral("01-03"));
+    gTrapErrors = kTrue;
+    struct Case {
+        const char* what;
+        int code, stay;
+        bool liftout, alarm;
+    };
+    const Case cases[] = {
+        {"125 s of 300 s", 2, 125, false, true},
+        {"exactly the limit", 2, 300, false, false},
+        {"an external liftout below", 2, 125, true, false},
+        {"code 0", 0, 125, false, false},
+    };
+    int positionIndex = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveAlarms(true);
+        clsPosition* tank = Pos(positionIndex++);
+        tank->SetCodeMin(2, 300);
+        if (c.liftout) Add<clsAccessory>(tank, clsAccessory::kClassName, QStringLiteral("External Liftout"));
+        Seconds(1);
+        clsBasket* b = gBaskets().Add();
+        b->SetCode(c.code);
+        AddToBasketsCount(*tank, *b, false);
+        Seconds(c.stay);
+        AssignBasket(*Robot(1), b, tank, true, false);
+        std::vector<clsAlarm*> tens;
+        for (clsAlarm* a : gAlarms().Objects())
+            if (a->Typ == 10) tens.push_back(a);
+        ASSERT_EQ(tens.size(), c.alarm ? 1u : 0u);
+        if (!c.alarm) continue;
+        EXPECT_TRUE(tens[0]->Resetted());
+        EXPECT_EQ(tens[0]->Object.get(), tank);
+        const QString d = tens[0]->Description;
+        EXPECT_TRUE(
+            d.startsWith(b->Name + QStringLiteral(": 02:05 (Less than 05:00 in ") + tank->Text() + ")"))
+            << d.toStdString();
+    }
+}
+
+TEST_F(Visits, AnOverstayKeepsOneMaximumResidenceAlarmUntilTheBasketLeaves) {
+    BuildLine(1, 6);
+    AddTreatment(QStringLiteral("01-03"));
+    clsPosition* tank = Pos(2);
+    tank->SetCodeMax(2, 60);
+    Seconds(1);
+    clsBasket* b = gBaskets().Add();
+    b->SetCode(2);
+    AddToBasketsCount(*tank, *b, false);
+    Seconds(60);
+    CheckAllBasketsResidence();
+    EXPECT_EQ(gAlarms().Count(), 0) << "exactly the limit is no overstay";
+    Seconds(30);
+    CheckAllBasketsResidence();
+    ASSERT_EQ(gAlarms().Count(), 1);
+    clsAlarm* a = gAlarms().Item(1);
+    EXPECT_EQ(a->Typ, 9);
+    EXPECT_FALSE(a->Resetted());
+    Seconds(30);
+    CheckAllBasketsResidence();
+    EXPECT_EQ(gAlarms().Count(), 1);
+    EXPECT_TRUE(a->Description.startsWith(b->Name + QStringLiteral(": 02:00 (Exceeding 01:00 in ")))
+        << a->Description.toStdString();
+    Seconds(5);
+    AssignBasket(*Robot(1), b, tank, true, false);
+    EXPECT_EQ(gAlarms().Count(), 1) << "the exit updates the same alarm";
+    EXPECT_TRUE(a->Resetted());
+    EXPECT_TRUE(a->Description.startsWith(b->Name + QStringLiteral(": 02:05 (Exceeding 01:00 in ")))
+        << a->Description.toStdString();
+}
+
+using Baskets = RecordsFixture;
+
+TEST_F(Baskets, CodingNumbersOnceAndCodeZeroKeepsTheNumber) {
+    BuildLine(1, 6);
+    AddTreatment(QStringLiteral("01-03"));
+    // An associations file with a reader that is not a bar code reader stays untouched.
+    const QString file = InstallationPath() + QStringLiteral("/BarcodeLabelAssociations.txt");
+    WriteTextFile(file, QStringLiteral("AB12\r\nCD34\r\n"));
+    gBaskets().SetCounter(4);
+    clsBasket* b = gBaskets().Add();
+    EXPECT_EQ(b->Label.backColor, BasketLabel::kLightYellow);
+    EXPECT_EQ(b->Caption(), QStringLiteral("0\r\nP 00"));
+    b->SetCode(2);
+    b->SetCode(3);
+    EXPECT_EQ(gBaskets().Counter(), 5);
+    EXPECT_EQ(b->Index(), 5);
+    EXPECT_EQ(b->Name, QStringLiteral("Basket 5"));
+    EXPECT_EQ(b->Caption(), QStringLiteral("5\r\nP 03"));
+    EXPECT_EQ(b->Label.backColor, BasketLabel::kWhite) << "coded while logging";
+    b->SetCode(0);
+    EXPECT_EQ(b->Index(), 5);
+    EXPECT_EQ(b->Name, QStringLiteral("Basket 5"));
+    EXPECT_EQ(b->Label.backColor, BasketLabel::kLightYellow);
+    EXPECT_EQ(ReadTextFile(file), QStringLiteral("AB12\r\nCD34\r\n"));
+    EXPECT_EQ(gBaskets().Item(0), nullptr);
+    clsBasket stranger;
+    gBaskets().RemoveItem(&stranger);
+    EXPECT_EQ(gBaskets().Count(), 1);
+    QFile::remove(file);
+}
+
+TEST_F(Baskets, TheLabelShowsTheResidenceAgainstTheMinimumTime) {
+    BuildLine(1, 6);
+    clsPosition* tank = Pos(2);
+    struct Case {
+        int minimum, stay;
+        const char* shown;
+        int percent;
+    };
+    const Case cases[] = {
+        {180, 90, "01:30", 50},
+        {180, 3 * 3600 + 5 * 60, "03:05", 6167},
+        {0, 90, "01:30", 0}, // no minimum anywhere: the time over an empty gauge
+    };
+    gDefaultResidenceTime = QTime();
+    Seconds(1);
+    MainGraphic graphic;
+    BasketLabelView view(graphic.Scene());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        tank->SetMinTime(c.minimum);
+        clsBasket* b = gBaskets().Add();
+        AddToBasketsCount(*tank, *b, false);
+        Seconds(c.stay);
+        b->OnTimer();
+        EXPECT_EQ(b->Label.residence, QString::fromLatin1(c.shown));
+        EXPECT_EQ(b->Label.percent, c.percent);
+        const double fraction = c.minimum > 0 ? static_cast<double>(c.stay) / c.minimum : 0;
+        EXPECT_NEAR(b->Label.gaugeWidth, b->Label.residenceWidth * fraction, 0.5);
+        // On the scene: the time over a gauge of that share of the time label's width.
+        const BasketLabelView::Items items = view.ItemsOf(*b);
+        ASSERT_TRUE(items.picture && items.residence && items.gauge);
+        EXPECT_EQ(items.picture->scene(), graphic.Scene());
+        EXPECT_EQ(items.residence->text(), QString::fromLatin1(c.shown));
+        EXPECT_NEAR(items.gauge->rect().width(), b->Label.residenceWidth / 15.0 * fraction, 0.05);
+        EXPECT_EQ(items.picture->brush().color(), QColor(255, 255, 175));
+        gBaskets().RemoveItem(b);
+        EXPECT_FALSE(view.ItemsOf(*b).picture) << "a removed basket's label leaves the scene";
+    }
+}
+
+TEST_F(Baskets, CodingUsesUpTheReadersLabelInTheAssociationsFile) {
+    BuildLine(1, 6);
+    auto* reader = Add<clsBarCodeReader>(gInstallation, clsBarCodeReader::kClassName, QString());
+    ASSERT_NE(reader, nullptr);
+    reader->UseAssociations = true;
+    reader->Label = QStringLiteral("CD34");
+    const QString file = InstallationPath() + QStringLiteral("/BarcodeLabelAssociations.txt");
+    WriteTextFile(file, QStringLiteral("AB12\r\nCD34\r\nEF56"));
+    clsBasket* b = gBaskets().Add();
+    b->SetCode(1);
+    EXPECT_EQ(ReadTextFile(file), QStringLiteral("AB12\r\nEF56\r\n"));
+    b->SetCode(2);
+    EXPECT_EQ(ReadTextFile(file), QStringLiteral("AB12\r\nEF56\r\n"))
+        << "a label not in the file changes nothing";
+    QFile::remove(file);
+}
+
+} // namespace
+} // namespace orbel::test

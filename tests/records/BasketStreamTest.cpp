@@ -1,0 +1,217 @@
+// A basket followed through the units' records: taken at the loading position, put in a tank
+// where its visit collects instrument values and ultrasound exposures, and taken on.
+#include "RecordsFixture.h"
+
+#include "model/IOConnections.h"
+#include "model/ModelQueries.h"
+
+namespace orbel::test {
+namespace {
+
+class BasketStream : public RecordsFixture {
+protected:
+    // The records' state as text: every basket and alarm.
+    static QString Dump() {
+        QStringList lines;
+        for (clsBasket* b : gBaskets().Objects()) {
+            lines << QStringLiteral("%1|%2|%3|%4|%5")
+                         .arg(b->Name)
+                         .arg(b->Code())
+                         .arg(b->Visits().Count())
+                         .arg(b->Position() ? b->Position()->Text() : QString())
+                         .arg(b->Robot() ? b->Robot()->Text() : QString());
+            for (int i = 1; i <= b->Visits().Count(); ++i) {
+                clsVisit* v = b->Visits().Item(i);
+                lines << QStringLiteral(" %1 %2").arg(v->Post()->Text()).arg(v->Residence());
+            }
+        }
+        for (clsAlarm* a : gAlarms().Objects())
+            lines << QStringLiteral("%1|%2|%3|%4")
+                         .arg(a->Typ)
+                         .arg(a->Description)
+                         .arg(a->Resetted())
+                         .arg(a->Name);
+        return lines.join('\n');
+    }
+
+    // One pass of the basket; the visit at "02 Tank" is checked before the basket moves on.
+    QString Run() {
+        clsPosition* tank = Pos(2);
+        OutputBase* out = Unit(1).Output(5);
+        Unit(1).CodeNumber = 2;
+        Unit(1).CodeKnown = true;
+
+        Send(QStringLiteral("*17[T%1]Take from 01 Loading").arg(Id(1)));
+        EXPECT_EQ(BasketsOf(Robot(1)).size(), 1u);
+        Seconds(20);
+        Send(QStringLiteral("*18[P%1]Put Basket on 02 Tank").arg(Id(2)));
+        const std::vector<clsBasket*> there = BasketsOn(tank);
+        EXPECT_EQ(there.size(), 1u);
+        EXPECT_TRUE(BasketsOf(Robot(1)).empty());
+        if (there.size() != 1) return {};
+        clsBasket* basket = there.front();
+        clsVisit* visit = basket->Visits().Last();
+        EXPECT_EQ(visit->Post(), tank);
+        EXPECT_EQ(visit->Exited(), 0.0) << "the visit is open";
+        EXPECT_EQ(BasketsAtPositionOf(thermometer), std::vector<clsVisit*>{visit});
+
+        for (double value : {10.0, 20.0, 30.0})
+            for (clsVisit* v : BasketsAtPositionOf(thermometer))
+                v->NewValue(*thermometer, value);
+        for (int i = 0; i < 2; ++i) {
+            Seconds(5);
+            out->SetValue(true);
+            Seconds(7 + i);
+            out->SetValue(false);
+        }
+        Seconds(30);
+        Send(QStringLiteral("*14[T%1]Take from 02 Tank").arg(Id(2)));
+        EXPECT_EQ(basket->Robot(), Robot(1));
+        EXPECT_TRUE(BasketsOn(tank).empty());
+        EXPECT_NE(visit->Exited(), 0.0) << "the visit closed when the basket left";
+        EXPECT_NEAR(visit->Residence(), 55.01, 1e-9) << "from the put's record to the take's";
+        EXPECT_EQ(visit->Variables().size(), 1u);
+        if (visit->Variables().size() == 1) {
+            const clsVisit::ValueStats& s = visit->Variables().front();
+            EXPECT_EQ(s.min, 10.0);
+            EXPECT_EQ(s.max, 30.0);
+            EXPECT_EQ(s.Average(), 20.0);
+        }
+        const auto exposure =
+            std::find_if(visit->Exposures().begin(), visit->Exposures().end(),
+                         [&](const clsVisit::Exposure& e) { return e.accessory.get() == ultrasound; });
+        EXPECT_NE(exposure, visit->Exposures().end());
+        if (exposure != visit->Exposures().end()) {
+            EXPECT_EQ(exposure->items.size(), 2);
+            if (exposure->items.size() != 2) return {};
+            EXPECT_NEAR(exposure->items[0], 7, 1e-9);
+            EXPECT_NEAR(exposure->items[1], 8, 1e-9);
+        }
+        Seconds(15);
+        Send(QStringLiteral("*15[P%1]Put Basket on 03 Tank").arg(Id(3)));
+        EXPECT_EQ(basket->Position(), Pos(3));
+        return Dump();
+    }
+    clsInstrument* thermometer = nullptr;
+    clsAccessory* ultrasound = nullptr;
+};
+
+TEST_F(BasketStream, TheUnitsRecordsCarryABasketThroughATankWithItsValuesAndExposures) {
+    BuildLine(1, 6);
+    StartReading();
+    AddTreatment(QStringLiteral("01-03"));
+    clsPosition* tank = Pos(2);
+    thermometer = Add<clsInstrument>(tank, clsInstrument::kClassName, QString());
+    thermometer->ReportValues = true;
+    ultrasound = Add<clsAccessory>(tank, clsAccessory::kClassName, QStringLiteral("Ultrasound"));
+    ultrasound->ReportValues = true;
+    ASSERT_TRUE(Unit(1).Output(5)->ConnectTo(ultrasound, false));
+    Unit(1).Output(5)->Action = io::Activation;
+
+    const QString first = Run();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_TRUE(first.contains(QStringLiteral("|2|2|"))) << first.toStdString();
+    // A second run from the same start writes the same records.
+    gBaskets().Remove();
+    gBaskets().ResetCounter();
+    SaveAlarms(true);
+    Robot(1)->PreviousExit = 0;
+    EXPECT_EQ(Run(), first);
+}
+
+TEST_F(BasketStream, APutOnAFullPositionRaisesOnePositionAlarmAndDropsTheBasketWhileLogging) {
+    BuildLine(1, 6);
+    gTrapErrors = kTrue; // a delivered run
+    clsPosition* tank = Pos(3);
+    tank->SetMaxBaskets(1);
+    for (int i = 0; i < 2; ++i) {
+        clsBasket* b = gBaskets().Add();
+        Robot(1)->Baskets.Add(b);
+        b->SetRobot(Robot(1));
+        AssignBaskets(*Robot(1), tank, false, false);
+    }
+    EXPECT_EQ(BasketsOn(tank).size(), 1u);
+    EXPECT_EQ(gBaskets().Count(), 1) << "the refused basket left the line";
+    ASSERT_EQ(gAlarms().Count(), 1);
+    clsAlarm* a = gAlarms().Item(1);
+    EXPECT_EQ(a->Typ, 7);
+    EXPECT_EQ(a->Object.get(), tank);
+    EXPECT_EQ(a->Description, QStringLiteral("The maximum number of baskets has been reached\r\nPosition: ") +
+                                  tank->Text() + QStringLiteral("\r\nMax Baskets: 1"));
+    EXPECT_EQ(tank->NodeImage(), QStringLiteral("SqGreen_Red"));
+}
+
+TEST_F(BasketStream, HandOverShowsItsMovesAndTimesTheUnloadings) {
+    BuildLine(1, 6);
+    clsPosition* tank = Pos(3);
+    tank->SetMaxBaskets(2);
+    clsBasket* a = PlaceNewBasket(*Robot(1), tank);
+    clsBasket* b = PlaceNewBasket(*Robot(1), tank);
+    ASSERT_EQ(BasketsOn(tank).size(), 2u);
+    AssignBasket(*Robot(1), a, tank, true, false);
+    EXPECT_EQ(tank->NodeImage(), QStringLiteral("SqGreen_Green"));
+    AssignBasket(*Robot(1), b, tank, true, false);
+    EXPECT_EQ(tank->NodeImage(), QStringLiteral("SqGreen"));
+    EXPECT_EQ(Robot(1)->NodeImage(), QStringLiteral("RobotRunBask"));
+
+    // A chain step's take leaves the basket off the robot.
+    clsBasket* c = PlaceNewBasket(*Robot(1), tank);
+    Robot(1)->Baskets.Clear();
+    AssignBasket(*Robot(1), c, tank, true, true);
+    EXPECT_EQ(c->Robot(), nullptr);
+
+    gSimFactor = 0.5;
+    Seconds(1);
+    clsPosition* unloading = Pos(6);
+    unloading->SetMaxBaskets(5);
+    Robot(1)->Baskets.Clear();
+    Robot(1)->Baskets.Add(a);
+    AssignBaskets(*Robot(1), unloading, false, false);
+    Seconds(90);
+    Robot(1)->Baskets.Add(b);
+    AssignBaskets(*Robot(1), unloading, false, false);
+    EXPECT_EQ(b->Difference, 180.0);
+}
+
+// Commands that find no basket where one is expected make one; a full loading position takes
+// no new basket.
+TEST_F(BasketStream, CommandsWithoutTheExpectedBasketMakeOne) {
+    BuildLine(1, 6);
+    StartReading();
+    Send(QStringLiteral("*20[T%1]Take from 03 Tank").arg(Id(3)));
+    ASSERT_EQ(BasketsOf(Robot(1)).size(), 1u) << "a take at an empty tank finds a basket there";
+    EXPECT_TRUE(BasketsOn(Pos(3)).empty());
+    Send(QStringLiteral("*21[P%1]Put").arg(Id(4)));
+    EXPECT_EQ(BasketsOn(Pos(4)).size(), 1u);
+    Send(QStringLiteral("*22[P%1]Put").arg(Id(5)));
+    EXPECT_EQ(BasketsOn(Pos(5)).size(), 1u) << "a put with nothing carried makes the basket on the robot";
+    EXPECT_EQ(gBaskets().Count(), 2);
+
+    Pos(1)->SetMaxBaskets(1);
+    Send(QStringLiteral("*23[L%1]Load").arg(Id(1)));
+    Send(QStringLiteral("*23[L%1]Load").arg(Id(1)));
+    EXPECT_EQ(BasketsOn(Pos(1)).size(), 1u) << "a loading position at its maximum takes no more";
+    Send(QStringLiteral("*24[V%1]Remove").arg(Id(5)));
+    EXPECT_TRUE(BasketsOn(Pos(5)).empty());
+    EXPECT_EQ(gBaskets().Count(), 2);
+    Send(QStringLiteral("*25[Q%1]Unknown").arg(Id(4)));
+    Send(QStringLiteral("*26[T~]Unknown position"));
+    EXPECT_EQ(gBaskets().Count(), 2);
+}
+
+TEST_F(BasketStream, TwoDigitConveyorNumbersReachTheStepCommand) {
+    BuildLine(1, 6);
+    StartReading();
+    Send(QStringLiteral("*05[S12]Step conveyor"));
+    Send(QStringLiteral("*05[S3]Step chain"));
+    EXPECT_EQ(basketEffects.steps, (QList<int>{12, 3}));
+    const BracketCommand c = ParseBracketCommand(QStringLiteral("*05[S12]Step"));
+    EXPECT_EQ(c.letter, QLatin1Char('S'));
+    EXPECT_EQ(c.parameter, QStringLiteral("12"));
+    EXPECT_EQ(c.textStart, 8);
+    EXPECT_TRUE(ParseBracketCommand(QStringLiteral("*05[T12]x")).letter.isNull())
+        << "only S takes two digits";
+}
+
+} // namespace
+} // namespace orbel::test
