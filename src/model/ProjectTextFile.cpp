@@ -573,22 +573,6 @@ int Whole(const QString& text) {
     return Whole32(text);
 }
 
-// What a load left out, told in one warning at its end.
-QStringList gLeftOut;
-void NoteLeftOut(int line, const QString& what, const QString& reason) {
-    gLeftOut << Translate(QStringLiteral("Line")) + QLatin1Char(' ') + QString::number(line) +
-                    QStringLiteral(": ") + what.trimmed() + QStringLiteral(" (") + reason + QLatin1Char(')');
-}
-
-// The first lines of what was left out, and how many more there were.
-QString LeftOutList() {
-    constexpr int kShown = 20;
-    QStringList shown = gLeftOut.mid(0, kShown);
-    if (gLeftOut.size() > kShown)
-        shown << QStringLiteral("... +") + QString::number(gLeftOut.size() - kShown);
-    return shown.join(kCrLf);
-}
-
 // The records of the tree, each as the last child of its parent.
 int ReadRecords(const ProjectText& p) {
     int created = 0;
@@ -937,7 +921,46 @@ const QString& NewInstallationTitle() {
     return title;
 }
 
+// What the load in progress left out, and the count of limited values when it began.
+QStringList gLeftOut;
+int gClampedAtStart = 0;
+
+// The first lines of what was left out, and how many more there were.
+QString LeftOutList() {
+    constexpr int kShown = 20;
+    QStringList shown = gLeftOut.mid(0, kShown);
+    if (gLeftOut.size() > kShown)
+        shown << QStringLiteral("... +") + QString::number(gLeftOut.size() - kShown);
+    return shown.join(kCrLf);
+}
+
 } // namespace
+
+void BeginLeftOutList() {
+    gLeftOut.clear();
+    gClampedAtStart = gClampedValues;
+}
+
+void NoteLeftOut(int line, const QString& what, const QString& reason) {
+    QString note = Translate(QStringLiteral("Line"));
+    note += QLatin1Char(' ') + QString::number(line) + QStringLiteral(": ") + what.trimmed();
+    note += QStringLiteral(" (") + reason + QLatin1Char(')');
+    gLeftOut << note;
+}
+
+void NoteLeftOut(const QString& text) {
+    gLeftOut << text;
+}
+
+void TellLeftOut(const QString& path) {
+    if (gClampedValues != gClampedAtStart)
+        gLeftOut << Translate(QStringLiteral("Values out of range were limited")) + QStringLiteral(": ") +
+                        QString::number(gClampedValues - gClampedAtStart);
+    if (gLeftOut.isEmpty() || gValidationRunning) return;
+    MsgBox(Translate(QStringLiteral("Not everything in the project could be loaded:")) + kCrLf +
+               LeftOutList() + kCrLf + path,
+           MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Load Equipment"));
+}
 
 void PrepareLoadedMasterBaskets() {
     for (clsMasterBasket* mb : ObjectsOfClass<clsMasterBasket>(clsMasterBasket::kClassName, nullptr, true)) {
@@ -989,8 +1012,7 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
     ClearInstallation();
     gLoadingInstallation = kTrue;
     gPendingError.clear();
-    gLeftOut.clear();
-    const int clampedBefore = gClampedValues;
+    BeginLeftOutList();
     const ProjectText p = Cut(text);
 
     // Header values.
@@ -1097,14 +1119,9 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
     // A file cut short loses what stood after the cut; its only sign is that it ends before
     // the trailer and before the last option line.
     if (!p.lines.isEmpty() && !p.lines.last().contains(kDateAndUser) && !p.Header(hdr::DefaultCellAssociations))
-        gLeftOut << Translate(QStringLiteral("The file ends before its last line: it may have been cut short."));
-    if (gClampedValues != clampedBefore)
-        gLeftOut << Translate(QStringLiteral("Values out of range were limited")) + QStringLiteral(": ") +
-                        QString::number(gClampedValues - clampedBefore);
-    if (!gLeftOut.isEmpty() && !gValidationRunning)
-        MsgBox(Translate(QStringLiteral("Not everything in the project could be loaded:")) + kCrLf +
-                   LeftOutList() + kCrLf + path,
-               MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Load Equipment"));
+        NoteLeftOut(
+            Translate(QStringLiteral("The file ends before its last line: it may have been cut short.")));
+    TellLeftOut(path);
     // An error passed over is told with the path; the installation stays loaded.
     if (!gPendingError.isEmpty()) {
         if (!gValidationRunning)

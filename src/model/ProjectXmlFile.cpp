@@ -739,10 +739,17 @@ void ReadTreeDataXML(ModelObject* parent, _xmlNode* element) {
     if (!element) return;
     const QString name = XmlName(element);
     if (NoObjectElements().contains(name)) return;
+    // What cannot be placed is passed over with everything below it, and told at the end.
+    const auto leftOut = [&](const char* reason) {
+        QString what = QString(name).replace(QLatin1Char('_'), QLatin1Char(' '));
+        if (auto id = XmlAttribute(element, S("ID")))
+            what += QLatin1Char(' ') + id->trimmed() + QLatin1Char('K');
+        NoteLeftOut(static_cast<int>(xmlGetLineNo(element)), what, Translate(S(reason)));
+    };
     std::unique_ptr<ModelObject> made = CreateObjectOfClass(name, true);
-    if (!made) return;
+    if (!made) return leftOut("unknown class");
     ModelObject* object = AddObjectNode(parent, parent ? tvwChild : tvwLast, made);
-    if (!object) return;
+    if (!object) return leftOut("not allowed here");
     // The identity first, for classes whose element has no reader of its own.
     if (auto key = ReadKeyXML(element)) object->SetKey(*key);
     if (auto text = XmlAttribute(element, S("Text"))) object->SetText(*text);
@@ -791,6 +798,7 @@ bool LoadEquipmentXML(const QString& path) {
     }
 
     gXmlPendingError.clear();
+    BeginLeftOutList();
     gLoadingInstallation = kTrue;
     PassOverXml([] { ClearInstallation(); });
     gLoadingInstallation = kTrue;
@@ -846,6 +854,7 @@ bool LoadEquipmentXML(const QString& path) {
     Call(hooks.populateRotationTimes);
     Call(hooks.refreshRobotTimers);
     if (gMarkPositionsWithID) Call(hooks.markPositionsWithId);
+    TellLeftOut(path);
     // An error passed over is told with the path, and the load counts as failed.
     bool loaded = true;
     if (!gXmlPendingError.isEmpty()) {
