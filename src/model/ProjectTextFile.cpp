@@ -16,6 +16,7 @@
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
 #include "model/ObjectRecords.h"
+#include "model/ProjectForms.h"
 #include "model/RecordFields.h"
 #include "model/RegisterInstruments.h"
 #include "model/Revisions.h"
@@ -444,7 +445,13 @@ bool SaveEquipment(bool saveAsNew, bool lock, bool unused) {
         if (QFileInfo::exists(path)) {
             QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
         }
-        WriteTextFile(path, text + kCrLf + trailer);
+        QByteArray bytes;
+        bytes.reserve(text.size() + kCrLf.size() + trailer.size());
+        AppendCp1252(bytes, text);
+        AppendCp1252(bytes, kCrLf);
+        AppendCp1252(bytes, trailer);
+        WriteBinaryFile(path, bytes);
+        RememberProjectFileContent(path, bytes);
     } catch (const OrbelError& e) {
         MsgBox(QString::fromStdString(e.what()), MsgButtons::OK, MsgIcon::Exclamation); // names the file
         return false;

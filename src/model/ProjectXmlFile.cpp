@@ -16,6 +16,7 @@
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
 #include "model/ObjectRecords.h"
+#include "model/ProjectForms.h"
 #include "model/ProjectTextFile.h"
 #include "model/XmlDocumentServices.h"
 #include "model/clsAccessory.h"
@@ -458,11 +459,13 @@ bool SaveEquipmentXML(bool saveAsNew, bool lock, bool newRevision) {
         XmlSetAttribute(status, S("Locked"), XmlFlag(locked));
     if (QFileInfo::exists(path)) SetReadOnly(path, false);
     QString error;
-    if (!SaveXmlDocument(gXmlDocument().get(), path, &error)) {
+    QByteArray written;
+    if (!SaveXmlDocument(gXmlDocument().get(), path, &error, &written)) {
         MsgBox(error + kCrLf + path, MsgButtons::OK, MsgIcon::Exclamation);
         SaveMaintenancesAndAlarms();
         return false;
     }
+    RememberProjectFileContent(path, written);
     gSavedProjectText = text;
     gBackupProjectText = text;
     gProjectLocked = kFalse;
