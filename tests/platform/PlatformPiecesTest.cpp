@@ -4,9 +4,15 @@
 #include "platform/SystemInfo.h"
 #include "support/TestProduct.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace orbel;
 
@@ -28,6 +34,36 @@ TEST(SettingsStore, PersistsPrivatelyUnderTheApplicationTitle) {
     EXPECT_EQ(GetSetting("frm/Main\\X", "Left"), "120");
     DeleteSetting("Globals");
     EXPECT_EQ(GetSetting("Globals", "Path", "gone"), "gone");
+}
+
+// A value the store holds is not written again, but what another program wrote into the file
+// meanwhile is seen: the program's value is written over it.
+TEST(SettingsStore, AValueHeldIsNotRewrittenUnlessTheFileChanged) {
+    test::TestProduct product(false);
+    SaveSetting("Globals", "Path", "alpha");
+    const QString file = SettingsFilePath();
+    const auto age = [&file](int seconds) {
+        const auto now = std::filesystem::file_time_type::clock::now();
+        std::filesystem::last_write_time(file.toStdString(), now + std::chrono::seconds(seconds));
+        return QFileInfo(file).lastModified();
+    };
+    const QDateTime before = age(-60);
+    SaveSetting("Globals", "Path", "alpha");
+    EXPECT_EQ(QFileInfo(file).lastModified(), before) << "the same value, the file untouched";
+
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll();
+    f.close();
+    ASSERT_TRUE(text.contains("Path=alpha"));
+    text.replace("Path=alpha", "Path=beta!");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+    f.close();
+    age(60);
+    SaveSetting("Globals", "Path", "alpha");
+    ResetSettingsStore();
+    EXPECT_EQ(GetSetting("Globals", "Path"), "alpha");
 }
 
 TEST(SettingsStore, NumbersAndTruthValues) {
