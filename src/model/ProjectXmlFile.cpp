@@ -743,16 +743,16 @@ void ReadTreeDataXML(ModelObject* parent, _xmlNode* element) {
     const QString name = XmlName(element);
     if (NoObjectElements().contains(name)) return;
     // What cannot be placed is passed over with everything below it, and told at the end.
-    const auto leftOut = [&](const char* reason) {
+    const auto leftOut = [&](const QString& reason) {
         QString what = QString(name).replace(QLatin1Char('_'), QLatin1Char(' '));
         if (auto id = XmlAttribute(element, S("ID")))
             what += QLatin1Char(' ') + id->trimmed() + QLatin1Char('K');
-        NoteLeftOut(static_cast<int>(xmlGetLineNo(element)), what, Translate(S(reason)));
+        NoteLeftOut(static_cast<int>(xmlGetLineNo(element)), what, reason);
     };
     std::unique_ptr<ModelObject> made = CreateObjectOfClass(name, true);
-    if (!made) return leftOut("unknown class");
+    if (!made) return leftOut(Translate(S("unknown class")));
     ModelObject* object = AddObjectNode(parent, parent ? tvwChild : tvwLast, made);
-    if (!object) return leftOut("not allowed here");
+    if (!object) return leftOut(Translate(S("not allowed here")));
     // The identity first, for classes whose element has no reader of its own.
     if (auto key = ReadKeyXML(element)) object->SetKey(*key);
     if (auto text = XmlAttribute(element, S("Text"))) object->SetText(*text);
