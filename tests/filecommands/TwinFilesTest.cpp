@@ -103,8 +103,8 @@ TEST_F(TwinFiles, ANewerOtherFormIsOfferedAndWhatASaveWouldLoseIsKept) {
         EXPECT_EQ(gProjectFile, Path(name + QString::fromLatin1(c.openedAs)));
         ASSERT_GT(gNodes().Count(), 0);
         EXPECT_EQ(gNodes().Root()->Text(), c.lastEdit ? QStringLiteral("Last edit") : before);
-        EXPECT_EQ(Bytes(Path(name + opened)), openedBytes);
-        EXPECT_EQ(Bytes(Path(name + other)), otherBytes);
+        EXPECT_TRUE(Bytes(Path(name + opened)) == openedBytes) << "the opened file changed";
+        EXPECT_TRUE(Bytes(Path(name + other)) == otherBytes) << "the other form changed";
         EXPECT_GT(ObjectRows(Path(name + QStringLiteral("qvb"))), 0)
             << "the new database got its object rows";
 
@@ -120,7 +120,7 @@ TEST_F(TwinFiles, ANewerOtherFormIsOfferedAndWhatASaveWouldLoseIsKept) {
             << product.prompter.Texts().join('|').toStdString();
         if (!kept.isEmpty()) {
             const QString backup = Path(name.chopped(1) + QLatin1Char(' ') + kept);
-            EXPECT_EQ(Bytes(backup), twinBytes);
+            EXPECT_TRUE(Bytes(backup) == twinBytes) << backup.toStdString();
             EXPECT_TRUE(product.prompter.Saw(twin + QStringLiteral("\r\nIt was kept as:\r\n") + backup));
         }
         commands.CloseInstallation();
@@ -161,7 +161,7 @@ TEST(TwinFilesRun, OpeningChangesNoFileAndASaveKeepsTheForeignTwin) {
     ASSERT_EQ(gProjectFile, xml) << answers.Texts().join('|').toStdString();
     EXPECT_FALSE(answers.Saw(kNewerTwin));
     for (const auto& [path, bytes] : files)
-        EXPECT_EQ(Bytes(path), bytes) << path.toStdString();
+        EXPECT_TRUE(Bytes(path) == bytes) << path.toStdString() << " changed";
     QStringList projectFiles = QDir(folder).entryList({QStringLiteral("Twin*.qvg*")}, QDir::Files);
     projectFiles.sort();
     EXPECT_EQ(projectFiles, (QStringList{QStringLiteral("Twin.Rev 001.qvgx"), QStringLiteral("Twin.qvg"),
@@ -172,13 +172,13 @@ TEST(TwinFilesRun, OpeningChangesNoFileAndASaveKeepsTheForeignTwin) {
     program.Main().Click(QStringLiteral("mnuSave"));
     QApplication::processEvents();
     const QString backup = folder + QStringLiteral("/Twin Backup 001.qvgk");
-    EXPECT_EQ(Bytes(backup), files.at(twin));
+    EXPECT_TRUE(Bytes(backup) == files.at(twin)) << backup.toStdString();
     EXPECT_TRUE(answers.Saw(kForeign + QStringLiteral("\r\n") + twin +
                             QStringLiteral("\r\nIt was kept as:\r\n") + backup))
         << answers.Texts().join('|').toStdString();
-    EXPECT_NE(Bytes(twin), files.at(twin));
+    EXPECT_FALSE(Bytes(twin) == files.at(twin)) << "the project's text form was not written";
     EXPECT_TRUE(Bytes(twin).contains("[Orbel Project Version] = "));
-    EXPECT_EQ(Bytes(revision), files.at(revision));
+    EXPECT_TRUE(Bytes(revision) == files.at(revision)) << "the revision changed";
 
     // What the save wrote itself is replaced without a word.
     answers.shown.clear();
