@@ -1,7 +1,9 @@
 // How loading and saving a project grows with its size: a position with N sibling
 // accessories (text and XML form) and a chain of N accessories each below the previous one
 // (text form; the XML form holds at most a few hundred levels). Four times the nodes should
-// cost about four times the time: compare N with 4N.
+// cost about four times the time: compare N with 4N. The text form indents each record with
+// one TAB per level, so a chain's file grows with the square of its length: the "file bytes"
+// counter shows it, and time per byte is what a chain can be held to.
 
 #include "model/ClearInstallation.h"
 #include "model/ModelGlobals.h"
@@ -11,6 +13,7 @@
 #include "shell/ShellGlobals.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -60,6 +63,7 @@ void Load(benchmark::State& state, bool nested, bool xml) {
     for (auto _ : state)
         benchmark::DoNotOptimize(xml ? LoadEquipmentXML(path) : LoadEquipment(path));
     state.counters["nodes"] = gNodes().Count();
+    state.counters["file bytes"] = static_cast<double>(QFileInfo(path).size());
     state.SetComplexityN(n);
 }
 
@@ -69,6 +73,7 @@ void Save(benchmark::State& state, bool nested, bool xml) {
     for (auto _ : state)
         benchmark::DoNotOptimize(xml ? SaveEquipmentXML(false, false, false) : SaveEquipment(false, false));
     state.counters["nodes"] = gNodes().Count();
+    state.counters["file bytes"] = static_cast<double>(QFileInfo(path).size());
     state.SetComplexityN(n);
 }
 

@@ -127,6 +127,52 @@ bool ConfirmReplace(const QString& projectPath, const QString& title) {
                   database ? MsgIcon::Information : MsgIcon::Exclamation, title, 2) == MsgResult::OK;
 }
 
+// The other form beside a project file that may be offered instead: with XML support, for a
+// project file (not a backup) whose twin exists.
+QString ExistingTwin(const QString& path, const QString& ext) {
+    if (!gXmlEnabled || (ext != QLatin1String("qvg") && ext != QLatin1String("qvgx"))) return {};
+    const QString twin = TwinProjectPath(path);
+    return QFileInfo(twin).isFile() ? twin : QString();
+}
+
+// A save killed between its two files leaves the last edit in the one written first, the newer
+// one: opening the other would silently go back one edit. True when the user takes the twin.
+bool TakeNewerTwin(const QString& path, const QString& twin) {
+    if (gValidationRunning || QFileInfo(twin).lastModified() <= QFileInfo(path).lastModified()) return false;
+    QString text =
+        Translate(QStringLiteral("A newer file beside this one holds another state of the project."));
+    text += kCrLf + path + kCrLf + kCrLf;
+    text += Translate(QStringLiteral("Open the newer file?"));
+    text += kCrLf + twin;
+    return MsgBox(text, MsgButtons::YesNo, MsgIcon::Question, {}, 2) == MsgResult::Yes;
+}
+
+// The twin a save writes beside the project, as the writers name it.
+QString SavedTwinPath(const QString& projectPath) {
+    if (!IsXmlProjectPath(projectPath)) return projectPath + QLatin1Char('x');
+    QString twin = projectPath.chopped(1);
+    if (LowerExtension(twin).endsWith(QLatin1Char('k'))) twin.chop(1);
+    return twin;
+}
+
+// A save never destroys a file this program did not write for the open project: such a twin is
+// kept as the project's next backup first, and the user is told which file went where. False
+// when it could not be kept; it is not replaced then.
+bool KeepForeignTwin(const QString& twin) {
+    if (!QFileInfo(twin).isFile() || IsFileLocked(twin) || HoldsRememberedContent(twin)) return true;
+    const QString backup = BackupFileName(twin);
+    const bool kept = !backup.isEmpty() && QFile::copy(twin, backup);
+    if (!gValidationRunning) {
+        QString text =
+            Translate(QStringLiteral("This file beside the project was not written by this program for it:"));
+        text += kCrLf + twin + kCrLf;
+        text += kept ? Translate(QStringLiteral("It was kept as:")) + kCrLf + backup
+                     : Translate(QStringLiteral("It could not be kept and was not replaced."));
+        MsgBox(text, MsgButtons::OK, kept ? MsgIcon::Information : MsgIcon::Exclamation);
+    }
+    return kept;
+}
+
 bool ObjectsTableEmpty() {
     Database* db = gBasketsDatabase();
     if (!db) return false;
@@ -234,7 +280,7 @@ void FileCommands::OpenFile(QString& path) {
     }
 
     // The extension decides the loader; a backup keeps its own while its copy is loaded.
-    const QString ext = LowerExtension(path);
+    QString ext = LowerExtension(path);
     if (!ext.startsWith(QLatin1String("qvg"))) {
         Warn(QStringLiteral("Can only open files of type qvg!"), path);
         return finish();
@@ -278,20 +324,38 @@ void FileCommands::OpenFile(QString& path) {
             if (answer == MsgResult::Yes) path = latest;
         }
     }
-    const QString newest = LatestRevision(path);
-    const bool olderRevision = !newest.isEmpty() && RevisionOf(newest) > RevisionOf(path);
+    QString newest = LatestRevision(path);
+    bool olderRevision = !newest.isEmpty() && RevisionOf(newest) > RevisionOf(path);
 
     Call(hooks.uncheckPaintCoordinates);
-    bool loaded = false;
-    if (ext == QLatin1String("qvg") || ext == QLatin1String("qvgk")) {
-        loaded = LoadEquipment(path);
-        if (loaded) gSavedProjectText = GetInstallationString(false);
-    } else if (ext == QLatin1String("qvgx") || ext == QLatin1String("qvgkx")) {
-        if (gXmlEnabled) {
-            loaded = LoadEquipmentXML(path);
-            if (loaded) gSavedProjectText = BuildProjectForm(true);
-        } else {
-            MsgBox(XmlNotEnabledText(path), MsgButtons::OK, MsgIcon::Exclamation);
+    const auto load = [](const QString& file, const QString& kind) {
+        bool done = false;
+        if (kind == QLatin1String("qvg") || kind == QLatin1String("qvgk")) {
+            done = LoadEquipment(file);
+            if (done) gSavedProjectText = GetInstallationString(false);
+        } else if (kind == QLatin1String("qvgx") || kind == QLatin1String("qvgkx")) {
+            if (gXmlEnabled) {
+                done = LoadEquipmentXML(file);
+                if (done) gSavedProjectText = BuildProjectForm(true);
+            } else {
+                MsgBox(XmlNotEnabledText(file), MsgButtons::OK, MsgIcon::Exclamation);
+            }
+        }
+        return done;
+    };
+    bool loaded = load(path, ext);
+
+    // The other form beside the file: known when it holds the opened project, so that the next
+    // save may replace it; offered when it is newer and holds another state.
+    if (const QString twin = loaded ? ExistingTwin(path, ext) : QString(); !twin.isEmpty()) {
+        if (FileHoldsOpenProject(twin)) {
+            RememberProjectFile(twin);
+        } else if (TakeNewerTwin(path, twin)) {
+            path = twin;
+            ext = LowerExtension(path);
+            newest = LatestRevision(path);
+            olderRevision = !newest.isEmpty() && RevisionOf(newest) > RevisionOf(path);
+            loaded = load(path, ext);
         }
     }
 
@@ -346,7 +410,8 @@ void FileCommands::OpenFile(QString& path) {
     Call(hooks.showMaintenanceObjects);
     Call(hooks.checkDatabaseSize);
     MsgFileLocked();
-    if (ObjectsTableEmpty()) Save();
+    // A database without object rows gets them now; the project files stay as they are.
+    if (ObjectsTableEmpty()) WriteObjectRecords();
     finish();
 }
 
@@ -358,11 +423,12 @@ bool FileCommands::Save() {
     bool written = false;
     if (gXmlEnabled) {
         // The form the project's extension names is written last; its result counts.
+        const bool twin = KeepForeignTwin(SavedTwinPath(gProjectFile));
         if (xml) {
-            WriteTextForm(false, false, false);
+            if (twin) WriteTextForm(false, false, false);
             written = WriteXmlForm(false, false, false);
         } else {
-            WriteXmlForm(false, false, false);
+            if (twin) WriteXmlForm(false, false, false);
             written = WriteTextForm(false, false, false);
         }
     } else {

@@ -21,6 +21,14 @@
 //   (opening, closing, a new installation, the exit) and the changes stay.
 // - Opening a file that is not its project's latest revision keeps the database rows of
 //   objects it lacks: newer revisions share the database and still need them.
+// - Opening writes no project file: a database without object rows gets its rows, and the
+//   files of the folder stay byte for byte as they were.
+// - A save with XML support writes the project's other form beside it (name.qvg and
+//   name.qvgx) only over a file this program wrote there in this run or found holding the
+//   opened project; anything else there is kept as the project's next backup first, and the
+//   user is told which file went where.
+// - Opening a file whose other form beside it is newer and holds another state of the project
+//   (a save cut short between its two files leaves the last edit there) asks which to open.
 
 #include "shell/Event.h"
 #include "shell/ProjectOpener.h"

@@ -961,6 +961,16 @@ bool ValidDPUId(const QString& id) {
         if (c.category() == QChar::Other_Control) return false;
     return true;
 }
+
+// The text without the blanks (spaces) at either end; other white space stays.
+QString TrimBlanks(const QString& text) {
+    qsizetype first = 0, last = text.size();
+    while (first < last && text[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && text[last - 1] == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
 } // namespace
 
 bool AskDPUInput(ModelObject* node, const QString& caption) {
@@ -1030,32 +1040,22 @@ int ImportDPUList(const QString& caption) {
     const QString marker = kDPUColumnLine + kCrLf;
     const qsizetype at = text.indexOf(marker);
     if (at < 0) return -1;
-    QString rest = text.mid(at + marker.size()).trimmed();
+    // Only blanks are trimmed: a TAB ends the last line when its node text is empty.
+    const QString rest = TrimBlanks(text.mid(at + marker.size()));
     KeyedRefs<ModelObject> imported;
     int count = 0;
-    QStringList refused;
     for (const QString& line : rest.split(kCrLf)) {
+        // A line without ID, key and node text is passed over, as a line of "--" is.
         const QStringList f = line.split(kTab);
-        if (f.size() < 3) {
-            // A line that is not ID, key and text is reported; the others are imported.
-            if (!line.trimmed().isEmpty()) refused << line;
-            continue;
-        }
-        const QString id = f[0].trimmed();
-        if (id == QLatin1String("--") || id.isEmpty()) continue;
-        if (!ValidDPUId(id)) {
-            refused << line;
-            continue;
-        }
+        if (f.size() < 3) continue;
+        const QString id = TrimBlanks(f[0]);
+        if (id == QLatin1String("--") || !ValidDPUId(id)) continue;
         ModelObject* node = gNodes().FindByKey(f[1]);
         if (!node || imported.Contains(id)) continue;
         imported.Add(id, node);
         ++count;
     }
     gDPUInputs = imported;
-    if (!refused.isEmpty())
-        MsgBox(Translate(QStringLiteral("These lines could not be read:")) + '\n' + refused.join('\n'),
-               MsgButtons::OK, MsgIcon::Exclamation, caption);
     if (count > 0)
         MsgBox(QStringLiteral("Imported ") + QString::number(count) + QStringLiteral(" IDs"), MsgButtons::OK,
                MsgIcon::Information, caption);

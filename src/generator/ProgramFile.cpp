@@ -54,7 +54,10 @@ QString Field(const QString& keyAndValue) {
 }
 
 QString Digits(int value, int width) {
-    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+    if (value < 0) return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+    // The common case without the general argument formatting: zeros before the digits.
+    const QString digits = QString::number(value);
+    return digits.size() < width ? QString(width - digits.size(), u'0') + digits : digits;
 }
 
 clsPosition* PositionOf(const clsAccessory* liftout) {
@@ -281,11 +284,16 @@ int WriteAutomaticProgram(const QString& path) {
         ++robots;
         const auto n = static_cast<std::size_t>(robots);
         const QString program = n < gRobotPrograms.size() ? gRobotPrograms[n] : QString();
-        body += MakeProgrammerBlock(robot) + QLatin1Char('{') + program + QLatin1Char('}');
+        // Appended piece by piece: a robot's program is long, and a sum would copy it once more.
+        body += MakeProgrammerBlock(robot);
+        body += QLatin1Char('{');
+        body += program;
+        body += QLatin1Char('}');
     }
     body += MakeLiftoutPrograms();
     const int liftouts = static_cast<int>(LiftoutsWithBlocks().size());
-    QString text = MakeProgramHeader(robots, liftouts) + body;
+    QString text = MakeProgramHeader(robots, liftouts);
+    text += body;
 
     if (QFileInfo::exists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner)) {
         const QString title = QStringLiteral("The file is Read-Ony");

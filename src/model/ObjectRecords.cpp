@@ -76,6 +76,27 @@ void WriteObjectRecord(ModelObject* node) {
     }
 }
 
+void WriteObjectRecords() {
+    Database* db = gBasketsDatabase();
+    if (!db) return;
+    try {
+        Transaction rows(*db);
+        for (ModelObject* top : gNodes().TopLevel()) {
+            std::vector<ModelObject*> pending{top};
+            while (!pending.empty()) {
+                ModelObject* node = pending.back();
+                pending.pop_back();
+                WriteObjectRecord(node);
+                const std::vector<ModelObject*> children = node->Children();
+                pending.insert(pending.end(), children.rbegin(), children.rend());
+            }
+        }
+        rows.Commit();
+    } catch (const OrbelError&) {
+        // The rows are written again by the next save.
+    }
+}
+
 void MarkObjectRemoved(ModelObject* node) {
     Database* db = gBasketsDatabase();
     if (gClearingInstallation || !db || !node) return;

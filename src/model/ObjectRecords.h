@@ -23,6 +23,9 @@ bool IsCountedClass(const QString& className);
 // Writes (adds or updates) the row of a node. A node without text is first named
 // "Node without text".
 void WriteObjectRecord(ModelObject* node);
+// Writes the rows of every node of the tree, depth first as a save writes them, in one
+// transaction: what a project whose database holds no object rows needs, without saving it.
+void WriteObjectRecords();
 // Stamps the node's row with today's date unless it carries one already.
 void MarkObjectRemoved(ModelObject* node);
 // After a project's database was opened: counters of the counted objects from their rows;

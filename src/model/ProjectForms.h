@@ -24,4 +24,23 @@ QString BuildProjectForm(bool xml);
 // The untranslated message of an XML file without XML support.
 QString XmlNotEnabledText(const QString& path);
 
+// The other form of a project file beside it, which every save with XML support writes too:
+// "Plant.qvg" and "Plant.qvgx" name each other. Empty for every other extension.
+QString TwinProjectPath(const QString& path);
+// The file holds the open project as this program writes it in that file's form (XML support
+// needed for the XML form). Set aside is what changes from save to save without the project
+// changing: a text file's trailer, the language and program version it was saved with; an XML
+// file's status element, schema location and screen size.
+bool FileHoldsOpenProject(const QString& path);
+
+// The project files whose content this program knows for the open project: what it wrote there
+// in this run, or found there holding the project it opened. A save replaces a file beside the
+// project only when it still holds what is known of it; anything else was put there by someone
+// else and is kept first.
+void RememberProjectFileContent(const QString& path, const QByteArray& bytes);
+// Remembers what the file holds now.
+void RememberProjectFile(const QString& path);
+// The file holds what is remembered of it (false for a file never remembered).
+bool HoldsRememberedContent(const QString& path);
+
 } // namespace orbel

@@ -17,6 +17,7 @@
 #include "model/ModelTree.h"
 #include "model/ObjectRecords.h"
 #include "model/PendingConnections.h"
+#include "model/ProjectForms.h"
 #include "model/RecordFields.h"
 #include "model/RegisterInstruments.h"
 #include "model/Revisions.h"
@@ -353,10 +354,15 @@ QString GetInstallationString(bool writeObjectRecords) {
     if (!root) return {};
     // Node texts are written without position IDs.
     const PositionIdsOff idsOff;
+    const AllCodesSnapshot codes;
     BusyScope busy;
     gPendingError.clear();
     gFailedRecord.clear();
-    QString t = hdr::Settings + GetSettingsBlock() + kCrLf + hdr::SettingsEnd;
+    // The text grows to about the size it had last time: room for it is made once.
+    static qsizetype lastSize = 0;
+    QString t;
+    t.reserve(lastSize + lastSize / 16);
+    t += hdr::Settings + GetSettingsBlock() + kCrLf + hdr::SettingsEnd;
     WriteDpuInputs(t);
     WriteRegisterInstruments(t);
     WriteGraphAndTyp(t);
@@ -381,6 +387,7 @@ QString GetInstallationString(bool writeObjectRecords) {
     WriteCoordinates(t);
     WriteOptionLines(t);
     t += kCrLf;
+    lastSize = t.size();
     if (!gPendingError.isEmpty() && IsSourceRun())
         MsgBox(gPendingError, MsgButtons::OK, MsgIcon::None, QStringLiteral("GetInstallationString"));
     return t;
@@ -409,10 +416,19 @@ void AfterSave() {
 } // namespace
 
 bool IsTextFileLocked(const QString& path) {
-    QString text;
-    if (!TryReadTextFile(path, &text) || text.isEmpty()) return false;
-    const qsizetype last = text.lastIndexOf(kCrLf);
-    return text.mid(last < 0 ? 0 : last + 2).startsWith(kLockedMarker + kDateAndUser);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    // Only the trailer line counts: the end of the file is read, the whole file only when its
+    // last line is longer than that end.
+    constexpr qint64 kTail = 4096;
+    QByteArray bytes;
+    if (f.size() > kTail && f.seek(f.size() - kTail)) bytes = f.read(kTail);
+    qsizetype last = bytes.lastIndexOf("\r\n");
+    if (last < 0 && f.seek(0)) {
+        bytes = f.readAll();
+        last = bytes.lastIndexOf("\r\n");
+    }
+    return DecodeCp1252(bytes.mid(last < 0 ? 0 : last + 2)).startsWith(kLockedMarker + kDateAndUser);
 }
 
 bool SaveEquipment(bool saveAsNew, bool lock, bool unused) {
@@ -445,7 +461,13 @@ bool SaveEquipment(bool saveAsNew, bool lock, bool unused) {
         if (QFileInfo::exists(path)) {
             QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
         }
-        WriteTextFile(path, text + kCrLf + trailer);
+        QByteArray bytes;
+        bytes.reserve(text.size() + kCrLf.size() + trailer.size());
+        AppendCp1252(bytes, text);
+        AppendCp1252(bytes, kCrLf);
+        AppendCp1252(bytes, trailer);
+        WriteBinaryFile(path, bytes);
+        RememberProjectFileContent(path, bytes);
     } catch (const OrbelError& e) {
         MsgBox(QString::fromStdString(e.what()), MsgButtons::OK, MsgIcon::Exclamation); // names the file
         return false;
@@ -475,9 +497,10 @@ bool SaveEquipment(bool saveAsNew, bool lock, bool unused) {
 namespace {
 
 // A project text cut into its parts. Lines are split at CR LF only: a description keeps
-// its lone CR characters inside its record line.
+// its lone CR characters inside its record line. The lines look into the text, which must
+// outlive them: a project's text is not copied line by line.
 struct ProjectText {
-    QStringList lines;
+    QList<QStringView> lines;
     // Index of the first line of each kind; -1 when absent.
     int FindLine(const QString& whole, int from = 0) const {
         for (int i = from; i < lines.size(); ++i)
@@ -494,7 +517,8 @@ struct ProjectText {
     std::optional<QString> Header(const QString& label) const {
         // The option lines stand after the records.
         for (int i = std::max(bodyEnd, 0); i < lines.size(); ++i)
-            if (!IsRecord(i) && lines[i].startsWith(label)) return lines[i].mid(label.size()).trimmed();
+            if (!IsRecord(i) && lines[i].startsWith(label))
+                return lines[i].mid(label.size()).trimmed().toString();
         return std::nullopt;
     }
     QString HeaderOrEmpty(const QString& label) const { return Header(label).value_or(QString()); }
@@ -505,11 +529,11 @@ struct ProjectText {
         QStringList out;
         for (int i = at + 1; i < lines.size(); ++i) {
             if (IsSectionEnd(lines[i], ends)) break;
-            out << lines[i];
+            out << lines[i].toString();
         }
         return out;
     }
-    static bool IsSectionEnd(const QString& line, const QStringList& ends) {
+    static bool IsSectionEnd(QStringView line, const QStringList& ends) {
         for (const QString& e : ends)
             if (e.endsWith(QStringLiteral(" = ")) ? line.startsWith(e) : line == e) return true;
         return false;
@@ -520,7 +544,10 @@ struct ProjectText {
         const int b = a >= 0 ? FindLine(close, a + 1) : -1;
         if (present) *present = a >= 0 && b >= 0;
         if (a < 0 || b < 0) return {};
-        return lines.mid(a + 1, b - a - 1);
+        QStringList out;
+        for (int i = a + 1; i < b; ++i)
+            out << lines[i].toString();
+        return out;
     }
     int bodyFirst = -1; // the root record
     int bodyEnd = -1;   // the first line after the records
@@ -543,7 +570,7 @@ const QStringList& TailHeaders() {
 
 ProjectText Cut(const QString& text) {
     ProjectText p;
-    p.lines = text.split(kCrLf);
+    p.lines = QStringView(text).split(kCrLf);
     // The trailer is no part of the content.
     static const QRegularExpression rootRecord(QStringLiteral("^0000\\x1b"));
     for (int i = 0; i < p.lines.size(); ++i)
@@ -571,61 +598,51 @@ QStringList Fields(const QString& line) {
     QStringList f = line.split(kEsc);
     return f;
 }
-int Whole(const QString& text) {
+int Whole(QStringView text) {
     return Whole32(text);
-}
-
-// What a load left out, told in one warning at its end.
-QStringList gLeftOut;
-void NoteLeftOut(int line, const QString& what, const QString& reason) {
-    gLeftOut << Translate(QStringLiteral("Line")) + QLatin1Char(' ') + QString::number(line) +
-                    QStringLiteral(": ") + what.trimmed() + QStringLiteral(" (") + reason + QLatin1Char(')');
-}
-
-// The first lines of what was left out, and how many more there were.
-QString LeftOutList() {
-    constexpr int kShown = 20;
-    QStringList shown = gLeftOut.mid(0, kShown);
-    if (gLeftOut.size() > kShown)
-        shown << QStringLiteral("... +") + QString::number(gLeftOut.size() - kShown);
-    return shown.join(kCrLf);
 }
 
 // The records of the tree, each as the last child of its parent.
 int ReadRecords(const ProjectText& p) {
     int created = 0;
     for (int i = p.bodyFirst; i < p.bodyEnd; ++i) {
-        const QString& line = p.lines[i];
-        if (line.trimmed().isEmpty() || !line.contains(kEsc)) continue;
+        const QStringView line = p.lines[i];
         const qsizetype esc = line.indexOf(kEsc);
+        if (esc < 0) continue;
         const long parentNumber = static_cast<long>(WholeNumber(line.left(esc)));
-        const QString afterHead = line.mid(esc + 1);
-        const qsizetype classEnd = afterHead.indexOf(kEsc);
+        const qsizetype classEnd = line.indexOf(kEsc, esc + 1);
         if (classEnd < 0) continue;
-        // Only the indent before the class name is made of TABs.
-        QString className = afterHead.left(classEnd);
-        while (!className.isEmpty() && (className.front() == kTab || className.front() == QLatin1Char(' ')))
-            className.remove(0, 1);
-        className = className.trimmed();
-        const QString rest = afterHead.mid(classEnd + 1);
+        // Only the indent before the class name is made of TABs; it is looked at, not copied
+        // (a deep record's indent is long).
+        QStringView classField = line.sliced(esc + 1, classEnd - esc - 1);
+        qsizetype indent = 0;
+        while (indent < classField.size() &&
+               (classField[indent] == kTab || classField[indent] == QLatin1Char(' ')))
+            ++indent;
+        classField = classField.sliced(indent);
+        const QString className = classField.trimmed().toString();
+        const QString rest = line.mid(classEnd + 1).toString();
 
+        // What a record left out is named by its class and key.
+        const auto leftOut = [&](const QString& reason) {
+            NoteLeftOut(i + 1, className + QLatin1Char(' ') + rest.section(kEsc, 0, 0), reason);
+        };
         ModelObject* parent = nullptr;
-        const QString what = QStringLiteral("%1 %2").arg(className, rest.section(kEsc, 0, 0));
         if (parentNumber > 0) {
             parent = gNodes().FindByKey(QString::number(parentNumber) + QLatin1Char('K'));
             if (!parent) {
-                NoteLeftOut(i + 1, what, Translate(QStringLiteral("parent not found")));
+                leftOut(Translate(QStringLiteral("parent not found")));
                 continue;
             }
         }
         std::unique_ptr<ModelObject> obj = CreateObjectOfClass(className);
         if (!obj) {
-            NoteLeftOut(i + 1, what, Translate(QStringLiteral("unknown class")));
+            leftOut(Translate(QStringLiteral("unknown class")));
             continue;
         }
         ModelObject* node = AddObjectNode(parent, parent ? tvwChild : tvwLast, obj);
         if (!node) {
-            NoteLeftOut(i + 1, what, Translate(QStringLiteral("not allowed here")));
+            leftOut(Translate(QStringLiteral("not allowed here")));
             continue;
         }
         ++created;
@@ -810,7 +827,7 @@ void ReadCoordinates(const ProjectText& p, bool hasGraphLines) {
         auto* robot = ObjectByKey<clsRobot>(line.left(first));
         if (!robot) continue;
         FieldReader reader(line.mid(first + 1));
-        while (reader.CompleteFieldsLeft() > 0) {
+        while (reader.HasCompleteField()) {
             const auto entry = reader.Next();
             const auto position = reader.Next();
             if (!entry || !position) break;
@@ -819,7 +836,7 @@ void ReadCoordinates(const ProjectText& p, bool hasGraphLines) {
             const bool valid = ParseEntry(*entry, &axis, &index, &location);
             std::optional<QString> tag;
             bool offset = false, common = false, needed = true;
-            const QString rest = reader.Rest();
+            const QStringView rest = reader.RestView();
             const qsizetype eq = rest.indexOf(QLatin1Char('='));
             if ((eq < 0 ? rest.size() : eq) > 4) {
                 reader.Skip(); // the index, known from the entry
@@ -939,7 +956,46 @@ const QString& NewInstallationTitle() {
     return title;
 }
 
+// What the load in progress left out, and the count of limited values when it began.
+QStringList gLeftOut;
+int gClampedAtStart = 0;
+
+// The first lines of what was left out, and how many more there were.
+QString LeftOutList() {
+    constexpr int kShown = 20;
+    QStringList shown = gLeftOut.mid(0, kShown);
+    if (gLeftOut.size() > kShown)
+        shown << QStringLiteral("... +") + QString::number(gLeftOut.size() - kShown);
+    return shown.join(kCrLf);
+}
+
 } // namespace
+
+void BeginLeftOutList() {
+    gLeftOut.clear();
+    gClampedAtStart = gClampedValues;
+}
+
+void NoteLeftOut(int line, const QString& what, const QString& reason) {
+    QString note = Translate(QStringLiteral("Line"));
+    note += QLatin1Char(' ') + QString::number(line) + QStringLiteral(": ") + what.trimmed();
+    note += QStringLiteral(" (") + reason + QLatin1Char(')');
+    gLeftOut << note;
+}
+
+void NoteLeftOut(const QString& text) {
+    gLeftOut << text;
+}
+
+void TellLeftOut(const QString& path) {
+    if (gClampedValues != gClampedAtStart)
+        gLeftOut << Translate(QStringLiteral("Values out of range were limited")) + QStringLiteral(": ") +
+                        QString::number(gClampedValues - gClampedAtStart);
+    if (gLeftOut.isEmpty() || gValidationRunning) return;
+    MsgBox(Translate(QStringLiteral("Not everything in the project could be loaded:")) + kCrLf +
+               LeftOutList() + kCrLf + path,
+           MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Load Equipment"));
+}
 
 void PrepareLoadedMasterBaskets() {
     for (clsMasterBasket* mb : ObjectsOfClass<clsMasterBasket>(clsMasterBasket::kClassName, nullptr, true)) {
@@ -991,8 +1047,7 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
     ClearInstallation();
     gLoadingInstallation = kTrue;
     gPendingError.clear();
-    gLeftOut.clear();
-    const int clampedBefore = gClampedValues;
+    BeginLeftOutList();
     const ProjectText p = Cut(text);
 
     // Header values.
@@ -1018,9 +1073,9 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
     // The display line holds both options: "Right to Left = n" ESC "Positions Visible = n".
     bool positionsVisible = false;
     for (int i = 0; i < (p.bodyFirst < 0 ? p.lines.size() : p.bodyFirst); ++i) {
-        const QString& line = p.lines[i];
+        const QStringView line = p.lines[i];
         if (!line.startsWith(hdr::RightToLeft)) continue;
-        const QStringList parts = line.split(kEsc);
+        const QList<QStringView> parts = line.split(kEsc);
         const bool rtl = Whole(parts[0].mid(hdr::RightToLeft.size())) != 0;
         if (rtl != (gRightToLeft != 0)) SetRightToLeft(rtl);
         if (parts.size() > 1 && parts[1].startsWith(hdr::PositionsVisible))
@@ -1099,14 +1154,9 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
     // A file cut short loses what stood after the cut; its only sign is that it ends before
     // the trailer and before the last option line.
     if (!p.lines.isEmpty() && !p.lines.last().contains(kDateAndUser) && !p.Header(hdr::DefaultCellAssociations))
-        gLeftOut << Translate(QStringLiteral("The file ends before its last line: it may have been cut short."));
-    if (gClampedValues != clampedBefore)
-        gLeftOut << Translate(QStringLiteral("Values out of range were limited")) + QStringLiteral(": ") +
-                        QString::number(gClampedValues - clampedBefore);
-    if (!gLeftOut.isEmpty() && !gValidationRunning)
-        MsgBox(Translate(QStringLiteral("Not everything in the project could be loaded:")) + kCrLf +
-                   LeftOutList() + kCrLf + path,
-               MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Load Equipment"));
+        NoteLeftOut(
+            Translate(QStringLiteral("The file ends before its last line: it may have been cut short.")));
+    TellLeftOut(path);
     // An error passed over is told with the path; the installation stays loaded.
     if (!gPendingError.isEmpty()) {
         if (!gValidationRunning)

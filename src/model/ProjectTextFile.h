@@ -56,6 +56,15 @@ bool SaveEquipment(bool saveAsNew, bool lock, bool unused = false);
 // True when an installation was loaded.
 bool LoadEquipment(const QString& path, const QString& text = {});
 
+// What a load passes over, told by both project readers in one warning at its end: a line for
+// each record or element left out (its line in the file, what it was and why), then how many
+// values out of range were limited. BeginLeftOutList starts the list of a load; TellLeftOut
+// shows it with the path (nothing while a validation run is in progress).
+void BeginLeftOutList();
+void NoteLeftOut(int line, const QString& what, const QString& reason);
+void NoteLeftOut(const QString& text);
+void TellLeftOut(const QString& path);
+
 // The steps both project readers take once the tree is read: old sequence marks upgraded,
 // master baskets' pseudo sequences, captions and numbers, loading and unloading positions,
 // chains and conveyors, position names, robots' grips brought to the front.

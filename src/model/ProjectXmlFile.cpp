@@ -17,6 +17,7 @@
 #include "model/ModelTree.h"
 #include "model/ObjectRecords.h"
 #include "model/PendingConnections.h"
+#include "model/ProjectForms.h"
 #include "model/ProjectTextFile.h"
 #include "model/XmlDocumentServices.h"
 #include "model/clsAccessory.h"
@@ -459,11 +460,13 @@ bool SaveEquipmentXML(bool saveAsNew, bool lock, bool newRevision) {
         XmlSetAttribute(status, S("Locked"), XmlFlag(locked));
     if (QFileInfo::exists(path)) SetReadOnly(path, false);
     QString error;
-    if (!SaveXmlDocument(gXmlDocument().get(), path, &error)) {
+    QByteArray written;
+    if (!SaveXmlDocument(gXmlDocument().get(), path, &error, &written)) {
         MsgBox(error + kCrLf + path, MsgButtons::OK, MsgIcon::Exclamation);
         SaveMaintenancesAndAlarms();
         return false;
     }
+    RememberProjectFileContent(path, written);
     gSavedProjectText = text;
     gBackupProjectText = text;
     gProjectLocked = kFalse;
@@ -741,10 +744,17 @@ void ReadTreeDataXML(ModelObject* parent, _xmlNode* element) {
     if (!element) return;
     const QString name = XmlName(element);
     if (NoObjectElements().contains(name)) return;
+    // What cannot be placed is passed over with everything below it, and told at the end.
+    const auto leftOut = [&](const QString& reason) {
+        QString what = QString(name).replace(QLatin1Char('_'), QLatin1Char(' '));
+        if (auto id = XmlAttribute(element, S("ID")))
+            what += QLatin1Char(' ') + id->trimmed() + QLatin1Char('K');
+        NoteLeftOut(static_cast<int>(xmlGetLineNo(element)), what, reason);
+    };
     std::unique_ptr<ModelObject> made = CreateObjectOfClass(name, true);
-    if (!made) return;
+    if (!made) return leftOut(Translate(S("unknown class")));
     ModelObject* object = AddObjectNode(parent, parent ? tvwChild : tvwLast, made);
-    if (!object) return;
+    if (!object) return leftOut(Translate(S("not allowed here")));
     // The identity first, for classes whose element has no reader of its own.
     if (auto key = ReadKeyXML(element)) object->SetKey(*key);
     if (auto text = XmlAttribute(element, S("Text"))) object->SetText(*text);
@@ -793,6 +803,7 @@ bool LoadEquipmentXML(const QString& path) {
     }
 
     gXmlPendingError.clear();
+    BeginLeftOutList();
     gLoadingInstallation = kTrue;
     PassOverXml([] { ClearInstallation(); });
     gLoadingInstallation = kTrue;
@@ -848,6 +859,7 @@ bool LoadEquipmentXML(const QString& path) {
     Call(hooks.populateRotationTimes);
     Call(hooks.refreshRobotTimers);
     if (gMarkPositionsWithID) Call(hooks.markPositionsWithId);
+    TellLeftOut(path);
     // An error passed over is told with the path, and the load counts as failed.
     bool loaded = true;
     if (!gXmlPendingError.isEmpty()) {

@@ -3,9 +3,10 @@
 #include "model/ModelObject.h"
 
 #include <QLocale>
+#include <charconv>
 #include <climits>
-#include <limits>
 #include <cmath>
+#include <limits>
 
 namespace orbel {
 
@@ -28,15 +29,15 @@ template <class T> T Saturated(double value) {
 }
 } // namespace
 
-qint64 WholeNumber(const QString& text) {
+qint64 WholeNumber(QStringView text) {
     return Saturated<qint64>(RoundHalfEven(Val(text)));
 }
 
-std::int32_t Whole32(const QString& text) {
+std::int32_t Whole32(QStringView text) {
     return Saturated<std::int32_t>(std::nearbyint(Val(text)));
 }
 
-std::int32_t WholePart32(const QString& text) {
+std::int32_t WholePart32(QStringView text) {
     return Saturated<std::int32_t>(std::floor(Val(text)));
 }
 
@@ -49,7 +50,7 @@ float ClampToSingle(double value) {
     return static_cast<float>(value);
 }
 
-float Single(const QString& text) {
+float Single(QStringView text) {
     return ClampToSingle(Val(text));
 }
 
@@ -64,10 +65,34 @@ QString SingleText(float value) {
 
 FieldWriter& FieldWriter::Add(const QString& field) {
     // A separator inside a field would shift every later field of the record.
-    QString clean = field;
-    clean.remove(kEsc);
-    text_ += clean;
+    if (field.contains(kEsc))
+        text_ += QString(field).remove(kEsc);
+    else
+        text_ += field;
     text_ += kEsc;
+    return *this;
+}
+
+FieldWriter& FieldWriter::Add(qint64 value) {
+    char digits[24];
+    const auto length = std::to_chars(digits, digits + sizeof digits, value).ptr - digits;
+    const qsizetype at = text_.size();
+    text_.resize(at + length + 1);
+    QChar* out = text_.data() + at;
+    for (qsizetype i = 0; i < length; ++i)
+        out[i] = QLatin1Char(digits[i]);
+    out[length] = kEsc;
+    return *this;
+}
+
+FieldWriter& FieldWriter::AddReal(double value) {
+    // A whole value has the digits NumberText gives it, without the temporary text.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) return Add(static_cast<qint64>(value));
+    return Add(NumberText(value));
+}
+
+FieldWriter& FieldWriter::AddIndent(int tabs) {
+    text_.resize(text_.size() + tabs, u'\t');
     return *this;
 }
 
@@ -84,6 +109,18 @@ std::optional<QString> FieldReader::NextUntil(QChar terminator) {
         return std::nullopt;
     }
     QString field = text_.mid(pos_, end - pos_);
+    pos_ = end + 1;
+    return field;
+}
+
+std::optional<QStringView> FieldReader::NextView() {
+    if (exhausted_) return std::nullopt;
+    const qsizetype end = text_.indexOf(kEsc, pos_);
+    if (end < 0) {
+        exhausted_ = true;
+        return std::nullopt;
+    }
+    const QStringView field = QStringView(text_).sliced(pos_, end - pos_);
     pos_ = end + 1;
     return field;
 }
@@ -121,14 +158,16 @@ QString MakeRecordHead(const ModelObject& object, const QString& className, cons
     const int depth = gHintNode == &object ? gHintDepth : RecordDepthOf(object);
     const long parentKey = object.Parent() ? object.Parent()->KeyNumber() : 0;
     QString description = object.Description();
-    description.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-    QString head = QStringLiteral("\r\n");
-    head += QStringLiteral("%1").arg(parentKey, 4, 10, QLatin1Char('0'));
-    head += kEsc;
-    head += QString(depth, u'\t');
+    if (description.contains(u'\n')) description.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    const QString parent = QString::number(parentKey);
     FieldWriter w;
+    w.AddRaw(QStringLiteral("\r\n"));
+    if (parent.size() < 4) w.AddRaw(QString(4 - parent.size(), u'0'));
+    w.AddRaw(parent);
+    w.AddRaw(QString(kEsc));
+    w.AddIndent(depth);
     w.Add(className).Add(object.Key()).Add(type).Add(text ? *text : object.Text()).Add(description);
-    return head + w.Text();
+    return w.Text();
 }
 
 RecordHead ReadRecordHead(FieldReader& reader) {
@@ -140,8 +179,10 @@ RecordHead ReadRecordHead(FieldReader& reader) {
         *f = *value;
         ++head.present;
     }
-    head.description.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-    head.description.replace(QStringLiteral("\r"), QStringLiteral("\r\n"));
+    if (head.description.contains(u'\r')) {
+        head.description.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+        head.description.replace(QStringLiteral("\r"), QStringLiteral("\r\n"));
+    }
     return head;
 }
 
@@ -185,7 +226,7 @@ void ReadControlData(FieldReader& reader, GraphicControl& control, bool isLabel)
         if (!reader.Skip()) return;
     float* place[] = {&control.label.Left, &control.label.Top, &control.label.Width, &control.label.Height};
     for (float* f : place) {
-        auto v = reader.Next();
+        auto v = reader.NextView();
         if (!v) return;
         *f = Single(*v);
     }

@@ -22,16 +22,16 @@ inline int gClampedValues = 0;
 
 // The leading number of a field (Val) rounded half to even, for whole-number fields; out of
 // range it is limited to the range (and counted).
-qint64 WholeNumber(const QString& text);
+qint64 WholeNumber(QStringView text);
 // The same limited to 32 bits.
-std::int32_t Whole32(const QString& text);
+std::int32_t Whole32(QStringView text);
 // The whole part of the leading number (fields read "as the whole part of their value").
-std::int32_t WholePart32(const QString& text);
+std::int32_t WholePart32(QStringView text);
 // A single-precision field (twips of a control): limited to the float range.
-float Single(const QString& text);
+float Single(QStringView text);
 float ClampToSingle(double value);
 // Truth value of a field: true when its number is not 0.
-inline bool FieldFlag(const QString& text) {
+inline bool FieldFlag(QStringView text) {
     return Val(text) != 0.0;
 }
 
@@ -48,17 +48,31 @@ inline QString AbsFlagText(bool value) {
 // Builds the fields of a record.
 class FieldWriter {
 public:
+    // Room for a record of some fields at once: records grow field by field.
+    FieldWriter() { text_.reserve(256); }
     FieldWriter& Add(const QString& field);
-    FieldWriter& Add(qint64 value) { return Add(QString::number(value)); }
-    FieldWriter& Add(int value) { return Add(QString::number(value)); }
-    FieldWriter& AddReal(double value) { return Add(NumberText(value)); }
-    FieldWriter& AddFlag(bool value) { return Add(FlagText(value)); }       // "-1" / "0"
-    FieldWriter& AddAbsFlag(bool value) { return Add(AbsFlagText(value)); } // "1" / "0"
+    // Numbers and flags hold no separator: their digits go straight into the record.
+    FieldWriter& Add(qint64 value);
+    FieldWriter& Add(int value) { return Add(static_cast<qint64>(value)); }
+    FieldWriter& AddReal(double value);
+    // An empty field when there is no value.
+    FieldWriter& AddReal(const std::optional<double>& value) {
+        return value ? AddReal(*value) : Add(QString());
+    }
+    FieldWriter& AddFlag(bool value) { return AddSafe(value ? u"-1" : u"0"); }   // "-1" / "0"
+    FieldWriter& AddAbsFlag(bool value) { return AddSafe(value ? u"1" : u"0"); } // "1" / "0"
     // Text that already carries its own separators.
     FieldWriter& AddRaw(const QString& text);
+    // TABs, without a separator (the indent of a record's class name).
+    FieldWriter& AddIndent(int tabs);
     const QString& Text() const { return text_; }
 
 private:
+    FieldWriter& AddSafe(QStringView field) {
+        text_ += field;
+        text_ += kEsc;
+        return *this;
+    }
     QString text_;
 };
 
@@ -69,6 +83,8 @@ public:
 
     // The next field, or nullopt when it is missing (no separator follows).
     std::optional<QString> Next() { return NextUntil(kEsc); }
+    // The same without a copy, valid while the reader lives (for the many numeric fields).
+    std::optional<QStringView> NextView();
     // The next field closed by another terminator (the port field of an accessory).
     std::optional<QString> NextUntil(QChar terminator);
     // Skips a field; false when it was missing.
@@ -76,9 +92,12 @@ public:
 
     // Fields still complete (separators left), without consuming anything.
     int CompleteFieldsLeft() const;
+    // At least one: the next field is complete (looks no further than its separator).
+    bool HasCompleteField() const { return !exhausted_ && text_.indexOf(kEsc, pos_) >= 0; }
     bool Exhausted() const { return exhausted_; }
     // The text not read yet.
     QString Rest() const { return text_.mid(pos_); }
+    QStringView RestView() const { return QStringView(text_).sliced(pos_); }
 
 private:
     QString text_;

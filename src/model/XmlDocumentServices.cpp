@@ -245,17 +245,19 @@ QString XmlDocumentText(_xmlDoc* doc) {
     return text;
 }
 
-bool SaveXmlDocument(_xmlDoc* doc, const QString& path, QString* error) {
+bool SaveXmlDocument(_xmlDoc* doc, const QString& path, QString* error, QByteArray* written) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error) *error = f.errorString();
         return false;
     }
-    f.write(XmlDocumentText(doc).toUtf8());
+    const QByteArray bytes = XmlDocumentText(doc).toUtf8();
+    f.write(bytes);
     if (!f.commit()) {
         if (error) *error = f.errorString();
         return false;
     }
+    if (written) *written = bytes;
     return true;
 }
 

@@ -78,8 +78,10 @@ bool ValidateXML(_xmlDoc* doc, const QString& schemaPath, QString* reason = null
 
 // The document in the output form above.
 QString XmlDocumentText(_xmlDoc* doc);
-// Writes the document in the output form; false with the error text when it cannot.
-bool SaveXmlDocument(_xmlDoc* doc, const QString& path, QString* error = nullptr);
+// Writes the document in the output form; false with the error text when it cannot. written,
+// when given, receives the bytes of the file.
+bool SaveXmlDocument(_xmlDoc* doc, const QString& path, QString* error = nullptr,
+                     QByteArray* written = nullptr);
 
 // -- element helpers --------------------------------------------------------------------------
 _xmlNode* XmlRoot(_xmlDoc* doc);

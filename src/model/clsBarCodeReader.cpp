@@ -74,7 +74,8 @@ QString clsBarCodeReader::MakeData() {
     FieldWriter w;
     w.Add(image_).Add(static_cast<qint64>(ActivatedColor)).AddFlag(Fixed()).AddFlag(Stretch());
     w.AddFlag(Visible()).AddFlag(manual_).AddFlag(Obligatory).AddFlag(UseAssociations);
-    return record + w.Text();
+    record += w.Text();
+    return record;
 }
 
 void clsBarCodeReader::ReadData(const QString& rest) {

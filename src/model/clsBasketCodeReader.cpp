@@ -104,7 +104,8 @@ QString clsBasketCodeReader::MakeData() {
     if (control_) record += MakeControlData(*control_);
     FieldWriter w;
     w.Add(mImage_).AddFlag(Fixed()).AddFlag(Stretch()).AddFlag(Visible());
-    return record + w.Text();
+    record += w.Text();
+    return record;
 }
 
 void clsBasketCodeReader::ReadData(const QString& rest) {

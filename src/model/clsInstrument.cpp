@@ -18,9 +18,6 @@ namespace {
 QString CurrentFamilyName(const QString& name) {
     return name == QLatin1String("TDA08") ? QStringLiteral("TDA04/08") : name;
 }
-QString OptionalNumber(const std::optional<double>& value) {
-    return value ? NumberText(*value) : QString();
-}
 } // namespace
 
 clsInstrument::clsInstrument() : ModelObject(kClassName) {
@@ -69,14 +66,15 @@ QString clsInstrument::MakeData() {
     QString record = MakeRecordHead(*this, kClassName, Typ());
     if (control_) record += MakeControlData(*control_);
     FieldWriter w;
-    w.Add(OptionalNumber(Min)).Add(OptionalNumber(SetV)).Add(OptionalNumber(max));
+    w.AddReal(Min).AddReal(SetV).AddReal(max);
     w.Add(FamilyName).Add(SingleText(InstrumentNumber)).AddFlag(Manual).Add(Unit);
     w.AddFlag(Fixed()).AddFlag(TriggerAlarm);
     w.Add(FontName).AddFlag(FontBold).AddFlag(FontItalic).AddReal(FontSize);
     w.Add(static_cast<int>(Decimals)).AddFlag(ReportValues);
     for (int code = 1; code <= kCodes; ++code)
-        w.Add(OptionalNumber(Amin(code))).Add(OptionalNumber(Amax(code)));
-    return record + w.Text();
+        w.AddReal(Amin(code)).AddReal(Amax(code));
+    record += w.Text();
+    return record;
 }
 
 void clsInstrument::ReadData(const QString& rest) {
@@ -107,10 +105,10 @@ void clsInstrument::ReadData(const QString& rest) {
     if (auto f = reader.Next()) Decimals = static_cast<std::int16_t>(std::clamp(Whole32(*f), -32768, 32767));
     if (auto f = reader.Next()) ReportValues = FieldFlag(*f);
     for (int code = 1; code <= kCodes; ++code) {
-        if (auto f = reader.Next()) {
+        if (auto f = reader.NextView()) {
             if (!f->trimmed().isEmpty()) Amin(code) = Val(*f);
         }
-        if (auto f = reader.Next()) {
+        if (auto f = reader.NextView()) {
             if (!f->trimmed().isEmpty()) Amax(code) = Val(*f);
         }
     }

@@ -103,7 +103,8 @@ QString clsLiquid::MakeData() {
     if (control_) record += MakeControlData(*control_);
     FieldWriter w;
     w.Add(image_).AddFlag(Visible());
-    return record + w.Text();
+    record += w.Text();
+    return record;
 }
 
 void clsLiquid::ReadData(const QString& rest) {

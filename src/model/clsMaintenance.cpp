@@ -60,7 +60,8 @@ QString clsMaintenance::MakeData() {
     for (int i = 1; i <= 4; ++i)
         w.AddReal(Criteria(i));
     w.AddFlag(GeneratesAlarm).Add(Prewarn(5)).AddReal(Criteria(5)).AddReal(HourReset);
-    return record + w.Text();
+    record += w.Text();
+    return record;
 }
 
 void clsMaintenance::ReadData(const QString& rest) {

@@ -210,7 +210,8 @@ QString clsMasterBasket::MakeData() {
     QString record = MakeRecordHead(*this, ClassName(), typeText_, codes_ + QStringLiteral(": ") + sequence_);
     FieldWriter w;
     w.Add(Template ? kTemplateWord : codes_).Add(sequence_).AddAbsFlag(Unique);
-    return record + w.Text();
+    record += w.Text();
+    return record;
 }
 
 void clsMasterBasket::ReadData(const QString& rest) {

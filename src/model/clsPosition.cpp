@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace orbel {
 
@@ -67,11 +68,17 @@ const QStringList kRules = {
 };
 
 int CountPositionsInInstallation() {
+    // Asked for every position a file creates: counted without copying the child lists.
     int n = 0;
-    if (ModelObject* root = gNodes().Root())
-        root->Walk([&](ModelObject* o) {
-            if (o->ClassName() == kClass) ++n;
-        });
+    std::vector<const ModelObject*> pending;
+    if (const ModelObject* root = gNodes().Root()) pending.push_back(root);
+    while (!pending.empty()) {
+        const ModelObject* o = pending.back();
+        pending.pop_back();
+        if (o->ClassName() == kClass) ++n;
+        for (int i = 0; i < o->ChildCount(); ++i)
+            pending.push_back(o->Child(i));
+    }
     return n;
 }
 
@@ -119,7 +126,20 @@ template <std::size_t N> QString LetterOf(const Letter (&table)[N], const QStrin
 
 } // namespace
 
+namespace {
+std::optional<std::vector<int>> gCodesSnapshot;
+} // namespace
+
+AllCodesSnapshot::AllCodesSnapshot() : outer_(!gCodesSnapshot) {
+    if (outer_) gCodesSnapshot = GetAllCodes();
+}
+
+AllCodesSnapshot::~AllCodesSnapshot() {
+    if (outer_) gCodesSnapshot.reset();
+}
+
 std::vector<int> GetAllCodes() {
+    if (gCodesSnapshot) return *gCodesSnapshot;
     std::vector<int> codes;
     for (const clsMasterBasket* m : GetAllMasterBaskets())
         for (int code : m->GetCodesCollection())
@@ -460,7 +480,8 @@ QString clsPosition::MakeData() {
     }
     w.AddFlag(Renamed);
     w.Add(LatestBasketStack);
-    return record + w.Text();
+    record += w.Text();
+    return record;
 }
 
 void clsPosition::ReadData(const QString& rest) {
@@ -504,7 +525,7 @@ void clsPosition::ReadCodeGroups(FieldReader& reader) {
     }
     for (int code : order) {
         auto value = [&](std::int32_t fallback) -> std::int32_t {
-            auto f = reader.Next();
+            auto f = reader.NextView();
             if (!f || f->trimmed().isEmpty()) return fallback;
             return Whole32(*f);
         };

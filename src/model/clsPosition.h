@@ -180,6 +180,19 @@ private:
 // a code repeated when two master baskets share it (the order of the per-code groups of a
 // position record).
 std::vector<int> GetAllCodes();
+// While one lives, GetAllCodes answers from a single reading of the master baskets: the
+// records of a project text, built from a model that does not change meanwhile, ask for
+// every position.
+class AllCodesSnapshot {
+public:
+    AllCodesSnapshot();
+    ~AllCodesSnapshot();
+    AllCodesSnapshot(const AllCodesSnapshot&) = delete;
+    AllCodesSnapshot& operator=(const AllCodesSnapshot&) = delete;
+
+private:
+    bool outer_;
+};
 // The defined codes: the same codes ascending, each once.
 std::vector<int> DefinedBasketCodes();
 

@@ -340,7 +340,8 @@ QString clsRobot::MakeData() {
     w.AddAbsFlag(Wide);
     w.Add(SavedInputs);
     w.Add(kCellsMark + Cells);
-    return record + w.Text();
+    record += w.Text();
+    return record;
 }
 
 void clsRobot::ReadData(const QString& rest) {

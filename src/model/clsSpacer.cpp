@@ -79,7 +79,8 @@ QString clsSpacer::MakeData() {
     if (control_) record += MakeControlData(*control_);
     FieldWriter w;
     w.Add(image_).AddFlag(Fixed()).AddFlag(Visible());
-    return record + w.Text();
+    record += w.Text();
+    return record;
 }
 
 void clsSpacer::ReadData(const QString& rest) {

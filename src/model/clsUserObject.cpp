@@ -114,7 +114,8 @@ QString clsUserObject::MakeData() {
     if (control_) record += MakeControlData(*control_);
     FieldWriter w;
     w.Add(image_).AddFlag(Visible()).AddFlag(Stretch());
-    return record + w.Text();
+    record += w.Text();
+    return record;
 }
 
 void clsUserObject::ReadData(const QString& rest) {

@@ -20,7 +20,7 @@ std::optional<double> ParseNumber(const QString& text) {
     return v;
 }
 
-double Val(const QString& text) {
+double Val(QStringView text) {
     // The leading number: blanks, a sign, digits with at most one decimal separator (point
     // or comma), an exponent only when digits follow it. Scanned by hand, as project files
     // hold hundreds of thousands of numbers.
@@ -28,8 +28,21 @@ double Val(const QString& text) {
     qsizetype i = 0;
     while (i < n && text[i].isSpace())
         ++i;
-    std::string number;
     auto digit = [&](qsizetype at) { return at < n && text[at] >= u'0' && text[at] <= u'9'; };
+    {
+        // Most are whole numbers of a few digits: taken as they are read (exactly, below 10^18).
+        qsizetype j = i;
+        const bool negative = j < n && text[j] == u'-';
+        if (j < n && (text[j] == u'+' || text[j] == u'-')) ++j;
+        const qsizetype first = j;
+        quint64 whole = 0;
+        while (digit(j) && j - first < 18)
+            whole = whole * 10 + (text[j++].unicode() - u'0');
+        const bool more =
+            j < n && (digit(j) || text[j] == u'.' || text[j] == u',' || text[j] == u'e' || text[j] == u'E');
+        if (j > first && !more) return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+    }
+    std::string number;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) number += static_cast<char>(text[i++].unicode());
     bool digits = false;
     while (digit(i)) {
@@ -50,7 +63,7 @@ double Val(const QString& text) {
         if (j < n && (text[j] == u'+' || text[j] == u'-')) ++j;
         if (digit(j)) {
             number += 'e';
-            number.append(text.mid(i + 1, j - i - 1).toStdString());
+            number.append(text.mid(i + 1, j - i - 1).toString().toStdString());
             while (digit(j))
                 number += static_cast<char>(text[j++].unicode());
         }
@@ -72,6 +85,11 @@ double RoundHalfEven(double value) {
 
 QString NumberText(double value) {
     if (value == 0) return QStringLiteral("0"); // also -0
+    // A whole value below 10^15 has at most 15 digits: the general format writes it as a plain
+    // integer, which the integer conversion gives at a fraction of the cost (the general
+    // format's exact conversion is slow for such values).
+    if (std::fabs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(static_cast<qint64>(value));
     return QLocale::c().toString(value, 'g', 15);
 }
 

@@ -16,7 +16,10 @@ inline bool IsNumeric(const QString& text) {
 
 // The leading number of a text, 0 when it does not start with one ("12abc" gives 12,
 // "abc" gives 0); leading blanks are skipped; a comma counts as decimal point.
-double Val(const QString& text);
+double Val(QStringView text);
+inline double Val(const QString& text) {
+    return Val(QStringView(text));
+}
 
 // The nearest whole number, halves to the even neighbour (2.5 gives 2, 3.5 gives 4): the
 // rule every fractional result follows when it becomes a whole number.

@@ -88,7 +88,13 @@ QString GetSetting(const QString& section, const QString& key, const QString& de
 }
 
 void SaveSetting(const QString& section, const QString& key, const QString& value) {
-    Store().setValue(FullKey(section, key), value);
+    QSettings& s = Store();
+    const QString fullKey = FullKey(section, key);
+    // Every write rewrites the whole file: a value the store already holds (as the file holds
+    // it now, re-read when another program changed it) is not written again.
+    s.sync();
+    if (const QVariant held = s.value(fullKey); held.isValid() && held.toString() == value) return;
+    s.setValue(fullKey, value);
     Commit();
 }
 

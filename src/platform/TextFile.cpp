@@ -32,26 +32,29 @@ QString DecodeCp1252(const QByteArray& bytes) {
     return out;
 }
 
+namespace {
+char Cp1252Byte(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+    // An undefined byte read back as itself.
+    if (c <= 0x9F) return kHigh[c - 0x80] ? '?' : static_cast<char>(c);
+    for (int k = 0; k < 32; ++k)
+        if (kHigh[k] == c) return static_cast<char>(0x80 + k);
+    return '?';
+}
+} // namespace
+
+void AppendCp1252(QByteArray& out, QStringView text) {
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* d = out.data() + start;
+    const char16_t* s = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        d[i] = s[i] < 0x80 ? static_cast<char>(s[i]) : Cp1252Byte(s[i]);
+}
+
 QByteArray EncodeCp1252(const QString& text) {
     QByteArray out;
-    out.resize(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char16_t c = text[i].unicode();
-        char b = '?';
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            b = static_cast<char>(c);
-        } else if (c >= 0x80 && c <= 0x9F) {
-            // an undefined byte read back as itself
-            if (!kHigh[c - 0x80]) b = static_cast<char>(c);
-        } else {
-            for (int k = 0; k < 32; ++k)
-                if (kHigh[k] == c) {
-                    b = static_cast<char>(0x80 + k);
-                    break;
-                }
-        }
-        out[i] = b;
-    }
+    AppendCp1252(out, text);
     return out;
 }
 

@@ -11,6 +11,8 @@ namespace orbel {
 QString DecodeCp1252(const QByteArray& bytes);
 // Characters outside Windows-1252 become "?".
 QByteArray EncodeCp1252(const QString& text);
+// The same appended to out, so that a file's parts are encoded into one buffer.
+void AppendCp1252(QByteArray& out, QStringView text);
 
 // Throws OrbelError when the file cannot be read.
 QString ReadTextFile(const QString& path);

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <map>
 
 using namespace orbel;
 
@@ -308,7 +309,8 @@ TEST_F(ConnectionsTest, DPUListExportsOneLinePerObjectAndImportsWhatItCan) {
     for (const QString& l : lines.mid(6))
         EXPECT_TRUE(l.startsWith(QStringLiteral("--\t"))) << l.toStdString();
 
-    // One ID filled in, one malformed line, one unknown key: the good line is imported.
+    // One ID filled in, one malformed line, one unknown key: the good line is imported, the
+    // others are passed over without a word.
     const QString key = Pos('2')->Key();
     text.replace(QStringLiteral("--\t") + key + '\t', QStringLiteral("D17\t") + key + '\t');
     text += QStringLiteral("\r\nbroken line without tabs\r\nD99\t9999K\tGone");
@@ -316,7 +318,7 @@ TEST_F(ConnectionsTest, DPUListExportsOneLinePerObjectAndImportsWhatItCan) {
     EXPECT_EQ(ImportDPUList(QStringLiteral("Import DPU list")), 1);
     EXPECT_EQ(gDPUInputs.Item(QStringLiteral("D17")), Pos('2'));
     EXPECT_EQ(NodeTextWithDPUs(Pos('2')), Pos('2')->Text() + QStringLiteral(" (DPUs: D17)"));
-    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("broken line without tabs")));
+    EXPECT_FALSE(product.prompter.Saw(QStringLiteral("broken line without tabs")));
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Imported 1 IDs")));
 
     // The imported association is saved with the project and read back.
@@ -333,6 +335,52 @@ TEST_F(ConnectionsTest, DPUListExportsOneLinePerObjectAndImportsWhatItCan) {
     EXPECT_EQ(ImportDPUList(QStringLiteral("Import DPU list")), 0);
     EXPECT_EQ(gDPUInputs.Count(), 0);
     EXPECT_TRUE(product.prompter.shown.empty());
+}
+
+// The data lines as the installer leaves them: a line needs two TABs (its node text may be
+// empty, also on the last line), blanks around the lines and the IDs go, a line with fewer
+// fields is passed over without a box, and the only box counts what was imported.
+TEST_F(ConnectionsTest, DPUListImportTakesLinesWithTwoTabsAndTrimsOnlyBlanks) {
+    BuildLine(1, 4);
+    const QString a = gLinePositions.At(0)->Key(), b = gLinePositions.At(1)->Key(),
+                  c = gLinePositions.At(2)->Key();
+    struct Case {
+        const char* name;
+        QStringList lines;                   // after the column line
+        std::map<QString, QString> imported; // ID -> node key
+    };
+    const std::vector<Case> cases{
+        {"one TAB", {QStringLiteral("D1\t") + a}, {}},
+        {"empty node text on the last line",
+         {QStringLiteral("D1\t") + a + QStringLiteral("\tTank"),
+          QStringLiteral("D2\t") + b + QStringLiteral("\t")},
+         {{QStringLiteral("D1"), a}, {QStringLiteral("D2"), b}}},
+        {"blanks before and after",
+         {QStringLiteral("   D3 \t") + a + QStringLiteral("\tTank"),
+          QStringLiteral("D4\t") + c + QStringLiteral("\t   "), QStringLiteral("  ")},
+         {{QStringLiteral("D3"), a}, {QStringLiteral("D4"), c}}},
+        {"all three",
+         {QStringLiteral("D5\t") + a, QStringLiteral(" D6\t") + b + QStringLiteral("\tx "),
+          QStringLiteral("D7\t") + c + QStringLiteral("\t ")},
+         {{QStringLiteral("D6"), b}, {QStringLiteral("D7"), c}}},
+    };
+    const QString head = DPUListText().split(QStringLiteral("\r\n")).mid(0, 6).join(QStringLiteral("\r\n"));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        WriteTextFile(DPUListPath(), head + QStringLiteral("\r\n") + k.lines.join(QStringLiteral("\r\n")));
+        product.prompter.shown.clear();
+        EXPECT_EQ(ImportDPUList(QStringLiteral("Import DPU list")), static_cast<int>(k.imported.size()));
+        std::map<QString, QString> got;
+        for (int i = 0; i < gDPUInputs.Count(); ++i)
+            got[gDPUInputs.KeyAt(i)] = gDPUInputs.At(i)->Key();
+        EXPECT_EQ(got, k.imported);
+        const QStringList shown = product.prompter.Texts();
+        if (k.imported.empty()) {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+        } else {
+            EXPECT_EQ(shown, QStringList{QStringLiteral("Imported %1 IDs").arg(k.imported.size())});
+        }
+    }
 }
 
 TEST_F(ConnectionsTest, TypedDPUIdsAreCheckedBeforeTheyAreKept) {

@@ -4,9 +4,15 @@
 #include "platform/SystemInfo.h"
 #include "support/TestProduct.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace orbel;
 
@@ -28,6 +34,36 @@ TEST(SettingsStore, PersistsPrivatelyUnderTheApplicationTitle) {
     EXPECT_EQ(GetSetting("frm/Main\\X", "Left"), "120");
     DeleteSetting("Globals");
     EXPECT_EQ(GetSetting("Globals", "Path", "gone"), "gone");
+}
+
+// A value the store holds is not written again, but what another program wrote into the file
+// meanwhile is seen: the program's value is written over it.
+TEST(SettingsStore, AValueHeldIsNotRewrittenUnlessTheFileChanged) {
+    test::TestProduct product(false);
+    SaveSetting("Globals", "Path", "alpha");
+    const QString file = SettingsFilePath();
+    const auto age = [&file](int seconds) {
+        const auto now = std::filesystem::file_time_type::clock::now();
+        std::filesystem::last_write_time(file.toStdString(), now + std::chrono::seconds(seconds));
+        return QFileInfo(file).lastModified();
+    };
+    const QDateTime before = age(-60);
+    SaveSetting("Globals", "Path", "alpha");
+    EXPECT_EQ(QFileInfo(file).lastModified(), before) << "the same value, the file untouched";
+
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll();
+    f.close();
+    ASSERT_TRUE(text.contains("Path=alpha"));
+    text.replace("Path=alpha", "Path=beta!");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+    f.close();
+    age(60);
+    SaveSetting("Globals", "Path", "alpha");
+    ResetSettingsStore();
+    EXPECT_EQ(GetSetting("Globals", "Path"), "alpha");
 }
 
 TEST(SettingsStore, NumbersAndTruthValues) {
@@ -56,9 +92,70 @@ TEST(NumberText, ParsingAndWriting) {
     EXPECT_EQ(NumberText(1.5), "1.5");
     EXPECT_EQ(NumberText(-1), "-1");
     EXPECT_EQ(NumberText(0.1 + 0.2), "0.3");
+    EXPECT_EQ(NumberText(-0.0), "0");
     EXPECT_TRUE(TruthOf("True", false));
     EXPECT_FALSE(TruthOf("0", true));
     EXPECT_TRUE(TruthOf("what", true));
+}
+
+// Whole values are written and whole numbers read without the general conversions, with the
+// results those give: the general format with 15 significant digits, and the leading number.
+TEST(NumberText, WholeValuesGiveWhatTheGeneralFormsGive) {
+    std::vector<double> values{1,
+                               -1,
+                               7,
+                               100,
+                               -4096,
+                               65536,
+                               12345678901234,
+                               999999999999999,
+                               -999999999999999,
+                               1e15,
+                               -1e15,
+                               1e16,
+                               123456789012345678.0,
+                               9007199254740993.0,
+                               0.5,
+                               -2.5,
+                               1e-5,
+                               123.25,
+                               1e300};
+    std::mt19937_64 random(32);
+    for (int i = 0; i < 20000; ++i) {
+        const auto whole = static_cast<qint64>(random() % 2000000000000000ULL) - 1000000000000000LL;
+        values.push_back(static_cast<double>(whole));
+        values.push_back(static_cast<double>(whole % 100000));
+    }
+    for (double v : values) {
+        if (v == 0) continue; // written "0", also -0
+        EXPECT_EQ(NumberText(v), QLocale::c().toString(v, 'g', 15)) << v;
+    }
+
+    struct Case {
+        const char* text;
+        double value;
+    };
+    for (const Case& c : std::vector<Case>{{"123", 123},
+                                           {" 42", 42},
+                                           {"+5", 5},
+                                           {"007", 7},
+                                           {"-12", -12},
+                                           {"12abc", 12},
+                                           {"12 13", 12},
+                                           {"12.5", 12.5},
+                                           {"12,5", 12.5},
+                                           {"12e3", 12000},
+                                           {"12e", 12},
+                                           {"12E-1", 1.2},
+                                           {"5.", 5},
+                                           {".5", 0.5},
+                                           {"-", 0},
+                                           {"", 0},
+                                           {"123456789012345678", 123456789012345678.0},
+                                           {"1234567890123456789", 1234567890123456789.0},
+                                           {"-9223372036854775809", -9223372036854775809.0}})
+        EXPECT_EQ(Val(QString::fromLatin1(c.text)), c.value) << c.text;
+    EXPECT_TRUE(std::signbit(Val("-0")));
 }
 
 TEST(SystemInfo, NamesTheMachineAndTheUser) {

@@ -172,6 +172,45 @@ TEST_F(XmlFileTest, ElementsThatAreNoClassArePassedOverWithTheirSubtree) {
     EXPECT_EQ(gLinePositions.Count(), positions);
 }
 
+// What the reader passes over is told as the text reader tells it: one warning with each
+// element's line in the file, what it was and why, and the file's path.
+TEST_F(XmlFileTest, ElementsPassedOverAreToldInOneWarning) {
+    ASSERT_TRUE(SaveEquipmentXML(false, false, false));
+    QString xml = ReadUtf8(xmlPath);
+    xml.replace(QStringLiteral("<Cleaning_Line "),
+                QStringLiteral("<Gadget ID=\"901\" Text=\"g\"/>\n<Cleaning_Line "));
+    const qsizetype tank = xml.indexOf(QStringLiteral("Type=\"Tank\""));
+    ASSERT_GT(tank, 0);
+    const qsizetype tankEnd = xml.indexOf(QLatin1Char('\n'), tank);
+    xml.insert(tankEnd + 1,
+               QStringLiteral("<Time_Machine ID=\"902\"><Position ID=\"903\"/></Time_Machine>\n"));
+    WriteUtf8(xmlPath, xml);
+    const auto lineOf = [&xml](const QString& what) {
+        return xml.left(xml.indexOf(what)).count(QLatin1Char('\n')) + 1;
+    };
+
+    product.prompter.shown.clear();
+    EXPECT_TRUE(LoadEquipmentXML(xmlPath));
+    QStringList warnings;
+    for (const auto& shown : product.prompter.shown)
+        if (shown.text.startsWith(QStringLiteral("Not everything in the project could be loaded:")))
+            warnings << shown.text;
+    ASSERT_EQ(warnings.size(), 1) << product.prompter.Texts().join('|').toStdString();
+    EXPECT_EQ(warnings[0], QStringLiteral("Not everything in the project could be loaded:\r\n") +
+                               QStringLiteral("Line %1: Gadget 901K (unknown class)\r\n")
+                                   .arg(lineOf(QStringLiteral("<Gadget"))) +
+                               QStringLiteral("Line %1: Time Machine 902K (unknown class)\r\n")
+                                   .arg(lineOf(QStringLiteral("<Time_Machine"))) +
+                               xmlPath);
+    EXPECT_EQ(gNodes().FindByKey(QStringLiteral("903K")), nullptr);
+
+    // A file read without a fault tells nothing.
+    ASSERT_TRUE(SaveEquipmentXML(false, false, false));
+    product.prompter.shown.clear();
+    EXPECT_TRUE(LoadEquipmentXML(xmlPath));
+    EXPECT_TRUE(product.prompter.shown.empty()) << product.prompter.Texts().join('|').toStdString();
+}
+
 TEST_F(XmlFileTest, AFileThatDoesNotParseLeavesTheInstallation) {
     const int robots = gRobots.Count();
     WriteUtf8(xmlPath,
