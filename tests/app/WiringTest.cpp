@@ -125,6 +125,40 @@ TEST_F(Wiring, AnItemWithoutCommandIsNeverEnabled) {
     EXPECT_TRUE(program.Main().Item("mnuStructure")->isEnabled());
 }
 
+// Every item with a command is offered in the state that offers the most (the sample in
+// Supervisor Mode and service mode, a source run) unless a rule of that state turns it off:
+// an item is never left off because its command came after the window's first menu states.
+TEST_F(Wiring, EveryItemWithACommandIsOfferedUnlessARuleTurnsItOff) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    gSupervisorMode = kTrue;
+    program.EnterServiceMode();
+    gTrapErrors = kFalse;
+    program.Main().EnableControls();
+    gTrapErrors = kTrue;
+    const QStringList ruledOff = {
+        "mnuLogin",  // Supervisor Mode
+        "mnuNewRev", // the project is not locked
+        // The sample has no lid on an ordinary position, no spray ramp, no external liftout.
+        "mnuCloseLids", "mnuSprayRampTime", "mnuExtLiftoutImmersionTime",
+        "mnuShowMessages", // neither the Logger nor a Simulation runs
+        // No robot type holds an "R" after its first letter.
+        "mnuRotationTime(1)", "mnuRotationTime(2)",
+        // Stand-ins hidden while their lists have items; hidden as designed.
+        "mnuRecent(0)", "mnuLanguage(0)", "mnuUsedVersion(0)", "mnuSpace(0)",
+        // They follow the object selected on the graphic, and none is.
+        "mnuRegisterActivation", "mnuMinTime", "mnuRespect", "mnuMinRes", "mnuMaxRes"};
+    QStringList notOffered, offered;
+    for (const QString& id : program.Main().CommandItems()) {
+        if (!program.Main().HasCommand(id)) continue;
+        const bool on = program.Main().Offered(id);
+        if (!on && !ruledOff.contains(id)) notOffered << id;
+        if (on && ruledOff.contains(id)) offered << id;
+    }
+    EXPECT_TRUE(notOffered.isEmpty()) << "not offered: " << notOffered.join(", ").toStdString();
+    EXPECT_TRUE(offered.isEmpty()) << "offered against its rule: " << offered.join(", ").toStdString();
+}
+
 TEST_F(Wiring, StructureReportListsTheOpenInstallation) {
     ASSERT_TRUE(program.Started());
     ASSERT_TRUE(program.OpenSample());

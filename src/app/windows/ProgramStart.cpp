@@ -56,7 +56,7 @@ void ProgramStartHooks::LoginOperator(OperatorTable* table) {
 
 void ProgramStartHooks::EnterSupervisorMode() {
     if (main_)
-        main_->Click(QStringLiteral("mnuEnter"));
+        main_->RunCommand(QStringLiteral("mnuEnter"));
     else
         StartUpHooks::EnterSupervisorMode();
 }

@@ -129,7 +129,7 @@ void AttachShell(frmMain& main, frmTree* tree) {
 
     // The file commands: an unknown operator logs in; the window lays itself out again.
     FileCommandHooks& files = gFileCommands().hooks;
-    files.loginOperator = [w] { w->Click(QStringLiteral("mnuLogin")); };
+    files.loginOperator = [w] { w->RunCommand(QStringLiteral("mnuLogin")); };
     files.layoutMainWindow = [w] {
         QResizeEvent resize(w->size(), w->size());
         QApplication::sendEvent(w, &resize);

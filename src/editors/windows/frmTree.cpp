@@ -304,7 +304,7 @@ void frmTree::BuildMenus() {
     QAction* simulate = AddItem(tools, QStringLiteral("mnuSimulate"), QStringLiteral("Simulate Program from PX 7001"),
                                 nullptr);
     connect(simulate, &QAction::triggered, this, [this] {
-        if (main_) main_->Click(QStringLiteral("mnuSimulate"));
+        if (main_) main_->RunCommand(QStringLiteral("mnuSimulate"));
     });
     AddItem(tools, QStringLiteral("mnuSequence"), QStringLiteral("Calculate defualt sequence"), nullptr)
         ->setVisible(false);
@@ -546,7 +546,7 @@ void frmTree::tvwBox_DblClick() {
     const QString done = TreeDoubleClick(node);
     if (!main_ || done.isEmpty()) return;
     if (done == QLatin1String("instruments")) {
-        if (!gLoggerRunning && !gSimulation) main_->Click(QStringLiteral("mnuConnectInstruments"));
+        if (!gLoggerRunning && !gSimulation) main_->RunCommand(QStringLiteral("mnuConnectInstruments"));
     } else if (done == QLatin1String("instrument menu") || done == QLatin1String("edit menu")) {
         main_->EnableControls();
         const QString menu = done == QLatin1String("edit menu") ? QStringLiteral("mnuView") : QStringLiteral("mnuInstrument");
