@@ -1,0 +1,103 @@
+// Windows of the generator and the editors reached as a user reaches them in the started
+// program: keys, the installation tree and the drawing of the line.
+#include "support/RunningProgram.h"
+
+#include "app/windows/frmMain.h"
+#include "editors/GraphicShapes.h"
+#include "editors/InstallationTreeModel.h"
+#include "editors/windows/EditorViews.h"
+#include "editors/windows/MainGraphic.h"
+#include "editors/windows/frmPositionProperties.h"
+#include "editors/windows/frmTree.h"
+#include "generator/windows/frmSequence.h"
+#include "model/ModelGlobals.h"
+#include "model/PositionIds.h"
+#include "model/clsInstallation.h"
+#include "model/clsMasterBasket.h"
+#include "model/clsPosition.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace orbel::test {
+namespace {
+
+class UserRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(program.Started()) << answers.Texts().join('|').toStdString();
+        ASSERT_TRUE(program.OpenSample());
+        program.EnterSupervisorMode();
+    }
+    ScriptedPrompter answers;
+    RunningProgram program{answers};
+};
+
+TEST_F(UserRoad, ADoubleClickOnAMasterBasketOpensItsSequenceAndClicksAddPositions) {
+    clsMasterBasket* basket = nullptr;
+    for (clsMasterBasket* mb : gInstallation->GetAllMasterBaskets())
+        if (!basket && !mb->Template) basket = mb;
+    ASSERT_NE(basket, nullptr) << "the sample has master baskets";
+    program.Key(Qt::Key_T, Qt::ControlModifier); // Tools > Show Installation Tree
+    frmTree* tree = gTreeWindow();
+    ASSERT_TRUE(tree && tree->isVisible());
+    QTreeView* view = tree->tvwBox();
+    const QModelIndex index = tree->Model()->IndexOf(basket);
+    view->scrollTo(index);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    QApplication::processEvents();
+
+    frmSequence* sequence = gSequenceWindow();
+    ASSERT_NE(sequence, nullptr);
+    EXPECT_TRUE(sequence->isVisible());
+    EXPECT_EQ(sequence->MasterBasket(), basket);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the tree and the graphic stay usable";
+
+    // A click on a tank of the drawing inserts its shown ID at the caret.
+    clsPosition* tank = nullptr;
+    for (clsPosition* p : gLinePositions.Objects())
+        if (!tank && p->Typ() == QStringLiteral("Tank") && p->Control() && p->Control()->Visible) tank = p;
+    ASSERT_NE(tank, nullptr);
+    MainGraphic* graphic = gMainGraphic();
+    ASSERT_NE(graphic, nullptr);
+    const QString before = sequence->txtBox->text();
+    sequence->txtBox->setCursorPosition(0);
+    const QRectF box = ViewRect(tank->Control()->label);
+    // Above the liquid that fills the tank's lower part.
+    const QPoint at = graphic->mapFromScene(box.center() + QPointF(0, -box.height() / 3));
+    QTest::mouseClick(graphic->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    const QString shown(gPositionIdDictionaries.Shown(tank->ID.at(0)));
+    EXPECT_EQ(sequence->txtBox->text(), shown + before);
+    EXPECT_EQ(sequence->txtBox->cursorPosition(), 1);
+
+    // So does a click on a position in the tree.
+    const QModelIndex position = tree->Model()->IndexOf(tank);
+    view->scrollTo(position);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(position).center());
+    QApplication::processEvents();
+    EXPECT_EQ(sequence->txtBox->text(), shown + shown + before);
+    sequence->close();
+}
+
+TEST_F(UserRoad, ShiftF9OpensTheBasketPositionPropertiesGrid) {
+    QString opened;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            modal->close();
+        }
+    });
+    closer.start(20);
+    program.Key(Qt::Key_F9, Qt::ShiftModifier);
+    closer.stop();
+    EXPECT_EQ(opened, QStringLiteral("frmPositionProperties"));
+}
+
+} // namespace
+} // namespace orbel::test
