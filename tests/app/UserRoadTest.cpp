@@ -15,10 +15,13 @@
 #include "model/clsInstallation.h"
 #include "model/clsMasterBasket.h"
 #include "model/clsPosition.h"
+#include "shell/windows/frmDesc.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -82,6 +85,40 @@ TEST_F(UserRoad, ADoubleClickOnAMasterBasketOpensItsSequenceAndClicksAddPosition
     QApplication::processEvents();
     EXPECT_EQ(sequence->txtBox->text(), shown + shown + before);
     sequence->close();
+}
+
+// The Edit menu pops up on a right click of an object; its "Name" and "Description" are the
+// tree's entries for that object.
+TEST_F(UserRoad, EditNameAndDescriptionOfAnObjectOnTheDrawing) {
+    clsPosition* tank = nullptr;
+    for (clsPosition* p : gLinePositions.Objects())
+        if (!tank && p->Typ() == QStringLiteral("Tank") && p->Control() && p->Control()->Visible) tank = p;
+    ASSERT_NE(tank, nullptr);
+    MainGraphic* graphic = gMainGraphic();
+    const QRectF box = ViewRect(tank->Control()->label);
+    const QPoint at = graphic->mapFromScene(box.center() + QPointF(0, -box.height() / 3));
+    QTest::mouseMove(graphic->viewport(), at);
+    QTest::mousePress(graphic->viewport(), Qt::RightButton, {}, at);
+    QApplication::processEvents();
+    QMenu* edit = program.Main().Menu(QStringLiteral("mnuView"));
+    ASSERT_TRUE(edit->isVisible());
+    edit->close();
+
+    answers.AnswerInput(QStringLiteral("Degreasing Tank"));
+    EXPECT_TRUE(program.Main().Click(QStringLiteral("mnuID")));
+    EXPECT_EQ(tank->Text(), QStringLiteral("Degreasing Tank"));
+
+    QTimer writer;
+    QObject::connect(&writer, &QTimer::timeout, [] {
+        if (auto* d = dynamic_cast<frmDesc*>(QApplication::activeModalWidget())) {
+            d->txtBox->setPlainText(QStringLiteral("Alkaline, 60 degrees"));
+            d->Ok();
+        }
+    });
+    writer.start(20);
+    EXPECT_TRUE(program.Main().Click(QStringLiteral("mnuDescription")));
+    writer.stop();
+    EXPECT_EQ(tank->Description(), QStringLiteral("Alkaline, 60 degrees"));
 }
 
 TEST_F(UserRoad, ShiftF9OpensTheBasketPositionPropertiesGrid) {

@@ -5,10 +5,10 @@
 #include "editors/TreeCaption.h"
 #include "editors/TreeEditing.h"
 #include "model/InstallationServices.h"
+#include "model/ModelGlobals.h"
 #include "model/ModelHooks.h"
 #include "model/ModelQueries.h"
 #include "model/ObjectKinds.h"
-#include "shell/NameTables.h"
 #include "model/clsInstallation.h"
 #include "model/clsMasterBasket.h"
 #include "model/clsPosition.h"
@@ -16,14 +16,15 @@
 #include "shell/Folders.h"
 #include "shell/HelpService.h"
 #include "shell/HookStatus.h"
+#include "shell/NameTables.h"
 #include "shell/ShellGlobals.h"
 #include "shell/SymbolImages.h"
 #include "shell/Translate.h"
 #include "shell/windows/Capture.h"
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/HelpToolsMenu.h"
-#include "shell/windows/frmDesc.h"
 #include "shell/windows/MainWindowHost.h"
+#include "shell/windows/frmDesc.h"
 #include "shell/windows/frmReport.h"
 #include "shell/windows/frmShortcuts.h"
 
@@ -763,6 +764,15 @@ void AttachTreeWindow(MainWindowHost& main, frmTree& tree) {
     // graphic is drawn again.
     hooks.layout = [] { HookRedrawMain(); };
     tree.EnableEditMenus();
+
+    // Edit > "Name" and "Description" of the graphic's popup are the tree's own entries for
+    // the selected object; a description only for an object drawn on the graphic.
+    main.SetCommand(QStringLiteral("mnuID"), [window] {
+        if (window) window->mnuID_Click();
+    });
+    main.SetCommand(QStringLiteral("mnuDescription"), [window] {
+        if (window && gCurrentControl && NodeOfControl(gCurrentControl)) window->mnuDesc_Click();
+    });
 }
 
 void ListTreeWindowHooks(HookList& list) {
