@@ -94,14 +94,30 @@ const QStringList kWaiting = {
 
 // Every hook and event named here is one the program's listing must know, whatever its state.
 const QStringList kListed = {
-    "frmMain.onUnload", "FileCommands.afterLoad", "MenuStates.frameInputs", "MainGraphic.objectClicked",
-    "StartUp.LoadTimerWindow", "ObjectRecords.gSaveMaintenancesToDatabase",
-    "ObjectRecords.gLoadMaintenancesFromDatabase", "frmReport.MaintenancesReport", "frmReport.MaintenancesEnter",
-    "frmReport.ExportTabDelimited", "TreeEditing.openMaintenance", "TreeEditing.openSequence",
-    "TreeEditing.layout", "MakeHost.showSource", "MakeHost.busy", "MakeHost.makeDefaultConnections",
-    "MakeHost.confirmCancelled", "MakeHost.reloadCoordinatesWindow", "MakeHost.showsPositionIds",
-    "MakeHost.switchOffPositionIds", "MakeHost.askMinimumResidenceTime", "MakeHost.closeSplash",
-    "MakeHost.menuCaption", "MakeHost.menuChecked", "MakeHost.askSaveChanges",
+    "frmMain.onUnload",
+    "FileCommands.afterLoad",
+    "MenuStates.frameInputs",
+    "MainGraphic.objectClicked",
+    "StartUp.LoadTimerWindow",
+    "ObjectRecords.gSaveMaintenancesToDatabase",
+    "ObjectRecords.gLoadMaintenancesFromDatabase",
+    "frmReport.MaintenancesReport",
+    "frmReport.MaintenancesEnter",
+    "frmReport.ExportTabDelimited",
+    "TreeEditing.openMaintenance",
+    "TreeEditing.openSequence",
+    "MakeHost.showSource",
+    "MakeHost.busy",
+    "MakeHost.makeDefaultConnections",
+    "MakeHost.confirmCancelled",
+    "MakeHost.reloadCoordinatesWindow",
+    "MakeHost.showsPositionIds",
+    "MakeHost.switchOffPositionIds",
+    "MakeHost.askMinimumResidenceTime",
+    "MakeHost.closeSplash",
+    "MakeHost.menuCaption",
+    "MakeHost.menuChecked",
+    "MakeHost.askSaveChanges",
 };
 
 class Wiring : public ::testing::Test {

@@ -758,11 +758,9 @@ void AttachTreeWindow(MainWindowHost& main, frmTree& tree) {
     };
     hooks.optionChanged = [window](int index) {
         if (!window) return;
-        if (QAction* a = window->Action(QStringLiteral("mnuOpt(%1)").arg(index))) a->setChecked(TreeOptionChecked(index));
+        if (QAction* a = window->Action(QStringLiteral("mnuOpt(%1)").arg(index)))
+            a->setChecked(TreeOptionChecked(index));
     };
-    // The layout of the main graphic follows the model; until a full layout exists the
-    // graphic is drawn again.
-    hooks.layout = [] { HookRedrawMain(); };
     tree.EnableEditMenus();
 
     // Edit > "Name" and "Description" of the graphic's popup are the tree's own entries for
@@ -777,7 +775,6 @@ void AttachTreeWindow(MainWindowHost& main, frmTree& tree) {
 
 void ListTreeWindowHooks(HookList& list) {
     const TreeEditingHooks& hooks = gTreeEditingHooks();
-    list.Add("TreeEditing.layout", hooks.layout);
     list.Add("TreeEditing.editDescription", hooks.editDescription);
     list.Add("TreeEditing.openSequence", hooks.openSequence);
     list.Add("TreeEditing.insertCaption", hooks.insertCaption);
