@@ -3,6 +3,7 @@
 #include "support/RunningProgram.h"
 
 #include "app/windows/frmMain.h"
+#include "app/windows/frmSettings.h"
 #include "editors/GraphicShapes.h"
 #include "editors/InstallationTreeModel.h"
 #include "editors/windows/EditorViews.h"
@@ -12,19 +13,29 @@
 #include "generator/windows/frmSequence.h"
 #include "model/ModelGlobals.h"
 #include "model/PositionIds.h"
+#include "model/ProjectTextFile.h"
 #include "model/clsInstallation.h"
 #include "model/clsMasterBasket.h"
 #include "model/clsPosition.h"
+#include "shell/ProjectSettings.h"
+#include "shell/windows/FormHelpers.h"
 #include "shell/windows/frmDesc.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace orbel::test {
 namespace {
@@ -119,6 +130,46 @@ TEST_F(UserRoad, EditNameAndDescriptionOfAnObjectOnTheDrawing) {
     EXPECT_TRUE(program.Main().Click(QStringLiteral("mnuDescription")));
     writer.stop();
     EXPECT_EQ(tank->Description(), QStringLiteral("Alkaline, 60 degrees"));
+}
+
+// The main window follows the project: a project read lists itself first among the recent
+// files and names itself in the caption; a save keeps the window's placement for the next
+// start; "Mark Positions with ID" changed in the settings marks the positions at once.
+TEST_F(UserRoad, TheMainWindowFollowsTheProjectAndItsSettings) {
+    frmMain& w = program.Main();
+    const QString copy = program.Product().Path(QStringLiteral("Installations/Copy Line.qvg"));
+    ASSERT_TRUE(QFile::copy(program.Sample(), copy));
+    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner);
+    ASSERT_TRUE(LoadEquipment(copy));
+    EXPECT_EQ(w.Item(QStringLiteral("mnuRecent(1)"))->text(), QStringLiteral("1.  ") + copy);
+    EXPECT_TRUE(w.windowTitle().endsWith(copy)) << w.windowTitle().toStdString();
+
+    w.resize(720, 540);
+    program.Key(Qt::Key_S, Qt::ControlModifier);
+    QWidget probe;
+    probe.setObjectName(QStringLiteral("frmMain"));
+    RestoreFormPosition(&probe);
+    EXPECT_EQ(probe.size(), w.size());
+
+    QTimer settings;
+    QObject::connect(&settings, &QTimer::timeout, [this] {
+        auto* window = dynamic_cast<frmSettings*>(QApplication::activeModalWidget());
+        if (!window) return;
+        for (QTreeWidgetItem* node : window->tvwBox->findItems(QStringLiteral("Mark Positions"),
+                                                               Qt::MatchStartsWith | Qt::MatchRecursive)) {
+            answers.AnswerInput(QStringLiteral("1"));
+            window->EditSetting(node);
+        }
+        window->close();
+    });
+    settings.start(20);
+    program.Key(Qt::Key_Backspace, Qt::AltModifier); // Tools > Settings
+    settings.stop();
+    ASSERT_TRUE(gMarkPositionsWithID);
+    for (clsPosition* p : gLinePositions.Objects())
+        EXPECT_EQ(p->Caption(), QString(gPositionIdDictionaries.Shown(p->ID.at(0))))
+            << p->Text().toStdString();
+    gMarkPositionsWithID = kFalse;
 }
 
 TEST_F(UserRoad, ShiftF9OpensTheBasketPositionPropertiesGrid) {

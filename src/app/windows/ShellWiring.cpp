@@ -194,7 +194,6 @@ void ListShellHooks(HookList& list, frmMain& main) {
     list.Add("frmMain.onShowRobotMessages", main.onShowRobotMessages);
     list.Add("frmMain.onRenameAllObjects", main.onRenameAllObjects);
     list.Add("frmMain.onPortMenus", main.onPortMenus);
-    list.Add("frmMain.onVersionChosen", main.onVersionChosen);
     list.Add("frmMain.valueInputs", main.valueInputs);
     list.AddEvent("frmMain.onUnload", main.onUnload, kLaterSubsystems);
     list.Add("frmMain.onLanguageChanged", main.onLanguageChanged);

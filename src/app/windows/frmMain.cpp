@@ -492,9 +492,9 @@ void frmMain::mnuUsedVersion_Click(int index) {
     if (!chosen) return;
     Item("mnuUseVersion")
         ->setText(Translate(tags_["mnuUseVersion"]) + QStringLiteral(" = ") + chosen->text());
-    // The one version choice: flags, the unit's counts and the configured flags.
+    // The one version choice: flags, the unit's counts and the configured flags, which show.
     SelectProgrammerVersion(chosen->text());
-    if (onVersionChosen) onVersionChosen();
+    Item("mnuCF")->setVisible(true);
     EnableControls();
 }
 

@@ -472,6 +472,8 @@ void AttachGraphicsMenus(MainWindowHost& main) {
         SizeBasketPicture();
     };
     gProjectFileHooks().markPositionsWithId = [] { MarkIDsOnPositions(); };
+    // The setting "Mark Positions with ID" changed in the project settings.
+    gMarkIDsOnPositions = [] { MarkIDsOnPositions(); };
     // Each object redraws itself when it changes; the whole picture only settles afterwards.
     gModelHooks().redrawMain = [view] {
         if (view) view->RefreshLater();
@@ -491,6 +493,7 @@ void AttachGraphicsMenus(MainWindowHost& main) {
         gMoveRobotsAndAccessories = nullptr;
         gNewInstallationHooks().layoutNewInstallation = nullptr;
         gProjectFileHooks().markPositionsWithId = nullptr;
+        gMarkIDsOnPositions = nullptr;
         gDirectionChanged = nullptr;
     });
 

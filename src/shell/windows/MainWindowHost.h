@@ -56,7 +56,6 @@ public:
     std::function<void(bool shown)> onShowMaintenanceObjects; // "Show all Maintenances" changed
     std::function<void(bool shown)> onShowRobotMessages;      // show or close the robot messages
     std::function<void()> onPortMenus;                        // SetPortMenus with no port lists
-    std::function<void()> onVersionChosen;                    // further reactions to a version choice
     std::function<void(ValueMenuInputs&)> valueInputs;        // the model's values for the value menus
     std::function<void()> onRetranslateCoordinates;           // coordinate descriptions, after a rename
     // The installation tree window shown or hidden (the file commands ask it).
