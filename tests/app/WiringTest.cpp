@@ -49,7 +49,6 @@ const QStringList kWaiting = {
     // Owners built but not wired yet: wiring one changes what the program does, a change of its own.
     "Model.setBusy", "StartUp.SetDefaultCoordinateBases", "StartUp.EndProgrammingTool", "Wiring.resetTreeIcons",
     "CoordinateScale.showInfo", "CoordinateScale.recalculateCaption",
-    "MakeHost.reloadCoordinatesWindow", "MakeHost.closeSplash",
     // Events nobody listens to yet, and the subsystems expected to listen.
     "MenuStates.frameInputs", "MainGraphic.objectClicked",
     "frmMain.onUnload: emulator", "frmMain.onUnload: link", "frmMain.onUnload: records",

@@ -9,9 +9,11 @@
 #include "generator/windows/frmCoordinates.h"
 #include "model/ProjectTextFile.h"
 #include "model/clsInstallation.h"
+#include "shell/windows/frmStart.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTreeWidget>
 
 namespace orbel::test {
@@ -49,9 +51,18 @@ TEST_F(MakeTest, SampleProjectMakeFromTheProgramMenuWritesItsProgramFile) {
 TEST_F(MakeTest, AfterAMakeOfTheSampleCtrlLShowsItsCoordinates) {
     ASSERT_TRUE(program.OpenSample());
     DefineRobots(); // the sample leaves the robots' models to the user
+    // A coordinates window open before the make goes with the tables it showed; a splash note
+    // goes at the end of the command.
+    program.Key(Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(CoordinatesWindowExists());
+    QPointer<frmCoordinates> before = &CoordinatesWindow();
+    ShowStatusSplash(QStringLiteral("Note"), &program.Main(), QPoint(10, 10));
     answers.AnswerFile(ProgramPath());
     program.Key(Qt::Key_M, Qt::ControlModifier);
     ASSERT_TRUE(QFileInfo::exists(ProgramPath())) << answers.Texts().join('|').toStdString();
+    EXPECT_TRUE(before.isNull());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QStringLiteral("frmSplash") && w->isVisible());
     program.Key(Qt::Key_L, Qt::ControlModifier);
     frmCoordinates* window = CoordinatesWindowExists() ? &CoordinatesWindow() : nullptr;
     ASSERT_NE(window, nullptr);

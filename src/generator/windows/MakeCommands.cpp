@@ -6,11 +6,13 @@
 #include "generator/TreatmentInfo.h"
 #include "generator/windows/ProgramMenuCommands.h"
 #include "generator/windows/frmConfirm.h"
+#include "generator/windows/frmCoordinates.h"
 #include "model/InstallationServices.h"
 #include "model/ModelHooks.h"
 #include "shell/HookStatus.h"
-#include "shell/windows/frmDesc.h"
 #include "shell/windows/MainWindowHost.h"
+#include "shell/windows/frmDesc.h"
+#include "shell/windows/frmStart.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,6 +47,13 @@ void AttachMakeCommands(MainWindowHost& main) {
     host.menuCaption = [items](const QString& id) { return items->Caption(id); };
     host.menuChecked = [items](const QString& id) { return items->Checked(id); };
     host.askSaveChanges = [window] { return window->AskSaveChanges(); };
+    // After a make the coordinates window is unloaded, loaded and unloaded again: an open one
+    // goes with the tables it showed, and the load computes the graphic scale anew.
+    host.reloadCoordinatesWindow = [window] {
+        if (CoordinatesWindowExists()) delete &CoordinatesWindow();
+        delete &CoordinatesWindow(window);
+    };
+    host.closeSplash = [] { CloseStatusSplash(); };
     gLineOrderHooks().automaticProgramCaption = [items] { return items->Caption(QStringLiteral("mnuAutomaticProgram")); };
     QObject::connect(&main, &QObject::destroyed, [] {
         gMakeHost() = MakeHost{};
