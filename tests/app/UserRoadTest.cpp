@@ -12,6 +12,7 @@
 #include "editors/windows/frmTree.h"
 #include "generator/windows/frmSequence.h"
 #include "model/ModelGlobals.h"
+#include "model/ModelTree.h"
 #include "model/PositionIds.h"
 #include "model/ProjectTextFile.h"
 #include "model/clsInstallation.h"
@@ -170,6 +171,18 @@ TEST_F(UserRoad, TheMainWindowFollowsTheProjectAndItsSettings) {
         EXPECT_EQ(p->Caption(), QString(gPositionIdDictionaries.Shown(p->ID.at(0))))
             << p->Text().toStdString();
     gMarkPositionsWithID = kFalse;
+}
+
+// Program > "Test all Connected Outputs" (Ctrl+U) gives every tree node its class's symbol
+// back afterwards.
+TEST_F(UserRoad, TheTestOfTheOutputsPutsTheTreeSymbolsBack) {
+    ModelObject* accessory = nullptr;
+    for (ModelObject* n : gNodes().Nodes())
+        if (!accessory && n->ClassName() == QStringLiteral("Accessory")) accessory = n;
+    ASSERT_NE(accessory, nullptr);
+    accessory->SetNodeImage(QStringLiteral("Busy"));
+    program.Key(Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(accessory->NodeImage(), accessory->ClassName());
 }
 
 TEST_F(UserRoad, ShiftF9OpensTheBasketPositionPropertiesGrid) {

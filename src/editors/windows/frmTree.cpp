@@ -1,5 +1,6 @@
 #include "editors/windows/frmTree.h"
 
+#include "editors/Connections.h"
 #include "editors/InstallationTreeModel.h"
 #include "editors/Selection.h"
 #include "editors/TreeCaption.h"
@@ -762,6 +763,11 @@ void AttachTreeWindow(MainWindowHost& main, frmTree& tree) {
             a->setChecked(TreeOptionChecked(index));
     };
     tree.EnableEditMenus();
+
+    // After the test of all connected outputs every node shows its class's symbol again.
+    gWiringHooks().resetTreeIcons = [window] {
+        if (window) window->ResetTreeAllIcons();
+    };
 
     // Edit > "Name" and "Description" of the graphic's popup are the tree's own entries for
     // the selected object; a description only for an object drawn on the graphic.
