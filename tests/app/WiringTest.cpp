@@ -47,7 +47,6 @@ const QStringList kWaiting = {
     // Program generator and coordinates.
     "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption",
     // Owners built but not wired yet: wiring one changes what the program does, a change of its own.
-    "Model.setBusy", "StartUp.SetDefaultCoordinateBases", "StartUp.EndProgrammingTool",
     "CoordinateScale.showInfo", "CoordinateScale.recalculateCaption",
     // Events nobody listens to yet, and the subsystems expected to listen.
     "MenuStates.frameInputs", "MainGraphic.objectClicked",

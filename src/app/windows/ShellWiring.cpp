@@ -91,6 +91,7 @@ public:
         gStructureReportSource().tree = nullptr;
         gHelpHooks().showContents = nullptr;
         gHelpHooks().showProgress = nullptr;
+        gModelHooks().setBusy = nullptr;
         FileCommandHooks& h = gFileCommands().hooks;
         h.loginOperator = h.layoutMainWindow = nullptr;
         h.compareStrings = nullptr;
@@ -108,6 +109,14 @@ void AttachShell(frmMain& main, frmTree* tree) {
     frmMain* w = &main;
     QPointer<frmTree> treeWindow(tree);
     new ShellTie(main);
+
+    // The hourglass while the model works through the whole installation.
+    gModelHooks().setBusy = [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
 
     // Help: pages of the current language, the contents window, progress in "Source".
     main.onHelpTopic = [](const QString& page) { ShowHelpTopic(page); };
