@@ -24,8 +24,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -183,6 +187,31 @@ TEST_F(UserRoad, TheTestOfTheOutputsPutsTheTreeSymbolsBack) {
     accessory->SetNodeImage(QStringLiteral("Busy"));
     program.Key(Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(accessory->NodeImage(), accessory->ClassName());
+}
+
+// Graphics > "Installation Image" sizes the main window to the picture, the status bar
+// below it; without a picture the start picture shows again.
+TEST_F(UserRoad, TheInstallationImageSizesTheMainWindow) {
+    const QString file = program.Product().Path(QStringLiteral("Installations/Plant.png"));
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(file));
+    frmMain& w = program.Main();
+    w.show();
+    answers.AnswerFile(file);
+    EXPECT_TRUE(w.Click(QStringLiteral("mnuInstalationImage")));
+    QApplication::processEvents();
+    MainGraphic* graphic = gMainGraphic();
+    const int frame = 2 * graphic->frameWidth();
+    EXPECT_EQ(w.centralWidget()->size(), QSize(400 + frame, 300 + frame));
+    EXPECT_EQ(w.height(), w.menuBar()->height() + 300 + frame + w.statusBar()->height());
+    EXPECT_FALSE(w.findChild<QLabel*>(QStringLiteral("imgSplash"))->isVisible());
+
+    answers.AnswerFile(QString()); // cancelled: no picture
+    EXPECT_TRUE(w.Click(QStringLiteral("mnuInstalationImage")));
+    QApplication::processEvents();
+    EXPECT_TRUE(graphic->BackgroundSize().isEmpty());
+    EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("imgSplash"))->isVisible());
 }
 
 TEST_F(UserRoad, ShiftF9OpensTheBasketPositionPropertiesGrid) {

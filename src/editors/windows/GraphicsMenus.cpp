@@ -37,10 +37,12 @@
 #include "shell/windows/MainWindowHost.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QResizeEvent>
 #include <cmath>
 
 namespace orbel {
@@ -234,6 +236,23 @@ void mnuInstalationImage_Click() {
     const QString chosen = ChooseImageFile(Translate(QStringLiteral("Select Image for Installation (Cancel for no Image)")),
                                            gInstallation->PicturePath(), filter);
     gInstallation->SetPicturePath(chosen);
+    if (!gMain) return;
+    auto* splash = gMain->findChild<QLabel*>(QStringLiteral("imgSplash"));
+    MainGraphic* graphic = gMainGraphic();
+    const QSize picture = graphic ? graphic->BackgroundSize() : QSize();
+    if (picture.isEmpty()) {
+        // Without a picture the start picture comes back and the window lays itself out.
+        if (splash) splash->show();
+        QResizeEvent resize(gMain->size(), gMain->size());
+        QApplication::sendEvent(gMain, &resize);
+        return;
+    }
+    // The window's inner area becomes the picture, framed by the view, and the status bar.
+    QWidget* area = gMain->centralWidget();
+    const int frame = 2 * graphic->frameWidth();
+    const QSize wanted = picture + QSize(frame, frame);
+    gMain->resize(gMain->size() + (wanted - area->size()));
+    if (splash) splash->hide();
 }
 
 void mnuDivisor_Click() {
