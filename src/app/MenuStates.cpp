@@ -307,6 +307,17 @@ FrameState EnableControls(const FrameInputs& in, const MenuArrays& arrays) {
     set.EnAll({"mnuTips", "mnuOperatorsQuick", "mnuHelpContents", "mnuSymbols", "mnuShortcuts",
                "mnuAllShortcuts", "mnuAbout"},
               true);
+    // The items no rule above turns off keep the state they were designed with: enabled. The
+    // menu holding each (Program, Graphics, Reports, Tools, the Edit popup) decides whether it
+    // can be reached. Naming them keeps them enabled whenever their commands were attached.
+    set.EnAll({"mnuSummary", "mnuAcceptMoreThanOneBasket", "mnuCreateBasketAuthorization", "mnuCells"}, true);
+    set.EnAll({"mnuPosWidths(0)", "mnuPosWidths(1)", "mnuPosWidths(2)"}, true);
+    set.EnAll({"mnuVersionInfo", "mnuMakeSpecial", "mnuCoordinatesLoc"}, true);
+    set.EnAll({"mnuPositionPropeties", "mnuTreatmentInfo", "mnuRegisterActivation"}, true);
+    set.EnAll({"mnuMarkTransfer", "mnuPaintCoordinates"}, true);
+    set.EnAll({"mnuSpace(0)", "mnuSpace(1)", "mnuSpace(2)", "mnuSpace(3)", "mnuSpace(4)", "mnuSpace(5)"},
+              true);
+    set.EnAll({"mnuShowMaintenances", "mnuShowToolTips", "mnuWhole", "mnuCapture", "mnuDisappeared"}, true);
 
     if (N && in.selection) FollowSelection(in, st, set);
     return st;

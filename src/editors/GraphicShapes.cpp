@@ -3,15 +3,17 @@
 #include "editors/Layout.h"
 #include "model/DisplayOptions.h"
 #include "model/ImageFiles.h"
-#include "model/clsAccessory.h"
 #include "model/ModelTree.h"
 #include "model/PositionIds.h"
+#include "model/clsAccessory.h"
+#include "model/clsInstrument.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace orbel {
@@ -175,8 +177,45 @@ TwipsRect ResizedRect(const TwipsRect& r, int handle, float x, float y, bool rig
     return {x0, y0, w, h};
 }
 
+namespace {
+
+// A number with at least two whole digits and the given decimals ("00", "00.0").
+QString TwoDigits(double value, int decimals) {
+    QString text = QString::number(value, 'f', decimals);
+    const qsizetype whole = decimals > 0 ? text.indexOf(QLatin1Char('.')) : text.size();
+    if (whole < 2) text.prepend(QLatin1Char('0'));
+    return text;
+}
+
+// What the gauge of an instrument says of it: its family and number, its limits in its own
+// decimals, its unit, and whether it is manual or raises no alarm.
+QString GaugeText(const clsInstrument& instrument) {
+    const int decimals = std::max(0, static_cast<int>(instrument.Decimals));
+    const auto value = [decimals](const std::optional<double>& v) {
+        return v ? QString::number(*v, 'f', decimals) : QString();
+    };
+    const QString& family = instrument.FamilyName;
+    const QString number = family == QLatin1String("TDA04/08")
+                               ? TwoDigits(instrument.InstrumentNumber, 1)
+                               : TwoDigits(instrument.InstrumentNumber, 0) + QStringLiteral("   ");
+    QString text = instrument.Text() + QStringLiteral(": ") + family + QStringLiteral(" N\u00B0") + number +
+                   QLatin1Char(' ') + Translate(QStringLiteral("Min")) + QLatin1Char('=') +
+                   value(instrument.Min);
+    if (!family.startsWith(QLatin1String("TDA")))
+        text +=
+            QLatin1Char(' ') + Translate(QStringLiteral("Set")) + QLatin1Char('=') + value(instrument.SetV);
+    text += QLatin1Char(' ') + Translate(QStringLiteral("Max")) + QLatin1Char('=') + value(instrument.max);
+    text += QLatin1Char(' ') + instrument.Unit;
+    if (instrument.Manual) text += QStringLiteral(" - ") + Translate(QStringLiteral("Manual"));
+    if (!instrument.TriggerAlarm) text += QStringLiteral(" - ") + Translate(QStringLiteral("No Alarms"));
+    return text;
+}
+
+} // namespace
+
 QString ObjectInfoText(const ModelObject* node) {
     if (!node) return gNodes().Root() ? gNodes().Root()->Text() : QString();
+    if (const auto* instrument = dynamic_cast<const clsInstrument*>(node)) return GaugeText(*instrument);
     const QString& cls = node->ClassName();
     QString text = node->Text();
     if (const auto* robot = dynamic_cast<const clsRobot*>(node)) {

@@ -1,5 +1,6 @@
 #include "editors/TreeEditing.h"
 
+#include "editors/Layout.h"
 #include "editors/PositionProperties.h"
 #include "editors/Selection.h"
 #include "generator/SequenceEditing.h"
@@ -73,11 +74,13 @@ bool Is(const ModelObject* o, const QString& className) {
     return o && o->ClassName() == className;
 }
 
-void Layout() {
-    if (gTreeEditingHooks().layout)
-        gTreeEditingHooks().layout();
-    else
-        HookRedrawMain();
+// The accessories of the position an object lies in placed again, or of the robot's band
+// when it hangs on a robot.
+void LayOutAccessoriesAround(ModelObject* position, bool onRobot) {
+    if (position)
+        MoveAllAccessories(position);
+    else if (onRobot)
+        MoveRobotsAndAccessories(false);
 }
 
 std::int32_t DefaultResidenceSeconds() {
@@ -309,7 +312,7 @@ void RefreshTreeStructure(bool defined) {
     RenumberRobots();
     OrderLinePositions();
     IdentifyChainsAndConveyors();
-    Layout();
+    DefaultPositioning(true);
     if (!defined)
         if (ModelObject* root = gNodes().Root()) root->SetText(GetDenominationString());
     if (Defined()) gDefaultCellAssociations = DefaultCellAssociationsText();
@@ -361,7 +364,7 @@ void AddFollowUps(ModelObject* added, const QString& className) {
         RenameRobots();
     } else if (className == kPosition) {
         auto* p = static_cast<clsPosition*>(added);
-        Layout();
+        MoveBasketPositions(true);
         const ModelObject* previous = p->PreviousSibling();
         const ModelObject* next = p->NextSibling();
         if (previous && next && Is(previous, kPosition) && Is(next, kPosition) && previous->Typ() == kChain &&
@@ -369,15 +372,22 @@ void AddFollowUps(ModelObject* added, const QString& className) {
             p->SetTyp(kChain);
         RefreshTreeStructure(Defined());
         if (!Defined() && gCleaningLine) gCleaningLine->RenameAllPositions(p, true, true);
-    } else if (className == kSpacer || className == kAccessory || className == QLatin1String("Instrument")) {
-        Layout();
+    } else if (className == kSpacer) {
+        MoveBasketPositions(true);
+    } else if (className == kAccessory) {
+        if (Is(added->Parent(), kRobot))
+            MoveRobotsAndAccessories(false);
+        else
+            HookRedrawMain();
+    } else if (className == QLatin1String("Instrument")) {
+        PlaceInstrumentControls();
     } else if (className == QLatin1String("Instruments Bus")) {
         HookRedrawMain();
     } else if (className == QLatin1String("IO Module")) {
         CountIOModules();
     } else if (className == QLatin1String("Bar Code Reader")) {
         CheckCode64Reserved();
-        Layout();
+        LayOutAccessoriesAround(FindParentOfClass(added, kPosition), false);
     } else if (className == QLatin1String("Maintenance")) {
         if (gTreeEditingHooks().openMaintenance) gTreeEditingHooks().openMaintenance(added);
     }
@@ -466,20 +476,27 @@ bool RemoveTreeObject(ModelObject* node) {
             return false;
         }
     }
+    // The position or robot that an accessory leaves places its accessories again.
+    ObjectRef<ModelObject> around(c == kAccessory ? FindParentOfClass(node, kPosition) : nullptr);
+    const bool onRobot = c == kAccessory && FindParentOfClass(node, kRobot);
     const bool removed = ConfirmRemove(node);
     if (removed) {
         if (c == kPosition) {
             RefreshTreeStructure(Defined());
         } else if (c == kRobot) {
-            Layout();
+            MoveRobotsAndAccessories(false);
             SetConfigFlagsFromRobots();
         } else if (c == kMasterBasket) {
             RenumberAllSequencs();
             MarkTransferPositions();
         } else if (c == QLatin1String("IO Module")) {
             CountIOModules();
-        } else if (c == kAccessory || c == kSpacer || c == QLatin1String("Instrument")) {
-            Layout();
+        } else if (c == kAccessory) {
+            LayOutAccessoriesAround(around.get(), onRobot);
+        } else if (c == kSpacer) {
+            MoveBasketPositions(true);
+        } else if (c == QLatin1String("Instrument")) {
+            PlaceInstrumentControls();
         }
     }
     if (c == kPosition) {
@@ -503,7 +520,7 @@ void AfterMove(ModelObject* moved) {
     if (Is(moved, kMasterBasket)) RenumberAllSequencs();
     if (Is(moved, kPosition) || FindNodeOfClass(moved, kPosition)) {
         OrderLinePositions();
-        Layout();
+        DefaultPositioning(true);
     }
 }
 
@@ -629,7 +646,7 @@ void ChangeObjectType(ModelObject* node, const QString& type) {
         const QString name = answer->trimmed();
         if (name.size() > 2 && !RefuseControlCharacters(name, node->Text())) node->SetText(name);
     } else if (Is(node, kRobot)) {
-        Layout();
+        MoveRobotsAndAccessories(false);
         RenameRobots();
     }
 }

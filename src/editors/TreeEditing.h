@@ -81,8 +81,6 @@ TreeEditMenus EnableEditMenus(ModelObject* node, const TreeEditMode& mode);
 
 // -- what the commands ask of the windows --------------------------------------------------------
 struct TreeEditingHooks {
-    // Lays out all objects of the main graphic (after a change of the line or the robots).
-    std::function<void()> layout;
     // The description window: the edited text, nullopt when cancelled.
     std::function<std::optional<QString>(const QString& caption, const QString& text)> editDescription;
     // The sequence editor for a master basket.

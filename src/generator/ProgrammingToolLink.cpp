@@ -64,6 +64,11 @@ bool LinkProgrammingTool() {
     return false;
 }
 
+void EndProgrammingTool() {
+    if (gProgrammingTool) Try([] { gProgrammingTool->EndApplication(); });
+    gProgrammingTool.reset();
+}
+
 void ResetProgrammingToolLink() {
     gProgrammingTool.reset();
     reported = false;

@@ -18,6 +18,9 @@ inline std::unique_ptr<ProgrammingTool> gProgrammingTool;
 bool LinkProgrammingTool();
 // Forgets the link and the report (a new run).
 void ResetProgrammingToolLink();
+// A fatal stop of the start: the tool is asked to end (a failing call is passed over) and the
+// link is dropped.
+void EndProgrammingTool();
 
 // The programmer version a program file states: the tool's own when it is linked, else the
 // project's chosen version ("Ver 12.01").

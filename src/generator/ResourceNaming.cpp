@@ -2,6 +2,7 @@
 
 #include "generator/ProgramSections.h"
 #include "generator/SequenceAnalysis.h"
+#include "generator/ValidationLogStandIn.h"
 #include "model/GeneratorOptions.h"
 #include "model/IOLookups.h"
 #include "model/InstallationServices.h"
@@ -432,11 +433,14 @@ void CheckDoors() {
     }
     if (names.isEmpty()) return;
     gDoors = complete;
-    if (!gValidationRunning)
-        MsgBox(TranslateMake(QStringLiteral("Some Doors could not be included in the automatic program:")) +
-                   names,
-               MsgButtons::OK, MsgIcon::Exclamation,
-               TranslateMake(QStringLiteral("Doors on Loading/Unloading")));
+    const QString text =
+        TranslateMake(QStringLiteral("Some Doors could not be included in the automatic program:")) + names;
+    const QString title = TranslateMake(QStringLiteral("Doors on Loading/Unloading"));
+    // A validation run keeps the warning in its log instead of stopping for it.
+    if (gValidationRunning)
+        WriteValidationLog(title + QStringLiteral("\r\n") + text);
+    else
+        MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, title);
 }
 
 void CopyItemDescriptions() {

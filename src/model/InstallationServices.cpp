@@ -30,12 +30,16 @@ std::vector<clsPosition*> PositionsInLineOrder() {
 } // namespace
 
 void DetectTransferPositions() {
-    const std::vector<clsPosition*> positions = PositionsInLineOrder();
     LineForTransfers line;
-    for (clsPosition* p : positions) {
-        line.ids += p->ID;
-        line.unloading << p->Unloading;
-    }
+    std::vector<clsPosition*> positions;
+    // The line by the IDs it is ordered by: a position copied in the tree has no ID of its own
+    // until the line is numbered again, and still takes its place.
+    for (QChar id : gASSP)
+        if (clsPosition* p = gLinePositions.Item(QString(id))) {
+            positions.push_back(p);
+            line.ids += id;
+            line.unloading << p->Unloading;
+        }
     line.robots = gRobots.Count();
     if (gInstallation)
         for (clsMasterBasket* mb : gInstallation->GetAllMasterBaskets())

@@ -47,17 +47,10 @@ const QStringList kWaiting = {
     "FileCommands.checkDatabaseSize", "ObjectRecords.gSaveMaintenancesToDatabase",
     "ObjectRecords.gLoadMaintenancesFromDatabase", "frmReport.MaintenancesReport", "frmReport.MaintenancesEnter",
     "frmReport.ExportTabDelimited", "TreeEditing.openMaintenance",
-    // Main graphic, display options and the tree window's own menus.
-    "Settings.gMarkIDsOnPositions",
-    "ProjectFile.saveMainWindowPlacement",
-    "Model.updateValueMenus",
     // Program generator and coordinates.
-    "frmMain.onVersionChosen",
-    "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption", "ProjectFile.refreshRecentFiles",
+    "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption",
     // Owners built but not wired yet: wiring one changes what the program does, a change of its own.
-    "Model.setBusy", "StartUp.SetDefaultCoordinateBases", "StartUp.EndProgrammingTool", "Wiring.resetTreeIcons",
-    "TreeEditing.openSequence", "CoordinateScale.showInfo", "CoordinateScale.recalculateCaption",
-    "MakeHost.reloadCoordinatesWindow", "MakeHost.closeSplash",
+    "CoordinateScale.showInfo", "CoordinateScale.recalculateCaption",
     // Events nobody listens to yet, and the subsystems expected to listen.
     "MenuStates.frameInputs", "MainGraphic.objectClicked",
     "frmMain.onUnload: emulator", "frmMain.onUnload: records",
@@ -72,7 +65,7 @@ const QStringList kListed = {
     "StartUp.LoadTimerWindow", "ObjectRecords.gSaveMaintenancesToDatabase",
     "ObjectRecords.gLoadMaintenancesFromDatabase", "frmReport.MaintenancesReport", "frmReport.MaintenancesEnter",
     "frmReport.ExportTabDelimited", "TreeEditing.openMaintenance", "TreeEditing.openSequence",
-    "TreeEditing.layout", "MakeHost.showSource", "MakeHost.busy", "MakeHost.makeDefaultConnections",
+    "MakeHost.showSource", "MakeHost.busy", "MakeHost.makeDefaultConnections",
     "MakeHost.confirmCancelled", "MakeHost.reloadCoordinatesWindow", "MakeHost.showsPositionIds",
     "MakeHost.switchOffPositionIds", "MakeHost.askMinimumResidenceTime", "MakeHost.closeSplash",
     "MakeHost.menuCaption", "MakeHost.menuChecked", "MakeHost.askSaveChanges",
@@ -152,6 +145,40 @@ TEST_F(Wiring, AnItemWithoutCommandIsNeverEnabled) {
     EXPECT_FALSE(program.Main().Item("mnuOpenDatabse")->isEnabled());
     EXPECT_TRUE(program.Main().Item("mnuPositionIDs")->isEnabled());
     EXPECT_TRUE(program.Main().Item("mnuStructure")->isEnabled());
+}
+
+// Every item with a command is offered in the state that offers the most (the sample in
+// Supervisor Mode and service mode, a source run) unless a rule of that state turns it off:
+// an item is never left off because its command came after the window's first menu states.
+TEST_F(Wiring, EveryItemWithACommandIsOfferedUnlessARuleTurnsItOff) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    gSupervisorMode = kTrue;
+    program.EnterServiceMode();
+    gTrapErrors = kFalse;
+    program.Main().EnableControls();
+    gTrapErrors = kTrue;
+    const QStringList ruledOff = {
+        "mnuLogin",  // Supervisor Mode
+        "mnuNewRev", // the project is not locked
+        // The sample has no lid on an ordinary position, no spray ramp, no external liftout.
+        "mnuCloseLids", "mnuSprayRampTime", "mnuExtLiftoutImmersionTime",
+        "mnuShowMessages", // neither the Logger nor a Simulation runs
+        // No robot type holds an "R" after its first letter.
+        "mnuRotationTime(1)", "mnuRotationTime(2)",
+        // Stand-ins hidden while their lists have items; hidden as designed.
+        "mnuRecent(0)", "mnuLanguage(0)", "mnuUsedVersion(0)", "mnuSpace(0)",
+        // They follow the object selected on the graphic, and none is.
+        "mnuRegisterActivation", "mnuMinTime", "mnuRespect", "mnuMinRes", "mnuMaxRes"};
+    QStringList notOffered, offered;
+    for (const QString& id : program.Main().CommandItems()) {
+        if (!program.Main().HasCommand(id)) continue;
+        const bool on = program.Main().Offered(id);
+        if (!on && !ruledOff.contains(id)) notOffered << id;
+        if (on && ruledOff.contains(id)) offered << id;
+    }
+    EXPECT_TRUE(notOffered.isEmpty()) << "not offered: " << notOffered.join(", ").toStdString();
+    EXPECT_TRUE(offered.isEmpty()) << "offered against its rule: " << offered.join(", ").toStdString();
 }
 
 TEST_F(Wiring, StructureReportListsTheOpenInstallation) {

@@ -57,13 +57,18 @@ TEST_F(ConnectionWindowsTest, AsAnOperatorTheWiringCommandsChangeNothing) {
     clsAccessory* lid = LidLine();
     gWiringHooks().waitWithoutYielding = [](int) {};
     const int before = ListIOConnections();
+    // The Program menu is Supervisor Mode's; an operator reaches these commands only through
+    // other windows (the connection windows' keys, the position grid), which run them as the
+    // program does.
+    main->EnableControls();
     for (const char* id : {"mnuIOSConnections", "mnuTestOutputs"}) {
         product.prompter.AnswerMessage(MsgResult::OK);
-        main->Click(QString::fromLatin1(id));
+        EXPECT_FALSE(main->Offered(QString::fromLatin1(id)));
+        main->RunCommand(QString::fromLatin1(id));
     }
     EXPECT_EQ(ListIOConnections(), before);
     EXPECT_FALSE(product.prompter.Saw(QStringLiteral("redefine all Outputs")));
-    main->Click(QStringLiteral("mnuConnectOutputs"));
+    main->RunCommand(QStringLiteral("mnuConnectOutputs"));
     frmConnect* window = OpenConnectionsWindow(ConnectMode::Outputs);
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->Rows().size(), 1u);

@@ -27,6 +27,9 @@ TEST_F(CoordinatesWiring, DrawCoordinatesAndTheWindowThroughTheMenus) {
     QApplication::processEvents();
     CreateCoordinates();
     ASSERT_GT(gRobots.Count(), 0);
+    // Graphics and Program are Supervisor Mode's menus.
+    gSupervisorMode = kTrue;
+    main.EnableControls();
 
     // "Draw Coordinates" on: both axes; the positions' backgrounds become transparent.
     product.prompter.AnswerMessage(MsgResult::Yes);

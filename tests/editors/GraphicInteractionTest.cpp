@@ -76,6 +76,10 @@ protected:
         QApplication::processEvents();
     }
 
+    void EnterSupervisorMode() {
+        gSupervisorMode = kTrue;
+        main->EnableControls();
+    }
     QPoint At(const QPointF& scene) const { return graphic->mapFromScene(scene); }
     void Mouse(QEvent::Type type, const QPointF& scene, Qt::MouseButton button, Qt::MouseButtons buttons) {
         const QPoint at = At(scene);
@@ -285,6 +289,7 @@ TEST_F(GraphicInteraction, RestingThePointerDescribesTheObjectAndARightPressOpen
 }
 
 TEST_F(GraphicInteraction, BasketPositionsVisibleHidesPositionsWithTheirAccessoriesAndLiquids) {
+    EnterSupervisorMode(); // the Graphics menu is Supervisor Mode's
     auto* tank = dynamic_cast<clsPosition*>(Find("Position", "Tank"));
     ModelObject* liquid = FindNodeOfClass(tank, "Liquid");
     ASSERT_NE(liquid, nullptr);
@@ -301,6 +306,7 @@ TEST_F(GraphicInteraction, BasketPositionsVisibleHidesPositionsWithTheirAccessor
 }
 
 TEST_F(GraphicInteraction, MarginsAndSpacingsLayTheLineOutAgain) {
+    EnterSupervisorMode(); // the Graphics menu is Supervisor Mode's
     auto* first = gLinePositions.At(0);
     gMargin = 0;
     main->Click("mnuMargin(2)");

@@ -1,15 +1,16 @@
 #include "ViewsFixture.h"
 
+#include "app/FileCommands.h"
+#include "app/windows/frmMain.h"
 #include "editors/GraphicShapes.h"
 #include "editors/InstallationTreeModel.h"
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
 #include "editors/windows/frmTree.h"
+#include "model/clsInstrument.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
-#include "app/FileCommands.h"
 #include "shell/Folders.h"
-#include "app/windows/frmMain.h"
 
 #include <QAction>
 #include <QDir>
@@ -200,3 +201,40 @@ TEST_F(ViewsTest, ClickOnTheGraphicSelectsTheObjectInTreeAndMenus) {
     LoadSample();
     EXPECT_TRUE(picBox->isVisibleTo(&main));
 }
+
+namespace {
+
+// The pointer on an instrument's gauge describes the instrument: family and number, its
+// limits in its own decimals, its unit, and whether it is manual or raises no alarm.
+TEST_F(ViewsTest, AGaugeDescribesItsInstrument) {
+    ModelObject* root = Add(nullptr, tvwLast, QStringLiteral("Installation"), QStringLiteral("Plant"));
+    auto* gauge = dynamic_cast<clsInstrument*>(
+        Add(root, tvwChild, QStringLiteral("Instrument"), QStringLiteral("Bath")));
+    ASSERT_NE(gauge, nullptr);
+    struct Case {
+        const char* family;
+        float number;
+        int decimals;
+        bool manual, alarms;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"TLK43", 3, 1, false, true, "Bath: TLK43 N\u00B003    Min=20.0 Set=55.5 Max=80.0 \u00B0C"},
+        {"TLK43", 12, 0, true, false,
+         "Bath: TLK43 N\u00B012    Min=20 Set=56 Max=80 \u00B0C - Manual - No Alarms"},
+        {"TDA04/08", 2.5f, 2, false, true, "Bath: TDA04/08 N\u00B002.5 Min=20.00 Max=80.00 \u00B0C"},
+    };
+    for (const Case& c : cases) {
+        gauge->FamilyName = QString::fromLatin1(c.family);
+        gauge->InstrumentNumber = c.number;
+        gauge->Decimals = static_cast<std::int16_t>(c.decimals);
+        gauge->Manual = c.manual;
+        gauge->TriggerAlarm = c.alarms;
+        gauge->Min = 20;
+        gauge->SetV = 55.5;
+        gauge->max = 80;
+        EXPECT_EQ(ObjectInfoText(gauge), QString::fromUtf8(c.text));
+    }
+}
+
+} // namespace

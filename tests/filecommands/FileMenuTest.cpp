@@ -21,6 +21,8 @@ TEST_F(FileCommandsTest, FileMenuLocksAndMakesARevisionThroughTheWindow) {
         frmMain w;
         AttachFileMenu(w);
         EXPECT_EQ(gProjectOpener(), &gFileCommands());
+        gSupervisorMode = kTrue; // the File menu's project commands are Supervisor Mode's
+        w.EnableControls();
 
         w.Click(QStringLiteral("mnuLock"));
         EXPECT_TRUE(IsFileLocked(Path("Plant.qvg")));

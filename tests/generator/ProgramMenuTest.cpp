@@ -41,6 +41,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
+        gSupervisorMode = kFalse;
         gProgrammerVersionFiles.clear();
         gCheckUSandIR = 0;
         gDefaultResidenceTime = QTime();
@@ -56,9 +57,18 @@ protected:
         BuildLine(robots, positions);
         window = std::make_unique<frmMain>();
         WireProgram(*window, nullptr);
+        gSupervisorMode = kTrue; // the Program menu is Supervisor Mode's
         window->EnableControls();
         product.prompter.shown.clear();
         return *window;
+    }
+    // An accessory of that type on the first position; its time item of the Program menu is
+    // offered from then on.
+    void AddAccessory(const QString& typ) {
+        auto accessory = CreateObjectOfClass(QStringLiteral("Accessory"));
+        accessory->SetTyp(typ);
+        AddObjectNode(gLinePositions.At(0), tvwChild, accessory);
+        window->EnableControls();
     }
     QString Caption(const char* id) const { return window->Item(QString::fromLatin1(id))->text(); }
     const ScriptedPrompter::Shown& LastInput() const {
@@ -118,6 +128,10 @@ TEST_F(ProgramMenu, TimeItems) {
     // Rotation Time of robot 2 offers its time and changes only robot 2.
     Robot(1)->RotationTime = 3;
     Robot(2)->RotationTime = 4;
+    // The menus offer a robot's rotation item when its type holds an "R" after the first letter.
+    product.prompter.AnswerMessage(MsgResult::No); // "Apply to all robots?"
+    Robot(2)->SetTyp(QStringLiteral("LM20KR"));
+    AddAccessory(QStringLiteral("Spray Ramp"));
     product.prompter.AnswerInput(QStringLiteral("7"));
     w.Click(QStringLiteral("mnuRotationTime(2)"));
     EXPECT_EQ(LastInput().defaultText, QStringLiteral("4"));
@@ -143,6 +157,7 @@ TEST_F(ProgramMenu, TimeItems) {
 
 TEST_F(ProgramMenu, ImmersionTimeSurvivesSaveAndReopen) {
     frmMain& w = Open(1);
+    AddAccessory(QStringLiteral("External Liftout"));
     product.prompter.AnswerInput(QStringLiteral("120"));
     w.Click(QStringLiteral("mnuExtLiftoutImmersionTime"));
     EXPECT_TRUE(LastInput().text.contains(QStringLiteral("Enter Immersion time in seconds")));

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace orbel;
 
@@ -171,4 +172,47 @@ TEST_F(VersionState, WithoutTheToolTheLinkFailsOnceAndQuietly) {
     // What the tool would tell comes from the project.
     gSelectedProgrammerVersion = "Ver 12.01.qvs";
     EXPECT_EQ(ProgrammingToolVersion(), "Ver 12.01");
+}
+
+namespace {
+
+// A linked tool that records the end request, or refuses it as a dead link does.
+class EndingTool : public ProgrammingTool {
+public:
+    EndingTool(int& ends, bool fails) : ends_(ends), fails_(fails) {}
+    void SetVisible(bool) override {}
+    void SetWindowState(int) override {}
+    void SetFocus() override {}
+    int OpenNodeCount() override { return 0; }
+    QString VersionTag() override { return {}; }
+    void OpenFile(const QString&) override {}
+    QString GetPath() override { return {}; }
+    bool FileDirty() override { return false; }
+    void CloseFile() override {}
+    void EndApplication() override {
+        ++ends_;
+        if (fails_) throw std::runtime_error("no server");
+    }
+    int MaxCells() override { return 64; }
+    QString DecodeInstruction(const QString&) override { return {}; }
+
+private:
+    int& ends_;
+    bool fails_;
+};
+
+} // namespace
+
+// A fatal stop of the start asks the tool to end and drops the link; a refused request is
+// passed over.
+TEST(ProgrammerVersions, EndingTheToolAsksItToEndAndDropsTheLink) {
+    for (const bool fails : {false, true}) {
+        int ends = 0;
+        gProgrammingTool = std::make_unique<EndingTool>(ends, fails);
+        EndProgrammingTool();
+        EXPECT_EQ(ends, 1) << fails;
+        EXPECT_EQ(gProgrammingTool, nullptr) << fails;
+    }
+    EndProgrammingTool(); // without a link: nothing
+    EXPECT_EQ(gProgrammingTool, nullptr);
 }

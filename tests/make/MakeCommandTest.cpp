@@ -4,13 +4,17 @@
 
 #include "MakeFixture.h"
 
+#include "app/FileCommands.h"
 #include "generator/ProgramText.h"
+#include "generator/windows/frmCoordinates.h"
 #include "model/ProjectTextFile.h"
 #include "model/clsInstallation.h"
-#include "app/FileCommands.h"
+#include "shell/windows/frmStart.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTreeWidget>
 
 namespace orbel::test {
 namespace {
@@ -40,6 +44,34 @@ TEST_F(MakeTest, SampleProjectMakeFromTheProgramMenuWritesItsProgramFile) {
     EXPECT_EQ(QFileInfo(opener.opened.back()).fileName(), QStringLiteral("Plant.qve"));
     EXPECT_TRUE(gInstallation->Defined);
     EXPECT_EQ(gProjectFile, sample);
+}
+
+// After a make of the sample, Program > Coordinates Location (Ctrl+L) shows the robots'
+// coordinates the make created.
+TEST_F(MakeTest, AfterAMakeOfTheSampleCtrlLShowsItsCoordinates) {
+    ASSERT_TRUE(program.OpenSample());
+    DefineRobots(); // the sample leaves the robots' models to the user
+    // A coordinates window open before the make goes with the tables it showed; a splash note
+    // goes at the end of the command.
+    program.Key(Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(CoordinatesWindowExists());
+    QPointer<frmCoordinates> before = &CoordinatesWindow();
+    ShowStatusSplash(QStringLiteral("Note"), &program.Main(), QPoint(10, 10));
+    answers.AnswerFile(ProgramPath());
+    program.Key(Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(QFileInfo::exists(ProgramPath())) << answers.Texts().join('|').toStdString();
+    EXPECT_TRUE(before.isNull());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QStringLiteral("frmSplash") && w->isVisible());
+    program.Key(Qt::Key_L, Qt::ControlModifier);
+    frmCoordinates* window = CoordinatesWindowExists() ? &CoordinatesWindow() : nullptr;
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->Tree(0)->topLevelItemCount(), gRobots.Count());
+    ASSERT_GT(window->Tree(0)->topLevelItem(0)->childCount(), 0);
+    EXPECT_TRUE(window->Tree(0)->topLevelItem(0)->child(0)->text(0).startsWith(QStringLiteral("X ")));
+    EXPECT_GT(window->Tree(1)->topLevelItem(0)->childCount(), 0);
+    window->close();
 }
 
 TEST_F(MakeTest, ProgramFileIsWindows1252WithTheSectionMarkAsByteA7) {

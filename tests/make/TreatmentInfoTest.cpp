@@ -161,6 +161,7 @@ TEST_F(MakeTest, TreatmentMovementsInfoCommandShowsTheReportInAFixedFont) {
     });
     acceptor.stop();
     reader.start();
+    program.EnterServiceMode(); // the item is shown in service mode only
     program.Main().Click(QStringLiteral("mnuTreatmentInfo"));
     reader.stop();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("LOGIC SCHEME"))) << shown.left(200).toStdString();

@@ -1,7 +1,9 @@
 #include "MakeFixture.h"
 
+#include "generator/ValidationLogStandIn.h"
 #include "model/IOLookups.h"
 #include "model/clsIOModule.h"
+#include "platform/TextFile.h"
 
 using namespace orbel;
 
@@ -174,6 +176,25 @@ TEST_F(ResourceNamingTest, DoorsWithoutFeedbackAreLeftOut) {
     EXPECT_TRUE(product.prompter.Saw(
         QStringLiteral("Some Doors could not be included in the automatic program:\r\n") +
         unloading->Text()));
+
+    // A validation run writes the warning to its log and shows nothing.
+    product.prompter.shown.clear();
+    gValidationRunning = kTrue;
+    gValidationLogPath = product.Path(QStringLiteral("validation.log"));
+    StartRobot(1);
+    NameOutputs();
+    NameInputs();
+    CheckDoors();
+    const QString log = ReadTextFile(gValidationLogPath);
+    gValidationRunning = kFalse;
+    gValidationLogPath.clear();
+    EXPECT_TRUE(product.prompter.shown.empty());
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Doors on Loading/Unloading\r\nSome Doors could not be included in the "
+                                    "automatic program:\r\n") +
+                     unloading->Text()))
+        << log.toStdString();
+    EXPECT_EQ(gDoors.size(), 2u);
 }
 
 TEST_F(ResourceNamingTest, TwoRobotsShareTheTransferFlag) {

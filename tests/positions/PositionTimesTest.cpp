@@ -133,10 +133,13 @@ TEST_F(PositionTimes, MinimumAlarmAboveTheMaximumIsRefusedAndTheGridOpens) {
     EXPECT_EQ(p->MinProcess(), 10);
     EXPECT_TRUE(product.prompter.Saw(
         QStringLiteral("Default Min Residence alarm cannot be greater than Default Max Residence alarm")));
-    // The loading position has no alarms: nothing is asked.
+    // The loading position has no alarms: the Edit menu hides the item, and the command, as
+    // the position grid runs it, asks nothing.
     Select("0");
     product.prompter.shown.clear();
-    Choose("mnuMinRes");
+    main->EnableControls();
+    EXPECT_FALSE(main->Offered(QStringLiteral("mnuMinRes")));
+    WhileModal([&] { main->RunCommand(QStringLiteral("mnuMinRes")); });
     EXPECT_TRUE(product.prompter.shown.empty());
 }
 

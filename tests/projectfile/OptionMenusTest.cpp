@@ -8,7 +8,11 @@
 #include "model/DefaultWiring.h"
 #include "model/GeneratorOptions.h"
 #include "model/InstallationServices.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
+#include "model/ModelTree.h"
 #include "model/ProjectTextFile.h"
+#include "model/clsPosition.h"
 
 #include <QAction>
 #include <QFile>
@@ -36,6 +40,17 @@ TEST(OptionMenus, MirrorTheLoadedProjectAndToggleTheOptions) {
         EXPECT_TRUE(
             w.Item(QStringLiteral("mnuUseVersion"))->text().endsWith(QStringLiteral("Ver 12.01.qvs")));
 
+        // The Program menu is Supervisor Mode's; its lid option needs a lid on an ordinary
+        // position (the line's only lids are on the transfer and hot-air positions).
+        gSupervisorMode = kTrue;
+        for (clsPosition* p : gLinePositions.Objects())
+            if (p->Typ() == QStringLiteral("Tank") && p->Transfer == 0 && GetOrdinaryPositionLids().empty()) {
+                auto lid = CreateObjectOfClass(QStringLiteral("Accessory"));
+                lid->SetTyp(QStringLiteral("Lid"));
+                AddObjectNode(p, tvwChild, lid);
+            }
+        ASSERT_FALSE(GetOrdinaryPositionLids().empty());
+        w.EnableControls();
         w.Click(QStringLiteral("mnuCheckUS(1)"));
         EXPECT_EQ(gCheckUSandIR, 2);
         EXPECT_FALSE(w.Item(QStringLiteral("mnuCheckUS(0)"))->isChecked());
@@ -61,4 +76,5 @@ TEST(OptionMenus, MirrorTheLoadedProjectAndToggleTheOptions) {
     }
     gProgrammerVersionFiles.clear();
     gRobotsWidth = 0;
+    gSupervisorMode = kFalse;
 }

@@ -40,6 +40,12 @@ protected:
 };
 
 TEST_F(MasterBasketsWindow, WithoutMasterBasketsItSaysSo) {
+    // The Reports menu is offered with an installation: one without master baskets.
+    gLoadingInstallation = kTrue;
+    std::unique_ptr<ModelObject> root = CreateObjectOfClass(QStringLiteral("Installation"));
+    AddObjectNode(nullptr, tvwLast, root, QStringLiteral("Plant"));
+    gLoadingInstallation = kFalse;
+    main->EnableControls();
     main->Click(QStringLiteral("mnuMaster"));
     EXPECT_EQ(gMasterBasketsWindow(), nullptr);
     ASSERT_EQ(product.prompter.shown.size(), 1u);
@@ -47,6 +53,8 @@ TEST_F(MasterBasketsWindow, WithoutMasterBasketsItSaysSo) {
     EXPECT_EQ(product.prompter.shown[0].title, QStringLiteral("Baskets Analyzer"));
     EXPECT_EQ(product.prompter.shown[0].icon, MsgIcon::Information);
     // Help > "Available basket codes" opens nothing without a tree.
+    ClearInstallation();
+    main->EnableControls();
     main->Click(QStringLiteral("mnuMasterBaskets"));
     EXPECT_EQ(gMasterBasketsWindow(), nullptr);
 }

@@ -46,6 +46,7 @@ protected:
         WireProgram(*main, tree);
         gOperator = QStringLiteral("Tester");
         gSupervisorMode = kTrue;
+        main->EnableControls();
         gSequenceWarnings.clear();
     }
     void TearDown() override {

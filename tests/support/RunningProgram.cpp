@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QTest>
 
 namespace orbel::test {
 
@@ -30,7 +31,7 @@ RunningProgram::~RunningProgram() {
     SelectObject(nullptr);
     ClearInstallation();
     gProjectFile.clear();
-    gSupervisorMode = kFalse;
+    gSupervisorMode = gOrbelMode = kFalse;
     start_.reset();
     SetPrompter(&product_.prompter);
     QApplication::processEvents();
@@ -45,6 +46,20 @@ bool RunningProgram::OpenSample() {
 void RunningProgram::EnterSupervisorMode() {
     gSupervisorMode = kTrue;
     if (main_) main_->EnableControls();
+}
+
+void RunningProgram::EnterServiceMode() {
+    gOrbelMode = kTrue;
+    if (main_) main_->EnableControls();
+}
+
+void RunningProgram::Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    if (!main_) return;
+    // Shortcuts answer in the active window only.
+    if (!main_->isVisible()) main_->show();
+    QApplication::setActiveWindow(main_);
+    QTest::keyClick(main_.data(), key, modifiers);
+    QApplication::processEvents();
 }
 
 void RunningProgram::CloseOtherWindows() {

@@ -30,8 +30,13 @@ public:
     bool OpenSample();
     // Supervisor Mode without its password question.
     void EnterSupervisorMode();
+    // The maker's service mode, as its marker file gives it at start.
+    void EnterServiceMode();
     // Every window but the main window and the tree window closed.
     void CloseOtherWindows();
+    // A key pressed on the main window as a user presses it: through the menus' shortcuts
+    // (an item whose menu is disabled takes no key) and the window's own keys.
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 private:
     TestProduct product_;

@@ -1,5 +1,8 @@
 // Test program entry: a Qt application on the offscreen platform and a private
-// settings location for the whole run.
+// settings location for the whole run. A test that clicks a menu item no user could choose
+// at that moment fails, naming the item.
+#include "shell/windows/MainWindowHost.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -10,5 +13,6 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    orbel::SetRefusedClickReport([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
     return RUN_ALL_TESTS();
 }

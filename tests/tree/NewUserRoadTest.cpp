@@ -35,6 +35,7 @@ TEST_F(NewUserRoad, NewInstallationEditedInTheTreeSavedAndOpenedAgain) {
     product.prompter.AnswerFile(file);
     product.prompter.AnswerInput(QStringLiteral("2")); // robots
     product.prompter.AnswerInput(QStringLiteral("4")); // positions
+    Supervisor();                                      // New Installation is Supervisor Mode's
     main->Click(QStringLiteral("mnuNew"));
     QApplication::processEvents();
     ASSERT_EQ(gProjectFile, file) << product.prompter.Texts().join('|').toStdString();

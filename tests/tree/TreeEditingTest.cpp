@@ -318,6 +318,42 @@ TEST_F(TreeEditing, RobotsAddedAndRemovedSetConfigFlagsAndNames) {
     EXPECT_EQ(gRobots.Objects().front()->Text(), type + " A");
 }
 
+// A position or a spacer added in the tree takes its place in the drawing: the line is laid
+// out again, its boxes left to right in line order with none over another.
+TEST_F(TreeEditing, APositionOrASpacerAddedInTheTreeLaysTheLineOut) {
+    OpenSample();
+    Supervisor();
+    const auto boxes = [] {
+        std::vector<TwipsRect> out;
+        for (clsPosition* p : gLinePositions.Objects())
+            out.push_back(p->Control()->label);
+        return out;
+    };
+    const auto laidOut = [](const std::vector<TwipsRect>& line, const TwipsRect* spacer) {
+        for (std::size_t i = 1; i < line.size(); ++i)
+            if (line[i].Left < line[i - 1].Left + line[i - 1].Width) return false;
+        if (spacer)
+            for (const TwipsRect& b : line)
+                if (b.Left < spacer->Left + spacer->Width && spacer->Left < b.Left + b.Width) return false;
+        return true;
+    };
+    ASSERT_TRUE(laidOut(boxes(), nullptr));
+    const int count = gLinePositions.Count();
+    const std::vector<TwipsRect> before = boxes();
+    Select(LinePosition(3));
+    ASSERT_TRUE(tree->Click("mnuAddAfter"));
+    ASSERT_EQ(gLinePositions.Count(), count + 1);
+    EXPECT_TRUE(laidOut(boxes(), nullptr));
+    EXPECT_LT(boxes().front().Width, before.front().Width) << "eleven positions share the width of ten";
+
+    Select(LinePosition(6));
+    ASSERT_TRUE(tree->Click("mnuInsertSpacer"));
+    ModelObject* spacer = NodeOfClass(QStringLiteral("Spacer"));
+    ASSERT_NE(spacer, nullptr);
+    ASSERT_NE(spacer->Control(), nullptr);
+    EXPECT_TRUE(laidOut(boxes(), &spacer->Control()->label));
+}
+
 TEST_F(TreeEditing, RenameRefusesControlCharactersAndMendsBraces) {
     OpenSample();
     Supervisor();

@@ -1,9 +1,11 @@
 #include "app/windows/FileMenu.h"
 
-#include "model/Revisions.h"
-#include "platform/ErrorGuard.h"
 #include "app/FileCommands.h"
 #include "app/windows/frmMain.h"
+#include "model/ProjectTextFile.h"
+#include "model/Revisions.h"
+#include "platform/ErrorGuard.h"
+#include "shell/windows/FormHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,6 +57,13 @@ void AttachFileMenu(frmMain& window) {
         },
         QStringLiteral("app"));
     h.endProgram = [] { QApplication::exit(1); };
+    // After a project was read: the recent files and the caption; after a save: the window's
+    // placement, kept for the next start.
+    gProjectFileHooks().refreshRecentFiles = [w] {
+        w->UpdateRecentMenus();
+        w->RefreshCaption();
+    };
+    gProjectFileHooks().saveMainWindowPlacement = [w] { SaveFormPosition(w); };
 
     const auto attach = [w](const char* id, std::function<void()> command) {
         w->SetCommand(QString::fromLatin1(id), std::move(command));
@@ -81,6 +90,8 @@ void AttachFileMenu(frmMain& window) {
     QObject::connect(w, &QObject::destroyed, [backup, before, loaded, &commands] {
         delete backup;
         commands.hooks = FileCommandHooks{};
+        gProjectFileHooks().refreshRecentFiles = nullptr;
+        gProjectFileHooks().saveMainWindowPlacement = nullptr;
         commands.afterLoad.Disconnect(loaded);
         if (gProjectOpener() == &commands) SetProjectOpener(before == &commands ? nullptr : before);
     });

@@ -7,6 +7,7 @@
 #include "model/GeneratorOptions.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
+#include "model/ModelHooks.h"
 #include "model/ProjectTextFile.h"
 #include "platform/Prompter.h"
 
@@ -55,6 +56,8 @@ void InstallOptionMenus(frmMain& w) {
     gProjectFileHooks().populateRotationTimes = [window] { window->EnableControls(); };
     gClearInstallationHooks().enableControls = [window] { window->EnableControls(); };
     gClearInstallationHooks().updateValueMenus = [window] { window->UpdateValueMenus(); };
+    // The model's counts and times changed (robots added or removed, configured counts).
+    gModelHooks().updateValueMenus = [window] { window->UpdateValueMenus(); };
 
     w.SetCommand(QStringLiteral("mnuAcceptMoreThanOneBasket"), [] { ToggleAcceptMoreThanOneBasket(256); });
     for (int i = 0; i <= 1; ++i)
@@ -92,6 +95,7 @@ void RemoveOptionMenus() {
     gProjectFileHooks().populateRotationTimes = nullptr;
     gClearInstallationHooks().enableControls = nullptr;
     gClearInstallationHooks().updateValueMenus = nullptr;
+    gModelHooks().updateValueMenus = nullptr;
 }
 
 } // namespace orbel

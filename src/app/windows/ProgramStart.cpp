@@ -1,12 +1,14 @@
 #include "app/windows/ProgramStart.h"
 
+#include "app/windows/ProgramWiring.h"
+#include "app/windows/frmMain.h"
 #include "editors/windows/frmTree.h"
+#include "generator/ProgrammingToolLink.h"
+#include "model/CoordinateTable.h"
 #include "shell/HelpService.h"
 #include "shell/HookStatus.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShortcutTable.h"
-#include "app/windows/ProgramWiring.h"
-#include "app/windows/frmMain.h"
 #include "shell/windows/frmStart.h"
 
 #include <QAction>
@@ -60,7 +62,7 @@ void ProgramStartHooks::LoginOperator(OperatorTable* table) {
 
 void ProgramStartHooks::EnterSupervisorMode() {
     if (main_)
-        main_->Click(QStringLiteral("mnuEnter"));
+        main_->RunCommand(QStringLiteral("mnuEnter"));
     else
         StartUpHooks::EnterSupervisorMode();
 }
@@ -71,6 +73,14 @@ void ProgramStartHooks::ReadShortcuts() {
 
 void ProgramStartHooks::ShowHelpTopic(const QString& page) {
     orbel::ShowHelpTopic(page);
+}
+
+void ProgramStartHooks::SetDefaultCoordinateBases() {
+    orbel::SetDefaultCoordinateBases();
+}
+
+void ProgramStartHooks::EndProgrammingTool() {
+    orbel::EndProgrammingTool();
 }
 
 namespace {

@@ -28,6 +28,8 @@ public:
     void EnterSupervisorMode() override;
     void ReadShortcuts() override;
     void ShowHelpTopic(const QString& page) override;
+    void SetDefaultCoordinateBases() override;
+    void EndProgrammingTool() override;
 
     frmMain* MainWindow() const { return main_.get(); }
 

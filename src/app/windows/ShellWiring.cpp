@@ -94,6 +94,7 @@ public:
         gStructureReportSource().tree = nullptr;
         gHelpHooks().showContents = nullptr;
         gHelpHooks().showProgress = nullptr;
+        gModelHooks().setBusy = nullptr;
         FileCommandHooks& h = gFileCommands().hooks;
         h.loginOperator = h.layoutMainWindow = nullptr;
         h.compareStrings = nullptr;
@@ -111,6 +112,14 @@ void AttachShell(frmMain& main, frmTree* tree) {
     frmMain* w = &main;
     QPointer<frmTree> treeWindow(tree);
     new ShellTie(main);
+
+    // The hourglass while the model works through the whole installation.
+    gModelHooks().setBusy = [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
 
     // Help: pages of the current language, the contents window, progress in "Source".
     main.onHelpTopic = [](const QString& page) { ShowHelpTopic(page); };
@@ -132,7 +141,7 @@ void AttachShell(frmMain& main, frmTree* tree) {
 
     // The file commands: an unknown operator logs in; the window lays itself out again.
     FileCommandHooks& files = gFileCommands().hooks;
-    files.loginOperator = [w] { w->Click(QStringLiteral("mnuLogin")); };
+    files.loginOperator = [w] { w->RunCommand(QStringLiteral("mnuLogin")); };
     files.layoutMainWindow = [w] {
         QResizeEvent resize(w->size(), w->size());
         QApplication::sendEvent(w, &resize);
@@ -197,7 +206,6 @@ void ListShellHooks(HookList& list, frmMain& main) {
     list.Add("frmMain.onShowRobotMessages", main.onShowRobotMessages);
     list.Add("frmMain.onRenameAllObjects", main.onRenameAllObjects);
     list.Add("frmMain.onPortMenus", main.onPortMenus);
-    list.Add("frmMain.onVersionChosen", main.onVersionChosen);
     list.Add("frmMain.valueInputs", main.valueInputs);
     list.AddEvent("frmMain.onUnload", main.onUnload, kLaterSubsystems);
     list.Add("frmMain.onLanguageChanged", main.onLanguageChanged);

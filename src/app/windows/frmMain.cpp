@@ -51,6 +51,9 @@ namespace {
 
 frmMain* mainWindow = nullptr;
 
+// The enabled state the menu states gave a submenu, kept on its action.
+constexpr const char* kRuleEnabled = "ruleEnabled";
+
 QString NameOf(const QString& id) {
     const qsizetype paren = id.indexOf('(');
     return paren > 0 ? id.left(paren) : id;
@@ -152,6 +155,7 @@ void frmMain::BuildMenus() {
             QMenu* menu = container ? container->addMenu(d.caption) : menuBar()->addMenu(d.caption);
             menu->setObjectName(d.id);
             menu->menuAction()->setObjectName(d.id);
+            menu->menuAction()->setProperty(kRuleEnabled, true);
             menus_[d.id] = menu;
             actions_[d.id] = menu->menuAction();
             continue;
@@ -293,10 +297,50 @@ void frmMain::SelectLanguage(const QString& language) {
 void frmMain::Triggered(QAction* action) {
     // Check marks are the commands' to set, as in the classic menus: undo Qt's own flip.
     if (action->isCheckable()) action->setChecked(!action->isChecked());
-    Click(action->objectName());
+    // Qt triggers enabled items only, by the menu or by their key.
+    RunCommand(action->objectName());
 }
 
-void frmMain::Click(const QString& id) {
+bool frmMain::Offered(const QString& id, QString* why) const {
+    const auto refuse = [why](const QString& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    QAction* item = Item(id);
+    if (!item) return refuse(QStringLiteral("there is no such item"));
+    // From the item up through the menus that hold it to the menu bar.
+    for (QAction* step = item; step;) {
+        const QString name = step->objectName();
+        const bool self = step == item;
+        // The Edit and Instrument menus are hidden on the bar: they pop up on the graphic.
+        const bool graphicPopup = name == "mnuView" || name == "mnuInstrument";
+        if (!step->isVisible() && !graphicPopup)
+            return refuse(self ? QStringLiteral("it is hidden")
+                               : QStringLiteral("its menu %1 is hidden").arg(name));
+        if (graphicPopup ? !step->property(kRuleEnabled).toBool() : !step->isEnabled())
+            return refuse(self ? QStringLiteral("it is disabled")
+                               : QStringLiteral("its menu %1 is disabled").arg(name));
+        QMenu* holder = nullptr;
+        for (QObject* o : step->associatedObjects())
+            if ((holder = qobject_cast<QMenu*>(o))) break;
+        step = holder ? holder->menuAction() : nullptr;
+    }
+    return true;
+}
+
+bool frmMain::Click(const QString& id) {
+    QString why;
+    if (!Offered(id, &why)) {
+        const QAction* item = Item(id);
+        ReportRefusedClick(QStringLiteral("A click on %1 (\"%2\") was refused: %3.")
+                               .arg(id, item ? item->text() : QString(), why));
+        return false;
+    }
+    RunCommand(id);
+    return true;
+}
+
+void frmMain::RunCommand(const QString& id) {
     const QString name = NameOf(id);
     const int index = IndexOf(id);
     Guard(id.toUtf8().constData(), [&] {
@@ -353,6 +397,9 @@ void frmMain::ApplyFrameState(const FrameState& st) {
         QAction* a = Item(id);
         if (!a) continue;
         if (s.enabled) a->setEnabled(*s.enabled);
+        // A hidden action reads as disabled: the graphic's popups, hidden on the bar, keep
+        // the state their rule gives beside it.
+        if (s.enabled && a->menu()) a->setProperty(kRuleEnabled, *s.enabled);
         if (s.visible) a->setVisible(*s.visible);
         if (s.checked) a->setChecked(*s.checked);
         if (s.caption) a->setText(*s.caption);
@@ -448,9 +495,9 @@ void frmMain::mnuUsedVersion_Click(int index) {
     if (!chosen) return;
     Item("mnuUseVersion")
         ->setText(Translate(tags_["mnuUseVersion"]) + QStringLiteral(" = ") + chosen->text());
-    // The one version choice: flags, the unit's counts and the configured flags.
+    // The one version choice: flags, the unit's counts and the configured flags, which show.
     SelectProgrammerVersion(chosen->text());
-    if (onVersionChosen) onVersionChosen();
+    Item("mnuCF")->setVisible(true);
     EnableControls();
 }
 
@@ -562,7 +609,7 @@ void frmMain::ClickIfAllowed(const QString& id) {
     // A key does what its menu item does, and only when the item may be chosen: an operator
     // does not move objects the menus keep to Supervisor Mode.
     QAction* a = Item(id);
-    if (a && a->isEnabled() && a->isVisible()) Click(id);
+    if (a && a->isEnabled() && a->isVisible()) RunCommand(id);
 }
 
 bool frmMain::HandleKey(QKeyEvent* key) {

@@ -33,7 +33,12 @@ public:
     QMenu* Menu(const QString& id) const override;
     QLabel* Panel(const QString& key) const override;
     void SetCommand(const QString& id, std::function<void()> command) override;
-    void Click(const QString& id) override;
+    bool Click(const QString& id) override;
+    void RunCommand(const QString& id) override;
+    // Whether a user could choose the item now: it and every menu above it enabled and
+    // shown (the Edit and Instrument menus are popups of the graphic, hidden on the bar).
+    // why, when given, names what stops it.
+    bool Offered(const QString& id, QString* why = nullptr) const;
     // A command attached, or one of the menu arrays the window handles itself.
     bool HasCommand(const QString& id) const override;
     void EnableControls() override;

@@ -36,10 +36,12 @@
 #include "shell/windows/MainWindowHost.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QResizeEvent>
 #include <cmath>
 
 namespace orbel {
@@ -233,6 +235,23 @@ void mnuInstalationImage_Click() {
     const QString chosen = ChooseImageFile(Translate(QStringLiteral("Select Image for Installation (Cancel for no Image)")),
                                            gInstallation->PicturePath(), filter);
     gInstallation->SetPicturePath(chosen);
+    if (!gMain) return;
+    auto* splash = gMain->findChild<QLabel*>(QStringLiteral("imgSplash"));
+    MainGraphic* graphic = gMainGraphic();
+    const QSize picture = graphic ? graphic->BackgroundSize() : QSize();
+    if (picture.isEmpty()) {
+        // Without a picture the start picture comes back and the window lays itself out.
+        if (splash) splash->show();
+        QResizeEvent resize(gMain->size(), gMain->size());
+        QApplication::sendEvent(gMain, &resize);
+        return;
+    }
+    // The window's inner area becomes the picture, framed by the view, and the status bar.
+    QWidget* area = gMain->centralWidget();
+    const int frame = 2 * graphic->frameWidth();
+    const QSize wanted = picture + QSize(frame, frame);
+    gMain->resize(gMain->size() + (wanted - area->size()));
+    if (splash) splash->hide();
 }
 
 void mnuDivisor_Click() {
@@ -471,6 +490,8 @@ void AttachGraphicsMenus(MainWindowHost& main) {
         SizeBasketPicture();
     };
     gProjectFileHooks().markPositionsWithId = [] { MarkIDsOnPositions(); };
+    // The setting "Mark Positions with ID" changed in the project settings.
+    gMarkIDsOnPositions = [] { MarkIDsOnPositions(); };
     // Each object redraws itself when it changes; the whole picture only settles afterwards.
     gModelHooks().redrawMain = [view] {
         if (view) view->RefreshLater();
@@ -499,6 +520,7 @@ void AttachGraphicsMenus(MainWindowHost& main) {
         gProjectFileHooks().markPositionsWithId = nullptr;
         gDirectionChanged.Disconnect(directionRedraw);
         directionRedraw = 0;
+        gMarkIDsOnPositions = nullptr;
     });
 
     if (!graphic) return;

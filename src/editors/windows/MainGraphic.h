@@ -48,6 +48,8 @@ public:
     void ShowSelection(ModelObject* node);
     // The picture drawn behind everything at the top left ("" for none).
     void SetBackgroundPicture(const QString& file);
+    // The size of the installation's picture in pixels; empty without one.
+    QSize BackgroundSize() const { return background_.size(); }
     // Transfer marks: a dashed red frame on each transfer position and a line under each
     // marked one; an empty list clears them.
     void DrawTransferMarks(const std::vector<clsPosition*>& positions);

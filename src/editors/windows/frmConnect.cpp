@@ -742,9 +742,9 @@ void frmConnect::keyPressEvent(QKeyEvent* event) {
     default: break;
     }
     if (event->modifiers() == Qt::ControlModifier && main_) {
-        if (event->key() == Qt::Key_I) return main_->Click(QStringLiteral("mnuConnectInputs"));
-        if (event->key() == Qt::Key_O) return main_->Click(QStringLiteral("mnuConnectOutputs"));
-        if (event->key() == Qt::Key_W) return main_->Click(QStringLiteral("mnuConnectInstruments"));
+        if (event->key() == Qt::Key_I) return main_->RunCommand(QStringLiteral("mnuConnectInputs"));
+        if (event->key() == Qt::Key_O) return main_->RunCommand(QStringLiteral("mnuConnectOutputs"));
+        if (event->key() == Qt::Key_W) return main_->RunCommand(QStringLiteral("mnuConnectInstruments"));
     }
     QMainWindow::keyPressEvent(event);
 }

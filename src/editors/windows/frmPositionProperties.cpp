@@ -173,7 +173,7 @@ frmPositionProperties::frmPositionProperties(QWidget* parent) : QDialog(parent) 
     connect(mnuSetMaxResidence, &QAction::triggered, this, [this] { AllResidence(true); });
     for (QAction* a : {mnuResidenceAlarms, mnuProcessAlarms})
         connect(a, &QAction::triggered, this, [a] {
-            if (MainWindowHost* main = gMainWindowHost()) main->Click(a->objectName());
+            if (MainWindowHost* main = gMainWindowHost()) main->RunCommand(a->objectName());
         });
     connect(mnuWhole, &QAction::triggered, this, [] { CaptureForm(nullptr); });
     connect(mnuCapture, &QAction::triggered, this, [this] { CaptureForm(this); });
@@ -192,7 +192,8 @@ void frmPositionProperties::AllResidence(bool maximum) {
     if (!gSupervisorMode && !IsSourceRun()) return;
     Guard("mnuSetResidence", [&] {
         if (MainWindowHost* main = gMainWindowHost())
-            main->Click(maximum ? QStringLiteral("mnuSetMaxResidence") : QStringLiteral("mnuSetMinResidence"));
+            main->RunCommand(maximum ? QStringLiteral("mnuSetMaxResidence")
+                                     : QStringLiteral("mnuSetMinResidence"));
         else
             SetAllResidenceAlarms(maximum, PositionTimeMenus{});
     });
@@ -265,7 +266,7 @@ void frmPositionProperties::ClickCell(int row, int column) {
     SelectObject(p);
     PositionGridActions actions;
     actions.mainCommand = [](const QString& id) {
-        if (MainWindowHost* main = gMainWindowHost()) main->Click(id);
+        if (MainWindowHost* main = gMainWindowHost()) main->RunCommand(id);
     };
     QPointer<frmPositionProperties> self(this);
     actions.rename = [p] { RenamePosition(*p); };
@@ -360,7 +361,7 @@ void AttachPositionEditors(MainWindowHost& main) {
     };
     // The test of the connected outputs shows the new activation colours for a moment.
     looks.testConnectedOutputs = [m] {
-        if (m) m->Click(QStringLiteral("mnuTestOutputs"));
+        if (m) m->RunCommand(QStringLiteral("mnuTestOutputs"));
     };
     QObject::connect(&main, &QObject::destroyed, [] {
         GraphicsMenuHooks& hooks = gGraphicsMenuHooks();

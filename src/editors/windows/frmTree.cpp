@@ -1,14 +1,15 @@
 #include "editors/windows/frmTree.h"
 
+#include "editors/Connections.h"
 #include "editors/InstallationTreeModel.h"
 #include "editors/Selection.h"
 #include "editors/TreeCaption.h"
 #include "editors/TreeEditing.h"
 #include "model/InstallationServices.h"
+#include "model/ModelGlobals.h"
 #include "model/ModelHooks.h"
 #include "model/ModelQueries.h"
 #include "model/ObjectKinds.h"
-#include "shell/NameTables.h"
 #include "model/clsInstallation.h"
 #include "model/clsMasterBasket.h"
 #include "model/clsPosition.h"
@@ -16,14 +17,15 @@
 #include "shell/Folders.h"
 #include "shell/HelpService.h"
 #include "shell/HookStatus.h"
+#include "shell/NameTables.h"
 #include "shell/ShellGlobals.h"
 #include "shell/SymbolImages.h"
 #include "shell/Translate.h"
 #include "shell/windows/Capture.h"
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/HelpToolsMenu.h"
-#include "shell/windows/frmDesc.h"
 #include "shell/windows/MainWindowHost.h"
+#include "shell/windows/frmDesc.h"
 #include "shell/windows/frmReport.h"
 #include "shell/windows/frmShortcuts.h"
 
@@ -313,7 +315,7 @@ void frmTree::BuildMenus() {
     QAction* simulate = AddItem(tools, QStringLiteral("mnuSimulate"), QStringLiteral("Simulate Program from PX 7001"),
                                 nullptr);
     connect(simulate, &QAction::triggered, this, [this] {
-        if (main_) main_->Click(QStringLiteral("mnuSimulate"));
+        if (main_) main_->RunCommand(QStringLiteral("mnuSimulate"));
     });
     AddItem(tools, QStringLiteral("mnuSequence"), QStringLiteral("Calculate defualt sequence"), nullptr)
         ->setVisible(false);
@@ -555,7 +557,7 @@ void frmTree::tvwBox_DblClick() {
     const QString done = TreeDoubleClick(node);
     if (!main_ || done.isEmpty()) return;
     if (done == QLatin1String("instruments")) {
-        if (!gLoggerRunning && !gSimulation) main_->Click(QStringLiteral("mnuConnectInstruments"));
+        if (!gLoggerRunning && !gSimulation) main_->RunCommand(QStringLiteral("mnuConnectInstruments"));
     } else if (done == QLatin1String("instrument menu") || done == QLatin1String("edit menu")) {
         main_->EnableControls();
         const QString menu = done == QLatin1String("edit menu") ? QStringLiteral("mnuView") : QStringLiteral("mnuInstrument");
@@ -766,17 +768,28 @@ void AttachTreeWindow(MainWindowHost& main, frmTree& tree) {
     };
     hooks.optionChanged = [window](int index) {
         if (!window) return;
-        if (QAction* a = window->Action(QStringLiteral("mnuOpt(%1)").arg(index))) a->setChecked(TreeOptionChecked(index));
+        if (QAction* a = window->Action(QStringLiteral("mnuOpt(%1)").arg(index)))
+            a->setChecked(TreeOptionChecked(index));
     };
-    // The layout of the main graphic follows the model; until a full layout exists the
-    // graphic is drawn again.
-    hooks.layout = [] { HookRedrawMain(); };
     tree.EnableEditMenus();
+
+    // After the test of all connected outputs every node shows its class's symbol again.
+    gWiringHooks().resetTreeIcons = [window] {
+        if (window) window->ResetTreeAllIcons();
+    };
+
+    // Edit > "Name" and "Description" of the graphic's popup are the tree's own entries for
+    // the selected object; a description only for an object drawn on the graphic.
+    main.SetCommand(QStringLiteral("mnuID"), [window] {
+        if (window) window->mnuID_Click();
+    });
+    main.SetCommand(QStringLiteral("mnuDescription"), [window] {
+        if (window && gCurrentControl && NodeOfControl(gCurrentControl)) window->mnuDesc_Click();
+    });
 }
 
 void ListTreeWindowHooks(HookList& list) {
     const TreeEditingHooks& hooks = gTreeEditingHooks();
-    list.Add("TreeEditing.layout", hooks.layout);
     list.Add("TreeEditing.editDescription", hooks.editDescription);
     list.Add("TreeEditing.openSequence", hooks.openSequence);
     list.Add("TreeEditing.insertCaption", hooks.insertCaption);

@@ -50,6 +50,9 @@ public:
     bool Click(const QString& name);
     // Option click (toggle, store, position IDs).
     void mnuOpt_Click(int index);
+    // The rename and description entries for the selected node (also the graphic's Edit menu's).
+    void mnuID_Click();
+    void mnuDesc_Click();
     void tvwBox_DblClick();
     // Every node's symbol back to its class's.
     void ResetTreeAllIcons();
@@ -83,8 +86,6 @@ private:
     bool EditingRefused() const;
 
     // Commands.
-    void mnuID_Click();
-    void mnuDesc_Click();
     void mnuRemove_Click();
     void mnuInsert_Click();
     void mnuAddAfter_Click();

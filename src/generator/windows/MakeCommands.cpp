@@ -7,6 +7,7 @@
 #include "generator/TreatmentInfo.h"
 #include "generator/windows/ProgramMenuCommands.h"
 #include "generator/windows/frmConfirm.h"
+#include "generator/windows/frmCoordinates.h"
 #include "model/InstallationServices.h"
 #include "model/ModelHooks.h"
 #include "shell/HookStatus.h"
@@ -14,6 +15,7 @@
 #include "shell/windows/MainWindowHost.h"
 #include "shell/windows/frmDesc.h"
 #include "shell/windows/frmReport.h"
+#include "shell/windows/frmStart.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,6 +71,13 @@ void AttachMakeCommands(MainWindowHost& main) {
     host.menuChecked = [items](const QString& id) { return items->Checked(id); };
     host.askSaveChanges = [window] { return window->AskSaveChanges(); };
     host.showProgramFile = [](const QString& path) { ShowProgramFile(path); };
+    // After a make the coordinates window is unloaded, loaded and unloaded again: an open one
+    // goes with the tables it showed, and the load computes the graphic scale anew.
+    host.reloadCoordinatesWindow = [window] {
+        if (CoordinatesWindowExists()) delete &CoordinatesWindow();
+        delete &CoordinatesWindow(window);
+    };
+    host.closeSplash = [] { CloseStatusSplash(); };
     gLineOrderHooks().automaticProgramCaption = [items] { return items->Caption(QStringLiteral("mnuAutomaticProgram")); };
     QObject::connect(&main, &QObject::destroyed, [] {
         gMakeHost() = MakeHost{};

@@ -46,6 +46,9 @@ void AttachSequenceWindows(MainWindowHost& main) {
         return eCheckLineSequence(sequence, pseudo, mb);
     };
     hooks.showSequenceWindow = [](clsMasterBasket* mb) { ShowSequenceWindow(mb, false); };
+    // From the installation tree (a double-click, the basket's Edit item): modeless, so that
+    // clicks on the tree and on the graphic add positions while it is open.
+    gTreeEditingHooks().openSequence = [](clsMasterBasket* mb) { ShowSequenceWindow(mb, false); };
     // The basket position properties grid runs modal and returns when it closes.
     gSequenceWindowOpenings().openPositionProperties = [](QWidget* owner, std::function<void()> done) {
         ShowPositionProperties(owner);
@@ -62,6 +65,7 @@ void AttachSequenceWindows(MainWindowHost& main) {
     QObject::connect(w, &QObject::destroyed, [] {
         gMasterBasketHooks().checkLineSequence = nullptr;
         gMasterBasketHooks().showSequenceWindow = nullptr;
+        gTreeEditingHooks().openSequence = nullptr;
         gSequenceWindowOpenings() = {};
     });
 }

@@ -30,8 +30,13 @@ public:
 
     // Attaches the command of a menu item (replacing the earlier one).
     virtual void SetCommand(const QString& id, std::function<void()> command) = 0;
-    // Runs the command of a menu item as a click does.
-    virtual void Click(const QString& id) = 0;
+    // A user's click on a menu item: the command runs only when the user could choose the
+    // item now (it is enabled and shown, and so is every menu above it); otherwise nothing
+    // runs and the refusal is reported (ReportRefusedClick). Answers whether it ran.
+    virtual bool Click(const QString& id) = 0;
+    // The program's own call of a menu command, whatever the state of its item: one command
+    // that runs another, or a window's key that stands for a main-menu command.
+    virtual void RunCommand(const QString& id) = 0;
     // Whether choosing the item runs anything.
     virtual bool HasCommand(const QString& id) const = 0;
 
@@ -51,7 +56,6 @@ public:
     std::function<void(bool shown)> onShowMaintenanceObjects; // "Show all Maintenances" changed
     std::function<void(bool shown)> onShowRobotMessages;      // show or close the robot messages
     std::function<void()> onPortMenus;                        // SetPortMenus with no port lists
-    std::function<void()> onVersionChosen;                    // further reactions to a version choice
     std::function<void(ValueMenuInputs&)> valueInputs;        // the model's values for the value menus
     std::function<void()> onRetranslateCoordinates;           // coordinate descriptions, after a rename
     // The installation tree window shown or hidden (the file commands ask it).
@@ -63,5 +67,10 @@ public:
 
 // The main window while it exists.
 MainWindowHost* gMainWindowHost();
+
+// Where a refused click is told: standard error unless another report is set (the tests make
+// it a failure of the running test). An empty report puts standard error back.
+void SetRefusedClickReport(std::function<void(const QString& text)> report);
+void ReportRefusedClick(const QString& text);
 
 } // namespace orbel

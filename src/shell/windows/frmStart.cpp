@@ -106,6 +106,10 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void CloseStatusSplash() {
+    if (splash) splash->close();
+}
+
 void ShowStatusSplash(const QString& text, QWidget* owner, const QPoint& pos) {
     if (splash) splash->close();
     splash = new frmSplash(owner);

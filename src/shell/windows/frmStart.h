@@ -42,6 +42,8 @@ private:
 
 // Shows text in a splash note owned by owner, at pos (global pixels).
 void ShowStatusSplash(const QString& text, QWidget* owner, const QPoint& pos);
+// Closes the splash note when one is shown.
+void CloseStatusSplash();
 
 // Pixels of a length in twips (15 twips per pixel at 96 dots per inch).
 int TwipsToPixels(int twips);
