@@ -5,7 +5,7 @@
 namespace orbel {
 
 QString ProgramFileDisplayText(const QString& fileText) {
-    constexpr QChar kEsc(27), kStx(2), kCr(13), kLf(10);
+    static constexpr QChar kEsc(27), kStx(2), kCr(13), kLf(10);
     QString out;
     out.reserve(fileText.size());
     const auto atLineStart = [&out] { return out.isEmpty() || out.back() == kLf; };

@@ -154,8 +154,10 @@ TEST(TwinFilesRun, OpeningChangesNoFileAndASaveKeepsTheForeignTwin) {
     const std::map<QString, QByteArray> files{
         {xml, Bytes(xml)}, {twin, Bytes(twin)}, {revision, Bytes(revision)}};
 
+    program.EnterSupervisorMode(); // File > Open is a supervisor's command
     answers.shown.clear();
     answers.AnswerFile(xml);
+    answers.AnswerMessage(MsgResult::No); // "Open latest revision?": this very file
     program.Main().Click(QStringLiteral("mnuOpen"));
     QApplication::processEvents();
     ASSERT_EQ(gProjectFile, xml) << answers.Texts().join('|').toStdString();
