@@ -15,6 +15,7 @@
 // reads the result (ReadProgramBlocks of generator/ProgramCheck.h cuts the program into its
 // units' routines and lines, so a check can name the robot, the routine and the line).
 
+#include "LineChecks.h"
 #include "MakeFixture.h"
 
 #include "model/GeneratorOptions.h"
@@ -381,6 +382,7 @@ struct MadeLine {
     QString program;
     QStringList shownBuilding;
     std::vector<ScriptedPrompter::Shown> shown;
+    QStringList ioConnectedTwice; // by the default connections the make made
 
     bool Saw(const QString& fragment) const {
         for (const auto& s : shown)
@@ -407,6 +409,7 @@ protected:
         MakeFromMenu();
         made.program = Written();
         made.shown = answers.shown;
+        made.ioConnectedTwice = IOsConnectedTwice();
         return made;
     }
 };

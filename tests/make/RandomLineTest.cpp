@@ -9,6 +9,7 @@
 
 #include "RandomLine.h"
 
+#include "LineChecks.h"
 #include "generator/ProgramCheck.h"
 #include "generator/ProgrammerVersions.h"
 
@@ -78,7 +79,23 @@ QStringList CallsOfZeroFollowTheirShortage(const MadeLine& made) {
     return problems;
 }
 
-const LineCheck kChecks[] = {RefusalsAreTold, LinesMatchTheirPatterns, CallsOfZeroFollowTheirShortage};
+// The default connections gave no input or output to two objects.
+QStringList NoIOServesTwoObjects(const MadeLine& made) {
+    return made.ioConnectedTwice;
+}
+
+// Every routine a unit's program calls is in that unit's program (a call of 00 stands for a
+// routine a shortage left without a number: the check above answers for those).
+QStringList EveryCallNamesARoutineOfItsUnit(const MadeLine& made) {
+    if (made.program.isEmpty()) return {};
+    QStringList problems;
+    for (const QString& call : CallsWithoutRoutine(made.program))
+        if (!call.endsWith(QStringLiteral(" 00"))) problems << call;
+    return problems;
+}
+
+const LineCheck kChecks[] = {RefusalsAreTold, LinesMatchTheirPatterns, CallsOfZeroFollowTheirShortage,
+                             NoIOServesTwoObjects, EveryCallNamesARoutineOfItsUnit};
 
 class RandomLines : public RandomLineMake, public ::testing::WithParamInterface<int> {
 protected:
