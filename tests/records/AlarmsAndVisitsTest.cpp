@@ -265,8 +265,9 @@ TEST_F(Baskets, TheLabelShowsTheResidenceAgainstTheMinimumTime) {
         EXPECT_EQ(items.residence->text(), QString::fromLatin1(c.shown));
         EXPECT_NEAR(items.gauge->rect().width(), b->Label.residenceWidth / 15.0 * fraction, 0.05);
         EXPECT_EQ(items.picture->brush().color(), QColor(255, 255, 175));
-        gBaskets().RemoveItem(b);
-        EXPECT_FALSE(view.ItemsOf(*b).picture) << "a removed basket's label leaves the scene";
+        const qsizetype drawn = graphic.Scene()->items().size();
+        gBaskets().RemoveItem(b); // the basket is gone: only the scene can be asked
+        EXPECT_LT(graphic.Scene()->items().size(), drawn) << "a removed basket's label leaves the scene";
     }
 }
 
