@@ -68,6 +68,10 @@ TEST_F(TwinFiles, ANewerOtherFormIsOfferedAndWhatASaveWouldLoseIsKept) {
          "qvg", false, ""},
         {"text project cut short, the other form older", "qvg", true, "qvg", false, MsgResult::Yes, false,
          "qvg", false, "Backup 001.qvgkx"},
+        // The text form holds what the XML form cannot (an instrument's font size of 8.25 comes back
+        // from XML as 8): newer, it is another state.
+        {"XML project saved whole, its text form made newer", "qvgx", false, "qvgx", true, MsgResult::No,
+         true, "qvgx", false, "Backup 001.qvgk"},
     };
     int n = 0;
     for (const Case& c : cases) {
