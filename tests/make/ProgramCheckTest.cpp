@@ -8,6 +8,7 @@
 #include "generator/ProgramCheck.h"
 #include "generator/ProgramText.h"
 #include "generator/ProgrammerVersions.h"
+#include "generator/ValidationLogStandIn.h"
 #include "model/DefaultWiring.h"
 #include "model/clsAccessory.h"
 #include "shell/Translate.h"
@@ -147,6 +148,24 @@ TEST(ProgramLinesCheck, NamesTheUnitTheRoutineAndTheLineItsVersionRefuses) {
                                         QStringLiteral("\x02<01;Main\r\x02R\r\\\x02*01{x}\r}\r\n"),
                                     codes)
                     .empty());
+}
+
+TEST_F(MakeTest, RefusedLinesGoToTheValidationLogInOneEntryWithoutABox) {
+    BuildLine(1, 6); // version 12.01
+    const QString log = folder.filePath(QStringLiteral("validation.log"));
+    gValidationLogPath = log;
+    gValidationRunning = kTrue;
+    const QString text = QStringLiteral("\r\n[") + QChar(27) + QStringLiteral("Name =  A\r]\r\n{") +
+                         QStringLiteral("\x02<01;Main Routine\r\x02Y?\?\r\x02R\r\\\x02*01x\r}\r\n");
+    const bool passed = CheckProgramLines(text);
+    gValidationRunning = kFalse;
+    gValidationLogPath.clear();
+    EXPECT_FALSE(passed);
+    EXPECT_TRUE(answers.shown.empty()); // a validation run shows no box
+    QString written;
+    ASSERT_TRUE(TryReadTextFile(log, &written));
+    EXPECT_EQ(written.count(Translate(QStringLiteral("The unit would refuse these lines:"))), 1);
+    EXPECT_TRUE(written.contains(QStringLiteral("A, <01;Main Routine: Y?\?"))) << written.toStdString();
 }
 
 TEST(ProgramLinesCheck, KnowsACallOfRoutineZeroFromALeave) {
