@@ -48,7 +48,7 @@ const QColor kLightYellow(255, 255, 192);
 // The picture of the coordinate definitions: a tank with a basket on the robot's hook and
 // the six bases drawn where they measure.
 QPixmap DefinitionsPicture() {
-    QPixmap picture(640, 400);
+    QPixmap picture(720, 400);
     picture.fill(kLightCyan);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
@@ -75,13 +75,13 @@ QPixmap DefinitionsPicture() {
 
     // Two tanks of the line: the first where the line's X coordinates begin, the last where they end.
     p.setPen(line);
-    const QRectF first(60, 170, 120, 170), last(440, 170, 120, 170);
+    const QRectF first(60, 170, 120, 170), last(460, 170, 120, 170);
     for (const QRectF& tank : {first, last}) {
         p.drawRect(tank);
         p.fillRect(tank.adjusted(1, 40, -1, -1), QColor(140, 200, 255));
     }
     // The robot's rail and the basket over the first tank, at the travel height with a basket.
-    p.drawLine(QPointF(20, 40), QPointF(620, 40));
+    p.drawLine(QPointF(20, 40), QPointF(700, 40));
     const double centre = first.center().x();
     p.drawLine(QPointF(centre, 40), QPointF(centre, 80));
     p.drawRect(QRectF(centre - 30, 80, 60, 40));
@@ -108,9 +108,10 @@ QPixmap DefinitionsPicture() {
     label(QPointF(326, low - 18), base(3));
     arrow(QPointF(centre - 45, 80), QPointF(centre - 45, 120));
     label(QPointF(20, 72), base(5));
-    // 6: Low at loading and unloading positions.
-    arrow(QPointF(last.left() - 20, y0), QPointF(last.left() - 20, low - 80));
-    label(QPointF(372, 200), base(6));
+    // 6: Low at loading and unloading positions, beside the last tank.
+    const double side = last.right() + 15;
+    arrow(QPointF(side, y0), QPointF(side, low - 80));
+    p.drawText(QRectF(side + 8, 160, 720 - side - 10, 80), Qt::TextWordWrap, base(6));
     return picture;
 }
 
