@@ -2,6 +2,8 @@
 
 #include "generator/CoordinateScale.h"
 #include "model/CoordinateTable.h"
+#include "model/ModelGlobals.h"
+#include "model/clsPosition.h"
 #include "model/clsRobot.h"
 #include "platform/NumberText.h"
 #include "platform/Prompter.h"
@@ -90,6 +92,130 @@ bool RemoveCoordinate(clsRobot& robot, int axis, int index) {
                MsgButtons::YesNo, MsgIcon::Question, title) != MsgResult::Yes)
         return false;
     FreeCoordinateCell(robot, axis, index);
+    return true;
+}
+
+std::vector<CoordinateChoice> CoordinateTypeChoices(const clsCoordinate& c) {
+    std::vector<CoordinateChoice> out;
+    for (int type = 1; type <= clsCoordinate::kUser; ++type) {
+        const QString name = Translate(CoordinateTypeName(type));
+        if (name.isEmpty()) continue;
+        const bool axisType =
+            (type < 15 && c.ax == 0) || (type > 14 && c.ax == 1) || type == clsCoordinate::kUser;
+        out.push_back({type, name, type == c.Typ(), axisType});
+    }
+    return out;
+}
+
+std::vector<CoordinateChoice> CoordinatePositionChoices(const clsCoordinate& c) {
+    std::vector<CoordinateChoice> out;
+    int index = 0;
+    for (clsPosition* p : gLinePositions.Objects())
+        out.push_back({++index, p->Text(), c.Position.get() == p, true});
+    if (ModelObject* own = c.Position.get())
+        out.push_back(
+            {++index,
+             Translate(QStringLiteral("Remove association to Position")) + QLatin1Char(' ') + own->Text(),
+             false, true});
+    return out;
+}
+
+void ChooseCoordinateType(clsCoordinate& c, int type) {
+    if (type > 0 && type != c.Typ()) c.SetTyp(type);
+}
+
+void ChooseCoordinatePosition(clsCoordinate& c, int index) {
+    const std::vector<clsPosition*> line = gLinePositions.Objects();
+    const int count = static_cast<int>(line.size());
+    if (index == count + 1 && c.Position.get())
+        c.Position.reset();
+    else if (index >= 1 && index <= count && c.Position.get() != line[static_cast<std::size_t>(index - 1)])
+        c.Position = line[static_cast<std::size_t>(index - 1)];
+    else if (index < 1 || index > count)
+        return;
+    const QString title = Translate(QStringLiteral("Change associated Position"));
+    if (MsgBox(Translate(QStringLiteral("Change coordinate description also?")), MsgButtons::YesNo,
+               MsgIcon::Question, title) == MsgResult::Yes)
+        c.SetDescription();
+}
+
+bool ChangeCoordinateLocation(clsCoordinate& c, const clsRobot* robot, const QString& title) {
+    const double location = c.Loc.value_or(0);
+    const int value = InputNumericValue(title, 0, 10000, static_cast<int>(RoundHalfEven(location / 10.0)),
+                                        title + kCrLf + CoordinateCaption(c, robot));
+    if (value < 0 || value * 10.0 == location) return false;
+    const GraphicScale& s = gGraphicScale();
+    c.Loc = value * 10.0;
+    const double graphic = c.ax == 0 ? s.Wtwpmm * *c.Loc + static_cast<double>(s.gx0)
+                                     : s.Htwpmm * *c.Loc + static_cast<double>(s.gy0);
+    c.Graph = static_cast<std::int32_t>(RoundHalfEven(graphic));
+    return true;
+}
+
+bool ChangeCoordinateGraphic(clsCoordinate& c, const clsRobot* robot, const QString& title) {
+    CalculateGraphicScale();
+    const GraphicScale& s = gGraphicScale();
+    const double most = c.ax == 0 ? s.Wtwpmm * 10 * gCoordinateBases[2] + static_cast<double>(s.gx0)
+                                  : s.Htwpmm * 10 * gCoordinateBases[4] + static_cast<double>(s.gy0);
+    const int value = InputNumericValue(title, 0, static_cast<int>(RoundHalfEven(most)), c.Graph,
+                                        title + kCrLf + CoordinateCaption(c, robot));
+    if (value < 0) return false;
+    c.Graph = value;
+    return true;
+}
+
+int AddCoordinate(const clsCoordinate& current, int axis, const QString& title, bool copy) {
+    clsRobot* robot = current.Parent.get();
+    if (!robot) return 0;
+    std::vector<int> taken;
+    QStringList used;
+    int first = 0, lowest = 0, highest = 0;
+    for (int i = 1; i <= CoordinateTable::kSize; ++i) {
+        if (robot->Coord(axis, i)->Typ() != 0) {
+            taken.push_back(i);
+            used << Two(i);
+            continue;
+        }
+        if (!first) first = lowest = i;
+        highest = i;
+    }
+    // An axis without a free index offers nothing acceptable.
+    if (!first) return 0;
+    const QString prompt =
+        title + kCrLf + Translate(QStringLiteral("Current robot")) + QStringLiteral(" = ") + robot->Text() +
+        kCrLf + Translate(QStringLiteral("Define coordinate index")) + kCrLf +
+        Translate(QStringLiteral("Already used")) + QStringLiteral(". ") + used.join(QStringLiteral(", "));
+    const int index = InputNumericValue(title, lowest, highest, first, prompt, 1, &taken, true);
+    if (index < lowest) return 0;
+    clsCoordinate* made = robot->Coord(axis, index);
+    made->Parent = robot;
+    made->SetTyp(clsCoordinate::kUser);
+    if (copy) {
+        made->Position = current.Position.get();
+        made->Loc = current.Loc;
+        // Through "undefined" first: the copy takes the type without the description question.
+        made->SetTyp(0);
+        made->SetTyp(current.Typ());
+        made->Graph = current.Graph;
+        made->Common = current.Common;
+        made->Offset = current.Offset;
+        made->Liftout = current.Liftout;
+        made->SetDescription();
+    }
+    return index;
+}
+
+bool ClearAllCoordinates(const QString& title) {
+    if (MsgBox(Translate(QStringLiteral("This action will clear all coordinates")) + kCrLf +
+                   Translate(QStringLiteral("Are you sure?")),
+               MsgButtons::YesNo, MsgIcon::Question, title) != MsgResult::Yes)
+        return false;
+    for (clsRobot* r : gRobots.Objects())
+        for (clsCoordinate* c : r->Coordinates.GetCoordinates()) {
+            c->Loc = 0.0;
+            c->Graph = 0;
+            c->SetTyp(0);
+        }
     return true;
 }
 

@@ -49,8 +49,6 @@ const QStringList kWaiting = {
     "frmReport.ExportTabDelimited", "TreeEditing.openMaintenance",
     // Program generator and coordinates.
     "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption",
-    // Owners built but not wired yet: wiring one changes what the program does, a change of its own.
-    "CoordinateScale.showInfo", "CoordinateScale.recalculateCaption",
     // Events nobody listens to yet, and the subsystems expected to listen.
     "MenuStates.frameInputs", "MainGraphic.objectClicked",
     "frmMain.onUnload: emulator", "frmMain.onUnload: records",

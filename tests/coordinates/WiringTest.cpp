@@ -11,6 +11,7 @@
 #include "app/windows/frmMain.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QTreeWidget>
 
 namespace orbel::test {
@@ -58,6 +59,18 @@ TEST_F(CoordinatesWiring, DrawCoordinatesAndTheWindowThroughTheMenus) {
     QTreeWidgetItem* node = window.Tree(0)->topLevelItem(0)->child(0);
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->text(0).startsWith(QStringLiteral("X 01 - ")));
+
+    // A recalculation in the debug error mode shows its figures in the window; its question
+    // is titled with the window's item.
+    gTrapErrors = kFalse;
+    product.prompter.AnswerMessage(MsgResult::Yes);
+    window.Action(QStringLiteral("mnuRecalculateX"))->trigger();
+    gTrapErrors = kTrue;
+    EXPECT_TRUE(window.Info()->text().startsWith(QStringLiteral("ScaleWidth = ")))
+        << window.Info()->text().toStdString();
+    ASSERT_FALSE(product.prompter.shown.empty());
+    EXPECT_EQ(product.prompter.shown.back().title,
+              window.Action(QStringLiteral("mnuRecalculateAll"))->text());
     window.close();
     delete &window;
     gCoordinateScaleHooks() = {};

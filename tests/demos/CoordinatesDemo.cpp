@@ -3,13 +3,14 @@
 // The program runs on a private copy of the staged product folder.
 #include "support/TestProduct.h"
 
+#include "app/windows/ProgramWiring.h"
+#include "app/windows/frmMain.h"
 #include "editors/windows/frmTree.h"
 #include "generator/CoordinateCreation.h"
 #include "generator/ProgrammerVersions.h"
 #include "generator/windows/frmCoordinates.h"
 #include "model/ProjectTextFile.h"
-#include "app/windows/ProgramWiring.h"
-#include "app/windows/frmMain.h"
+#include "shell/ShellGlobals.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
     if (!LoadEquipment(product.Path(QStringLiteral("Installations/Sample Line.qvg")))) return 1;
     QApplication::processEvents();
     CreateCoordinates();
+    // Graphics and Program are Supervisor Mode's menus.
+    gSupervisorMode = kTrue;
+    main.EnableControls();
     if (mode == QLatin1String("drawing")) {
         tree->hide();
         product.prompter.AnswerMessage(MsgResult::Yes); // both axes

@@ -9,8 +9,10 @@
 #include "generator/windows/frmCoordinates.h"
 #include "model/InstallationServices.h"
 #include "shell/HookStatus.h"
+#include "shell/Translate.h"
 #include "shell/windows/MainWindowHost.h"
 
+#include <QAction>
 #include <QPointer>
 
 namespace orbel {
@@ -38,6 +40,17 @@ void AttachCoordinates(MainWindowHost& main) {
     // A recalculation or an exchange shows in the coordinates window when it is open.
     gCoordinateScaleHooks().refreshTrees = [] {
         if (CoordinatesWindowExists()) CoordinatesWindow(nullptr).FillCoordinateTrees();
+    };
+    // A recalculation in the debug error mode shows its figures in the window, which it loads
+    // when needed; its question is titled with the window's item.
+    gCoordinateScaleHooks().showInfo = [owner](const QString& info) {
+        if (owner) CoordinatesWindow(owner).ShowInfo(info);
+    };
+    gCoordinateScaleHooks().recalculateCaption = [] {
+        QAction* item = CoordinatesWindowExists()
+                            ? CoordinatesWindow().Action(QStringLiteral("mnuRecalculateAll"))
+                            : nullptr;
+        return item ? item->text() : Translate(QStringLiteral("Recalculate all Coordinates"));
     };
     // After a change of language renamed the objects: asks, then rewrites the descriptions.
     main.onRetranslateCoordinates = [] { RetranslateCoordinateTags(true); };
