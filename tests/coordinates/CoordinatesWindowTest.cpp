@@ -143,8 +143,11 @@ TEST_F(CoordinatesWindowTest, DefinitionsShowThePictureInsteadOfTheTrees) {
     EXPECT_TRUE(w.DefinitionsShown());
     EXPECT_FALSE(w.Tree(0)->isVisible());
     EXPECT_FALSE(w.Tree(1)->isVisible());
-    for (QMenu* menu : w.findChildren<QMenu*>())
-        if (menu->title() == QStringLiteral("Tools")) EXPECT_FALSE(menu->menuAction()->isEnabled());
+    for (QMenu* menu : w.findChildren<QMenu*>()) {
+        if (menu->title() == QStringLiteral("Tools")) {
+            EXPECT_FALSE(menu->menuAction()->isEnabled());
+        }
+    }
     EXPECT_EQ(w.HelpButton()->text(), QStringLiteral("Close Help"));
     const auto* picture = w.findChild<QLabel*>(QStringLiteral("imgHelp"));
     ASSERT_NE(picture, nullptr);
