@@ -12,6 +12,10 @@
 #include "shell/TextHelpers.h"
 #include "shell/Translate.h"
 
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 namespace orbel {
 
 namespace {
@@ -329,27 +333,27 @@ void ReserveComingBackFlags(clsMovement* movement, const QString& part) {
 }
 
 void ReserveMovementProcedures() {
-    for (clsMovement* m : gRobotMovements)
-        m->MarkForRemoval = false;
-    for (std::size_t j = 0; j < gRobotMovements.size(); ++j) {
-        clsMovement* kept = gRobotMovements[j];
-        if (kept->MarkForRemoval) continue;
-        const QString key = kept->Key();
-        for (std::size_t i = j + 1; i < gRobotMovements.size(); ++i) {
-            clsMovement* other = gRobotMovements[i];
-            if (other->MarkForRemoval || other->Key() != key) continue;
-            other->MarkForRemoval = true;
-            AddAllOnce(kept->SeqIndexes, other->SeqIndexes);
-            AddAllOnce(kept->AccCodes, other->AccCodes);
-        }
-    }
-    std::vector<clsMovement*> kept;
+    // One procedure per movement key: later movements with the key of an earlier one fold into
+    // it. Each key is built once, since a line of many robots has thousands of movements.
+    std::unordered_map<QString, clsMovement*> firstOfKey;
+    std::vector<std::pair<clsMovement*, QString>> kept;
     for (clsMovement* m : gRobotMovements) {
-        if (m->MarkForRemoval) continue;
-        m->Index = GetPrgNumber(kReserved, m->Key(), QStringLiteral("PRC"));
-        kept.push_back(m);
+        m->MarkForRemoval = false;
+        QString key = m->Key();
+        auto [at, inserted] = firstOfKey.try_emplace(key, m);
+        if (inserted) {
+            kept.emplace_back(m, std::move(key));
+            continue;
+        }
+        m->MarkForRemoval = true;
+        AddAllOnce(at->second->SeqIndexes, m->SeqIndexes);
+        AddAllOnce(at->second->AccCodes, m->AccCodes);
     }
-    gRobotMovements = kept;
+    gRobotMovements.clear();
+    for (auto& [m, key] : kept) {
+        m->Index = GetPrgNumber(kReserved, key, QStringLiteral("PRC"));
+        gRobotMovements.push_back(m);
+    }
 }
 
 void CollectMovementCodes(const std::vector<clsMovement*>& movements) {
