@@ -90,6 +90,7 @@ TEST_F(SampleMake, OpenedFreshItMakesItsProgramFileAndShowsIt) {
     ASSERT_TRUE(QFileInfo::exists(ProgramPath())) << Shown().toStdString();
     EXPECT_FALSE(answers.Saw(QStringLiteral("You need to define"))) << Shown().toStdString();
     EXPECT_FALSE(answers.Saw(QStringLiteral("IOs Connections Pending"))) << Shown().toStdString();
+    EXPECT_FALSE(answers.Saw(QStringLiteral("Enter minimum Residence time"))) << Shown().toStdString();
     // No desktop application opens it: the program shows it, read-only, in a fixed font.
     ASSERT_EQ(desktop.asked, QStringList{ProgramPath()});
     EXPECT_FALSE(answers.Saw(QStringLiteral("There is no application"))) << Shown().toStdString();
