@@ -81,6 +81,8 @@ void BuildSampleLine() {
     // The response times the sample project keeps.
     gLidsResponseTime = 1;
     gExtLiftoutUpstrokeTime = gExtLiftoutImmersionTime = gChainStepTime = gSprayRampTime = 10;
+    // A minimum residence time for the make, so that the sample makes without a question.
+    gDefaultResidenceTime = QTime(0, 3);
 
     auto* root = Add<clsInstallation>(nullptr, clsInstallation::kClassName);
     root->SetDescription(QStringLiteral(
@@ -169,8 +171,6 @@ void BuildSampleLine() {
     Coordinate(robotB, 1, 5, 1100, transfer, 28, 1500);
     // Coordinates tied to positions fix the position IDs: the line counts as defined.
     gInstallation->Defined = true;
-    // A minimum residence time for the make, so that the sample makes without a question.
-    gDefaultResidenceTime = QTime(0, 3);
 
     // A plain layout: the positions in a row, the robots above them, the panel at the left.
     module->Move(5000, 2600, 3600, 2100);
