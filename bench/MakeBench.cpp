@@ -91,5 +91,5 @@ BENCHMARK(BM_MakeAutomaticProgram)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return orbel::bench::RunCoreBenchmarks(argc, argv);
+    return orbel::bench::RunGuiBenchmarks(argc, argv);
 }
