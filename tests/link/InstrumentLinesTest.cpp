@@ -136,8 +136,11 @@ TEST_F(InstrumentLines, AControllerIsReadUntilItsSlaveGoesSilent) {
 // A Modbus RTU slave nobody here wrote serves holding registers; a value changed there shows
 // at the next poll.
 TEST_F(InstrumentLines, TheDriversReadASlaveNobodyHereWrote) {
+    // The Debian package's interpreter, not one of a user's own installation.
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                             : QStringLiteral("python3");
     QProcess probe;
-    probe.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral("import pymodbus")});
+    probe.start(python, {QStringLiteral("-c"), QStringLiteral("import pymodbus.server")});
     if (!probe.waitForFinished(10000) || probe.exitCode() != 0) GTEST_SKIP() << "python3-pymodbus (scripts/setup)";
     PtyPair pair(dir, QStringLiteral("pymodbus"));
     ASSERT_TRUE(pair.ready);
@@ -158,7 +161,7 @@ TEST_F(InstrumentLines, TheDriversReadASlaveNobodyHereWrote) {
     setValues("1 512 251\n1 513 1\n3 516 100\n3 517 222\n");
     QProcess slave;
     slave.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    slave.start(QStringLiteral("python3"), {QString::fromLatin1(ORBEL_FIXTURES) + QStringLiteral("/modbus_slave.py"),
+    slave.start(python, {QString::fromLatin1(ORBEL_FIXTURES) + QStringLiteral("/modbus_slave.py"),
                                             pair.b, values});
     ASSERT_TRUE(slave.waitForStarted());
     ASSERT_TRUE(WaitFor([&] { return slave.state() == QProcess::Running && QFile::exists(values + QStringLiteral(".ready")); }, 15000))
