@@ -58,7 +58,12 @@ void AttachInstruments(MainWindowHost& main) {
 
     main.onInstrumentsPanel = [&polling] { polling.StartPollingInstruments(!polling.PanelOn(), false); };
     main.onUnload.Connect([&polling] { polling.StartPollingInstruments(false, false); }, QStringLiteral("link"));
-    main.SetCommand(QStringLiteral("mnuSimulateInstruments"), [&polling] { polling.mnuSimulateInstruments_Click(); });
+    main.SetCommand(QStringLiteral("mnuSimulateInstruments"), [&polling, window] {
+        polling.mnuSimulateInstruments_Click();
+        // The item's own check follows the switch, also when a running Logger refused it.
+        if (QAction* item = window ? window->Item(QStringLiteral("mnuSimulateInstruments")) : nullptr)
+            item->setChecked(gSimulateInstruments);
+    });
     main.SetCommand(QStringLiteral("mnuPollInstruments"), [&polling, window] {
         polling.StartPollingInstruments(!polling.PanelOn(), false);
         if (window) window->EnableControls();
