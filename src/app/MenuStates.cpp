@@ -441,7 +441,8 @@ static void FillInstrument(SelectedObject& o, const clsInstrument& instrument) {
     o.familyClass = instrument.FamilyName;
     o.instrumentNumber = static_cast<double>(instrument.InstrumentNumber);
     const std::optional<double> value = instrument.Value();
-    o.displayValue = value ? QString::number(*value, 'f', std::clamp<int>(instrument.Decimals, 0, 15)) : QString();
+    o.displayValue =
+        value ? QString::number(*value, 'f', std::clamp<int>(instrument.Decimals, 0, 15)) : QString();
     o.unit = instrument.Unit;
     o.minValue = LimitText(instrument.ThresholdMin());
     o.setValue = LimitText(instrument.SetV);

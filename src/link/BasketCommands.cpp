@@ -305,7 +305,8 @@ void TakeReaderLabel(clsBarCodeReader& reader, clsBasket* basket) {
     basket->Barcode = label;
     if (QFileInfo::exists(InstallationPath() + QStringLiteral("/Celvane.txt")))
         basket->SetIndex(static_cast<int>(Val(label.right(2))));
-    if (reader.UseAssociations && gPhysicalBasketNumber && reader.AssSeparator.size() == 1 && !label.isEmpty()) {
+    if (reader.UseAssociations && gPhysicalBasketNumber && reader.AssSeparator.size() == 1 &&
+        !label.isEmpty()) {
         const qsizetype at = label.indexOf(reader.AssSeparator);
         if (at >= 0) basket->SetIndex(static_cast<int>(Val(label.left(at))));
     }

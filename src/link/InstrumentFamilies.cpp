@@ -18,14 +18,10 @@ namespace {
 
 constexpr int kSyncWaitMs = 400;
 
-const ErrorWord kTlkErrors[] = {{-10000, "underflow"},
-                                {10000, "overflow"},
-                                {10001, "probe deficiency"},
-                                {10002, "loop break alaram"}};
-const ErrorWord kThpErrors[] = {{-1000, "underflow"},
-                                {10000, "overflow"},
-                                {10001, "probe deficiency"},
-                                {10002, "loop break alaram"}};
+const ErrorWord kTlkErrors[] = {
+    {-10000, "underflow"}, {10000, "overflow"}, {10001, "probe deficiency"}, {10002, "loop break alaram"}};
+const ErrorWord kThpErrors[] = {
+    {-1000, "underflow"}, {10000, "overflow"}, {10001, "probe deficiency"}, {10002, "loop break alaram"}};
 const ErrorWord kTdaErrors[] = {{-10000, "underrange or shortcircuit"},
                                 {10000, "overflow or disconnected"},
                                 {10003, "channel is not enabled"}};
@@ -105,16 +101,18 @@ std::optional<double> ModbusFamily::ReadRegister(clsInstrument& instrument, std:
                                                  bool holdTimer) {
     ExpectedLength = modbus::AnswerLength(registers);
     AnswerBuffer.clear();
-    Transaction(modbus::ReadRequest(InstrumentAddress(instrument), reg, static_cast<std::uint16_t>(registers)),
-                holdTimer);
+    Transaction(
+        modbus::ReadRequest(InstrumentAddress(instrument), reg, static_cast<std::uint16_t>(registers)),
+        holdTimer);
     const QByteArray answer = AnswerBuffer;
     AnswerBuffer.clear();
     if (answer.size() != ExpectedLength || !modbus::CrcOk(answer)) return std::nullopt;
     return Scaled(modbus::WordFromChars(answer, 3), instrument.Decimals);
 }
 
-void ModbusFamily::DecodeSingle(clsInstrument& instrument, const QByteArray& answer, int length, int decimalsAt,
-                                int valueAt, int setPointAt, const ErrorWord* errors, std::size_t errorCount) {
+void ModbusFamily::DecodeSingle(clsInstrument& instrument, const QByteArray& answer, int length,
+                                int decimalsAt, int valueAt, int setPointAt, const ErrorWord* errors,
+                                std::size_t errorCount) {
     if (answer.size() != length) {
         modbus::Count(modbus::Fault::Length);
         instrument.SetValue(std::nullopt);
@@ -237,7 +235,8 @@ void TDA08::InstrumentValue(clsInstrument& instrument, const QByteArray& answer)
     const int firstChannel = InstrumentChannel(instrument) <= 4 ? 1 : 5;
     const bool valid = Acceptable(answer, modbus::AnswerLength(4), address);
     for (int n = 0; n < 4; ++n) {
-        const auto it = siblings.find(QString::number(address) + QLatin1Char('.') + QString::number(firstChannel + n));
+        const auto it =
+            siblings.find(QString::number(address) + QLatin1Char('.') + QString::number(firstChannel + n));
         if (it == siblings.end()) continue;
         clsInstrument& channel = *it->second;
         channel.ErrorState.clear();

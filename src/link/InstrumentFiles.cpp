@@ -35,14 +35,20 @@ struct ChannelCounter {
         int address = static_cast<int>(Val(addressText));
         bool withChannel = true;
         switch (type) {
-        case 3: channel = 1; break;
-        case 4: channel = 2; break;
+        case 3:
+            channel = 1;
+            break;
+        case 4:
+            channel = 2;
+            break;
         case 5:
         case 7:
             channel = 1;
             carry = false;
             break;
-        case 6: ++channel; break;
+        case 6:
+            ++channel;
+            break;
         case 8:
             ++channel;
             if (channel == 5) {
@@ -51,11 +57,14 @@ struct ChannelCounter {
             }
             if (carry) ++address;
             break;
-        default: withChannel = false; break;
+        default:
+            withChannel = false;
+            break;
         }
         if (addressText.isEmpty()) return {};
-        return withChannel ? QString::number(address) + QLatin1Char('.') + QString::number(channel) + QLatin1Char('K')
-                           : QString::number(address) + QLatin1Char('K');
+        return withChannel
+                   ? QString::number(address) + QLatin1Char('.') + QString::number(channel) + QLatin1Char('K')
+                   : QString::number(address) + QLatin1Char('K');
     }
 };
 
@@ -68,9 +77,10 @@ clsInstrument* InCycle(const InstrumentPolling& polling, const QString& key) {
 QString AlarmDescription(const clsInstrument& instrument, int type) {
     const ModelObject* parent = instrument.Parent();
     const std::optional<double> value = instrument.Value();
-    const QString shown = value ? QString::number(*value, 'f', std::clamp<int>(instrument.Decimals, 0, 15)) : QString();
-    return instrument.Text() + QStringLiteral(" (") + (parent ? parent->Text() : QString()) + QStringLiteral(") = ") +
-           shown + QLatin1Char(' ') + instrument.Unit + QStringLiteral(" (") +
+    const QString shown =
+        value ? QString::number(*value, 'f', std::clamp<int>(instrument.Decimals, 0, 15)) : QString();
+    return instrument.Text() + QStringLiteral(" (") + (parent ? parent->Text() : QString()) +
+           QStringLiteral(") = ") + shown + QLatin1Char(' ') + instrument.Unit + QStringLiteral(" (") +
            Translate(type == 4 ? QStringLiteral("Insufficient Value") : QStringLiteral("Exceeding Value")) +
            QLatin1Char(')');
 }
@@ -83,7 +93,8 @@ void ApplyAlarmCode(clsInstrument& instrument, int code) {
         resetStanding();
         // The reset alarm is dropped: a later missing value is counted again.
         instrument.SetCurrentAlarm(nullptr);
-        instrument.SetNodeImage(instrument.Manual ? QStringLiteral("RdGreen_Green") : QStringLiteral("RdYellow_Green"));
+        instrument.SetNodeImage(instrument.Manual ? QStringLiteral("RdGreen_Green")
+                                                  : QStringLiteral("RdYellow_Green"));
         instrument.BarColor = 0x00FF00;
         return;
     }

@@ -18,7 +18,8 @@ void AttachInstrumentRecords() {
                 visit->NewValue(instrument, instrument.Value());
         };
     if (!hooks.raiseAlarm)
-        hooks.raiseAlarm = [](clsInstrument& instrument, int type, const QString& description) -> WeakTarget* {
+        hooks.raiseAlarm = [](clsInstrument& instrument, int type,
+                              const QString& description) -> WeakTarget* {
             return RaiseAlarm(&instrument, type, description, nullptr);
         };
     if (!hooks.alarmType)

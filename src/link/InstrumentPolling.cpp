@@ -70,8 +70,9 @@ void InstrumentPolling::NewLoop() {
 }
 
 bool InstrumentPolling::TakeFromCycle(clsInstrument* instrument) {
-    const auto it = std::find_if(PollInstruments.begin(), PollInstruments.end(),
-                                 [instrument](const auto& entry) { return entry.second.get() == instrument; });
+    const auto it =
+        std::find_if(PollInstruments.begin(), PollInstruments.end(),
+                     [instrument](const auto& entry) { return entry.second.get() == instrument; });
     if (it == PollInstruments.end()) return false;
     PollInstruments.erase(it);
     return true;
@@ -134,7 +135,8 @@ bool InstrumentPolling::StartPollingInstruments(bool start, bool startingLogger)
         const int number = gInstrumentsPort.PortNumber;
         const bool assigned = bus->PortAssigned && SerialPort::Assigned(number);
         if (start && !assigned) {
-            QString text = Translate(QStringLiteral("Port")) + QLatin1Char(' ') + Translate(QStringLiteral("Unassigned"));
+            QString text = Translate(QStringLiteral("Port")) + QLatin1Char(' ') +
+                           Translate(QStringLiteral("Unassigned"));
             if (gOrbelMode)
                 text += kCrLf + Translate(QStringLiteral("Orbel Mode detected")) + QStringLiteral(": ") +
                         Translate(QStringLiteral("Instruments will be simulated"));
@@ -147,8 +149,8 @@ bool InstrumentPolling::StartPollingInstruments(bool start, bool startingLogger)
         } else if (start) {
             if (bus_ && !bus_->IsOpen()) bus_->SetPortNumber(number);
             if (!bus_ || !bus_->Open()) {
-                MsgBox(Translate(QStringLiteral("Could not open port")) + QLatin1Char(' ') + QString::number(number) +
-                           kCrLf + kCrLf +
+                MsgBox(Translate(QStringLiteral("Could not open port")) + QLatin1Char(' ') +
+                           QString::number(number) + kCrLf + kCrLf +
                            Translate(QStringLiteral("Enter in Supervisor Mode and check port settings!")),
                        MsgButtons::OK, MsgIcon::Exclamation, bus->Text());
                 panel = false;
@@ -191,7 +193,8 @@ void InstrumentPolling::mnuSimulateInstruments_Click() {
     }
     for (ModelObject* o : GetInstruments())
         if (auto* i = dynamic_cast<clsInstrument*>(o)) i->CheckInstrument();
-    if (gUseInstrumentsFile && !gEmulatorMode && !on && savedInterval_ > 0) timer_->SetInterval(savedInterval_);
+    if (gUseInstrumentsFile && !gEmulatorMode && !on && savedInterval_ > 0)
+        timer_->SetInterval(savedInterval_);
     if (hooks.enableControls) hooks.enableControls();
 }
 
@@ -213,7 +216,8 @@ void InstrumentPolling::scReadPreviousAndPollNewInstrument() {
     clsInstrument* polled = gPolledInstrument.get();
     if (polled && !polled->Manual && bus_) {
         if (!bus_->IsOpen()) {
-            if (SerialPort::Assigned(gInstrumentsPort.PortNumber)) bus_->SetPortNumber(gInstrumentsPort.PortNumber);
+            if (SerialPort::Assigned(gInstrumentsPort.PortNumber))
+                bus_->SetPortNumber(gInstrumentsPort.PortNumber);
             bus_->Open();
         }
         if (bus_->IsOpen()) {

@@ -21,7 +21,7 @@ class clsInstrument;
 
 // What polling asks of the windows; empty hooks do nothing.
 struct InstrumentPollingHooks {
-    std::function<void(bool on)> showPanel;        // status panel "Instruments": inset while on
+    std::function<void(bool on)> showPanel;          // status panel "Instruments": inset while on
     std::function<void(bool checked)> checkSimulate; // the check of "Simulate Instruments"
     std::function<void()> enableControls;            // the menu states recomputed
     std::function<void()> readInstrumentsFile;       // values from the instruments XML file

@@ -56,10 +56,18 @@ FaultCounts& gFaults() {
 void Count(Fault fault) {
     FaultCounts& c = gFaults();
     switch (fault) {
-    case Fault::Length: ++c.length; break;
-    case Fault::Address: ++c.address; break;
-    case Fault::Function: ++c.function; break;
-    case Fault::Crc: ++c.crc; break;
+    case Fault::Length:
+        ++c.length;
+        break;
+    case Fault::Address:
+        ++c.address;
+        break;
+    case Fault::Function:
+        ++c.function;
+        break;
+    case Fault::Crc:
+        ++c.crc;
+        break;
     }
 }
 

@@ -2,13 +2,13 @@
 
 #include "model/InstrumentFamily.h"
 #include "model/ModelQueries.h"
+#include "model/ObjectKinds.h"
+#include "model/RecordFields.h"
+#include "model/clsAllowedObject.h"
 #include "model/clsMasterBasket.h"
 #include "platform/Prompter.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
-#include "model/ObjectKinds.h"
-#include "model/RecordFields.h"
-#include "model/clsAllowedObject.h"
 #include "shell/Translate.h"
 
 #include <algorithm>
@@ -118,7 +118,8 @@ bool clsInstrument::CheckMe(QString& message) {
     const ModelObject* parent = Parent();
     if (!HasNode() || !parent) return false;
     const InstrumentHooks& hooks = gInstrumentHooks();
-    const QString shown = value_ ? QString::number(*value_, 'f', std::clamp<int>(Decimals, 0, 15)) : QString();
+    const QString shown =
+        value_ ? QString::number(*value_, 'f', std::clamp<int>(Decimals, 0, 15)) : QString();
     const QString prefix = Text() + QStringLiteral(" (") + parent->Text() + QStringLiteral(") = ") + shown +
                            QLatin1Char(' ') + Unit + QStringLiteral(" (");
     if (!CurrentMax) CurrentMax = max;
@@ -171,7 +172,9 @@ bool clsInstrument::CheckMe(QString& message) {
     if (TriggerAlarm) {
         SetCurrentAlarm(hooks.raiseAlarm ? hooks.raiseAlarm(*this, fire, message) : nullptr);
         if (gLoggerRunning || gSimulation) {
-            const QString suffix = fire == 4 ? QStringLiteral("_Yellow") : fire == 3 ? QStringLiteral("_Red") : QString();
+            const QString suffix = fire == 4   ? QStringLiteral("_Yellow")
+                                   : fire == 3 ? QStringLiteral("_Red")
+                                               : QString();
             SetNodeImage((Manual ? QStringLiteral("RdGreen") : QStringLiteral("RdYellow")) + suffix);
         }
     }
@@ -196,7 +199,9 @@ void clsInstrument::CheckInstrument() {
 void clsInstrument::SetDefaultLimit(bool isMax, double value) {
     const std::optional<double> old = isMax ? max : Min;
     const bool ordered = isMax ? !(value < Min.value_or(0)) : !(value > max.value_or(0));
-    auto limit = [this, isMax](int code) -> std::optional<double>& { return isMax ? Amax(code) : Amin(code); };
+    auto limit = [this, isMax](int code) -> std::optional<double>& {
+        return isMax ? Amax(code) : Amin(code);
+    };
     if (ordered && !gLoadingInstallation) {
         QList<int> codes;
         GetDefinedCodesString(&codes);
@@ -216,9 +221,11 @@ void clsInstrument::SetDefaultLimit(bool isMax, double value) {
                     const QString crlf = QStringLiteral("\r\n");
                     const QString text =
                         Text() + crlf +
-                        Translate(isMax ? QStringLiteral("Previous max default") : QStringLiteral("Previous min default")) +
+                        Translate(isMax ? QStringLiteral("Previous max default")
+                                        : QStringLiteral("Previous min default")) +
                         QStringLiteral(" = ") + oldText + unit + crlf +
-                        Translate(isMax ? QStringLiteral("New max default") : QStringLiteral("New min default")) +
+                        Translate(isMax ? QStringLiteral("New max default")
+                                        : QStringLiteral("New min default")) +
                         QStringLiteral(" = ") + QString::number(value) + unit + crlf +
                         Translate(QStringLiteral("Apply to all basket codes?")) + crlf +
                         Translate(QStringLiteral("Individual thresholds have been defined!"));

@@ -67,8 +67,12 @@ public:
     std::optional<double> Min = 0.0, max = 100.0, SetV = 50.0;
     // The default thresholds as the checks see them: the thresholds in force while
     // instruments are simulated (an empty one stands for its default).
-    std::optional<double> ThresholdMin() const { return gSimulateInstruments && CurrentMin ? CurrentMin : Min; }
-    std::optional<double> ThresholdMax() const { return gSimulateInstruments && CurrentMax ? CurrentMax : max; }
+    std::optional<double> ThresholdMin() const {
+        return gSimulateInstruments && CurrentMin ? CurrentMin : Min;
+    }
+    std::optional<double> ThresholdMax() const {
+        return gSimulateInstruments && CurrentMax ? CurrentMax : max;
+    }
     // New default thresholds; the per-code thresholds follow (asking when they differ).
     void SetMax(double value) { SetDefaultLimit(true, value); }
     void SetMin(double value) { SetDefaultLimit(false, value); }
@@ -79,7 +83,7 @@ public:
     std::optional<double> Value() const { return value_; }
     // Every new value passes here: gauge, open visits, alarm check, gauge colour.
     void SetValue(std::optional<double> value);
-    QString ErrorState;    // error word of the last device answer
+    QString ErrorState;     // error word of the last device answer
     QDateTime LatestUpdate; // the last manual entry
     // The alarm the instrument raised last and that is not yet reset; setting it (even to
     // none) restarts the counting of empty and error readings.
@@ -122,7 +126,9 @@ private:
     std::optional<double> value_;
     ObjectRef<WeakTarget> currentAlarm_;
     std::int16_t emptyReadings_ = 0, errorReadings_ = 0, otherCounters_[2] = {0, 0};
-    static std::size_t Slot(int code) { return static_cast<std::size_t>(code >= 1 && code <= kCodes ? code : 0); }
+    static std::size_t Slot(int code) {
+        return static_cast<std::size_t>(code >= 1 && code <= kCodes ? code : 0);
+    }
     std::array<std::optional<double>, kCodes + 1> amin_{};
     std::array<std::optional<double>, kCodes + 1> amax_{};
 };

@@ -28,14 +28,16 @@ protected:
         file.write("<?xml version=\"1.0\"?>\n" + head + "<Root>" + entries + "</Root>");
         file.close();
         EXPECT_TRUE(file.open(QIODevice::ReadWrite));
-        EXPECT_TRUE(file.setFileTime(CurrentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+        EXPECT_TRUE(
+            file.setFileTime(CurrentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
         return path;
     }
     static QByteArray Entry(int type, int address, double value, int alarm = 0, int error = 0) {
         return "<Strumenti><indirizzo>" + QByteArray::number(address) + "</indirizzo><type>" +
                QByteArray::number(type) + "</type><valore_corrente>" + QByteArray::number(value) +
                "</valore_corrente><allarme_corrente>" + QByteArray::number(alarm) +
-               "</allarme_corrente><errore_corrente>" + QByteArray::number(error) + "</errore_corrente></Strumenti>";
+               "</allarme_corrente><errore_corrente>" + QByteArray::number(error) +
+               "</errore_corrente></Strumenti>";
     }
     QTemporaryDir dir;
 };
@@ -126,7 +128,9 @@ TEST_F(InstrumentFiles, InstrumentsTextHoldsNumberAndValueOfEachInstrument) {
     WriteInstrumentsTextFile(polling);
     QFile file(InstallationPath() + QStringLiteral("/Instruments.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("1\x02" "0\x02\r\n2.5\x02" "0\x02\r\n"));
+    EXPECT_EQ(file.readAll(), QByteArray("1\x02"
+                                         "0\x02\r\n2.5\x02"
+                                         "0\x02\r\n"));
 }
 
 } // namespace

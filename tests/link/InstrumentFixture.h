@@ -88,7 +88,9 @@ protected:
         }
         product.prompter.shown.clear();
     }
-    static clsPosition* Position(int n) { return gLinePositions.Objects().at(static_cast<std::size_t>(n) - 1); }
+    static clsPosition* Position(int n) {
+        return gLinePositions.Objects().at(static_cast<std::size_t>(n) - 1);
+    }
     // A new instrument of the family below the position, connected to the bus.
     clsInstrument* Add(const QString& family, float number, int position = 1) {
         gDefaultFamily = family;

@@ -49,8 +49,8 @@ public:
         a = dir.filePath(name + QStringLiteral("A") + tag);
         b = dir.filePath(name + QStringLiteral("B") + tag);
         if (socat.isEmpty()) return;
-        process.start(socat,
-                      {QStringLiteral("pty,raw,echo=0,link=") + a, QStringLiteral("pty,raw,echo=0,link=") + b});
+        process.start(
+            socat, {QStringLiteral("pty,raw,echo=0,link=") + a, QStringLiteral("pty,raw,echo=0,link=") + b});
         ready = process.waitForStarted() && WaitFor([this] { return QFile::exists(a) && QFile::exists(b); });
     }
     ~PtyPair() {
@@ -137,11 +137,13 @@ TEST_F(InstrumentLines, AControllerIsReadUntilItsSlaveGoesSilent) {
 // at the next poll.
 TEST_F(InstrumentLines, TheDriversReadASlaveNobodyHereWrote) {
     // The Debian package's interpreter, not one of a user's own installation.
-    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                             : QStringLiteral("python3");
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
+                               ? QStringLiteral("/usr/bin/python3")
+                               : QStringLiteral("python3");
     QProcess probe;
     probe.start(python, {QStringLiteral("-c"), QStringLiteral("import pymodbus.server")});
-    if (!probe.waitForFinished(10000) || probe.exitCode() != 0) GTEST_SKIP() << "python3-pymodbus (scripts/setup)";
+    if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+        GTEST_SKIP() << "python3-pymodbus (scripts/setup)";
     PtyPair pair(dir, QStringLiteral("pymodbus"));
     ASSERT_TRUE(pair.ready);
     Line();
@@ -161,29 +163,38 @@ TEST_F(InstrumentLines, TheDriversReadASlaveNobodyHereWrote) {
     setValues("1 512 251\n1 513 1\n3 516 100\n3 517 222\n");
     QProcess slave;
     slave.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    slave.start(python, {QString::fromLatin1(ORBEL_FIXTURES) + QStringLiteral("/modbus_slave.py"),
-                                            pair.b, values});
+    slave.start(python,
+                {QString::fromLatin1(ORBEL_FIXTURES) + QStringLiteral("/modbus_slave.py"), pair.b, values});
     ASSERT_TRUE(slave.waitForStarted());
-    ASSERT_TRUE(WaitFor([&] { return slave.state() == QProcess::Running && QFile::exists(values + QStringLiteral(".ready")); }, 15000))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return slave.state() == QProcess::Running && QFile::exists(values + QStringLiteral(".ready"));
+        },
+        15000))
         << "the slave did not start";
 
     ASSERT_TRUE(realPolling.StartPollingInstruments(true, false));
     const auto readBoth = [&] {
-        return WaitFor([&] {
-            Ticks(realPolling.Timer().Interval());
-            Settle(150);
-            return tlk->Value() && tda->Value();
-        }, 10000);
+        return WaitFor(
+            [&] {
+                Ticks(realPolling.Timer().Interval());
+                Settle(150);
+                return tlk->Value() && tda->Value();
+            },
+            10000);
     };
     ASSERT_TRUE(readBoth());
     EXPECT_EQ(tlk->Value(), 25.1);
     EXPECT_EQ(tda->Value(), 22.2);
     setValues("1 512 263\n1 513 1\n3 516 100\n3 517 240\n");
-    ASSERT_TRUE(WaitFor([&] {
-        Ticks(realPolling.Timer().Interval());
-        Settle(150);
-        return tlk->Value() == 26.3 && tda->Value() == 24.0;
-    }, 10000)) << "values changed at the slave show at the next polls";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Ticks(realPolling.Timer().Interval());
+            Settle(150);
+            return tlk->Value() == 26.3 && tda->Value() == 24.0;
+        },
+        10000))
+        << "values changed at the slave show at the next polls";
     realPolling.StartPollingInstruments(false, false);
     slave.terminate();
     slave.waitForFinished(3000);
@@ -223,12 +234,31 @@ TEST_F(InstrumentLines, TheReaderSendsTheBasketCodeOfItsLabelToRobotOne) {
         QByteArray sent;
     };
     const Case cases[] = {
-        {"code 07 at place 5", 5, false, "\x02" "ABCD07XYZ\r", "ABCD07XYZ", Hex("02 6E 30 37 0D")},
-        {"the last of two readings", 5, false, "\x02" "ABCD12XYZ\r\x02" "ABCD08XYZ\r", "ABCD08XYZ", "\x02n08\r"},
-        {"position 0: the label only", 0, false, "\x02" "ABCD07XYZ\r", "ABCD07XYZ", ""},
-        {"too short for place 9", 9, false, "\x02" "ABCDEFG12\r", "ABCDEFG12", ""},
-        {"00 is no code", 5, false, "\x02" "ABCD00XYZ\r", "ABCD00XYZ", ""},
-        {"65 is no code", 5, false, "\x02" "ABCD65XYZ\r", "ABCD65XYZ", ""},
+        {"code 07 at place 5", 5, false,
+         "\x02"
+         "ABCD07XYZ\r",
+         "ABCD07XYZ", Hex("02 6E 30 37 0D")},
+        {"the last of two readings", 5, false,
+         "\x02"
+         "ABCD12XYZ\r\x02"
+         "ABCD08XYZ\r",
+         "ABCD08XYZ", "\x02n08\r"},
+        {"position 0: the label only", 0, false,
+         "\x02"
+         "ABCD07XYZ\r",
+         "ABCD07XYZ", ""},
+        {"too short for place 9", 9, false,
+         "\x02"
+         "ABCDEFG12\r",
+         "ABCDEFG12", ""},
+        {"00 is no code", 5, false,
+         "\x02"
+         "ABCD00XYZ\r",
+         "ABCD00XYZ", ""},
+        {"65 is no code", 5, false,
+         "\x02"
+         "ABCD65XYZ\r",
+         "ABCD65XYZ", ""},
         {"an association line replaces the reading", 5, true, "\x02K9\r", "K9XX21rest", "\x02n21\r"},
     };
     for (const Case& c : cases) {

@@ -51,7 +51,14 @@ TEST_F(Instruments, AnswersAreDecodedOrDroppedAndCounted) {
     const Case cases[] = {
         {"TLK43 value, one decimal", "TLK43", "01 03 04 00 FB 00 01 4A 02", {}, 25.1, "", 1, 0},
         {"THP94 -10000 is a value", "THP94", "01 03 08 00 02 D8 F0 00 00 13 88 E9 8C", {}, -100.0, "", 2, 0},
-        {"THP94 -1000 is underflow", "THP94", "01 03 08 00 02 FC 18 00 00 13 88 8F 7F", 7.0, {}, "underflow", 2, 0},
+        {"THP94 -1000 is underflow",
+         "THP94",
+         "01 03 08 00 02 FC 18 00 00 13 88 8F 7F",
+         7.0,
+         {},
+         "underflow",
+         2,
+         0},
         {"TLK43 -1000 is a value", "TLK43", "01 03 04 FC 18 00 00 4A 64", {}, -1000.0, "", 0, 0},
         {"TLK43 -10000 is underflow", "TLK43", "01 03 04 D8 F0 00 01 01 60", 7.0, {}, "underflow", 1, 0},
         {"exception of the value's length", "TLK43", "01 83 04 00 FB 00 01 55 C2", 7.0, 7.0, "", 1, 1},
@@ -225,10 +232,10 @@ TEST_F(Instruments, ARecordNamesTheDriverAndAnUnknownNameKeepsTheCreatedOne) {
     const QString head = clsInstrument::kClassName + QChar(27);
     const QString rest = record.mid(record.indexOf(head) + head.size());
     const QString tlk = QChar(27) + QStringLiteral("TLK43") + QChar(27);
-    for (const auto& [stored, expected] : std::vector<std::pair<QString, QString>>{
-             {QStringLiteral("THP94"), QStringLiteral("THP94")},
-             {QStringLiteral("TDA08"), QStringLiteral("TDA04/08")},
-             {QStringLiteral("Nonsense"), QStringLiteral("Emerson")}}) {
+    for (const auto& [stored, expected] :
+         std::vector<std::pair<QString, QString>>{{QStringLiteral("THP94"), QStringLiteral("THP94")},
+                                                  {QStringLiteral("TDA08"), QStringLiteral("TDA04/08")},
+                                                  {QStringLiteral("Nonsense"), QStringLiteral("Emerson")}}) {
         SCOPED_TRACE(stored.toStdString());
         clsInstrument* read = Add(QStringLiteral("Emerson"), 0);
         QString changed = rest;

@@ -57,7 +57,8 @@ void AttachInstruments(MainWindowHost& main) {
     clear.stopInstrumentPolling = [&polling] { polling.Timer().SetEnabled(false); };
 
     main.onInstrumentsPanel = [&polling] { polling.StartPollingInstruments(!polling.PanelOn(), false); };
-    main.onUnload.Connect([&polling] { polling.StartPollingInstruments(false, false); }, QStringLiteral("link"));
+    main.onUnload.Connect([&polling] { polling.StartPollingInstruments(false, false); },
+                          QStringLiteral("link"));
     main.SetCommand(QStringLiteral("mnuSimulateInstruments"), [&polling, window] {
         polling.mnuSimulateInstruments_Click();
         // The item's own check follows the switch, also when a running Logger refused it.

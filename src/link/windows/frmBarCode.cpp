@@ -33,12 +33,14 @@ frmBarCode::frmBarCode(QWidget* owner, clsBarCodeReader* reader) : QDialog(owner
     typeLayout->addWidget(manual_);
     typeLayout->addWidget(associations_);
     layout->addWidget(typeFrame_);
-    positionFrame_ = new QGroupBox(Translate(QStringLiteral("Starting character for Basket Code in Label")), this);
+    positionFrame_ =
+        new QGroupBox(Translate(QStringLiteral("Starting character for Basket Code in Label")), this);
     auto* positionLayout = new QVBoxLayout(positionFrame_);
     position_ = new QComboBox(positionFrame_);
     for (int i = 0; i <= 30; ++i)
         position_->addItem(QString::number(i));
-    const QString tip = Translate(QStringLiteral("Starting position = 0 means that no basket code is included in bar code."));
+    const QString tip =
+        Translate(QStringLiteral("Starting position = 0 means that no basket code is included in bar code."));
     position_->setToolTip(tip);
     positionFrame_->setToolTip(tip);
     positionLayout->addWidget(position_);
@@ -65,10 +67,12 @@ frmBarCode::frmBarCode(QWidget* owner, clsBarCodeReader* reader) : QDialog(owner
         if (!QFileInfo::exists(writer)) {
             associations_->setVisible(false);
         } else if (!BarcodeReader->UseAssociations) {
-            const QString question = Translate(QStringLiteral("The file ")) + writer + QStringLiteral("\r\n") +
-                                     Translate(QStringLiteral(" was found!")) + QStringLiteral("\r\n") +
-                                     Translate(QStringLiteral("Do you want to activate the use of barcode label associations?"));
-            if (MsgBox(question, MsgButtons::YesNo, MsgIcon::Question, associations_->text()) == MsgResult::Yes) {
+            const QString question =
+                Translate(QStringLiteral("The file ")) + writer + QStringLiteral("\r\n") +
+                Translate(QStringLiteral(" was found!")) + QStringLiteral("\r\n") +
+                Translate(QStringLiteral("Do you want to activate the use of barcode label associations?"));
+            if (MsgBox(question, MsgButtons::YesNo, MsgIcon::Question, associations_->text()) ==
+                MsgResult::Yes) {
                 BarcodeReader->UseAssociations = true;
                 associations_->setChecked(true);
             }

@@ -1,5 +1,5 @@
-#include "model/clsInstrument.h"
 #include "model/RecordFields.h"
+#include "model/clsInstrument.h"
 #include "model/clsPosition.h"
 #include "model/xml/ObjectXml.h"
 #include "platform/NumberText.h"
