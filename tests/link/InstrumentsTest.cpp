@@ -3,6 +3,7 @@
 #include "InstrumentFixture.h"
 
 #include "link/InstrumentFamilies.h"
+#include "platform/Scheduler.h"
 #include "shell/ProjectSettings.h"
 
 namespace orbel::test {
@@ -246,6 +247,51 @@ TEST_F(Instruments, ARecordNamesTheDriverAndAnUnknownNameKeepsTheCreatedOne) {
         EXPECT_EQ(read->Family()->ClassName(), expected);
         EXPECT_EQ(read->InstrumentNumber, 5.0f);
     }
+}
+
+} // namespace
+} // namespace orbel::test
+
+namespace orbel::test {
+namespace {
+
+// Limits and the set point are read while the caller waits; the instrument timer is held
+// still meanwhile and gets its state back.
+TEST_F(Instruments, LimitsAndSetPointAreReadWhileTheCallerWaits) {
+    Line();
+    clsInstrument* tlk = Add(QStringLiteral("TLK43"), 1);
+    clsInstrument* tda = Add(QStringLiteral("TDA04/08"), 3.1f);
+    auto* family = dynamic_cast<ModbusFamily*>(tlk->Family());
+    ASSERT_TRUE(family);
+    family->Control = &wire.a;
+    family->PollTimer = &timer;
+    timer.SetInterval(300);
+    timer.SetEnabled(true);
+    // The slave answers as the virtual clock runs during the wait.
+    Timer answering([this] { slave.Serve(); });
+    answering.SetInterval(1);
+    answering.SetEnabled(true);
+    slave.registers[{1, 0x98}] = 800;
+    slave.registers[{1, 0x2802}] = 455;
+    EXPECT_EQ(family->ReadMinMax(*tlk, true), 80.0);
+    EXPECT_EQ(tlk->max, 80.0);
+    EXPECT_EQ(tlk->CurrentMax, 80.0);
+    EXPECT_EQ(slave.requests.back().toHex(' ').toUpper(), QByteArray("01 03 00 98 00 01 05 E5"));
+    // A limit of 0 is returned and changes nothing.
+    EXPECT_EQ(family->ReadMinMax(*tlk, false), 0.0);
+    EXPECT_EQ(tlk->Min, 0.0);
+    EXPECT_EQ(family->ReadSetPoint(*tlk), 45.5);
+    EXPECT_EQ(tlk->SetV, 45.5);
+    EXPECT_TRUE(timer.Enabled());
+    // A silent device: nothing after the wait.
+    slave.silent = true;
+    EXPECT_EQ(family->ReadMinMax(*tlk, true), std::nullopt);
+    EXPECT_EQ(tlk->max, 80.0);
+    product.prompter.shown.clear();
+    EXPECT_EQ(tda->Family()->ReadMinMax(*tda, true), std::nullopt);
+    ASSERT_EQ(product.prompter.shown.size(), 1u);
+    EXPECT_EQ(product.prompter.shown[0].text,
+              QStringLiteral("This functionality is not applicable to TDA04/08!"));
 }
 
 } // namespace
