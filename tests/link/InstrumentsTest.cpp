@@ -2,8 +2,10 @@
 // alarm check and simulated values.
 #include "InstrumentFixture.h"
 
+#include "link/BasketCommands.h"
 #include "link/InstrumentFamilies.h"
 #include "platform/Scheduler.h"
+#include "records/Baskets.h"
 #include "shell/ProjectSettings.h"
 
 namespace orbel::test {
@@ -292,6 +294,38 @@ TEST_F(Instruments, LimitsAndSetPointAreReadWhileTheCallerWaits) {
     ASSERT_EQ(product.prompter.shown.size(), 1u);
     EXPECT_EQ(product.prompter.shown[0].text,
               QStringLiteral("This functionality is not applicable to TDA04/08!"));
+}
+
+} // namespace
+} // namespace orbel::test
+
+namespace orbel::test {
+namespace {
+
+// Every value reaches the open visit at the instrument's position; a project being read
+// reports nothing.
+TEST_F(Instruments, ValuesReachTheOpenVisitAtTheInstrumentsPosition) {
+    Line();
+    gLoggerRunning = kTrue;
+    clsInstrument* i = Add(QStringLiteral("TLK43"), 1, 2);
+    Position(2)->RegisterVisit = true;
+    ASSERT_TRUE(PlaceNewBasket(*Robot(1), Position(2)));
+    const std::vector<clsVisit*> visits = BasketsAtPositionOf(i);
+    ASSERT_EQ(visits.size(), 1u);
+    for (const double v : {30.0, 40.0, 35.0})
+        i->SetValue(v);
+    gLoadingInstallation = kTrue;
+    i->SetValue(99.0);
+    gLoadingInstallation = kFalse;
+    i->ReportValues = false;
+    i->SetValue(1.0);
+    ASSERT_EQ(visits[0]->Variables().size(), 1u);
+    const clsVisit::ValueStats& stats = visits[0]->Variables().front();
+    EXPECT_EQ(stats.instrument.get(), i);
+    EXPECT_EQ(stats.count, 3);
+    EXPECT_EQ(stats.min, 30.0);
+    EXPECT_EQ(stats.max, 40.0);
+    EXPECT_EQ(stats.sum, 105.0);
 }
 
 } // namespace
