@@ -6,6 +6,7 @@
 #include "model/clsAccessory.h"
 #include "model/clsCleaningLine.h"
 #include "model/clsInstallation.h"
+#include "model/clsInstrument.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
 #include "platform/SettingsStore.h"
@@ -431,6 +432,27 @@ QString TranslateTreeMenuTag(const QString& tag) {
 
 // --- inputs from the running state --------------------------------------------------------
 
+static QString LimitText(const std::optional<double>& value) {
+    return value ? QString::number(*value) : QString();
+}
+
+// The instrument's fields the Instrument menu shows.
+static void FillInstrument(SelectedObject& o, const clsInstrument& instrument) {
+    o.familyClass = instrument.FamilyName;
+    o.instrumentNumber = static_cast<double>(instrument.InstrumentNumber);
+    const std::optional<double> value = instrument.Value();
+    o.displayValue =
+        value ? QString::number(*value, 'f', std::clamp<int>(instrument.Decimals, 0, 15)) : QString();
+    o.unit = instrument.Unit;
+    o.minValue = LimitText(instrument.ThresholdMin());
+    o.setValue = LimitText(instrument.SetV);
+    o.maxValue = LimitText(instrument.ThresholdMax());
+    o.triggerAlarm = instrument.TriggerAlarm;
+    o.reportValues = instrument.ReportValues;
+    o.manual = instrument.Manual;
+    o.decimals = instrument.Decimals != 0;
+}
+
 // What the installation model tells of itself.
 void FillFromModel(FrameInputs& in) {
     in.nodes = gNodes().Count() > 0;
@@ -472,6 +494,7 @@ void FillFromModel(FrameInputs& in) {
             o.maxProcess = position->MaxProcess();
         }
         if (auto* accessory = dynamic_cast<clsAccessory*>(node)) o.reportValues = accessory->ReportValues;
+        if (auto* instrument = dynamic_cast<clsInstrument*>(node)) FillInstrument(o, *instrument);
         in.selection = o;
     }
 }

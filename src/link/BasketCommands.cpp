@@ -1,24 +1,30 @@
 #include "link/BasketCommands.h"
 
 #include "generator/SequenceAnalysis.h"
+#include "link/BarcodeReader.h"
 #include "link/PortHost.h"
 #include "model/IOConnections.h"
 #include "model/IOLookups.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/PositionIds.h"
+#include "model/clsBarCodeReader.h"
 #include "model/clsModule.h"
 #include "model/clsPosition.h"
 #include "model/clsProgrammer.h"
 #include "model/clsRobot.h"
+#include "platform/NumberText.h"
 #include "platform/Scheduler.h"
 #include "platform/SerialPort.h"
 #include "records/Alarms.h"
 #include "records/Baskets.h"
 #include "records/HandOver.h"
+#include "shell/Folders.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
+
+#include <QFileInfo>
 
 namespace orbel {
 
@@ -287,6 +293,26 @@ clsBasket* PlaceNewBasket(clsRobot& robot, clsPosition* position) {
     return b;
 }
 
+namespace {
+// The reader's last label becomes the basket's barcode; a label taken again is marked with
+// the count of the baskets before it.
+void TakeReaderLabel(clsBarCodeReader& reader, clsBasket* basket) {
+    QString label = reader.Label;
+    if (reader.LabelCount != 0)
+        label = QLatin1Char('[') + QString::number(reader.LabelCount).rightJustified(2, QLatin1Char('0')) +
+                QLatin1Char(']') + label;
+    ++reader.LabelCount;
+    basket->Barcode = label;
+    if (QFileInfo::exists(InstallationPath() + QStringLiteral("/Celvane.txt")))
+        basket->SetIndex(static_cast<int>(Val(label.right(2))));
+    if (reader.UseAssociations && gPhysicalBasketNumber && reader.AssSeparator.size() == 1 &&
+        !label.isEmpty()) {
+        const qsizetype at = label.indexOf(reader.AssSeparator);
+        if (at >= 0) basket->SetIndex(static_cast<int>(Val(label.left(at))));
+    }
+}
+} // namespace
+
 void AssignLoadingCode(clsRobot& robot, clsPosition* position, clsBasket* basket) {
     if (!basket) return;
     if (gRestartNumberingOnEachCart)
@@ -294,6 +320,8 @@ void AssignLoadingCode(clsRobot& robot, clsPosition* position, clsBasket* basket
             ++module->CarrelloBasketsCounter;
             basket->SetIndex(module->CarrelloBasketsCounter);
         }
+    if (clsBarCodeReader* reader = FirstBarcodeReader(); reader && (reader->PortAssigned || gSimulation))
+        TakeReaderLabel(*reader, basket);
     const QString undefined = Translate(QStringLiteral("Undefined Basket Code"));
     if (clsAlarm* a = FindActiveAlarm(&robot, 0, undefined)) a->SetResetted(true);
 }

@@ -19,8 +19,7 @@
 //
 // What the XML form does not hold (kept by the text form only): the DPU inputs, the
 // instrument registrations, the default cell associations, the coordinate bases, the wires
-// from outputs to inputs, the Index and Needed of coordinates, the instruments' TriggerAlarm,
-// a coordinate's spacer, the control panel's type and a hidden panel, the spacer's type and
+// from outputs to inputs, the Index and Needed of coordinates, a coordinate's spacer, the control panel's type and a hidden panel, the spacer's type and
 // image, the liquid's image and visibility, the user object's and accessory's basket counts,
 // the robot's Wide, saved inputs and cells, the master basket's "Special" mark, the activator's
 // reader key, the configured I/O counts and flags (the IO modules read and the programmer

@@ -26,6 +26,20 @@ clsBarCodeReader::clsBarCodeReader() : ModelObject(kClassName) {
                                         });
 }
 
+clsAccessory* clsBarCodeReader::EnsureActivator() {
+    clsAccessory* held = activator_.get();
+    if (held && !held->HasNode()) {
+        activator_.reset();
+        held = nullptr;
+    }
+    if (manual_ || held || !HasNode()) return held;
+    auto made = std::make_unique<clsAccessory>();
+    made->SetTyp(QStringLiteral("Activator"));
+    clsAccessory* added = AddObjectNode(this, tvwChild, std::move(made));
+    activator_ = added;
+    return added;
+}
+
 void clsBarCodeReader::RemoveActivator() {
     if (clsAccessory* a = activator_.get()) a->Remove();
     activator_.reset();
@@ -59,7 +73,7 @@ void clsBarCodeReader::SetImage(const QString& name) {
     GraphicChanged();
 }
 
-void clsBarCodeReader::ReadPort(int port) {
+void clsBarCodeReader::SetStoredPort(int port) {
     if (port <= 0) return;
     PortNumber = port;
     PortAssigned = true;
@@ -81,7 +95,7 @@ QString clsBarCodeReader::MakeData() {
 void clsBarCodeReader::ReadData(const QString& rest) {
     FieldReader reader(rest);
     if (!ReadObjectHead(reader, *this)) return;
-    if (auto f = reader.Next()) ReadPort(Whole32(*f));
+    if (auto f = reader.Next()) SetStoredPort(Whole32(*f));
     if (control_) {
         ReadControlData(reader, *control_);
         control_->image = control_->label;

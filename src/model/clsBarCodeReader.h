@@ -7,6 +7,8 @@
 #include "model/ModelObject.h"
 #include "model/clsAccessory.h"
 
+#include <utility>
+
 namespace orbel {
 
 class clsBarCodeReader : public ModelObject, public ActivatorOwner {
@@ -21,13 +23,21 @@ public:
     bool Manual() const { return manual_; }
     // A manual reader shows "Barcode1.ico", a fixed one "Barcode2.ico".
     void SetManual(bool manual);
+    // A fixed reader's activator, made as a child node of the reader when there is none (or
+    // its node was removed); a manual reader's is the one held, if any.
+    clsAccessory* EnsureActivator();
     // Removes the activator accessory when there is one (a manual reader needs none).
     void RemoveActivator();
 
     int PortNumber = 0;
     bool PortAssigned = false; // a port number was given in the project
     bool UseAssociations = false;
-    QString Label; // the last label read
+    QString Label;        // the last good reading after association
+    int LabelCount = 0;   // baskets that took this label; 0 at each good reading
+    QString AssSeparator; // one character: ends the physical basket number in an associated label
+    // A reading made up in simulation, waiting to be read; taking it empties it.
+    QString SimBuffer;
+    QString TakeSimBuffer() { return std::exchange(SimBuffer, QString()); }
     bool Obligatory = false; // no longer used; reset when an old project is read
     std::int32_t ActivatedColor = 0;
 
@@ -48,8 +58,8 @@ public:
     void ReadDataXML(_xmlNode* element) override;
 
 private:
-    // Reads the port number: one above 0 is assigned.
-    void ReadPort(int port);
+    // Keeps the stored port number: one above 0 is assigned.
+    void SetStoredPort(int port);
     ObjectRef<clsAccessory> activator_;
     bool manual_ = false;
     QString image_;

@@ -1,5 +1,6 @@
 #include "model/clsInstallation.h"
 
+#include "model/InstrumentFamily.h"
 #include "model/ModelHooks.h"
 #include "model/ModelQueries.h"
 #include "model/PositionIds.h"
@@ -53,7 +54,12 @@ clsInstallation::~clsInstallation() {
         }
 }
 
-void clsInstallation::InitializeFamilies() {}
+void clsInstallation::InitializeFamilies() {
+    gFamilies().Clear();
+    if (gMakeFamilies) gMakeFamilies();
+    const InstrumentFamily* first = gFamilies().First();
+    gDefaultFamily = first ? first->ClassName() : QString();
+}
 
 clsCleaningLine* clsInstallation::CleaningLine() const {
     return dynamic_cast<clsCleaningLine*>(

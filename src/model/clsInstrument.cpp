@@ -1,9 +1,14 @@
 #include "model/clsInstrument.h"
 
+#include "model/InstrumentFamily.h"
 #include "model/ModelQueries.h"
 #include "model/ObjectKinds.h"
 #include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
+#include "model/clsMasterBasket.h"
+#include "platform/Prompter.h"
+#include "shell/ProjectSettings.h"
+#include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
 #include <algorithm>
@@ -13,7 +18,23 @@ namespace orbel {
 static const ClassRegistration regInstrument{QStringLiteral("Instrument"),
                                              [] { return std::make_unique<clsInstrument>(); }};
 
+InstrumentHooks& gInstrumentHooks() {
+    static InstrumentHooks hooks;
+    return hooks;
+}
+
+InstrumentFamilies& gFamilies() {
+    static InstrumentFamilies families;
+    return families;
+}
+
 namespace {
+const QString kTda = QStringLiteral("TDA04/08");
+
+bool AddressedByWholeNumber(const QString& family) {
+    return family == QLatin1String("TLK43") || family == QLatin1String("THP94");
+}
+
 // Older files name the four- and eight-channel family by its eight-channel model alone.
 QString CurrentFamilyName(const QString& name) {
     return name == QLatin1String("TDA08") ? QStringLiteral("TDA04/08") : name;
@@ -31,6 +52,215 @@ clsInstrument::clsInstrument() : ModelObject(kClassName) {
     RegisterAllowedObjects(ClassName(), {
                                             QStringLiteral("Accessory; 10; 0; 0;"),
                                         });
+    InstrumentFamily* family = gDefaultFamily.isEmpty() ? nullptr : gFamilies().Find(gDefaultFamily);
+    if (!family) family = gFamilies().First();
+    if (family) SetFamily(family);
+    // Stored directly: a new instrument numbered 0 is not made manual.
+    InstrumentNumber = FamilyInstrumentNumbers(*this);
+    Decimals = 1;
+}
+
+float FamilyInstrumentNumbers(const clsInstrument& instrument) {
+    if (!AddressedByWholeNumber(instrument.FamilyName)) return 0;
+    std::vector<bool> used(255, false);
+    for (auto* other : ObjectsOfClass<clsInstrument>(clsInstrument::kClassName, nullptr, true)) {
+        const int whole = static_cast<int>(other->InstrumentNumber);
+        if (other != &instrument && whole >= 1 && whole <= 254) used[static_cast<std::size_t>(whole)] = true;
+    }
+    for (int n = 1; n <= 254; ++n)
+        if (!used[static_cast<std::size_t>(n)]) return static_cast<float>(n);
+    return 0;
+}
+
+InstrumentFamily* clsInstrument::Family() const {
+    return FamilyName.isEmpty() ? nullptr : gFamilies().Find(FamilyName);
+}
+
+void clsInstrument::SetFamily(InstrumentFamily* family) {
+    FamilyName = family ? family->ClassName() : QString();
+    if (FamilyName == kTda) Decimals = 1;
+}
+
+void clsInstrument::TakeFamilyName(const QString& name) {
+    const QString current = CurrentFamilyName(name);
+    // A name no driver knows keeps the family the instrument was created with.
+    if (gFamilies().Count() == 0 || gFamilies().Find(current)) FamilyName = current;
+}
+
+void clsInstrument::SetManual(bool manual) {
+    Manual = manual;
+    CheckInstrument();
+}
+
+void clsInstrument::SetCurrentAlarm(WeakTarget* alarm) {
+    currentAlarm_ = alarm;
+    emptyReadings_ = errorReadings_ = 0;
+    otherCounters_[0] = otherCounters_[1] = 0;
+}
+
+void clsInstrument::SetValue(std::optional<double> value) {
+    value_ = value;
+    GraphicChanged();
+    if (gLoadingInstallation) return;
+    const InstrumentHooks& hooks = gInstrumentHooks();
+    if (ReportValues && hooks.reportValue) hooks.reportValue(*this);
+    // Values from the instruments file bring their alarm state along; only a missing value
+    // is checked here.
+    if (!gUseInstrumentsFile || !value || *value == 0) {
+        QString message;
+        CheckMe(message);
+    }
+    CheckInstrument();
+}
+
+bool clsInstrument::CheckMe(QString& message) {
+    if (!Connected && !Manual) return false;
+    const ModelObject* parent = Parent();
+    if (!HasNode() || !parent) return false;
+    const InstrumentHooks& hooks = gInstrumentHooks();
+    const QString shown =
+        value_ ? QString::number(*value_, 'f', std::clamp<int>(Decimals, 0, 15)) : QString();
+    const QString prefix = Text() + QStringLiteral(" (") + parent->Text() + QStringLiteral(") = ") + shown +
+                           QLatin1Char(' ') + Unit + QStringLiteral(" (");
+    if (!CurrentMax) CurrentMax = max;
+    if (!CurrentMin) CurrentMin = Min;
+    WeakTarget* standing = CurrentAlarm();
+    const int standingType = standing && hooks.alarmType ? hooks.alarmType(standing) : -1;
+
+    int fire = 0;
+    QString text;
+    if (!value_ && ErrorState.isEmpty()) {
+        if (standingType != 5) ++emptyReadings_;
+        if (emptyReadings_ > gIgnoreConsecutiveEmptyValues) {
+            emptyReadings_ = 0;
+            fire = 5;
+            text = QStringLiteral("No Value");
+        }
+    } else if (!ErrorState.isEmpty()) {
+        if (standingType != 5) ++errorReadings_;
+        if (errorReadings_ > 2) {
+            errorReadings_ = 0;
+            fire = 5;
+            text = ErrorState;
+        }
+    } else if (*value_ < CurrentMin.value_or(0)) {
+        if (standingType == 4) return false;
+        fire = 4;
+        text = QStringLiteral("Insufficient");
+    } else if (*value_ > CurrentMax.value_or(0)) {
+        if (standingType == 3) return false;
+        fire = 3;
+        text = QStringLiteral("Exceeding Value");
+    } else {
+        // Within limits (a value equal to a threshold is).
+        if (standing) {
+            if (hooks.markReset) hooks.markReset(standing);
+            SetCurrentAlarm(nullptr);
+        }
+        message.clear();
+        return true;
+    }
+    if (fire == 0) {
+        message.clear();
+        return false;
+    }
+    message = prefix + Translate(text) + QLatin1Char(')');
+    if (standing) {
+        if (hooks.markReset) hooks.markReset(standing);
+        if (fire != 5) SetCurrentAlarm(nullptr);
+    }
+    if (TriggerAlarm) {
+        SetCurrentAlarm(hooks.raiseAlarm ? hooks.raiseAlarm(*this, fire, message) : nullptr);
+        if (gLoggerRunning || gSimulation) {
+            const QString suffix = fire == 4   ? QStringLiteral("_Yellow")
+                                   : fire == 3 ? QStringLiteral("_Red")
+                                               : QString();
+            SetNodeImage((Manual ? QStringLiteral("RdGreen") : QStringLiteral("RdYellow")) + suffix);
+        }
+    }
+    return false;
+}
+
+void clsInstrument::CheckInstrument() {
+    if (!control_ || !HasNode()) return;
+    const auto rgb = [](int r, int g, int b) { return static_cast<std::int32_t>(r + 256 * g + 65536 * b); };
+    if (gSimulateInstruments) {
+        if (!Manual && Connected) GaugeColor = rgb(255, 255, 200);
+    } else if (Manual) {
+        GaugeColor = rgb(200, 255, 200);
+    } else if (!Family()) {
+        GaugeColor = rgb(255, 150, 150);
+    } else {
+        GaugeColor = Connected ? rgb(255, 255, 255) : rgb(255, 220, 220);
+    }
+    GraphicChanged();
+}
+
+void clsInstrument::SetDefaultLimit(bool isMax, double value) {
+    const std::optional<double> old = isMax ? max : Min;
+    const bool ordered = isMax ? !(value < Min.value_or(0)) : !(value > max.value_or(0));
+    auto limit = [this, isMax](int code) -> std::optional<double>& {
+        return isMax ? Amax(code) : Amin(code);
+    };
+    if (ordered && !gLoadingInstallation) {
+        QList<int> codes;
+        GetDefinedCodesString(&codes);
+        if (FindParentOfClass(this, QStringLiteral("Position"))) {
+            if (codes.size() == 1) {
+                limit(codes.front()) = value;
+            } else if (codes.size() >= 2) {
+                for (int code : codes)
+                    if (!limit(code)) limit(code) = old;
+                bool equal = true;
+                for (int code : codes)
+                    if (limit(code) != limit(codes.front())) equal = false;
+                bool apply = equal;
+                if (!equal && !gLoggerRunning) {
+                    const QString unit = QLatin1Char(' ') + Unit;
+                    const QString oldText = old ? QString::number(*old) : QString();
+                    const QString crlf = QStringLiteral("\r\n");
+                    const QString text =
+                        Text() + crlf +
+                        Translate(isMax ? QStringLiteral("Previous max default")
+                                        : QStringLiteral("Previous min default")) +
+                        QStringLiteral(" = ") + oldText + unit + crlf +
+                        Translate(isMax ? QStringLiteral("New max default")
+                                        : QStringLiteral("New min default")) +
+                        QStringLiteral(" = ") + QString::number(value) + unit + crlf +
+                        Translate(QStringLiteral("Apply to all basket codes?")) + crlf +
+                        Translate(QStringLiteral("Individual thresholds have been defined!"));
+                    apply = MsgBox(text, MsgButtons::YesNo, MsgIcon::Question, Text()) == MsgResult::Yes;
+                }
+                if (apply)
+                    for (int code : codes)
+                        limit(code) = value;
+            }
+        } else {
+            for (int code : codes)
+                limit(code) = value;
+        }
+    }
+    if (isMax) {
+        max = value;
+        CurrentMax = value;
+    } else {
+        Min = value;
+        CurrentMin = value;
+    }
+}
+
+ModelObject* clsInstrument::CopyObject(ModelObject* target) {
+    auto* to = dynamic_cast<clsInstrument*>(target);
+    if (!to) return target;
+    to->SetTyp(Typ());
+    to->SetDescription(Description());
+    to->FamilyName = FamilyName;
+    to->SetManual(Manual);
+    if (max) to->SetMax(*max);
+    if (Min) to->SetMin(*Min);
+    to->SetV = SetV;
+    to->Unit = Unit;
+    return target;
 }
 
 void clsInstrument::SetInstrumentNumber(float number) {
@@ -89,7 +319,7 @@ void clsInstrument::ReadData(const QString& rest) {
     if (auto f = reader.Next()) SetV = Val(*f);
     if (auto f = reader.Next()) max = Val(*f);
     if (auto f = reader.Next()) {
-        if (!f->isEmpty()) FamilyName = CurrentFamilyName(*f);
+        if (!f->isEmpty()) TakeFamilyName(*f);
     }
     // Stored as read: a 0 here does not make the instrument manual.
     if (auto f = reader.Next()) InstrumentNumber = static_cast<float>(Val(*f));

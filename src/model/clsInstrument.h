@@ -6,11 +6,37 @@
 #include "model/ModelGlobals.h"
 #include "model/ModelObject.h"
 
+#include <QDateTime>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace orbel {
+
+class InstrumentFamily;
+class clsInstrument;
+
+// What an instrument's values reach above the model; empty hooks do nothing.
+struct InstrumentHooks {
+    // The value goes to the open visits at the instrument's position.
+    std::function<void(clsInstrument&)> reportValue;
+    // Raises an alarm of the type on the instrument; the alarm, or none.
+    std::function<WeakTarget*(clsInstrument&, int type, const QString& description)> raiseAlarm;
+    // The type of an alarm the instrument holds; -1 for none.
+    std::function<int(const WeakTarget* alarm)> alarmType;
+    // Marks an alarm reset.
+    std::function<void(WeakTarget* alarm)> markReset;
+};
+InstrumentHooks& gInstrumentHooks();
+
+// "Simulate Instruments" is checked: every cycle gives simulated values and the thresholds in
+// force replace the defaults.
+inline bool gSimulateInstruments = false;
+
+// For a new instrument of the families "TLK43" and "THP94": the lowest whole number from 1 to
+// 254 that is no instrument's address yet; 0 for the other families.
+float FamilyInstrumentNumbers(const clsInstrument& instrument);
 
 class clsInstrument : public ModelObject {
 public:
@@ -28,11 +54,51 @@ public:
     void SetInstrumentNumber(float number);
     // The family driver's class name ("TLK43", "THP94", "TDA04/08", ...).
     QString FamilyName;
+    // The driver of gFamilies named by FamilyName; none for a name no driver has.
+    InstrumentFamily* Family() const;
+    // Takes the driver's name; the four- and eight-channel family shows one decimal.
+    void SetFamily(InstrumentFamily* family);
     bool Manual = false;
+    // Stores the flag and recolours the gauge.
+    void SetManual(bool manual);
     QString Unit = QStringLiteral("\u00B0C");
     std::int16_t Decimals = 1;
     // Default thresholds and the set point.
     std::optional<double> Min = 0.0, max = 100.0, SetV = 50.0;
+    // The default thresholds as the checks see them: the thresholds in force while
+    // instruments are simulated (an empty one stands for its default).
+    std::optional<double> ThresholdMin() const {
+        return gSimulateInstruments && CurrentMin ? CurrentMin : Min;
+    }
+    std::optional<double> ThresholdMax() const {
+        return gSimulateInstruments && CurrentMax ? CurrentMax : max;
+    }
+    // New default thresholds; the per-code thresholds follow (asking when they differ).
+    void SetMax(double value) { SetDefaultLimit(true, value); }
+    void SetMin(double value) { SetDefaultLimit(false, value); }
+    // The thresholds in force; empty: the next check takes the default.
+    std::optional<double> CurrentMin, CurrentMax;
+
+    // -- the running value ----------------------------------------------------------------
+    std::optional<double> Value() const { return value_; }
+    // Every new value passes here: gauge, open visits, alarm check, gauge colour.
+    void SetValue(std::optional<double> value);
+    QString ErrorState;     // error word of the last device answer
+    QDateTime LatestUpdate; // the last manual entry
+    // The alarm the instrument raised last and that is not yet reset; setting it (even to
+    // none) restarts the counting of empty and error readings.
+    WeakTarget* CurrentAlarm() const { return currentAlarm_.get(); }
+    void SetCurrentAlarm(WeakTarget* alarm);
+    // True when the value is within its limits; message receives the text of a failed
+    // check that decided (empty otherwise).
+    bool CheckMe(QString& message);
+    // The gauge's background from the instrument's state (red + 256 green + 65536 blue).
+    void CheckInstrument();
+    std::optional<std::int32_t> GaugeColor;
+    // The gauge bar's colour an alarm state of the instruments file gives (blue-green-red).
+    std::optional<std::int32_t> BarColor;
+    ModelObject* CopyObject(ModelObject* target) override;
+
     // Thresholds per basket code 1 to 64 (index 0 unused).
     std::optional<double>& Amin(int code) { return amin_[Slot(code)]; }
     std::optional<double>& Amax(int code) { return amax_[Slot(code)]; }
@@ -54,7 +120,15 @@ public:
     void ReadDataXML(_xmlNode* element) override;
 
 private:
-    static std::size_t Slot(int code) { return static_cast<std::size_t>(code >= 1 && code <= kCodes ? code : 0); }
+    void SetDefaultLimit(bool isMax, double value);
+    // The name read from a record, when a driver has it (or no drivers exist yet).
+    void TakeFamilyName(const QString& name);
+    std::optional<double> value_;
+    ObjectRef<WeakTarget> currentAlarm_;
+    std::int16_t emptyReadings_ = 0, errorReadings_ = 0, otherCounters_[2] = {0, 0};
+    static std::size_t Slot(int code) {
+        return static_cast<std::size_t>(code >= 1 && code <= kCodes ? code : 0);
+    }
     std::array<std::optional<double>, kCodes + 1> amin_{};
     std::array<std::optional<double>, kCodes + 1> amax_{};
 };

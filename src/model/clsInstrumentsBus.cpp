@@ -3,6 +3,7 @@
 #include "model/ModelHooks.h"
 #include "model/RecordFields.h"
 #include "model/clsAllowedObject.h"
+#include "model/clsInstrument.h"
 #include "shell/Translate.h"
 
 #include <memory>
@@ -26,6 +27,12 @@ void clsInstrumentsBus::SetPortNumber(int port) {
 
 void clsInstrumentsBus::ConnectTo(ModelObject* instrument) {
     if (instrument && !Connections.Contains(instrument)) Connections.Add(instrument);
+    if (auto* i = dynamic_cast<clsInstrument*>(instrument)) i->Connected = true;
+}
+
+void clsInstrumentsBus::RemoveConnectionTo(ModelObject* instrument) {
+    Connections.RemoveAll(instrument);
+    if (auto* i = dynamic_cast<clsInstrument*>(instrument)) i->Connected = false;
 }
 
 void clsInstrumentsBus::SetNode() {

@@ -32,9 +32,9 @@ public:
     ObjectRefList<ModelObject> Connections;
     // Kept empty by the bus; made on first use.
     ObjectRefList<ModelObject> Instruments;
-    // Appends the instrument unless it is connected already.
+    // Appends the instrument unless it is connected already; the instrument knows it is.
     virtual void ConnectTo(ModelObject* instrument);
-    void RemoveConnectionTo(ModelObject* instrument) { Connections.RemoveAll(instrument); }
+    void RemoveConnectionTo(ModelObject* instrument);
 
     void SetNode() override;
     // The installation's hours; the control panel's basket count.

@@ -37,16 +37,15 @@ namespace {
 // expected to listen to an event that does not listen yet.
 const QStringList kWaiting = {
     // Logger, simulation and instrument polling.
-    "frmMain.onStartPanel", "frmMain.onInstrumentsPanel", "frmMain.bringSimulationToFront",
+    "frmMain.onStartPanel", "frmMain.bringSimulationToFront",
     "frmMain.onShowRobotMessages", "frmMain.onPortMenus",
-    "ClearInstallation.simulateInstrumentsOff", "ClearInstallation.stopInstrumentPolling",
     "ProjectFile.refreshRobotTimers",
     "NewInstallation.setPortMenus", "StartUp.LoadTimerWindow",
     // Production records.
     "frmMain.onShowMaintenanceObjects", "FileCommands.fillPostIndex", "FileCommands.showMaintenanceObjects",
     "FileCommands.checkDatabaseSize", "ObjectRecords.gSaveMaintenancesToDatabase",
     "ObjectRecords.gLoadMaintenancesFromDatabase", "frmReport.MaintenancesReport", "frmReport.MaintenancesEnter",
-    "frmReport.ExportTabDelimited", "TreeEditing.openMaintenance",
+    "frmReport.ExportTabDelimited", "TreeEditing.openMaintenance", "Instruments.registerValues",
     // Program generator and coordinates.
     "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption",
     // Events nobody listens to yet, and the subsystems expected to listen.
@@ -162,6 +161,7 @@ TEST_F(Wiring, EveryItemWithACommandIsOfferedUnlessARuleTurnsItOff) {
         // The sample has no lid on an ordinary position, no spray ramp, no external liftout.
         "mnuCloseLids", "mnuSprayRampTime", "mnuExtLiftoutImmersionTime",
         "mnuShowMessages", // neither the Logger nor a Simulation runs
+        "mnuBC",           // the sample has no basket-code reader: the Barcode menu is hidden
         // No robot type holds an "R" after its first letter.
         "mnuRotationTime(1)", "mnuRotationTime(2)",
         // Stand-ins hidden while their lists have items; hidden as designed.

@@ -10,6 +10,7 @@
 #include "generator/windows/SequenceWindows.h"
 #include "generator/windows/CoordinatesWiring.h"
 #include "generator/windows/MakeCommands.h"
+#include "link/windows/InstrumentsWiring.h"
 #include "link/windows/LinkWiring.h"
 #include "records/windows/RecordsWiring.h"
 #include "app/StartUp.h"
@@ -38,6 +39,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachCoordinates(main);
     AttachMakeCommands(main);
     AttachLink({&main, &gFileCommands().afterLoad});
+    AttachInstruments(main);
     AttachRecords({&main, &gTriggerSound, &gResetSound});
 }
 
@@ -54,6 +56,7 @@ HookList ProgramHooks(frmMain& main) {
     ListCoordinateHooks(list);
     ListMakeHooks(list);
     ListLinkHooks(list);
+    ListInstrumentsHooks(list);
     ListRecordsHooks(list);
     return list;
 }

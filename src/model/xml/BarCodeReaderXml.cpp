@@ -43,7 +43,7 @@ void clsBarCodeReader::ReadDataXML(_xmlNode* element) {
     if (auto v = XmlAttribute(element, QStringLiteral("Stretch"))) SetStretch(XmlTruth(*v));
     if (auto v = XmlAttribute(element, QStringLiteral("BasketCodePosition")); v && gCleaningLine)
         gCleaningLine->SetBasketCodePosition(static_cast<int>(XmlWhole(*v)));
-    ReadPort(static_cast<int>(XmlInt(XmlAttributeText(element, QStringLiteral("PortNumber")))));
+    SetStoredPort(static_cast<int>(XmlInt(XmlAttributeText(element, QStringLiteral("PortNumber")))));
 }
 
 } // namespace orbel

@@ -1,5 +1,5 @@
-#include "model/clsInstrument.h"
 #include "model/RecordFields.h"
+#include "model/clsInstrument.h"
 #include "model/clsPosition.h"
 #include "model/xml/ObjectXml.h"
 #include "platform/NumberText.h"
@@ -76,7 +76,7 @@ void clsInstrument::ReadDataXML(_xmlNode* element) {
     if (auto v = XmlAttribute(element, QStringLiteral("Family"))) {
         QString family = *v;
         family.replace(QLatin1Char('_'), QLatin1Char(' '));
-        FamilyName = family.trimmed().isEmpty() ? FamilyName : family;
+        if (!family.trimmed().isEmpty()) TakeFamilyName(family);
     }
     if (auto v = XmlAttribute(element, QStringLiteral("Fixed"))) SetFixed(XmlTruth(*v));
     if (auto v = XmlAttribute(element, QStringLiteral("Visible"))) SetVisible(XmlTruth(*v));

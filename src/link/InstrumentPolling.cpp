@@ -1,0 +1,239 @@
+#include "link/InstrumentPolling.h"
+
+#include "link/InstrumentFamilies.h"
+#include "link/PortHost.h"
+#include "model/ModelQueries.h"
+#include "model/clsInstrument.h"
+#include "model/clsInstrumentsBus.h"
+#include "platform/ProfilingCounters.h"
+#include "platform/Prompter.h"
+#include "platform/Random.h"
+#include "platform/SerialPort.h"
+#include "shell/ProjectSettings.h"
+#include "shell/ShellGlobals.h"
+#include "shell/Translate.h"
+
+#include <algorithm>
+
+namespace orbel {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+std::vector<clsInstrument*> BusInstruments() {
+    std::vector<clsInstrument*> out;
+    for (ModelObject* o : GetBusInstruments())
+        if (auto* i = dynamic_cast<clsInstrument*>(o)) out.push_back(i);
+    return out;
+}
+
+} // namespace
+
+InstrumentPolling::InstrumentPolling(InstrumentTimer* timer, SerialPort* bus) : timer_(timer), bus_(bus) {
+    timer_->SetHandler([this] { tmrInstruments_Timer(); });
+}
+
+InstrumentPolling::~InstrumentPolling() {
+    timer_->SetEnabled(false);
+    timer_->SetHandler({});
+}
+
+QString InstrumentPolling::PollKey(const clsInstrument& instrument, bool byNumber) {
+    if (!byNumber && instrument.FamilyName == QLatin1String("TDA04/08")) {
+        // One answer carries four channels: the unit's address and the group's first channel.
+        const int group = InstrumentChannel(instrument) <= 4 ? 1 : 5;
+        return QString::number(InstrumentAddress(instrument)) + QLatin1Char(':') + QString::number(group) +
+               QLatin1Char('K');
+    }
+    return QString::number(static_cast<double>(instrument.InstrumentNumber), 'g', 7) + QLatin1Char('K');
+}
+
+bool InstrumentPolling::KeysByNumber() const {
+    return (gUseInstrumentsFile && (gLoggerRunning || gEmulatorMode)) || gSimulation;
+}
+
+void InstrumentPolling::NewLoop() {
+    PollInstruments.clear();
+    haveCycle = true;
+    const bool byNumber = KeysByNumber();
+    for (clsInstrument* i : BusInstruments()) {
+        if (i->Manual) {
+            i->SetValue(i->Value());
+            continue;
+        }
+        const QString key = PollKey(*i, byNumber);
+        const bool present = std::any_of(PollInstruments.begin(), PollInstruments.end(),
+                                         [&key](const auto& entry) { return entry.first == key; });
+        if (!present) PollInstruments.emplace_back(key, i);
+    }
+}
+
+bool InstrumentPolling::TakeFromCycle(clsInstrument* instrument) {
+    const auto it =
+        std::find_if(PollInstruments.begin(), PollInstruments.end(),
+                     [instrument](const auto& entry) { return entry.second.get() == instrument; });
+    if (it == PollInstruments.end()) return false;
+    PollInstruments.erase(it);
+    return true;
+}
+
+void InstrumentPolling::PollOneInstrument() {
+    if (PollInstruments.empty()) NewLoop();
+    if (PollInstruments.empty()) {
+        timer_->SetEnabled(false);
+        return;
+    }
+    clsInstrument* instrument = PollInstruments.front().second.get();
+    PollInstruments.erase(PollInstruments.begin());
+    gPolledInstrument.reset();
+    if (!instrument) return;
+    InstrumentFamily* family = instrument->Family();
+    if (!family) return;
+    const bool controller =
+        instrument->FamilyName == QLatin1String("TLK43") || instrument->FamilyName == QLatin1String("THP94");
+    if (instrument->Manual && controller) {
+        instrument->SetValue(instrument->Value());
+    } else if (!gSimulateInstruments) {
+        gPolledInstrument = instrument;
+        family->Control = bus_;
+        if (auto* modbus = dynamic_cast<ModbusFamily*>(family)) modbus->PollTimer = timer_;
+        family->RefreshInstrument(*instrument);
+    } else {
+        SimulateInstrument(*instrument);
+    }
+}
+
+void InstrumentPolling::SimulateInstrument(clsInstrument& instrument) {
+    const double low = instrument.ThresholdMin().value_or(0);
+    double range = instrument.ThresholdMax().value_or(0) - low;
+    if (range == 0) range = 100;
+    const double r = gRandom().Next();
+    const double deviation = range * gSimulationErrorPercent * (r - 0.5) / 100.0;
+    instrument.SetValue(low + range / 2 + deviation);
+}
+
+void InstrumentPolling::EmptyNonManualValues() {
+    for (ModelObject* o : GetInstruments())
+        if (auto* i = dynamic_cast<clsInstrument*>(o); i && !i->Manual) i->SetValue(std::nullopt);
+}
+
+void InstrumentPolling::SetPanel(bool on) {
+    panelOn_ = on;
+    if (hooks.showPanel) hooks.showPanel(on);
+}
+
+bool InstrumentPolling::StartPollingInstruments(bool start, bool startingLogger) {
+    if (gUseInstrumentsFile) {
+        timer_->SetEnabled(start);
+        return false;
+    }
+    bool started = false;
+    bool panel = panelOn_;
+    if (clsInstrumentsBus* bus = gInstrumentsBus.get()) {
+        if (gSimulateInstruments) mnuSimulateInstruments_Click();
+        const int number = gInstrumentsPort.PortNumber;
+        const bool assigned = bus->PortAssigned && SerialPort::Assigned(number);
+        if (start && !assigned) {
+            QString text = Translate(QStringLiteral("Port")) + QLatin1Char(' ') +
+                           Translate(QStringLiteral("Unassigned"));
+            if (gOrbelMode)
+                text += kCrLf + Translate(QStringLiteral("Orbel Mode detected")) + QStringLiteral(": ") +
+                        Translate(QStringLiteral("Instruments will be simulated"));
+            MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, bus->Text());
+            if (gOrbelMode) {
+                if (!gSimulateInstruments) mnuSimulateInstruments_Click();
+                panel = true;
+                if (hooks.registerValues) hooks.registerValues(true);
+            }
+        } else if (start) {
+            if (bus_ && !bus_->IsOpen()) bus_->SetPortNumber(number);
+            if (!bus_ || !bus_->Open()) {
+                MsgBox(Translate(QStringLiteral("Could not open port")) + QLatin1Char(' ') +
+                           QString::number(number) + kCrLf + kCrLf +
+                           Translate(QStringLiteral("Enter in Supervisor Mode and check port settings!")),
+                       MsgButtons::OK, MsgIcon::Exclamation, bus->Text());
+                panel = false;
+            } else {
+                timer_->SetInterval(gInstrumentsTimerInterval);
+                timer_->SetEnabled(true);
+                if (hooks.registerValues) hooks.registerValues(true);
+                panel = true;
+                started = true;
+                SetPanel(true);
+                PollOneInstrument();
+            }
+        } else {
+            if (assigned) {
+                timer_->SetEnabled(false);
+                if (bus_) bus_->Close();
+                EmptyNonManualValues();
+                if (hooks.registerValues) hooks.registerValues(false);
+            }
+            panel = false;
+        }
+    }
+    SetPanel(panel);
+    return startingLogger || started;
+}
+
+void InstrumentPolling::mnuSimulateInstruments_Click() {
+    if (gLoggerRunning) return;
+    gSimulateInstruments = !gSimulateInstruments;
+    const bool on = gSimulateInstruments;
+    if (hooks.checkSimulate) hooks.checkSimulate(on);
+    if (on) {
+        savedInterval_ = timer_->Interval();
+        if (gUseInstrumentsFile && !gEmulatorMode) timer_->SetInterval(300);
+        timer_->SetEnabled(true);
+        tmrInstruments_Timer();
+    } else {
+        timer_->SetEnabled(panelOn_);
+        EmptyNonManualValues();
+    }
+    for (ModelObject* o : GetInstruments())
+        if (auto* i = dynamic_cast<clsInstrument*>(o)) i->CheckInstrument();
+    if (gUseInstrumentsFile && !gEmulatorMode && !on && savedInterval_ > 0)
+        timer_->SetInterval(savedInterval_);
+    if (hooks.enableControls) hooks.enableControls();
+}
+
+void InstrumentPolling::tmrInstruments_Timer() {
+    const std::uint32_t start = timeGetTime();
+    if (!gUseInstrumentsFile) {
+        scReadPreviousAndPollNewInstrument();
+    } else if (gLoggerRunning) {
+        if (hooks.readInstrumentsFile) hooks.readInstrumentsFile();
+    } else if (gEmulatorMode) {
+        if (hooks.writeInstrumentsTextFile) hooks.writeInstrumentsTextFile();
+    } else if (gSimulation) {
+        scReadPreviousAndPollNewInstrument();
+    }
+    AddCpuTime(CpuCounter::Instruments, static_cast<std::int64_t>(timeGetTime() - start));
+}
+
+void InstrumentPolling::scReadPreviousAndPollNewInstrument() {
+    clsInstrument* polled = gPolledInstrument.get();
+    if (polled && !polled->Manual && bus_) {
+        if (!bus_->IsOpen()) {
+            if (SerialPort::Assigned(gInstrumentsPort.PortNumber))
+                bus_->SetPortNumber(gInstrumentsPort.PortNumber);
+            bus_->Open();
+        }
+        if (bus_->IsOpen()) {
+            const QByteArray received = bus_->ReadAll();
+            if (InstrumentFamily* family = polled->Family()) family->InstrumentValue(*polled, received);
+        }
+    }
+    PollOneInstrument();
+}
+
+InstrumentPolling& gInstrumentPolling() {
+    // Made once for the run, on the port host's instruments port (never destroyed, as the
+    // port host).
+    static SchedulerInstrumentTimer* timer = new SchedulerInstrumentTimer();
+    static InstrumentPolling* polling = new InstrumentPolling(timer, gPortHost().PCC(PortHost::kInstruments));
+    return *polling;
+}
+
+} // namespace orbel

@@ -1,0 +1,10 @@
+#include "platform/Random.h"
+
+namespace orbel {
+
+RandomSource& gRandom() {
+    static RandomSource source;
+    return source;
+}
+
+} // namespace orbel

@@ -1,0 +1,289 @@
+// Instruments and the basket-code reader on lines of the computer: pseudo-terminal pairs from
+// socat stand for the instruments bus, the reader's cable and robot 1's cable; at the far end
+// of the bus a Modbus slave answers, one written here or one nobody here wrote (pymodbus).
+#include "InstrumentFixture.h"
+
+#include "link/BarcodeReader.h"
+#include "link/PortHost.h"
+#include "model/clsBarCodeReader.h"
+#include "model/clsCleaningLine.h"
+#include "platform/QtSerialPort.h"
+#include "platform/TextFile.h"
+#include "shell/Folders.h"
+#include "shell/GlobalSettings.h"
+#include "shell/ProjectSettings.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSerialPort>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace orbel::test {
+namespace {
+
+template <class Done> bool WaitFor(Done done, int ms = 5000) {
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// Lets the lines deliver for a while (to see that nothing comes).
+void Settle(int ms = 150) {
+    WaitFor([] { return false; }, ms);
+}
+
+// A socat pair: end A for the program's port, end B for the device.
+class PtyPair {
+public:
+    PtyPair(const QTemporaryDir& dir, const QString& name) {
+        const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
+        const QString tag = QString::number(QCoreApplication::applicationPid());
+        a = dir.filePath(name + QStringLiteral("A") + tag);
+        b = dir.filePath(name + QStringLiteral("B") + tag);
+        if (socat.isEmpty()) return;
+        process.start(
+            socat, {QStringLiteral("pty,raw,echo=0,link=") + a, QStringLiteral("pty,raw,echo=0,link=") + b});
+        ready = process.waitForStarted() && WaitFor([this] { return QFile::exists(a) && QFile::exists(b); });
+    }
+    ~PtyPair() {
+        // socat ends by its own process id.
+        process.terminate();
+        process.waitForFinished(3000);
+    }
+    QString a, b;
+    QProcess process;
+    bool ready = false;
+};
+
+class InstrumentLines : public InstrumentFixture {
+protected:
+    void TearDown() override {
+        for (int i = 1; i <= PortHost::kPorts; ++i)
+            gPortHost().PCC(i)->Close();
+        bus.Close();
+        InstrumentFixture::TearDown();
+    }
+    // The bus port on the line named "Serial Port 11", polled on virtual time.
+    void AssignBus(const QString& device) {
+        ASSERT_TRUE(SaveGlobalSetting(QStringLiteral("Serial Port 11"), device));
+        gInstrumentsPort.PortNumber = 11;
+        gInstrumentsBus->PortAssigned = true;
+        bus.SetEventChar(-1);
+        realPolling.hooks = {};
+    }
+    // Ticks of the instrument timer, with the lines delivering between them.
+    void LineTicks(int n) {
+        for (int i = 0; i < n; ++i) {
+            Ticks(realPolling.Timer().Interval());
+            Settle(60);
+        }
+    }
+    QTemporaryDir dir;
+    QtSerialPort bus{SerialDeviceOf};
+    SchedulerInstrumentTimer realTimer;
+    InstrumentPolling realPolling{&realTimer, &bus};
+};
+
+TEST_F(InstrumentLines, AControllerIsReadUntilItsSlaveGoesSilent) {
+    PtyPair pair(dir, QStringLiteral("bus"));
+    ASSERT_TRUE(pair.ready) << "socat is installed by scripts/setup";
+    Line();
+    AssignBus(pair.a);
+    clsInstrument* tlk = Add(QStringLiteral("TLK43"), 1);
+    tlk->TriggerAlarm = true;
+    gLoggerRunning = kTrue;
+    QSerialPort slaveEnd;
+    slaveEnd.setPortName(pair.b);
+    ASSERT_TRUE(slaveEnd.open(QIODevice::ReadWrite)) << slaveEnd.errorString().toStdString();
+
+    ASSERT_TRUE(realPolling.StartPollingInstruments(true, false));
+    EXPECT_TRUE(realPolling.Timer().Enabled());
+    EXPECT_EQ(realPolling.Timer().Interval(), gInstrumentsTimerInterval);
+    QByteArray request;
+    ASSERT_TRUE(WaitFor([&] {
+        request += slaveEnd.readAll();
+        return request.size() >= 8;
+    }));
+    EXPECT_EQ(request, Hex("01 03 02 00 00 02 C5 B3"));
+    slaveEnd.write(Hex("01 03 04 00 FB 00 01 4A 02"));
+    slaveEnd.flush();
+    ASSERT_TRUE(WaitFor([&] { return bus.BytesWaiting() >= 9; }));
+    LineTicks(1);
+    EXPECT_EQ(tlk->Value(), 25.1);
+
+    // The slave goes silent: the third empty reading raises "No Value", later ones nothing.
+    LineTicks(2);
+    EXPECT_EQ(AlarmsOfType(5), 0);
+    LineTicks(1);
+    EXPECT_EQ(AlarmsOfType(5), 1);
+    LineTicks(4);
+    EXPECT_EQ(AlarmsOfType(5), 1);
+    EXPECT_GE(slaveEnd.readAll().size(), 8 * 6) << "asked at every tick";
+
+    realPolling.StartPollingInstruments(false, false);
+    EXPECT_FALSE(bus.IsOpen());
+    EXPECT_FALSE(realPolling.Timer().Enabled());
+}
+
+// A Modbus RTU slave nobody here wrote serves holding registers; a value changed there shows
+// at the next poll.
+TEST_F(InstrumentLines, TheDriversReadASlaveNobodyHereWrote) {
+    // The Debian package's interpreter, not one of a user's own installation.
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
+                               ? QStringLiteral("/usr/bin/python3")
+                               : QStringLiteral("python3");
+    QProcess probe;
+    probe.start(python, {QStringLiteral("-c"), QStringLiteral("import pymodbus.server")});
+    if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+        GTEST_SKIP() << "python3-pymodbus (scripts/setup)";
+    PtyPair pair(dir, QStringLiteral("pymodbus"));
+    ASSERT_TRUE(pair.ready);
+    Line();
+    AssignBus(pair.a);
+    clsInstrument* tlk = Add(QStringLiteral("TLK43"), 1);
+    clsInstrument* tda = Add(QStringLiteral("TDA04/08"), 3.6f);
+    const QString values = dir.filePath(QStringLiteral("values.txt"));
+    const auto setValues = [&values](const QByteArray& lines) {
+        QFile file(values + QStringLiteral(".new"));
+        file.open(QIODevice::WriteOnly);
+        file.write(lines);
+        file.close();
+        QFile::remove(values);
+        QFile::rename(values + QStringLiteral(".new"), values);
+    };
+    // Address, register, value: TLK43 at 1 (value, decimals), the unit at 3 (channels 5 to 8).
+    setValues("1 512 251\n1 513 1\n3 516 100\n3 517 222\n");
+    QProcess slave;
+    slave.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    slave.start(python,
+                {QString::fromLatin1(ORBEL_FIXTURES) + QStringLiteral("/modbus_slave.py"), pair.b, values});
+    ASSERT_TRUE(slave.waitForStarted());
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return slave.state() == QProcess::Running && QFile::exists(values + QStringLiteral(".ready"));
+        },
+        15000))
+        << "the slave did not start";
+
+    ASSERT_TRUE(realPolling.StartPollingInstruments(true, false));
+    const auto readBoth = [&] {
+        return WaitFor(
+            [&] {
+                Ticks(realPolling.Timer().Interval());
+                Settle(150);
+                return tlk->Value() && tda->Value();
+            },
+            10000);
+    };
+    ASSERT_TRUE(readBoth());
+    EXPECT_EQ(tlk->Value(), 25.1);
+    EXPECT_EQ(tda->Value(), 22.2);
+    setValues("1 512 263\n1 513 1\n3 516 100\n3 517 240\n");
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Ticks(realPolling.Timer().Interval());
+            Settle(150);
+            return tlk->Value() == 26.3 && tda->Value() == 24.0;
+        },
+        10000))
+        << "values changed at the slave show at the next polls";
+    realPolling.StartPollingInstruments(false, false);
+    slave.terminate();
+    slave.waitForFinished(3000);
+}
+
+TEST_F(InstrumentLines, TheReaderSendsTheBasketCodeOfItsLabelToRobotOne) {
+    PtyPair readerPair(dir, QStringLiteral("reader"));
+    PtyPair robotPair(dir, QStringLiteral("robot"));
+    ASSERT_TRUE(readerPair.ready && robotPair.ready) << "socat is installed by scripts/setup";
+    Line();
+    auto made = CreateObject<clsBarCodeReader>(clsBarCodeReader::kClassName);
+    clsBarCodeReader* reader = AddObjectNode(gCleaningLine, tvwChild, std::move(made));
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(FirstBarcodeReader(), reader);
+    ASSERT_TRUE(SaveGlobalSetting(QStringLiteral("Serial Port 12"), readerPair.a));
+    ASSERT_TRUE(SaveGlobalSetting(QStringLiteral("Serial Port 13"), robotPair.a));
+    SerialPort* readerPort = gPortHost().PCC(PortHost::kBarcode);
+    SerialPort* robotPort = gPortHost().PortOfUnit(Unit(1));
+    ASSERT_TRUE(readerPort && robotPort);
+    ASSERT_TRUE(readerPort->SetPortNumber(12));
+    ASSERT_TRUE(robotPort->SetPortNumber(13));
+    ASSERT_TRUE(readerPort->Open()) << readerPort->ErrorText().toStdString();
+    ASSERT_TRUE(robotPort->Open()) << robotPort->ErrorText().toStdString();
+    QSerialPort scanner, unit;
+    scanner.setPortName(readerPair.b);
+    unit.setPortName(robotPair.b);
+    ASSERT_TRUE(scanner.open(QIODevice::ReadWrite) && unit.open(QIODevice::ReadWrite));
+    gLoggerRunning = kTrue;
+    WriteTextFile(AssociationsPath(), QStringLiteral("Q1XX09\r\nK9XX21rest\r\nK9XX33\r\n"));
+
+    struct Case {
+        const char* name;
+        int position;
+        bool associations;
+        QByteArray scanned;
+        const char* label;
+        QByteArray sent;
+    };
+    const Case cases[] = {
+        {"code 07 at place 5", 5, false,
+         "\x02"
+         "ABCD07XYZ\r",
+         "ABCD07XYZ", Hex("02 6E 30 37 0D")},
+        {"the last of two readings", 5, false,
+         "\x02"
+         "ABCD12XYZ\r\x02"
+         "ABCD08XYZ\r",
+         "ABCD08XYZ", "\x02n08\r"},
+        {"position 0: the label only", 0, false,
+         "\x02"
+         "ABCD07XYZ\r",
+         "ABCD07XYZ", ""},
+        {"too short for place 9", 9, false,
+         "\x02"
+         "ABCDEFG12\r",
+         "ABCDEFG12", ""},
+        {"00 is no code", 5, false,
+         "\x02"
+         "ABCD00XYZ\r",
+         "ABCD00XYZ", ""},
+        {"65 is no code", 5, false,
+         "\x02"
+         "ABCD65XYZ\r",
+         "ABCD65XYZ", ""},
+        {"an association line replaces the reading", 5, true, "\x02K9\r", "K9XX21rest", "\x02n21\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gCleaningLine->SetBasketCodePosition(c.position);
+        reader->UseAssociations = c.associations;
+        scanner.write(c.scanned);
+        scanner.flush();
+        ASSERT_TRUE(WaitFor([&] { return readerPort->BytesWaiting() >= c.scanned.size(); }));
+        ReadPort(*reader, readerPort);
+        EXPECT_EQ(reader->Label, QString::fromLatin1(c.label));
+        EXPECT_EQ(reader->LabelCount, 0);
+        QByteArray got;
+        if (c.sent.isEmpty()) {
+            Settle();
+            got = unit.readAll();
+        } else {
+            WaitFor([&] {
+                got += unit.readAll();
+                return got.size() >= c.sent.size();
+            });
+        }
+        EXPECT_EQ(got.toHex(' '), c.sent.toHex(' '));
+    }
+}
+
+} // namespace
+} // namespace orbel::test
