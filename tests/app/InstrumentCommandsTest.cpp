@@ -55,8 +55,11 @@ TEST_F(InstrumentCommands, SimulateInstrumentsFillsAndEmptiesTheValues) {
     program.Main().Click(QStringLiteral("mnuSimulateInstruments"));
     EXPECT_FALSE(gSimulateInstruments);
     EXPECT_FALSE(program.Main().Item(QStringLiteral("mnuSimulateInstruments"))->isChecked());
-    for (ModelObject* o : GetBusInstruments())
-        if (auto* i = dynamic_cast<clsInstrument*>(o); i && !i->Manual) EXPECT_EQ(i->Value(), std::nullopt);
+    for (ModelObject* o : GetBusInstruments()) {
+        if (auto* i = dynamic_cast<clsInstrument*>(o); i && !i->Manual) {
+            EXPECT_EQ(i->Value(), std::nullopt);
+        }
+    }
 }
 
 TEST_F(InstrumentCommands, PollingWithoutABusPortSaysSo) {
