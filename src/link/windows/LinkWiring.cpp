@@ -1,6 +1,6 @@
 #include "link/windows/LinkWiring.h"
 
-#include "link/BasketCommands.h"
+#include "link/InstructionEffects.h"
 #include "link/PortHost.h"
 #include "link/ReceiveBuffer.h"
 #include "link/TrackerEffects.h"
@@ -11,8 +11,8 @@
 namespace orbel {
 
 void AttachLink(const LinkSeams& seams) {
-    // The basket commands of the units' messages; the later effects derive from them.
-    static BasketCommandEffects basketCommands;
+    // The effects of every executed instruction: basket commands, outputs, messages, counters.
+    static InstructionEffects basketCommands;
     if (!TrackerEffectsSet()) SetTrackerEffects(&basketCommands);
     MainWindowHost* main = seams.mainWindow;
     if (!main) return;
