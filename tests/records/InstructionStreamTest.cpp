@@ -3,11 +3,17 @@
 // cell counters they define.
 #include "RecordsFixture.h"
 
+#include "editors/windows/MainGraphic.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/InputAlarmTimers.h"
 #include "link/InstructionEffects.h"
+#include "link/windows/CounterLabelView.h"
 #include "model/IOConnections.h"
 #include "model/clsCounters.h"
+
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 
 namespace orbel::test {
 namespace {
@@ -145,6 +151,8 @@ TEST_F(InstructionStream, RobotArmBlockedIsRaisedByMessageZeroAndResetWhenTheUni
 }
 
 TEST_F(InstructionStream, CountersShowTheirCellsAndAddersCountFromTheirFirstValue) {
+    MainGraphic graphic;
+    CounterLabelView view(&graphic);
     Send("*12[KA] k:15-16:Parts");
     ASSERT_EQ(Robot(1)->Counters.Count(), 1);
     EXPECT_EQ(shown.value("Parts"), "");
@@ -152,6 +160,12 @@ TEST_F(InstructionStream, CountersShowTheirCellsAndAddersCountFromTheirFirstValu
     EXPECT_EQ(shown.value("Parts"), "") << "cell 16 not written yet";
     Send("a02-16");
     EXPECT_EQ(shown.value("Parts"), "Parts = 23 (23)");
+    clsCounter* parts = Robot(1)->Counters.Item(1);
+    const CounterLabelView::Items items = view.ItemsOf(*parts);
+    ASSERT_TRUE(items.label && items.text);
+    EXPECT_EQ(items.label->scene(), graphic.Scene());
+    EXPECT_EQ(items.text->text(), "Parts = 23 (23)");
+    const int itemsBefore = static_cast<int>(graphic.Scene()->items().size());
 
     Send("*12[KA]k:17-18:Loads");
     Send("a03-17");
@@ -165,6 +179,8 @@ TEST_F(InstructionStream, CountersShowTheirCellsAndAddersCountFromTheirFirstValu
     Send("a00-15");
     Send("a00-16");
     EXPECT_FALSE(shown.contains("Parts"));
+    EXPECT_EQ(static_cast<int>(graphic.Scene()->items().size()), itemsBefore)
+        << "the Loads label came, the Parts label went";
     ASSERT_EQ(Robot(1)->Counters.Count(), 1);
     EXPECT_EQ(Robot(1)->Counters.Item(1)->Control.row, 1);
     Send("*12[K5]k:20:Fives");
