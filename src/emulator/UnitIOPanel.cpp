@@ -272,6 +272,21 @@ void UnitIOPanel::Describe(Kind kind, int n, const QString& description) {
     cellChanged(kind, n);
 }
 
+void UnitIOPanel::LoadDescriptions(const QStringList& inputs, const QStringList& outputs,
+                                   const QStringList& flags) {
+    const std::array<const QStringList*, 3> lists = {&inputs, &outputs, &flags};
+    for (int k = 0; k < 3; ++k) {
+        descriptions_[static_cast<std::size_t>(k)] = *lists[static_cast<std::size_t>(k)];
+        for (const QString& caption : *lists[static_cast<std::size_t>(k)]) {
+            const qsizetype equals = caption.indexOf(QStringLiteral(" = "));
+            if (equals < 0) continue;
+            bool number = false;
+            const int n = caption.left(equals).trimmed().toInt(&number);
+            if (number && n != 0) Describe(static_cast<Kind>(k), n, caption.mid(equals + 3));
+        }
+    }
+}
+
 QString UnitIOPanel::Title() const {
     clsRobot* robot = client_ ? client_->Parent() : nullptr;
     QString title = Translate(QStringLiteral("IOs ")) + (robot ? robot->Text() : QString());

@@ -101,6 +101,11 @@ public:
 
     // The description of a cell marks it enabled and gives its tooltip ("" clears).
     void Describe(Kind kind, int n, const QString& description);
+    // The descriptions of the emulator window's description menus, each caption "NN = text":
+    // every cell named is described; the others keep what they had.
+    void LoadDescriptions(const QStringList& inputs, const QStringList& outputs, const QStringList& flags);
+    // The description captions of a kind, as the panel's menus list them.
+    const QStringList& Descriptions(Kind kind) const { return descriptions_[static_cast<int>(kind)]; }
     const Cell& CellAt(Kind kind, int n) const;
 
     // The window title: "IOs ", the robot's name and the mode.
@@ -132,6 +137,7 @@ private:
     void MultipleLoadings(int clicked);
 
     clsProgrammer* client_ = nullptr;
+    std::array<QStringList, 3> descriptions_;
     Cells inputs_{}, outputs_{}, flags_{};
     Timers outputTimers_{}, flagTimers_{};
     Timer tmrOutputs, tmrFlags;
