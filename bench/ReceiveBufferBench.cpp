@@ -2,8 +2,10 @@
 // robot's generated program sent as its unit sends it while running (STX, instruction, CR),
 // with values read back ("|" and the value) and run reports (ESC "G...") among them, one
 // record per block as a unit's receive event hands it over, one block of every robot per
-// analysis. Measured: appending, cutting into blocks, framing and the syntax filter; the
-// instructions' effects are not part of it. Reported: unit bytes and records per second.
+// analysis. Measured: appending, cutting into blocks, framing and the syntax filter, then the
+// same with the tracker's full effects on the line while the Logger runs (basket moves,
+// outputs, code reads, input alarms, messages, counters). Reported: unit bytes and records
+// per second.
 
 #include "BenchMain.h"
 #include "LargeLine.h"
@@ -11,10 +13,15 @@
 #include "generator/MakeDriver.h"
 #include "generator/ProgramText.h"
 #include "generator/ProgrammingToolLink.h"
+#include "link/InstructionEffects.h"
 #include "link/ReceiveBuffer.h"
+#include "link/TrackerEffects.h"
 #include "link/UnitTracker.h"
 #include "platform/DesktopOpen.h"
 #include "platform/Prompter.h"
+#include "records/Alarms.h"
+#include "records/Baskets.h"
+#include "shell/ShellGlobals.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -147,6 +154,39 @@ void BM_ReceiveBuffer(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReceiveBuffer)->Unit(benchmark::kMillisecond);
+
+// The same streams with every effect of the records on the model, as while logging.
+void BM_ReceiveBufferFullTracker(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    if (f.robots != bench::kRobots || f.records == 0) {
+        state.SkipWithError("no program file written");
+        return;
+    }
+    static InstructionEffects effects;
+    TrackerEffects* before = SetTrackerEffects(&effects);
+    gLoggerRunning = kTrue;
+    ReceiveBuffer& buffer = gReceiveBuffer();
+    for (auto _ : state) {
+        SendAll(buffer, f.rounds);
+        // Each pass starts from an empty line, as a new session does.
+        state.PauseTiming();
+        gBaskets().Remove();
+        gBaskets().ResetCounter();
+        SaveAlarms(true);
+        for (clsRobot* r : gRobots.Objects())
+            r->Counters.RemoveAll();
+        state.ResumeTiming();
+    }
+    gLoggerRunning = kFalse;
+    SetTrackerEffects(before);
+    state.SetBytesProcessed(state.iterations() * f.bytes);
+    state.counters["records/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * f.records), benchmark::Counter::kIsRate);
+    state.counters["records"] = static_cast<double>(f.records);
+    state.counters["unit bytes"] = static_cast<double>(f.bytes);
+}
+
+BENCHMARK(BM_ReceiveBufferFullTracker)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
