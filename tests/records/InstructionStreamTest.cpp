@@ -168,6 +168,27 @@ TEST_F(InstructionStream, ALidWaitedForWhileItMovesFinishesAtTheNextRecord) {
     EXPECT_EQ(lid->LidStatus, 2) << "released once";
 }
 
+TEST_F(InstructionStream, AColourCommandPaintsTheBasketsAtItsPosition) {
+    Send(QStringLiteral("*17[T%1]Take").arg(Id(1)));
+    Send(QStringLiteral("*18[P%1]Put").arg(Id(2)));
+    ASSERT_EQ(BasketsOn(Pos(2)).size(), 1u);
+    clsBasket* basket = BasketsOn(Pos(2)).front();
+    const std::int32_t before = basket->Label.backColor;
+    struct Case {
+        QString record;
+        std::int32_t colour;
+    } cases[] = {
+        {QStringLiteral("*20[K%1]bc:x-0-255").arg(Id(2)), before}, // not a number
+        {QStringLiteral("*20[K%1]bc:0-0-").arg(Id(2)), before},    // no blue digit
+        {QStringLiteral("*20[K%1]bc:0-0-255").arg(Id(3)), before}, // another position
+        {QStringLiteral("*20[K%1] RGB Color : 0-128-255").arg(Id(2)), 128 * 256 + 255 * 65536},
+    };
+    for (const Case& c : cases) {
+        Send(c.record);
+        EXPECT_EQ(basket->Label.backColor, c.colour) << c.record.toStdString();
+    }
+}
+
 TEST_F(InstructionStream, AnOvenShowsItsBasketsByPlaceAfterEachCommand) {
     clsPosition* oven = Pos(3);
     oven->SetTyp(QStringLiteral("Oven"));
