@@ -38,7 +38,7 @@ namespace {
 const QStringList kWaiting = {
     // Logger, simulation and instrument polling.
     "frmMain.onStartPanel", "frmMain.bringSimulationToFront",
-    "frmMain.onShowRobotMessages", "frmMain.onPortMenus",
+    "frmMain.onPortMenus",
     "ProjectFile.refreshRobotTimers",
     "NewInstallation.setPortMenus", "StartUp.LoadTimerWindow",
     // Production records.

@@ -10,6 +10,7 @@
 #include "generator/windows/SequenceWindows.h"
 #include "generator/windows/CoordinatesWiring.h"
 #include "generator/windows/MakeCommands.h"
+#include "emulator/windows/EmulatorWiring.h"
 #include "link/windows/InstrumentsWiring.h"
 #include "link/windows/LinkWiring.h"
 #include "records/windows/RecordsWiring.h"
@@ -38,6 +39,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachSequenceWindows(main);
     AttachCoordinates(main);
     AttachMakeCommands(main);
+    AttachEmulator(main);
     AttachLink({&main, &gFileCommands().afterLoad});
     AttachInstruments(main);
     AttachRecords({&main, &gTriggerSound, &gResetSound});
