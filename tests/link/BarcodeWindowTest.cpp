@@ -6,7 +6,9 @@
 #include "link/windows/frmBarCode.h"
 #include "model/clsBarCodeReader.h"
 #include "model/clsCleaningLine.h"
+#include "shell/HelpService.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QRadioButton>
 
@@ -43,6 +45,24 @@ TEST_F(BarcodeWindow, TheTypeOfReaderMakesOrRemovesTheActivator) {
     EXPECT_EQ(gCleaningLine->BasketCodePosition(), 9);
     window->close();
     gSupervisorMode = kFalse;
+}
+
+TEST_F(BarcodeWindow, HelpOpensTheReadersPageOfTheLanguage) {
+    Line();
+    auto made = CreateObject<clsBarCodeReader>(clsBarCodeReader::kClassName);
+    ASSERT_TRUE(AddObjectNode(gCleaningLine, tvwChild, std::move(made)));
+    QStringList opened;
+    const auto saved = gHelpHooks().openPage;
+    gHelpHooks().openPage = [&opened](const QString& path) { opened << path; };
+    frmBarCode* window = ShowBarcodeWindow(nullptr, false);
+    ASSERT_TRUE(window);
+    auto* help = window->findChild<QAction*>(QStringLiteral("mnuHelp"));
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->isEnabled());
+    help->trigger();
+    window->close();
+    gHelpHooks().openPage = saved;
+    EXPECT_EQ(opened, QStringList{HelpLanguageFolder() + QStringLiteral("Barcode Menu.htm")});
 }
 
 // In a simulation the reader makes up its labels: the basket code stands at the line's

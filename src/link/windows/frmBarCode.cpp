@@ -5,6 +5,7 @@
 #include "model/clsBarCodeReader.h"
 #include "model/clsCleaningLine.h"
 #include "platform/Prompter.h"
+#include "shell/HelpService.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 #include "shell/windows/FormHelpers.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +26,12 @@ frmBarCode::frmBarCode(QWidget* owner, clsBarCodeReader* reader) : QDialog(owner
     setObjectName(QStringLiteral("frmBarCode"));
     setWindowTitle(Translate(QStringLiteral("Barcode Reader")));
     auto* layout = new QVBoxLayout(this);
+    auto* menus = new QMenuBar(this);
+    // "Help" is a menu without items: a click on it opens the reader's page.
+    QAction* help = menus->addAction(Translate(QStringLiteral("Help")));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    connect(help, &QAction::triggered, this, [] { ShowHelpTopic(QStringLiteral("Barcode Menu.htm")); });
+    layout->setMenuBar(menus);
     typeFrame_ = new QGroupBox(Translate(QStringLiteral("Type of Reader")), this);
     auto* typeLayout = new QVBoxLayout(typeFrame_);
     fixed_ = new QRadioButton(Translate(QStringLiteral("Fixed Reader")), typeFrame_);
