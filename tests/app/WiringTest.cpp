@@ -43,8 +43,8 @@ const QStringList kWaiting = {
     "ProjectFile.refreshRobotTimers",
     "NewInstallation.setPortMenus", "StartUp.LoadTimerWindow",
     // Production records.
-    "frmMain.onShowMaintenanceObjects", "FileCommands.fillPostIndex", "FileCommands.showMaintenanceObjects",
-    "FileCommands.checkDatabaseSize", "ObjectRecords.gSaveMaintenancesToDatabase",
+    "frmMain.onShowMaintenanceObjects", "FileCommands.showMaintenanceObjects",
+    "ObjectRecords.gSaveMaintenancesToDatabase",
     "ObjectRecords.gLoadMaintenancesFromDatabase", "frmReport.MaintenancesReport", "frmReport.MaintenancesEnter",
     "frmReport.ExportTabDelimited", "TreeEditing.openMaintenance",
     // Program generator and coordinates.
@@ -52,9 +52,9 @@ const QStringList kWaiting = {
     // Owners built but not wired yet: wiring one changes what the program does, a change of its own.
     "CoordinateScale.showInfo", "CoordinateScale.recalculateCaption",
     // Events nobody listens to yet, and the subsystems expected to listen.
-    "MenuStates.frameInputs", "MainGraphic.objectClicked",
+    "MainGraphic.objectClicked",
     "frmMain.onUnload: emulator", "frmMain.onUnload: records",
-    "MenuStates.frameInputs: emulator", "MenuStates.frameInputs: link", "MenuStates.frameInputs: records",
+    "MenuStates.frameInputs: emulator", "MenuStates.frameInputs: link",
     "MainGraphic.objectClicked: emulator", "MainGraphic.objectClicked: link", "MainGraphic.objectClicked: records",
     "FileCommands.afterLoad: records",
 };

@@ -332,8 +332,9 @@ TEST_F(MasterDatabaseTest, KeepsATokenAndAsksWhenThePasswordChanged) {
     product.prompter.AnswerInput("Changed-1");
     MasterDatabaseOpen opened = OpenMasterDatabase();
     ASSERT_TRUE(opened.db);
-    EXPECT_TRUE(product.prompter.Saw("Password for Master database has changed\r\nNumber of tries left 3"));
-    EXPECT_TRUE(product.prompter.Saw("Number of tries left 2"));
+    EXPECT_TRUE(product.prompter.Saw("Password for Master database has changed\r\nRemember that a password is "
+                                     "case sensitive!\r\n\r\nNumber of tries left: 4"));
+    EXPECT_TRUE(product.prompter.Saw("Number of tries left: 3"));
     for (const auto& s : product.prompter.shown)
         EXPECT_TRUE(s.password);
     opened.db.reset();

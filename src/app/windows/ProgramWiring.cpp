@@ -38,7 +38,8 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachCoordinates(main);
     AttachMakeCommands(main);
     AttachLink({&main, &gFileCommands().afterLoad});
-    AttachRecords({&main, &gTriggerSound, &gResetSound});
+    AttachRecords({&main, &gTriggerSound, &gResetSound, &gFileCommands().hooks.fillPostIndex,
+                   &gFileCommands().hooks.checkDatabaseSize});
 }
 
 HookList ProgramHooks(frmMain& main) {

@@ -2,13 +2,16 @@
 
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
+#include "model/BasketsDatabase.h"
 #include "model/ClearInstallation.h"
 #include "model/ProjectTextFile.h"
 #include "platform/Sound.h"
 #include "records/Alarms.h"
 #include "records/Baskets.h"
+#include "records/LoggingDatabases.h"
 #include "records/windows/BasketLabelView.h"
 #include "shell/HookStatus.h"
+#include "shell/MenuInputs.h"
 #include "shell/windows/MainWindowHost.h"
 
 #include <QAction>
@@ -24,6 +27,11 @@ void AttachRecords(const RecordsSeams& seams) {
         gAlarms().Clear();
     };
     gProjectFileHooks().saveAlarms = [] { SaveAlarms(true); };
+    if (seams.fillPostIndex) *seams.fillPostIndex = [] { FillPostIndex(); };
+    if (seams.checkDatabaseSize) *seams.checkDatabaseSize = [] { CheckDatabaseSize(); };
+    gFrameInputsEvent().Connect(
+        [](FrameInputs& in) { in.basketsDatabaseOpen = gBasketsDatabase() != nullptr; },
+        QStringLiteral("records"));
     ConnectVisitRecording();
     // The baskets' labels are drawn on the main graphic while it lives.
     if (MainGraphic* graphic = gMainGraphic()) {

@@ -5,6 +5,7 @@
 // follow the accessories.
 
 #include <QString>
+#include <functional>
 
 namespace orbel {
 
@@ -16,6 +17,9 @@ struct RecordsSeams {
     // The sound files of the installation's "Sounds" folder, as start-up found them.
     const QString* triggerSound = nullptr;
     const QString* resetSound = nullptr;
+    // The project opening's steps that the logging database takes (the file commands' hooks).
+    std::function<void()>* fillPostIndex = nullptr;
+    std::function<void()>* checkDatabaseSize = nullptr;
 };
 
 void AttachRecords(const RecordsSeams& seams);
