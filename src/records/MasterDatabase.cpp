@@ -79,4 +79,13 @@ std::optional<OperatorRow> MasterOperatorTable::First() {
     return RowOf(st);
 }
 
+std::vector<OperatorRow> MasterOperatorTable::All() {
+    std::vector<OperatorRow> out;
+    Statement st =
+        db_->Prepare(QStringLiteral("SELECT \"Operator\", \"Password\" FROM \"Operators\" ORDER BY rowid"));
+    while (std::optional<OperatorRow> row = RowOf(st))
+        out.push_back(*row);
+    return out;
+}
+
 } // namespace orbel

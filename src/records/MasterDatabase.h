@@ -40,6 +40,7 @@ public:
     void Remove(const QString& name) override;
     void Add(const OperatorRow& row) override;
     std::optional<OperatorRow> First() override;
+    std::vector<OperatorRow> All() override;
 
 private:
     std::unique_ptr<Database> db_;

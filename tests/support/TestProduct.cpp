@@ -1,5 +1,7 @@
 #include "support/TestProduct.h"
 
+#include "platform/DesktopOpen.h"
+
 #include "platform/SettingsStore.h"
 #include "shell/Folders.h"
 
@@ -10,12 +12,17 @@
 
 namespace orbel::test {
 
-QString FixturePath(const QString& name) { return QStringLiteral(ORBEL_FIXTURES) + '/' + name; }
-QString StagedProduct() { return QStringLiteral(ORBEL_STAGED_PRODUCT); }
+QString FixturePath(const QString& name) {
+    return QStringLiteral(ORBEL_FIXTURES) + '/' + name;
+}
+QString StagedProduct() {
+    return QStringLiteral(ORBEL_STAGED_PRODUCT);
+}
 
 bool CopyTree(const QString& from, const QString& to) {
     QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QString src = it.next();
         QString rel = QDir(from).relativeFilePath(src);
@@ -31,6 +38,23 @@ bool CopyTree(const QString& from, const QString& to) {
     return true;
 }
 
+namespace {
+// No test reaches the desktop: a page or document opened goes nowhere unless a test installs
+// its own launcher to see it.
+class QuietLauncher : public DesktopLauncher {
+public:
+    bool OpenUrl(const QUrl& url) override {
+        (void)url;
+        return true;
+    }
+    bool StartProgram(const QString& program, const QStringList& arguments, const QString& folder) override {
+        (void)program, (void)arguments, (void)folder;
+        return true;
+    }
+};
+QuietLauncher gQuietLauncher;
+} // namespace
+
 TestProduct::TestProduct(bool copyProduct) {
     if (copyProduct) CopyTree(StagedProduct(), root_.path());
     QDir().mkpath(InstallFolder());
@@ -39,15 +63,19 @@ TestProduct::TestProduct(bool copyProduct) {
     SetInstallationPathForTests(InstallFolder());
     SetPrompter(&prompter);
     SetScheduler(&scheduler);
+    SetDesktopLauncher(&gQuietLauncher);
 }
 
 TestProduct::~TestProduct() {
     SetPrompter(nullptr);
     SetScheduler(nullptr);
+    SetDesktopLauncher(&gQuietLauncher);
     ResetSettingsStore();
     SetInstallationPathForTests(QString());
 }
 
-QString TestProduct::InstallFolder() const { return root_.path() + QStringLiteral("/Orbel Project"); }
+QString TestProduct::InstallFolder() const {
+    return root_.path() + QStringLiteral("/Orbel Project");
+}
 
 } // namespace orbel::test

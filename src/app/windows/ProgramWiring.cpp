@@ -1,23 +1,24 @@
 #include "app/windows/ProgramWiring.h"
 
-#include "editors/windows/EditorViews.h"
-#include "editors/windows/frmPositionProperties.h"
-#include "editors/windows/GraphicsMenus.h"
-#include "editors/windows/frmConnect.h"
-#include "editors/windows/frmTree.h"
-#include "generator/ProgrammerVersions.h"
-#include "generator/windows/ProgramMenuCommands.h"
-#include "generator/windows/SequenceWindows.h"
-#include "generator/windows/CoordinatesWiring.h"
-#include "generator/windows/MakeCommands.h"
-#include "link/windows/LinkWiring.h"
-#include "records/windows/RecordsWiring.h"
-#include "app/StartUp.h"
 #include "app/FileCommands.h"
+#include "app/StartUp.h"
 #include "app/windows/FileMenu.h"
 #include "app/windows/ProgramStart.h"
 #include "app/windows/ShellWiring.h"
 #include "app/windows/frmMain.h"
+#include "editors/windows/EditorViews.h"
+#include "editors/windows/GraphicsMenus.h"
+#include "editors/windows/frmConnect.h"
+#include "editors/windows/frmPositionProperties.h"
+#include "editors/windows/frmTree.h"
+#include "generator/ProgrammerVersions.h"
+#include "generator/windows/CoordinatesWiring.h"
+#include "generator/windows/MakeCommands.h"
+#include "generator/windows/ProgramMenuCommands.h"
+#include "generator/windows/SequenceWindows.h"
+#include "link/windows/LinkWiring.h"
+#include "records/windows/RecordsWiring.h"
+#include "shell/RecentFiles.h"
 
 namespace orbel {
 
@@ -39,7 +40,16 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachMakeCommands(main);
     AttachLink({&main, &gFileCommands().afterLoad});
     AttachRecords({&main, &gTriggerSound, &gResetSound, &gFileCommands().hooks.fillPostIndex,
-                   &gFileCommands().hooks.checkDatabaseSize});
+                   &gFileCommands().hooks.checkDatabaseSize,
+                   [] {
+                       if (gFileCommands().AskSaveChanges() == kAnswerCancel) return false;
+                       gFileCommands().CloseInstallation();
+                       return true;
+                   },
+                   [] {
+                       const QStringList recent = UpdateRecentFiles();
+                       if (!recent.isEmpty()) gFileCommands().OpenFile(recent.first());
+                   }});
 }
 
 HookList ProgramHooks(frmMain& main) {

@@ -20,6 +20,10 @@ struct RecordsSeams {
     // The project opening's steps that the logging database takes (the file commands' hooks).
     std::function<void()>* fillPostIndex = nullptr;
     std::function<void()>* checkDatabaseSize = nullptr;
+    // "Change Supervisor Password" works on closed databases: the project is left (after the
+    // question to save it; false: cancelled) and the most recent one opened again afterwards.
+    std::function<bool()> leaveProject;
+    std::function<void()> reopenProject;
 };
 
 void AttachRecords(const RecordsSeams& seams);
