@@ -1,4 +1,3 @@
-#include "app/StartUp.h"
 #include "platform/Database.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextFile.h"
@@ -7,14 +6,15 @@
 #include "shell/ProjectOpener.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
+#include "app/StartUp.h"
 #include "shell/Translate.h"
 #include "support/TestProduct.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace orbel;
@@ -335,9 +335,8 @@ TEST_F(MasterDatabaseTest, KeepsATokenAndAsksWhenThePasswordChanged) {
     product.prompter.AnswerInput("Changed-1");
     MasterDatabaseOpen opened = OpenMasterDatabase();
     ASSERT_TRUE(opened.db);
-    EXPECT_TRUE(
-        product.prompter.Saw("Password for Master database has changed\r\nRemember that a password is "
-                             "case sensitive!\r\n\r\nNumber of tries left: 4"));
+    EXPECT_TRUE(product.prompter.Saw("Password for Master database has changed\r\nRemember that a password is "
+                                     "case sensitive!\r\n\r\nNumber of tries left: 4"));
     EXPECT_TRUE(product.prompter.Saw("Number of tries left: 3"));
     for (const auto& s : product.prompter.shown)
         EXPECT_TRUE(s.password);
@@ -366,8 +365,7 @@ TEST(StartUpCommandLine, ARelativeProjectPathBecomesAbsolute) {
     const QString here = QDir::currentPath();
     QTemporaryDir folder;
     ASSERT_TRUE(QDir::setCurrent(folder.path()));
-    const QString relative =
-        StartUp(hooks, {"Installations/Sample", "Line.qvg"}).ProjectPathFromCommandLine();
+    const QString relative = StartUp(hooks, {"Installations/Sample", "Line.qvg"}).ProjectPathFromCommandLine();
     const QString quoted = StartUp(hooks, {"\"../x/Line.qvg\""}).ProjectPathFromCommandLine();
     const QString absolute = StartUp(hooks, {"/p/Line.qvg"}).ProjectPathFromCommandLine();
     QDir::setCurrent(here);

@@ -1,7 +1,6 @@
 #include "support/TestProduct.h"
 
 #include "platform/DesktopOpen.h"
-
 #include "platform/SettingsStore.h"
 #include "shell/Folders.h"
 
@@ -12,17 +11,12 @@
 
 namespace orbel::test {
 
-QString FixturePath(const QString& name) {
-    return QStringLiteral(ORBEL_FIXTURES) + '/' + name;
-}
-QString StagedProduct() {
-    return QStringLiteral(ORBEL_STAGED_PRODUCT);
-}
+QString FixturePath(const QString& name) { return QStringLiteral(ORBEL_FIXTURES) + '/' + name; }
+QString StagedProduct() { return QStringLiteral(ORBEL_STAGED_PRODUCT); }
 
 bool CopyTree(const QString& from, const QString& to) {
     QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QString src = it.next();
         QString rel = QDir(from).relativeFilePath(src);
@@ -74,8 +68,6 @@ TestProduct::~TestProduct() {
     SetInstallationPathForTests(QString());
 }
 
-QString TestProduct::InstallFolder() const {
-    return root_.path() + QStringLiteral("/Orbel Project");
-}
+QString TestProduct::InstallFolder() const { return root_.path() + QStringLiteral("/Orbel Project"); }
 
 } // namespace orbel::test
