@@ -10,6 +10,11 @@
 #include "records/ProjectDatabase.h"
 #include "records/Sessions.h"
 
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace orbel::test {
 namespace {
 
@@ -202,6 +207,78 @@ TEST_F(BasketRecord, TheSessionsListShowsStoppedTimesAsShareOfTheSession) {
     ASSERT_EQ(open.size(), 2u);
     EXPECT_EQ(open[1].duration, QStringLiteral("??:??:??"));
     EXPECT_EQ(open[1].stopped, (QStringList{"00:00:00 (0%)", "00:00:00 (0%)"}));
+}
+
+// A process killed while it writes baskets leaves whole records only: every committed basket
+// with its five visits, every link with its basket and its alarm.
+TEST_F(BasketRecord, AKilledWriterLeavesOnlyWholeBaskets) {
+    Line(1);
+    const QString path = gBasketsDatabase()->Path();
+    const QString token = gBasketsDatabase()->PasswordToken(); // no key derivation in the child
+    CloseBasketsDatabase();
+    std::mt19937 random(35);
+    std::uniform_int_distribution<int> moment(10, 150);
+    int committedBefore = 0;
+    for (int round = 0; round < 20; ++round) {
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeEnds[0]);
+            try {
+                auto db = Database::OpenWithToken(path, token);
+                db->SetWalFullSync(true);
+                SetBasketsDatabase(std::move(db));
+                for (int n = 0; n < 100000; ++n) {
+                    clsBasket* b = gBaskets().Add();
+                    b->SetCode(1);
+                    b->TimeInLine = 0.01;
+                    for (int p = 2; p <= 6; ++p)
+                        b->Visits().Add(Pos(p));
+                    if (clsAlarm* a =
+                            RaiseAlarm(Pos(2), 7, QStringLiteral("Round %1 %2").arg(round).arg(n), b))
+                        if (!b->Alarms.Contains(a)) b->Alarms.Add(a);
+                    if (SaveBasket(*b) != BasketSaved::Written) _exit(3);
+                    gBaskets().RemoveItem(b);
+                    const char done = 1;
+                    if (write(pipeEnds[1], &done, 1) != 1) _exit(4);
+                }
+            } catch (...) {
+                _exit(2);
+            }
+            _exit(0);
+        }
+        close(pipeEnds[1]);
+        usleep(static_cast<useconds_t>(moment(random)) * 1000);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "round " << round << " ended by itself: " << WEXITSTATUS(status);
+        int reported = 0;
+        char byte = 0;
+        while (read(pipeEnds[0], &byte, 1) == 1)
+            ++reported;
+        close(pipeEnds[0]);
+
+        auto db = Database::OpenWithToken(path, token);
+        const int baskets = db->Scalar(QStringLiteral("SELECT count(*) FROM Baskets")).toInt();
+        EXPECT_EQ(db->Scalar(QStringLiteral("SELECT count(*) FROM Visits")).toInt(), 5 * baskets) << round;
+        EXPECT_EQ(db->Scalar(QStringLiteral("SELECT count(*) FROM BasketAlarms WHERE BasketID NOT IN "
+                                            "(SELECT Counter FROM Baskets) OR AlarmID NOT IN "
+                                            "(SELECT Counter FROM Alarms)"))
+                      .toInt(),
+                  0)
+            << round;
+        EXPECT_EQ(db->Scalar(QStringLiteral("SELECT count(*) FROM Baskets WHERE Counter NOT IN "
+                                            "(SELECT BasketID FROM BasketAlarms)"))
+                      .toInt(),
+                  0)
+            << "each basket with its alarm's link, round " << round;
+        EXPECT_GE(baskets, committedBefore + reported) << "every basket committed before the kill is there";
+        committedBefore = baskets;
+    }
+    EXPECT_GT(committedBefore, 0);
 }
 
 } // namespace
