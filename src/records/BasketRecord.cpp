@@ -1,5 +1,6 @@
 #include "records/BasketRecord.h"
 
+#include "generator/SequenceAnalysis.h"
 #include "model/BasketsDatabase.h"
 #include "model/ModelGlobals.h"
 #include "model/SimulationLink.h"
@@ -278,6 +279,18 @@ void SaveAndRemoveBasket(clsBasket* basket) {
     if (!basket) return;
     RetryUnsavedBaskets();
     SaveAndRemoveOne(*basket);
+}
+
+void ShowBasket(clsBasket* basket) {
+    if (basket && gShowBasket) gShowBasket(basket);
+}
+
+bool MoveDroppedObject(clsBasket* basket, ModelObject* node) {
+    auto* position = dynamic_cast<clsPosition*>(node);
+    if (!basket || !position || !IsUnloadingPosition(position)) return false;
+    basket->MoveBasketControl(position);
+    SaveAndRemoveBasket(basket);
+    return true;
 }
 
 void CheckNumberOfBasketsAndAlarms(const clsBasket* keep) {

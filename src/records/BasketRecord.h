@@ -4,8 +4,11 @@
 // and the links to them) is written in one transaction: a failed commit leaves nothing
 // half-written, the basket stays in memory and is written again at the next save point.
 
+#include <functional>
+
 namespace orbel {
 
+class ModelObject;
 class clsBasket;
 class clsPosition;
 class clsRobot;
@@ -37,5 +40,14 @@ void SaveAndRemoveBasket(clsBasket* basket);
 // While a simulation or the Logger runs: above 100 baskets the ones on no holder are written
 // and dropped (but keep); above 100 alarms those that no basket holds.
 void CheckNumberOfBasketsAndAlarms(const clsBasket* keep = nullptr);
+
+// The basket window for a basket (one that shows it already is reused); empty until the
+// basket window is part of the program: nothing opens.
+inline std::function<void(clsBasket*)> gShowBasket;
+void ShowBasket(clsBasket* basket);
+
+// A basket's label dropped on an installation tree node: on an unloading position the label
+// goes there and the basket is written and leaves the line. True when it did.
+bool MoveDroppedObject(clsBasket* basket, ModelObject* node);
 
 } // namespace orbel

@@ -46,7 +46,7 @@ const QStringList kWaiting = {
     "frmMain.onShowMaintenanceObjects", "FileCommands.showMaintenanceObjects",
     "ObjectRecords.gSaveMaintenancesToDatabase",
     "ObjectRecords.gLoadMaintenancesFromDatabase", "frmReport.MaintenancesReport", "frmReport.MaintenancesEnter",
-    "frmReport.ExportTabDelimited", "TreeEditing.openMaintenance",
+    "frmReport.ExportTabDelimited", "TreeEditing.openMaintenance", "Records.showBasket",
     // Program generator and coordinates.
     "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption",
     // Owners built but not wired yet: wiring one changes what the program does, a change of its own.

@@ -281,5 +281,24 @@ TEST_F(BasketRecord, AKilledWriterLeavesOnlyWholeBaskets) {
     EXPECT_GT(committedBefore, 0);
 }
 
+// A basket's label dropped on a tree node: only an unloading position takes it out of the line,
+// with its record.
+TEST_F(BasketRecord, ALabelDroppedOnTheUnloadingPositionWritesTheBasketAndTakesItOut) {
+    Line(1);
+    StartReading();
+    AddTreatment(QStringLiteral("01-03"));
+    LoadAndDip();
+    ASSERT_EQ(gBaskets().Count(), 1);
+    clsBasket* basket = gBaskets().Item(1);
+    EXPECT_FALSE(MoveDroppedObject(basket, Pos(3))) << "a tank takes no dropped basket";
+    EXPECT_FALSE(MoveDroppedObject(basket, gNodes().Root()));
+    EXPECT_EQ(gBaskets().Count(), 1);
+    clsPosition* unloading = gLinePositions.Objects().back();
+    EXPECT_TRUE(MoveDroppedObject(basket, unloading));
+    EXPECT_EQ(gBaskets().Count(), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 1);
+    EXPECT_TRUE(BasketsOn(Pos(2)).empty());
+}
+
 } // namespace
 } // namespace orbel::test

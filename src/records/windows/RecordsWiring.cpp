@@ -8,6 +8,7 @@
 #include "platform/Database.h"
 #include "platform/Sound.h"
 #include "records/Alarms.h"
+#include "records/BasketRecord.h"
 #include "records/Baskets.h"
 #include "records/LoggingDatabases.h"
 #include "records/MasterDatabase.h"
@@ -113,6 +114,7 @@ void AttachRecords(const RecordsSeams& seams) {
 void ListRecordsHooks(HookList& list) {
     list.Add(QStringLiteral("Records.audible"), gAlarmHooks().audible);
     list.Add(QStringLiteral("Records.playSound"), gAlarmHooks().playSound);
+    list.Add(QStringLiteral("Records.showBasket"), gShowBasket);
 }
 
 } // namespace orbel
