@@ -378,6 +378,10 @@ void FileCommands::OpenFile(QString& path) {
         BaseName(gProjectFile).compare(QLatin1String("Backup Temp"), Qt::CaseInsensitive) != 0) {
         const QString databasePath = ProjectDatabasePath(gProjectFile);
         if (!OpenBasketsDatabase(databasePath)) {
+            if (BasketsDatabaseEndsProgram()) {
+                Call(hooks.endProgram);
+                return;
+            }
             if (QFileInfo::exists(databasePath)) {
                 if (!IsSourceRun()) {
                     MsgBox(Translate(QStringLiteral("Application will end!")), MsgButtons::OK,

@@ -17,6 +17,7 @@
 #include "platform/Scheduler.h"
 #include "platform/SerialPort.h"
 #include "records/Alarms.h"
+#include "records/BasketRecord.h"
 #include "records/Baskets.h"
 #include "records/HandOver.h"
 #include "shell/Folders.h"
@@ -227,6 +228,10 @@ void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar
     case 'V':
         for (clsBasket* b : BasketsOn(position))
             gBaskets().RemoveItem(b);
+        break;
+    case 'U':
+    case 'u':
+        if (position->Baskets.Count() > 0) ClearBasketsAt(position, l == 'U', &robot);
         break;
     case 'C':
         for (clsBasket* b : BasketsOn(position))

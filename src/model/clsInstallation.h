@@ -56,6 +56,15 @@ public:
     std::vector<clsMasterBasket*> GetAllMasterBaskets() const;
     clsMasterBasket* GetDefaultMasterBasket() const;
 
+    // The alarm timer's periodic checks of the instruments and the maintenance objects; the
+    // instruments and the maintenances fill them. CheckAllInstruments appends each failed
+    // check's text and CR LF to message and answers whether every check passed.
+    virtual bool CheckAllInstruments(QString& message) {
+        (void)message;
+        return true;
+    }
+    virtual void CheckAllMaintenances() {}
+
 private:
     void RenameWithParentText(ModelObject* node, const QString& className, bool translatedTyp);
     QString picturePath_;

@@ -50,6 +50,18 @@ struct FileDialogRequest {
     bool overwritePrompt = true;
 };
 
+class Prompter;
+
+// A modal window of the program whose questions a script can answer too: the program shows it
+// (Exec); a scripted prompter has it ask its questions through the prompter instead
+// (AnswerThrough: input boxes in the window's order, a cancel for its Cancel button).
+class ScriptableWindow {
+public:
+    virtual ~ScriptableWindow() = default;
+    virtual void Exec() = 0;
+    virtual void AnswerThrough(Prompter& prompter) = 0;
+};
+
 // Application title used when a message has none.
 inline const QString kAppTitle = QStringLiteral("Orbel Project");
 
@@ -62,6 +74,8 @@ public:
     // Empty when cancelled.
     virtual QString FileDialog(const FileDialogRequest& request) = 0;
     // Busy indication around long work; nothing to answer.
+    // Shows a modal window of the program; default: its questions asked through this prompter.
+    virtual void ShowModal(ScriptableWindow& window) { window.AnswerThrough(*this); }
     virtual void BeginWait(const QString& text) { (void)text; }
     virtual void EndWait() {}
 };

@@ -1,11 +1,16 @@
 #include "records/Alarms.h"
 
 #include "model/BasketsDatabase.h"
+#include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
+#include "model/clsCleaningLine.h"
 #include "model/clsInstrument.h"
 #include "model/clsMasterBasket.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
+#include "platform/Database.h"
+#include "platform/OleDate.h"
+#include "platform/Prompter.h"
 #include "platform/Scheduler.h"
 #include "records/Baskets.h"
 #include "shell/DateTimeText.h"
@@ -62,10 +67,85 @@ void clsAlarm::SetAcknowledged(bool value) {
     AckknowledgedDate = CurrentDateTime();
 }
 
-void clsAlarm::Save() {
+namespace {
+QVariant DateValue(const QDateTime& d) {
+    return d.isValid() ? QVariant(ToOleDate(d)) : QVariant();
+}
+
+// An alarm on a basket is told by the cleaning line's node.
+qint64 AlarmObjectNumber(const WeakTarget* object) {
+    if (dynamic_cast<const clsBasket*>(object)) return gCleaningLine ? gCleaningLine->KeyNumber() : 0;
+    if (auto* m = dynamic_cast<const ModelObject*>(object)) return m->KeyNumber();
+    return 0;
+}
+
+// The alarms' ids as they were, for a batch whose transaction is rolled back.
+std::vector<std::pair<clsAlarm*, std::int32_t>> Ids(const std::vector<clsAlarm*>& alarms) {
+    std::vector<std::pair<clsAlarm*, std::int32_t>> out;
+    out.reserve(alarms.size());
+    for (clsAlarm* a : alarms)
+        out.emplace_back(a, a->id);
+    return out;
+}
+
+bool gAlarmFailureShown = false;
+} // namespace
+
+void WriteAlarmRow(Database& db, clsAlarm& alarm) {
+    if (alarm.Name.isEmpty()) alarm.Name = QStringLiteral("Unnamed");
+    const QVariantList values = {gSessionID,
+                                 DateValue(alarm.Triggered),
+                                 alarm.Resetted() ? -1 : 0,
+                                 DateValue(alarm.ResettedDate),
+                                 alarm.Acknowledged() ? -1 : 0,
+                                 DateValue(alarm.AckknowledgedDate),
+                                 AlarmObjectNumber(alarm.Object.get()),
+                                 alarm.Name,
+                                 alarm.Description,
+                                 alarm.Typ};
+    if (alarm.id != 0) {
+        QVariantList update = values;
+        update << alarm.id;
+        db.Exec(QStringLiteral("UPDATE \"Alarms\" SET \"SessionID\" = ?, \"Time\" = ?, \"Resetted\" = ?, "
+                               "\"ResTime\" = ?, \"Acknowledged\" = ?, \"AckTime\" = ?, \"ObjectID\" = ?, "
+                               "\"Name\" = ?, \"Description\" = ?, \"Type\" = ? WHERE \"Counter\" = ?"),
+                update);
+        if (db.Changes() > 0) return;
+    }
+    db.Exec(
+        QStringLiteral("INSERT INTO \"Alarms\" (\"SessionID\", \"Time\", \"Resetted\", \"ResTime\", "
+                       "\"Acknowledged\", \"AckTime\", \"ObjectID\", \"Name\", \"Description\", \"Type\") "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        values);
+    alarm.id = static_cast<std::int32_t>(db.LastInsertId());
+}
+
+bool SaveAlarmBatch(const std::vector<clsAlarm*>& alarms) {
+    Database* db = gBasketsDatabase();
     // The alarm's row carries the session; outside a session nothing is written.
-    if (gSessionID == 0 || !gBasketsDatabase()) return;
-    if (Name.isEmpty()) Name = QStringLiteral("Unnamed");
+    if (gSessionID == 0 || !db || alarms.empty()) return true;
+    const auto before = Ids(alarms);
+    try {
+        db->RunInTransaction([&] {
+            for (clsAlarm* a : alarms)
+                WriteAlarmRow(*db, *a);
+        });
+        gAlarmFailureShown = false;
+        return true;
+    } catch (const OrbelError& e) {
+        for (const auto& [alarm, id] : before)
+            alarm->id = id;
+        if (!gAlarmFailureShown)
+            MsgBox(Translate(QStringLiteral("The alarms could not be written to the database.")) +
+                       QStringLiteral("\r\n") + QString::fromUtf8(e.what()),
+                   MsgButtons::OK, MsgIcon::Exclamation);
+        gAlarmFailureShown = true;
+        return false;
+    }
+}
+
+void clsAlarm::Save() {
+    SaveAlarmBatch({this});
 }
 
 void clsAlarm::Remove() {
@@ -170,9 +250,8 @@ void BasketAlarmText(clsBasket* basket, clsAlarm* alarm, clsPosition* position) 
 }
 
 void SaveAlarms(bool clear) {
-    for (clsAlarm* a : gAlarms().Objects())
-        a->Save();
-    if (!clear) return;
+    // A batch that could not be written stays in memory for the next save.
+    if (!SaveAlarmBatch(gAlarms().Objects()) || !clear) return;
     for (clsAlarm* a : gAlarms().Objects())
         a->Remove();
     gAlarms().Clear();
@@ -186,10 +265,9 @@ void SaveAlarmsNotInBaskets() {
             held = held || b->Alarms.Contains(a);
         if (!held) loose.push_back(a);
     }
-    for (clsAlarm* a : loose) {
-        a->Save();
+    if (!SaveAlarmBatch(loose)) return;
+    for (clsAlarm* a : loose)
         a->Remove();
-    }
 }
 
 void PlayAlarmSound(bool trigger) {

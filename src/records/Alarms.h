@@ -17,6 +17,7 @@ namespace orbel {
 
 class clsBasket;
 class clsPosition;
+class Database;
 
 // The Counter of the open Session row; 0 outside sessions (nothing is written then).
 inline std::int32_t gSessionID = 0;
@@ -85,7 +86,13 @@ clsAlarm* FindActiveAlarm(const WeakTarget* object, int type, const QString& pre
 void AttachAlarm(clsAlarm* alarm, clsBasket* basket);
 // Attaches the alarm to one basket with its code suffix.
 void BasketAlarmText(clsBasket* basket, clsAlarm* alarm, clsPosition* position);
-// Writes every alarm; with clear removes them all.
+// Adds or updates the alarm's row in table "Alarms" (inside the caller's transaction); its id
+// becomes the row's Counter.
+void WriteAlarmRow(Database& db, clsAlarm& alarm);
+// Writes the alarms in one transaction while a session runs; false when it was rolled back
+// (their ids as before, one message until a batch is written again).
+bool SaveAlarmBatch(const std::vector<clsAlarm*>& alarms);
+// Writes every alarm; with clear removes them all (not when the writing failed).
 void SaveAlarms(bool clear);
 // Writes and drops every alarm that no basket in the line holds.
 void SaveAlarmsNotInBaskets();

@@ -11,6 +11,7 @@
 #include "model/clsRobot.h"
 #include "platform/Scheduler.h"
 #include "records/Alarms.h"
+#include "records/BasketRecord.h"
 #include "records/Baskets.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
@@ -39,7 +40,10 @@ void CloseLastVisit(clsBasket& basket) {
 
 // Taking from a loading position is the basket's entry into the line.
 void EnterLine(clsBasket& basket, const clsPosition& position) {
-    if (IsLoadingPosition(&position)) basket.Entered = CurrentDateTime();
+    if (!IsLoadingPosition(&position)) return;
+    basket.Entered = CurrentDateTime();
+    // The basket in hand is held, whatever list it is in at this moment.
+    CheckNumberOfBasketsAndAlarms(&basket);
 }
 
 void PositionNodeImage(clsPosition& position) {
@@ -64,7 +68,7 @@ void Refuse(clsBasket& basket, clsPosition& position, clsRobot* robot) {
     if (gLoggerRunning && !gOrbelMode) {
         if (robot) robot->Baskets.RemoveAll(&basket);
         if (gCleaningLine) gCleaningLine->Baskets.RemoveAll(&basket);
-        gBaskets().RemoveItem(&basket);
+        SaveAndRemoveBasket(&basket);
     } else {
         basket.Move(basket.Label.picture.Left, basket.Label.picture.Top - basket.Label.picture.Height, 0, 0);
     }

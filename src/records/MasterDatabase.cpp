@@ -3,8 +3,12 @@
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
+#include "records/LoggingDatabases.h"
 #include "shell/Folders.h"
 #include "shell/Translate.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace orbel {
 
@@ -33,43 +37,19 @@ QString SupervisorPasswordVerifier() {
 MasterDatabaseOpen OpenMasterDatabase() {
     MasterDatabaseOpen r;
     const QString path = MasterDatabasePath();
-    auto opened = [&](std::unique_ptr<Database> db) {
-        SaveSetting(kFiles, path, db->PasswordToken());
-        r.db = std::move(db);
-        return std::move(r);
-    };
-    // The kept token, else the default password; a wrong one means the password has changed.
-    try {
-        const QString token = SupervisorPasswordVerifier();
-        return opened(token.isEmpty() ? Database::Open(path, DefaultDatabasePassword())
-                                      : Database::OpenWithToken(path, token));
-    } catch (const DatabaseError& e) {
-        if (e.Kind() != DbErrorKind::WrongPassword) {
-            MsgBox(QString::number(e.SqliteCode()) + ' ' + Translate(QStringLiteral("Unforeseen Error")) +
-                       QStringLiteral("\r\n") + QString::fromUtf8(e.what()),
-                   MsgButtons::OK, MsgIcon::Critical);
-            return r;
-        }
-    }
-    for (int left = 3; left > 0; --left) {
-        const QString prompt =
-            Translate(QStringLiteral("Password for Master database has changed")) + QStringLiteral("\r\n") +
-            (left == 1 ? Translate(QStringLiteral("Last attempt!"))
-                       : Translate(QStringLiteral("Number of tries left")) + ' ' + QString::number(left));
-        const QString typed = InputBoxEx(prompt, path, {}, true).value_or(QString());
-        if (typed.isEmpty()) {
-            MsgBox(Translate(QStringLiteral("Cannot continue without password for database")) +
-                       QStringLiteral("\r\n") + path,
-                   MsgButtons::OK, MsgIcon::Critical, Translate(QStringLiteral("Application will end!")));
-            r.endProgram = true;
-            return r;
-        }
-        try {
-            return opened(Database::Open(path, typed));
-        } catch (const DatabaseError& e) {
-            if (e.Kind() != DbErrorKind::WrongPassword) return r;
-        }
-    }
+    // A write-protected master cannot keep its operators: it is made writable, once.
+    const QFileInfo fi(path);
+    if (fi.isFile() && !fi.isWritable())
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    LoggingDatabaseOpening opened = OpenLoggingDatabase(path, true);
+    r.endProgram = opened.endProgram;
+    r.db = std::move(opened.db);
+    if (!r.db && !r.endProgram)
+        MsgBox(Translate(QStringLiteral("Please contact Orbel")) + QStringLiteral("\r\n\r\n") + opened.error,
+               MsgButtons::OK, MsgIcon::Exclamation,
+               QStringLiteral("Unforeseen Error ") + QString::number(opened.code));
+    // A master that did not open keeps no credential; one that did keeps its own.
+    if (!r.db) DeleteSetting(kFiles, path);
     return r;
 }
 
@@ -97,6 +77,15 @@ std::optional<OperatorRow> MasterOperatorTable::First() {
     Statement st = db_->Prepare(
         QStringLiteral("SELECT \"Operator\", \"Password\" FROM \"Operators\" ORDER BY rowid LIMIT 1"));
     return RowOf(st);
+}
+
+std::vector<OperatorRow> MasterOperatorTable::All() {
+    std::vector<OperatorRow> out;
+    Statement st =
+        db_->Prepare(QStringLiteral("SELECT \"Operator\", \"Password\" FROM \"Operators\" ORDER BY rowid"));
+    while (std::optional<OperatorRow> row = RowOf(st))
+        out.push_back(*row);
+    return out;
 }
 
 } // namespace orbel

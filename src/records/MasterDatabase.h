@@ -22,9 +22,9 @@ struct MasterDatabaseOpen {
 
 // Opens the master database with the token kept in the per-user store (section "Files",
 // key = the path; the file's own password verifier, never the password), or with the
-// default password when none is kept. When that fails the password has changed: it is
-// asked ("Password for Master database has changed"), three tries at most; an empty answer
-// shows "Cannot continue without password for database" and asks the caller to end.
+// default password when none is kept (OpenLoggingDatabase: four password prompts, then
+// "Application will end!"). A write-protected file is made writable first. Any other
+// failure shows "Please contact Orbel" and gives none; the kept token is then deleted.
 MasterDatabaseOpen OpenMasterDatabase();
 
 // The supervisor password's verifier: the master database's token kept after its last
@@ -40,6 +40,7 @@ public:
     void Remove(const QString& name) override;
     void Add(const OperatorRow& row) override;
     std::optional<OperatorRow> First() override;
+    std::vector<OperatorRow> All() override;
 
 private:
     std::unique_ptr<Database> db_;

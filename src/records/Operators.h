@@ -5,11 +5,15 @@
 // original name and password; its password is never shown.
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace orbel {
+
+class Prompter;
 
 struct OperatorRow {
     QString name;
@@ -25,6 +29,7 @@ public:
     virtual void Remove(const QString& name) = 0; // every row of that exact name
     virtual void Add(const OperatorRow& row) = 0;
     virtual std::optional<OperatorRow> First() = 0;
+    virtual std::vector<OperatorRow> All() = 0; // in row order
 };
 
 // In memory, in row order (tests, and a master database not yet reachable).
@@ -34,6 +39,7 @@ public:
     void Remove(const QString& name) override;
     void Add(const OperatorRow& row) override { rows.push_back(row); }
     std::optional<OperatorRow> First() override;
+    std::vector<OperatorRow> All() override { return rows; }
     std::vector<OperatorRow> rows;
 };
 
@@ -48,15 +54,67 @@ void RenewServiceOperator(OperatorTable& table);
 // table's first row logs in without asking. False when the table is empty.
 bool LoginLastOperator(OperatorTable& table);
 
-// The "Login Operator" command: asks name and password (password box) until an operator
-// logs in or the user cancels. Sets gOperator, gOperatorPassword (the verifier), stores
-// "Options"/"Last Operator", and switches the service mode on for the service account.
-// Returns whether an operator logged in in this call.
+// What the login window (frmLogin) is shown with, by its mode: "" to log in, "Supervisor"
+// and "Check Password" to ask the logged-in operator's password.
+struct LoginRequest {
+    QString mode;
+    QString caption;
+    QString userName;
+    bool nameEnabled = true;
+    bool changeVisible = false; // "Change Password": only to log in, with a name given
+};
+struct LoginAnswer {
+    bool canceled = true;
+    bool change = false; // "Change Password" pressed
+    QString userName;
+    QString password;
+};
+// The window's look for a mode (its SetLabels and SetMode); a title replaces the caption.
+LoginRequest LoginWindowRequest(const QString& mode, const QString& title, const QString& userName);
+// The login window as the program shows it (set by the records' wiring); none: the same
+// questions through the prompter (AskLoginThrough).
+inline std::function<LoginAnswer(const LoginRequest&)> gShowLoginWindow;
+LoginAnswer ShowLoginWindow(const LoginRequest& request);
+// The window's questions as input boxes: the name (when it may be typed), then the password in
+// a box that echoes nothing; a cancel is the window's Cancel.
+LoginAnswer AskLoginThrough(Prompter& prompter, const LoginRequest& request);
+
+// The "Login Operator" command: the login window until an operator logs in or the user
+// cancels (one pass when an operator is logged in already). The greeting counts the logins
+// of this computer ("Options"/"Users", "Last"); a login splits a running session; the first
+// login of a name offers the quick tour. Sets gOperator, gOperatorPassword (the verifier),
+// "Options"/"Last Operator", and the service mode for the service account. Returns whether an
+// operator logged in in this call.
 bool LoginOperator(OperatorTable& table);
+// Logins within eight hours of the previous one in this run (the greeting's number).
+int ReloginCount();
+
+// The password prompt: true when the typed password passes matches. Four wrong entries in a
+// row (counted across calls, a cancel keeps the count) make it give up with false.
+// Mode "Supervisor" in the service mode: true at once.
+bool AskPassword(const std::function<bool(const QString&)>& matches, const QString& mode,
+                 const QString& title = {});
+void ResetWrongPasswordCount();
 
 // The "Supervisor Mode" command: toggles gSupervisorMode, asking the supervisor password
 // when entering (accepted at once in the service mode). supervisorVerifier empty: the
 // default database password.
 void ToggleSupervisorMode(const QString& supervisorVerifier);
+
+// The operators' editor (frmOperators): the names only, never a password.
+class OperatorsEditor {
+public:
+    explicit OperatorsEditor(OperatorTable& table) : table_(table) {}
+    QStringList Names() const;
+    // "Add" and "Edit": the name asked (an unchanged or empty one changes nothing), then the
+    // new password (GetNewPassword); true when a row was written.
+    bool Add();
+    bool Edit(const QString& name);
+    void Remove(const QString& name);
+
+private:
+    bool Write(const QString& proposed, const std::optional<OperatorRow>& old);
+    OperatorTable& table_;
+};
 
 } // namespace orbel

@@ -2,32 +2,87 @@
 
 #include "model/Revisions.h"
 #include "platform/Database.h"
+#include "platform/Prompter.h"
+#include "platform/SettingsStore.h"
+#include "records/LoggingDatabases.h"
 #include "records/MasterDatabase.h"
+#include "shell/Folders.h"
 #include "shell/ShellGlobals.h"
+#include "shell/Translate.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace orbel {
 
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+}
+
 QString ProjectDatabasePath(const QString& projectPath) {
     if (projectPath.isEmpty()) return {};
     const QFileInfo fi(projectPath);
-    return fi.absolutePath() + QLatin1Char('/') + BaseNameWithoutRevision(projectPath) + QStringLiteral(".qvb");
+    return fi.absolutePath() + QLatin1Char('/') + BaseNameWithoutRevision(projectPath) +
+           QStringLiteral(".qvb");
+}
+
+namespace {
+bool gEndsProgram = false;
+
+void RemoveDatabaseFile(const QString& path) {
+    // A journal left beside a replaced file would be read into the new one.
+    for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        if (!QFileInfo::exists(f)) continue;
+        QFile::setPermissions(f, QFile::permissions(f) | QFileDevice::WriteOwner);
+        QFile::remove(f);
+    }
+}
+} // namespace
+
+bool BasketsDatabaseEndsProgram() {
+    return gEndsProgram;
 }
 
 bool OpenBasketsDatabase(const QString& databasePath) {
+    gEndsProgram = false;
     CloseBasketsDatabase();
-    const QString path = databasePath.isEmpty() ? ProjectDatabasePath(gProjectFile) : databasePath;
-    if (path.isEmpty() || !QFileInfo::exists(path)) return false;
-    try {
-        auto db = Database::Open(path, DefaultDatabasePassword());
-        db->SetWalFullSync(true);
-        SetBasketsDatabase(std::move(db));
-        return true;
-    } catch (const OrbelError&) {
+    QString path = databasePath;
+    if (path.isEmpty()) {
+        path = ProjectDatabasePath(gProjectFile);
+        if (path.isEmpty()) return false;
+        if (!QFileInfo::exists(path)) {
+            // The same file in the installation's "Databases" folder stands in for a missing one.
+            path = InstallationPath() + QStringLiteral("/Databases/") + QFileInfo(path).fileName();
+            if (!QFileInfo::exists(path)) return false;
+        }
+    }
+    LoggingDatabaseOpening opened = OpenLoggingDatabase(path, false);
+    if (opened.endProgram) {
+        gEndsProgram = true;
         return false;
     }
+    if (!opened.db) {
+        if (opened.failure == DbErrorKind::NotFound) return false;
+        if (opened.failure == DbErrorKind::Busy)
+            MsgBox(Translate(QStringLiteral("The database is opened!")) + kCrLf +
+                       Translate(
+                           QStringLiteral("You need to close the database before launching Orbel Project!")) +
+                       kCrLf + path,
+                   MsgButtons::OK, MsgIcon::Exclamation);
+        else
+            MsgBox(Translate(QStringLiteral("Please contact Orbel")) + kCrLf + kCrLf + opened.error,
+                   MsgButtons::OK, MsgIcon::Exclamation,
+                   Translate(QStringLiteral("Unforeseen Error")) + ' ' + QString::number(opened.code));
+        return false;
+    }
+    try {
+        // Lost baskets cost more than the time of a full synchronisation.
+        opened.db->SetWalFullSync(true);
+    } catch (const OrbelError&) {
+        // A read-only file keeps its journal; its writes fail and are kept in memory.
+    }
+    SetBasketsDatabase(std::move(opened.db));
+    return true;
 }
 
 bool CreateProjectDatabase(const QString& projectPath) {
@@ -35,13 +90,18 @@ bool CreateProjectDatabase(const QString& projectPath) {
     if (projectPath.isEmpty()) return false;
     const QString master = MasterDatabasePath();
     if (!QFileInfo::exists(master)) return false;
-    const QString path = ProjectDatabasePath(projectPath);
+    const QFileInfo fi(projectPath);
+    const QString path =
+        fi.absolutePath() + QLatin1Char('/') + BaseNameWithoutRevision(projectPath) + QStringLiteral(".qvb");
     try {
-        if (QFileInfo::exists(path) && !QFile::remove(path)) return false;
+        RemoveDatabaseFile(path);
         CopyDatabaseFile(master, path);
     } catch (const OrbelError&) {
         return false;
     }
+    // The copy carries the master's verifier: the master's credential opens it.
+    const QString token = GetSetting(kDatabaseFilesSection, master);
+    if (!token.isEmpty()) SaveSetting(kDatabaseFilesSection, path, token);
     return OpenBasketsDatabase(path);
 }
 

@@ -15,10 +15,14 @@ namespace orbel {
 // part: all revisions share one database) and ".qvb".
 QString ProjectDatabasePath(const QString& projectPath);
 
-// Opens the project's logging database (empty path: the one of gProjectFile) with the
-// logging databases' password; WAL with full synchronisation. False when the file is
-// missing or cannot be opened.
+// Opens the project's logging database (empty path: the one of gProjectFile, else the same
+// file in the installation's "Databases" folder) with the credential kept for its path and
+// the password prompts (OpenLoggingDatabase); WAL with full synchronisation. False when the
+// file is missing or cannot be opened ("The database is opened!" when another program holds
+// it); the upgrade removes the operators' table of a project's copy.
 bool OpenBasketsDatabase(const QString& databasePath = {});
+// Whether the last opening ended in a password not given: the program must end.
+bool BasketsDatabaseEndsProgram();
 // Replaces the project's database by a fresh copy of the master database and opens it.
 // False when the project path is empty or the master database is missing.
 bool CreateProjectDatabase(const QString& projectPath);

@@ -42,16 +42,17 @@ const QStringList kWaiting = {
     "ProjectFile.refreshRobotTimers",
     "NewInstallation.setPortMenus", "StartUp.LoadTimerWindow",
     // Production records.
-    "frmMain.onShowMaintenanceObjects", "FileCommands.fillPostIndex", "FileCommands.showMaintenanceObjects",
-    "FileCommands.checkDatabaseSize", "ObjectRecords.gSaveMaintenancesToDatabase",
+    "frmMain.onShowMaintenanceObjects", "FileCommands.showMaintenanceObjects",
+    "ObjectRecords.gSaveMaintenancesToDatabase",
     "ObjectRecords.gLoadMaintenancesFromDatabase", "frmReport.MaintenancesReport", "frmReport.MaintenancesEnter",
     "frmReport.ExportTabDelimited", "TreeEditing.openMaintenance", "Instruments.registerValues",
+    "Records.showBasket",
     // Program generator and coordinates.
     "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption",
     // Events nobody listens to yet, and the subsystems expected to listen.
-    "MenuStates.frameInputs", "MainGraphic.objectClicked",
+    "MainGraphic.objectClicked",
     "frmMain.onUnload: emulator", "frmMain.onUnload: records",
-    "MenuStates.frameInputs: emulator", "MenuStates.frameInputs: link", "MenuStates.frameInputs: records",
+    "MenuStates.frameInputs: emulator", "MenuStates.frameInputs: link",
     "MainGraphic.objectClicked: emulator", "MainGraphic.objectClicked: link", "MainGraphic.objectClicked: records",
     "FileCommands.afterLoad: records",
 };

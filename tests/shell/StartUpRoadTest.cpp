@@ -77,9 +77,12 @@ protected:
             if (s.kind == ScriptedPrompter::Shown::Message) m.push_back(s);
         return m;
     }
+    // A first login on this computer: the greeting, then no quick tour.
     void AnswerLogin(const QString& name, const QString& password) {
         product.prompter.AnswerInput(name);
         product.prompter.AnswerInput(password);
+        product.prompter.AnswerMessage(MsgResult::OK);
+        product.prompter.AnswerMessage(MsgResult::No);
     }
 };
 
@@ -332,8 +335,9 @@ TEST_F(MasterDatabaseTest, KeepsATokenAndAsksWhenThePasswordChanged) {
     product.prompter.AnswerInput("Changed-1");
     MasterDatabaseOpen opened = OpenMasterDatabase();
     ASSERT_TRUE(opened.db);
-    EXPECT_TRUE(product.prompter.Saw("Password for Master database has changed\r\nNumber of tries left 3"));
-    EXPECT_TRUE(product.prompter.Saw("Number of tries left 2"));
+    EXPECT_TRUE(product.prompter.Saw("Password for Master database has changed\r\nRemember that a password is "
+                                     "case sensitive!\r\n\r\nNumber of tries left: 4"));
+    EXPECT_TRUE(product.prompter.Saw("Number of tries left: 3"));
     for (const auto& s : product.prompter.shown)
         EXPECT_TRUE(s.password);
     opened.db.reset();

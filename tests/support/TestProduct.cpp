@@ -1,5 +1,6 @@
 #include "support/TestProduct.h"
 
+#include "platform/DesktopOpen.h"
 #include "platform/SettingsStore.h"
 #include "shell/Folders.h"
 
@@ -31,6 +32,23 @@ bool CopyTree(const QString& from, const QString& to) {
     return true;
 }
 
+namespace {
+// No test reaches the desktop: a page or document opened goes nowhere unless a test installs
+// its own launcher to see it.
+class QuietLauncher : public DesktopLauncher {
+public:
+    bool OpenUrl(const QUrl& url) override {
+        (void)url;
+        return true;
+    }
+    bool StartProgram(const QString& program, const QStringList& arguments, const QString& folder) override {
+        (void)program, (void)arguments, (void)folder;
+        return true;
+    }
+};
+QuietLauncher gQuietLauncher;
+} // namespace
+
 TestProduct::TestProduct(bool copyProduct) {
     if (copyProduct) CopyTree(StagedProduct(), root_.path());
     QDir().mkpath(InstallFolder());
@@ -39,11 +57,13 @@ TestProduct::TestProduct(bool copyProduct) {
     SetInstallationPathForTests(InstallFolder());
     SetPrompter(&prompter);
     SetScheduler(&scheduler);
+    SetDesktopLauncher(&gQuietLauncher);
 }
 
 TestProduct::~TestProduct() {
     SetPrompter(nullptr);
     SetScheduler(nullptr);
+    SetDesktopLauncher(&gQuietLauncher);
     ResetSettingsStore();
     SetInstallationPathForTests(QString());
 }

@@ -15,6 +15,7 @@
 #include "link/windows/LinkWiring.h"
 #include "records/windows/RecordsWiring.h"
 #include "app/StartUp.h"
+#include "shell/RecentFiles.h"
 #include "app/FileCommands.h"
 #include "app/windows/FileMenu.h"
 #include "app/windows/ProgramStart.h"
@@ -42,7 +43,17 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachEmulator(main);
     AttachLink({&main, &gFileCommands().afterLoad});
     AttachInstruments(main);
-    AttachRecords({&main, &gTriggerSound, &gResetSound});
+    AttachRecords({&main, &gTriggerSound, &gResetSound, &gFileCommands().hooks.fillPostIndex,
+                   &gFileCommands().hooks.checkDatabaseSize,
+                   [] {
+                       if (gFileCommands().AskSaveChanges() == kAnswerCancel) return false;
+                       gFileCommands().CloseInstallation();
+                       return true;
+                   },
+                   [] {
+                       const QStringList recent = UpdateRecentFiles();
+                       if (!recent.isEmpty()) gFileCommands().OpenFile(recent.first());
+                   }});
 }
 
 HookList ProgramHooks(frmMain& main) {

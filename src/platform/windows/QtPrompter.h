@@ -14,6 +14,7 @@ public:
     MsgResult Message(const MessageRequest& request) override;
     std::optional<QString> Input(const InputRequest& request) override;
     QString FileDialog(const FileDialogRequest& request) override;
+    void ShowModal(ScriptableWindow& window) override { window.Exec(); }
     void BeginWait(const QString& text) override;
     void EndWait() override;
 

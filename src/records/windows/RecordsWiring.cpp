@@ -2,19 +2,80 @@
 
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
+#include "model/BasketsDatabase.h"
 #include "model/ClearInstallation.h"
 #include "model/ProjectTextFile.h"
+#include "platform/Database.h"
 #include "platform/Sound.h"
 #include "records/Alarms.h"
+#include "records/BasketRecord.h"
 #include "records/Baskets.h"
+#include "records/LoggingDatabases.h"
+#include "records/MasterDatabase.h"
+#include "records/Operators.h"
 #include "records/windows/BasketLabelView.h"
+#include "records/windows/RecordsWindows.h"
 #include "shell/HookStatus.h"
+#include "shell/MenuInputs.h"
+#include "shell/ShellGlobals.h"
 #include "shell/windows/MainWindowHost.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QPointer>
 
 namespace orbel {
+
+namespace {
+
+// Login, Supervisor Mode, operators, sessions and the supervisor password: the File and
+// Reports commands of the records.
+void AttachOperatorCommands(const RecordsSeams& seams) {
+    gShowLoginWindow = [](const LoginRequest& request) { return frmLogin::Ask(request); };
+    MainWindowHost* main = seams.mainWindow;
+    if (!main) return;
+    QPointer<MainWindowHost> window(main);
+    main->SetCommand(QStringLiteral("mnuLogin"), [window] {
+        MasterDatabaseOpen master = OpenMasterDatabase();
+        if (master.endProgram) {
+            QApplication::exit(1);
+            return;
+        }
+        if (master.db) {
+            MasterOperatorTable operators(std::move(master.db));
+            LoginOperator(operators);
+        }
+        if (!window) return;
+        window->Panel(QStringLiteral("Operator"))->setText(' ' + gOperator);
+        window->EnableControls();
+    });
+    main->SetCommand(QStringLiteral("mnuEnter"), [window] {
+        ToggleSupervisorMode(SupervisorPasswordVerifier());
+        if (!window) return;
+        window->Item(QStringLiteral("mnuEnter"))->setChecked(gSupervisorMode != 0);
+        window->activateWindow();
+        window->EnableControls();
+    });
+    main->SetCommand(QStringLiteral("mnuOperators"), [window] {
+        frmOperators operators(window);
+        operators.exec();
+    });
+    main->SetCommand(QStringLiteral("mnuSessions"), [window] { (new frmSessions(window))->show(); });
+    const std::function<bool()> leave = seams.leaveProject;
+    const std::function<void()> reopen = seams.reopenProject;
+    main->SetCommand(QStringLiteral("mnuChangePass"), [window, leave, reopen] {
+        if (leave && !leave()) return;
+        {
+            frmPassword password(window);
+            password.exec();
+        }
+        if (reopen) reopen();
+        if (window) window->EnableControls();
+    });
+}
+
+} // namespace
 
 void AttachRecords(const RecordsSeams& seams) {
     gClearInstallationHooks().removeBaskets = [] { gBaskets().Remove(); };
@@ -24,7 +85,13 @@ void AttachRecords(const RecordsSeams& seams) {
         gAlarms().Clear();
     };
     gProjectFileHooks().saveAlarms = [] { SaveAlarms(true); };
+    if (seams.fillPostIndex) *seams.fillPostIndex = [] { FillPostIndex(); };
+    if (seams.checkDatabaseSize) *seams.checkDatabaseSize = [] { CheckDatabaseSize(); };
+    gFrameInputsEvent().Connect(
+        [](FrameInputs& in) { in.basketsDatabaseOpen = gBasketsDatabase() != nullptr; },
+        QStringLiteral("records"));
     ConnectVisitRecording();
+    AttachOperatorCommands(seams);
     // The baskets' labels are drawn on the main graphic while it lives.
     if (MainGraphic* graphic = gMainGraphic()) {
         auto* labels = new BasketLabelView(graphic->Scene());
@@ -47,6 +114,7 @@ void AttachRecords(const RecordsSeams& seams) {
 void ListRecordsHooks(HookList& list) {
     list.Add(QStringLiteral("Records.audible"), gAlarmHooks().audible);
     list.Add(QStringLiteral("Records.playSound"), gAlarmHooks().playSound);
+    list.Add(QStringLiteral("Records.showBasket"), gShowBasket);
 }
 
 } // namespace orbel

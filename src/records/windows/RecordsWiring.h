@@ -5,6 +5,7 @@
 // follow the accessories.
 
 #include <QString>
+#include <functional>
 
 namespace orbel {
 
@@ -16,6 +17,13 @@ struct RecordsSeams {
     // The sound files of the installation's "Sounds" folder, as start-up found them.
     const QString* triggerSound = nullptr;
     const QString* resetSound = nullptr;
+    // The project opening's steps that the logging database takes (the file commands' hooks).
+    std::function<void()>* fillPostIndex = nullptr;
+    std::function<void()>* checkDatabaseSize = nullptr;
+    // "Change Supervisor Password" works on closed databases: the project is left (after the
+    // question to save it; false: cancelled) and the most recent one opened again afterwards.
+    std::function<bool()> leaveProject;
+    std::function<void()> reopenProject;
 };
 
 void AttachRecords(const RecordsSeams& seams);

@@ -1,0 +1,53 @@
+#pragma once
+// A basket's record in the project's logging database, and the ways a basket leaves the
+// line. A record (the basket's row, its visits with their values and exposures, its alarms
+// and the links to them) is written in one transaction: a failed commit leaves nothing
+// half-written, the basket stays in memory and is written again at the next save point.
+
+#include <functional>
+
+namespace orbel {
+
+class ModelObject;
+class clsBasket;
+class clsPosition;
+class clsRobot;
+
+enum class BasketSaved {
+    Written,
+    NotWritten, // nothing to write: no database, or the settings keep such baskets out
+    Failed      // the transaction was rolled back; the basket is kept for the next try
+};
+
+// Writes one basket; it stays in the line. A basket written unfinished (it never left the
+// line) gets its last visit closed and an "Unfinished basket" alarm.
+BasketSaved SaveBasket(clsBasket& basket);
+// Every basket in the line (a session's end).
+void SaveAllBaskets();
+// Every basket in the line written and taken out of it; one whose record could not be written
+// stays, on no holder, until it is.
+void SaveAndRemoveAllBaskets();
+// Baskets whose record could not be written earlier, tried again (every save point does).
+void RetryUnsavedBaskets();
+int UnsavedBasketCount();
+
+// Takes every basket off the position, else off the robot, else off the transfer carrier:
+// each is written; remove: it leaves the line, else it stays as an empty carrier (code 0, no
+// visits).
+void ClearBasketsAt(clsPosition* position, bool remove, clsRobot* robot);
+// Writes the basket and takes it out of the line (none: nothing).
+void SaveAndRemoveBasket(clsBasket* basket);
+// While a simulation or the Logger runs: above 100 baskets the ones on no holder are written
+// and dropped (but keep); above 100 alarms those that no basket holds.
+void CheckNumberOfBasketsAndAlarms(const clsBasket* keep = nullptr);
+
+// The basket window for a basket (one that shows it already is reused); empty until the
+// basket window is part of the program: nothing opens.
+inline std::function<void(clsBasket*)> gShowBasket;
+void ShowBasket(clsBasket* basket);
+
+// A basket's label dropped on an installation tree node: on an unloading position the label
+// goes there and the basket is written and leaves the line. True when it did.
+bool MoveDroppedObject(clsBasket* basket, ModelObject* node);
+
+} // namespace orbel

@@ -1,0 +1,304 @@
+// A basket's record in the project database: written when it leaves the line, inside the
+// session that counts it; unfinished at a session's end; the limits of what memory holds; a
+// database that refuses the write keeps the basket until it takes it.
+#include "RecordsFixture.h"
+
+#include "model/BasketsDatabase.h"
+#include "platform/Database.h"
+#include "records/BasketRecord.h"
+#include "records/MasterDatabase.h"
+#include "records/ProjectDatabase.h"
+#include "records/Sessions.h"
+
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace orbel::test {
+namespace {
+
+class BasketRecord : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        gOperator = QStringLiteral("Operator1");
+    }
+    void TearDown() override {
+        gSessionID = 0;
+        gOperator.clear();
+        CloseBasketsDatabase();
+        RecordsFixture::TearDown();
+    }
+    // A line of the wizard with its project database (made after the line: a new
+    // installation closes the one open).
+    void Line(int robots) {
+        BuildLine(robots, 6);
+        ASSERT_TRUE(CreateProjectDatabase(product.Path(QStringLiteral("Installations/Line.qvg"))));
+    }
+    static int Count(const QString& sql, const QVariantList& params = {}) {
+        return gBasketsDatabase()->Scalar(sql, params).toInt();
+    }
+    // The make's records for one basket: taken at the loading position, a stay in "02 Tank".
+    void LoadAndDip() {
+        Unit(1).CodeNumber = 2;
+        Unit(1).CodeKnown = true;
+        Send(QStringLiteral("*17[T%1]Take from 01 Loading").arg(Id(1)));
+        Seconds(20);
+        Send(QStringLiteral("*18[P%1]Put Basket on 02 Tank").arg(Id(2)));
+        Seconds(30);
+    }
+    void Unload() {
+        const int last = static_cast<int>(gLinePositions.Objects().size());
+        Send(QStringLiteral("*14[T%1]Take from 02 Tank").arg(Id(2)));
+        Seconds(15);
+        Send(QStringLiteral("*15[P%1]Put Basket on Unloading").arg(Id(last)));
+        Seconds(5);
+        Send(QStringLiteral("*16[U%1]Unload").arg(Id(last)));
+    }
+};
+
+TEST_F(BasketRecord, ABasketThatLeavesTheLineInASessionIsOneRowWithItsVisitsInOrder) {
+    Line(1);
+    StartReading();
+    AddTreatment(QStringLiteral("01-03"));
+    const int session = WriteSessionRecord(true, false);
+    ASSERT_NE(session, 0);
+    LoadAndDip();
+    ASSERT_EQ(gBaskets().Count(), 1);
+    clsBasket* basket = gBaskets().Item(1);
+    const int visits = basket->Visits().Count();
+    QStringList visited;
+    for (int i = 1; i <= visits; ++i)
+        visited << basket->Visits().Item(i)->Post()->Text();
+    Unload();
+    EXPECT_EQ(gBaskets().Count(), 0) << "the unloaded basket left the line";
+    Seconds(10);
+    EXPECT_EQ(WriteSessionRecord(false, true), 0);
+
+    Database& db = *gBasketsDatabase();
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Session")), 1);
+    db.Query(QStringLiteral("SELECT * FROM Session"), {}, [&](const Statement& st) {
+        EXPECT_EQ(st.Value(QStringLiteral("Mode")).toInt(), 1);
+        EXPECT_EQ(st.Value(QStringLiteral("Baskets")).toInt(), 1);
+        EXPECT_FALSE(st.Value(QStringLiteral("End")).isNull());
+        const QString stepStop = st.Value(QStringLiteral("StepStop")).toString();
+        EXPECT_EQ(stepStop.count(QChar(27)), 1);
+        EXPECT_TRUE(stepStop.endsWith(QChar(27)));
+        EXPECT_EQ(st.Value(QStringLiteral("Operator")).toString(), QStringLiteral("Operator1"));
+    });
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE SessionID = ?"), {session}), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT Remark FROM Baskets")), 0) << "a normal exit has no remark";
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Alarms WHERE Type = 11")), 0);
+    ASSERT_GE(visits, 1);
+    QStringList written;
+    int n = 0;
+    db.Query(QStringLiteral("SELECT Counter, Name FROM Visits ORDER BY Counter"), {},
+             [&](const Statement& st) {
+                 EXPECT_EQ(st.Value(QStringLiteral("Counter")).toInt(), ++n);
+                 written << st.Value(QStringLiteral("Name")).toString();
+             });
+    EXPECT_EQ(written.mid(0, visited.size()), visited);
+    EXPECT_TRUE(written.contains(Pos(2)->Text()));
+}
+
+TEST_F(BasketRecord, ASessionEndingWithABasketOnATankWritesItUnfinished) {
+    Line(1);
+    StartReading();
+    AddTreatment(QStringLiteral("01-03"));
+    WriteSessionRecord(true, false);
+    LoadAndDip();
+    WriteSessionRecord(false, true);
+    EXPECT_EQ(gBaskets().Count(), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE Remark = -1")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Alarms WHERE Type = 11 AND Description LIKE ?"),
+                    {QStringLiteral("Unfinished basket N° % in ") + Pos(2)->Text()}),
+              1);
+    EXPECT_EQ(
+        Count(QStringLiteral("SELECT count(*) FROM BasketAlarms JOIN Baskets ON BasketID = Baskets.Counter "
+                             "JOIN Alarms ON AlarmID = Alarms.Counter WHERE Alarms.Type = 11")),
+        1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Visits WHERE Residence > 0")), 1)
+        << "its last visit was closed";
+}
+
+TEST_F(BasketRecord, AHundredBasketsOrAlarmsAreHeldAndOneMoreWritesTheOrphans) {
+    Line(1);
+    WriteSessionRecord(true, false);
+    for (int i = 0; i < 100; ++i)
+        gBaskets().Add()->SetCode(1);
+    for (int i = 0; i < 100; ++i)
+        RaiseAlarm(Pos(2), 7, QStringLiteral("Alarm %1").arg(i), nullptr);
+    CheckNumberOfBasketsAndAlarms();
+    EXPECT_EQ(gBaskets().Count(), 100);
+    EXPECT_EQ(gAlarms().Count(), 100);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 0);
+
+    clsBasket* held = gBaskets().Add();
+    held->SetPosition(Pos(3));
+    Pos(3)->Baskets.Add(held);
+    RaiseAlarm(Pos(2), 7, QStringLiteral("Alarm 100"), nullptr);
+    CheckNumberOfBasketsAndAlarms();
+    EXPECT_EQ(gBaskets().Count(), 1) << "the basket on a position stays";
+    EXPECT_EQ(gBaskets().Item(1), held);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 100);
+    EXPECT_EQ(gAlarms().Count(), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Alarms WHERE Type = 7")), 101);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Alarms WHERE Type = 11")), 100)
+        << "an orphan never left the line: it is written unfinished";
+}
+
+TEST_F(BasketRecord, ADatabaseThatRefusesTheWriteKeepsTheBasketUntilItTakesIt) {
+    Line(1);
+    StartReading();
+    AddTreatment(QStringLiteral("01-03"));
+    const QString path = ProjectDatabasePath(product.Path(QStringLiteral("Installations/Line.qvg")));
+    WriteSessionRecord(true, false);
+    const int session = gSessionID;
+    OpenOptions readOnly;
+    readOnly.readOnly = true;
+    SetBasketsDatabase(Database::Open(path, DefaultDatabasePassword(), readOnly));
+    LoadAndDip();
+    product.prompter.shown.clear();
+    Unload();
+    LoadAndDip();
+    Unload();
+    EXPECT_EQ(gBaskets().Count(), 2) << "both baskets are kept";
+    EXPECT_EQ(UnsavedBasketCount(), 2);
+    int messages = 0;
+    for (const auto& s : product.prompter.shown)
+        messages += s.text.contains(QStringLiteral("could not be written")) ? 1 : 0;
+    EXPECT_EQ(messages, 1) << "said once";
+
+    SetBasketsDatabase(Database::Open(path, DefaultDatabasePassword()));
+    gSessionID = session;
+    RetryUnsavedBaskets();
+    EXPECT_EQ(UnsavedBasketCount(), 0);
+    EXPECT_EQ(gBaskets().Count(), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 2);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Visits")),
+              Count(QStringLiteral(
+                  "SELECT count(*) FROM Visits WHERE BasketsID IN (SELECT Counter FROM Baskets)")));
+}
+
+TEST_F(BasketRecord, TheSessionsListShowsStoppedTimesAsShareOfTheSession) {
+    Line(2);
+    gOperator = QStringLiteral("A-B");
+    WriteSessionRecord(true, false);
+    for (int n = 1; n <= 2; ++n)
+        Unit(n).backcolor = 3; // running: nothing more is booked at the end
+    Seconds(60);
+    Robot(1)->StepStop = 30;
+    Robot(2)->StepStop = 0;
+    WriteSessionRecord(false, false);
+    EXPECT_EQ(gBasketsDatabase()->Scalar(QStringLiteral("SELECT StepStop FROM Session")).toString(),
+              QStringLiteral("30\x1b"
+                             "0\x1b"));
+    const std::vector<SessionRow> rows = ListSessions();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].stopped, (QStringList{"00:00:30 (50%)", "00:00:00 (0%)"}));
+    EXPECT_EQ(rows[0].duration, QStringLiteral("00:01:00"));
+    EXPECT_FALSE(rows[0].closedByAnother);
+    EXPECT_TRUE(SessionsText(SessionHeader(), rows).contains(QStringLiteral("\r\nA to B\t")));
+
+    // A row the program never closed.
+    gBasketsDatabase()->Exec(QStringLiteral("INSERT INTO Session (Operator, Start) VALUES ('X', 46000)"));
+    const std::vector<SessionRow> open = ListSessions();
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_EQ(open[1].duration, QStringLiteral("??:??:??"));
+    EXPECT_EQ(open[1].stopped, (QStringList{"00:00:00 (0%)", "00:00:00 (0%)"}));
+}
+
+// A process killed while it writes baskets leaves whole records only: every committed basket
+// with its five visits, every link with its basket and its alarm.
+TEST_F(BasketRecord, AKilledWriterLeavesOnlyWholeBaskets) {
+    Line(1);
+    const QString path = gBasketsDatabase()->Path();
+    const QString token = gBasketsDatabase()->PasswordToken(); // no key derivation in the child
+    CloseBasketsDatabase();
+    std::mt19937 random(35);
+    std::uniform_int_distribution<int> moment(10, 150);
+    int committedBefore = 0;
+    for (int round = 0; round < 20; ++round) {
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeEnds[0]);
+            try {
+                auto db = Database::OpenWithToken(path, token);
+                db->SetWalFullSync(true);
+                SetBasketsDatabase(std::move(db));
+                for (int n = 0; n < 100000; ++n) {
+                    clsBasket* b = gBaskets().Add();
+                    b->SetCode(1);
+                    b->TimeInLine = 0.01;
+                    for (int p = 2; p <= 6; ++p)
+                        b->Visits().Add(Pos(p));
+                    if (clsAlarm* a =
+                            RaiseAlarm(Pos(2), 7, QStringLiteral("Round %1 %2").arg(round).arg(n), b))
+                        if (!b->Alarms.Contains(a)) b->Alarms.Add(a);
+                    if (SaveBasket(*b) != BasketSaved::Written) _exit(3);
+                    gBaskets().RemoveItem(b);
+                    const char done = 1;
+                    if (write(pipeEnds[1], &done, 1) != 1) _exit(4);
+                }
+            } catch (...) {
+                _exit(2);
+            }
+            _exit(0);
+        }
+        close(pipeEnds[1]);
+        usleep(static_cast<useconds_t>(moment(random)) * 1000);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "round " << round << " ended by itself: " << WEXITSTATUS(status);
+        int reported = 0;
+        char byte = 0;
+        while (read(pipeEnds[0], &byte, 1) == 1)
+            ++reported;
+        close(pipeEnds[0]);
+
+        auto db = Database::OpenWithToken(path, token);
+        const int baskets = db->Scalar(QStringLiteral("SELECT count(*) FROM Baskets")).toInt();
+        EXPECT_EQ(db->Scalar(QStringLiteral("SELECT count(*) FROM Visits")).toInt(), 5 * baskets) << round;
+        EXPECT_EQ(db->Scalar(QStringLiteral("SELECT count(*) FROM BasketAlarms WHERE BasketID NOT IN "
+                                            "(SELECT Counter FROM Baskets) OR AlarmID NOT IN "
+                                            "(SELECT Counter FROM Alarms)"))
+                      .toInt(),
+                  0)
+            << round;
+        EXPECT_EQ(db->Scalar(QStringLiteral("SELECT count(*) FROM Baskets WHERE Counter NOT IN "
+                                            "(SELECT BasketID FROM BasketAlarms)"))
+                      .toInt(),
+                  0)
+            << "each basket with its alarm's link, round " << round;
+        EXPECT_GE(baskets, committedBefore + reported) << "every basket committed before the kill is there";
+        committedBefore = baskets;
+    }
+    EXPECT_GT(committedBefore, 0);
+}
+
+// A basket's label dropped on a tree node: only an unloading position takes it out of the line,
+// with its record.
+TEST_F(BasketRecord, ALabelDroppedOnTheUnloadingPositionWritesTheBasketAndTakesItOut) {
+    Line(1);
+    StartReading();
+    AddTreatment(QStringLiteral("01-03"));
+    LoadAndDip();
+    ASSERT_EQ(gBaskets().Count(), 1);
+    clsBasket* basket = gBaskets().Item(1);
+    EXPECT_FALSE(MoveDroppedObject(basket, Pos(3))) << "a tank takes no dropped basket";
+    EXPECT_FALSE(MoveDroppedObject(basket, gNodes().Root()));
+    EXPECT_EQ(gBaskets().Count(), 1);
+    clsPosition* unloading = gLinePositions.Objects().back();
+    EXPECT_TRUE(MoveDroppedObject(basket, unloading));
+    EXPECT_EQ(gBaskets().Count(), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 1);
+    EXPECT_TRUE(BasketsOn(Pos(2)).empty());
+}
+
+} // namespace
+} // namespace orbel::test

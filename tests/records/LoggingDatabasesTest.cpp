@@ -1,0 +1,160 @@
+// The logging databases: the master made from its copy source, a project's copy beside its
+// project without the operators, the password prompts when a remembered credential no longer
+// opens a file, and the roll-over of a full project database.
+#include "records/LoggingDatabases.h"
+#include "app/StartUp.h"
+#include "model/BasketsDatabase.h"
+#include "platform/Database.h"
+#include "platform/SettingsStore.h"
+#include "records/MasterDatabase.h"
+#include "records/ProjectDatabase.h"
+#include "shell/Folders.h"
+#include "shell/ProjectSettings.h"
+#include "shell/ShellGlobals.h"
+#include "support/TestProduct.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace orbel::test {
+namespace {
+
+class LoggingDatabases : public ::testing::Test {
+protected:
+    void TearDown() override {
+        CloseBasketsDatabase();
+        gProjectFile.clear();
+        gMaxDatabaseSize = 100;
+    }
+    QString Project(const QString& name) const {
+        return product.Path(QStringLiteral("Installations/") + name);
+    }
+    static void ChangePassword(const QString& path, const QString& password) {
+        OpenOptions exclusive;
+        exclusive.exclusive = true;
+        Database::Open(path, DefaultDatabasePassword(), exclusive)->ChangePassword(password);
+    }
+    QStringList Prompts() const {
+        QStringList out;
+        for (const auto& s : product.prompter.shown)
+            if (s.kind == ScriptedPrompter::Shown::Input) out << s.text.section(QStringLiteral("\r\n"), -1);
+        return out;
+    }
+    TestProduct product;
+    StartUpHooks hooks;
+};
+
+TEST_F(LoggingDatabases, TheMasterComesFromItsCopySourceAndEveryRevisionSharesAProjectCopyWithoutOperators) {
+    ASSERT_TRUE(QFile::remove(MasterDatabasePath()));
+    DeleteSetting(kDatabaseFilesSection);
+    StartUp(hooks, {}).EnsureMasterDatabase();
+    ASSERT_TRUE(QFileInfo::exists(MasterDatabasePath()));
+    ASSERT_TRUE(OpenMasterDatabase().db);
+    EXPECT_FALSE(GetSetting(kDatabaseFilesSection, MasterDatabasePath()).isEmpty()) << "its token is kept";
+
+    ASSERT_TRUE(CreateProjectDatabase(Project(QStringLiteral("Plant.qvg"))));
+    const QString path = Project(QStringLiteral("Plant.qvb"));
+    ASSERT_NE(gBasketsDatabase(), nullptr);
+    EXPECT_EQ(gBasketsDatabase()->Path(), path);
+    EXPECT_EQ(gBasketsDatabase()->JournalMode(), QStringLiteral("wal"));
+    CloseBasketsDatabase();
+    QStringList tables = Database::Open(path, DefaultDatabasePassword())->Tables();
+    tables.sort();
+    EXPECT_EQ(tables,
+              (QStringList{"Alarms", "BasketAlarms", "Baskets", "Interventions", "Maintenances", "Objects",
+                           "Session", "Values", "Visit Exposures", "Visit Values", "Visits"}));
+    EXPECT_TRUE(Database::Open(path, DefaultDatabasePassword())->HasPassword()) << "the verifier table stays";
+    EXPECT_EQ(ProjectDatabasePath(Project(QStringLiteral("Plant.3.qvg"))), path) << "revisions share it";
+
+    // A project whose database is missing beside it finds the one of the "Databases" folder.
+    QDir().mkpath(InstallationPath() + QStringLiteral("/Databases"));
+    ASSERT_TRUE(QFile::rename(path, InstallationPath() + QStringLiteral("/Databases/Plant.qvb")));
+    gProjectFile = Project(QStringLiteral("Plant.2.qvg"));
+    ASSERT_TRUE(OpenBasketsDatabase());
+    EXPECT_EQ(gBasketsDatabase()->Path(), InstallationPath() + QStringLiteral("/Databases/Plant.qvb"));
+}
+
+TEST_F(LoggingDatabases, AChangedPasswordIsAskedFourTimesThenTheProgramEnds) {
+    ASSERT_TRUE(OpenMasterDatabase().db);
+    ChangePassword(MasterDatabasePath(), QStringLiteral("Elsewhere-9"));
+    for (int i = 0; i < 4; ++i)
+        product.prompter.AnswerInput(QStringLiteral("wrong"));
+    MasterDatabaseOpen opened = OpenMasterDatabase();
+    EXPECT_FALSE(opened.db);
+    EXPECT_TRUE(opened.endProgram);
+    EXPECT_EQ(Prompts(), (QStringList{"Number of tries left: 4", "Number of tries left: 3",
+                                      "Number of tries left: 2", "Last attempt!"}));
+    for (const auto& s : product.prompter.shown)
+        if (s.kind == ScriptedPrompter::Shown::Input) {
+            EXPECT_TRUE(s.password) << "nothing typed is echoed";
+            EXPECT_EQ(s.title, MasterDatabasePath());
+        }
+    EXPECT_EQ(product.prompter.shown.back().text, QStringLiteral("Application will end!"));
+    EXPECT_EQ(product.prompter.shown.back().icon, MsgIcon::Critical);
+
+    // Cancel ends at once; the right password opens it and its token is kept, never the password.
+    product.prompter.shown.clear();
+    product.prompter.AnswerInput(std::nullopt);
+    opened = OpenMasterDatabase();
+    EXPECT_TRUE(opened.endProgram);
+    EXPECT_EQ(Prompts().size(), 1);
+    product.prompter.AnswerInput(QStringLiteral("Elsewhere-9"));
+    ASSERT_TRUE(OpenMasterDatabase().db);
+    QFile settings(SettingsFilePath());
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QByteArray stored = settings.readAll();
+    EXPECT_FALSE(stored.contains("Elsewhere-9"));
+    EXPECT_FALSE(stored.toUpper().contains(QByteArray("Elsewhere-9").toHex().toUpper()));
+
+    // A project's copy of that master opens with the master's credential, without a prompt.
+    product.prompter.shown.clear();
+    EXPECT_TRUE(CreateProjectDatabase(Project(QStringLiteral("Plant.qvg"))));
+    EXPECT_TRUE(Prompts().isEmpty());
+}
+
+TEST_F(LoggingDatabases, AFullDatabaseIsSavedAwayWholeAndEmptiedOnlyWhenTheUserAgrees) {
+    ASSERT_TRUE(CreateProjectDatabase(Project(QStringLiteral("Big.qvg"))));
+    Database* db = gBasketsDatabase();
+    db->RunInTransaction([&] {
+        for (int i = 0; i < 10; ++i)
+            db->Exec(QStringLiteral("INSERT INTO \"Visits\" (\"BasketsID\", \"Counter\", \"Description\") "
+                                    "VALUES (?, 1, zeroblob(10000000))"),
+                     {i + 1});
+        db->Exec(QStringLiteral("INSERT INTO \"Objects\" (\"ix\", \"Name\") VALUES (1, 'Line')"));
+        db->Exec(QStringLiteral("INSERT INTO \"Session\" (\"Operator\") VALUES ('Operator1')"));
+    });
+    const QString path = db->Path();
+    const QString folder = QFileInfo(path).absolutePath() + QStringLiteral("/Databases");
+    auto rows = [](Database& d, const char* table) {
+        return d.Scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QString::fromLatin1(table)))
+            .toInt();
+    };
+
+    product.prompter.AnswerMessage(MsgResult::Cancel);
+    CheckDatabaseSize();
+    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Max Size = 100 MB")));
+    EXPECT_EQ(rows(*gBasketsDatabase(), "Visits"), 10) << "Cancel changes nothing";
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+
+    product.prompter.AnswerMessage(MsgResult::OK);
+    CheckDatabaseSize();
+    const QStringList saved = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved.front().endsWith(QStringLiteral(" Big.qvb")));
+    {
+        auto copy = Database::Open(folder + '/' + saved.front(), DefaultDatabasePassword());
+        EXPECT_EQ(rows(*copy, "Visits"), 10);
+        EXPECT_EQ(rows(*copy, "Session"), 1);
+    }
+    EXPECT_EQ(rows(*gBasketsDatabase(), "Visits"), 0);
+    EXPECT_EQ(rows(*gBasketsDatabase(), "Session"), 0);
+    EXPECT_EQ(rows(*gBasketsDatabase(), "Objects"), 1) << "the objects' names stay for the records to come";
+    EXPECT_LT(QFileInfo(path).size(), 1'000'000) << "compacted in place";
+    // A second roll-over of the same day keeps the first copy.
+    EXPECT_NE(RollOverName(path), folder + '/' + saved.front());
+}
+
+} // namespace
+} // namespace orbel::test
