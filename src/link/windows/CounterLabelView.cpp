@@ -21,7 +21,7 @@ constexpr double kRowGapPx = 20 / 15.0; // 20 twips
 
 } // namespace
 
-CounterLabelView::CounterLabelView(MainGraphic* graphic) : graphic_(graphic) {
+CounterLabelView::CounterLabelView(MainGraphic* graphic) : graphic_(graphic), alive_(graphic) {
     changed_ = gCounterLabelChanged.Connect([this](clsCounter& c) { Show(c); }, QStringLiteral("link"));
     removed_ = gCounterLabelRemoved.Connect([this](clsCounter& c) { Erase(c); }, QStringLiteral("link"));
 }
@@ -29,7 +29,7 @@ CounterLabelView::CounterLabelView(MainGraphic* graphic) : graphic_(graphic) {
 CounterLabelView::~CounterLabelView() {
     gCounterLabelChanged.Disconnect(changed_);
     gCounterLabelRemoved.Disconnect(removed_);
-    if (graphic_)
+    if (alive_)
         for (auto& [id, items] : items_)
             delete items.label;
 }
@@ -40,7 +40,7 @@ CounterLabelView::Items CounterLabelView::ItemsOf(const clsCounter& counter) con
 }
 
 void CounterLabelView::Show(clsCounter& counter) {
-    if (!graphic_) return;
+    if (!alive_) return;
     Items& items = items_[counter.WeakId()];
     if (!items.label) {
         items.label = new QGraphicsRectItem;
@@ -63,7 +63,7 @@ void CounterLabelView::Show(clsCounter& counter) {
 void CounterLabelView::Erase(const clsCounter& counter) {
     const auto it = items_.find(counter.WeakId());
     if (it == items_.end()) return;
-    if (graphic_) delete it->second.label;
+    if (alive_) delete it->second.label;
     items_.erase(it);
 }
 

@@ -33,7 +33,10 @@ public:
     void Erase(const clsCounter& counter);
 
 private:
-    QPointer<MainGraphic> graphic_;
+    MainGraphic* graphic_;
+    // Whether the graphic still lives. A QPointer of the graphic's own type would cast the
+    // object while its destruction runs, when it is no longer a graphic.
+    QPointer<QObject> alive_;
     std::map<std::uint64_t, Items> items_;
     EventConnection changed_ = 0, removed_ = 0;
 };
