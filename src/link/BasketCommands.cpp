@@ -22,16 +22,17 @@
 
 namespace orbel {
 
-namespace {
+namespace {} // namespace
 
-// A position ID of the line, taken as stored, else translated from its shown form.
-clsPosition* DecodePosition(const QString& parameter) {
+clsPosition* DecodeBracketPosition(const QString& parameter) {
     if (parameter.isEmpty()) return nullptr;
     QChar id = parameter.at(0);
     if (!gASSP.contains(id)) id = gPositionIdDictionaries.Stored(id);
     if (id.isNull()) return nullptr;
     return gLinePositions.Item(QString(id));
 }
+
+namespace {
 
 // An output number written as one character of the position-ID alphabet ("1" 1, "A" 10).
 int DecodeOutputNumber(const QString& parameter) {
@@ -197,7 +198,7 @@ void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar
     default:
         break;
     }
-    clsPosition* position = DecodePosition(command.parameter);
+    clsPosition* position = DecodeBracketPosition(command.parameter);
     if (!position) return;
     switch (l) {
     case 't':

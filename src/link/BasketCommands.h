@@ -37,6 +37,8 @@ public:
     virtual void StepConveyor(TrackedUnit& u, int number) { (void)u, (void)number; }
 };
 
+// The line position of a bracket command's parameter (stored or shown ID), or none.
+clsPosition* DecodeBracketPosition(const QString& parameter);
 // Applies one bracket command to the model.
 void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar letter,
                             const QString& record);

@@ -85,6 +85,20 @@ public:
     std::int16_t code = 0;
     bool CodeKnown = false;
     ObjectRef<clsPosition> PreviousBTPos, PreviousBPPos, PendingPutPosition, PendingPresencePosition;
+    // The other instructions' state: lids whose input wait came while they moved (released
+    // at the next record), the objects of the alarm inputs being waited for or read, the
+    // stage of a code read (4 after the "RC" message, 5 after the "l00-00" read that followed
+    // it) and whether the next value record carries code cell 0.
+    ObjectRefList<WeakTarget> LidQueue;
+    ObjectRef<WeakTarget> pPendingInputAlarm, pPendingInputAlarmNot;
+    std::int16_t CodeStage = 0;
+    bool ExpectCode = false;
+    // What the debug mirror applies to the unit's panel at the next record (0 none), and the
+    // inputs the next value record carries: one input, or a range as "NNMM".
+    int DebugInputOn = 0, DebugInputOff = 0, DebugFlagOn = 0, DebugFlagOff = 0;
+    int DebugSingleInput = 0;
+    QString DebugRange;
+    bool DebugUpdateCell0 = false;
     // A text slot emptied at simulation start; reading it empties it.
     QString SimBuffer;
     QString TakeSimBuffer() { return std::exchange(SimBuffer, QString()); }

@@ -259,8 +259,10 @@ void clsRobot::SetVisible(bool visible) {
 void clsRobot::SetCaption(const QString& text) {
     if (!control_) return;
     control_->Caption = text;
+    LabelToolTip = text;
     Message = text;
     GraphicChanged();
+    gRobotCaptionChanged(*this);
 }
 
 void clsRobot::Move(float x, float y, float w, float h) {

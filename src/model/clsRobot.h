@@ -5,8 +5,10 @@
 
 #include "model/CoordinateTable.h"
 #include "model/LiftSpeeds.h"
+#include "model/clsCounters.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelObject.h"
+#include "shell/Event.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -53,6 +55,7 @@ public:
     QString SavedInputs;  // input states of the robot's I/O panel, kept as they are
     QString Cells;        // user descriptions of the robot's memory cells, kept as they are
     QString Message;      // last text put on the label
+    QString LabelToolTip; // the label's tooltip: the caption text
     std::int32_t LabelForeColor = 0;
     ObjectRefList<WeakTarget> Baskets;
     // Tick seconds of its previous put on an unloading position; 0 none.
@@ -61,6 +64,8 @@ public:
     std::int32_t BasketsTaken = 0;
     // The robot's coordinate table: 63 X (axis 0) and 63 Y (axis 1) coordinates.
     CoordinateTable Coordinates{this};
+    // The cell counters its unit's messages defined.
+    clsCounters Counters;
     clsCoordinate* Coord(int axis, int index) { return Coordinates.Coord(axis, index); }
 
     const Shape& Trolley() const { return trolley_; }
@@ -127,5 +132,8 @@ private:
     int state_ = 0;
     double operation_ = 0;
 };
+
+// A robot's caption (its message) changed: the robot messages window follows.
+inline Event<clsRobot&> gRobotCaptionChanged;
 
 } // namespace orbel

@@ -38,7 +38,7 @@ namespace {
 const QStringList kWaiting = {
     // Logger, simulation and instrument polling.
     "frmMain.onStartPanel", "frmMain.onInstrumentsPanel", "frmMain.bringSimulationToFront",
-    "frmMain.onShowRobotMessages", "frmMain.onPortMenus",
+    "frmMain.onPortMenus",
     "ClearInstallation.simulateInstrumentsOff", "ClearInstallation.stopInstrumentPolling",
     "ProjectFile.refreshRobotTimers",
     "NewInstallation.setPortMenus", "StartUp.LoadTimerWindow",

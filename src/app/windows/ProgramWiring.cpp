@@ -10,6 +10,7 @@
 #include "generator/windows/SequenceWindows.h"
 #include "generator/windows/CoordinatesWiring.h"
 #include "generator/windows/MakeCommands.h"
+#include "emulator/windows/EmulatorWiring.h"
 #include "link/windows/LinkWiring.h"
 #include "records/windows/RecordsWiring.h"
 #include "app/StartUp.h"
@@ -37,6 +38,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachSequenceWindows(main);
     AttachCoordinates(main);
     AttachMakeCommands(main);
+    AttachEmulator(main);
     AttachLink({&main, &gFileCommands().afterLoad});
     AttachRecords({&main, &gTriggerSound, &gResetSound});
 }

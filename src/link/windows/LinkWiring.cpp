@@ -1,9 +1,12 @@
 #include "link/windows/LinkWiring.h"
 
-#include "link/BasketCommands.h"
+#include "editors/windows/EditorViews.h"
+#include "editors/windows/MainGraphic.h"
+#include "link/InstructionEffects.h"
 #include "link/PortHost.h"
 #include "link/ReceiveBuffer.h"
 #include "link/TrackerEffects.h"
+#include "link/windows/CounterLabelView.h"
 #include "link/windows/frmGreenLeaf.h"
 #include "shell/HookStatus.h"
 #include "shell/windows/MainWindowHost.h"
@@ -11,9 +14,14 @@
 namespace orbel {
 
 void AttachLink(const LinkSeams& seams) {
-    // The basket commands of the units' messages; the later effects derive from them.
-    static BasketCommandEffects basketCommands;
+    // The effects of every executed instruction: basket commands, outputs, messages, counters.
+    static InstructionEffects basketCommands;
     if (!TrackerEffectsSet()) SetTrackerEffects(&basketCommands);
+    // The counters' labels are drawn on the main graphic while it lives.
+    if (MainGraphic* graphic = gMainGraphic()) {
+        auto* counters = new CounterLabelView(graphic);
+        QObject::connect(graphic, &QObject::destroyed, [counters] { delete counters; });
+    }
     MainWindowHost* main = seams.mainWindow;
     if (!main) return;
     main->onUnload.Connect([] { gReceiveBuffer().tmrRead.SetEnabled(false); }, QStringLiteral("link"));

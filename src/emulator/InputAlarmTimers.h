@@ -1,0 +1,17 @@
+#pragma once
+// The robots' input-alarm timers: an "I" or "i" wait on an alarm input arms its robot's
+// timer for one second with the input number and the action as tag. While it runs, the
+// next record of the unit decides the alarm; its own tick ends the wait's chance.
+
+#include <QString>
+
+namespace orbel {
+
+void StartInputAlarmTimer(int robotId, const QString& tag);
+bool InputAlarmTimerRunning(int robotId);
+QString InputAlarmTimerTag(int robotId);
+// Disables the timer and empties its tag.
+void StopInputAlarmTimer(int robotId);
+void StopAllInputAlarmTimers();
+
+} // namespace orbel

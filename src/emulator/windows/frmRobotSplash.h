@@ -1,0 +1,45 @@
+#pragma once
+// The robot messages window: a small pale yellow window, owned by the main window, that
+// shows every robot's present message while a simulation or the Logger runs and "Show Robot
+// Messages" is ticked. It grows to fit its text and never shrinks by itself.
+
+#include <QWidget>
+
+class QLabel;
+
+namespace orbel {
+
+class MainWindowHost;
+
+class frmRobotSplash : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmRobotSplash(MainWindowHost* main);
+    ~frmRobotSplash() override;
+
+    QLabel* lblBox = nullptr;
+
+    // Sets the text, grows the window to fit and shows it without taking the focus.
+    void SetRobotMessagesText(const QString& text);
+    // Grows the window when it is narrower or lower than its text needs.
+    void Resize();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ChooseFont();
+    MainWindowHost* main_;
+};
+
+// The window while it exists.
+frmRobotSplash* RobotSplash();
+// Shows the robots' messages; nothing unless a simulation or the Logger runs and "Show
+// Robot Messages" is ticked.
+void ShowRobotMessages();
+// Closes the window, if open.
+void UnloadRobotMessages();
+
+} // namespace orbel

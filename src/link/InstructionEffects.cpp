@@ -1,0 +1,489 @@
+#include "link/InstructionEffects.h"
+
+#include "emulator/EmulatorGlobals.h"
+#include "emulator/InputAlarmTimers.h"
+#include "emulator/UnitIOPanel.h"
+#include "generator/ProgrammerVersions.h"
+#include "generator/SequenceAnalysis.h"
+#include "model/GeneratorOptions.h"
+#include "model/IOConnections.h"
+#include "model/IOLookups.h"
+#include "model/ModelGlobals.h"
+#include "model/PositionIds.h"
+#include "model/ProgrammerVersionChoice.h"
+#include "model/SimulationLink.h"
+#include "model/clsAccessory.h"
+#include "model/clsPosition.h"
+#include "model/clsProgrammer.h"
+#include "model/clsRobot.h"
+#include "platform/Scheduler.h"
+#include "records/Alarms.h"
+#include "records/Baskets.h"
+#include "shell/ShellGlobals.h"
+#include "shell/Translate.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace orbel {
+
+namespace {
+
+const QString kAlarmIfActive = QStringLiteral("Alarm if active");
+const QString kAlarmIfNotActive = QStringLiteral("Alarm if not active");
+
+int NN(const QString& r) {
+    return r.mid(1, 2).toInt();
+}
+
+int MM(const QString& r) {
+    return r.size() > 5 ? r.right(2).toInt() : 0;
+}
+
+int Chars(const QString& r, int from, int count) {
+    return r.mid(from - 1, count).toInt();
+}
+
+QString TwoDigits(int n) {
+    return QString::number(n).rightJustified(2, QLatin1Char('0'));
+}
+
+bool IsValueRecord(const QString& r) {
+    return r.startsWith(QLatin1Char('|'));
+}
+
+UnitIOPanel* PanelOf(TrackedUnit& u) {
+    return UnitIOPanel::Of(&u.unit);
+}
+
+bool IsLid(const clsAccessory* a) {
+    static const QStringList kLids = {QStringLiteral("Lid"), QStringLiteral("Internal Lid"),
+                                      QStringLiteral("Vertical Door before"),
+                                      QStringLiteral("Vertical Door after")};
+    return a && kLids.contains(a->Typ());
+}
+
+QString NodeText(const WeakTarget* object) {
+    const auto* node = dynamic_cast<const ModelObject*>(object);
+    return node ? node->Text() : QString();
+}
+
+// Raises the input alarm when none of its kind is active, or resets the active one.
+void DecideInputAlarm(WeakTarget* object, int type, const QString& description, bool raise) {
+    clsAlarm* active = FindActiveAlarm(object, type, description);
+    if (raise) {
+        if (!active || active->Resetted()) RaiseAlarm(object, type, description, nullptr);
+    } else if (active && !active->Resetted()) {
+        active->SetResetted(true);
+    }
+}
+
+// A colour red-green-blue from the message's arguments.
+std::int32_t Rgb(int r, int g, int b) {
+    return r + 256 * g + 65536 * b;
+}
+
+clsRobot* RobotOfId(QChar id) {
+    const qsizetype place = gAllowedPositionIds.indexOf(id);
+    if (place < 0) return nullptr;
+    return place < gRobots.Count() ? gRobots.Objects().at(static_cast<std::size_t>(place)) : nullptr;
+}
+
+} // namespace
+
+void InstructionEffects::ReleaseQueuedLids(TrackedUnit& u) {
+    for (WeakTarget* t : u.unit.LidQueue.Objects())
+        if (auto* lid = dynamic_cast<clsAccessory*>(t)) lid->LidStatus += 1;
+    u.unit.LidQueue.Clear();
+}
+
+void InstructionEffects::ValuesReadBack(TrackedUnit& u, const QString& instruction) {
+    if (gDebugActive) ApplyValueReply(u, instruction);
+}
+
+void InstructionEffects::BasketMovingCommand(TrackedUnit& u, QChar letter, const QString& instruction) {
+    BasketCommandEffects::BasketMovingCommand(u, letter, instruction);
+    if (letter == QLatin1Char('K')) ApplyMessageCommands(u, instruction);
+    const BracketCommand command = ParseBracketCommand(instruction);
+    clsPosition* position = DecodeBracketPosition(command.parameter);
+    if (position && position->Typ() == QLatin1String("Oven")) RefreshPositionCaption(position);
+}
+
+void InstructionEffects::RobotRunning(TrackedUnit& u) {
+    if (clsAlarm* a = FindActiveAlarm(&u.robot, 8, Translate(QStringLiteral("Robot Arm Blocked"))))
+        a->SetResetted(true);
+}
+
+void InstructionEffects::ClearBeforeSimulation(clsProgrammer& unit) {
+    BasketCommandEffects::ClearBeforeSimulation(unit);
+    unit.LidQueue.Clear();
+    unit.pPendingInputAlarm.reset();
+    unit.pPendingInputAlarmNot.reset();
+    unit.PendingPresencePosition.reset();
+    unit.CodeStage = 0;
+    unit.ExpectCode = false;
+    ClearDebugVariables(unit);
+}
+
+void InstructionEffects::ClearDebugVariables(clsProgrammer& unit) {
+    unit.DebugInputOn = unit.DebugInputOff = unit.DebugFlagOn = unit.DebugFlagOff = 0;
+    unit.DebugSingleInput = 0;
+    unit.DebugRange.clear();
+    unit.DebugUpdateCell0 = false;
+}
+
+void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r) {
+    static const QString kLetters = QStringLiteral("-aM~vzZcXYIilL@DdUuBbQqOoTtWw'SFf");
+    if (r.isEmpty() || !kLetters.contains(r.at(0))) return;
+    clsRobot& robot = u.robot;
+    clsProgrammer& unit = u.unit;
+    UnitIOPanel* panel = gDebugActive ? PanelOf(u) : nullptr;
+    const char letter = r.at(0).toLatin1();
+    const int nn = NN(r);
+    switch (letter) {
+    case '-':
+        robot.Counters.Check(nn, -1);
+        break;
+    case 'a':
+        robot.Counters.Check(MM(r), nn);
+        break;
+    case 'c':
+        if (clsPosition* p = unit.PendingPutPosition.get(); p && r.mid(4) > QStringLiteral("00\"05")) {
+            p->SetResidence((60.0 * Chars(r, 5, 2) + Chars(r, 8, 2)) / 86400.0);
+            unit.PendingPutPosition.reset();
+        }
+        break;
+    case 'I':
+    case 'i': {
+        if (nn == 0) break;
+        const bool on = letter == 'I';
+        if (gDebugActive) (on ? unit.DebugInputOn : unit.DebugInputOff) = nn;
+        if (nn > gConfigInputs) break;
+        InputBase* input = InputByNumber(nn, &robot);
+        if (!input) break;
+        const QString& action = input->Action;
+        if (on && (action == QLatin1String("Closed") || action == QLatin1String("Opened"))) {
+            auto* lid = dynamic_cast<clsAccessory*>(input->Object());
+            if (IsLid(lid) && (lid->LidStatus == 1 || lid->LidStatus == 3)) unit.LidQueue.Add(lid);
+        } else if (action == kAlarmIfActive || action == kAlarmIfNotActive) {
+            (action == kAlarmIfActive ? unit.pPendingInputAlarm : unit.pPendingInputAlarmNot) =
+                input->Object();
+            StartInputAlarmTimer(robot.id, TwoDigits(nn) + action);
+        }
+        break;
+    }
+    case 'l':
+    case 'L':
+    case '@': {
+        const int mm = MM(r);
+        if (gDebugActive) {
+            if (nn == mm && nn != 0) {
+                unit.DebugSingleInput = nn;
+                unit.DebugUpdateCell0 = true;
+            } else if (nn < 7 && mm < 7 && nn != mm) {
+                if (letter == 'l') unit.DebugRange = TwoDigits(nn) + TwoDigits(mm);
+                unit.DebugUpdateCell0 = true;
+            }
+        }
+        if (letter != 'l' || nn == 0 || nn > gConfigInputs || nn != mm) break;
+        InputBase* input = InputByNumber(nn, &robot);
+        if (!input) break;
+        if (input->Action == QLatin1String("Detected Basket")) {
+            auto* p = dynamic_cast<clsPosition*>(input->ObjectNode());
+            if (p && robot.Index() == 1 && IsLoadingPosition(p) &&
+                !(p->Typ() == QLatin1String("Chain") && p->MovingChain))
+                unit.PendingPresencePosition = p;
+        } else if (input->Action == kAlarmIfActive) {
+            unit.pPendingInputAlarm = input->Object();
+        } else if (input->Action == kAlarmIfNotActive) {
+            unit.pPendingInputAlarmNot = input->Object();
+        }
+        break;
+    }
+    case 'U':
+    case 'u':
+        if (gDebugActive && nn != 0) (letter == 'U' ? unit.DebugFlagOn : unit.DebugFlagOff) = nn;
+        break;
+    case 'B':
+    case 'b':
+        if (panel && nn != 0) panel->SetFlags(nn, letter == 'B');
+        break;
+    case 'Q':
+    case 'q':
+        if (panel && nn != 0) {
+            const double d = 60.0 * Chars(r, 5, 2) + Chars(r, 8, 2);
+            if (d != 0) {
+                panel->SetFlags(nn, letter == 'Q');
+                panel->SetTimerFlagStarted(nn, timeGetTime() / 1000.0);
+                panel->SetFlagInterval(nn, d);
+            } else {
+                panel->SetFlags(nn, !panel->Flags(nn));
+            }
+        }
+        break;
+    case 'O':
+    case 'o':
+        if (nn > 0 && nn <= gConfigInputs)
+            if (OutputBase* output = OutputByNumber(nn, &robot)) {
+                output->SetValue(letter == 'O');
+                if (panel) panel->SetOutputs(nn, letter == 'O');
+            }
+        break;
+    case 'T':
+    case 't': {
+        const bool on = letter == 'T';
+        if (panel) panel->SetOutputs(nn, on);
+        if (nn <= 0 || nn > gConfigInputs) break;
+        OutputBase* output = OutputByNumber(nn, &robot);
+        if (!output) break;
+        const double d = 60.0 * Chars(r, 5, 2) + Chars(r, 8, 2) + Chars(r, 11, 2) / 10.0;
+        if (d != 0) {
+            output->SetValue(on);
+            const double started = timeGetTime() / 1000.0;
+            output->SetTimerStarted(started);
+            output->Interval = d;
+            if (panel) {
+                panel->SetTimerStarted(nn, started);
+                panel->SetInterval(nn, d);
+            }
+        } else {
+            output->SetValue(!on);
+            if (panel) panel->SetOutputs(nn, !on);
+        }
+        const QString key =
+            (output->IsModuleOutput() ? QStringLiteral("00") : TwoDigits(robot.id)) + TwoDigits(nn);
+        gTimedOutputs.Set(key, ObjectRef<OutputBase>(output));
+        break;
+    }
+    case 'F':
+    case 'f':
+        robot.SetF(nn, letter == 'F');
+        break;
+    case 'W':
+    case 'w':
+    case '\'': {
+        QString time = letter == '\'' ? r : r.mid(3);
+        if (!time.startsWith(QLatin1Char('\''))) break;
+        time.remove(0, 1);
+        if (time.size() > 2) time[2] = QLatin1Char(':');
+        QString message = robot.Message;
+        static const QRegularExpression kClock(QStringLiteral("^\\d\\d:\\d\\d"));
+        if (kClock.match(message).hasMatch()) message = message.mid(6);
+        robot.SetCaption(time > QStringLiteral("00:00") ? time + QLatin1Char(' ') + message : message);
+        break;
+    }
+    default:
+        // Movements, speeds and the debug copies of cells and programs follow the robot motion
+        // and the emulator window.
+        break;
+    }
+}
+
+void InstructionEffects::ReadCodeCell(TrackedUnit& u, const QString& r) {
+    clsProgrammer& unit = u.unit;
+    if (r.mid(4, 2) == QLatin1String("RC")) {
+        unit.CodeStage = 4;
+        return;
+    }
+    if (r == QLatin1String("l00-00")) {
+        unit.ExpectCode = true;
+        unit.CodeStage = unit.CodeStage == 4 ? 5 : 0;
+        return;
+    }
+    if (!IsValueRecord(r)) return;
+    const bool authorization =
+        gIncludeBasketAuthorization != 0 && r == QLatin1Char('|') + TwoDigits(gIncludeBasketAuthorization);
+    if (!authorization) {
+        const auto value = static_cast<std::int16_t>(r.mid(1).trimmed().toInt());
+        if (unit.ExpectCode) unit.code = value;
+        if (unit.CodeStage == 5) {
+            unit.CodeNumber = value;
+            for (clsBasket* b : BasketsOf(&u.robot))
+                if (b->Visits().Count() == 0) b->SetCode(value);
+            unit.CodeKnown = true;
+        }
+    }
+    unit.CodeStage = 0;
+    unit.ExpectCode = false;
+}
+
+void InstructionEffects::ApplyValueReply(TrackedUnit& u, const QString& r) {
+    clsProgrammer& unit = u.unit;
+    UnitIOPanel* panel = PanelOf(u);
+    if (IsValueRecord(r)) {
+        const QString value = r.mid(1).trimmed();
+        bool number = false;
+        const int v = value.toInt(&number);
+        if (unit.DebugSingleInput != 0 && panel)
+            panel->SetInputs(unit.DebugSingleInput, number ? v != 0 : value == QLatin1String("Lo"));
+        if (unit.DebugRange.size() == 4 && v > 0 && panel) {
+            const int first = unit.DebugRange.left(2).toInt();
+            const int last = unit.DebugRange.right(2).toInt();
+            for (int i = std::min(first, last); i <= std::max(first, last); ++i)
+                panel->SetInputs(i, (v >> (i - 1)) & 1);
+        }
+        unit.DebugSingleInput = 0;
+        unit.DebugRange.clear();
+        unit.DebugUpdateCell0 = false;
+    }
+    if (panel) {
+        if (unit.DebugInputOn) panel->SetInputs(unit.DebugInputOn, true);
+        if (unit.DebugInputOff) panel->SetInputs(unit.DebugInputOff, false);
+        if (unit.DebugFlagOn) panel->SetFlags(unit.DebugFlagOn, true);
+        if (unit.DebugFlagOff) panel->SetFlags(unit.DebugFlagOff, false);
+    }
+    unit.DebugInputOn = unit.DebugInputOff = unit.DebugFlagOn = unit.DebugFlagOff = 0;
+}
+
+void InstructionEffects::CheckInputAlarms(TrackedUnit& u, const QString& r) {
+    clsProgrammer& unit = u.unit;
+    const QString& previous = unit.PreviousInstruction;
+    const bool afterWait = previous.startsWith(QLatin1Char('I')) || previous.startsWith(QLatin1Char('i'));
+    const bool valueRecord = IsValueRecord(r);
+    if (afterWait || valueRecord) {
+        const bool running = InputAlarmTimerRunning(u.robot.id);
+        const QString value = r.mid(1).trimmed();
+        bool number = false;
+        value.toDouble(&number);
+        const bool active = (number && value != QLatin1String("00")) || value.startsWith(QLatin1Char('L'));
+        const struct {
+            WeakTarget* object;
+            int type;
+        } pending[] = {{unit.pPendingInputAlarm.get(), 21}, {unit.pPendingInputAlarmNot.get(), 22}};
+        for (const auto& p : pending) {
+            if (!p.object) continue;
+            const QString description =
+                NodeText(p.object) + QStringLiteral(", (ix = ") + previous.mid(1, 2) + ')';
+            if (afterWait) {
+                if (!running) continue;
+                const bool waitOn = previous.startsWith(QLatin1Char('I'));
+                DecideInputAlarm(p.object, p.type, description, waitOn == (p.type == 21));
+            } else if (previous.startsWith(QLatin1Char('l'))) {
+                DecideInputAlarm(p.object, p.type, description, active == (p.type == 21));
+            }
+        }
+        if (afterWait && running) StopInputAlarmTimer(u.robot.id);
+    }
+    unit.pPendingInputAlarm.reset();
+    unit.pPendingInputAlarmNot.reset();
+}
+
+QChar InstructionEffects::HandleUnitMessage(TrackedUnit& u, const QString& r) {
+    const bool message = r.startsWith(QLatin1Char('*'));
+    if (message || r.startsWith(QLatin1Char('='))) {
+        const bool bracket = r.size() > 3 && r.at(3) == QLatin1Char('[');
+        if (bracket && r.size() < 7) return {};
+        const QString text = bracket ? r.mid(r.indexOf(QLatin1Char(']')) + 1) : r.mid(3);
+        u.robot.SetCaption(text);
+        if (gVer1200 && r.startsWith(QStringLiteral("*99[1M]"))) u.robot.SetBackcolor(6);
+    }
+    return BasketCommandEffects::Message(u, r);
+}
+
+void InstructionEffects::ApplyMessageCommands(TrackedUnit& u, const QString& record) {
+    const QString r = record.trimmed();
+    const qsizetype open = r.indexOf(QLatin1Char('['));
+    const qsizetype close = r.indexOf(QLatin1Char(']'));
+    if (open < 0 || close < open) return;
+    const QString rest = r.mid(close + 1);
+    const qsizetype colon = rest.indexOf(QLatin1Char(':'));
+    if (colon < 0) return;
+    const QString word = rest.left(colon).trimmed().toLower().remove(QLatin1Char(' '));
+    const QString arguments = rest.mid(colon + 1).trimmed().toLower();
+    clsPosition* position = r.size() > 5 ? DecodeBracketPosition(r.mid(5, 1)) : nullptr;
+    if (word == QLatin1String("k")) {
+        u.robot.Counters.Add(r, u.robot.Index());
+        return;
+    }
+    if (!position) return;
+    const QStringList parts = arguments.split(QLatin1Char('-'));
+    if (word == QLatin1String("bc") || word == QLatin1String("rgbcolor")) {
+        if (parts.size() < 3) return;
+        bool red = false, green = false;
+        const int rv = parts[0].toInt(&red);
+        const int gv = parts[1].toInt(&green);
+        if (!red || !green || parts[2].isEmpty() || !parts[2].at(0).isDigit()) return;
+        const int bv = parts[2].left(3).toInt();
+        for (clsBasket* b : BasketsOn(position)) {
+            b->Label.backColor = Rgb(rv, gv, bv);
+            gBasketLabelChanged(*b);
+        }
+    } else if (word == QLatin1String("lc") || word == QLatin1String("rgbliquid")) {
+        if (parts.size() < 4) return;
+        bool blue = false;
+        const int bv = parts[2].toInt(&blue);
+        if (!blue || parts[3].isEmpty() || !parts[3].at(0).isDigit()) return;
+        const int visible = parts[3].toInt();
+        ModelObject* liquid = nullptr;
+        for (ModelObject* child : position->Children())
+            if (child->ClassName() == QLatin1String("Liquid")) {
+                liquid = child;
+                break;
+            }
+        GraphicControl* c = liquid ? liquid->Control() : nullptr;
+        if (!c) return;
+        c->Visible = visible != 0;
+        c->BorderStyle = visible;
+        if (visible != 0) c->BackColor = Rgb(parts[0].toInt(), parts[1].toInt(), bv);
+        liquid->GraphicChanged();
+    } else if (word == QLatin1String("mb")) {
+        const qsizetype textColon = arguments.indexOf(QLatin1Char(':'));
+        const QStringList mode =
+            arguments.left(textColon < 0 ? arguments.size() : textColon).split(QLatin1Char('-'));
+        if (mode.size() < 3 || mode[1].isEmpty()) return;
+        std::vector<clsBasket*> baskets;
+        if (clsRobot* carrier = RobotOfId(mode[1].toUpper().at(0)))
+            baskets = BasketsOf(carrier);
+        else if (clsPosition* source = mode[2].isEmpty() ? nullptr : DecodeBracketPosition(mode[2].toUpper()))
+            baskets = BasketsOn(source);
+        GraphicControl* label = position->Control();
+        if (baskets.empty() || !label) return;
+        const float firstTop = baskets.front()->Label.picture.Top;
+        for (clsBasket* b : baskets) {
+            const TwipsRect& pic = b->Label.picture;
+            const float x = gDirection * (label->label.Width - pic.Width) / 2 + label->label.Left;
+            float y = firstTop;
+            switch (mode[0].toInt()) {
+            case 0:
+                y = label->label.Top + label->label.Height - 1.05f * pic.Height;
+                break;
+            case 1:
+                y = label->label.Top - 1.05f * pic.Height;
+                break;
+            case 2:
+                y = label->label.Top;
+                break;
+            default:
+                break;
+            }
+            b->Move(x, y, 0, 0);
+        }
+    }
+}
+
+void InstructionEffects::RefreshPositionCaption(clsPosition* position) {
+    if (!position) return;
+    const std::vector<clsBasket*> there = BasketsOn(position);
+    QString caption;
+    if (!there.empty()) {
+        for (int place = 0; place <= position->MaxBaskets() + 1; ++place) {
+            const clsBasket* found = nullptr;
+            for (const clsBasket* b : there)
+                if (b->PositionOrder == place) {
+                    found = b;
+                    break;
+                }
+            caption += found ? TwoDigits(found->Index()) + QLatin1Char(' ') : QStringLiteral("__ ");
+        }
+        caption = caption.trimmed();
+    } else {
+        caption = position->Text() + QLatin1Char(' ') + Translate(QStringLiteral("Empty"));
+    }
+    position->SetCaption(caption);
+    if (!gSimulation) return;
+    const bool on = !there.empty();
+    for (InputBase* input : GetInputsOfAction(position, QStringLiteral("Oven is not Empty")))
+        if (IOPanel* panel = PanelOfInput(input, true)) panel->SetInput(input->Number(), on);
+}
+
+} // namespace orbel

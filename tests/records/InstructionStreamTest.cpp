@@ -1,0 +1,196 @@
+// The units' other executed instructions through the receive buffer on virtual time: code
+// reads, outputs and timed outputs, countdowns on the robot, input alarms, messages and the
+// cell counters they define.
+#include "RecordsFixture.h"
+
+#include "editors/windows/MainGraphic.h"
+#include "emulator/EmulatorGlobals.h"
+#include "emulator/InputAlarmTimers.h"
+#include "link/InstructionEffects.h"
+#include "link/windows/CounterLabelView.h"
+#include "model/IOConnections.h"
+#include "model/clsCounters.h"
+
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+
+namespace orbel::test {
+namespace {
+
+class InstructionStream : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        SetTrackerEffects(&instructionEffects);
+        BuildLine(1, 6);
+        StartReading();
+        labels =
+            gCounterLabelChanged.Connect([this](clsCounter& c) { shown[c.Message] = c.Control.caption; });
+        removed = gCounterLabelRemoved.Connect([this](clsCounter& c) { shown.remove(c.Message); });
+    }
+    void TearDown() override {
+        gCounterLabelChanged.Disconnect(labels);
+        gCounterLabelRemoved.Disconnect(removed);
+        Robot(1)->Counters.RemoveAll();
+        StopAllInputAlarmTimers();
+        gTimedOutputs.Clear();
+        RecordsFixture::TearDown();
+    }
+    clsBasket* CarriedBasket() {
+        clsBasket* b = gBaskets().Add();
+        b->SetRobot(Robot(1));
+        Robot(1)->Baskets.Add(b);
+        return b;
+    }
+    QList<QString> AlarmsOfType(int type) {
+        QList<QString> found;
+        for (clsAlarm* a : gAlarms().Objects())
+            if (a->Typ == type) found << a->Description + (a->Resetted() ? " (reset)" : "");
+        return found;
+    }
+
+    InstructionEffects instructionEffects;
+    EventConnection labels = 0, removed = 0;
+    QMap<QString, QString> shown; // counter labels on the graphic: message -> text
+};
+
+TEST_F(InstructionStream, ACodeReadAfterTheCodeMessageCodesTheCarriedBasketsWithoutVisits) {
+    clsBasket* fresh = CarriedBasket();
+    clsBasket* visited = CarriedBasket();
+    visited->Visits().Add(Pos(2));
+    visited->SetCode(3);
+    Send("*21[RC]Read basket code");
+    Send("l00-00");
+    Send("|12");
+    EXPECT_EQ(Unit(1).CodeNumber, 12);
+    EXPECT_TRUE(Unit(1).CodeKnown);
+    EXPECT_EQ(Unit(1).code, 12);
+    EXPECT_EQ(fresh->Code(), 12);
+    EXPECT_EQ(visited->Code(), 3);
+
+    // A read without the message sets only code cell 0's value; the next value record is no code.
+    Send("l00-00");
+    Send("|7");
+    Send("|9");
+    EXPECT_EQ(Unit(1).code, 7);
+    EXPECT_EQ(Unit(1).CodeNumber, 12);
+}
+
+TEST_F(InstructionStream, OutputsAndTimedOutputsFollowTheUnit) {
+    clsAccessory* spray = Add<clsAccessory>(Pos(2), clsAccessory::kClassName, QStringLiteral("Spray"));
+    OutputBase* out = Unit(1).Output(5);
+    ASSERT_TRUE(out->ConnectTo(spray, false));
+    Send("O05");
+    EXPECT_TRUE(out->Value());
+    EXPECT_TRUE(spray->Value());
+    Send("o05");
+    EXPECT_FALSE(out->Value());
+    EXPECT_FALSE(spray->Value());
+
+    struct Case {
+        const char* record;
+        bool on;
+        double interval;
+    } cases[] = {{"T05'00\"00,00", false, 0}, {"t05'00\"00,00", true, 0}, {"T05'01\"10,05", true, 70.5}};
+    for (const Case& c : cases) {
+        Send(c.record);
+        EXPECT_EQ(out->Value(), c.on) << c.record;
+        EXPECT_EQ(out->Interval, c.interval) << c.record;
+        EXPECT_EQ(out->TimerStarted() != 0, c.interval != 0) << c.record;
+        ASSERT_NE(gTimedOutputs.Find("0105"), nullptr);
+        EXPECT_EQ(gTimedOutputs.Find("0105")->get(), out);
+    }
+    EXPECT_EQ(gTimedOutputs.Count(), 1);
+}
+
+TEST_F(InstructionStream, ACountdownShowsBeforeTheMessageAndGoesAtZero) {
+    Send("*16Waiting for basket");
+    EXPECT_EQ(Robot(1)->Caption(), "Waiting for basket");
+    Send("'01\"30");
+    EXPECT_EQ(Robot(1)->Caption(), "01:30 Waiting for basket");
+    Send("'00\"59");
+    EXPECT_EQ(Robot(1)->Caption(), "00:59 Waiting for basket");
+    Send("'00\"00");
+    EXPECT_EQ(Robot(1)->Caption(), "Waiting for basket");
+    EXPECT_EQ(Robot(1)->LabelToolTip, "Waiting for basket");
+    // A procedure record clears the message.
+    Send("=05");
+    EXPECT_EQ(Robot(1)->Caption(), "");
+}
+
+TEST_F(InstructionStream, AWaitOnAnAlarmInputRaisesItsAlarmWhileTheTimerRuns) {
+    clsAccessory* pump = Add<clsAccessory>(Pos(3), clsAccessory::kClassName, QStringLiteral("Pump"));
+    clsInput* input = Unit(1).Input(6);
+    input->SetObject(pump);
+    input->Action = "Alarm if active";
+    Send("I06");
+    EXPECT_TRUE(InputAlarmTimerRunning(Robot(1)->id));
+    Send("J");
+    EXPECT_EQ(AlarmsOfType(21), QList<QString>{pump->Text() + ", (ix = 06)"});
+    EXPECT_FALSE(InputAlarmTimerRunning(Robot(1)->id));
+    // Once the timer has run out the next record decides nothing.
+    Send("i06");
+    Seconds(2);
+    Send("J");
+    EXPECT_EQ(AlarmsOfType(21).size(), 1);
+    // A read of the input: an inactive value resets the alarm.
+    Send("l06-06");
+    Send("|00");
+    EXPECT_EQ(AlarmsOfType(21), QList<QString>{pump->Text() + ", (ix = 06) (reset)"});
+}
+
+TEST_F(InstructionStream, RobotArmBlockedIsRaisedByMessageZeroAndResetWhenTheUnitRuns) {
+    Send("*00[A0]Arm blocked");
+    EXPECT_EQ(Robot(1)->Caption(), "Arm blocked");
+    EXPECT_EQ(AlarmsOfType(8), QList<QString>{"Robot Arm Blocked"});
+    EXPECT_EQ(AlarmsOfType(0).size(), 1);
+    buffer.AddToBuffer(QByteArray("\x1bGR\r"), 1);
+    Ticks(10);
+    EXPECT_EQ(AlarmsOfType(8), QList<QString>{"Robot Arm Blocked (reset)"});
+}
+
+TEST_F(InstructionStream, CountersShowTheirCellsAndAddersCountFromTheirFirstValue) {
+    MainGraphic graphic;
+    CounterLabelView view(&graphic);
+    Send("*12[KA] k:15-16:Parts");
+    ASSERT_EQ(Robot(1)->Counters.Count(), 1);
+    EXPECT_EQ(shown.value("Parts"), "");
+    Send("a03-15");
+    EXPECT_EQ(shown.value("Parts"), "") << "cell 16 not written yet";
+    Send("a02-16");
+    EXPECT_EQ(shown.value("Parts"), "Parts = 23 (23)");
+    clsCounter* parts = Robot(1)->Counters.Item(1);
+    const CounterLabelView::Items items = view.ItemsOf(*parts);
+    ASSERT_TRUE(items.label && items.text);
+    EXPECT_EQ(items.label->scene(), graphic.Scene());
+    EXPECT_EQ(items.text->text(), "Parts = 23 (23)");
+    const int itemsBefore = static_cast<int>(graphic.Scene()->items().size());
+
+    Send("*12[KA]k:17-18:Loads");
+    Send("a03-17");
+    Send("a02-18");
+    EXPECT_EQ(shown.value("Loads"), "Loads 0");
+    Send("a04-17");
+    EXPECT_EQ(shown.value("Loads"), "Loads 1");
+    EXPECT_EQ(Robot(1)->Counters.Item(2)->Control.row, 1);
+
+    // A down-counter reaching 0 goes; the others close up at the next definition.
+    Send("a00-15");
+    Send("a00-16");
+    EXPECT_FALSE(shown.contains("Parts"));
+    EXPECT_EQ(static_cast<int>(graphic.Scene()->items().size()), itemsBefore)
+        << "the Loads label came, the Parts label went";
+    ASSERT_EQ(Robot(1)->Counters.Count(), 1);
+    EXPECT_EQ(Robot(1)->Counters.Item(1)->Control.row, 1);
+    Send("*12[K5]k:20:Fives");
+    EXPECT_EQ(Robot(1)->Counters.Item(1)->Control.row, 0);
+    EXPECT_EQ(Robot(1)->Counters.Item(2)->Base, 5);
+    // A base below 2 or a definition without its two parts makes nothing.
+    Send("*12[K1]k:20:Ones");
+    Send("*12[KA]k:20");
+    EXPECT_EQ(Robot(1)->Counters.Count(), 2);
+}
+
+} // namespace
+} // namespace orbel::test
