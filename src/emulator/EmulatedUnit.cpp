@@ -41,6 +41,16 @@ int Operand(const QString& text, int from, int count = 2) {
 QString MinutesSeconds(int seconds) {
     return Two(seconds / 60) + QLatin1Char('"') + Two(seconds % 60);
 }
+// A decoded line as the tree shows it: the comment follows the instruction, three blanks
+// apart when there is no instruction or the comment is a single character.
+QString WithoutSemicolon(const QString& decoded) {
+    const qsizetype semicolon = decoded.indexOf(QLatin1Char(';'));
+    if (semicolon < 0) return decoded;
+    const QString before = decoded.left(semicolon);
+    const QString comment = decoded.mid(semicolon + 1);
+    const bool blanks = before.trimmed().isEmpty() || comment.size() <= 1;
+    return before + (blanks ? QStringLiteral("   ") : QString()) + comment;
+}
 QString SectionOfKind(QChar kind) {
     if (kind == QLatin1Char('c')) return QStringLiteral("<");
     if (kind == QLatin1Char('P')) return QStringLiteral("=");
@@ -180,6 +190,11 @@ void EmulatedUnit::SetProgram(const QString& block) {
     }
     text.replace(kEsc, kCr);
     program_ = text;
+    // Nothing may point into the old tree.
+    callStack_.clear();
+    StopLines.clear();
+    routineKey_.clear();
+    CancelWait();
     nodes_.Clear();
     currentNode_ = nullptr;
     BuildProgramTree();
@@ -201,6 +216,8 @@ void EmulatedUnit::BuildProgramTree() {
     problems_.clear();
     if (program_.isEmpty()) return;
     currentNode_ = nullptr;
+    callStack_.clear();
+    StopLines.clear();
     nodes_.Clear();
     QString text = program_;
     const QStringList& sections = SectionNames();
@@ -211,7 +228,7 @@ void EmulatedUnit::BuildProgramTree() {
         while (text.startsWith(letter)) {
             const qsizetype cr = text.indexOf(kCr);
             QString header = cr < 0 ? text : text.left(cr);
-            const QString shown = DecodeInstruction(header);
+            const QString shown = WithoutSemicolon(DecodeInstruction(header));
             StripComments(header, true);
             if (nodes_.Find(header)) header.clear(); // a routine twice: the first is the one found
             ProgramNode* routine = nodes_.Add(section, header, shown, header);
@@ -251,11 +268,8 @@ ProgramNode* EmulatedUnit::DecodeRoutine(ProgramNode* routine, QString& text,
             shown = Translate(QStringLiteral("Problem decoding")) + QLatin1Char(' ') + line;
             routine->bold = true;
             routine->foreColor = kRgbRed;
-        } else if (const qsizetype semicolon = shown.indexOf(QLatin1Char(';')); semicolon >= 0) {
-            const QString before = shown.left(semicolon);
-            const QString comment = shown.mid(semicolon + 1);
-            const bool blanks = before.trimmed().isEmpty() || comment.size() <= 1;
-            shown = before + (blanks ? QStringLiteral("   ") : QString()) + comment;
+        } else {
+            shown = WithoutSemicolon(shown);
         }
         QString tag = line;
         StripComments(tag, true);

@@ -6,7 +6,7 @@
 namespace orbel {
 
 namespace {
-constexpr int kInstructionWidth = 10;
+constexpr int kInstructionWidth = 14;
 } // namespace
 
 const QStringList& SectionNames() {
@@ -40,4 +40,17 @@ int MaxCellsOfVersion(const QString& versionName) {
     return ok && number >= 11.04 - 1e-9 ? 64 : 30;
 }
 
+} // namespace orbel
+
+namespace orbel {
+QString RobotBlock(const QString& programText, int n) {
+    const QString opening = QStringLiteral("[") + QChar(27);
+    qsizetype at = -1;
+    for (int i = 0; i < n; ++i) {
+        at = programText.indexOf(opening, at + 1);
+        if (at < 0) return {};
+    }
+    const qsizetype end = programText.indexOf(QLatin1Char('}'), at);
+    return end < 0 ? programText.mid(at) : programText.mid(at, end - at + 1);
+}
 } // namespace orbel

@@ -23,3 +23,9 @@ bool IsImmediateInstruction(const QString& instruction);
 int MaxCellsOfVersion(const QString& versionName);
 
 } // namespace orbel
+
+namespace orbel {
+// The block of robot n (1-based) in a program file's text: from its opening "[" to the first
+// "}" after it; empty when the file has no such block.
+QString RobotBlock(const QString& programText, int n);
+} // namespace orbel
