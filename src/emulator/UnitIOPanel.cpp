@@ -53,13 +53,17 @@ UnitIOPanel::UnitIOPanel(clsProgrammer* client) {
 UnitIOPanel::~UnitIOPanel() {
     tmrOutputs.SetEnabled(false);
     tmrFlags.SetEnabled(false);
-    if (client_ && client_->IOs == this) client_->IOs = nullptr;
+    if (clsProgrammer* unit = client_.get(); unit && unit->IOs == this) unit->IOs = nullptr;
+}
+
+clsProgrammer* UnitIOPanel::Client() const {
+    return client_.get();
 }
 
 void UnitIOPanel::SetClient(clsProgrammer* client) {
-    if (client_ && client_->IOs == this) client_->IOs = nullptr;
+    if (clsProgrammer* unit = client_.get(); unit && unit->IOs == this) unit->IOs = nullptr;
     client_ = client;
-    if (client_) client_->IOs = this;
+    if (client) client->IOs = this;
 }
 
 UnitIOPanel* UnitIOPanel::Of(const clsProgrammer* unit) {
@@ -162,7 +166,7 @@ void UnitIOPanel::ClickInput(int n) {
 }
 
 void UnitIOPanel::MultipleLoadings(int clicked) {
-    clsRobot* robot = client_ ? client_->Parent() : nullptr;
+    clsRobot* robot = Client() ? Client()->Parent() : nullptr;
     if (!robot || robot->Index() != 1 || LLinput == 0 || clicked == LLinput) return;
     std::vector<int> loadings;
     for (int i = 1; i <= gConfigInputs; ++i) {
@@ -192,7 +196,7 @@ void UnitIOPanel::ClickFlag(int n) {
 }
 
 void UnitIOPanel::LoadSavedInputs() {
-    clsRobot* robot = client_ ? client_->Parent() : nullptr;
+    clsRobot* robot = Client() ? Client()->Parent() : nullptr;
     if (!robot) return;
     for (const QString& element : robot->SavedInputs.split(QLatin1Char(','))) {
         bool number = false;
@@ -202,7 +206,7 @@ void UnitIOPanel::LoadSavedInputs() {
 }
 
 void UnitIOPanel::SaveActivatedInputs() {
-    clsRobot* robot = client_ ? client_->Parent() : nullptr;
+    clsRobot* robot = Client() ? Client()->Parent() : nullptr;
     if (!robot) return;
     QStringList on;
     const int last = robot->Index() == 1 ? gMaxIOs : gUnitIOs;
@@ -288,7 +292,7 @@ void UnitIOPanel::LoadDescriptions(const QStringList& inputs, const QStringList&
 }
 
 QString UnitIOPanel::Title() const {
-    clsRobot* robot = client_ ? client_->Parent() : nullptr;
+    clsRobot* robot = Client() ? Client()->Parent() : nullptr;
     QString title = Translate(QStringLiteral("IOs ")) + (robot ? robot->Text() : QString());
     if (gEmulatorMode)
         title += QStringLiteral(" - ") + Translate(QStringLiteral("Emulation Mode"));

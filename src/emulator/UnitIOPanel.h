@@ -8,6 +8,7 @@
 //
 // The panel knows no window: its view listens to cellChanged and layoutChanged.
 
+#include "model/ModelObject.h"
 #include "model/SimulationLink.h"
 #include "platform/Scheduler.h"
 #include "shell/Event.h"
@@ -55,7 +56,7 @@ public:
     UnitIOPanel(const UnitIOPanel&) = delete;
     UnitIOPanel& operator=(const UnitIOPanel&) = delete;
 
-    clsProgrammer* Client() const { return client_; }
+    clsProgrammer* Client() const;
     void SetClient(clsProgrammer* client);
     PanelOwner* Parent = nullptr;
 
@@ -136,7 +137,7 @@ private:
     void CountDown(Kind kind, int n);
     void MultipleLoadings(int clicked);
 
-    clsProgrammer* client_ = nullptr;
+    ObjectRef<clsProgrammer> client_; // a unit removed meanwhile is none
     std::array<QStringList, 3> descriptions_;
     Cells inputs_{}, outputs_{}, flags_{};
     Timers outputTimers_{}, flagTimers_{};

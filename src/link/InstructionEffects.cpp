@@ -92,6 +92,7 @@ clsRobot* RobotOfId(QChar id) {
 } // namespace
 
 void InstructionEffects::ReleaseQueuedLids(TrackedUnit& u) {
+    if (u.unit.LidQueue.Refs().empty()) return;
     for (WeakTarget* t : u.unit.LidQueue.Objects())
         if (auto* lid = dynamic_cast<clsAccessory*>(t)) lid->LidStatus += 1;
     u.unit.LidQueue.Clear();
@@ -281,7 +282,7 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
 
 void InstructionEffects::ReadCodeCell(TrackedUnit& u, const QString& r) {
     clsProgrammer& unit = u.unit;
-    if (r.mid(4, 2) == QLatin1String("RC")) {
+    if (QStringView(r).mid(4, 2) == QLatin1String("RC")) {
         unit.CodeStage = 4;
         return;
     }
@@ -337,6 +338,9 @@ void InstructionEffects::ApplyValueReply(TrackedUnit& u, const QString& r) {
 
 void InstructionEffects::CheckInputAlarms(TrackedUnit& u, const QString& r) {
     clsProgrammer& unit = u.unit;
+    // Most records follow no alarm input: nothing to decide.
+    const ObjectRef<WeakTarget> none;
+    if (unit.pPendingInputAlarm == none && unit.pPendingInputAlarmNot == none) return;
     const QString& previous = unit.PreviousInstruction;
     const bool afterWait = previous.startsWith(QLatin1Char('I')) || previous.startsWith(QLatin1Char('i'));
     const bool valueRecord = IsValueRecord(r);

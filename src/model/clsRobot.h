@@ -5,9 +5,9 @@
 
 #include "model/CoordinateTable.h"
 #include "model/LiftSpeeds.h"
-#include "model/clsCounters.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelObject.h"
+#include "model/clsCounters.h"
 #include "shell/Event.h"
 
 #include <QDateTime>

@@ -148,6 +148,58 @@ TEST_F(InstructionStream, RobotArmBlockedIsRaisedByMessageZeroAndResetWhenTheUni
     buffer.AddToBuffer(QByteArray("\x1bGR\r"), 1);
     Ticks(10);
     EXPECT_EQ(AlarmsOfType(8), QList<QString>{"Robot Arm Blocked (reset)"});
+    // The end message of a unit of version 12.00 on.
+    Send("*99[1M]Cycle ended");
+    EXPECT_EQ(Robot(1)->State(), 6);
+    EXPECT_EQ(Robot(1)->Caption(), "Cycle ended");
+}
+
+TEST_F(InstructionStream, ALidWaitedForWhileItMovesFinishesAtTheNextRecord) {
+    clsAccessory* lid = Add<clsAccessory>(Pos(2), clsAccessory::kClassName, QStringLiteral("Lid"));
+    clsInput* opened = Unit(1).Input(7);
+    opened->SetObject(lid);
+    opened->Action = io::Opened;
+    lid->LidStatus = 1; // opening
+    Send("I07");
+    EXPECT_EQ(lid->LidStatus, 1);
+    Send("J");
+    EXPECT_EQ(lid->LidStatus, 2);
+    Send("J");
+    EXPECT_EQ(lid->LidStatus, 2) << "released once";
+}
+
+TEST_F(InstructionStream, AColourCommandPaintsTheBasketsAtItsPosition) {
+    Send(QStringLiteral("*17[T%1]Take").arg(Id(1)));
+    Send(QStringLiteral("*18[P%1]Put").arg(Id(2)));
+    ASSERT_EQ(BasketsOn(Pos(2)).size(), 1u);
+    clsBasket* basket = BasketsOn(Pos(2)).front();
+    const std::int32_t before = basket->Label.backColor;
+    struct Case {
+        QString record;
+        std::int32_t colour;
+    } cases[] = {
+        {QStringLiteral("*20[K%1]bc:x-0-255").arg(Id(2)), before}, // not a number
+        {QStringLiteral("*20[K%1]bc:0-0-").arg(Id(2)), before},    // no blue digit
+        {QStringLiteral("*20[K%1]bc:0-0-255").arg(Id(3)), before}, // another position
+        {QStringLiteral("*20[K%1] RGB Color : 0-128-255").arg(Id(2)), 128 * 256 + 255 * 65536},
+    };
+    for (const Case& c : cases) {
+        Send(c.record);
+        EXPECT_EQ(basket->Label.backColor, c.colour) << c.record.toStdString();
+    }
+}
+
+TEST_F(InstructionStream, AnOvenShowsItsBasketsByPlaceAfterEachCommand) {
+    clsPosition* oven = Pos(3);
+    oven->SetTyp(QStringLiteral("Oven"));
+    oven->SetMaxBaskets(2);
+    Send(QStringLiteral("*17[T%1]Take").arg(Id(1)));
+    Send(QStringLiteral("*18[P%1]Put in oven").arg(Id(3)));
+    ASSERT_EQ(BasketsOn(oven).size(), 1u);
+    const int index = BasketsOn(oven).front()->Index();
+    EXPECT_EQ(oven->Caption(), QString::number(index).rightJustified(2, '0') + " __ __ __");
+    Send(QStringLiteral("*19[T%1]Take from oven").arg(Id(3)));
+    EXPECT_EQ(oven->Caption(), oven->Text() + " Empty");
 }
 
 TEST_F(InstructionStream, CountersShowTheirCellsAndAddersCountFromTheirFirstValue) {
