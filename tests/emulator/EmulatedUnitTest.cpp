@@ -6,6 +6,9 @@
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/ProgramDecoder.h"
 #include "link/LinkFixture.h"
+#include "model/ModelTree.h"
+#include "model/clsAccessory.h"
+#include "model/clsPosition.h"
 #include "platform/TextFile.h"
 #include "shell/Folders.h"
 
@@ -373,6 +376,46 @@ TEST_F(Emulators, TheMadeProgramSendsItsRecordStream) {
     EXPECT_LT(s.indexOf(QStringLiteral("*14[T0]")), s.indexOf(QStringLiteral("*15[P1]")));
     EXPECT_GE(s.count(QStringLiteral("<STX>#01\n")), 2);
     EXPECT_FALSE(s.contains(QStringLiteral("<STX>J\n")));
+}
+
+// The one-robot line's block: its input descriptions become menu items and light the panel's
+// cells; no flag description leaves the flag menu with its empty item; an undescribed output
+// wired to two accessories shows their names.
+TEST_F(Emulators, DescriptionsBecomeMenusAndPanelMarks) {
+    clsPosition* tank = gLinePositions.At(2);
+    std::vector<clsAccessory*> pumps;
+    for (int i = 0; i < 2; ++i) {
+        auto a = CreateObject<clsAccessory>(clsAccessory::kClassName);
+        a->SetTyp(QStringLiteral("Pump"));
+        pumps.push_back(AddObjectNode(tank, tvwChild, std::move(a)));
+        ASSERT_NE(pumps.back(), nullptr);
+        ASSERT_TRUE(Unit(1).Output(9)->ConnectTo(pumps.back(), false));
+    }
+    Load(1, RobotBlock(ReadFixture(QStringLiteral("make/OneRobotStraight.qve")), 1));
+    const DescriptionMenus& m = E(1).Menus();
+    EXPECT_EQ(m.items[DescriptionMenus::Inputs],
+              (QStringList{QStringLiteral("01 = Detected Basket: 01 Loading"),
+                           QStringLiteral("02 = Detected Basket: 06 Unloading")}));
+    EXPECT_TRUE(m.items[DescriptionMenus::Flags].isEmpty());
+    EXPECT_EQ(DescriptionMenus::EmptyItems()[DescriptionMenus::Flags],
+              QStringLiteral("No Flag Descriptions found"));
+    using Kind = UnitIOPanel::Kind;
+    for (int n : {1, 2}) {
+        const UnitIOPanel::Cell& cell = E(1).IOs().CellAt(Kind::Input, n);
+        EXPECT_TRUE(cell.enabled) << n;
+        EXPECT_EQ(cell.toolTip, m.items[DescriptionMenus::Inputs][n - 1].mid(5));
+    }
+    EXPECT_FALSE(E(1).IOs().CellAt(Kind::Input, 3).enabled);
+    const UnitIOPanel::Cell& wired = E(1).IOs().CellAt(Kind::Output, 9);
+    EXPECT_TRUE(wired.enabled);
+    EXPECT_EQ(wired.toolTip, pumps[0]->Text() + QStringLiteral(" | ") + pumps[1]->Text());
+    // The historic list: cell 0 and the described cells are used, with their descriptions.
+    ASSERT_EQ(m.historic.size(), 66u);
+    EXPECT_EQ(m.historic[0].description, QStringLiteral("Latest lecture"));
+    EXPECT_EQ(m.historic[1].description, QStringLiteral("Code for Basket in 02 Tank"));
+    EXPECT_TRUE(m.historic[64].used);
+    EXPECT_FALSE(m.historic[10].used);
+    EXPECT_EQ(m.historic[65].description, QStringLiteral("Waste basket cell"));
 }
 
 } // namespace
