@@ -893,9 +893,22 @@ void EmulatedUnit::Dispatch(Step& s) {
     case 'z':
         s.text = t.left(4) + Two(Cell(Operand(t, 5)));
         return;
-    case '*':
-        s.text = t + Message(Operand(t, 2));
+    case '*': {
+        const QString message = Message(Operand(t, 2));
+        s.text = t + message;
+        if (message.startsWith(QStringLiteral("[HH]"))) {
+            // A debug entry: the line and the historic cells 1 to 64 at this moment.
+            QString numbers, values;
+            for (int i = 1; i <= 64 && i < static_cast<int>(cells_.size()); ++i) {
+                numbers += Two(i) + QLatin1Char(' ');
+                const int v = cells_[static_cast<std::size_t>(i)];
+                values += v == 0 ? QStringLiteral("   ") : Two(v) + QLatin1Char(' ');
+            }
+            const QString line = s.node ? s.node->text.mid(4).trimmed() : s.text.mid(4).trimmed();
+            DebugLog += kCrLf + kCrLf + line + kCrLf + numbers + kCrLf + values;
+        }
         return;
+    }
     default:
         return; // reported only
     }

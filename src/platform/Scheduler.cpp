@@ -152,7 +152,8 @@ TimerId VirtualScheduler::Arm(int intervalMs, bool repeat, std::function<void()>
     // from the live timers before they outweigh them.
     if (heap_.size() > 64 && heap_.size() > 4 * timers_.size()) {
         heap_.clear();
-        for (const auto& [tid, e] : timers_) heap_.push_back(Due{e.due, e.order, tid});
+        for (const auto& [tid, e] : timers_)
+            heap_.push_back(Due{e.due, e.order, tid});
         std::make_heap(heap_.begin(), heap_.end(),
                        [](const Due& a, const Due& b) { return Later(a.due, a.order, b.due, b.order); });
     }

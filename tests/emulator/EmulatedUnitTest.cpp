@@ -3,13 +3,16 @@
 // records it sends into the receive buffer.
 
 #include "emulator/EmulatedUnit.h"
+#include "editors/Connections.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/ProgramDecoder.h"
+#include "link/InstructionEffects.h"
 #include "link/LinkFixture.h"
 #include "model/ModelTree.h"
 #include "model/clsAccessory.h"
 #include "model/clsPosition.h"
 #include "platform/TextFile.h"
+#include "records/Baskets.h"
 #include "shell/Folders.h"
 
 #include <QDir>
@@ -416,6 +419,42 @@ TEST_F(Emulators, DescriptionsBecomeMenusAndPanelMarks) {
     EXPECT_TRUE(m.historic[64].used);
     EXPECT_FALSE(m.historic[10].used);
     EXPECT_EQ(m.historic[65].description, QStringLiteral("Waste basket cell"));
+}
+
+// With the tracker following robot A's records the basket taken from the loading is carried
+// on: after 120 simulated seconds it stands on 03 Tank.
+TEST_F(Emulators, TheTrackerFollowsTheEmulatedUnit) {
+    IOSConnections(false, false, QString());
+    InstructionEffects full;
+    SetTrackerEffects(&full);
+    gSimulation = kTrue;
+    LoadMade(1);
+    E(1).LetCurrentProgram(0);
+    E(1).LetNextProgram(0);
+    E(1).cmdBox_Click(EmulatedUnit::START);
+    bool taken = false;
+    QString seen;
+    for (int ms = 0; ms < 120000; ms += 10) {
+        product.scheduler.Advance(10);
+        const QString r = Readable(gReceiveBuffer().Buffer());
+        seen += r;
+        gReceiveBuffer().AnalyzeReceiveBuffer();
+        if (r.contains(QStringLiteral("<STX>I01\n")) && !taken) E(1).IOs().SetInputs(1, true);
+        if (r.contains(QStringLiteral("[T0]"))) {
+            taken = true;
+            E(1).IOs().SetInputs(1, false);
+        }
+    }
+    E(1).cmdBox_Click(EmulatedUnit::STOP);
+    SetTrackerEffects(&effects);
+    ASSERT_GE(gBaskets().Count(), 1) << seen.toStdString();
+    clsBasket* basket = gBaskets().Item(1);
+    QString where;
+    for (clsPosition* p : gLinePositions.Objects())
+        if (p->Baskets.Contains(basket)) where = p->Text();
+    EXPECT_EQ(where, QStringLiteral("03 Tank"));
+    gBaskets().Remove();
+    gBaskets().ResetCounter();
 }
 
 } // namespace
