@@ -543,8 +543,9 @@ void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
         return;
     }
     try {
+        overflowed_ = false;
         Dispatch(s);
-        if (s.done) return;
+        if (s.done || overflowed_) return;
         if (s.record) {
             QString record = QString(kStx) + s.text + kCr;
             if (s.hasValue) record += QString(kStx) + QLatin1Char('|') + s.value + kCr;
@@ -994,8 +995,8 @@ void EmulatedUnit::PushCall(ProgramNode* node) {
                Translate(QStringLiteral("View report now?")),
            MsgButtons::YesNo, MsgIcon::Critical, Translate(QStringLiteral("Simulation will end")));
     tmrInstruction.SetEnabled(false);
+    overflowed_ = true;
     endSimulationRequested();
-    throw OrbelError(QStringLiteral("Call stack exceeds 16!"));
 }
 
 void EmulatedUnit::PopCall() {

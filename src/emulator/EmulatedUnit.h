@@ -180,7 +180,8 @@ private:
     std::array<QString, 65> procedures_{};
     QString buttonCaption_, buttonToolTip_, startCaption_ = QStringLiteral("START");
     QString nextProgramCaption_, codeCaption_;
-    int ownCase_ = 0; // without a client
+    int ownCase_ = 0;         // without a client
+    bool overflowed_ = false; // the call stack ran over: the run ends
     int& Case() { return client_ ? client_->CurrentCase : ownCase_; }
 };
 

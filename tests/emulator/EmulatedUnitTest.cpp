@@ -313,7 +313,6 @@ TEST_F(Emulators, CaseRoutinesCallStackAndMissingPrograms) {
                    QStringLiteral("R")}));
     product.prompter.shown.clear();
     product.prompter.AnswerMessage(MsgResult::No);
-    product.prompter.AnswerMessage(MsgResult::No);
     E(1).LetCurrentProgram(0);
     E(1).cmdBox_Click(EmulatedUnit::START);
     product.scheduler.Advance(2000);
@@ -323,6 +322,7 @@ TEST_F(Emulators, CaseRoutinesCallStackAndMissingPrograms) {
     ASSERT_TRUE(TryReadTextFile(QDir(InstallationPath()).filePath(QStringLiteral("Calls.txt")), &calls));
     EXPECT_EQ(calls.split(QStringLiteral("\r\n")).size(), 17);
     EXPECT_FALSE(E(1).tmrInstruction.Enabled());
+    EXPECT_FALSE(product.prompter.Saw(QStringLiteral("Stop simulation Now?")));
 
     // "J" towards a program that does not exist: "Not found!" and the question again.
     Load(1, Block({QStringLiteral("#01"), QStringLiteral("J")}));
