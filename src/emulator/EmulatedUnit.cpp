@@ -9,6 +9,7 @@
 #include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
 #include "model/clsProgrammer.h"
+#include "model/clsResponseObject.h"
 #include "model/clsRobot.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
@@ -710,6 +711,7 @@ void EmulatedUnit::Dispatch(Step& s) {
         int& reported = input ? waitingForInput_ : waitingForFlag_;
         bool on = false;
         if (input) {
+            RefreshResponseObjects();
             ios_->RefreshTimedOutput(n);
             on = n > 0 && ios_->Inputs(n);
         } else {
@@ -1039,6 +1041,7 @@ void EmulatedUnit::ReadInputs(Step& s) {
     const int a = Operand(t, 2), b = Operand(t, 5);
     CheckIO(a, "Input");
     CheckIO(b, "Input");
+    RefreshResponseObjects();
     if (a == b && a > 0) ios_->RefreshTimedOutput(a);
     int value = 0;
     bool single = false;
