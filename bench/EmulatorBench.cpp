@@ -83,6 +83,7 @@ struct Run {
     std::int64_t ticks = 0;
     std::int64_t records = 0;
     int problems = 0;
+    int restarts = 0;
 };
 
 Run SimulatedHour(Fixture& f, int count, bool tracker) {
@@ -112,10 +113,27 @@ Run SimulatedHour(Fixture& f, int count, bool tracker) {
             ++run.ticks;
             u.InstructionTick();
         });
+        // The first program that calls the main routine: the programs of undefined codes stop.
+        const QString block = RobotBlock(f.text, r);
+        for (qsizetype at = block.indexOf(QStringLiteral("\x02#")); at >= 0;
+             at = block.indexOf(QStringLiteral("\x02#"), at + 1)) {
+            const qsizetype next = block.indexOf(QStringLiteral("\r\x02"), at);
+            if (next >= 0 && block.mid(next + 2, 1) == QStringLiteral("C")) {
+                u.LetNextProgram(block.mid(at + 2, 2).toInt());
+                break;
+            }
+        }
         u.cmdBox_Click(EmulatedUnit::START);
     }
     // Without the tracker the records are only counted and dropped, as the analysis would.
     Timer drop([&] {
+        // A unit stopped by its program (an undefined basket code) is started again, as the
+        // operator would, so that every unit keeps running for the whole hour.
+        for (auto& u : units)
+            if (u->Status() == EmulatedUnit::STOP) {
+                ++run.restarts;
+                u->cmdBox_Click(EmulatedUnit::START);
+            }
         run.records += buffer.Buffer().count('\r');
         if (tracker)
             buffer.AnalyzeReceiveBuffer();
@@ -126,6 +144,14 @@ Run SimulatedHour(Fixture& f, int count, bool tracker) {
     drop.SetEnabled(true);
     scheduler.Advance(kHourMs);
     drop.SetEnabled(false);
+    if (!f.answers.shown.empty()) {
+        static bool told = false;
+        if (!told)
+            fprintf(stderr, "shown: %s\n",
+                    qPrintable(f.answers.Texts().join(QStringLiteral(" | ")).left(600)));
+        told = true;
+        f.answers.shown.clear();
+    }
     for (auto& u : units)
         u->cmdBox_Click(EmulatedUnit::STOP);
     gEmulators.Clear();
@@ -148,6 +174,7 @@ void Report(benchmark::State& state, const Run& run) {
     state.counters["ticks per simulated hour"] = static_cast<double>(run.ticks);
     state.counters["records per simulated hour"] = static_cast<double>(run.records);
     state.counters["problem lines"] = run.problems;
+    state.counters["restarts after a stop"] = run.restarts;
 }
 
 void BM_OneUnitSimulatedHour(benchmark::State& state) {

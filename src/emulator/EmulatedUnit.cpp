@@ -191,6 +191,7 @@ void EmulatedUnit::SetProgram(const QString& block) {
     }
     text.replace(kEsc, kCr);
     program_ = text;
+    robotNumber_ = 0;
     // Nothing may point into the old tree.
     callStack_.clear();
     StopLines.clear();
@@ -456,7 +457,6 @@ void EmulatedUnit::UpdateHistoricCell(int index, int v) {
 
 void EmulatedUnit::LetNextProgram(int v) {
     np_ = v;
-    nextProgramCaption_ = QStringLiteral("Next Program = ") + QString::number(v);
     UpdateButtons();
 }
 
@@ -472,17 +472,23 @@ void EmulatedUnit::LetCurrentProgram(int v) {
 
 void EmulatedUnit::LetCode(int v) {
     cd_ = v;
-    codeCaption_ = QStringLiteral("Code Cell = ") + QString::number(v);
     UpdateButtons();
 }
 
 void EmulatedUnit::UpdateButtons() {
-    buttonCaption_ = QStringLiteral("CP=") + Two(cp_) + QStringLiteral("   NP=") + Two(np_) +
-                     QStringLiteral("   CD=") + Two(cd_);
-    buttonToolTip_ = Translate(QStringLiteral("Current Program")) + QLatin1Char(':') + Two(cp_) +
-                     QStringLiteral("   ") + Translate(QStringLiteral("Next Program")) + QLatin1Char(':') +
-                     Two(np_) + QStringLiteral("   ") + Translate(QStringLiteral("Code Cell")) +
-                     QLatin1Char(':') + Two(cd_);
+    // The caption and tooltip are made when the window asks for them (ButtonCaption): a
+    // running unit changes its numbers far more often than a window repaints.
+}
+
+QString EmulatedUnit::ButtonCaption() const {
+    return QStringLiteral("CP=") + Two(cp_) + QStringLiteral("   NP=") + Two(np_) + QStringLiteral("   CD=") +
+           Two(cd_);
+}
+
+QString EmulatedUnit::ButtonToolTip() const {
+    return Translate(QStringLiteral("Current Program")) + QLatin1Char(':') + Two(cp_) +
+           QStringLiteral("   ") + Translate(QStringLiteral("Next Program")) + QLatin1Char(':') + Two(np_) +
+           QStringLiteral("   ") + Translate(QStringLiteral("Code Cell")) + QLatin1Char(':') + Two(cd_);
 }
 
 double EmulatedUnit::NowSeconds() {
@@ -495,9 +501,13 @@ double EmulatedUnit::ElapsedSimSeconds(double start) {
 }
 
 void EmulatedUnit::SendUnitRecord(const QString& text) {
-    clsRobot* robot = Robot();
-    if (!robot) return;
-    gReceiveBuffer().AddToBuffer(text, robot->Index());
+    // The robot's number is looked up once per program load: records come every tick.
+    if (robotNumber_ == 0) {
+        clsRobot* robot = Robot();
+        if (!robot) return;
+        robotNumber_ = robot->Index();
+    }
+    gReceiveBuffer().AddToBuffer(text, robotNumber_);
     if (gEmulatorMode && client_) {
         SerialPort* port = gPortHost().PortOfUnit(*client_);
         if (port && port->IsOpen()) port->Write(QByteArrayView(text.toLatin1()));
@@ -636,7 +646,7 @@ void EmulatedUnit::Dispatch(Step& s) {
                                            : QStringLiteral("?");
         const QString key = section + t.mid(1, 2);
         if (s.node && !s.immediate) PushCall(s.node);
-        CallRoutine(s, key, DecodeInstruction(key), true);
+        CallRoutine(s, key, key, true);
         return;
     }
     case 'E': {
@@ -670,7 +680,7 @@ void EmulatedUnit::Dispatch(Step& s) {
         }
         const QString key = SectionOfKind(kind) + number;
         if (key != routineKey_ && s.node && !s.immediate) PushCall(s.node);
-        CallRoutine(s, key, DecodeInstruction(t), false);
+        CallRoutine(s, key, t, false);
         return;
     }
     case '=':

@@ -100,12 +100,14 @@ public:
     void cmdBox_Click(int index);
     void UpdateButtons();
     // The status button and label of this unit on the simulation window.
-    QString ButtonCaption() const { return buttonCaption_; }
-    QString ButtonToolTip() const { return buttonToolTip_; }
+    QString ButtonCaption() const;
+    QString ButtonToolTip() const;
     QString StartCaption() const { return startCaption_; }
     QString EditCaption() const { return editRequested_ ? QStringLiteral("JMP") : QStringLiteral("EDIT"); }
-    QString NextProgramMenuCaption() const { return nextProgramCaption_; }
-    QString CodeMenuCaption() const { return codeCaption_; }
+    QString NextProgramMenuCaption() const {
+        return QStringLiteral("Next Program = ") + QString::number(np_);
+    }
+    QString CodeMenuCaption() const { return QStringLiteral("Code Cell = ") + QString::number(cd_); }
     void SendUnitRecord(const QString& text);
     // Simulated seconds since start (seconds of the millisecond clock).
     static double ElapsedSimSeconds(double start);
@@ -178,9 +180,9 @@ private:
     int waitingForInput_ = 0, waitingForFlag_ = 0;
     std::array<QString, 100> messages_{};
     std::array<QString, 65> procedures_{};
-    QString buttonCaption_, buttonToolTip_, startCaption_ = QStringLiteral("START");
-    QString nextProgramCaption_, codeCaption_;
+    QString startCaption_ = QStringLiteral("START");
     int ownCase_ = 0;         // without a client
+    int robotNumber_ = 0;     // the robot's place in gRobots, found at the first record
     bool overflowed_ = false; // the call stack ran over: the run ends
     int& Case() { return client_ ? client_->CurrentCase : ownCase_; }
 };
