@@ -1,10 +1,10 @@
 // The emulated programming units on virtual time: one unit alone, and the seven units of the
 // large line with the tracker following their records, each running its made program in a
 // loop for one simulated hour (instruction rate 10 ms, factor 1). The robots' moves are
-// answered at once (no motion model runs), and every unit's inputs are on, so the programs
-// keep finding baskets to move. Reported: wall time per simulated hour and instruction
-// ticks per wall second; the goal is a simulated hour of the seven units with the tracker in
-// under one second.
+// answered at once (no motion model runs), every unit's inputs start on and each wait for an
+// input or a flag is answered at once, so the programs keep finding baskets to move. Reported: wall time per
+// simulated hour and instruction ticks per wall second; the goal is a simulated hour of the seven units with
+// the tracker in under one second.
 
 #include "BenchMain.h"
 #include "LargeLine.h"
@@ -97,6 +97,7 @@ Run SimulatedHour(Fixture& f, int count, bool tracker) {
     ReceiveBuffer& buffer = gReceiveBuffer();
     buffer.ClearBuffer();
     std::vector<std::unique_ptr<EmulatedUnit>> units;
+    std::vector<int> mainProgram;
     Run run;
     for (int r = 1; r <= count; ++r) {
         clsProgrammer* unit = gRobots.Objects().at(static_cast<std::size_t>(r) - 1)->Programmer();
@@ -113,26 +114,38 @@ Run SimulatedHour(Fixture& f, int count, bool tracker) {
             ++run.ticks;
             u.InstructionTick();
         });
-        // The first program that calls the main routine: the programs of undefined codes stop.
+        // The first program without a programmed stop: the programs of undefined codes stop.
         const QString block = RobotBlock(f.text, r);
         for (qsizetype at = block.indexOf(QStringLiteral("\x02#")); at >= 0;
              at = block.indexOf(QStringLiteral("\x02#"), at + 1)) {
-            const qsizetype next = block.indexOf(QStringLiteral("\r\x02"), at);
-            if (next >= 0 && block.mid(next + 2, 1) == QStringLiteral("C")) {
+            const qsizetype end = block.indexOf(QStringLiteral("\x02J\r"), at);
+            if (end >= 0 && !block.mid(at, end - at).contains(QStringLiteral("\x02!"))) {
                 u.LetNextProgram(block.mid(at + 2, 2).toInt());
                 break;
             }
         }
+        mainProgram.push_back(u.NextProgram());
         u.cmdBox_Click(EmulatedUnit::START);
     }
     // Without the tracker the records are only counted and dropped, as the analysis would.
     Timer drop([&] {
-        // A unit stopped by its program (an undefined basket code) is started again, as the
-        // operator would, so that every unit keeps running for the whole hour.
-        for (auto& u : units)
-            if (u->Status() == EmulatedUnit::STOP) {
+        // A unit stopped by its program (an undefined basket code) is given its main program
+        // and started again, as the operator would, so that every unit keeps running.
+        for (std::size_t k = 0; k < units.size(); ++k) {
+            // Every wait for an input or flag is answered at once.
+            const ProgramNode* node = units[k]->CurrentNode();
+            const QString tag = node ? node->tag : QString();
+            const int n = tag.mid(1, 2).toInt();
+            if (n > 0 && (tag.startsWith(QLatin1Char('I')) || tag.startsWith(QLatin1Char('i'))))
+                units[k]->IOs().SetInputs(n, tag[0] == QLatin1Char('I'));
+            if (n > 0 && (tag.startsWith(QLatin1Char('U')) || tag.startsWith(QLatin1Char('u'))))
+                units[k]->IOs().SetFlags(n, tag[0] == QLatin1Char('U'));
+        }
+        for (std::size_t k = 0; k < units.size(); ++k)
+            if (units[k]->Status() == EmulatedUnit::STOP) {
                 ++run.restarts;
-                u->cmdBox_Click(EmulatedUnit::START);
+                units[k]->LetNextProgram(mainProgram[k]);
+                units[k]->cmdBox_Click(EmulatedUnit::START);
             }
         run.records += buffer.Buffer().count('\r');
         if (tracker)

@@ -1029,8 +1029,8 @@ void EmulatedUnit::EndOfProgram() {
         currentNode_->bold = false;
         if (!currentNode_->Red()) currentNode_->backColor = kRgbWhite;
     }
-    if (!program_.contains(QString(kStx) + QLatin1Char('#') + Two(np_)) &&
-        !program_.startsWith(QLatin1Char('#') + Two(np_))) {
+    // The program's routine found by its key: the same as looking for its header in the text.
+    if (!nodes_.Find(QLatin1Char('#') + Two(np_))) {
         if (!gValidationRunning)
             MsgBox(Translate(QStringLiteral("Not found!")) + kCrLf + QStringLiteral("Prg ") + Two(np_),
                    MsgButtons::OK, MsgIcon::Exclamation, RobotName(*this));
