@@ -40,6 +40,7 @@ CodesFiles ReadCodesFiles(const QString& codesFolder) {
 
 void ReadCodesTable() {
     gProgrammerCodes.Clear();
+    gProgrammerCodeDescriptions.Clear();
     const QDir dir(ProductFolder() + QStringLiteral("/Codes"));
     // The chosen version's table: the tracker filters the units' instructions by it.
     QString file;
@@ -64,6 +65,21 @@ void AttachProgrammerCodes() {
 
 void ReadCodesTableText(const QString& text) {
     gProgrammerCodes = CodesTableOfText(text);
+    gProgrammerCodeDescriptions.Clear();
+    const QString eol = QStringLiteral("\r\n");
+    const qsizetype codes = text.indexOf(eol + QStringLiteral("[Codes]"));
+    if (codes < 0) return;
+    const QString marker = eol + QString(20, '-');
+    for (qsizetype at = text.indexOf(marker, codes); at >= 0; at = text.indexOf(marker, at + 1)) {
+        const qsizetype from = at + marker.size();
+        const qsizetype end = text.indexOf(eol, from);
+        if (end < 0) break;
+        const QString key = InstructionPatternKey(text.mid(from, end - from));
+        const qsizetype next = text.indexOf(eol, end + 2);
+        const QString description = text.mid(end + 2, next < 0 ? -1 : next - end - 2);
+        if (key.isEmpty() || description.startsWith(QString(20, '-'))) continue;
+        gProgrammerCodeDescriptions.Add(key, description.trimmed()); // the first entry of a key counts
+    }
 }
 
 OrderedDictionary<QString> CodesTableOfText(const QString& text) {

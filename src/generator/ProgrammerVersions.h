@@ -25,6 +25,9 @@ CodesFiles ReadCodesFiles(const QString& codesFolder);
 // The instruction syntax table of the chosen version file: pattern key -> pattern, where
 // "#" stands for a digit, "?" for any character, "*" for any run and "[c]" for c itself.
 inline OrderedDictionary<QString> gProgrammerCodes;
+// The description line under each pattern of that table, by the same key: what an emulated
+// unit's program tree shows for a line without a comment.
+inline OrderedDictionary<QString> gProgrammerCodeDescriptions;
 // Reads gProgrammerCodes from the chosen version's file in the "Codes" folder of the product
 // folder (the newest file when no version is chosen); empty when the file cannot be read.
 void ReadCodesTable();

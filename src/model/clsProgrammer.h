@@ -99,6 +99,8 @@ public:
     int DebugSingleInput = 0;
     QString DebugRange;
     bool DebugUpdateCell0 = false;
+    // The case value of the indirect subroutine the unit's program is in (0 none).
+    int CurrentCase = 0;
     // A text slot emptied at simulation start; reading it empties it.
     QString SimBuffer;
     QString TakeSimBuffer() { return std::exchange(SimBuffer, QString()); }

@@ -92,6 +92,8 @@ public:
     QDateTime StepStopStarted;
     // A simulated movement is in progress; the unit's records wait until it ends.
     bool PerformingMovement = false;
+    // The robot's program may use program 65 (its block in the program file says so).
+    bool RunPrg65 = false;
     std::int32_t Backcolor() const { return trolley_.FillColor; }
     // 1-based place in gRobots; 0 when not there.
     int Index() const;

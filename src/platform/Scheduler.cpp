@@ -98,6 +98,7 @@ Timer::~Timer() {
 }
 
 void Timer::SetInterval(int ms) {
+    if (ms == interval_ && id_ && armedOn_ == &gScheduler() && Scheduler::Alive(armedOn_)) return;
     interval_ = ms;
     Rearm();
 }
@@ -122,10 +123,46 @@ QDateTime VirtualScheduler::DefaultStart() {
     return QDateTime(QDate(2026, 1, 5), QTime(8, 0));
 }
 
+namespace {
+// Heap order: the earliest due time on top, then the earliest armed.
+bool Later(std::int64_t dueA, std::uint64_t orderA, std::int64_t dueB, std::uint64_t orderB) {
+    return dueA != dueB ? dueA > dueB : orderA > orderB;
+}
+} // namespace
+
+void VirtualScheduler::Push(std::int64_t due, std::uint64_t order, TimerId id) {
+    heap_.push_back(Due{due, order, id});
+    std::push_heap(heap_.begin(), heap_.end(),
+                   [](const Due& a, const Due& b) { return Later(a.due, a.order, b.due, b.order); });
+}
+
+void VirtualScheduler::DropStaleTop() {
+    while (!heap_.empty()) {
+        const Due& top = heap_.front();
+        auto it = timers_.find(top.id);
+        if (it != timers_.end() && it->second.order == top.order) return;
+        std::pop_heap(heap_.begin(), heap_.end(),
+                      [](const Due& a, const Due& b) { return Later(a.due, a.order, b.due, b.order); });
+        heap_.pop_back();
+    }
+}
+
 TimerId VirtualScheduler::Arm(int intervalMs, bool repeat, std::function<void()> callback) {
+    // Timers armed and disarmed again and again leave stale entries behind: rebuild the heap
+    // from the live timers before they outweigh them.
+    if (heap_.size() > 64 && heap_.size() > 4 * timers_.size()) {
+        heap_.clear();
+        for (const auto& [tid, e] : timers_)
+            heap_.push_back(Due{e.due, e.order, tid});
+        std::make_heap(heap_.begin(), heap_.end(),
+                       [](const Due& a, const Due& b) { return Later(a.due, a.order, b.due, b.order); });
+    }
     TimerId id = nextId_++;
     int interval = intervalMs < 1 ? 1 : intervalMs;
-    timers_[id] = Entry{now_ + interval, interval, repeat, nextOrder_++, std::move(callback)};
+    const std::uint64_t order = nextOrder_++;
+    timers_[id] = Entry{now_ + interval, interval, repeat, order,
+                        std::make_shared<std::function<void()>>(std::move(callback))};
+    Push(now_ + interval, order, id);
     return id;
 }
 
@@ -136,27 +173,24 @@ void VirtualScheduler::Disarm(TimerId id) {
 void VirtualScheduler::Advance(std::int64_t ms) {
     const std::int64_t end = now_ + (ms < 0 ? 0 : ms);
     for (;;) {
-        // The next timer: earliest due, then earliest armed.
-        auto next = timers_.end();
-        for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-            if (it->second.due > end) continue;
-            if (next == timers_.end() || it->second.due < next->second.due ||
-                (it->second.due == next->second.due && it->second.order < next->second.order))
-                next = it;
-        }
-        if (next == timers_.end()) break;
+        DropStaleTop();
+        if (heap_.empty() || heap_.front().due > end) break;
+        const TimerId id = heap_.front().id;
+        std::pop_heap(heap_.begin(), heap_.end(),
+                      [](const Due& a, const Due& b) { return Later(a.due, a.order, b.due, b.order); });
+        heap_.pop_back();
+        Entry& e = timers_.find(id)->second;
         // A handler that sleeps has already moved the clock on: time never goes back.
-        now_ = std::max(now_, next->second.due);
-        TimerId id = next->first;
-        auto callback = next->second.callback; // the handler may disarm or re-arm itself
-        if (next->second.repeat) {
-            next->second.due += next->second.interval;
-            next->second.order = nextOrder_++;
+        now_ = std::max(now_, e.due);
+        std::shared_ptr<std::function<void()>> callback = e.callback; // the handler may disarm itself
+        if (e.repeat) {
+            e.due += e.interval;
+            e.order = nextOrder_++;
+            Push(e.due, e.order, id);
         } else {
-            timers_.erase(next);
+            timers_.erase(id);
         }
-        (void)id;
-        callback();
+        (*callback)();
     }
     now_ = std::max(now_, end);
 }

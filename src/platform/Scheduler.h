@@ -9,8 +9,9 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace orbel {
 
@@ -49,7 +50,9 @@ QDate CurrentDate();
 QTime CurrentTime();
 
 // A timer in the form the windows use it: an interval, an enabled switch and a handler.
-// Disabled or with interval 0 it never fires. Changing the interval while enabled re-arms.
+// Disabled or with interval 0 it never fires. Changing the interval while enabled re-arms;
+// setting the interval it already runs at leaves it alone (a handler that resets its own
+// interval on every tick keeps its rhythm and costs no re-arming).
 // Each tick is an entry point and runs through the error guard: a tick that throws is
 // reported (shown in a source run) and the timer goes on firing.
 class Timer {
@@ -99,18 +102,31 @@ public:
     std::size_t ArmedCount() const { return timers_.size(); }
 
 private:
+    // Due timers wait in a binary heap keyed (due, order); an entry whose timer was disarmed
+    // or fired since it was pushed is stale and skipped when it reaches the top. The order
+    // is unique and grows with every arming and every firing of a repeating timer, so an
+    // entry is live exactly when its order is the timer's present order.
     struct Entry {
         std::int64_t due;
         int interval;
         bool repeat;
         std::uint64_t order; // arming order, for equal due times
-        std::function<void()> callback;
+        // Shared, so a handler that disarms its own timer runs on to its end.
+        std::shared_ptr<std::function<void()>> callback;
     };
+    struct Due {
+        std::int64_t due;
+        std::uint64_t order;
+        TimerId id;
+    };
+    void Push(std::int64_t due, std::uint64_t order, TimerId id);
+    void DropStaleTop();
     std::int64_t now_ = 0;
     QDateTime start_ = DefaultStart();
     std::uint64_t nextId_ = 1;
     std::uint64_t nextOrder_ = 1;
-    std::map<TimerId, Entry> timers_;
+    std::unordered_map<TimerId, Entry> timers_;
+    std::vector<Due> heap_;
 };
 
 } // namespace orbel

@@ -206,3 +206,32 @@ TEST(VirtualScheduler, ATimerOutlivingItsSchedulerLeavesItAlone) {
     timer.reset();
     SUCCEED();
 }
+
+// A handler that sets its timer's interval back to the rate it already runs at (an
+// instruction tick does so every time) keeps the timer's rhythm; a new rate re-arms it, and
+// timers falling due together still fire in arming order, a repeating one taking a new place
+// behind the others at each firing.
+TEST(VirtualScheduler, AnUnchangedIntervalKeepsTheRhythmAndEqualDueTimesKeepArmingOrder) {
+    test::TestProduct product(false);
+    VirtualScheduler& s = product.scheduler;
+    std::vector<std::int64_t> at;
+    Timer t;
+    t.SetHandler([&] {
+        at.push_back(s.NowMs());
+        t.SetInterval(at.size() < 3 ? 100 : 250);
+    });
+    t.SetInterval(100);
+    t.SetEnabled(true);
+    s.Advance(40);
+    t.SetInterval(100); // from outside, too
+    s.Advance(860);
+    EXPECT_EQ(at, (std::vector<std::int64_t>{100, 200, 300, 550, 800}));
+    t.SetEnabled(false);
+
+    std::vector<std::string> fired;
+    s.Arm(10, true, [&] { fired.push_back("r"); });
+    s.Arm(20, false, [&] { fired.push_back("o"); });
+    s.Arm(10, true, [&] { fired.push_back("q"); });
+    s.Advance(30);
+    EXPECT_EQ(fired, (std::vector<std::string>{"r", "q", "o", "r", "q", "r", "q"}));
+}

@@ -1,0 +1,224 @@
+// The emulated programming units on virtual time: one unit alone, and the seven units of the
+// large line with the tracker following their records, each running its made program in a
+// loop for one simulated hour (instruction rate 10 ms, factor 1). The robots' moves are
+// answered at once (no motion model runs), every unit's inputs start on and each wait for an
+// input or a flag is answered at once, so the programs keep finding baskets to move. Reported: wall time per
+// simulated hour and instruction ticks per wall second; the goal is a simulated hour of the seven units with
+// the tracker in under one second.
+
+#include "BenchMain.h"
+#include "LargeLine.h"
+
+#include "emulator/EmulatedUnit.h"
+#include "emulator/ProgramDecoder.h"
+#include "generator/MakeDriver.h"
+#include "generator/ProgrammingToolLink.h"
+#include "link/InstructionEffects.h"
+#include "link/ReceiveBuffer.h"
+#include "link/TrackerEffects.h"
+#include "platform/DesktopOpen.h"
+#include "platform/Prompter.h"
+#include "records/Alarms.h"
+#include "records/Baskets.h"
+#include "shell/ShellGlobals.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace orbel;
+
+namespace {
+
+class NoLaunch : public DesktopLauncher {
+public:
+    bool OpenUrl(const QUrl&) override { return true; }
+    bool StartProgram(const QString&, const QStringList&, const QString&) override { return true; }
+};
+
+constexpr std::int64_t kHourMs = 3600LL * 1000;
+
+struct Fixture {
+    Fixture() {
+        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+        bench::BuildLargeLine();
+        gLoadingInstallation = kTrue;
+        for (clsRobot* r : gRobots.Objects()) {
+            if (r->Typ().isEmpty()) r->SetTyp(QStringLiteral("TQ52"));
+            if (r->Grip().isEmpty()) r->SetGrip(r->Grips().value(0, QStringLiteral("Hook")));
+        }
+        gLoadingInstallation = kFalse;
+        gProjectFile = dir.path() + QStringLiteral("/Large.qvg");
+        SaveEquipment(false, false);
+        const QString program = dir.path() + QStringLiteral("/Large.qve");
+        SetPrompter(&answers);
+        SetDesktopLauncher(&launcher);
+        LinkProgrammingTool();
+        answers.AnswerFile(program);
+        gSavedProjectText = GetInstallationString(false);
+        if (mnuAutomaticProgram_Click() != program) {
+            fprintf(stderr, "%s\n", qPrintable(answers.Texts().join(QStringLiteral(" | "))));
+            return;
+        }
+        ReadCodesTableText(ReadTextFile(QStringLiteral(ORBEL_SOURCE_PRODUCT "/Codes/Ver 12.01.qvs")));
+        text = ReadTextFile(program);
+        made = true;
+    }
+    QTemporaryDir dir;
+    ScriptedPrompter answers;
+    NoLaunch launcher;
+    QString text;
+    bool made = false;
+};
+
+Fixture& TheFixture() {
+    static Fixture f;
+    return f;
+}
+
+// One simulated hour of the first `count` units, each started on its first program.
+struct Run {
+    std::int64_t ticks = 0;
+    std::int64_t records = 0;
+    int problems = 0;
+    int restarts = 0;
+};
+
+Run SimulatedHour(Fixture& f, int count, bool tracker) {
+    VirtualScheduler scheduler;
+    SetScheduler(&scheduler);
+    InstructionEffects effects;
+    TrackerEffects* before = tracker ? SetTrackerEffects(&effects) : nullptr;
+    gSimulation = kTrue;
+    gSimFactor = 1.0;
+    gInstructionInterval = 10;
+    ReceiveBuffer& buffer = gReceiveBuffer();
+    buffer.ClearBuffer();
+    std::vector<std::unique_ptr<EmulatedUnit>> units;
+    std::vector<int> mainProgram;
+    Run run;
+    for (int r = 1; r <= count; ++r) {
+        clsProgrammer* unit = gRobots.Objects().at(static_cast<std::size_t>(r) - 1)->Programmer();
+        units.push_back(std::make_unique<EmulatedUnit>(unit));
+        gEmulators.Add(unit);
+    }
+    for (int r = 1; r <= count; ++r) {
+        EmulatedUnit& u = *units[static_cast<std::size_t>(r) - 1];
+        u.SetProgram(RobotBlock(f.text, r));
+        run.problems += static_cast<int>(u.Problems().size());
+        for (int n = 1; n <= 16; ++n)
+            u.IOs().SetInputs(n, true);
+        u.tmrInstruction.SetHandler([&u, &run] {
+            ++run.ticks;
+            u.InstructionTick();
+        });
+        // The first program without a programmed stop: the programs of undefined codes stop.
+        const QString block = RobotBlock(f.text, r);
+        for (qsizetype at = block.indexOf(QStringLiteral("\x02#")); at >= 0;
+             at = block.indexOf(QStringLiteral("\x02#"), at + 1)) {
+            const qsizetype end = block.indexOf(QStringLiteral("\x02J\r"), at);
+            if (end >= 0 && !block.mid(at, end - at).contains(QStringLiteral("\x02!"))) {
+                u.LetNextProgram(block.mid(at + 2, 2).toInt());
+                break;
+            }
+        }
+        mainProgram.push_back(u.NextProgram());
+        u.cmdBox_Click(EmulatedUnit::START);
+    }
+    // Without the tracker the records are only counted and dropped, as the analysis would.
+    Timer drop([&] {
+        // A unit stopped by its program (an undefined basket code) is given its main program
+        // and started again, as the operator would, so that every unit keeps running.
+        for (std::size_t k = 0; k < units.size(); ++k) {
+            // Every wait for an input or flag is answered at once.
+            const ProgramNode* node = units[k]->CurrentNode();
+            const QString tag = node ? node->tag : QString();
+            const int n = tag.mid(1, 2).toInt();
+            if (n > 0 && (tag.startsWith(QLatin1Char('I')) || tag.startsWith(QLatin1Char('i'))))
+                units[k]->IOs().SetInputs(n, tag[0] == QLatin1Char('I'));
+            if (n > 0 && (tag.startsWith(QLatin1Char('U')) || tag.startsWith(QLatin1Char('u'))))
+                units[k]->IOs().SetFlags(n, tag[0] == QLatin1Char('U'));
+        }
+        for (std::size_t k = 0; k < units.size(); ++k)
+            if (units[k]->Status() == EmulatedUnit::STOP) {
+                ++run.restarts;
+                units[k]->LetNextProgram(mainProgram[k]);
+                units[k]->cmdBox_Click(EmulatedUnit::START);
+            }
+        run.records += buffer.Buffer().count('\r');
+        if (tracker)
+            buffer.AnalyzeReceiveBuffer();
+        else
+            buffer.ClearBuffer();
+    });
+    drop.SetInterval(10);
+    drop.SetEnabled(true);
+    scheduler.Advance(kHourMs);
+    drop.SetEnabled(false);
+    if (!f.answers.shown.empty()) {
+        static bool told = false;
+        if (!told)
+            fprintf(stderr, "shown: %s\n",
+                    qPrintable(f.answers.Texts().join(QStringLiteral(" | ")).left(600)));
+        told = true;
+        f.answers.shown.clear();
+    }
+    for (auto& u : units)
+        u->cmdBox_Click(EmulatedUnit::STOP);
+    gEmulators.Clear();
+    units.clear();
+    buffer.ClearBuffer();
+    if (tracker) {
+        SetTrackerEffects(before);
+        gBaskets().Remove();
+        gBaskets().ResetCounter();
+        SaveAlarms(true);
+    }
+    gSimulation = kFalse;
+    SetScheduler(nullptr);
+    return run;
+}
+
+void Report(benchmark::State& state, const Run& run) {
+    state.counters["ticks/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * run.ticks), benchmark::Counter::kIsRate);
+    state.counters["ticks per simulated hour"] = static_cast<double>(run.ticks);
+    state.counters["records per simulated hour"] = static_cast<double>(run.records);
+    state.counters["problem lines"] = run.problems;
+    state.counters["restarts after a stop"] = run.restarts;
+}
+
+void BM_OneUnitSimulatedHour(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    if (!f.made) {
+        state.SkipWithError("no program file written");
+        return;
+    }
+    Run run;
+    for (auto _ : state)
+        run = SimulatedHour(f, 1, false);
+    Report(state, run);
+}
+
+void BM_SevenUnitsWithTrackerSimulatedHour(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    if (!f.made) {
+        state.SkipWithError("no program file written");
+        return;
+    }
+    Run run;
+    for (auto _ : state)
+        run = SimulatedHour(f, bench::kRobots, true);
+    Report(state, run);
+}
+
+BENCHMARK(BM_OneUnitSimulatedHour)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SevenUnitsWithTrackerSimulatedHour)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return orbel::bench::RunGuiBenchmarks(argc, argv);
+}

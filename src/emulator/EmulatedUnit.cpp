@@ -1,0 +1,1249 @@
+#include "emulator/EmulatedUnit.h"
+
+#include "emulator/ProgramDecoder.h"
+#include "link/PortHost.h"
+#include "link/ReceiveBuffer.h"
+#include "link/UnitTracker.h"
+#include "model/IOLookups.h"
+#include "model/ModelGlobals.h"
+#include "model/SimulationLink.h"
+#include "model/clsAccessory.h"
+#include "model/clsProgrammer.h"
+#include "model/clsResponseObject.h"
+#include "model/clsRobot.h"
+#include "platform/ErrorGuard.h"
+#include "platform/Prompter.h"
+#include "platform/SerialPort.h"
+#include "platform/TextFile.h"
+#include "shell/Folders.h"
+#include "shell/NumericInput.h"
+#include "shell/ShellGlobals.h"
+#include "shell/Translate.h"
+
+#include <QDir>
+#include <cmath>
+
+namespace orbel {
+
+namespace {
+
+const QChar kStx(2);
+const QChar kEsc(27);
+const QChar kCr(13);
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString Two(int n) {
+    return QString::number(n).rightJustified(2, QLatin1Char('0'));
+}
+// The number in characters from..from+count-1 (1-based) of an instruction; 0 when missing.
+int Operand(const QString& text, int from, int count = 2) {
+    return text.mid(from - 1, count).trimmed().toInt();
+}
+QString MinutesSeconds(int seconds) {
+    return Two(seconds / 60) + QLatin1Char('"') + Two(seconds % 60);
+}
+// A decoded line as the tree shows it: the comment follows the instruction, three blanks
+// apart when there is no instruction or the comment is a single character.
+QString WithoutSemicolon(const QString& decoded) {
+    const qsizetype semicolon = decoded.indexOf(QLatin1Char(';'));
+    if (semicolon < 0) return decoded;
+    const QString before = decoded.left(semicolon);
+    const QString comment = decoded.mid(semicolon + 1);
+    const bool blanks = before.trimmed().isEmpty() || comment.size() <= 1;
+    return before + (blanks ? QStringLiteral("   ") : QString()) + comment;
+}
+QString SectionOfKind(QChar kind) {
+    if (kind == QLatin1Char('c')) return QStringLiteral("<");
+    if (kind == QLatin1Char('P')) return QStringLiteral("=");
+    if (kind == QLatin1Char('S')) return QStringLiteral("?");
+    return {};
+}
+
+} // namespace
+
+// What one instruction did to the cycle.
+struct EmulatedUnit::Step {
+    QString text;
+    ProgramNode* node = nullptr; // the node in work
+    bool immediate = false;
+    bool record = true; // send the record
+    bool stay = false;  // the unit stays on its line (a wait)
+    bool done = false;  // returned early: nothing further
+    bool hasValue = false;
+    QString value;
+    ProgramNode* next = nullptr; // jump target made current instead of the line after the node
+    bool jumped = false;
+};
+
+const std::array<QString, DescriptionMenus::kMenus>& DescriptionMenus::Keys() {
+    static const std::array<QString, kMenus> keys{
+        QStringLiteral("Inputs = "),       QStringLiteral("Outputs = "),      QStringLiteral("Timers = "),
+        QStringLiteral("Coordinate X = "), QStringLiteral("Coordinate Y = "), QStringLiteral("Cell = "),
+        QStringLiteral("Flags = ")};
+    return keys;
+}
+
+const std::array<QString, DescriptionMenus::kMenus>& DescriptionMenus::EmptyItems() {
+    static const std::array<QString, kMenus> items{
+        QStringLiteral("No Input Descriptions found"),
+        QStringLiteral("No Output Descriptions found"),
+        QStringLiteral("No Timers Descriptions found"),
+        QStringLiteral("No X Coordinates Descriptions found"),
+        QStringLiteral("No Y Coordinates Descriptions found"),
+        QStringLiteral("No Historic Register Cells Description found"),
+        QStringLiteral("No Flag Descriptions found")};
+    return items;
+}
+
+EmulatedUnit::EmulatedUnit(clsProgrammer* client) : client_(client) {
+    cells_.assign(static_cast<std::size_t>(gMaxCells) + 2, 0);
+    cellUsed_.assign(static_cast<std::size_t>(gMaxCells) + 2, false);
+    ios_ = std::make_unique<UnitIOPanel>(client);
+    ios_->Parent = this;
+    if (client_) ClearBeforeSimulation(*client_);
+    tmrInstruction.SetHandler([this] { InstructionTick(); });
+    tmrInstruction.SetInterval(gInstructionInterval);
+    UpdateButtons();
+}
+
+EmulatedUnit::~EmulatedUnit() {
+    Remove();
+}
+
+void EmulatedUnit::Remove() {
+    tmrInstruction.SetEnabled(false);
+    if (ios_) {
+        ios_->Parent = nullptr;
+        ios_.reset();
+    }
+    client_ = nullptr;
+}
+
+EmulatedUnit* EmulatedUnit::Of(const clsProgrammer* unit) {
+    UnitIOPanel* panel = UnitIOPanel::Of(unit);
+    return panel ? dynamic_cast<EmulatedUnit*>(panel->Parent) : nullptr;
+}
+
+clsRobot* EmulatedUnit::Robot() const {
+    return client_ ? client_->Parent() : nullptr;
+}
+
+namespace {
+QString RobotName(const EmulatedUnit& u) {
+    clsRobot* r = u.Robot();
+    return r ? r->Text() : QString();
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Loading
+
+QString EmulatedUnit::TextBetween(const QString& text, const QString& startMarker, const QString& endMarker) {
+    const qsizetype from = text.indexOf(startMarker);
+    if (from < 0) return {};
+    const qsizetype begin = from + startMarker.size();
+    const qsizetype end = text.indexOf(endMarker, begin);
+    if (end < 0) return {};
+    return text.mid(begin, end - begin).trimmed();
+}
+
+QString EmulatedUnit::StripComments(QString& text, bool inPlace) {
+    QString result = text;
+    for (qsizetype semicolon = result.indexOf(QLatin1Char(';')); semicolon >= 0;
+         semicolon = result.indexOf(QLatin1Char(';'))) {
+        const qsizetype cr = result.indexOf(kCr, semicolon);
+        if (cr >= 0)
+            result = result.left(semicolon).trimmed() + result.mid(cr).trimmed();
+        else
+            result = result.left(semicolon).trimmed();
+    }
+    if (inPlace) text = result;
+    return result;
+}
+
+void EmulatedUnit::SetProgram(const QString& block) {
+    if (clsRobot* robot = Robot())
+        robot->RunPrg65 =
+            !TextBetween(block, QString(kEsc) + QStringLiteral("Use Prg 65 = "), QString(kCr)).isEmpty();
+    QString text = block;
+    if (text.contains(QLatin1Char('['))) {
+        qsizetype start = text.indexOf(QStringLiteral("]\r\n{"));
+        qsizetype length = 4;
+        if (start < 0) {
+            start = text.indexOf(QStringLiteral("]\r\n\r\n{"));
+            length = 6;
+        }
+        if (start >= 0) {
+            BuildDescriptionMenus(text.left(start));
+            text = text.mid(start + length);
+        }
+    }
+    if (text.endsWith(QLatin1Char('}'))) text.chop(1);
+    const QString groups[] = {QString(kCr) + QLatin1Char('\\') + kStx, QString(kCr) + QLatin1Char('\\'),
+                              QString(QLatin1Char('\\')) + kStx, QStringLiteral("\\}")};
+    for (const QString& group : groups) {
+        const qsizetype at = text.indexOf(group);
+        if (at < 0) continue;
+        const qsizetype slash = at + group.indexOf(QLatin1Char('\\'));
+        BuildMessageMenus(text.mid(slash + 1));
+        text = text.left(slash);
+        break;
+    }
+    text.replace(kEsc, kCr);
+    program_ = text;
+    robotNumber_ = 0;
+    // Nothing may point into the old tree.
+    callStack_.clear();
+    StopLines.clear();
+    routineKey_.clear();
+    CancelWait();
+    nodes_.Clear();
+    currentNode_ = nullptr;
+    BuildProgramTree();
+    ios_->LoadDescriptions(menus_.items[DescriptionMenus::Inputs], menus_.items[DescriptionMenus::Outputs],
+                           menus_.items[DescriptionMenus::Flags]);
+    for (std::size_t i = 0; i < menus_.historic.size(); ++i) {
+        DescriptionMenus::Row& row = menus_.historic[i];
+        if (i == 0)
+            row.description = Translate(QStringLiteral("Latest lecture"));
+        else if (i == 65)
+            row.description = Translate(QStringLiteral("Waste basket cell"));
+        else if (row.used)
+            for (const QString& item : menus_.items[DescriptionMenus::Cells])
+                if (item.left(2).toInt() == static_cast<int>(i)) row.description = item.mid(5);
+    }
+}
+
+void EmulatedUnit::BuildProgramTree() {
+    problems_.clear();
+    if (program_.isEmpty()) return;
+    currentNode_ = nullptr;
+    callStack_.clear();
+    StopLines.clear();
+    nodes_.Clear();
+    QString text = program_;
+    const QStringList& sections = SectionNames();
+    for (int i = 0; i < kSectionLetters.size(); ++i) {
+        const QChar letter = kSectionLetters[i];
+        ProgramNode* section = nodes_.Add(nullptr, sections[i], Translate(sections[i]));
+        if (text.startsWith(kStx)) text.remove(0, 1);
+        while (text.startsWith(letter)) {
+            const qsizetype cr = text.indexOf(kCr);
+            QString header = cr < 0 ? text : text.left(cr);
+            const QString shown = WithoutSemicolon(DecodeInstruction(header));
+            StripComments(header, true);
+            if (nodes_.Find(header)) header.clear(); // a routine twice: the first is the one found
+            ProgramNode* routine = nodes_.Add(section, header, shown, header);
+            DecodeRoutine(routine, text, problems_);
+            if (text.startsWith(kStx)) text.remove(0, 1);
+        }
+    }
+    if (problems_.empty()) return;
+    showRequested(this);
+    QString message;
+    if (problems_.size() >= 11) {
+        message = QString::number(problems_.size()) + QLatin1Char(' ') +
+                  Translate(QStringLiteral("problems encountered!"));
+    } else {
+        QStringList lines;
+        for (const ProgramNode* line : problems_)
+            lines << RobotName(*this) + QLatin1Char(' ') + line->parent->text + QStringLiteral(":  ") +
+                         line->text;
+        message = lines.join(kCrLf);
+    }
+    MsgBox(message, MsgButtons::OK, MsgIcon::Exclamation,
+           Translate(QStringLiteral("There were problems during decoding")));
+}
+
+ProgramNode* EmulatedUnit::DecodeRoutine(ProgramNode* routine, QString& text,
+                                         std::vector<ProgramNode*>& problems) {
+    const QString endLine = text.startsWith(QLatin1Char('#')) ? QStringLiteral("J") : QStringLiteral("R");
+    ProgramNode* first = nullptr;
+    for (;;) {
+        const qsizetype cr = text.indexOf(kCr);
+        const QString line = cr < 0 ? text : text.left(cr);
+        text = cr < 0 ? QString() : text.mid(cr + 1);
+        if (text.startsWith(kStx)) text.remove(0, 1);
+        bool error = false;
+        QString shown = DecodeInstruction(line, &error);
+        if (error) {
+            shown = Translate(QStringLiteral("Problem decoding")) + QLatin1Char(' ') + line;
+            routine->bold = true;
+            routine->foreColor = kRgbRed;
+        } else {
+            shown = WithoutSemicolon(shown);
+        }
+        QString tag = line;
+        StripComments(tag, true);
+        ProgramNode* node = nodes_.Add(routine, QString(), shown, tag);
+        if (!first) first = node;
+        if (error) {
+            node->bold = true;
+            node->foreColor = kRgbRed;
+            problems.push_back(node);
+        } else if (tag == QStringLiteral("§")) {
+            node->bold = true;
+            node->foreColor = kRgbBlue;
+        }
+        if (tag == endLine || text.trimmed().isEmpty() || !text.contains(kCr)) break;
+    }
+    return first;
+}
+
+void EmulatedUnit::BuildDescriptionMenus(const QString& configuration) {
+    for (int k = 0; k < DescriptionMenus::kMenus; ++k) {
+        QStringList& items = menus_.items[static_cast<std::size_t>(k)];
+        items.clear();
+        QString entries =
+            TextBetween(configuration, QString(kEsc) + DescriptionMenus::Keys()[static_cast<std::size_t>(k)],
+                        QString(kCr));
+        for (qsizetype stx = entries.indexOf(kStx); stx >= 0; stx = entries.indexOf(kStx)) {
+            const int number = entries.left(2).toInt();
+            const QString description = entries.mid(2, stx - 2);
+            entries = entries.mid(stx + 1);
+            if (description.isEmpty()) continue;
+            if (k == DescriptionMenus::Cells && number >= 0 && number < static_cast<int>(cellUsed_.size()))
+                cellUsed_[static_cast<std::size_t>(number)] = true;
+            items << Two(number) + QStringLiteral(" = ") + description;
+        }
+    }
+    // Outputs wired to accessories and inputs with an object light up without a description.
+    clsRobot* robot = Robot();
+    if (!robot) return;
+    for (int n = 1; n <= gConfigInputs && n <= UnitIOPanel::kCells; ++n) {
+        if (!ios_->CellAt(UnitIOPanel::Kind::Output, n).enabled) {
+            bool described = false;
+            for (const QString& item : menus_.items[DescriptionMenus::Outputs])
+                described = described || item.left(2).toInt() == n;
+            OutputBase* output = described ? nullptr : OutputByNumber(n, robot);
+            const std::vector<clsAccessory*> accessories =
+                output ? output->ConnectedAccessories() : std::vector<clsAccessory*>{};
+            if (!accessories.empty()) {
+                QStringList names;
+                for (clsAccessory* a : accessories)
+                    names << a->Text();
+                ios_->Describe(UnitIOPanel::Kind::Output, n, names.join(QStringLiteral(" | ")));
+            }
+        }
+        if (!ios_->CellAt(UnitIOPanel::Kind::Input, n).enabled) {
+            bool described = false;
+            for (const QString& item : menus_.items[DescriptionMenus::Inputs])
+                described = described || item.left(2).toInt() == n;
+            InputBase* input = described ? nullptr : InputByNumber(n, robot);
+            if (input && input->Object())
+                ios_->Describe(UnitIOPanel::Kind::Input, n, QStringLiteral("IN %1").arg(Two(n)));
+        }
+    }
+}
+
+void EmulatedUnit::BuildMessageMenus(const QString& messagePart) {
+    menus_.historic.clear();
+    menus_.historicItems.clear();
+    for (int i = 0; i <= gMaxCells + 1; ++i) {
+        const int v = Cell(i);
+        menus_.historicItems << QString::number(i) + QStringLiteral(" = ") + Two(v);
+        DescriptionMenus::Row row;
+        row.number = Two(i);
+        row.used = i == 0 || cellUsed_[static_cast<std::size_t>(i)];
+        if (row.used) {
+            row.value = Two(v);
+            row.bold = v != 0 && v != 64;
+            row.color = kRgbBlack;
+        } else {
+            row.color = 200 + 200 * 256;
+        }
+        menus_.historic.push_back(row);
+    }
+    auto readLines = [&](QChar letter, int last, auto& store, QStringList& items) {
+        items.clear();
+        QString text = messagePart;
+        for (int i = 0; i <= last; ++i) {
+            store[static_cast<std::size_t>(i)].clear();
+            const QString marker = QString(kStx) + letter + Two(i);
+            const qsizetype at = text.indexOf(marker);
+            if (at < 0) continue;
+            const qsizetype cr = text.indexOf(kCr, at);
+            if (cr < 0) continue;
+            const QString line = text.mid(at, cr - at);
+            store[static_cast<std::size_t>(i)] = line.mid(4);
+            if (!line.mid(4).isEmpty()) items << Two(i) + QStringLiteral(" = ") + line.mid(4);
+            text = text.mid(cr + 1);
+        }
+    };
+    readLines(QLatin1Char('*'), 99, messages_, menus_.messages);
+    readLines(QLatin1Char('P'), 64, procedures_, menus_.procedures);
+}
+
+// ---------------------------------------------------------------------------------------
+// State
+
+QString EmulatedUnit::Message(int n) const {
+    if (n < 0 || n > 99)
+        throw OrbelError(QStringLiteral("Message number out of range: ") + QString::number(n));
+    return messages_[static_cast<std::size_t>(n)];
+}
+
+QString EmulatedUnit::ProcedureName(int n) const {
+    return n >= 0 && n <= 64 ? procedures_[static_cast<std::size_t>(n)] : QString();
+}
+
+void EmulatedUnit::SetCurrentNode(ProgramNode* node) {
+    currentNode_ = node;
+    if (node) node->bold = true;
+}
+
+int EmulatedUnit::Cell(int index) const {
+    if (index < 0 || index >= static_cast<int>(cells_.size()))
+        throw OrbelError(QStringLiteral("Cell number out of range: ") + QString::number(index));
+    return cells_[static_cast<std::size_t>(index)];
+}
+
+void EmulatedUnit::SetCell(int index, int v) {
+    Cell(index); // range check
+    cells_[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(v);
+    RefreshRow(index);
+}
+
+void EmulatedUnit::RefreshRow(int index) {
+    if (index < 0 || index >= static_cast<int>(menus_.historic.size())) return;
+    const int v = cells_[static_cast<std::size_t>(index)];
+    menus_.historicItems[index] = QString::number(index) + QStringLiteral(" = ") + Two(v);
+    DescriptionMenus::Row& row = menus_.historic[static_cast<std::size_t>(index)];
+    if (row.used) {
+        row.value = Two(v);
+        row.bold = v != 0 && v != 64;
+    }
+}
+
+void EmulatedUnit::ClearHistoric() {
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        cells_[i] = 0;
+        RefreshRow(static_cast<int>(i));
+    }
+}
+
+void EmulatedUnit::WatchCell(int index) {
+    if (!gLoggerRunning && WatchCells.contains(QStringLiteral("K") + QString::number(index))) {
+        StopAll();
+        showRequested(this);
+    }
+}
+
+void EmulatedUnit::WatchFlag(int n) {
+    if (!gLoggerRunning && WatchesFlag(n)) {
+        StopAll();
+        showRequested(this);
+    }
+}
+
+bool EmulatedUnit::WatchesFlag(int n) const {
+    return WatchFlags.contains(QStringLiteral("K") + QString::number(n));
+}
+
+void EmulatedUnit::StopAll() {
+    for (clsProgrammer* unit : gEmulators.Objects())
+        if (EmulatedUnit* e = Of(unit)) e->Stop();
+}
+
+void EmulatedUnit::SetHistoric(int index, int v) {
+    SetCell(index, v);
+    WatchCell(index);
+}
+
+void EmulatedUnit::UpdateHistoricCell(int index, int v) {
+    SetCell(index, v);
+    WatchCell(index);
+}
+
+void EmulatedUnit::LetNextProgram(int v) {
+    np_ = v;
+    UpdateButtons();
+}
+
+void EmulatedUnit::SetNextProgram(int v) {
+    for (clsProgrammer* unit : gEmulators.Objects())
+        if (EmulatedUnit* e = Of(unit)) e->LetNextProgram(v);
+}
+
+void EmulatedUnit::LetCurrentProgram(int v) {
+    cp_ = v;
+    UpdateButtons();
+}
+
+void EmulatedUnit::LetCode(int v) {
+    cd_ = v;
+    UpdateButtons();
+}
+
+void EmulatedUnit::UpdateButtons() {
+    // The caption and tooltip are made when the window asks for them (ButtonCaption): a
+    // running unit changes its numbers far more often than a window repaints.
+}
+
+QString EmulatedUnit::ButtonCaption() const {
+    return QStringLiteral("CP=") + Two(cp_) + QStringLiteral("   NP=") + Two(np_) + QStringLiteral("   CD=") +
+           Two(cd_);
+}
+
+QString EmulatedUnit::ButtonToolTip() const {
+    return Translate(QStringLiteral("Current Program")) + QLatin1Char(':') + Two(cp_) +
+           QStringLiteral("   ") + Translate(QStringLiteral("Next Program")) + QLatin1Char(':') + Two(np_) +
+           QStringLiteral("   ") + Translate(QStringLiteral("Code Cell")) + QLatin1Char(':') + Two(cd_);
+}
+
+double EmulatedUnit::NowSeconds() {
+    return timeGetTime() / 1000.0;
+}
+
+double EmulatedUnit::ElapsedSimSeconds(double start) {
+    const double factor = gSimFactor > 0 ? gSimFactor : 1.0;
+    return std::fabs(NowSeconds() - start) / factor;
+}
+
+void EmulatedUnit::SendUnitRecord(const QString& text) {
+    // The robot's number is looked up once per program load: records come every tick.
+    if (robotNumber_ == 0) {
+        clsRobot* robot = Robot();
+        if (!robot) return;
+        robotNumber_ = robot->Index();
+    }
+    gReceiveBuffer().AddToBuffer(text, robotNumber_);
+    if (gEmulatorMode && client_) {
+        SerialPort* port = gPortHost().PortOfUnit(*client_);
+        if (port && port->IsOpen()) port->Write(QByteArrayView(text.toLatin1()));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The cycle
+
+void EmulatedUnit::InstructionTick() {
+    if (gLoggerRunning && gTrapErrors) {
+        tmrInstruction.SetEnabled(false);
+        return;
+    }
+    tmrInstruction.SetInterval(gInstructionInterval);
+    clsRobot* robot = Robot();
+    if (robot && robot->PerformingMovement) return;
+    ExecuteInstruction();
+}
+
+void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
+    if (gLoggerRunning && gTrapErrors) return;
+    if (nodes_.Empty()) return;
+    Step s;
+    s.immediate = !immediate.isEmpty();
+    s.node = currentNode_;
+    if (s.immediate) {
+        s.text = immediate;
+    } else {
+        if (!s.node) {
+            if (cp_ == 0) return;
+            s.node = nodes_.Find(QStringLiteral("#") + Two(cp_));
+            if (!s.node) {
+                MsgBox(Translate(QStringLiteral("Could not Continue")), MsgButtons::OK, MsgIcon::Exclamation,
+                       Translate(QStringLiteral("Restart Simulation")));
+                StopAll();
+                return;
+            }
+        }
+        s.text = s.node->tag;
+    }
+    if (s.text.startsWith(kEsc)) {
+        SendUnitRecord(s.text);
+        return;
+    }
+    try {
+        overflowed_ = false;
+        Dispatch(s);
+        if (s.done || overflowed_) return;
+        if (s.record) {
+            QString record = QString(kStx) + s.text + kCr;
+            if (s.hasValue) record += QString(kStx) + QLatin1Char('|') + s.value + kCr;
+            SendUnitRecord(record);
+            if (s.text.startsWith(QLatin1Char('*'))) UpdateButtons();
+        }
+        if (s.immediate) return;
+        ProgramNode* work = s.node;
+        ProgramNode* next = nullptr;
+        if (s.stay) {
+            next = currentNode_ ? currentNode_ : work;
+        } else if (s.jumped) {
+            next = s.next;
+        } else {
+            if (work) {
+                if (!work->Red()) work->backColor = kRgbWhite;
+                if (work->tag.size() > 0 && QStringLiteral("=<>?").contains(work->tag[0]))
+                    SendUnitRecord(QString(kStx) + work->tag + kCr);
+            }
+            next = ProgramTree::Next(work);
+        }
+        if (currentNode_ && currentNode_ != next) currentNode_->bold = false;
+        SetCurrentNode(next);
+        if (!next) return;
+        if (!s.stay && StopLines.contains(next)) {
+            status_ = STEP;
+            tmrInstruction.SetEnabled(false);
+            showRequested(this);
+        } else if (!next->Red()) {
+            next->backColor = kRgbYellow;
+        }
+    } catch (const std::exception& e) {
+        ExecutionError(s.text, QString::fromStdString(e.what()));
+    }
+}
+
+void EmulatedUnit::ExecutionError(const QString& text, const QString& description) {
+    cmdBox_Click(STOP);
+    const MsgResult answer =
+        MsgBox(text + kCrLf + description + kCrLf + Translate(QStringLiteral("Stop simulation Now?")),
+               MsgButtons::YesNo, MsgIcon::Question, RobotName(*this), 2);
+    if (answer == MsgResult::Yes) endSimulationRequested();
+}
+
+UnitIOPanel& EmulatedUnit::PanelFor(UnitIOPanel::Kind kind, int n) {
+    if (UnitIOPanel::IsCommon(kind, n) && !gEmulators.Objects().empty())
+        if (UnitIOPanel* first = UnitIOPanel::Of(gEmulators.Objects().front())) return *first;
+    return *ios_;
+}
+
+namespace {
+void CheckIO(int n, const char* what) {
+    if (n < 0 || n > UnitIOPanel::kCells)
+        throw OrbelError(QString::fromLatin1(what) + QStringLiteral(" number out of range: ") +
+                         QString::number(n));
+}
+void CheckTimer(int n) {
+    if (n < 1 || n > 64) throw OrbelError(QStringLiteral("Timer number out of range: ") + QString::number(n));
+}
+} // namespace
+
+void EmulatedUnit::Dispatch(Step& s) {
+    const QString& t = s.text;
+    const QChar letter = t.isEmpty() ? QChar() : t[0];
+    const char c = letter.toLatin1();
+    using Kind = UnitIOPanel::Kind;
+    switch (c) {
+    case '#':
+        if (s.node && s.node->IsRoutine()) PushCall(s.node);
+        routineKey_.clear();
+        return;
+    case 'J':
+        EndOfProgram();
+        s.done = true;
+        return;
+    case 'R':
+        ReturnFromRoutine(s);
+        return;
+    case '_':
+        CaseLabel(s);
+        return;
+    case 'C':
+    case 'P':
+    case 's': {
+        const QString section = c == 'C'   ? QStringLiteral("<")
+                                : c == 'P' ? QStringLiteral("=")
+                                           : QStringLiteral("?");
+        const QString key = section + t.mid(1, 2);
+        if (s.node && !s.immediate) PushCall(s.node);
+        CallRoutine(s, key, key, true);
+        return;
+    }
+    case 'E': {
+        Case() = 0;
+        int v = Cell(Operand(t, 2));
+        if (v == 65) v = 0;
+        if (t.size() == 6) Case() = Operand(t, 5);
+        if (v <= 0) return;
+        const QString key = QStringLiteral(">") + Two(v);
+        ProgramNode* routine = nodes_.Find(key);
+        if (!routine) return; // the push is not made: nothing reported beyond the call
+        if (s.node && !s.immediate) PushCall(s.node);
+        routineKey_ = key;
+        s.node = routine;
+        return;
+    }
+    case 'H':
+    case 'K': {
+        const int cell = Cell(Operand(t, 2));
+        const bool call = c == 'H' ? cell != 0 : cell == 0;
+        if (!call) return;
+        const QChar kind = t.size() > 3 ? t[3] : QChar();
+        const QString number = t.mid(4, 2);
+        if (kind == QLatin1Char('c') && number == QStringLiteral("00")) {
+            ProgramNode* routine = ProgramTree::RoutineOf(s.node);
+            if (routine && !routine->children.empty()) {
+                s.jumped = true;
+                s.next = routine->children.back();
+            }
+            return;
+        }
+        const QString key = SectionOfKind(kind) + number;
+        if (key != routineKey_ && s.node && !s.immediate) PushCall(s.node);
+        CallRoutine(s, key, t, false);
+        return;
+    }
+    case '=':
+    case '<':
+    case '>':
+    case '?':
+        return;
+    case 'O':
+    case 'o': {
+        const int n = Operand(t, 2);
+        CheckIO(n, "Output");
+        if (n == 0) return;
+        UnitIOPanel& panel = PanelFor(Kind::Output, n);
+        panel.SetInterval(n, 0);
+        ios_->SetOutputs(n, c == 'O');
+        return;
+    }
+    case 'B':
+    case 'b': {
+        const int n = Operand(t, 2);
+        CheckIO(n, "Flag");
+        if (n == 0) return;
+        PanelFor(Kind::Flag, n).SetFlagInterval(n, 0);
+        ios_->SetFlags(n, c == 'B');
+        WatchFlag(n);
+        return;
+    }
+    case '!':
+        cmdBox_Click(STOP);
+        return;
+    case 'I':
+    case 'i':
+    case 'U':
+    case 'u': {
+        const bool input = c == 'I' || c == 'i';
+        const int n = Operand(t, 2);
+        CheckIO(n, input ? "Input" : "Flag");
+        int& reported = input ? waitingForInput_ : waitingForFlag_;
+        bool on = false;
+        if (input) {
+            RefreshResponseObjects();
+            ios_->RefreshTimedOutput(n);
+            on = n > 0 && ios_->Inputs(n);
+        } else {
+            ios_->RefreshFlag(n);
+            on = n > 0 && ios_->Flags(n);
+        }
+        const bool wanted = t == t.toUpper() ? on : !on;
+        if (reported != n) {
+            reported = n;
+        } else {
+            s.record = false;
+        }
+        if (wanted) {
+            reported = 0;
+            return;
+        }
+        s.stay = true;
+        return;
+    }
+    case 'M': {
+        const int from = Operand(t, 2), to = Operand(t, 5);
+        const int v = Cell(from);
+        Cell(to);
+        if (from == to) return;
+        SetCell(to, v);
+        if (from != 0 && to != 0) SetCell(from, 0);
+        WatchCell(from);
+        WatchCell(to);
+        return;
+    }
+    case '-': {
+        const int n = Operand(t, 2);
+        if (Cell(n) > 0) SetCell(n, Cell(n) - 1);
+        WatchCell(n);
+        return;
+    }
+    case 'a': {
+        const int v = Operand(t, 2), n = Operand(t, 5);
+        if (Cell(n) != v) SetCell(n, v);
+        WatchCell(n);
+        return;
+    }
+    case ':': {
+        const int v = Cell(Operand(t, 2));
+        if (v == 0)
+            LetNextProgram(cp_);
+        else if (v != 65)
+            LetNextProgram(v);
+        return;
+    }
+    case 'V':
+    case 'g': {
+        const int n = Operand(t, 2);
+        CheckIO(n, c == 'V' ? "Flag" : "Output");
+        bool on = false;
+        if (n > 0) {
+            if (c == 'g') {
+                ios_->RefreshTimedOutput(n);
+                on = ios_->Outputs(n);
+            } else {
+                on = ios_->Flags(n);
+            }
+        }
+        SetCell(0, on ? 65 : 0);
+        s.hasValue = true;
+        s.value = on ? QStringLiteral("L") : QStringLiteral("H");
+        return;
+    }
+    case '~': {
+        const int a = Operand(t, 2), b = Operand(t, 5);
+        Cell(a);
+        Cell(b);
+        if (a < b) {
+            for (int i = b; i > a; --i) {
+                SetCell(i, Cell(i - 1));
+                WatchCell(i);
+            }
+        } else if (a > b) {
+            for (int i = b; i < a; ++i) {
+                SetCell(i, Cell(i + 1));
+                WatchCell(i);
+            }
+        }
+        if (a != b) {
+            SetCell(a, 0);
+            if (a > b) WatchCell(a);
+        }
+        return;
+    }
+    case 'l':
+    case 'L':
+    case '@':
+        ReadInputs(s);
+        return;
+    case '\'':
+        Pause(s);
+        return;
+    case 'e': {
+        const int n = Operand(t, 2);
+        CheckTimer(n);
+        const MemoryTimer& timer = timers_[static_cast<std::size_t>(n)];
+        if (timer.start == 0) {
+            SetCell(0, 65);
+            return;
+        }
+        const double given = 60.0 * Operand(t, 5) + Operand(t, 8);
+        const double remaining = timer.duration - ElapsedSimSeconds(timer.start);
+        const bool yes = remaining <= given;
+        SetCell(0, yes ? 65 : 0);
+        s.hasValue = true;
+        s.value = yes ? QStringLiteral("L") : QStringLiteral("H");
+        return;
+    }
+    case 'W':
+    case 'w':
+        TimerWait(s);
+        return;
+    case 'T':
+    case 't': {
+        const int n = Operand(t, 2);
+        CheckIO(n, "Output");
+        if (n == 0) return;
+        const double time = 60.0 * Operand(t, 5) + Operand(t, 8) + Operand(t, 11) / 10.0;
+        UnitIOPanel& panel = PanelFor(Kind::Output, n);
+        if (time == 0) {
+            panel.SetOutputs(n, c == 't');
+            panel.SetTimerStarted(n, 0);
+            panel.SetInterval(n, 0);
+        } else {
+            panel.SetOutputs(n, c == 'T');
+            panel.SetTimerStarted(n, std::max(NowSeconds(), 1e-3));
+            panel.SetInterval(n, time);
+        }
+        return;
+    }
+    case 'Q':
+    case 'q': {
+        const int n = Operand(t, 2);
+        CheckIO(n, "Flag");
+        if (n == 0) return;
+        const double time = 60.0 * Operand(t, 5) + Operand(t, 8);
+        UnitIOPanel& panel = PanelFor(Kind::Flag, n);
+        if (time == 0) {
+            panel.SetFlags(n, c == 'q');
+            panel.SetTimerFlagStarted(n, 0);
+            panel.SetFlagInterval(n, 0);
+        } else {
+            panel.SetFlags(n, c == 'Q');
+            panel.SetTimerFlagStarted(n, std::max(NowSeconds(), 1e-3));
+            panel.SetFlagInterval(n, time);
+        }
+        WatchFlag(n);
+        return;
+    }
+    case 'c': {
+        const int n = Operand(t, 2);
+        CheckTimer(n);
+        MemoryTimer& timer = timers_[static_cast<std::size_t>(n)];
+        // A timer started at clock 0 still counts as running.
+        timer.start = std::max(NowSeconds(), 1e-3);
+        timer.duration = 60.0 * Operand(t, 5) + Operand(t, 8);
+        return;
+    }
+    case 'D': {
+        const int v = Cell(Operand(t, 2));
+        const int unit = Operand(t, 5);
+        const auto units = gEmulators.Objects();
+        if (unit < 0 || unit > static_cast<int>(units.size()))
+            throw OrbelError(QStringLiteral("Unit number out of range: ") + QString::number(unit));
+        for (int k = 1; k <= static_cast<int>(units.size()); ++k)
+            if (unit == 0 || unit == k)
+                if (EmulatedUnit* e = Of(units[static_cast<std::size_t>(k) - 1])) e->LetCode(v);
+        s.hasValue = true;
+        s.value = Two(cd_);
+        return;
+    }
+    case 'd':
+        LetCode(Operand(t, 2));
+        s.hasValue = true;
+        s.value = Two(cd_);
+        return;
+    case 'z':
+        s.text = t.left(4) + Two(Cell(Operand(t, 5)));
+        return;
+    case '*': {
+        const QString message = Message(Operand(t, 2));
+        s.text = t + message;
+        if (message.startsWith(QStringLiteral("[HH]"))) {
+            // A debug entry: the line and the historic cells 1 to 64 at this moment.
+            QString numbers, values;
+            for (int i = 1; i <= 64 && i < static_cast<int>(cells_.size()); ++i) {
+                numbers += Two(i) + QLatin1Char(' ');
+                const int v = cells_[static_cast<std::size_t>(i)];
+                values += v == 0 ? QStringLiteral("   ") : Two(v) + QLatin1Char(' ');
+            }
+            const QString line = s.node ? s.node->text.mid(4).trimmed() : s.text.mid(4).trimmed();
+            DebugLog += kCrLf + kCrLf + line + kCrLf + numbers + kCrLf + values;
+        }
+        return;
+    }
+    default:
+        return; // reported only
+    }
+}
+
+void EmulatedUnit::CallRoutine(Step& s, const QString& key, const QString& missingText, bool show) {
+    routineKey_ = key;
+    ProgramNode* routine = nodes_.Find(key);
+    if (!routine) {
+        const QString title = RobotName(*this);
+        MsgBox(Translate(QStringLiteral("Did not find")) + QLatin1Char(' ') + missingText.trimmed(),
+               MsgButtons::OK, MsgIcon::Exclamation, title);
+        if (show) showRequested(this);
+        cmdBox_Click(STOP);
+        s.done = true;
+        return;
+    }
+    if (s.immediate) {
+        SetCurrentNode(routine);
+        routine->backColor = kRgbYellow;
+    }
+    s.node = routine;
+}
+
+void EmulatedUnit::ReturnFromRoutine(Step& s) {
+    if (callStack_.empty()) return;
+    ProgramNode* top = callStack_.back();
+    PopCall();
+    s.node = top;
+    routineKey_.clear();
+    if (callStack_.empty() || !top) return;
+    const ProgramNode* caller = callStack_.back();
+    const QString& tag = caller->tag;
+    if (caller->IsRoutine() && tag.startsWith(QLatin1Char('#'))) return;
+    if (tag.size() == 3) {
+        const QChar c = tag[0];
+        const QString section = c == QLatin1Char('C')   ? QStringLiteral("<")
+                                : c == QLatin1Char('P') ? QStringLiteral("=")
+                                : c == QLatin1Char('s') ? QStringLiteral("?")
+                                : c == QLatin1Char('E') ? QStringLiteral(">")
+                                                        : QString(c);
+        routineKey_ = section + tag.mid(1, 2);
+    } else if (tag.startsWith(QLatin1Char('E'))) {
+        routineKey_ = QStringLiteral(">") + Two(cells_.empty() ? 0 : cells_[0]);
+    } else if (tag.size() >= 6) {
+        routineKey_ = SectionOfKind(tag[3]) + tag.mid(4, 2);
+    }
+}
+
+void EmulatedUnit::CaseLabel(Step& s) {
+    s.record = false;
+    const int k = Operand(s.text, 2, 2);
+    if (k == Case() || !s.node || !s.node->IsLine()) return;
+    const QString label = QStringLiteral("_") + Two(Case());
+    for (ProgramNode* line = ProgramTree::Next(s.node); line; line = ProgramTree::Next(line)) {
+        if (line->tag == QStringLiteral("R")) {
+            s.jumped = true;
+            s.next = line;
+            break;
+        }
+        if (Case() != 0 && line->tag == label) {
+            s.jumped = true;
+            s.next = ProgramTree::Next(line);
+            break;
+        }
+    }
+    if (!s.node->Red()) s.node->backColor = kRgbWhite;
+}
+
+void EmulatedUnit::PushCall(ProgramNode* node) {
+    if (!callStack_.empty() && callStack_.back() == node) return;
+    callStack_.push_back(node);
+    if (!node->Red()) node->backColor = kRgbCyan;
+    UpdateButtons();
+    if (callStack_.size() < 17) return;
+    QStringList texts;
+    for (const ProgramNode* n : callStack_)
+        texts << n->text;
+    const QString path = QDir(InstallationPath()).filePath(QStringLiteral("Calls.txt"));
+    WriteTextFile(path, texts.join(kCrLf));
+    MsgBox(Translate(QStringLiteral("Call stack exceeds 16!")) + kCrLf +
+               Translate(QStringLiteral("Report saved as")) + QStringLiteral(": ") + path + kCrLf +
+               Translate(QStringLiteral("View report now?")),
+           MsgButtons::YesNo, MsgIcon::Critical, Translate(QStringLiteral("Simulation will end")));
+    tmrInstruction.SetEnabled(false);
+    overflowed_ = true;
+    endSimulationRequested();
+}
+
+void EmulatedUnit::PopCall() {
+    if (callStack_.empty()) return;
+    ProgramNode* top = callStack_.back();
+    if (!top->Red()) top->backColor = kRgbWhite;
+    callStack_.pop_back();
+    UpdateButtons();
+}
+
+void EmulatedUnit::EndOfProgram() {
+    PopCall();
+    for (ProgramNode* n : callStack_)
+        if (!n->Red()) n->backColor = kRgbWhite;
+    callStack_.clear();
+    routineKey_.clear();
+    if (currentNode_) {
+        currentNode_->bold = false;
+        if (!currentNode_->Red()) currentNode_->backColor = kRgbWhite;
+    }
+    // The program's routine found by its key: the same as looking for its header in the text.
+    if (!nodes_.Find(QLatin1Char('#') + Two(np_))) {
+        if (!gValidationRunning)
+            MsgBox(Translate(QStringLiteral("Not found!")) + kCrLf + QStringLiteral("Prg ") + Two(np_),
+                   MsgButtons::OK, MsgIcon::Exclamation, RobotName(*this));
+        AskNextProgram();
+    }
+    LetCurrentProgram(np_);
+    currentNode_ = nullptr;
+    if (editRequested_) {
+        cmdBox_Click(EDIT);
+        return;
+    }
+    ExecuteInstruction();
+}
+
+void EmulatedUnit::ReadInputs(Step& s) {
+    const QString& t = s.text;
+    const QChar c = t[0];
+    const int a = Operand(t, 2), b = Operand(t, 5);
+    CheckIO(a, "Input");
+    CheckIO(b, "Input");
+    RefreshResponseObjects();
+    if (a == b && a > 0) ios_->RefreshTimedOutput(a);
+    int value = 0;
+    bool single = false;
+    if (a != 0 && b != 0 && a < 7 && b < 7) {
+        for (int i = a; i <= b; ++i)
+            if (ios_->Inputs(i)) value += 1 << (i - 1);
+    } else if (a >= 7 || b >= 7) {
+        single = true;
+        value = a > 0 && ios_->Inputs(a) ? 65 : 0;
+    } else if (a == 0 && b == 0) {
+        if (c == QLatin1Char('@'))
+            value = cp_;
+        else
+            value = cd_ != 0 ? cd_ : np_;
+    }
+    s.hasValue = true;
+    if (c == QLatin1Char('l')) {
+        SetCell(0, value);
+        if (single)
+            s.value = value ? QStringLiteral("L") : QStringLiteral("H");
+        else if (a == b && a != 0)
+            s.value = ios_->Inputs(a) ? QStringLiteral("Lo") : QStringLiteral("Hi");
+        else
+            s.value = Two(value);
+    } else if (c == QLatin1Char('L')) {
+        if (a != 0 && b != 0) SetCell(0, value);
+        for (int i = gMaxCells + 1; i >= 1; --i)
+            SetCell(i, Cell(i - 1));
+        s.value = Two(value);
+    } else {
+        if (a == 0 && b == 0)
+            SetNextProgram(cp_);
+        else
+            SetNextProgram(value == 0 ? 64 : value);
+        SetCell(0, value);
+        s.value = Two(value);
+    }
+    UpdateButtons();
+}
+
+void EmulatedUnit::Pause(Step& s) {
+    const QString& t = s.text;
+    const double factor = gSimFactor > 0 ? gSimFactor : 1.0;
+    int remaining = 0;
+    if (pauseStart_ == 0) {
+        pauseStart_ = std::max(NowSeconds(), 1e-3);
+        pendingWait_ = static_cast<int>(std::lround(60.0 * Operand(t, 2) + Operand(t, 5)));
+        remaining = pendingWait_;
+    } else {
+        remaining = static_cast<int>(std::lround(pendingWait_ - ElapsedSimSeconds(pauseStart_)));
+    }
+    if (remaining > 0) {
+        tmrInstruction.SetInterval(std::max(1, static_cast<int>(std::lround(1000 * factor))));
+        if (gSimulation) tmrInstruction.SetEnabled(true);
+        startCaption_ = MinutesSeconds(remaining).replace(QLatin1Char('"'), QLatin1Char(':'));
+        s.text = QStringLiteral("'") + MinutesSeconds(remaining);
+        s.stay = true;
+        return;
+    }
+    pauseStart_ = 0;
+    pendingWait_ = 0;
+    startCaption_ = QStringLiteral("START");
+    if (status_ == STEP) tmrInstruction.SetEnabled(false);
+    s.text = QStringLiteral("'00\"00");
+}
+
+void EmulatedUnit::TimerWait(Step& s) {
+    const QString& t = s.text;
+    const int n = Operand(t, 2);
+    CheckTimer(n);
+    MemoryTimer& timer = timers_[static_cast<std::size_t>(n)];
+    if (timer.start == 0) return;
+    const double factor = gSimFactor > 0 ? gSimFactor : 1.0;
+    const double remaining = timer.duration - ElapsedSimSeconds(timer.start);
+    if (remaining <= 1e-9) {
+        timer = MemoryTimer{};
+        pendingWait_ = 0;
+        startCaption_ = QStringLiteral("START");
+        if (status_ == STEP && gSimulation) tmrInstruction.SetEnabled(false);
+        return;
+    }
+    pendingWait_ = n;
+    // The next look comes one simulated second later, or when the time runs out, whatever the
+    // factor: a fixed real second would overrun the wait at a fast factor.
+    const double ms = std::min(1000.0, remaining * 1000.0) * factor + 1;
+    tmrInstruction.SetInterval(std::max(1, static_cast<int>(std::ceil(ms))));
+    const int shown = static_cast<int>(std::ceil(remaining - 1e-9));
+    startCaption_ = MinutesSeconds(shown).replace(QLatin1Char('"'), QLatin1Char(':'));
+    s.text = t.left(3) + QLatin1Char('\'') + MinutesSeconds(shown);
+    s.stay = true;
+}
+
+void EmulatedUnit::CancelWait() {
+    if (pendingWait_ != 0) {
+        if (pauseStart_ != 0) {
+            if (currentNode_) {
+                currentNode_->bold = false;
+                if (!currentNode_->Red()) currentNode_->backColor = kRgbWhite;
+            }
+        } else if (pendingWait_ >= 1 && pendingWait_ <= 64) {
+            timers_[static_cast<std::size_t>(pendingWait_)] = MemoryTimer{};
+        }
+    }
+    pauseStart_ = 0;
+    pendingWait_ = 0;
+}
+
+void EmulatedUnit::Stop() {
+    cmdBox_Click(STOP);
+}
+
+void EmulatedUnit::AskNextProgram(bool allow65) {
+    for (;;) {
+        const int v = InputNumericValue(QStringLiteral("Next Program"), 1, allow65 ? 65 : 64,
+                                        np_ == 0 ? 1 : np_, QStringLiteral("Enter number for Next Program"));
+        if (v < 1) return; // cancelled: nothing changes
+        if (v == 65 && MsgBox(QStringLiteral("Are you sure you want to set Prg 65 as next program?"),
+                              MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
+            continue;
+        SetNextProgram(v);
+        if (cp_ == 0) LetCurrentProgram(v);
+        if (cp_ == 65) LetCurrentProgram(np_);
+        return;
+    }
+}
+
+void EmulatedUnit::cmdBox_Click(int index) {
+    const int before = status_;
+    if (gLoggerRunning) {
+        SerialPort* port = client_ ? gPortHost().PortOfUnit(*client_) : nullptr;
+        if (port && port->IsOpen()) {
+            static const char* const commands[] = {"", "\x01H\r", "\x01G\r", "\x01I\r", "\x01F\r"};
+            if (index == PROGR) {
+                const int v = InputNumericValue(QStringLiteral("Next Program"), 1, 64, np_ == 0 ? 1 : np_,
+                                                QStringLiteral("Enter number for Next Program"));
+                if (v >= 1) port->Write(QByteArrayView(QByteArray("\x02n") + Two(v).toLatin1() + "\r"));
+            } else if (index > 0 && index <= 4) {
+                port->Write(QByteArrayView(commands[index]));
+            }
+        }
+    } else {
+        switch (index) {
+        case PROGR:
+            AskNextProgram();
+            break;
+        case START: {
+            ProgrammerStarted = true;
+            if (clsRobot* robot = Robot()) robot->PerformingMovement = false;
+            if (cp_ == 0) {
+                if (np_ == 0) LetNextProgram(1);
+                LetCurrentProgram(np_);
+            }
+            if (before == START || before == STEP) CancelWait();
+            if (gSimulation) tmrInstruction.SetEnabled(true);
+            ExecuteInstruction(QString(kEsc) + QStringLiteral("GR") + kCr);
+            break;
+        }
+        case STEP:
+            status_ = STEP;
+            if (cp_ == 0) AskNextProgram();
+            if (cp_ != 0) {
+                CancelWait();
+                if (gSimulation) tmrInstruction.SetEnabled(false);
+                ExecuteInstruction();
+            }
+            ExecuteInstruction(QString(kEsc) + QStringLiteral("Gs") + kCr);
+            break;
+        case STOP:
+            tmrInstruction.SetEnabled(false);
+            ExecuteInstruction(QString(kEsc) + QStringLiteral("G!") + kCr);
+            break;
+        case EDIT:
+            if (editRequested_ || !currentNode_) {
+                editRequested_ = false;
+                cmdBox_Click(STOP);
+                MsgBox(Translate(QStringLiteral("Edit and Save the program in PX 7000")) + kCrLf +
+                           Translate(QStringLiteral("Then click the Refresh menu (Options menu)")),
+                       MsgButtons::OK, MsgIcon::Information,
+                       Translate(QStringLiteral("Edit mode")) + QLatin1Char(' ') + RobotName(*this));
+                ExecuteInstruction(QString(kEsc) + QStringLiteral("B") + kCr);
+            } else {
+                editRequested_ = true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (index != PROGR && (index != EDIT || !editRequested_)) status_ = index;
+    startCaption_ = QStringLiteral("START");
+    if (gSimulation && status_ == STEP && pendingWait_ != 0) tmrInstruction.SetEnabled(true);
+    UpdateButtons();
+}
+
+} // namespace orbel

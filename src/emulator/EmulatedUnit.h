@@ -1,0 +1,190 @@
+#pragma once
+// The emulated programming unit of one robot during a simulation: it loads the robot's
+// block of the program file into a program tree and runs it one instruction per tick of its
+// instruction timer, under the unit's buttons PROGR, START, STEP, STOP and EDIT, with a call
+// stack, waits, a historic register of cells and memory timers. Every record it makes leaves
+// through SendUnitRecord into the line link's receive buffer, where the tracker follows it as
+// it follows a real unit. No window: the unit's window shows the tree, the description menus
+// and the button captions that this class keeps as plain data.
+
+#include "emulator/ProgramTree.h"
+#include "emulator/UnitIOPanel.h"
+#include "model/clsProgrammer.h"
+#include "platform/Scheduler.h"
+#include "shell/Event.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace orbel {
+
+class clsProgrammer;
+class clsRobot;
+
+// The description menus of a loaded program, each item captioned "NN = text"; an empty list
+// shows the menu's "No ... found" item (the captions of those items are given here too).
+struct DescriptionMenus {
+    enum Menu { Inputs, Outputs, Timers, CoordinateX, CoordinateY, Cells, Flags, kMenus };
+    static const std::array<QString, kMenus>& Keys();       // "Inputs = " ...
+    static const std::array<QString, kMenus>& EmptyItems(); // "No Input Descriptions found" ...
+    std::array<QStringList, kMenus> items;
+    QStringList messages;   // "NN = text" of each non-empty message
+    QStringList procedures; // "NN = name"
+    // The historic register list: one row per cell, "NN" then its value and description.
+    struct Row {
+        QString number, value, description;
+        bool used = false, bold = false;
+        int color = kRgbBlack;
+    };
+    std::vector<Row> historic;
+    QStringList historicItems; // "i = NN"
+};
+
+class EmulatedUnit : public PanelOwner {
+public:
+    enum Button { PROGR = 0, START = 1, STEP = 2, STOP = 3, EDIT = 4 };
+
+    // Binds to the unit: a new I/O panel, the unit's tracker state cleared.
+    explicit EmulatedUnit(clsProgrammer* client);
+    ~EmulatedUnit() override;
+    EmulatedUnit(const EmulatedUnit&) = delete;
+    EmulatedUnit& operator=(const EmulatedUnit&) = delete;
+
+    // The emulator hung on a unit, or nullptr.
+    static EmulatedUnit* Of(const clsProgrammer* unit);
+    clsProgrammer* Client() const { return client_; }
+    clsRobot* Robot() const;
+    UnitIOPanel& IOs() { return *ios_; }
+    void Remove();
+
+    // Loading.
+    void SetProgram(const QString& block);
+    const QString& Program() const { return program_; }
+    void BuildProgramTree();
+    ProgramNode* DecodeRoutine(ProgramNode* routine, QString& text, std::vector<ProgramNode*>& problems);
+    static QString TextBetween(const QString& text, const QString& startMarker, const QString& endMarker);
+    static QString StripComments(QString& text, bool inPlace);
+    void BuildDescriptionMenus(const QString& configuration);
+    void BuildMessageMenus(const QString& messagePart);
+    ProgramTree& Nodes() { return nodes_; }
+    const DescriptionMenus& Menus() const { return menus_; }
+    const std::vector<ProgramNode*>& Problems() const { return problems_; }
+
+    // Execution.
+    // One step of the cycle; a non-empty immediate text is executed in place of the current
+    // line, in its context, without moving on.
+    void ExecuteInstruction(const QString& immediate = {}) override;
+    QString Message(int n) const;
+    QString ProcedureName(int n) const;
+    ProgramNode* CurrentNode() const { return currentNode_; }
+    void SetCurrentNode(ProgramNode* node);
+    void ClearHistoric();
+    const std::vector<std::int16_t>& Historic() const { return cells_; }
+    void SetHistoric(int index, int v);
+    void UpdateHistoricCell(int index, int v);
+    int NextProgram() const { return np_; }
+    void LetNextProgram(int v);
+    // Every emulated unit's next program.
+    static void SetNextProgram(int v);
+    int CurrentProgram() const { return cp_; }
+    void LetCurrentProgram(int v);
+    int Code() const { return cd_; }
+    void LetCode(int v);
+    int Status() const { return status_; }
+    void SetStatus(int i) { cmdBox_Click(i); }
+    void cmdBox_Click(int index);
+    void UpdateButtons();
+    // The status button and label of this unit on the simulation window.
+    QString ButtonCaption() const;
+    QString ButtonToolTip() const;
+    QString StartCaption() const { return startCaption_; }
+    QString EditCaption() const { return editRequested_ ? QStringLiteral("JMP") : QStringLiteral("EDIT"); }
+    QString NextProgramMenuCaption() const {
+        return QStringLiteral("Next Program = ") + QString::number(np_);
+    }
+    QString CodeMenuCaption() const { return QStringLiteral("Code Cell = ") + QString::number(cd_); }
+    void SendUnitRecord(const QString& text);
+    // Simulated seconds since start (seconds of the millisecond clock).
+    static double ElapsedSimSeconds(double start);
+    static double NowSeconds();
+
+    QSet<QString> WatchFlags, WatchCells;
+    QString DebugLog;
+    bool Restart = true;
+    bool ProgrammerStarted = false;
+    std::vector<ProgramNode*> CallStack() const { return callStack_; }
+    QSet<ProgramNode*> StopLines;
+    Timer tmrInstruction;
+    void InstructionTick();
+
+    // Memory timers 1..64.
+    double TimerStart(int n) const { return timers_.at(static_cast<std::size_t>(n)).start; }
+    double TimerDuration(int n) const { return timers_.at(static_cast<std::size_t>(n)).duration; }
+
+    // PanelOwner
+    bool WatchesFlag(int n) const override;
+    void StopAll() override;
+
+    // Asked by the unit of the simulation around it: the emulator window shown, the run ended
+    // (call stack overflow, "Stop simulation Now?").
+    static inline Event<EmulatedUnit*> showRequested;
+    static inline Event<> endSimulationRequested;
+
+private:
+    struct Step; // what one instruction did
+    void Dispatch(Step& s);
+    void PushCall(ProgramNode* node);
+    void PopCall();
+    void CallRoutine(Step& s, const QString& key, const QString& missingText, bool show);
+    void ReturnFromRoutine(Step& s);
+    void CaseLabel(Step& s);
+    void EndOfProgram();
+    void ReadInputs(Step& s);
+    void Pause(Step& s);
+    void TimerWait(Step& s);
+    void CancelWait();
+    void WatchCell(int index);
+    void WatchFlag(int n);
+    void Stop();
+    void AskNextProgram(bool allow65 = true);
+    int Cell(int index) const;
+    void SetCell(int index, int v);
+    void RefreshRow(int index);
+    UnitIOPanel& PanelFor(UnitIOPanel::Kind kind, int n);
+    void ExecutionError(const QString& text, const QString& description);
+
+    clsProgrammer* client_ = nullptr;
+    std::unique_ptr<UnitIOPanel> ios_;
+    QString program_;
+    ProgramTree nodes_;
+    DescriptionMenus menus_;
+    std::vector<ProgramNode*> problems_;
+    ProgramNode* currentNode_ = nullptr;
+    int cp_ = 0, np_ = 0, cd_ = 0, status_ = 0;
+    std::vector<std::int16_t> cells_;
+    std::vector<bool> cellUsed_;
+    struct MemoryTimer {
+        double start = 0, duration = 0;
+    };
+    std::array<MemoryTimer, 65> timers_{};
+    int pendingWait_ = 0;
+    double pauseStart_ = 0;
+    bool editRequested_ = false;
+    std::vector<ProgramNode*> callStack_;
+    QString routineKey_;
+    int waitingForInput_ = 0, waitingForFlag_ = 0;
+    std::array<QString, 100> messages_{};
+    std::array<QString, 65> procedures_{};
+    QString startCaption_ = QStringLiteral("START");
+    int ownCase_ = 0;         // without a client
+    int robotNumber_ = 0;     // the robot's place in gRobots, found at the first record
+    bool overflowed_ = false; // the call stack ran over: the run ends
+    int& Case() { return client_ ? client_->CurrentCase : ownCase_; }
+};
+
+} // namespace orbel

@@ -1,0 +1,56 @@
+#include "emulator/ProgramDecoder.h"
+
+#include "generator/ProgrammerVersions.h"
+#include "link/UnitTracker.h"
+
+namespace orbel {
+
+namespace {
+constexpr int kInstructionWidth = 14;
+} // namespace
+
+const QStringList& SectionNames() {
+    static const QStringList names{QStringLiteral("Programs"), QStringLiteral("Subroutines"),
+                                   QStringLiteral("Indirect Subroutines"), QStringLiteral("Procedures"),
+                                   QStringLiteral("Reserved Subroutines")};
+    return names;
+}
+
+bool IsImmediateInstruction(const QString& instruction) {
+    QString text = instruction.trimmed();
+    return PassesInstructionFilter(text);
+}
+
+QString DecodeInstruction(const QString& line, bool* error) {
+    const qsizetype semicolon = line.indexOf(QLatin1Char(';'));
+    const QString instruction = (semicolon < 0 ? line : line.left(semicolon)).trimmed();
+    const bool remark = instruction.isEmpty() || instruction == QStringLiteral("§");
+    const bool bad = !remark && !IsImmediateInstruction(instruction);
+    if (error) *error = bad;
+    if (bad) return line;
+    if (instruction.isEmpty()) return line.mid(semicolon);
+    const QString shown = instruction.leftJustified(kInstructionWidth);
+    if (semicolon >= 0) return shown + line.mid(semicolon);
+    return (shown + gProgrammerCodeDescriptions.Value(InstructionPatternKey(instruction))).trimmed();
+}
+
+int MaxCellsOfVersion(const QString& versionName) {
+    bool ok = false;
+    const double number = versionName.right(5).trimmed().toDouble(&ok);
+    return ok && number >= 11.04 - 1e-9 ? 64 : 30;
+}
+
+} // namespace orbel
+
+namespace orbel {
+QString RobotBlock(const QString& programText, int n) {
+    const QString opening = QStringLiteral("[") + QChar(27);
+    qsizetype at = -1;
+    for (int i = 0; i < n; ++i) {
+        at = programText.indexOf(opening, at + 1);
+        if (at < 0) return {};
+    }
+    const qsizetype end = programText.indexOf(QLatin1Char('}'), at);
+    return end < 0 ? programText.mid(at) : programText.mid(at, end - at + 1);
+}
+} // namespace orbel

@@ -1,0 +1,63 @@
+#include "emulator/ProgramTree.h"
+
+namespace orbel {
+
+void ProgramTree::Clear() {
+    byKey_.clear();
+    roots_.clear();
+    nodes_.clear();
+}
+
+ProgramNode* ProgramTree::Add(ProgramNode* parent, const QString& key, const QString& text,
+                              const QString& tag) {
+    auto node = std::make_unique<ProgramNode>();
+    node->key = key;
+    node->text = text;
+    node->tag = tag;
+    node->parent = parent;
+    std::vector<ProgramNode*>& siblings = parent ? parent->children : roots_;
+    node->index = static_cast<int>(siblings.size());
+    siblings.push_back(node.get());
+    if (!key.isEmpty()) byKey_.insert(key, node.get());
+    nodes_.push_back(std::move(node));
+    return nodes_.back().get();
+}
+
+ProgramNode* ProgramTree::Find(const QString& key) const {
+    return byKey_.value(key, nullptr);
+}
+
+ProgramNode* ProgramTree::Next(const ProgramNode* node) {
+    if (!node || !node->parent) return nullptr;
+    if (node->IsRoutine()) return node->children.size() > 1 ? node->children[1] : nullptr;
+    const auto& lines = node->parent->children;
+    const std::size_t next = static_cast<std::size_t>(node->index) + 1;
+    return next < lines.size() ? lines[next] : nullptr;
+}
+
+ProgramNode* ProgramTree::RoutineOf(ProgramNode* node) {
+    if (node && node->IsLine()) return node->parent;
+    return node && node->IsRoutine() ? node : nullptr;
+}
+
+namespace {
+void DumpNode(const ProgramNode* node, int depth, QString& out) {
+    out += QString(depth * 2, QLatin1Char(' ')) + node->text;
+    if (node->bold) out += QStringLiteral("  {bold}");
+    if (node->foreColor == kRgbRed) out += QStringLiteral("  {red}");
+    if (node->foreColor == kRgbBlue) out += QStringLiteral("  {blue}");
+    if (!node->tag.isEmpty()) out += QStringLiteral("  <") + node->tag + QLatin1Char('>');
+    out += QLatin1Char('\n');
+    for (const ProgramNode* child : node->children)
+        DumpNode(child, depth + 1, out);
+}
+} // namespace
+
+QString ProgramTree::Dump() const {
+    QString out;
+    for (const ProgramNode* root : roots_)
+        DumpNode(root, 0, out);
+    return out;
+}
+
+} // namespace orbel

@@ -1,0 +1,61 @@
+#pragma once
+// The program tree of an emulated unit, as a plain model for its window: one root node per
+// program section, one node per routine, below each routine one node per program line (the
+// header line first, the end line last). Colours are classic RGB values (red + 256 green +
+// 65536 blue).
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace orbel {
+
+constexpr int kRgbWhite = 0xFFFFFF;
+constexpr int kRgbRed = 0x0000FF;
+constexpr int kRgbBlue = 0xFF0000;
+constexpr int kRgbYellow = 0x00FFFF;
+constexpr int kRgbCyan = 0xFFFF00;
+constexpr int kRgbBlack = 0;
+
+struct ProgramNode {
+    QString key;  // sections and routines only
+    QString text; // what the tree shows
+    QString tag;  // routines and lines: the instruction without its comment
+    bool bold = false;
+    int foreColor = kRgbBlack;
+    int backColor = kRgbWhite;
+    ProgramNode* parent = nullptr;
+    int index = 0; // place among its parent's children
+    std::vector<ProgramNode*> children;
+
+    bool IsRoutine() const { return parent && !parent->parent; }
+    bool IsLine() const { return parent && parent->parent; }
+    bool Red() const { return foreColor == kRgbRed; }
+};
+
+class ProgramTree {
+public:
+    void Clear();
+    bool Empty() const { return nodes_.empty(); }
+    std::size_t Count() const { return nodes_.size(); }
+    // Adds a node at the end of parent's children (a root when parent is null); a non-empty
+    // key must be new.
+    ProgramNode* Add(ProgramNode* parent, const QString& key, const QString& text, const QString& tag = {});
+    ProgramNode* Find(const QString& key) const;
+    const std::vector<ProgramNode*>& Roots() const { return roots_; }
+    // The line executed after node: for a routine the line after its header, for a line the
+    // next line of its routine; null at the end.
+    static ProgramNode* Next(const ProgramNode* node);
+    // The routine a line or routine node belongs to.
+    static ProgramNode* RoutineOf(ProgramNode* node);
+    // The tree as text, one node a line, indented by depth, with its marks.
+    QString Dump() const;
+
+private:
+    std::vector<std::unique_ptr<ProgramNode>> nodes_;
+    std::vector<ProgramNode*> roots_;
+    QHash<QString, ProgramNode*> byKey_;
+};
+
+} // namespace orbel

@@ -1,0 +1,461 @@
+// The emulated programming units of the make's two-robot line: loading the made program into
+// program trees, the description menus, and running the program on virtual time with the
+// records it sends into the receive buffer.
+
+#include "emulator/EmulatedUnit.h"
+#include "editors/Connections.h"
+#include "emulator/EmulatorGlobals.h"
+#include "emulator/ProgramDecoder.h"
+#include "link/InstructionEffects.h"
+#include "link/LinkFixture.h"
+#include "model/ModelTree.h"
+#include "model/clsAccessory.h"
+#include "model/clsPosition.h"
+#include "platform/TextFile.h"
+#include "records/Baskets.h"
+#include "shell/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <memory>
+
+namespace orbel::test {
+namespace {
+
+QString FixturePath(const QString& name) {
+    return QStringLiteral(ORBEL_FIXTURES "/") + name;
+}
+QString ReadFixture(const QString& name) {
+    QString text;
+    EXPECT_TRUE(TryReadTextFile(FixturePath(name), &text)) << name.toStdString();
+    return text;
+}
+// A golden text: compared, or written when ORBEL_WRITE_GOLDEN is set (then checked by eye).
+void ExpectGolden(const QString& name, const QString& actual) {
+    const QString path = FixturePath(QStringLiteral("emulator/") + name);
+    if (qEnvironmentVariableIsSet("ORBEL_WRITE_GOLDEN")) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(actual.toUtf8());
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), actual) << name.toStdString();
+}
+// The records of a buffer, one a line, control characters shown as <STX>, <ESC>.
+QString Readable(const QByteArray& buffer) {
+    QString out;
+    bool robotNumber = false;
+    for (char ch : buffer) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == 6 || c == 7) robotNumber = c == 6;
+        if (c == 6 || c == 7 || c == 8 || robotNumber) continue;
+        if (c == 2)
+            out += QStringLiteral("<STX>");
+        else if (c == 27)
+            out += QStringLiteral("<ESC>");
+        else if (c == 13)
+            out += QStringLiteral("\n");
+        else
+            out += QChar::fromLatin1(ch);
+    }
+    return out;
+}
+
+class Emulators : public LinkFixture {
+protected:
+    void SetUp() override {
+        LinkFixture::SetUp();
+        BuildLine(2, 8);
+        gConfigInputs = gConfigOutputs = 24;
+        gConfigFlags = 48;
+        file = ReadFixture(QStringLiteral("make/TwoRobotsTransfer.qve"));
+        for (int r = 1; r <= 2; ++r) {
+            units[r - 1] = std::make_unique<EmulatedUnit>(&Unit(r));
+            gEmulators.Add(&Unit(r));
+        }
+        gReceiveBuffer().ClearBuffer();
+        endRequested = 0;
+        ending = EmulatedUnit::endSimulationRequested.Connect([this] { ++endRequested; });
+    }
+    void TearDown() override {
+        EmulatedUnit::endSimulationRequested.Disconnect(ending);
+        gEmulators.Clear();
+        for (auto& u : units)
+            u.reset();
+        gReceiveBuffer().ClearBuffer();
+        gInstructionInterval = 10;
+        LinkFixture::TearDown();
+    }
+    EmulatedUnit& E(int r) { return *units[static_cast<std::size_t>(r) - 1]; }
+    void Load(int r, const QString& block) { E(r).SetProgram(block); }
+    void LoadMade(int r) { Load(r, RobotBlock(file, r)); }
+    QString Records() {
+        const QString r = Readable(gReceiveBuffer().Buffer());
+        gReceiveBuffer().ClearBuffer();
+        return r;
+    }
+
+    QString file;
+    std::array<std::unique_ptr<EmulatedUnit>, 2> units;
+    int endRequested = 0;
+    EventConnection ending = 0;
+};
+
+TEST_F(Emulators, TheMadeProgramLoadsIntoTreesWithoutProblems) {
+    for (int r = 1; r <= 2; ++r) {
+        LoadMade(r);
+        EXPECT_TRUE(E(r).Problems().empty()) << r;
+        ExpectGolden(QStringLiteral("TwoRobotsTransfer-%1.tree").arg(r), E(r).Nodes().Dump());
+        EXPECT_TRUE(Robot(r)->RunPrg65);
+    }
+    EXPECT_TRUE(product.prompter.shown.empty());
+    // Robot A: 66 programs, 3 SUB, 2 SBX, 4 PRC, 1 SBR; messages 01 to 16, B's 17 to 29.
+    const auto& roots = E(1).Nodes().Roots();
+    ASSERT_EQ(roots.size(), 5u);
+    std::vector<std::size_t> counts;
+    for (const ProgramNode* section : roots)
+        counts.push_back(section->children.size());
+    EXPECT_EQ(counts, (std::vector<std::size_t>{66, 3, 2, 4, 1}));
+    EXPECT_EQ(roots[2]->text, QStringLiteral("Indirect Subroutines"));
+    EXPECT_EQ(E(1).Menus().messages.size(), 16);
+    EXPECT_EQ(E(1).Message(14), QStringLiteral("[T0]Take from 01 Loading"));
+    EXPECT_TRUE(E(1).Message(17).isEmpty());
+    EXPECT_EQ(E(2).Menus().messages.value(0).left(5), QStringLiteral("17 = "));
+    EXPECT_EQ(E(2).Menus().messages.size(), 13);
+    EXPECT_EQ(E(1).Menus().procedures.value(0), QStringLiteral("01 = 01 Loading > 02 Tank"));
+    // A remark line is bold blue.
+    const ProgramNode* p66 = E(1).Nodes().Find(QStringLiteral("#66"));
+    ASSERT_NE(p66, nullptr);
+    EXPECT_EQ(p66->children[3]->tag, QStringLiteral("§"));
+    EXPECT_TRUE(p66->children[3]->bold);
+    EXPECT_EQ(p66->children[3]->foreColor, kRgbBlue);
+    // An emptied "Use Prg 65" value clears the flag.
+    QString block = RobotBlock(file, 1);
+    block.replace(QStringLiteral("Use Prg 65 = -1"), QStringLiteral("Use Prg 65 = "));
+    Load(1, block);
+    EXPECT_FALSE(Robot(1)->RunPrg65);
+}
+
+TEST_F(Emulators, UndecodableLinesAreReportedOnceWithRobotRoutineAndLine) {
+    QString block = RobotBlock(file, 1);
+    block.replace(QStringLiteral("\x02"
+                                 "C02;Basket on Loading?\r"),
+                  QStringLiteral("\x02"
+                                 "Q9x;Broken\r"));
+    block.replace(QStringLiteral("\x02"
+                                 "*16;Waiting for basket\r"),
+                  QStringLiteral("\x02"
+                                 ";Only a remark\r"));
+    Load(1, block);
+    ASSERT_EQ(E(1).Problems().size(), 1u);
+    ASSERT_EQ(product.prompter.shown.size(), 1u);
+    const QString shown = product.prompter.shown.front().text;
+    EXPECT_EQ(product.prompter.shown.front().title, QStringLiteral("There were problems during decoding"));
+    EXPECT_TRUE(shown.contains(Robot(1)->Text() + QStringLiteral(" <01"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral(":  Problem decoding Q9x;Broken"))) << shown.toStdString();
+    const ProgramNode* routine = E(1).Nodes().Find(QStringLiteral("<01"));
+    EXPECT_TRUE(routine->bold);
+    EXPECT_EQ(routine->foreColor, kRgbRed);
+    const ProgramNode* remark = E(1).Nodes().Find(QStringLiteral("<03"))->children[3];
+    EXPECT_EQ(remark->text, QStringLiteral("   Only a remark"));
+
+    product.prompter.shown.clear();
+    block = RobotBlock(file, 1);
+    for (int i = 3; i <= 14; ++i)
+        block.replace(QStringLiteral("\x02#%1;Undefined").arg(i, 2, 10, QLatin1Char('0')),
+                      QStringLiteral("\x02#%1;Undefined\r\x02"
+                                     "9Z")
+                          .arg(i, 2, 10, QLatin1Char('0')));
+    Load(1, block);
+    EXPECT_EQ(E(1).Problems().size(), 12u);
+    ASSERT_EQ(product.prompter.shown.size(), 1u);
+    EXPECT_TRUE(product.prompter.shown.front().text == QStringLiteral("12 problems encountered!"));
+}
+
+// A hand-made block of one robot: the lines of its routines, then its messages.
+QString Block(const QStringList& lines, const QStringList& messages = {}) {
+    QString block = QStringLiteral("[\x1bUse Prg 65 = \r]\r\n{");
+    for (const QString& line : lines)
+        block += QStringLiteral("\x02") + line + QStringLiteral("\r");
+    block += QStringLiteral("\\");
+    for (const QString& m : messages)
+        block += QStringLiteral("\x02") + m + QStringLiteral("\r");
+    return block + QStringLiteral("}");
+}
+
+TEST_F(Emulators, ImmediateInstructionsActOnCellsInputsAndTimers) {
+    LoadMade(1);
+    EmulatedUnit& u = E(1);
+    u.SetHistoric(5, 12);
+    u.ExecuteInstruction(QStringLiteral("M05-00"));
+    EXPECT_EQ(u.Historic()[0], 12);
+    EXPECT_EQ(u.Historic()[5], 12) << "a move into cell 0 keeps its source";
+    u.ExecuteInstruction(QStringLiteral("M05-06"));
+    EXPECT_EQ(u.Historic()[6], 12);
+    EXPECT_EQ(u.Historic()[5], 0);
+
+    u.LetCurrentProgram(7);
+    u.LetNextProgram(3);
+    u.ExecuteInstruction(QStringLiteral(":05"));
+    EXPECT_EQ(u.NextProgram(), 7) << "0 gives the current program";
+    u.LetNextProgram(3);
+    u.SetHistoric(5, 65);
+    u.ExecuteInstruction(QStringLiteral(":05"));
+    EXPECT_EQ(u.NextProgram(), 3) << "65 leaves the next program";
+
+    Records();
+    u.IOs().SetInputs(1, true);
+    u.IOs().SetInputs(3, true);
+    u.ExecuteInstruction(QStringLiteral("L01-06"));
+    EXPECT_EQ(u.Historic()[0], 5);
+    EXPECT_EQ(u.Historic()[1], 5);
+    EXPECT_EQ(Records(), QStringLiteral("<STX>L01-06\n<STX>|05\n"));
+    u.IOs().SetInputs(1, false);
+    u.ExecuteInstruction(QStringLiteral("l03-03"));
+    EXPECT_EQ(u.Historic()[0], 4);
+    EXPECT_EQ(Records(), QStringLiteral("<STX>l03-03\n<STX>|Lo\n"));
+    u.ExecuteInstruction(QStringLiteral("e09'00\"05"));
+    EXPECT_EQ(u.Historic()[0], 65);
+    EXPECT_EQ(Records(), QStringLiteral("<STX>e09'00\"05\n")) << "no value for a stopped timer";
+
+    // Out of range: an execution error, the unit stopped and the question asked.
+    product.prompter.AnswerMessage(MsgResult::No);
+    u.ExecuteInstruction(QStringLiteral("M70-01"));
+    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Stop simulation Now?")));
+    EXPECT_EQ(u.Status(), EmulatedUnit::STOP);
+    EXPECT_EQ(endRequested, 0);
+    for (const QString& bad : {QStringLiteral("c65'00\"01"), QStringLiteral("W00"), QStringLiteral("*99"),
+                               QStringLiteral("O65"), QStringLiteral("*7x")}) {
+        product.prompter.shown.clear();
+        product.prompter.AnswerMessage(MsgResult::No);
+        u.ExecuteInstruction(bad);
+        EXPECT_EQ(product.prompter.Saw(QStringLiteral("Stop simulation Now?")),
+                  bad != QStringLiteral("*99") && bad != QStringLiteral("*7x"))
+            << bad.toStdString();
+    }
+
+    // PROGR with 65 asks first; No asks the number again; cancelling changes nothing.
+    product.prompter.shown.clear();
+    product.prompter.AnswerInput(QStringLiteral("65"));
+    product.prompter.AnswerMessage(MsgResult::No);
+    product.prompter.AnswerInput(QStringLiteral("4"));
+    u.cmdBox_Click(EmulatedUnit::PROGR);
+    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Are you sure you want to set Prg 65 as next program?")));
+    EXPECT_EQ(u.NextProgram(), 4);
+    EXPECT_EQ(E(2).NextProgram(), 4) << "every unit";
+    product.prompter.AnswerInput(std::nullopt);
+    u.cmdBox_Click(EmulatedUnit::PROGR);
+    EXPECT_EQ(u.NextProgram(), 4);
+    EXPECT_EQ(E(2).NextProgram(), 4);
+}
+
+// A pause counts down one record per simulated second and a timer wait ends within one
+// simulated second of its time, whatever the factor.
+TEST_F(Emulators, WaitsKeepSimulatedTimeAtEveryFactor) {
+    gSimulation = kTrue;
+    for (double factor : {1.0, 0.5, 0.1, 0.01}) {
+        SCOPED_TRACE(factor);
+        gSimFactor = factor;
+        Load(1,
+             Block({QStringLiteral("#01"), QStringLiteral("'01\"30"), QStringLiteral("c05'00\"10"),
+                    QStringLiteral("W05"), QStringLiteral("*01"), QStringLiteral("!"), QStringLiteral("J")},
+                   {QStringLiteral("*01Done")}));
+        Records();
+        E(1).cmdBox_Click(EmulatedUnit::START);
+        QStringList pause;
+        std::int64_t timerStarted = -1, waitEnded = -1;
+        const int step = std::max(1, static_cast<int>(10 * factor));
+        for (int i = 0; i < 200000 && waitEnded < 0; ++i) {
+            product.scheduler.Advance(step);
+            for (const QString& line : Records().split(QLatin1Char('\n'))) {
+                const QString r = line.mid(line.indexOf(QStringLiteral("<STX>")) + 5);
+                if (r.startsWith(QLatin1Char('\''))) pause << r;
+                if (r.startsWith(QStringLiteral("c05"))) timerStarted = product.scheduler.NowMs();
+                if (r == QStringLiteral("W05")) waitEnded = product.scheduler.NowMs();
+            }
+        }
+        ASSERT_EQ(pause.size(), 91);
+        EXPECT_EQ(pause.front(), QStringLiteral("'01\"30"));
+        EXPECT_EQ(pause[1], QStringLiteral("'01\"29"));
+        EXPECT_EQ(pause.back(), QStringLiteral("'00\"00"));
+        ASSERT_GE(timerStarted, 0);
+        ASSERT_GE(waitEnded, 0);
+        const double simulated = (waitEnded - timerStarted) / 1000.0 / factor;
+        EXPECT_GE(simulated, 10.0);
+        EXPECT_LE(simulated, 11.0);
+        E(1).cmdBox_Click(EmulatedUnit::STOP);
+    }
+}
+
+TEST_F(Emulators, CaseRoutinesCallStackAndMissingPrograms) {
+    gSimulation = kTrue;
+    // "E05-02" with cell 5 naming a case routine: from the label of case 1 to the line after
+    // the label of case 2, and at the label of case 3 on to the "R".
+    Load(1,
+         Block({QStringLiteral("#01"), QStringLiteral("E05-02"), QStringLiteral("!"), QStringLiteral("J"),
+                QStringLiteral(">07"), QStringLiteral("_01"), QStringLiteral("O01"), QStringLiteral("_02"),
+                QStringLiteral("O02"), QStringLiteral("_03"), QStringLiteral("O03"), QStringLiteral("R")}));
+    E(1).SetHistoric(5, 7);
+    Records();
+    E(1).LetCurrentProgram(1);
+    for (int i = 0; i < 10 && E(1).Status() != EmulatedUnit::STOP; ++i)
+        E(1).cmdBox_Click(EmulatedUnit::STEP);
+    EXPECT_EQ(Records().remove(QStringLiteral("<ESC>Gs\n")),
+              QStringLiteral("<STX>#01\n<STX>E05-02\n<STX>>07\n<STX>O02\n<STX>R\n<ESC>G!\n<STX>!\n"));
+    EXPECT_FALSE(E(1).IOs().Outputs(1));
+    EXPECT_TRUE(E(1).IOs().Outputs(2));
+    EXPECT_FALSE(E(1).IOs().Outputs(3));
+
+    // Two subroutines calling each other: the 17th entry of the call stack ends the run.
+    Load(1, Block({QStringLiteral("#01"), QStringLiteral("C05"), QStringLiteral("J"), QStringLiteral("<05"),
+                   QStringLiteral("C06"), QStringLiteral("R"), QStringLiteral("<06"), QStringLiteral("C05"),
+                   QStringLiteral("R")}));
+    product.prompter.shown.clear();
+    product.prompter.AnswerMessage(MsgResult::No);
+    E(1).LetCurrentProgram(0);
+    E(1).cmdBox_Click(EmulatedUnit::START);
+    product.scheduler.Advance(2000);
+    EXPECT_GE(endRequested, 1);
+    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Call stack exceeds 16!")));
+    QString calls;
+    ASSERT_TRUE(TryReadTextFile(QDir(InstallationPath()).filePath(QStringLiteral("Calls.txt")), &calls));
+    EXPECT_EQ(calls.split(QStringLiteral("\r\n")).size(), 17);
+    EXPECT_FALSE(E(1).tmrInstruction.Enabled());
+    EXPECT_FALSE(product.prompter.Saw(QStringLiteral("Stop simulation Now?")));
+
+    // "J" towards a program that does not exist: "Not found!" and the question again.
+    Load(1, Block({QStringLiteral("#01"), QStringLiteral("J")}));
+    product.prompter.shown.clear();
+    E(1).LetCurrentProgram(1);
+    E(1).LetNextProgram(9);
+    product.prompter.AnswerMessage(MsgResult::OK);
+    product.prompter.AnswerInput(QStringLiteral("1"));
+    E(1).cmdBox_Click(EmulatedUnit::STEP);
+    E(1).cmdBox_Click(EmulatedUnit::STEP);
+    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Not found!")));
+    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Prg 09")));
+    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Enter number for Next Program")));
+    EXPECT_EQ(E(1).NextProgram(), 1);
+    EXPECT_EQ(E(1).CurrentProgram(), 1);
+}
+
+// Robot A of the made program started on program 1: the records it sends in 120 simulated
+// seconds, with input 1 on from its first wait until the basket is taken.
+TEST_F(Emulators, TheMadeProgramSendsItsRecordStream) {
+    gSimulation = kTrue;
+    QString runs[2];
+    for (QString& run : runs) {
+        units[0].reset();
+        units[0] = std::make_unique<EmulatedUnit>(&Unit(1));
+        LoadMade(1);
+        Records();
+        E(1).LetCurrentProgram(0);
+        E(1).LetNextProgram(0);
+        E(1).cmdBox_Click(EmulatedUnit::START);
+        QString all;
+        for (int ms = 0; ms < 120000; ms += 10) {
+            product.scheduler.Advance(10);
+            const QString r = Records();
+            if (r.isEmpty()) continue;
+            all += r;
+            if (r.contains(QStringLiteral("<STX>I01\n")) && !all.contains(QStringLiteral("*14[T0]")))
+                E(1).IOs().SetInputs(1, true);
+            if (r.contains(QStringLiteral("<STX>*14[T0]"))) E(1).IOs().SetInputs(1, false);
+        }
+        E(1).cmdBox_Click(EmulatedUnit::STOP);
+        run = all;
+    }
+    EXPECT_TRUE(runs[0] == runs[1]) << runs[1].toStdString();
+    ExpectGolden(QStringLiteral("TwoRobotsTransfer-A-start.stream"), runs[0]);
+    const QString& s = runs[0];
+    EXPECT_TRUE(s.contains(QStringLiteral("<STX>C01\n<STX><01\n")));
+    EXPECT_TRUE(s.contains(QStringLiteral("<STX>l01-01\n<STX>|Hi\n")));
+    EXPECT_TRUE(s.contains(QStringLiteral("<STX>l01-01\n<STX>|Lo\n")));
+    EXPECT_TRUE(s.contains(QStringLiteral("<STX>l00-00\n<STX>|01\n")));
+    EXPECT_TRUE(s.contains(QStringLiteral("<STX>E00-64\n<STX>>01\n")));
+    EXPECT_FALSE(s.contains(QStringLiteral("_64")));
+    EXPECT_LT(s.indexOf(QStringLiteral("*13[C0]")), s.indexOf(QStringLiteral("*14[T0]")));
+    EXPECT_LT(s.indexOf(QStringLiteral("*14[T0]")), s.indexOf(QStringLiteral("*15[P1]")));
+    EXPECT_GE(s.count(QStringLiteral("<STX>#01\n")), 2);
+    EXPECT_FALSE(s.contains(QStringLiteral("<STX>J\n")));
+}
+
+// The one-robot line's block: its input descriptions become menu items and light the panel's
+// cells; no flag description leaves the flag menu with its empty item; an undescribed output
+// wired to two accessories shows their names.
+TEST_F(Emulators, DescriptionsBecomeMenusAndPanelMarks) {
+    clsPosition* tank = gLinePositions.At(2);
+    std::vector<clsAccessory*> pumps;
+    for (int i = 0; i < 2; ++i) {
+        auto a = CreateObject<clsAccessory>(clsAccessory::kClassName);
+        a->SetTyp(QStringLiteral("Pump"));
+        pumps.push_back(AddObjectNode(tank, tvwChild, std::move(a)));
+        ASSERT_NE(pumps.back(), nullptr);
+        ASSERT_TRUE(Unit(1).Output(9)->ConnectTo(pumps.back(), false));
+    }
+    Load(1, RobotBlock(ReadFixture(QStringLiteral("make/OneRobotStraight.qve")), 1));
+    const DescriptionMenus& m = E(1).Menus();
+    EXPECT_EQ(m.items[DescriptionMenus::Inputs],
+              (QStringList{QStringLiteral("01 = Detected Basket: 01 Loading"),
+                           QStringLiteral("02 = Detected Basket: 06 Unloading")}));
+    EXPECT_TRUE(m.items[DescriptionMenus::Flags].isEmpty());
+    EXPECT_EQ(DescriptionMenus::EmptyItems()[DescriptionMenus::Flags],
+              QStringLiteral("No Flag Descriptions found"));
+    using Kind = UnitIOPanel::Kind;
+    for (int n : {1, 2}) {
+        const UnitIOPanel::Cell& cell = E(1).IOs().CellAt(Kind::Input, n);
+        EXPECT_TRUE(cell.enabled) << n;
+        EXPECT_EQ(cell.toolTip, m.items[DescriptionMenus::Inputs][n - 1].mid(5));
+    }
+    EXPECT_FALSE(E(1).IOs().CellAt(Kind::Input, 3).enabled);
+    const UnitIOPanel::Cell& wired = E(1).IOs().CellAt(Kind::Output, 9);
+    EXPECT_TRUE(wired.enabled);
+    EXPECT_EQ(wired.toolTip, pumps[0]->Text() + QStringLiteral(" | ") + pumps[1]->Text());
+    // The historic list: cell 0 and the described cells are used, with their descriptions.
+    ASSERT_EQ(m.historic.size(), 66u);
+    EXPECT_EQ(m.historic[0].description, QStringLiteral("Latest lecture"));
+    EXPECT_EQ(m.historic[1].description, QStringLiteral("Code for Basket in 02 Tank"));
+    EXPECT_TRUE(m.historic[64].used);
+    EXPECT_FALSE(m.historic[10].used);
+    EXPECT_EQ(m.historic[65].description, QStringLiteral("Waste basket cell"));
+}
+
+// With the tracker following robot A's records the basket taken from the loading is carried
+// on: after 120 simulated seconds it stands on 03 Tank.
+TEST_F(Emulators, TheTrackerFollowsTheEmulatedUnit) {
+    IOSConnections(false, false, QString());
+    InstructionEffects full;
+    SetTrackerEffects(&full);
+    gSimulation = kTrue;
+    LoadMade(1);
+    E(1).LetCurrentProgram(0);
+    E(1).LetNextProgram(0);
+    E(1).cmdBox_Click(EmulatedUnit::START);
+    bool taken = false;
+    QString seen;
+    for (int ms = 0; ms < 120000; ms += 10) {
+        product.scheduler.Advance(10);
+        const QString r = Readable(gReceiveBuffer().Buffer());
+        seen += r;
+        gReceiveBuffer().AnalyzeReceiveBuffer();
+        if (r.contains(QStringLiteral("<STX>I01\n")) && !taken) E(1).IOs().SetInputs(1, true);
+        if (r.contains(QStringLiteral("[T0]"))) {
+            taken = true;
+            E(1).IOs().SetInputs(1, false);
+        }
+    }
+    E(1).cmdBox_Click(EmulatedUnit::STOP);
+    SetTrackerEffects(&effects);
+    ASSERT_GE(gBaskets().Count(), 1) << seen.toStdString();
+    clsBasket* basket = gBaskets().Item(1);
+    QString where;
+    for (clsPosition* p : gLinePositions.Objects())
+        if (p->Baskets.Contains(basket)) where = p->Text();
+    EXPECT_EQ(where, QStringLiteral("03 Tank"));
+    gBaskets().Remove();
+    gBaskets().ResetCounter();
+}
+
+} // namespace
+} // namespace orbel::test
