@@ -1,10 +1,13 @@
 #include "link/BasketCommands.h"
 
+#include "emulator/EmulatedUnit.h"
+#include "generator/Destinations.h"
 #include "generator/SequenceAnalysis.h"
 #include "link/BarcodeReader.h"
 #include "link/PortHost.h"
 #include "model/IOConnections.h"
 #include "model/IOLookups.h"
+#include "model/GeneratorOptions.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/PositionIds.h"
@@ -208,6 +211,15 @@ void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar
     clsPosition* position = DecodeBracketPosition(command.parameter);
     if (!position) return;
     switch (l) {
+    case '9': {
+        // A take waits for the authorisation cell: the take is allowed when the basket the
+        // unit is about to bring in lets the line drain.
+        if (gIncludeBasketAuthorization == 0) break;
+        const EmulatedUnit* emulator = EmulatedUnit::Of(&unit);
+        const int program = emulator ? emulator->NextProgram() : 0;
+        if (CheckBlocking(position, program).value_or(false)) SendNextProgram(robot, QStringLiteral("63"));
+        break;
+    }
     case 't':
     case 'p':
         CarrierAssignBaskets(&robot, position, l == 't', IsChain(position));
@@ -353,7 +365,12 @@ void ApplyPresenceReply(TrackedUnit& u, const QString& record) {
 void SendNextProgram(clsRobot& robot, const QString& program) {
     bool ok = false;
     const int n = program.trimmed().toInt(&ok);
-    if (!ok || n == 0 || gSimulation) return;
+    if (!ok || n == 0) return;
+    if (gSimulation) {
+        // The emulated units take it as the program they run next.
+        EmulatedUnit::SetNextProgram(n);
+        return;
+    }
     clsProgrammer* unit = robot.Programmer();
     SerialPort* port = unit ? gPortHost().PortOfUnit(*unit) : nullptr;
     if (!port) return;

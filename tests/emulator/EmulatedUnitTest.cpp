@@ -6,8 +6,10 @@
 #include "editors/Connections.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/ProgramDecoder.h"
+#include "link/BasketCommands.h"
 #include "link/InstructionEffects.h"
 #include "link/LinkFixture.h"
+#include "model/GeneratorOptions.h"
 #include "model/ModelTree.h"
 #include "model/clsAccessory.h"
 #include "model/clsPosition.h"
@@ -455,6 +457,46 @@ TEST_F(Emulators, TheTrackerFollowsTheEmulatedUnit) {
     EXPECT_EQ(where, QStringLiteral("03 Tank"));
     gBaskets().Remove();
     gBaskets().ResetCounter();
+}
+
+// In a simulation the next program a unit is sent goes to the emulated units; the "9"
+// authorisation of a take sends 63 when the basket about to come in lets the line drain.
+TEST_F(Emulators, NextProgramsAndTakeAuthorisationsReachTheEmulatedUnits) {
+    LoadMade(1);
+    LoadMade(2);
+    const auto nextPrograms = [this] { return std::pair{E(1).NextProgram(), E(2).NextProgram()}; };
+    E(1).LetNextProgram(0);
+    E(2).LetNextProgram(0);
+    gSimulation = kTrue;
+    SendNextProgram(*Robot(1), QStringLiteral("07"));
+    EXPECT_EQ(nextPrograms(), std::pair(7, 7));
+    SendNextProgram(*Robot(1), QStringLiteral("00"));
+    SendNextProgram(*Robot(1), QStringLiteral("x"));
+    EXPECT_EQ(nextPrograms(), std::pair(7, 7)) << "0 or not a number sends nothing";
+
+    clsPosition* tank = gLinePositions.Objects().at(2);
+    const QString record = QStringLiteral("*05[9%1]Take authorised?").arg(tank->ID);
+    TrackedUnit tracked{*Robot(1), Unit(1), 1};
+    BasketCommandEffects effects;
+    struct Case {
+        int authorization;
+        bool serviceMode, logger;
+        int expected;
+    };
+    for (const Case& c : {Case{0, true, false, 7}, Case{1, true, true, 7}, Case{1, false, false, 7},
+                          Case{1, true, false, 63}}) {
+        gIncludeBasketAuthorization = c.authorization;
+        gOrbelMode = c.serviceMode ? kTrue : kFalse;
+        gLoggerRunning = c.logger ? kTrue : kFalse;
+        E(1).LetNextProgram(7);
+        E(2).LetNextProgram(7);
+        TrackBasketInstruction(effects, tracked, QLatin1Char('9'), record);
+        EXPECT_EQ(nextPrograms(), std::pair(c.expected, c.expected))
+            << c.authorization << c.serviceMode << c.logger;
+    }
+    gIncludeBasketAuthorization = 0;
+    gOrbelMode = gLoggerRunning = kFalse;
+    gSimulation = kFalse;
 }
 
 } // namespace
