@@ -7,7 +7,7 @@
 // the tracker in under one second.
 
 #include "BenchMain.h"
-#include "LargeLine.h"
+#include "MadeLargeLine.h"
 
 #include "emulator/EmulatedUnit.h"
 #include "emulator/ProgramDecoder.h"
@@ -32,43 +32,17 @@ using namespace orbel;
 
 namespace {
 
-class NoLaunch : public DesktopLauncher {
-public:
-    bool OpenUrl(const QUrl&) override { return true; }
-    bool StartProgram(const QString&, const QStringList&, const QString&) override { return true; }
-};
-
 constexpr std::int64_t kHourMs = 3600LL * 1000;
 
 struct Fixture {
     Fixture() {
-        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
-        bench::BuildLargeLine();
-        gLoadingInstallation = kTrue;
-        for (clsRobot* r : gRobots.Objects()) {
-            if (r->Typ().isEmpty()) r->SetTyp(QStringLiteral("TQ52"));
-            if (r->Grip().isEmpty()) r->SetGrip(r->Grips().value(0, QStringLiteral("Hook")));
-        }
-        gLoadingInstallation = kFalse;
-        gProjectFile = dir.path() + QStringLiteral("/Large.qvg");
-        SaveEquipment(false, false);
-        const QString program = dir.path() + QStringLiteral("/Large.qve");
-        SetPrompter(&answers);
-        SetDesktopLauncher(&launcher);
-        LinkProgrammingTool();
-        answers.AnswerFile(program);
-        gSavedProjectText = GetInstallationString(false);
-        if (mnuAutomaticProgram_Click() != program) {
-            fprintf(stderr, "%s\n", qPrintable(answers.Texts().join(QStringLiteral(" | "))));
-            return;
-        }
-        ReadCodesTableText(ReadTextFile(QStringLiteral(ORBEL_SOURCE_PRODUCT "/Codes/Ver 12.01.qvs")));
+        if (!project.Make()) return;
+        bench::LargeLineProject::ReadShippedCodes();
+        const QString& program = project.program;
         text = ReadTextFile(program);
         made = true;
     }
-    QTemporaryDir dir;
-    ScriptedPrompter answers;
-    NoLaunch launcher;
+    bench::LargeLineProject project;
     QString text;
     bool made = false;
 };
@@ -157,13 +131,13 @@ Run SimulatedHour(Fixture& f, int count, bool tracker) {
     drop.SetEnabled(true);
     scheduler.Advance(kHourMs);
     drop.SetEnabled(false);
-    if (!f.answers.shown.empty()) {
+    if (!f.project.answers.shown.empty()) {
         static bool told = false;
         if (!told)
             fprintf(stderr, "shown: %s\n",
-                    qPrintable(f.answers.Texts().join(QStringLiteral(" | ")).left(600)));
+                    qPrintable(f.project.answers.Texts().join(QStringLiteral(" | ")).left(600)));
         told = true;
-        f.answers.shown.clear();
+        f.project.answers.shown.clear();
     }
     for (auto& u : units)
         u->cmdBox_Click(EmulatedUnit::STOP);

@@ -4,7 +4,7 @@
 // (milliseconds per make, summed over the robots).
 
 #include "BenchMain.h"
-#include "LargeLine.h"
+#include "MadeLargeLine.h"
 
 #include "generator/MakeDriver.h"
 #include "generator/ProgrammingToolLink.h"
@@ -21,37 +21,7 @@ using namespace orbel;
 
 namespace {
 
-// The written file is not handed to the desktop.
-class NoLaunch : public DesktopLauncher {
-public:
-    bool OpenUrl(const QUrl&) override { return true; }
-    bool StartProgram(const QString&, const QStringList&, const QString&) override { return true; }
-};
-
-struct Fixture {
-    Fixture() {
-        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
-        bench::BuildLargeLine();
-        // The robots' model and grip, as the user chooses them before a make.
-        gLoadingInstallation = kTrue;
-        for (clsRobot* r : gRobots.Objects()) {
-            if (r->Typ().isEmpty()) r->SetTyp(QStringLiteral("TQ52"));
-            if (r->Grip().isEmpty()) r->SetGrip(r->Grips().value(0, QStringLiteral("Hook")));
-        }
-        gLoadingInstallation = kFalse;
-        gProjectFile = dir.path() + QStringLiteral("/Large.qvg");
-        SaveEquipment(false, false);
-        program = dir.path() + QStringLiteral("/Large.qve");
-        SetPrompter(&answers);
-        SetDesktopLauncher(&launcher);
-        // The programming tool is absent; its one report is made here, outside the timing.
-        LinkProgrammingTool();
-    }
-    QTemporaryDir dir;
-    QString program;
-    ScriptedPrompter answers;
-    NoLaunch launcher;
-};
+using Fixture = bench::LargeLineProject;
 
 Fixture& TheFixture() {
     static Fixture f;
@@ -64,17 +34,13 @@ void BM_MakeAutomaticProgram(benchmark::State& state) {
     int makes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        f.answers.shown.clear();
-        f.answers.fileRequests.clear();
-        f.answers.AnswerFile(f.program);
-        gSavedProjectText = GetInstallationString(false);
+        f.PrepareMake();
         gMakePhaseTimes = &phases;
         state.ResumeTiming();
-        const QString written = mnuAutomaticProgram_Click();
+        const bool written = f.RunMake();
         state.PauseTiming();
         gMakePhaseTimes = nullptr;
-        if (written != f.program) {
-            fprintf(stderr, "%s\n", qPrintable(f.answers.Texts().join(QStringLiteral(" | "))));
+        if (!written) {
             state.SkipWithError("no program file written");
             break;
         }

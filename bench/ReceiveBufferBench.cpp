@@ -7,7 +7,7 @@
 // moves, outputs, code reads, input alarms, messages, counters). Reported: unit bytes and records per second.
 
 #include "BenchMain.h"
-#include "LargeLine.h"
+#include "MadeLargeLine.h"
 
 #include "generator/MakeDriver.h"
 #include "generator/ProgramText.h"
@@ -31,12 +31,6 @@
 using namespace orbel;
 
 namespace {
-
-class NoLaunch : public DesktopLauncher {
-public:
-    bool OpenUrl(const QUrl&) override { return true; }
-    bool StartProgram(const QString&, const QStringList&, const QString&) override { return true; }
-};
 
 // Each robot's records, in program order, from the written program file.
 std::vector<std::vector<QByteArray>> UnitRecords(const QString& programFile) {
@@ -75,28 +69,9 @@ std::vector<std::vector<QByteArray>> UnitRecords(const QString& programFile) {
 
 struct Fixture {
     Fixture() {
-        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
-        bench::BuildLargeLine();
-        gLoadingInstallation = kTrue;
-        for (clsRobot* r : gRobots.Objects()) {
-            if (r->Typ().isEmpty()) r->SetTyp(QStringLiteral("TQ52"));
-            if (r->Grip().isEmpty()) r->SetGrip(r->Grips().value(0, QStringLiteral("Hook")));
-        }
-        gLoadingInstallation = kFalse;
-        gProjectFile = dir.path() + QStringLiteral("/Large.qvg");
-        SaveEquipment(false, false);
-        const QString program = dir.path() + QStringLiteral("/Large.qve");
-        SetPrompter(&answers);
-        SetDesktopLauncher(&launcher);
-        LinkProgrammingTool();
-        answers.AnswerFile(program);
-        gSavedProjectText = GetInstallationString(false);
-        if (mnuAutomaticProgram_Click() != program) {
-            fprintf(stderr, "%s\n", qPrintable(answers.Texts().join(QStringLiteral(" | "))));
-            return;
-        }
-        // The syntax table of the chosen version, from the shipped product folder.
-        ReadCodesTableText(ReadTextFile(QStringLiteral(ORBEL_SOURCE_PRODUCT "/Codes/Ver 12.01.qvs")));
+        if (!project.Make()) return;
+        bench::LargeLineProject::ReadShippedCodes();
+        const QString& program = project.program;
         const auto units = UnitRecords(program);
         // One block of every robot per analysis, in robot order, while records last.
         std::size_t longest = 0;
@@ -118,9 +93,7 @@ struct Fixture {
         }
         robots = static_cast<int>(units.size());
     }
-    QTemporaryDir dir;
-    ScriptedPrompter answers;
-    NoLaunch launcher;
+    bench::LargeLineProject project;
     std::vector<std::vector<std::pair<int, QByteArray>>> rounds;
     std::int64_t bytes = 0;
     std::int64_t records = 0;
