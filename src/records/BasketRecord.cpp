@@ -286,10 +286,13 @@ void ShowBasket(clsBasket* basket) {
 }
 
 bool MoveDroppedObject(clsBasket* basket, ModelObject* node) {
+    // Only a supervisor moves a basket by hand, onto a position or a robot; on an unloading
+    // position it leaves the line with its record written.
+    if (!basket || !node || !gSupervisorMode) return false;
     auto* position = dynamic_cast<clsPosition*>(node);
-    if (!basket || !position || !IsUnloadingPosition(position)) return false;
-    basket->MoveBasketControl(position);
-    SaveAndRemoveBasket(basket);
+    if (!position && !dynamic_cast<clsRobot*>(node)) return false;
+    basket->MoveBasketControl(node);
+    if (position && IsUnloadingPosition(position)) SaveAndRemoveBasket(basket);
     return true;
 }
 

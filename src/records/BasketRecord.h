@@ -46,8 +46,9 @@ void CheckNumberOfBasketsAndAlarms(const clsBasket* keep = nullptr);
 inline std::function<void(clsBasket*)> gShowBasket;
 void ShowBasket(clsBasket* basket);
 
-// A basket's label dropped on an installation tree node: on an unloading position the label
-// goes there and the basket is written and leaves the line. True when it did.
+// A basket's label dropped on an installation tree node, in Supervisor Mode only: on a
+// position or a robot the label goes there; on an unloading position the basket is then
+// written and leaves the line. True when the label moved.
 bool MoveDroppedObject(clsBasket* basket, ModelObject* node);
 
 } // namespace orbel

@@ -18,12 +18,15 @@
 #include "model/clsInstallation.h"
 #include "model/clsMasterBasket.h"
 #include "model/clsPosition.h"
+#include "records/Baskets.h"
 #include "shell/ProjectSettings.h"
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/frmDesc.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -227,6 +230,40 @@ TEST_F(UserRoad, ShiftF9OpensTheBasketPositionPropertiesGrid) {
     program.Key(Qt::Key_F9, Qt::ShiftModifier);
     closer.stop();
     EXPECT_EQ(opened, QStringLiteral("frmPositionProperties"));
+}
+
+// A supervisor drags a basket's label from a tank onto the unloading position: the basket's
+// record is written and it leaves the line, its label with it.
+TEST_F(UserRoad, ABasketLabelDraggedOntoTheUnloadingPositionTakesTheBasketOut) {
+    clsPosition* tank = nullptr;
+    for (clsPosition* p : gLinePositions.Objects())
+        if (!tank && p->Typ() == QStringLiteral("Tank")) tank = p;
+    clsPosition* unloading = gLinePositions.Objects().back();
+    ASSERT_NE(tank, nullptr);
+    ASSERT_TRUE(unloading->Unloading);
+    clsBasket* basket = gBaskets().Add();
+    basket->MoveBasketControl(tank);
+    QApplication::processEvents();
+    MainGraphic* graphic = gMainGraphic();
+    // The basket is gone after the drop: its label is looked for by the id it had.
+    const std::uint64_t id = basket->WeakId();
+    const auto labelOf = [graphic](std::uint64_t owner) -> QGraphicsItem* {
+        for (QGraphicsItem* item : graphic->Scene()->items())
+            if (item->data(MainGraphic::kLabelOwnerKey).toULongLong() == owner) return item;
+        return nullptr;
+    };
+    QGraphicsItem* label = labelOf(id);
+    ASSERT_NE(label, nullptr);
+    const QPoint from = graphic->mapFromScene(label->sceneBoundingRect().center());
+    const QRectF target = ViewRect(unloading->Control()->label);
+    const QPoint to = graphic->mapFromScene(target.center() + QPointF(0, target.height() / 3));
+    ASSERT_EQ(graphic->ObjectAt(graphic->mapToScene(to)), unloading);
+    QTest::mousePress(graphic->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(graphic->viewport(), to);
+    QTest::mouseRelease(graphic->viewport(), Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+    EXPECT_EQ(gBaskets().Count(), 0) << answers.Texts().join('|').toStdString();
+    EXPECT_EQ(labelOf(id), nullptr);
 }
 
 } // namespace

@@ -60,6 +60,7 @@ const QStringList kWaiting = {
 // Every hook and event named here is one the program's listing must know, whatever its state.
 const QStringList kListed = {
     "frmMain.onUnload", "FileCommands.afterLoad", "MenuStates.frameInputs", "MainGraphic.objectClicked",
+    "MainGraphic.labelDropped",
     "StartUp.LoadTimerWindow", "ObjectRecords.gSaveMaintenancesToDatabase",
     "ObjectRecords.gLoadMaintenancesFromDatabase", "frmReport.MaintenancesReport", "frmReport.MaintenancesEnter",
     "frmReport.ExportTabDelimited", "TreeEditing.openMaintenance", "TreeEditing.openSequence",

@@ -281,8 +281,8 @@ TEST_F(BasketRecord, AKilledWriterLeavesOnlyWholeBaskets) {
     EXPECT_GT(committedBefore, 0);
 }
 
-// A basket's label dropped on a tree node: only an unloading position takes it out of the line,
-// with its record.
+// A basket's label dropped on a tree node, by a supervisor only: on a position or a robot the
+// label goes there; on the unloading position the basket is written and leaves the line.
 TEST_F(BasketRecord, ALabelDroppedOnTheUnloadingPositionWritesTheBasketAndTakesItOut) {
     Line(1);
     StartReading();
@@ -290,11 +290,16 @@ TEST_F(BasketRecord, ALabelDroppedOnTheUnloadingPositionWritesTheBasketAndTakesI
     LoadAndDip();
     ASSERT_EQ(gBaskets().Count(), 1);
     clsBasket* basket = gBaskets().Item(1);
-    EXPECT_FALSE(MoveDroppedObject(basket, Pos(3))) << "a tank takes no dropped basket";
-    EXPECT_FALSE(MoveDroppedObject(basket, gNodes().Root()));
-    EXPECT_EQ(gBaskets().Count(), 1);
     clsPosition* unloading = gLinePositions.Objects().back();
+    EXPECT_FALSE(MoveDroppedObject(basket, unloading)) << "outside Supervisor Mode nothing moves";
+    EXPECT_EQ(gBaskets().Count(), 1);
+    gSupervisorMode = kTrue;
+    EXPECT_FALSE(MoveDroppedObject(basket, gNodes().Root())) << "neither a position nor a robot";
+    EXPECT_TRUE(MoveDroppedObject(basket, Pos(3))) << "the label goes onto the tank";
+    EXPECT_EQ(gBaskets().Count(), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 0);
     EXPECT_TRUE(MoveDroppedObject(basket, unloading));
+    gSupervisorMode = kFalse;
     EXPECT_EQ(gBaskets().Count(), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 1);
     EXPECT_TRUE(BasketsOn(Pos(2)).empty());

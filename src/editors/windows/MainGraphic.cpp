@@ -371,9 +371,23 @@ void MainGraphic::ShowGhost(const QRectF& rect) {
     ghost_->setRect(rect);
 }
 
+std::uint64_t MainGraphic::LabelOwnerAt(const QPointF& scenePoint) const {
+    const QList<QGraphicsItem*> under = scene_->items(scenePoint);
+    if (under.isEmpty()) return 0;
+    const QVariant owner = under.front()->topLevelItem()->data(kLabelOwnerKey);
+    return owner.isValid() ? owner.toULongLong() : 0;
+}
+
 void MainGraphic::mousePressEvent(QMouseEvent* event) {
     const QPointF point = mapToScene(event->position().toPoint());
     Guard("picBox_MouseDown", [&] {
+        labelDrag_.reset();
+        if (event->button() == Qt::LeftButton) {
+            if (const std::uint64_t owner = LabelOwnerAt(point)) {
+                labelDrag_ = LabelDrag{owner, point};
+                return;
+            }
+        }
         DrawnShape::Kind part = DrawnShape::Label;
         ModelObject* node = ObjectAt(point, &part);
         hovered_ = node;
@@ -417,6 +431,10 @@ void MainGraphic::mousePressEvent(QMouseEvent* event) {
 void MainGraphic::mouseMoveEvent(QMouseEvent* event) {
     const QPointF point = mapToScene(event->position().toPoint());
     Guard("picBox_MouseMove", [&] {
+        if (labelDrag_ && (event->buttons() & Qt::LeftButton)) {
+            viewport()->setCursor(Qt::SizeAllCursor);
+            return;
+        }
         if (drag_ && (event->buttons() & Qt::LeftButton)) {
             ModelObject* node = drag_->node.get();
             if (!node || !drag_->dragging) return;
@@ -450,6 +468,14 @@ void MainGraphic::mouseMoveEvent(QMouseEvent* event) {
 void MainGraphic::mouseReleaseEvent(QMouseEvent* event) {
     const QPointF point = mapToScene(event->position().toPoint());
     Guard("picBox_MouseUp", [&] {
+        if (event->button() == Qt::LeftButton && labelDrag_) {
+            const LabelDrag d = *labelDrag_;
+            labelDrag_.reset();
+            viewport()->unsetCursor();
+            if (point.toPoint() == d.pressScene.toPoint()) return;
+            if (ModelObject* target = ObjectAt(point)) labelDropped(d.owner, target);
+            return;
+        }
         if (event->button() != Qt::LeftButton || !drag_) return;
         const Drag d = *drag_;
         drag_.reset();

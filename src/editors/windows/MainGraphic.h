@@ -13,10 +13,12 @@
 
 #include "editors/GraphicShapes.h"
 #include "model/ModelTree.h"
+#include "shell/Event.h"
 
 #include <QGraphicsView>
 #include <QHash>
 #include <QPixmap>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -55,6 +57,12 @@ public:
     void DrawTransferMarks(const std::vector<clsPosition*>& positions);
     void ClearDrawings();
 
+    // Labels drawn on the scene by other windows (a basket's label) carry the id of what they
+    // show under this data key on their top item. Such a label dragged and dropped on an
+    // object reaches the listeners of labelDropped with that id and the object.
+    static constexpr int kLabelOwnerKey = 0x4c42;
+    Event<std::uint64_t, ModelObject*> labelDropped;
+
     // The scene point of a point given in twips on the screen (not mirrored).
     static QPointF ScenePoint(float screenX, float screenY);
 
@@ -91,6 +99,13 @@ private:
         bool insertedOnPress = false;
     };
 
+    struct LabelDrag {
+        std::uint64_t owner = 0;
+        QPointF pressScene;
+    };
+    // The owner id of the label whose item is topmost at a scene point, or 0.
+    std::uint64_t LabelOwnerAt(const QPointF& scenePoint) const;
+
     void Draw(ModelObject* node);
     void Erase(const ModelObject* node);
     void EraseAll();
@@ -114,6 +129,7 @@ private:
     ObjectRef<ModelObject> framed_;
     QPixmap background_;
     std::optional<Drag> drag_;
+    std::optional<LabelDrag> labelDrag_;
     ObjectRef<ModelObject> hovered_;
     bool hoverBare_ = false;
     QPointF hoverPoint_;

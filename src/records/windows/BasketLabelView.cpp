@@ -1,6 +1,7 @@
 #include "records/windows/BasketLabelView.h"
 
 #include "editors/GraphicShapes.h"
+#include "editors/windows/MainGraphic.h"
 #include "records/Baskets.h"
 
 #include <QBrush>
@@ -56,6 +57,8 @@ void BasketLabelView::Show(clsBasket& basket) {
         items.caption = new QGraphicsSimpleTextItem(items.picture);
         items.gauge->setBrush(QColor(0, 255, 0));
         items.gauge->setPen(Qt::NoPen);
+        // The label can be dragged onto a position or a robot.
+        items.picture->setData(MainGraphic::kLabelOwnerKey, QVariant::fromValue<qulonglong>(basket.WeakId()));
         scene_->addItem(items.picture);
     }
     const BasketLabel& label = basket.Label;

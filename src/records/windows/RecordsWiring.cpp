@@ -96,6 +96,11 @@ void AttachRecords(const RecordsSeams& seams) {
     if (MainGraphic* graphic = gMainGraphic()) {
         auto* labels = new BasketLabelView(graphic->Scene());
         QObject::connect(graphic, &QObject::destroyed, [labels] { delete labels; });
+        graphic->labelDropped.Connect(
+            [](std::uint64_t basket, ModelObject* target) {
+                MoveDroppedObject(dynamic_cast<clsBasket*>(WeakTarget::Lookup(basket)), target);
+            },
+            QStringLiteral("records"));
     }
     AlarmHooks& alarms = gAlarmHooks();
     if (MainWindowHost* main = seams.mainWindow) {
