@@ -1,0 +1,144 @@
+// The instrument menu's commands and the instrument windows in the running program.
+#include "support/RunningProgram.h"
+
+#include "app/windows/frmMain.h"
+#include "editors/Selection.h"
+#include "link/InstrumentCommands.h"
+#include "link/windows/frmInstrument.h"
+#include "link/windows/frmUnits.h"
+#include "model/ModelQueries.h"
+#include "model/clsInstrument.h"
+#include "platform/TextFile.h"
+#include "shell/NameTables.h"
+#include "shell/ShellGlobals.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace orbel::test {
+namespace {
+
+class InstrumentWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(program.Started());
+        ASSERT_TRUE(program.OpenSample());
+        program.EnterSupervisorMode();
+        instruments = ObjectsOfClass<clsInstrument>(clsInstrument::kClassName, nullptr, true);
+        ASSERT_GE(instruments.size(), 2u);
+        instrument = instruments.front();
+        answers.shown.clear();
+    }
+    // The user's choice of an item of the Instrument menu with the instrument selected.
+    void Choose(const char* id, clsInstrument* on) {
+        SelectObject(on);
+        program.Main().EnableControls();
+        EXPECT_TRUE(program.Main().Click(QString::fromLatin1(id))) << id;
+    }
+    // Runs act on the modal window the next command opens.
+    void WhenModal(std::function<void(QWidget*)> act) {
+        QTimer::singleShot(0, [act] {
+            QWidget* m = QApplication::activeModalWidget();
+            ASSERT_NE(m, nullptr);
+            act(m);
+        });
+    }
+    ScriptedPrompter answers;
+    RunningProgram program{answers};
+    std::vector<clsInstrument*> instruments;
+    clsInstrument* instrument = nullptr;
+};
+
+TEST_F(InstrumentWindows, TheBasicUnitsFileGivesTheQuantitiesInOrder) {
+    const auto quantities = ReadBasicUnits(ReadTextFile(BasicUnitsPath()));
+    QStringList names;
+    for (const BasicQuantity& q : quantities)
+        names << q.quantity;
+    EXPECT_EQ(names.size(), 11);
+    EXPECT_EQ(names, InstrumentKindsFromBasicUnits(ReadTextFile(BasicUnitsPath())));
+    // Blank runs and tabs go; a last unit line without its line end is no unit.
+    const auto cut = ReadBasicUnits(
+        QStringLiteral("x\r\n[Temperature]\r\n  Kelvin\t\x1bK\r\nDegrees Fahrenheit\x1b\u00B0F"));
+    ASSERT_EQ(cut.size(), 1u);
+    ASSERT_EQ(cut[0].units.size(), 1u);
+    EXPECT_EQ(cut[0].units[0].name, "Kelvin");
+    EXPECT_EQ(cut[0].units[0].symbol, "K");
+}
+
+TEST_F(InstrumentWindows, TheUnitChooserSetsUnitAndQuantity) {
+    // A quantity with OK only expands; then a unit is chosen.
+    WhenModal([](QWidget* m) {
+        auto* units = dynamic_cast<frmUnits*>(m);
+        ASSERT_NE(units, nullptr);
+        QTreeWidget* tree = units->Tree();
+        ASSERT_EQ(tree->topLevelItemCount(), 11);
+        QTreeWidgetItem* temperature = tree->topLevelItem(0);
+        tree->setCurrentItem(temperature);
+        units->Accept();
+        EXPECT_TRUE(temperature->isExpanded());
+        EXPECT_TRUE(units->isVisible());
+        for (int i = 0; i < temperature->childCount(); ++i)
+            if (temperature->child(i)->text(0).startsWith(QLatin1String("Degrees Fahrenheit")))
+                tree->setCurrentItem(temperature->child(i));
+        units->Accept();
+    });
+    instrument->SetTyp(QStringLiteral("pH"));
+    Choose("mnuUnit", instrument);
+    EXPECT_EQ(instrument->Unit, QStringLiteral("\u00B0F"));
+    EXPECT_EQ(instrument->Typ(), "Temperature");
+    EXPECT_TRUE(instrument->Text().endsWith(QLatin1String(", Temperature")));
+}
+
+TEST_F(InstrumentWindows, NumbersAndTheirDuplicates) {
+    instrument->FamilyName = QStringLiteral("TDA04/08");
+    answers.AnswerInput(QStringLiteral("3,5"));
+    Choose("mnuNumber", instrument);
+    EXPECT_FLOAT_EQ(instrument->InstrumentNumber, 3.5f);
+    answers.AnswerInput(QStringLiteral("3.9"));
+    answers.shown.clear();
+    Choose("mnuNumber", instrument);
+    EXPECT_TRUE(answers.Saw(QStringLiteral("To use more channels than 8 you need a new instrument number!")));
+    EXPECT_FLOAT_EQ(instrument->InstrumentNumber, 3.5f);
+    // Two manual instruments numbered 0.
+    for (clsInstrument* i : instruments)
+        i->SetInstrumentNumber(static_cast<float>(100 + (i - instruments.front())));
+    instruments[0]->SetInstrumentNumber(0);
+    instruments[1]->SetInstrumentNumber(0);
+    answers.shown.clear();
+    Choose("mnuGenerate", instrument);
+    ASSERT_FALSE(answers.shown.empty());
+    EXPECT_EQ(answers.shown.back().text, "Duplicate Instrument number\r\n\r\n0: " + instruments[0]->Text() +
+                                             " - " + instruments[1]->Text());
+}
+
+TEST_F(InstrumentWindows, TheDialogValidatesItsBoxes) {
+    instrument->SetManual(true);
+    instrument->Min = 0.0;
+    instrument->max = 100.0;
+    Choose("mnuVal", instrument);
+    frmInstrument& dialog = InstrumentDialog(&program.Main());
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.txtBox[0]->isEnabled()) << "Supervisor Mode";
+    dialog.txtBox[1]->setText(QStringLiteral("1,5"));
+    EXPECT_TRUE(dialog.ValidateBox(1));
+    EXPECT_EQ(instrument->Value(), 1.5);
+    EXPECT_TRUE(instrument->LatestUpdate.isValid());
+    dialog.txtBox[2]->setText(QStringLiteral("-5"));
+    EXPECT_FALSE(dialog.ValidateBox(2));
+    EXPECT_EQ(instrument->max, 100.0);
+    EXPECT_TRUE(dialog.txtBox[2]->styleSheet().contains(QLatin1String("255, 0, 0")));
+    EXPECT_TRUE(dialog.lblBox[5]->styleSheet().contains(QLatin1String("255, 0, 0")));
+    dialog.close();
+    gSupervisorMode = kFalse;
+    dialog.SetInstrument(instrument);
+    EXPECT_FALSE(dialog.txtBox[0]->isEnabled());
+    EXPECT_FALSE(dialog.txtBox[2]->isEnabled());
+}
+
+} // namespace
+} // namespace orbel::test
