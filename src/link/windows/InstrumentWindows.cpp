@@ -22,6 +22,7 @@
 #include "shell/windows/MainWindowHost.h"
 
 #include <QAction>
+#include <QPointer>
 
 namespace orbel {
 
@@ -190,7 +191,14 @@ void AttachInstrumentWindows(MainWindowHost& main) {
     // The Ports menu.
     if (!main.onPortMenus) main.onPortMenus = [host] { SetPortMenus(*host); };
     NewInstallationHooks& installation = gNewInstallationHooks();
-    if (!installation.setPortMenus) installation.setPortMenus = [host] { SetPortMenus(*host); };
+    if (!installation.setPortMenus) {
+        // The wizard's hook outlives a main window: it goes with it.
+        QPointer<MainWindowHost> window(host);
+        installation.setPortMenus = [window] {
+            if (window) SetPortMenus(*window);
+        };
+        QObject::connect(host, &QObject::destroyed, [] { gNewInstallationHooks().setPortMenus = nullptr; });
+    }
     main.SetCommand(QStringLiteral("mnuDefinePorts"), [host] {
         SetPortMenus(*host);
         frmPorts dialog(host);
