@@ -81,7 +81,7 @@ void ChooseUnit(clsInstrument& instrument, const QString& quantity, const QStrin
     instrument.GraphicChanged();
 }
 
-void EnterInstrumentNumber(clsInstrument& instrument) {
+bool AskInstrumentNumber(clsInstrument& instrument) {
     const bool channels = instrument.FamilyName == kTda || instrument.FamilyName == QLatin1String("Emerson");
     QString prompt;
     if (channels) {
@@ -95,9 +95,9 @@ void EnterInstrumentNumber(clsInstrument& instrument) {
                  Translate(QStringLiteral("to")) + QStringLiteral(" 254");
     }
     const QString answer = InputBox(prompt, instrument.Text(), QString::number(instrument.InstrumentNumber));
-    if (answer.isEmpty()) return;
+    if (answer.isEmpty()) return false;
     const double number = TypedNumber(answer).value_or(0);
-    if (number <= 0) return;
+    if (number <= 0) return false;
     if (instrument.FamilyName == kTda || instrument.FamilyName == QLatin1String("Emerson")) {
         const int address = static_cast<int>(std::floor(number));
         const int channel = static_cast<int>(std::lround(10 * number - 10 * address));
@@ -115,24 +115,28 @@ void EnterInstrumentNumber(clsInstrument& instrument) {
         }
         if (sameAddress >= 8) {
             MsgBox(QStringLiteral("The 4 channel group is full"), MsgButtons::OK, MsgIcon::None, kTda);
-            return;
+            return false;
         }
         if (channel == 0 || channel > 8) {
             MsgBox(Translate(QStringLiteral("To use more channels than 8 you need a new instrument number!")),
                    MsgButtons::OK, MsgIcon::None, kTda);
-            return;
+            return false;
         }
         const QString key = QString::number(address) + QLatin1Char('.') + QString::number(channel);
         if (const auto it = used.find(key); it != used.end()) {
             MsgBox(Translate(QStringLiteral("This channel is already used:")) + QLatin1Char(' ') + key +
                        kCrLf + it->second->Text(),
                    MsgButtons::OK, MsgIcon::None, kTda);
-            return;
+            return false;
         }
     }
     instrument.SetInstrumentNumber(static_cast<float>(number));
     instrument.SetTyp(instrument.Typ());
-    RefreshConnections();
+    return true;
+}
+
+void EnterInstrumentNumber(clsInstrument& instrument) {
+    if (AskInstrumentNumber(instrument)) RefreshConnections();
 }
 
 void RefreshConnections() {

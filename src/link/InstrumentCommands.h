@@ -31,6 +31,8 @@ void ChooseUnit(clsInstrument& instrument, const QString& quantity, const QStrin
 // "Instrument Number": asks for the number (with the channel for the multi-channel
 // families) and stores it; then the duplicate check.
 void EnterInstrumentNumber(clsInstrument& instrument);
+// The same without the duplicate check; true when a number was stored.
+bool AskInstrumentNumber(clsInstrument& instrument);
 
 // The duplicate-number check over every instrument, then the refresh of the instruments
 // summary (refreshSummary, when set).

@@ -4,8 +4,10 @@
 #include "app/windows/frmMain.h"
 #include "editors/Selection.h"
 #include "link/InstrumentCommands.h"
+#include "link/windows/frmFamilies.h"
 #include "link/windows/frmInstrument.h"
 #include "link/windows/frmUnits.h"
+#include "model/InstrumentFamily.h"
 #include "model/ModelQueries.h"
 #include "model/clsInstrument.h"
 #include "platform/TextFile.h"
@@ -114,6 +116,29 @@ TEST_F(InstrumentWindows, NumbersAndTheirDuplicates) {
     ASSERT_FALSE(answers.shown.empty());
     EXPECT_EQ(answers.shown.back().text, "Duplicate Instrument number\r\n\r\n0: " + instruments[0]->Text() +
                                              " - " + instruments[1]->Text());
+}
+
+// A new family is remembered for new instruments and asks for the number on its bus.
+TEST_F(InstrumentWindows, TheFamilyChooser) {
+    instrument->FamilyName = QStringLiteral("TLK43");
+    WhenModal([](QWidget* m) {
+        auto* families = dynamic_cast<frmFamilies*>(m);
+        ASSERT_NE(families, nullptr);
+        ASSERT_NE(families->List()->currentItem(), nullptr);
+        EXPECT_EQ(families->List()->currentItem()->text(0), "TLK43");
+        families->SelectFamily(QStringLiteral("TDA04/08"));
+        families->Accept();
+    });
+    answers.AnswerInput(QStringLiteral("2.1"));
+    Choose("mnuFamily", instrument);
+    EXPECT_EQ(instrument->FamilyName, "TDA04/08");
+    EXPECT_EQ(gDefaultFamily, "TDA04/08");
+    EXPECT_FLOAT_EQ(instrument->InstrumentNumber, 2.1f);
+    // Esc: nothing changes.
+    WhenModal([](QWidget* m) { dynamic_cast<QDialog*>(m)->reject(); });
+    Choose("mnuFamily", instrument);
+    EXPECT_EQ(instrument->FamilyName, "TDA04/08");
+    gDefaultFamily.clear();
 }
 
 TEST_F(InstrumentWindows, TheDialogValidatesItsBoxes) {

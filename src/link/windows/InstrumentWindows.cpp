@@ -7,9 +7,11 @@
 #include "link/PortAssignment.h"
 #include "link/PortHost.h"
 #include "link/windows/InstrumentGaugeView.h"
+#include "link/windows/frmFamilies.h"
 #include "link/windows/frmInstrument.h"
 #include "link/windows/frmPorts.h"
 #include "link/windows/frmUnits.h"
+#include "model/InstrumentFamily.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/NewInstallation.h"
@@ -164,6 +166,31 @@ void AttachInstrumentWindows(MainWindowHost& main) {
         frmUnits units(host);
         units.SetInstrument(instrument);
         units.exec();
+    });
+    main.SetCommand(QStringLiteral("mnuFamily"), [host] {
+        clsInstrument* instrument = GetCurrentInstrument();
+        if (!instrument) return;
+        if (gFamilies().Count() == 0) {
+            MsgBox(Translate(QStringLiteral("No Instrument Families found!")), MsgButtons::OK,
+                   MsgIcon::Exclamation);
+            RefreshConnections();
+            return;
+        }
+        frmFamilies families(host);
+        families.SelectFamily(instrument->FamilyName);
+        families.setWindowTitle(Translate(QStringLiteral("Instrument Family for")) + QLatin1Char(' ') +
+                                instrument->Text());
+        families.exec();
+        InstrumentFamily* chosen = families.Cancel ? nullptr : gFamilies().Find(families.Family);
+        if (chosen && chosen->ClassName() != instrument->FamilyName) {
+            instrument->SetFamily(chosen);
+            gDefaultFamily = chosen->ClassName();
+            // A new family asks for the instrument's number on its bus.
+            AskInstrumentNumber(*instrument);
+        } else if (chosen) {
+            instrument->SetFamily(chosen);
+        }
+        RefreshConnections();
     });
     main.SetCommand(QStringLiteral("mnuNumber"), [] {
         if (clsInstrument* instrument = GetCurrentInstrument()) EnterInstrumentNumber(*instrument);
