@@ -6,13 +6,16 @@
 #include "link/InstrumentCommands.h"
 #include "link/windows/frmFamilies.h"
 #include "link/windows/frmInstrument.h"
+#include "link/windows/frmInstrumentAlarms.h"
 #include "link/windows/frmUnits.h"
 #include "model/InstrumentFamily.h"
 #include "model/ModelQueries.h"
 #include "model/clsInstrument.h"
+#include "model/clsMasterBasket.h"
 #include "platform/TextFile.h"
 #include "shell/NameTables.h"
 #include "shell/ShellGlobals.h"
+#include <QTableWidget>
 
 #include <QApplication>
 #include <QLabel>
@@ -139,6 +142,40 @@ TEST_F(InstrumentWindows, TheFamilyChooser) {
     Choose("mnuFamily", instrument);
     EXPECT_EQ(instrument->FamilyName, "TDA04/08");
     gDefaultFamily.clear();
+}
+
+// The alarm limits per basket code: a code's limit other than the default is yellow.
+TEST_F(InstrumentWindows, TheAlarmLimitsGrid) {
+    program.Main().EnableControls();
+    EXPECT_TRUE(program.Main().Click(QStringLiteral("mnuProcessAlarms")));
+    frmInstrumentAlarms* grid = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* g = dynamic_cast<frmInstrumentAlarms*>(w); g && g->isVisible()) grid = g;
+    ASSERT_NE(grid, nullptr);
+    QTableWidget* table = grid->Table();
+    ASSERT_GT(table->rowCount(), 0);
+    EXPECT_EQ(table->item(0, 0)->text(), instruments.front()->Text());
+    QList<int> codes;
+    GetDefinedCodesString(&codes);
+    if (!codes.isEmpty()) {
+        ASSERT_EQ(table->rowCount(), static_cast<int>(instruments.size() * (codes.size() + 1)));
+        // The first code's maximum: 55 (yellow), then the default again (white).
+        answers.AnswerInput(QStringLiteral("55"));
+        grid->CellClicked(1, 2);
+        EXPECT_EQ(instruments.front()->Amax(codes.front()), 55.0);
+        EXPECT_EQ(table->item(1, 2)->background().color(), QColor(255, 255, 0));
+        answers.AnswerInput(QString::number(*instruments.front()->max));
+        grid->CellClicked(1, 2);
+        EXPECT_EQ(table->item(1, 2)->background().color(), QColor(255, 255, 255));
+    }
+    // No instruments: only the message.
+    for (clsInstrument* i : instruments)
+        i->Remove();
+    grid->Refresh();
+    EXPECT_TRUE(table->isHidden());
+    EXPECT_FALSE(grid->Empty()->isHidden());
+    EXPECT_EQ(grid->Empty()->text(), "No instruments defined!");
+    grid->close();
 }
 
 TEST_F(InstrumentWindows, TheDialogValidatesItsBoxes) {

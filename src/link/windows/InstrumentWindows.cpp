@@ -9,6 +9,7 @@
 #include "link/windows/InstrumentGaugeView.h"
 #include "link/windows/frmFamilies.h"
 #include "link/windows/frmInstrument.h"
+#include "link/windows/frmInstrumentAlarms.h"
 #include "link/windows/frmPorts.h"
 #include "link/windows/frmUnits.h"
 #include "model/InstrumentFamily.h"
@@ -191,6 +192,11 @@ void AttachInstrumentWindows(MainWindowHost& main) {
             instrument->SetFamily(chosen);
         }
         RefreshConnections();
+    });
+    main.SetCommand(QStringLiteral("mnuProcessAlarms"), [host] {
+        auto* alarms = new frmInstrumentAlarms(host);
+        alarms->setAttribute(Qt::WA_DeleteOnClose);
+        alarms->show();
     });
     main.SetCommand(QStringLiteral("mnuNumber"), [] {
         if (clsInstrument* instrument = GetCurrentInstrument()) EnterInstrumentNumber(*instrument);
