@@ -3,6 +3,7 @@
 
 #include "app/windows/frmMain.h"
 #include "editors/Selection.h"
+#include "editors/windows/frmConnect.h"
 #include "link/InstrumentCommands.h"
 #include "link/windows/frmFamilies.h"
 #include "link/windows/frmInstrument.h"
@@ -176,6 +177,31 @@ TEST_F(InstrumentWindows, TheAlarmLimitsGrid) {
     EXPECT_FALSE(grid->Empty()->isHidden());
     EXPECT_EQ(grid->Empty()->text(), "No instruments defined!");
     grid->close();
+}
+
+// In the connections window's instruments list a double click on a row opens the instrument.
+TEST_F(InstrumentWindows, TheInstrumentsSummaryOpensTheInstrument) {
+    program.Main().EnableControls();
+    EXPECT_TRUE(program.Main().Click(QStringLiteral("mnuConnectInstruments")));
+    frmConnect* summary = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* c = dynamic_cast<frmConnect*>(w);
+            c && c->isVisible() && c->Mode() == ConnectMode::Instruments)
+            summary = c;
+    ASSERT_NE(summary, nullptr);
+    int row = -1;
+    for (int r = 0; r < static_cast<int>(summary->Rows().size()) && row < 0; ++r)
+        if (summary->InstrumentOfRow(r)) row = r;
+    ASSERT_GE(row, 0);
+    summary->SelectList(row);
+    QTreeWidgetItem* item = summary->lstBox->currentItem();
+    ASSERT_NE(item, nullptr);
+    emit summary->lstBox->itemDoubleClicked(item, 0);
+    frmInstrument& dialog = InstrumentDialog(&program.Main());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.Instrument(), summary->InstrumentOfRow(row));
+    dialog.close();
+    summary->close();
 }
 
 TEST_F(InstrumentWindows, TheDialogValidatesItsBoxes) {

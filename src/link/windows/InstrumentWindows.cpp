@@ -3,6 +3,7 @@
 #include "editors/Selection.h"
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
+#include "editors/windows/frmConnect.h"
 #include "link/InstrumentCommands.h"
 #include "link/PortAssignment.h"
 #include "link/PortHost.h"
@@ -25,6 +26,7 @@
 #include "shell/windows/MainWindowHost.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPointer>
 
 namespace orbel {
@@ -193,6 +195,25 @@ void AttachInstrumentWindows(MainWindowHost& main) {
         }
         RefreshConnections();
     });
+    // The instruments list of the connections window.
+    ConnectInstrumentHooks& connect = gConnectInstrumentHooks();
+    if (!connect.openInstrument)
+        connect.openInstrument = [](clsInstrument& instrument, QWidget* owner) {
+            SelectObject(&instrument);
+            frmInstrument& dialog = InstrumentDialog(owner);
+            dialog.SetInstrument(&instrument);
+            dialog.show();
+        };
+    if (!connect.popupMenu) {
+        QPointer<MainWindowHost> window(host);
+        connect.popupMenu = [window](clsInstrument& instrument, const QPoint& globalPos) {
+            if (!window) return;
+            SelectObject(&instrument);
+            window->EnableControls();
+            if (QMenu* menu = window->Menu(QStringLiteral("mnuInstrument"))) menu->popup(globalPos);
+        };
+        QObject::connect(host, &QObject::destroyed, [] { gConnectInstrumentHooks().popupMenu = nullptr; });
+    }
     main.SetCommand(QStringLiteral("mnuProcessAlarms"), [host] {
         auto* alarms = new frmInstrumentAlarms(host);
         alarms->setAttribute(Qt::WA_DeleteOnClose);
