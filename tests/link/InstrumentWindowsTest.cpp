@@ -18,6 +18,7 @@
 #include "shell/ShellGlobals.h"
 #include <QTableWidget>
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,8 +112,8 @@ TEST_F(InstrumentWindows, NumbersAndTheirDuplicates) {
     EXPECT_TRUE(answers.Saw(QStringLiteral("To use more channels than 8 you need a new instrument number!")));
     EXPECT_FLOAT_EQ(instrument->InstrumentNumber, 3.5f);
     // Two manual instruments numbered 0.
-    for (clsInstrument* i : instruments)
-        i->SetInstrumentNumber(static_cast<float>(100 + (i - instruments.front())));
+    for (std::size_t k = 0; k < instruments.size(); ++k)
+        instruments[k]->SetInstrumentNumber(static_cast<float>(100 + k));
     instruments[0]->SetInstrumentNumber(0);
     instruments[1]->SetInstrumentNumber(0);
     answers.shown.clear();
@@ -221,6 +222,12 @@ TEST_F(InstrumentWindows, TheDialogValidatesItsBoxes) {
     EXPECT_EQ(instrument->max, 100.0);
     EXPECT_TRUE(dialog.txtBox[2]->styleSheet().contains(QLatin1String("255, 0, 0")));
     EXPECT_TRUE(dialog.lblBox[5]->styleSheet().contains(QLatin1String("255, 0, 0")));
+    // Tools: the alarm limits grid, modal over the dialog.
+    WhenModal([](QWidget* m) {
+        EXPECT_NE(dynamic_cast<frmInstrumentAlarms*>(m), nullptr);
+        dynamic_cast<QDialog*>(m)->reject();
+    });
+    dialog.mnuAlarms->trigger();
     dialog.close();
     gSupervisorMode = kFalse;
     dialog.SetInstrument(instrument);

@@ -1,6 +1,7 @@
 #include "link/windows/frmInstrument.h"
 
 #include "link/InstrumentCommands.h"
+#include "link/windows/frmInstrumentAlarms.h"
 #include "model/clsInstrument.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
@@ -11,6 +12,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 
@@ -57,6 +60,14 @@ frmInstrument::frmInstrument(QWidget* parent) : QDialog(parent) {
     ok->setDefault(true);
     grid->addWidget(ok, 9, 0, 1, 2);
     connect(ok, &QPushButton::clicked, this, &frmInstrument::Accept);
+    auto* menus = new QMenuBar(this);
+    QMenu* tools = menus->addMenu(Translate(QStringLiteral("Tools")));
+    mnuAlarms = tools->addAction(Translate(QStringLiteral("Define Instrument Alarms for Basket Codes")));
+    connect(mnuAlarms, &QAction::triggered, this, [this] {
+        frmInstrumentAlarms alarms(this);
+        alarms.exec();
+    });
+    grid->setMenuBar(menus);
     for (int i = 0; i < 3; ++i)
         connect(txtBox[i], &QLineEdit::editingFinished, this, [this, i] { ValidateBox(i); });
     connect(chkBox, &QCheckBox::toggled, this, [this](bool on) {

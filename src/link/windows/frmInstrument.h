@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -34,6 +35,7 @@ public:
     QLabel* lblBox[7];
     QCheckBox* chkBox;
     QComboBox* cboDecimal;
+    QAction* mnuAlarms; // Tools: the alarm limits per basket code, modal
 
 private:
     ObjectRef<clsInstrument> instrument_;
