@@ -287,6 +287,7 @@ FrameState EnableControls(const FrameInputs& in, const MenuArrays& arrays) {
                "mnuSessions", "mnuMaster"},
               true);
     set.En("mnuAlarmsMain", N);
+    set.En("mnuProcessAlarms", true); // the limits are shown to all, edited by value
     set.EnAll({"mnuAudible", "mnuShowAlerts"}, true);
     set.En("mnuSetMaxResidence", N && (SV || VS));
     set.En("mnuSetMinResidence", N && (SV || VS));

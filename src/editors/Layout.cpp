@@ -7,6 +7,7 @@
 #include "model/ModelTree.h"
 #include "model/clsAccessory.h"
 #include "model/clsCleaningLine.h"
+#include "model/clsInstrument.h"
 #include "model/clsModule.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
@@ -439,6 +440,8 @@ void PlaceInstrumentControls() {
             if (!c) continue;
             c->label.Width = c->image.Width = g;
             c->label.Height = c->image.Height = g / 2;
+            // The placed gauge keeps half its width as its height; its parts follow.
+            if (auto* gauge = dynamic_cast<clsInstrument*>(instrument)) gauge->Resize(true);
             MoveInstrumentControl(instrument, b->Left + (g - c->label.Width) / 2, y);
             y += c->label.Height + 2 * sp;
         }

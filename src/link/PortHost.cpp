@@ -128,6 +128,32 @@ int PortHost::OwnerNumber(int index) const {
     return liftouts[k]->PortAssigned ? Normalized(liftouts[k]->PortNumber) : SerialPort::kNoPort;
 }
 
+std::vector<int> PortHost::PortUsers() const {
+    std::vector<int> out;
+    const std::size_t liftouts = gExternalLiftouts.Objects().size();
+    for (std::size_t k = 0; k < liftouts && k < static_cast<std::size_t>(kLiftouts); ++k)
+        out.push_back(kFirstLiftout + static_cast<int>(k));
+    const std::size_t robots = gRobots.Objects().size();
+    for (std::size_t k = 0; k < robots && k < static_cast<std::size_t>(kRobots); ++k)
+        out.push_back(kFirstRobot + static_cast<int>(k));
+    if (!gUseInstrumentsFile && gInstrumentsBus.get()) out.push_back(kInstruments);
+    if (FirstReader()) out.push_back(kBarcode);
+    return out;
+}
+
+ModelObject* PortHost::UserNode(int index) const {
+    if (index == kInstruments) return gInstrumentsBus.get();
+    if (index == kBarcode) return FirstReader();
+    if (index >= kFirstRobot && index < kFirstRobot + kRobots) {
+        const std::vector<clsRobot*> robots = gRobots.Objects();
+        const std::size_t k = static_cast<std::size_t>(index - kFirstRobot);
+        return k < robots.size() ? robots[k] : nullptr;
+    }
+    const std::vector<clsAccessory*> liftouts = gExternalLiftouts.Objects();
+    const std::size_t k = static_cast<std::size_t>(index - kFirstLiftout);
+    return index >= kFirstLiftout && k < liftouts.size() ? liftouts[k] : nullptr;
+}
+
 void PortHost::SetOwnerNumber(int index, int number) {
     const bool assigned = SerialPort::Assigned(number);
     if (index == kInstruments) {

@@ -14,9 +14,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace orbel {
 
+class ModelObject;
 class ReceiveBuffer;
 class clsProgrammer;
 
@@ -73,12 +75,20 @@ public:
     // The port's own settings, shown.
     void Configure(int index);
 
+    // The ports of the port users in the order the Ports menu lists them: the external
+    // liftouts, the robots, the instruments bus (unless values come from the instruments
+    // file), the first basket-code reader.
+    std::vector<int> PortUsers() const;
+    // The tree node of a port's user, or nullptr.
+    ModelObject* UserNode(int index) const;
+    // The number the port's user holds (999 for none), or -1 for a port without user.
+    int OwnerNumber(int index) const;
+    // Gives the user the number (999 for one outside 1 to 998) and marks it assigned or not.
+    void SetOwnerNumber(int index, int number);
+
 private:
     static int unitIndex(const clsProgrammer& unit);
     ReceiveBuffer& Buffer();
-    // The number the port's user holds (999 for none), or -1 for a port without user.
-    int OwnerNumber(int index) const;
-    void SetOwnerNumber(int index, int number);
 
     ReceiveBuffer* buffer_;
     std::array<std::unique_ptr<SerialPort>, kPorts + 1> ports_;

@@ -11,6 +11,8 @@
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace orbel {
@@ -100,6 +102,10 @@ void clsInstrument::SetCurrentAlarm(WeakTarget* alarm) {
 
 void clsInstrument::SetValue(std::optional<double> value) {
     value_ = value;
+    if (control_) {
+        const QString shown = DisplayValue();
+        ResetNeedles(shown, false);
+    }
     GraphicChanged();
     if (gLoadingInstallation) return;
     const InstrumentHooks& hooks = gInstrumentHooks();
@@ -194,6 +200,82 @@ void clsInstrument::CheckInstrument() {
         GaugeColor = Connected ? rgb(255, 255, 255) : rgb(255, 220, 220);
     }
     GraphicChanged();
+}
+
+QString clsInstrument::DisplayValue() {
+    QString text;
+    if (value_) text = QString::number(*value_, 'f', std::clamp<int>(Decimals, 0, 15));
+    if (!ErrorState.isEmpty()) {
+        static const QHash<QString, QString> twoWire = {
+            {QStringLiteral("underflow"), QStringLiteral("uuuu")},
+            {QStringLiteral("overflow"), QStringLiteral("oooo")},
+            {QStringLiteral("probe deficiency"), QStringLiteral("----")},
+            {QStringLiteral("loop break alaram"), QStringLiteral(" LbA")}};
+        static const QHash<QString, QString> others = {
+            {QStringLiteral("underrange or shortcircuit"), QStringLiteral("uuuu")},
+            {QStringLiteral("overflow or disconnected"), QStringLiteral("----")},
+            {QStringLiteral("channel is not enabled"), QStringLiteral("----")}};
+        const auto& marks = AddressedByWholeNumber(FamilyName) ? twoWire : others;
+        const auto it = marks.find(ErrorState);
+        if (it != marks.end()) text = *it;
+    }
+    Gauge.ValText = text;
+    return text.replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+void clsInstrument::Resize(bool keepHeight) {
+    GraphicControl* c = control_.get();
+    if (!c) return;
+    const float textHeight =
+        gGaugeTextHeight ? gGaugeTextHeight(*this) : static_cast<float>(FontSize * 20 * 1.25);
+    const float W = c->label.Width;
+    if (!keepHeight) c->label.Height = c->image.Height = 3 * textHeight;
+    const float r = c->label.Height / 3;
+    Gauge.lblVal = {0, 0, W, r};
+    Gauge.lblUnit = {0, r, W, r};
+    Gauge.shpLineY = 2 * r;
+    Gauge.lblBarG = {0, 2 * r, W / 3, 1.1f * r};
+    const float x = (W / 3 - InstrumentGauge::kMarkWidth) / 2;
+    Gauge.imgMin = {x, 2 * r, InstrumentGauge::kMarkWidth, r};
+    Gauge.imgSet = {x + W / 3, 2 * r, InstrumentGauge::kMarkWidth, r};
+    Gauge.imgMax = {x + 2 * W / 3, 2 * r, InstrumentGauge::kMarkWidth, r};
+    Gauge.needleTop = 2 * r;
+    Gauge.needleBottom = 2.5f * r;
+    // A new layout shows the present value again; the value is not reported anew.
+    const QString shown = DisplayValue();
+    ResetNeedles(shown, true);
+    GraphicChanged();
+}
+
+void clsInstrument::ResizeInstrumentControl(double factor) {
+    if (GraphicControl* c = control_.get(); c && factor != 0) {
+        c->label.Width = static_cast<float>(c->label.Width * factor);
+        c->image.Width = c->label.Width;
+    }
+    Resize();
+}
+
+void clsInstrument::ResetNeedles(const QString& value, bool reset) {
+    const GraphicControl* c = control_.get();
+    if (!c) return;
+    // The number at the start of the text; an error mark counts as 0.
+    static const QRegularExpression leading(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));
+    const QRegularExpressionMatch m = leading.match(value);
+    const double v = m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+    const double low = Min.value_or(0), range = max.value_or(0) - low;
+    if (range <= 0) return;
+    Gauge.BarColor = v < low ? 0x0000FFFF : v > max.value_or(0) ? 0x000000FF : 0x0000FF00;
+    // The bar's scale runs from a sixth of the range below the minimum to a sixth above the
+    // maximum, so the limits stand at one and seven eighths of the width.
+    const float W = c->label.Width;
+    const float d = std::max(0.0f, static_cast<float>(W * (v - low + range / 6) / (4 * range / 3)));
+    Gauge.lblBarG.Width = d;
+    if (reset) {
+        Gauge.linMin = Gauge.linMax = d;
+        return;
+    }
+    if (d < Gauge.linMin) Gauge.linMin = d;
+    if (d > Gauge.linMax) Gauge.linMax = std::min(d, 0.9f * W);
 }
 
 void clsInstrument::SetDefaultLimit(bool isMax, double value) {

@@ -17,6 +17,21 @@ namespace orbel {
 class InstrumentFamily;
 class clsInstrument;
 
+// The parts of an instrument's gauge, in twips within its picture box (the instrument's
+// control): the value and unit labels, the line over the bar row, the bar, the minimum,
+// set-point and maximum marks, and the two variation needles (lowest and highest value
+// shown since the last reset). The main graphic draws them over the picture box.
+struct InstrumentGauge {
+    TwipsRect lblVal, lblUnit, lblBarG, imgMin, imgSet, imgMax;
+    float shpLineY = 0; // the line runs from (0, y) to (width, y)
+    // The needles' x; a new gauge has them apart so that the first value moves both.
+    float linMin = 5000, linMax = 0;
+    float needleTop = 0, needleBottom = 0;
+    QString ValText;                     // the value label's text
+    std::int32_t BarColor = 0x0000FF00;  // red + 256 green + 65536 blue
+    static constexpr float kMarkWidth = 120;
+};
+
 // What an instrument's values reach above the model; empty hooks do nothing.
 struct InstrumentHooks {
     // The value goes to the open visits at the instrument's position.
@@ -29,6 +44,10 @@ struct InstrumentHooks {
     std::function<void(WeakTarget* alarm)> markReset;
 };
 InstrumentHooks& gInstrumentHooks();
+
+// The height in twips of the text "Test" in the gauge's font; the windows measure it, the
+// default estimates it from the point size.
+inline std::function<float(const clsInstrument&)> gGaugeTextHeight;
 
 // "Simulate Instruments" is checked: every cycle gives simulated values and the thresholds in
 // force replace the defaults.
@@ -98,6 +117,19 @@ public:
     // The gauge bar's colour an alarm state of the instruments file gives (blue-green-red).
     std::optional<std::int32_t> BarColor;
     ModelObject* CopyObject(ModelObject* target) override;
+
+    // -- the gauge --------------------------------------------------------------------------
+    InstrumentGauge Gauge;
+    // The value as the gauge shows it (error marks in place of the value); also the value
+    // label's text. A comma in the returned text is a point.
+    QString DisplayValue();
+    // Lays the gauge out within its picture box and shows the value again. The box's height
+    // becomes three rows of the font's text, or, when it is kept, gives the rows' height.
+    void Resize(bool keepHeight = false);
+    // Scales the gauge's width (0 keeps it), then lays it out.
+    void ResizeInstrumentControl(double factor);
+    // Bar and needles for the display text value; reset puts both needles at the bar's end.
+    void ResetNeedles(const QString& value, bool reset);
 
     // Thresholds per basket code 1 to 64 (index 0 unused).
     std::optional<double>& Amin(int code) { return amin_[Slot(code)]; }

@@ -38,9 +38,8 @@ namespace {
 const QStringList kWaiting = {
     // Logger, simulation and instrument polling.
     "frmMain.onStartPanel", "frmMain.bringSimulationToFront",
-    "frmMain.onPortMenus",
     "ProjectFile.refreshRobotTimers",
-    "NewInstallation.setPortMenus", "StartUp.LoadTimerWindow",
+    "StartUp.LoadTimerWindow",
     // Production records.
     "frmMain.onShowMaintenanceObjects", "FileCommands.showMaintenanceObjects",
     "ObjectRecords.gSaveMaintenancesToDatabase",
@@ -169,7 +168,8 @@ TEST_F(Wiring, EveryItemWithACommandIsOfferedUnlessARuleTurnsItOff) {
         // Stand-ins hidden while their lists have items; hidden as designed.
         "mnuRecent(0)", "mnuLanguage(0)", "mnuUsedVersion(0)", "mnuSpace(0)",
         // They follow the object selected on the graphic, and none is.
-        "mnuRegisterActivation", "mnuMinTime", "mnuRespect", "mnuMinRes", "mnuMaxRes"};
+        "mnuRegisterActivation", "mnuMinTime", "mnuRespect", "mnuMinRes", "mnuMaxRes", "mnuDecimal", "mnuGenerate",
+        "mnuRegisterVisit"};
     QStringList notOffered, offered;
     for (const QString& id : program.Main().CommandItems()) {
         if (!program.Main().HasCommand(id)) continue;

@@ -11,6 +11,7 @@
 #include "generator/windows/CoordinatesWiring.h"
 #include "generator/windows/MakeCommands.h"
 #include "emulator/windows/EmulatorWiring.h"
+#include "link/windows/InstrumentWindows.h"
 #include "link/windows/InstrumentsWiring.h"
 #include "link/windows/LinkWiring.h"
 #include "records/windows/RecordsWiring.h"
@@ -43,6 +44,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachEmulator(main);
     AttachLink({&main, &gFileCommands().afterLoad});
     AttachInstruments(main);
+    AttachInstrumentWindows(main);
     AttachRecords({&main, &gTriggerSound, &gResetSound, &gFileCommands().hooks.fillPostIndex,
                    &gFileCommands().hooks.checkDatabaseSize,
                    [] {
@@ -70,6 +72,7 @@ HookList ProgramHooks(frmMain& main) {
     ListMakeHooks(list);
     ListLinkHooks(list);
     ListInstrumentsHooks(list);
+    ListInstrumentWindowsHooks(list);
     ListRecordsHooks(list);
     return list;
 }

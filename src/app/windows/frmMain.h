@@ -98,6 +98,10 @@ private:
     void TranslateMenus(bool languageChange);
     void RebuildArray(const QString& name, const QString& parent, int count,
                       const std::function<void(QAction*, int)>& fill);
+    void RebuildMenuArray(const QString& name, const QString& parent, int count,
+                          const std::function<void(QAction*, int)>& fill) override {
+        RebuildArray(name, parent, count, fill);
+    }
     bool HandleKey(QKeyEvent* key);
     void ClickIfAllowed(const QString& id); // a key's menu command, when its item is enabled
     void Triggered(QAction* action);

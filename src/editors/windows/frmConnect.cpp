@@ -10,6 +10,7 @@
 #include "model/clsAccessory.h"
 #include "model/clsIOModule.h"
 #include "model/clsInstallation.h"
+#include "model/clsInstrument.h"
 #include "model/clsInstrumentsBus.h"
 #include "model/clsPanel.h"
 #include "model/clsProgrammer.h"
@@ -209,7 +210,12 @@ frmConnect::frmConnect(ConnectMode mode, MainWindowHost* main, QWidget* parent)
     connect(lstBox, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         if (QTreeWidgetItem* item = lstBox->itemAt(p)) lstBox->setCurrentItem(item);
         EnableCommands();
-        if (mode_ != ConnectMode::Instruments) mnuTools->popup(lstBox->viewport()->mapToGlobal(p));
+        const QPoint global = lstBox->viewport()->mapToGlobal(p);
+        if (mode_ != ConnectMode::Instruments) {
+            mnuTools->popup(global);
+        } else if (auto* instrument = InstrumentOfRow(SelectedRow())) {
+            if (gConnectInstrumentHooks().popupMenu) gConnectInstrumentHooks().popupMenu(*instrument, global);
+        }
     });
     lstBox->header()->setSectionsClickable(true);
     connect(lstBox->header(), &QHeaderView::sectionClicked, this,
@@ -650,13 +656,26 @@ void frmConnect::RemoveSelected() {
     EnableCommands();
 }
 
+clsInstrument* frmConnect::InstrumentOfRow(int row) const {
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
+    return dynamic_cast<clsInstrument*>(rows_[static_cast<std::size_t>(row)].to);
+}
+
+ConnectInstrumentHooks& gConnectInstrumentHooks() {
+    static ConnectInstrumentHooks hooks;
+    return hooks;
+}
+
 void frmConnect::EditAction() {
     const int row = SelectedRow();
     if (row < 0 || row >= static_cast<int>(rows_.size())) return;
     ConnectionListRow& r = rows_[static_cast<std::size_t>(row)];
     if (mode_ == ConnectMode::Instruments) {
-        // The instrument dialog belongs to the instruments part of the program; the row's
-        // data is shown in full in the list meanwhile.
+        auto* instrument = InstrumentOfRow(row);
+        if (instrument && gConnectInstrumentHooks().openInstrument) {
+            gConnectInstrumentHooks().openInstrument(*instrument, this);
+            return;
+        }
         RefreshList();
         SelectList(row);
         return;
@@ -815,6 +834,8 @@ void ListConnectionHooks(HookList& list) {
     list.Add("Wiring.waitWithoutYielding", hooks.waitWithoutYielding);
     list.Add("Wiring.repaint", hooks.repaint);
     list.Add("Wiring.resetTreeIcons", hooks.resetTreeIcons);
+    list.Add("Connect.openInstrument", gConnectInstrumentHooks().openInstrument);
+    list.Add("Connect.popupMenu", gConnectInstrumentHooks().popupMenu);
 }
 
 } // namespace orbel

@@ -6,6 +6,7 @@
 #include "editors/Connections.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -19,7 +20,16 @@ class QTreeWidgetItem;
 namespace orbel {
 
 class HookList;
+class clsInstrument;
 class MainWindowHost;
+
+// What the list of instruments offers for its instrument rows, provided by the instruments'
+// windows: the instrument dialog (double click) and the Instrument menu (right press).
+struct ConnectInstrumentHooks {
+    std::function<void(clsInstrument& instrument, QWidget* owner)> openInstrument;
+    std::function<void(clsInstrument& instrument, const QPoint& globalPos)> popupMenu;
+};
+ConnectInstrumentHooks& gConnectInstrumentHooks();
 
 class frmConnect : public QMainWindow {
 public:
@@ -48,6 +58,8 @@ public:
     void EnableCommands();
     void ShowDPUInputsOnNodes();
     int SelectedRow() const;
+    // The instrument of a row of the instruments list, or nullptr.
+    clsInstrument* InstrumentOfRow(int row) const;
 
     QTreeWidget* tvwOuts;
     QTreeWidget* tvwAccs;

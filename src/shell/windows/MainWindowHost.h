@@ -37,6 +37,10 @@ public:
     // The program's own call of a menu command, whatever the state of its item: one command
     // that runs another, or a window's key that stands for a main-menu command.
     virtual void RunCommand(const QString& id) = 0;
+    // Makes the elements after the first of a menu array again: count new ones, each given its
+    // caption and command by fill (the element and its index, from 1).
+    virtual void RebuildMenuArray(const QString& name, const QString& parent, int count,
+                                  const std::function<void(QAction*, int)>& fill) = 0;
     // Whether choosing the item runs anything.
     virtual bool HasCommand(const QString& id) const = 0;
 

@@ -1,0 +1,155 @@
+#include "link/windows/InstrumentGaugeView.h"
+
+#include "editors/GraphicShapes.h"
+#include "editors/windows/MainGraphic.h"
+#include "model/clsInstrument.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGraphicsLineItem>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QPen>
+
+namespace orbel {
+
+namespace {
+
+QRectF Pixels(const TwipsRect& r) {
+    return {r.Left / kTwipsPerPixel, r.Top / kTwipsPerPixel, r.Width / kTwipsPerPixel,
+            r.Height / kTwipsPerPixel};
+}
+
+QFont GaugeFont(const clsInstrument& instrument) {
+    QFont font(instrument.FontName);
+    font.setPointSizeF(instrument.FontSize > 0 ? instrument.FontSize : 8.25);
+    font.setBold(instrument.FontBold);
+    font.setItalic(instrument.FontItalic);
+    return font;
+}
+
+// A text centred in its label's rectangle.
+void PlaceText(QGraphicsSimpleTextItem* item, const QString& text, const TwipsRect& box) {
+    item->setText(text);
+    const QRectF r = Pixels(box);
+    const QRectF b = item->boundingRect();
+    item->setPos(r.left() + (r.width() - b.width()) / 2, r.top() + (r.height() - b.height()) / 2);
+}
+
+} // namespace
+
+InstrumentGaugeView::InstrumentGaugeView(MainGraphic* graphic, ModelTree& tree)
+    : graphic_(graphic), tree_(tree) {
+    tree_.AddObserver(this);
+    // The layout measures the gauge's text as the graphic draws it.
+    gGaugeTextHeight = [](const clsInstrument& instrument) {
+        return static_cast<float>(QFontMetricsF(GaugeFont(instrument)).height() * kTwipsPerPixel);
+    };
+    for (ModelObject* root : tree_.TopLevel())
+        NodeInserted(root);
+}
+
+InstrumentGaugeView::~InstrumentGaugeView() {
+    tree_.RemoveObserver(this);
+    gGaugeTextHeight = nullptr;
+    EraseAll();
+}
+
+InstrumentGaugeView::Items InstrumentGaugeView::ItemsOf(const clsInstrument& instrument) const {
+    const auto it = items_.find(instrument.WeakId());
+    return it == items_.end() ? Items{} : it->second;
+}
+
+void InstrumentGaugeView::Show(clsInstrument& instrument) {
+    const GraphicControl* c = instrument.Control();
+    if (!graphic_ || !c) return;
+    if (!instrument.HasNode() || !c->Visible) {
+        Erase(instrument);
+        return;
+    }
+    Items& items = items_[instrument.WeakId()];
+    if (!items.gauge) {
+        items.gauge = new QGraphicsRectItem;
+        items.gauge->setPen(Qt::NoPen);
+        items.gauge->setBrush(Qt::NoBrush);
+        // Clicks go through to the picture box beneath, which names the instrument.
+        items.gauge->setAcceptedMouseButtons(Qt::NoButton);
+        items.value = new QGraphicsSimpleTextItem(items.gauge);
+        items.unit = new QGraphicsSimpleTextItem(items.gauge);
+        items.line = new QGraphicsLineItem(items.gauge);
+        items.bar = new QGraphicsRectItem(items.gauge);
+        items.bar->setPen(Qt::NoPen);
+        for (auto*& mark : items.marks) {
+            mark = new QGraphicsRectItem(items.gauge);
+            mark->setPen(QPen(Qt::black, 1));
+        }
+        items.marks[0]->setBrush(QColor(255, 255, 0));
+        items.marks[1]->setBrush(QColor(0, 200, 0));
+        items.marks[2]->setBrush(QColor(255, 0, 0));
+        for (auto*& needle : items.needles)
+            needle = new QGraphicsLineItem(items.gauge);
+        items.needles[0]->setPen(QPen(QColor(0, 0, 255), 1));
+        items.needles[1]->setPen(QPen(QColor(255, 0, 0), 1));
+        graphic_->Scene()->addItem(items.gauge);
+    }
+    const InstrumentGauge& g = instrument.Gauge;
+    const double width = c->label.Width / kTwipsPerPixel;
+    items.gauge->setRect(0, 0, width, c->label.Height / kTwipsPerPixel);
+    items.gauge->setPos(MainGraphic::ScenePoint(VisualLeft(c->label.Left), c->label.Top));
+    items.gauge->setZValue(static_cast<double>(c->LabelZ) + 0.5);
+    const QFont font = GaugeFont(instrument);
+    items.value->setFont(font);
+    items.unit->setFont(font);
+    PlaceText(items.value, g.ValText, g.lblVal);
+    PlaceText(items.unit, instrument.Unit, g.lblUnit);
+    const double lineY = g.shpLineY / kTwipsPerPixel;
+    items.line->setLine(0, lineY, width, lineY);
+    items.bar->setRect(Pixels(g.lblBarG));
+    items.bar->setBrush(ColorOfCode(instrument.BarColor.value_or(g.BarColor)));
+    const TwipsRect* marks[3] = {&g.imgMin, &g.imgSet, &g.imgMax};
+    for (int i = 0; i < 3; ++i)
+        items.marks[i]->setRect(Pixels(*marks[i]).adjusted(2, 2, -2, -2));
+    const float xs[2] = {g.linMin, g.linMax};
+    for (int i = 0; i < 2; ++i) {
+        const double x = xs[i] / kTwipsPerPixel;
+        items.needles[i]->setLine(x, g.needleTop / kTwipsPerPixel, x, g.needleBottom / kTwipsPerPixel);
+    }
+}
+
+void InstrumentGaugeView::Erase(const clsInstrument& instrument) {
+    const auto it = items_.find(instrument.WeakId());
+    if (it == items_.end()) return;
+    if (graphic_) delete it->second.gauge;
+    items_.erase(it);
+}
+
+void InstrumentGaugeView::EraseAll() {
+    if (graphic_)
+        for (auto& [id, items] : items_)
+            delete items.gauge;
+    items_.clear();
+}
+
+void InstrumentGaugeView::NodeInserted(ModelObject* node) {
+    node->Walk([this](ModelObject* n) {
+        if (auto* instrument = dynamic_cast<clsInstrument*>(n)) Show(*instrument);
+    });
+}
+
+void InstrumentGaugeView::NodeAboutToBeRemoved(ModelObject* node) {
+    node->Walk([this](ModelObject* n) {
+        if (auto* instrument = dynamic_cast<clsInstrument*>(n)) Erase(*instrument);
+    });
+}
+
+void InstrumentGaugeView::GraphicChanged(ModelObject* node) {
+    if (auto* instrument = dynamic_cast<clsInstrument*>(node)) Show(*instrument);
+}
+
+void InstrumentGaugeView::TreeCleared() {
+    EraseAll();
+}
+
+} // namespace orbel
