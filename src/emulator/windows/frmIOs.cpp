@@ -26,9 +26,6 @@ using Kind = UnitIOPanel::Kind;
 constexpr int kCellWidth = 36, kCellHeight = 18;
 constexpr int kGapAcross = 4, kGapDown = 5, kGroupGap = 8, kLineGap = 1;
 
-const QColor kOn(0, 255, 0);
-const QColor kOff(255, 0, 0);
-
 int KindIndex(Kind kind) {
     return static_cast<int>(kind);
 }
