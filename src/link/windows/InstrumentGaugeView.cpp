@@ -41,7 +41,7 @@ void PlaceText(QGraphicsSimpleTextItem* item, const QString& text, const TwipsRe
 } // namespace
 
 InstrumentGaugeView::InstrumentGaugeView(MainGraphic* graphic, ModelTree& tree)
-    : graphic_(graphic), tree_(tree) {
+    : graphic_(graphic), alive_(graphic), tree_(tree) {
     tree_.AddObserver(this);
     // The layout measures the gauge's text as the graphic draws it.
     gGaugeTextHeight = [](const clsInstrument& instrument) {
@@ -64,7 +64,7 @@ InstrumentGaugeView::Items InstrumentGaugeView::ItemsOf(const clsInstrument& ins
 
 void InstrumentGaugeView::Show(clsInstrument& instrument) {
     const GraphicControl* c = instrument.Control();
-    if (!graphic_ || !c) return;
+    if (!alive_ || !c) return;
     if (!instrument.HasNode() || !c->Visible) {
         Erase(instrument);
         return;
@@ -121,12 +121,12 @@ void InstrumentGaugeView::Show(clsInstrument& instrument) {
 void InstrumentGaugeView::Erase(const clsInstrument& instrument) {
     const auto it = items_.find(instrument.WeakId());
     if (it == items_.end()) return;
-    if (graphic_) delete it->second.gauge;
+    if (alive_) delete it->second.gauge;
     items_.erase(it);
 }
 
 void InstrumentGaugeView::EraseAll() {
-    if (graphic_)
+    if (alive_)
         for (auto& [id, items] : items_)
             delete items.gauge;
     items_.clear();

@@ -48,7 +48,10 @@ public:
 
 private:
     void EraseAll();
-    QPointer<MainGraphic> graphic_;
+    MainGraphic* graphic_;
+    // Whether the graphic still lives. A QPointer of the graphic's own type would cast the
+    // object while its destruction runs, when it is no longer a graphic.
+    QPointer<QObject> alive_;
     ModelTree& tree_;
     std::map<std::uint64_t, Items> items_;
 };
