@@ -2,6 +2,7 @@
 // socat stand for the instruments bus, the reader's cable and robot 1's cable; at the far end
 // of the bus a Modbus slave answers, one written here or one nobody here wrote (pymodbus).
 #include "InstrumentFixture.h"
+#include "PtyPair.h"
 
 #include "link/BarcodeReader.h"
 #include "link/PortHost.h"
@@ -25,43 +26,10 @@
 namespace orbel::test {
 namespace {
 
-template <class Done> bool WaitFor(Done done, int ms = 5000) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 // Lets the lines deliver for a while (to see that nothing comes).
 void Settle(int ms = 150) {
     WaitFor([] { return false; }, ms);
 }
-
-// A socat pair: end A for the program's port, end B for the device.
-class PtyPair {
-public:
-    PtyPair(const QTemporaryDir& dir, const QString& name) {
-        const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
-        const QString tag = QString::number(QCoreApplication::applicationPid());
-        a = dir.filePath(name + QStringLiteral("A") + tag);
-        b = dir.filePath(name + QStringLiteral("B") + tag);
-        if (socat.isEmpty()) return;
-        process.start(
-            socat, {QStringLiteral("pty,raw,echo=0,link=") + a, QStringLiteral("pty,raw,echo=0,link=") + b});
-        ready = process.waitForStarted() && WaitFor([this] { return QFile::exists(a) && QFile::exists(b); });
-    }
-    ~PtyPair() {
-        // socat ends by its own process id.
-        process.terminate();
-        process.waitForFinished(3000);
-    }
-    QString a, b;
-    QProcess process;
-    bool ready = false;
-};
 
 class InstrumentLines : public InstrumentFixture {
 protected:

@@ -1,5 +1,6 @@
 // The Ports menu of the running program: the users' items, the port dialog, the test of the
 // defined ports on real lines and the closing of a robot's port while the Logger runs.
+#include "PtyPair.h"
 #include "support/RunningProgram.h"
 
 #include "app/windows/frmMain.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <memory>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -105,42 +107,23 @@ TEST_F(PortMenus, EachUserHasAnItemAndTheDialogAssignsTheNumbers) {
     EXPECT_EQ(PortItems().size(), 2);
 }
 
-// Runs the event loop until done() holds or the time is up.
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 class PortLines : public PortMenus {
 protected:
     void SetUp() override {
         PortMenus::SetUp();
-        const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
-        ASSERT_FALSE(socat.isEmpty()) << "socat is installed by scripts/setup";
-        const QString tag = QString::number(QCoreApplication::applicationPid());
-        a = dir.filePath(QStringLiteral("portA") + tag);
-        b = dir.filePath(QStringLiteral("portB") + tag);
-        process.start(
-            socat, {QStringLiteral("pty,raw,echo=0,link=") + a, QStringLiteral("pty,raw,echo=0,link=") + b});
-        ASSERT_TRUE(process.waitForStarted());
-        ASSERT_TRUE(WaitFor([this] { return QFile::exists(a) && QFile::exists(b); }))
-            << "socat made no links";
+        pair = std::make_unique<PtyPair>(dir, QStringLiteral("port"));
+        ASSERT_TRUE(pair->ready) << "socat is installed by scripts/setup and makes both links";
+        a = pair->a;
+        b = pair->b;
     }
     void TearDown() override {
         if (far.isOpen()) far.close();
         PortMenus::TearDown();
-        // socat ends by its own process id.
-        process.terminate();
-        process.waitForFinished(3000);
+        pair.reset();
     }
     QTemporaryDir dir;
+    std::unique_ptr<PtyPair> pair;
     QString a, b;
-    QProcess process;
     QSerialPort far;
 };
 

@@ -1,5 +1,6 @@
 // The port host on real lines: a pseudo-terminal pair from socat stands for a unit's cable.
 #include "LinkFixture.h"
+#include "PtyPair.h"
 
 #include "shell/GlobalSettings.h"
 
@@ -11,50 +12,31 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <memory>
 
 namespace orbel::test {
 namespace {
-
-// Runs the event loop until done() holds or the time is up.
-template <class Done> bool WaitFor(Done done, int ms = 5000) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 class SerialLine : public LinkFixture {
 protected:
     void SetUp() override {
         LinkFixture::SetUp();
-        const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
-        ASSERT_FALSE(socat.isEmpty()) << "socat is installed by scripts/setup";
-        // Names of this run only: a serial port's lock file is named after the link.
-        const QString tag = QString::number(QCoreApplication::applicationPid());
-        a = dir.filePath(QStringLiteral("unitA") + tag);
-        b = dir.filePath(QStringLiteral("unitB") + tag);
-        process.start(
-            socat, {QStringLiteral("pty,raw,echo=0,link=") + a, QStringLiteral("pty,raw,echo=0,link=") + b});
-        ASSERT_TRUE(process.waitForStarted());
-        ASSERT_TRUE(WaitFor([this] { return QFile::exists(a) && QFile::exists(b); }))
-            << "socat made no links";
+        pair = std::make_unique<PtyPair>(dir, QStringLiteral("unit"));
+        ASSERT_TRUE(pair->ready) << "socat is installed by scripts/setup and makes both links";
+        a = pair->a;
+        b = pair->b;
     }
     void TearDown() override {
         if (unitEnd.isOpen()) unitEnd.close();
         for (int i = 1; i <= PortHost::kPorts; ++i)
             lines.PCC(i)->Close();
-        // socat ends by its own process id.
-        process.terminate();
-        process.waitForFinished(3000);
+        pair.reset();
         LinkFixture::TearDown();
     }
 
     QTemporaryDir dir;
+    std::unique_ptr<PtyPair> pair;
     QString a, b;
-    QProcess process;
     QSerialPort unitEnd;
     // Ports that are lines of the computer, feeding a receive buffer of their own.
     ReceiveBuffer lineBuffer{&lines};
