@@ -44,8 +44,7 @@ const QStringList kWaiting = {
     "frmMain.onShowMaintenanceObjects", "FileCommands.showMaintenanceObjects",
     "ObjectRecords.gSaveMaintenancesToDatabase",
     "ObjectRecords.gLoadMaintenancesFromDatabase", "frmReport.MaintenancesReport", "frmReport.MaintenancesEnter",
-    "frmReport.ExportTabDelimited", "TreeEditing.openMaintenance", "Instruments.registerValues",
-    "Records.showBasket",
+    "TreeEditing.openMaintenance", "Instruments.registerValues",
     // Program generator and coordinates.
     "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption",
     // Events nobody listens to yet, and the subsystems expected to listen.

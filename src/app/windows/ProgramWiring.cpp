@@ -14,6 +14,7 @@
 #include "link/windows/InstrumentWindows.h"
 #include "link/windows/InstrumentsWiring.h"
 #include "link/windows/LinkWiring.h"
+#include "records/windows/AlarmWindows.h"
 #include "records/windows/RecordsWiring.h"
 #include "app/StartUp.h"
 #include "shell/RecentFiles.h"
@@ -56,6 +57,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
                        const QStringList recent = UpdateRecentFiles();
                        if (!recent.isEmpty()) gFileCommands().OpenFile(recent.first());
                    }});
+    AttachAlarmWindows(main);
 }
 
 HookList ProgramHooks(frmMain& main) {
@@ -74,6 +76,7 @@ HookList ProgramHooks(frmMain& main) {
     ListInstrumentsHooks(list);
     ListInstrumentWindowsHooks(list);
     ListRecordsHooks(list);
+    ListAlarmWindowsHooks(list);
     return list;
 }
 
