@@ -272,6 +272,8 @@ FrameState EnableControls(const FrameInputs& in, const MenuArrays& arrays) {
         set.Chk("mnuRegisterActivation", in.selection->reportValues);
     set.En("mnuMaxBaskets", supPlus || S);
     set.EnAll({"mnuMaintenance", "mnuIntervention"}, true);
+    // Offered whenever their menus are: the menus above them carry the mode's rule.
+    set.EnAll({"mnuInstrIntervention", "mnuResidenceAlarms"}, true);
     const bool display = supPlus || S;
     set.EnAll({"mnuIndDisplay", "mnuFront", "mnuBack", "mnuVisible", "mnuTransp", "mnuBorder", "mnuFixed",
                "mnuColor", "mnuActivated", "mnuImage", "mnuStretch"},
