@@ -62,7 +62,9 @@ frmIntervention::frmIntervention(QWidget* parent) : QDialog(parent) {
         if (!filling_) ChooseType(index);
     });
     connect(txtComment, &QPlainTextEdit::textChanged, this, [this] {
-        if (!filling_ && intervention_) intervention_->Comment = txtComment->toPlainText();
+        if (filling_ || !intervention_) return;
+        intervention_->Comment = txtComment->toPlainText();
+        commentTyped_ = true;
     });
     txtComment->installEventFilter(this);
     connect(dtpWhen, &QDateTimeEdit::editingFinished, this, [this] { TimePicked(dtpWhen->dateTime()); });
@@ -102,6 +104,7 @@ void frmIntervention::CommentLeft() {
     if (!intervention_) return;
     intervention_->Comment = txtComment->toPlainText();
     intervention_->CommentLeft();
+    commentTyped_ = false;
     filling_ = true;
     txtComment->setPlainText(intervention_->Comment);
     filling_ = false;
@@ -120,7 +123,8 @@ void frmIntervention::TimePicked(const QDateTime& when) {
 
 void frmIntervention::Ok() {
     if (intervention_) {
-        if (txtComment->hasFocus()) CommentLeft();
+        // OK takes the focus from the comment box: the comment is left as by any other move.
+        if (commentTyped_) CommentLeft();
         intervention_->Save();
     }
     accept();

@@ -47,6 +47,7 @@ protected:
 private:
     std::shared_ptr<clsIntervention> intervention_;
     bool filling_ = false;
+    bool commentTyped_ = false;
 };
 
 class frmInterventions : public QMainWindow {
