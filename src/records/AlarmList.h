@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace orbel {
@@ -38,6 +39,10 @@ std::vector<AlarmListRow> AlarmListRows(const std::vector<clsAlarm*>& alarms, bo
 QString AlarmListCaption(const QString& title, bool hideResetted, bool hideAcknowledged);
 // Any alarm of the session not reset.
 bool AnyActiveAlarm();
+
+// The alert timer's work (the run-time clock's tmrAlerts sets it): the alarm window's "Refresh"
+// runs it at once; empty: the list is only reloaded.
+inline std::function<void()> gAlertTimerWork;
 
 // The alarm list window's reload (the run-time clock's alert timer calls it); nothing while
 // no window is attached.

@@ -6,6 +6,7 @@
 #include "editors/Selection.h"
 #include "model/BasketsDatabase.h"
 #include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
 #include "model/ModelTree.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
@@ -138,6 +139,18 @@ TEST_F(AlarmWindows, TheListColoursAcknowledgesHidesAndKeepsItsColumns) {
     w->lstBox->grab().save(QStringLiteral("/work/wt/shots/a41/alarm-list.png"));
     w->grab().save(QStringLiteral("/work/wt/shots/a41/alarm-window.png"));
 
+    // While an alarm is active the list flashes red every tick; "Flash" off stops it.
+    ASSERT_TRUE(w->mnuFlash->isChecked());
+    EXPECT_TRUE(w->tmrFlash.Enabled());
+    EXPECT_EQ(w->tmrFlash.Interval(), 1500);
+    const QColor normal = w->lstBox->palette().color(QPalette::Base);
+    w->FlashTick();
+    EXPECT_EQ(w->lstBox->palette().color(QPalette::Base), QColor(255, 0, 0));
+    w->FlashTick();
+    EXPECT_EQ(w->lstBox->palette().color(QPalette::Base), normal);
+    w->mnuFlash->trigger();
+    EXPECT_FALSE(w->tmrFlash.Enabled());
+
     QTreeWidgetItem* acked = w->lstBox->topLevelItem(1);
     EXPECT_EQ(acked->checkState(0), Qt::Checked);
     acked->setCheckState(0, Qt::Unchecked);
@@ -162,7 +175,8 @@ TEST_F(AlarmWindows, TheListColoursAcknowledgesHidesAndKeepsItsColumns) {
     w->lstBox->setColumnWidth(1, 123);
     w->close();
     QApplication::processEvents();
-    frmAlarms* again = OpenAlarms();
+    ASSERT_TRUE(program.Main().Click(QStringLiteral("mnuShowAlerts")));
+    frmAlarms* again = OpenWindow<frmAlarms>();
     ASSERT_NE(again, nullptr);
     ASSERT_NE(again, w);
     EXPECT_EQ(again->lstBox->header()->visualIndex(2), 0);
@@ -206,6 +220,17 @@ TEST_F(AlarmWindows, InterventionsAreRecordedAndSearched) {
     EXPECT_TRUE(found);
     EXPECT_EQ(gOperator, QStringLiteral("Unknown")) << "from then on";
 
+    // The instrument menu's item opens the dialog on the selected instrument.
+    const auto instruments = ObjectsOfClass<ModelObject>(QStringLiteral("Instrument"), nullptr, true);
+    ASSERT_FALSE(instruments.empty()) << "the sample has instruments";
+    SelectObject(instruments.front());
+    ASSERT_TRUE(program.Main().Click(QStringLiteral("mnuInstrIntervention")));
+    auto* onInstrument = OpenWindow<frmIntervention>();
+    ASSERT_NE(onInstrument, nullptr);
+    EXPECT_EQ(onInstrument->windowTitle(),
+              QStringLiteral("Intervention on '") + instruments.front()->Text() + '\'');
+    onInstrument->close();
+
     // 25 rows of "O'Neil" and "Operator1" over all types, and rows of a third operator not chosen.
     db->Exec(QStringLiteral("DELETE FROM \"Interventions\""));
     const double now = ToOleDate(CurrentDateTime());
@@ -226,6 +251,10 @@ TEST_F(AlarmWindows, InterventionsAreRecordedAndSearched) {
         QTreeWidgetItem* item = analyzer->lstOperators->topLevelItem(i);
         if (item->text(0) == QLatin1String("Ann")) item->setCheckState(0, Qt::Unchecked);
     }
+    const InterventionQuery query = MakeInterventionQuery(analyzer->Criteria());
+    EXPECT_EQ(query.sql.count(QStringLiteral("\"Typ\" = ?")), 10);
+    EXPECT_EQ(query.sql.count(QStringLiteral("\"Operator\" = ?")), 2);
+    EXPECT_FALSE(query.sql.contains(QStringLiteral("O'Neil"))) << "names are bound, never pasted";
     answers.shown.clear();
     analyzer->cmdSearch->click();
     ASSERT_EQ(analyzer->lstBox->topLevelItemCount(), 25);

@@ -39,7 +39,7 @@ const QStringList kWaiting = {
     // Logger, simulation and instrument polling.
     "frmMain.onStartPanel", "frmMain.bringSimulationToFront",
     "ProjectFile.refreshRobotTimers",
-    "StartUp.LoadTimerWindow",
+    "StartUp.LoadTimerWindow", "Records.alertTimerWork",
     // Production records.
     "frmMain.onShowMaintenanceObjects", "FileCommands.showMaintenanceObjects",
     "ObjectRecords.gSaveMaintenancesToDatabase",

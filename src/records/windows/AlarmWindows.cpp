@@ -22,6 +22,7 @@
 #include "shell/windows/frmShortcuts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -98,7 +99,11 @@ frmAlarms::frmAlarms(QWidget* parent) : QMainWindow(parent) {
     connect(mnuFlash, &QAction::triggered, this, [this] { ToggleFlash(); });
     connect(mnuHideRes, &QAction::triggered, this, [this] { ToggleHideResetted(); });
     connect(mnuHideAck, &QAction::triggered, this, [this] { ToggleHideAcknowledged(); });
-    connect(mnuRefresh, &QAction::triggered, this, [this] { LoadAlarms(); });
+    connect(mnuRefresh, &QAction::triggered, this, [this] {
+        if (gAlertTimerWork) gAlertTimerWork();
+        // The alert work reloads the shared window only: this one is reloaded in any case.
+        LoadAlarms();
+    });
     connect(mnuFont, &QAction::triggered, this, [this] { ChooseFormFont(lstBox); });
     connect(mnuShortCuts, &QAction::triggered, this, [this] { gShowShortCuts(this); });
     connect(cmdAck, &QPushButton::clicked, this, [this] { AcknowledgeAll(); });
@@ -410,8 +415,13 @@ void AttachAlarmWindows(MainWindowHost& main) {
         if (window) window->Item(QStringLiteral("mnuShowAlerts"))->setChecked(false);
         ReopenAlarmWindow(window);
     });
-    main.SetCommand(QStringLiteral("mnuResidenceAlarms"),
-                    [window] { (new frmResidenceAlarms(window))->show(); });
+    main.SetCommand(QStringLiteral("mnuResidenceAlarms"), [window] {
+        // From the position properties (a modal window) it is modal over it; from the main menu modeless.
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* residence = new frmResidenceAlarms(modal ? modal : window.data());
+        residence->setModal(modal != nullptr);
+        residence->show();
+    });
     main.SetCommand(QStringLiteral("mnuIntervention"), [window] { OpenInterventionDialog(window); });
     main.SetCommand(QStringLiteral("mnuInstrIntervention"), [window] { OpenInterventionDialog(window); });
     main.SetCommand(QStringLiteral("mnuInterventions"), [window] {
@@ -428,6 +438,7 @@ void AttachAlarmWindows(MainWindowHost& main) {
 void ListAlarmWindowsHooks(HookList& list) {
     list.Add(QStringLiteral("Records.showAlarmWindow"), gAlarmHooks().showAlarmWindow);
     list.Add(QStringLiteral("Records.reloadAlarmWindow"), gAlarmHooks().reloadAlarmWindow);
+    list.Add(QStringLiteral("Records.alertTimerWork"), gAlertTimerWork);
 }
 
 } // namespace orbel
