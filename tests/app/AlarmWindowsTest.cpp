@@ -38,6 +38,13 @@
 namespace orbel::test {
 namespace {
 
+// The window's picture, also saved into the folder named by ORBEL_SCREENSHOTS when that is set.
+void Screenshot(QWidget* window, const QString& name) {
+    QApplication::processEvents();
+    const QString folder = qEnvironmentVariable("ORBEL_SCREENSHOTS");
+    if (!folder.isEmpty()) window->grab().save(folder + '/' + name + QStringLiteral(".png"));
+}
+
 template <class T> T* OpenWindow() {
     QApplication::processEvents();
     T* found = nullptr;
@@ -136,8 +143,7 @@ TEST_F(AlarmWindows, TheListColoursAcknowledgesHidesAndKeepsItsColumns) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(w->lstBox->topLevelItem(i)->foreground(0).color(), colours[i]) << "row " << i;
     }
-    w->lstBox->grab().save(QStringLiteral("/work/wt/shots/a41/alarm-list.png"));
-    w->grab().save(QStringLiteral("/work/wt/shots/a41/alarm-window.png"));
+    Screenshot(w, QStringLiteral("alarm-window"));
 
     // While an alarm is active the list flashes red every tick; "Flash" off stops it.
     ASSERT_TRUE(w->mnuFlash->isChecked());
@@ -282,6 +288,7 @@ TEST_F(AlarmWindows, ResidenceAnswersStoreWholeSeconds) {
     ASSERT_TRUE(program.Main().Click(QStringLiteral("mnuResidenceAlarms")));
     auto* w = OpenWindow<frmResidenceAlarms>();
     ASSERT_NE(w, nullptr);
+    Screenshot(w, QStringLiteral("residence-window"));
     // The first per-code maximum alarm cell of an ordinary position.
     QString tag;
     clsPosition* position = nullptr;
@@ -338,6 +345,7 @@ TEST_F(AlarmWindows, TheBasketWindowShowsAndRemovesABasketOnARobot) {
     ShowBasket(first);
     auto* w = OpenWindow<frmBasket>();
     ASSERT_NE(w, nullptr);
+    Screenshot(w, QStringLiteral("basket-window"));
     EXPECT_EQ(w->IconName(), QStringLiteral("Yellow"));
     EXPECT_TRUE(w->lblBox->text().startsWith(QStringLiteral("P0\r\n")));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Basket 1"));

@@ -274,6 +274,13 @@ void frmResidenceAlarms::LayOut() {
         const int row = static_cast<int>(i / 5) - first;
         const int column = static_cast<int>(i % 5);
         cells_[i]->setGeometry(column * (columnWidth + gap), row * rowHeight, columnWidth, rowHeight);
+        // A value too wide for its column keeps its beginning (the label of a default) in sight.
+        const QString tag = cells_[i]->property("tag").toString();
+        if (!tag.isEmpty() && tag.at(0).isLetter() && tag.at(0) != QLatin1Char('K'))
+            cells_[i]->setAlignment(cells_[i]->fontMetrics().horizontalAdvance(cells_[i]->text()) >
+                                            columnWidth
+                                        ? Qt::AlignLeft | Qt::AlignVCenter
+                                        : Qt::AlignCenter);
         cells_[i]->setVisible(row >= 0);
     }
     const int buttonWidth = cmdOK->sizeHint().width();
