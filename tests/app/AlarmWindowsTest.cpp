@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace orbel::test {
@@ -210,6 +212,12 @@ TEST_F(AlarmWindows, InterventionsAreRecordedAndSearched) {
     ASSERT_TRUE(program.Main().Click(QStringLiteral("mnuIntervention")));
     auto* dialog = OpenWindow<frmIntervention>();
     ASSERT_NE(dialog, nullptr);
+    // A time in the future is refused and the intervention keeps its own.
+    const QDateTime when = dialog->Intervention()->When;
+    dialog->dtpWhen->setDateTime(CurrentDateTime().addSecs(3600));
+    emit dialog->dtpWhen->editingFinished();
+    EXPECT_TRUE(answers.Saw(QStringLiteral("Future events not allowed!")));
+    EXPECT_EQ(dialog->Intervention()->When, when);
     dialog->cboType->setCurrentIndex(2);
     dialog->txtComment->setPlainText(QStringLiteral("ok"));
     dialog->cmdOK->click();
@@ -359,6 +367,21 @@ TEST_F(AlarmWindows, TheBasketWindowShowsAndRemovesABasketOnARobot) {
     EXPECT_EQ(robot->Baskets.Count(), 0);
     EXPECT_EQ(gBaskets().Count(), 1);
     EXPECT_EQ(gBaskets().Item(1), second);
+
+    // In service mode "Remove all Orphans" sweeps the baskets that nothing holds.
+    clsBasket* orphan = gBaskets().Add();
+    clsBasket* placed = gBaskets().Add();
+    placed->SetPosition(gLinePositions.At(1));
+    program.EnterServiceMode();
+    ShowBasket(second);
+    auto* service = OpenWindow<frmBasket>();
+    ASSERT_NE(service, nullptr);
+    ASSERT_FALSE(service->cmdBox[3]->isHidden());
+    service->cmdBox[3]->click();
+    const auto left = gBaskets().Objects();
+    EXPECT_EQ(left.size(), 2u);
+    EXPECT_EQ(std::count(left.begin(), left.end(), orphan), 0);
+    EXPECT_EQ(std::count(left.begin(), left.end(), placed), 1);
 }
 
 } // namespace
