@@ -18,6 +18,7 @@
 #include "app/StartUp.h"
 #include "shell/RecentFiles.h"
 #include "app/FileCommands.h"
+#include "app/windows/DebugToolsWiring.h"
 #include "app/windows/FileMenu.h"
 #include "app/windows/ProgramStart.h"
 #include "app/windows/ShellWiring.h"
@@ -42,6 +43,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachCoordinates(main);
     AttachMakeCommands(main);
     AttachEmulator(main);
+    AttachDebugTools(main);
     AttachLink({&main, &gFileCommands().afterLoad});
     AttachInstruments(main);
     AttachInstrumentWindows(main);
@@ -74,6 +76,7 @@ HookList ProgramHooks(frmMain& main) {
     ListInstrumentsHooks(list);
     ListInstrumentWindowsHooks(list);
     ListRecordsHooks(list);
+    ListDebugToolsHooks(list);
     return list;
 }
 
