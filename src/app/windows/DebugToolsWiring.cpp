@@ -51,11 +51,12 @@ void AttachDebugTools(frmMain& main) {
         QObject::connect(&main, &QObject::destroyed, [] { gProjectFileHooks().makeResponseCaption = nullptr; });
     }
 
-    // The emulator window: shown when its unit asks (a stop line, a decoding problem) and
-    // at a click on the robot while a simulation runs.
+    // The emulator window: made when its unit first asks (a stop line, a decoding problem;
+    // the window then follows its unit's requests itself) and shown at a click on the robot
+    // while a simulation runs.
     const EventConnection shown = EmulatedUnit::showRequested.Connect(
         [window](EmulatedUnit* unit) {
-            if (window && unit) ShowProgrammer(*unit, window);
+            if (window && unit && !frmProgrammer::Existing(unit)) ShowProgrammer(*unit, window);
         },
         QStringLiteral("emulator"));
     const EventConnection clicked = gObjectClicked().Connect(

@@ -113,11 +113,23 @@ frmProgrammer::frmProgrammer(EmulatedUnit& unit, QWidget* owner) : QWidget(owner
         SelectNode(debugger_.NodeOfIndex(BreakLineTag));
         show();
     });
+    // The unit asks for its window at a stop line it reached.
+    shown_ = EmulatedUnit::showRequested.Connect(
+        [this](EmulatedUnit* u) {
+            if (u != &Unit()) return;
+            EnableControls();
+            RefreshMarks();
+            if (ProgramNode* current = Unit().CurrentNode()) SelectNode(current);
+            show();
+        },
+        QStringLiteral("emulator"));
     LoadTree();
+    EnableControls();
     resize(640, 480);
 }
 
 frmProgrammer::~frmProgrammer() {
+    EmulatedUnit::showRequested.Disconnect(shown_);
     for (auto it = Windows().begin(); it != Windows().end();) {
         if (it.value() == this || !it.value())
             it = Windows().erase(it);

@@ -76,6 +76,7 @@ private:
     QHash<const ProgramNode*, QTreeWidgetItem*> items_;
     QHash<const QTreeWidgetItem*, ProgramNode*> nodes_;
     std::unique_ptr<frmIOs> ios_;
+    EventConnection shown_ = 0;
 };
 
 } // namespace orbel
