@@ -20,13 +20,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 QString Two(int n) {
     return QString::number(n).rightJustified(2, QLatin1Char('0'));
 }
-// The rows of the tree in the order shown: sections, routines, lines.
-void Walk(const std::vector<ProgramNode*>& nodes, std::vector<ProgramNode*>& out) {
-    for (ProgramNode* n : nodes) {
-        out.push_back(n);
-        Walk(n->children, out);
-    }
-}
 } // namespace
 
 ProgrammerWindowHooks& gProgrammerWindowHooks() {
@@ -278,17 +271,11 @@ bool ProgrammerDebugger::SynchronizeWithPU() {
 }
 
 ProgramNode* ProgrammerDebugger::NodeOfIndex(int index) const {
-    std::vector<ProgramNode*> all;
-    Walk(unit_.Nodes().Roots(), all);
-    return index >= 1 && index <= static_cast<int>(all.size()) ? all[static_cast<std::size_t>(index - 1)] : nullptr;
+    return unit_.Nodes().AtIndex(index);
 }
 
 int ProgrammerDebugger::IndexOfNode(const ProgramNode* node) const {
-    std::vector<ProgramNode*> all;
-    Walk(unit_.Nodes().Roots(), all);
-    for (std::size_t i = 0; i < all.size(); ++i)
-        if (all[i] == node) return static_cast<int>(i) + 1;
-    return 0;
+    return unit_.Nodes().IndexOf(node);
 }
 
 QStringList ProgrammerDebugger::CallStackItems(const QString& keys, std::vector<ProgramNode*>* nodes) const {

@@ -68,7 +68,7 @@ public:
 
     // The Call Stack menu: captions of the entries, from node indexes of five digits each.
     QStringList CallStackItems(const QString& keys, std::vector<ProgramNode*>* nodes = nullptr) const;
-    // The node of a tree index (its place in the tree, counted from 1 in the order shown).
+    // The node of a tree index (ProgramTree::IndexOf).
     ProgramNode* NodeOfIndex(int index) const;
     int IndexOfNode(const ProgramNode* node) const;
 

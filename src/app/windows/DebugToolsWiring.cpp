@@ -4,6 +4,7 @@
 #include "editors/GraphicShapes.h"
 #include "emulator/EmulatedUnit.h"
 #include "emulator/ProgrammerDebugger.h"
+#include "emulator/RealUnitView.h"
 #include "emulator/windows/frmProgrammer.h"
 #include "generator/SimulationMenu.h"
 #include "generator/windows/ProgramMenuCommands.h"
@@ -51,6 +52,9 @@ void AttachDebugTools(frmMain& main) {
         QObject::connect(&main, &QObject::destroyed, [] { gProjectFileHooks().makeResponseCaption = nullptr; });
     }
 
+    // A real unit followed in its emulator window while the debug switch is on.
+    ConnectRealUnitViews();
+
     // The emulator window: made when its unit first asks (a stop line, a decoding problem;
     // the window then follows its unit's requests itself) and shown at a click on the robot
     // while a simulation runs.
@@ -78,6 +82,7 @@ void ListDebugToolsHooks(HookList& list) {
     list.Add(QStringLiteral("ProgrammerWindow.refreshProgram"), programmer.refreshProgram);
     list.Add(QStringLiteral("ProgrammerWindow.startAll"), programmer.startAll);
     list.Add(QStringLiteral("ProgrammerWindow.stopAll"), programmer.stopAll);
+    ListRealUnitViewHooks(list);
     list.AddEvent(QStringLiteral("EmulatedUnit.showRequested"), EmulatedUnit::showRequested, {"emulator"});
 }
 

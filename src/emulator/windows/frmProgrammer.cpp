@@ -1,5 +1,6 @@
 #include "emulator/windows/frmProgrammer.h"
 
+#include "emulator/RealUnitView.h"
 #include "emulator/windows/frmIOs.h"
 #include "model/clsRobot.h"
 #include "shell/HelpService.h"
@@ -123,6 +124,25 @@ frmProgrammer::frmProgrammer(EmulatedUnit& unit, QWidget* owner) : QWidget(owner
             show();
         },
         QStringLiteral("emulator"));
+    // A real unit followed in debug mode.
+    following_[0] = RealUnitView::lineReached.Connect(
+        [this](EmulatedUnit* u, ProgramNode* node) {
+            if (u == &Unit() && isVisible()) SelectNode(node);
+        },
+        QStringLiteral("emulator"));
+    following_[1] = RealUnitView::stopLineReached.Connect(
+        [this](EmulatedUnit* u, int next) {
+            if (u != &Unit()) return;
+            BreakLineTag = next;
+            tmrBreakLine.SetInterval(200);
+            tmrBreakLine.SetEnabled(true);
+        },
+        QStringLiteral("emulator"));
+    following_[2] = RealUnitView::callStackChanged.Connect(
+        [this](EmulatedUnit* u, const QString& keys) {
+            if (u == &Unit() && isVisible()) RefreshCallStackMenus(keys);
+        },
+        QStringLiteral("emulator"));
     LoadTree();
     EnableControls();
     resize(640, 480);
@@ -130,6 +150,9 @@ frmProgrammer::frmProgrammer(EmulatedUnit& unit, QWidget* owner) : QWidget(owner
 
 frmProgrammer::~frmProgrammer() {
     EmulatedUnit::showRequested.Disconnect(shown_);
+    RealUnitView::lineReached.Disconnect(following_[0]);
+    RealUnitView::stopLineReached.Disconnect(following_[1]);
+    RealUnitView::callStackChanged.Disconnect(following_[2]);
     for (auto it = Windows().begin(); it != Windows().end();) {
         if (it.value() == this || !it.value())
             it = Windows().erase(it);

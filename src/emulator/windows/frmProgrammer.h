@@ -77,6 +77,7 @@ private:
     QHash<const QTreeWidgetItem*, ProgramNode*> nodes_;
     std::unique_ptr<frmIOs> ios_;
     EventConnection shown_ = 0;
+    std::array<EventConnection, 3> following_{};
 };
 
 } // namespace orbel
