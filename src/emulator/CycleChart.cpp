@@ -279,7 +279,7 @@ int CycleCaptures::Save(const QString& folder) {
 bool CycleCaptures::Close(const QString& folder, const QString& title) {
     if (unsaved_.empty() || gValidationRunning) return true;
     const MsgResult answer =
-        MsgBox(Translate(QStringLiteral("There are unsaved cycle bitmaps: ")) + QString::number(unsaved_.size()) +
+        MsgBox(Translate(QStringLiteral("There are unsaved cycle bitmaps:")) + QLatin1Char(' ') + QString::number(unsaved_.size()) +
                    QStringLiteral("\r\n") + Translate(QStringLiteral("Save bitmaps before closing this window?")),
                MsgButtons::YesNoCancel, MsgIcon::Question, title, 2);
     if (answer == MsgResult::Cancel) return false;
