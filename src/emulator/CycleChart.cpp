@@ -28,6 +28,15 @@ QString Two(int n) {
 }
 } // namespace
 
+CycleChartHooks& gCycleChartHooks() {
+    static CycleChartHooks hooks;
+    return hooks;
+}
+
+bool CycleChartActive() {
+    return IsSourceRun() && gCycleMode && !gEmulatorMode;
+}
+
 QString CycleRowIds(const QString& lineIds, const QStringList& chains) {
     QString rows;
     for (QChar id : lineIds) {

@@ -97,6 +97,18 @@ private:
     bool started_ = false;
 };
 
+// What the simulation asks of the chart: "Start all Robots" starts it, the robot motion and
+// the basket hand-over draw on it (positions by ID, a null character for none). Both do
+// nothing unless the chart is active.
+struct CycleChartHooks {
+    std::function<void()> start;
+    std::function<void(int robot, QChar from, QChar to, const QString& basket, int movement, bool transferDevice)>
+        draw;
+};
+CycleChartHooks& gCycleChartHooks();
+// The chart is drawn only in a source run with "CycleMode.txt" and Emulation Mode off.
+bool CycleChartActive();
+
 // The captured charts not yet saved, each captioned "Window NN".
 class CycleCaptures {
 public:

@@ -2,12 +2,16 @@
 // cycle times between puts on the unloading station and their summary, a full chart captured
 // and the captures saved as bitmap files.
 #include "emulator/CycleChart.h"
+#include "emulator/windows/frmCycle.h"
 #include "platform/Prompter.h"
 #include "shell/ShellGlobals.h"
 #include "support/TestProduct.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
 namespace orbel::test {
@@ -103,6 +107,38 @@ TEST(CycleChart, ReachingTheWidthCapturesAndTheCapturesAreSavedOnClosing) {
     product.prompter.shown.clear();
     EXPECT_TRUE(captures.Close(folder, QStringLiteral("Cycle Time")));
     EXPECT_TRUE(product.prompter.shown.empty()) << "nothing unsaved: no question";
+}
+
+} // namespace
+} // namespace orbel::test
+
+namespace orbel::test {
+namespace {
+
+// The windows: a full chart becomes the child "Window 01" of "Cycle Time", and closing that
+// window with Yes writes the bitmaps beside the project.
+TEST(CycleChartWindows, AFullChartBecomesAChildWindowAndClosingSavesIt) {
+    TestProduct product(false);
+    gProjectFile = product.Path(QStringLiteral("Installations/Line B.qvg"));
+    double now = 0;
+    std::vector<CycleRow> rows(2);
+    rows[0].id = 'A';
+    rows[1].id = 'U';
+    rows[1].unloading = true;
+    frmCycle chart(rows, 1, [&] { return now; });
+    chart.Starter();
+    chart.Starter();
+    now = 60.0 * 60 * 24; // far beyond any screen's width
+    chart.Draw(1, QChar(), 'U', QStringLiteral("01-01"), CycleChart::TakeOrPut, false);
+    const QList<QMdiSubWindow*> children = chart.CycleTime().Area()->subWindowList();
+    ASSERT_EQ(children.size(), 1);
+    EXPECT_EQ(children[0]->windowTitle(), QStringLiteral("Window 01"));
+    EXPECT_EQ(static_cast<frmCycleDraw*>(children[0])->Picture()->pixmap().width(), chart.Chart().Width() + 20);
+    product.prompter.AnswerMessage(MsgResult::Yes);
+    chart.CycleTime().show();
+    EXPECT_TRUE(chart.CycleTime().close());
+    EXPECT_TRUE(QFileInfo::exists(product.Path(QStringLiteral("Installations/Cycle Bitmaps Line B/Window 01.bmp"))));
+    gProjectFile.clear();
 }
 
 } // namespace

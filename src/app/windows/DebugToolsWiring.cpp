@@ -5,9 +5,12 @@
 #include "emulator/EmulatedUnit.h"
 #include "emulator/ProgrammerDebugger.h"
 #include "emulator/RealUnitView.h"
+#include "emulator/CycleChart.h"
+#include "emulator/windows/frmCycle.h"
 #include "emulator/windows/frmProgrammer.h"
 #include "generator/SimulationMenu.h"
 #include "generator/windows/ProgramMenuCommands.h"
+#include "model/ModelGlobals.h"
 #include "model/ProjectTextFile.h"
 #include "model/clsRobot.h"
 #include "shell/HookStatus.h"
@@ -52,6 +55,28 @@ void AttachDebugTools(frmMain& main) {
         QObject::connect(&main, &QObject::destroyed, [] { gProjectFileHooks().makeResponseCaption = nullptr; });
     }
 
+    // The cycle chart of a simulation in cycle mode: one chart window on the main window.
+    CycleChartHooks& cycle = gCycleChartHooks();
+    if (!cycle.start) {
+        auto chart = std::make_shared<QPointer<frmCycle>>();
+        cycle.start = [window, chart] {
+            if (!window || !CycleChartActive()) return;
+            if (!*chart) {
+                const double first = EmulatedUnit::NowSeconds();
+                *chart = new frmCycle(CycleRowsOfLine(), gRobots.Count(),
+                                      [first] { return EmulatedUnit::ElapsedSimSeconds(first); }, window);
+            }
+            (*chart)->Starter();
+        };
+        cycle.draw = [chart](int robot, QChar from, QChar to, const QString& basket, int movement, bool transfer) {
+            if (*chart && CycleChartActive()) (*chart)->Draw(robot, from, to, basket, movement, transfer);
+        };
+        QObject::connect(&main, &QObject::destroyed, [] {
+            gCycleChartHooks().start = nullptr;
+            gCycleChartHooks().draw = nullptr;
+        });
+    }
+
     // A real unit followed in its emulator window while the debug switch is on.
     ConnectRealUnitViews();
 
@@ -83,6 +108,8 @@ void ListDebugToolsHooks(HookList& list) {
     list.Add(QStringLiteral("ProgrammerWindow.startAll"), programmer.startAll);
     list.Add(QStringLiteral("ProgrammerWindow.stopAll"), programmer.stopAll);
     ListRealUnitViewHooks(list);
+    list.Add(QStringLiteral("CycleChart.start"), gCycleChartHooks().start);
+    list.Add(QStringLiteral("CycleChart.draw"), gCycleChartHooks().draw);
     list.AddEvent(QStringLiteral("EmulatedUnit.showRequested"), EmulatedUnit::showRequested, {"emulator"});
 }
 
