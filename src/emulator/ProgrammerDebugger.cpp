@@ -189,7 +189,7 @@ void ProgrammerDebugger::ExecuteImmediateInstruction() {
     const QString text = InputBox(prompt, title, lastImmediate_);
     if (text.isEmpty()) return;
     bool error = false;
-    const QString decoded = DecodeInstruction(text, &error);
+    DecodeInstruction(text, &error);
     if (error || !IsImmediateInstruction(text)) {
         MsgBox(Translate(QStringLiteral("Problem decoding")) + QLatin1Char(' ') + text, MsgButtons::OK,
                MsgIcon::Exclamation, title);

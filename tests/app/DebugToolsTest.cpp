@@ -6,7 +6,9 @@
 #include "editors/GraphicShapes.h"
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
+#include "emulator/CycleChart.h"
 #include "emulator/EmulatedUnit.h"
+#include "emulator/windows/frmCycle.h"
 #include "emulator/windows/frmProgrammer.h"
 #include "model/ModelGlobals.h"
 #include "model/clsRobot.h"
@@ -22,6 +24,13 @@ namespace {
 
 class DebugTools : public ::testing::Test {
 protected:
+    // The chart windows on the main window (the windows have no meta-object of their own).
+    std::vector<frmCycle*> Charts() {
+        std::vector<frmCycle*> out;
+        for (QWidget* w : program.Main().findChildren<QWidget*>())
+            if (auto* chart = dynamic_cast<frmCycle*>(w)) out.push_back(chart);
+        return out;
+    }
     ScriptedPrompter answers;
     RunningProgram program{answers};
 };
@@ -55,6 +64,29 @@ TEST_F(DebugTools, AClickOnARobotDuringASimulationShowsItsEmulatorWindow) {
     const EmulatedUnit* gone = unit.get();
     unit.reset();
     EXPECT_EQ(frmProgrammer::Existing(gone), nullptr) << "the window goes with its unit";
+}
+
+// "Start all Robots" starts the chart only in a source run with the cycle mode marker, and
+// the chart has one row per line position of the sample.
+TEST_F(DebugTools, TheCycleChartStartsOnlyInASourceRunInCycleMode) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    ASSERT_TRUE(gCycleChartHooks().start);
+    gCycleMode = kFalse;
+    gCycleChartHooks().start();
+    EXPECT_TRUE(Charts().empty()) << "not a source run in cycle mode";
+    gTrapErrors = kFalse;
+    gCycleMode = kTrue;
+    gCycleChartHooks().start();
+    ASSERT_EQ(Charts().size(), 1u);
+    frmCycle* chart = Charts().front();
+    EXPECT_TRUE(chart->Chart().Started());
+    EXPECT_EQ(chart->Chart().Bottom(), (static_cast<int>(CycleRowsOfLine().size()) + 2) * CycleChart::kRowHeight);
+    EXPECT_EQ(CycleRowsOfLine().size(), static_cast<std::size_t>(gASSP.size())) << "the sample has no chain";
+    gCycleChartHooks().start();
+    EXPECT_EQ(Charts().size(), 1u) << "a second start keeps the chart";
+    gCycleMode = kFalse;
+    gTrapErrors = kTrue;
 }
 
 } // namespace

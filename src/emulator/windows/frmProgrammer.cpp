@@ -90,6 +90,8 @@ frmProgrammer::frmProgrammer(EmulatedUnit& unit, QWidget* owner) : QWidget(owner
     }
     layout->addLayout(buttons);
     BuildMenus();
+    tvwBox_->installEventFilter(this);
+    lstBox_->installEventFilter(this);
 
     connect(tvwBox_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (!gLoggerRunning) debugger_.Select(nodes_.value(item));
@@ -348,41 +350,50 @@ bool frmProgrammer::event(QEvent* e) {
     return QWidget::event(e);
 }
 
-void frmProgrammer::changeEvent(QEvent* e) {
-    QWidget::changeEvent(e);
-}
-
-void frmProgrammer::keyPressEvent(QKeyEvent* e) {
+bool frmProgrammer::HandleKey(QKeyEvent* e) {
     const QKeySequence pressed(e->keyCombination());
     for (QAction* a : std::as_const(actions_)) {
         if (!a->shortcut().isEmpty() && a->shortcut() == pressed) {
             if (a->isEnabled()) a->trigger();
-            e->accept();
-            return;
+            return true;
         }
     }
-    if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::ShiftModifier) {
-        switch (e->key()) {
-        case Qt::Key_S:
-            if (gProgrammerWindowHooks().startAll) gProgrammerWindowHooks().startAll();
-            return;
-        case Qt::Key_Z:
-            if (gProgrammerWindowHooks().stopAll) gProgrammerWindowHooks().stopAll();
-            return;
-        case Qt::Key_F1:
-            ShowHelpTopic(QStringLiteral("Program debugger.htm"));
-            return;
-        case Qt::Key_Escape:
-            hide();
-            return;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return;
-        default:
-            break;
-        }
+    if (e->modifiers() != Qt::NoModifier && e->modifiers() != Qt::ShiftModifier &&
+        e->modifiers() != Qt::KeypadModifier)
+        return false;
+    switch (e->key()) {
+    case Qt::Key_S:
+        if (gProgrammerWindowHooks().startAll) gProgrammerWindowHooks().startAll();
+        return true;
+    case Qt::Key_Z:
+        if (gProgrammerWindowHooks().stopAll) gProgrammerWindowHooks().stopAll();
+        return true;
+    case Qt::Key_F1:
+        ShowHelpTopic(QStringLiteral("Program debugger.htm"));
+        return true;
+    case Qt::Key_Escape:
+        hide();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmProgrammer::keyPressEvent(QKeyEvent* e) {
+    if (HandleKey(e)) {
+        e->accept();
+        return;
     }
     QWidget::keyPressEvent(e);
+}
+
+bool frmProgrammer::eventFilter(QObject* watched, QEvent* e) {
+    // The window sees the keys before its tree and list (whose type-ahead would take letters).
+    if (e->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(e))) return true;
+    return QWidget::eventFilter(watched, e);
 }
 
 } // namespace orbel

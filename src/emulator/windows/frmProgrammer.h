@@ -55,12 +55,13 @@ public:
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key,
                      std::function<void()> command);
     void BuildMenus();
+    bool HandleKey(QKeyEvent* e);
     void RefreshList();
     QString Caption(const QString& name) const;
     void ShowIOs();
