@@ -270,6 +270,17 @@ bool ProgrammerDebugger::SynchronizeWithPU() {
     return true;
 }
 
+bool ProgrammerDebugger::ToggleWatch(DescriptionMenus::Menu menu, const QString& caption, bool ticked) {
+    QSet<QString>* watches = menu == DescriptionMenus::Cells   ? &unit_.WatchCells
+                             : menu == DescriptionMenus::Flags ? &unit_.WatchFlags
+                                                               : nullptr;
+    if (!watches) return false;
+    const QString key = QStringLiteral("K") + QString::number(caption.left(2).toInt());
+    watches->remove(key);
+    if (ticked) watches->insert(key);
+    return ticked;
+}
+
 ProgramNode* ProgrammerDebugger::NodeOfIndex(int index) const {
     return unit_.Nodes().AtIndex(index);
 }

@@ -66,6 +66,10 @@ public:
     // Writes the stop command and the state request to the real unit's port, when open.
     bool SynchronizeWithPU();
 
+    // A ticked historic-cell or flag description watches its number ("K" and the number):
+    // the unit stops when it changes. The caption is the item's ("NN = text"); the new tick.
+    bool ToggleWatch(DescriptionMenus::Menu menu, const QString& caption, bool ticked);
+
     // The Call Stack menu: captions of the entries, from node indexes of five digits each.
     QStringList CallStackItems(const QString& keys, std::vector<ProgramNode*>* nodes = nullptr) const;
     // The node of a tree index (ProgramTree::IndexOf).

@@ -8,7 +8,9 @@
 #include "model/SimulationLink.h"
 #include "platform/TextFile.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -164,6 +166,68 @@ TEST_F(ProgrammerWindow, CommandsFollowTheRunState) {
         EXPECT_EQ(window->Debugger().State().backColor, c.color) << c.status;
     }
     gLoggerRunning = kFalse;
+}
+
+// The historic register: a row clicked edits its cell; the tooltips; a ticked cell
+// description watches the cell; the call stack of a real unit; refreshing a real unit
+// writes the steps to follow and offers to open them.
+TEST_F(ProgrammerWindow, HistoricCellsWatchesCallStackAndRefreshingARealUnit) {
+    product.prompter.AnswerInput(QStringLiteral("7"));
+    QTreeWidgetItem* row = window->List()->topLevelItem(2);
+    ASSERT_NE(row, nullptr);
+    emit window->List()->itemClicked(row, 0);
+    EXPECT_EQ(unit->Historic()[2], 7);
+    ASSERT_FALSE(product.prompter.shown.empty());
+    EXPECT_EQ(product.prompter.shown.front().title, QStringLiteral("Historic Register Cell 2"));
+    EXPECT_TRUE(product.prompter.shown.front().text.startsWith(window->Debugger().HistoricToolTip(2)))
+        << product.prompter.shown.front().text.toStdString();
+    EXPECT_EQ(window->List()->topLevelItem(2)->text(1), QStringLiteral("07"));
+    EXPECT_EQ(window->Debugger().HistoricToolTip(0), QStringLiteral("Cell 00 = Latest lecture"));
+    EXPECT_EQ(window->Debugger().HistoricToolTip(65), QStringLiteral("Cell 65 = Waste basket cell"));
+    EXPECT_EQ(window->Debugger().HistoricToolTip(2), QStringLiteral("Cell 02 = Code for Basket in 03 Tank"));
+    EXPECT_EQ(window->Debugger().HistoricToolTip(40), QStringLiteral("Cell 40 = Not used Cell"));
+    product.prompter.AnswerInput(std::nullopt);
+    emit window->List()->itemClicked(row, 0);
+    EXPECT_EQ(unit->Historic()[2], 7) << "cancel changes nothing";
+
+    QAction* cell = nullptr;
+    for (QAction* a : window->DescriptionMenu(DescriptionMenus::Cells)->actions())
+        if (a->text().startsWith(QStringLiteral("01 = "))) cell = a;
+    ASSERT_NE(cell, nullptr);
+    cell->trigger();
+    EXPECT_TRUE(unit->WatchCells.contains(QStringLiteral("K1")));
+    cell->trigger();
+    EXPECT_FALSE(unit->WatchCells.contains(QStringLiteral("K1")));
+    EXPECT_EQ(window->DescriptionMenu(DescriptionMenus::Flags)->actions().size(), 2);
+
+    // The call stack: node indexes of five digits, as long as the node exists.
+    ProgramTree& tree = unit->Nodes();
+    ProgramNode* call = Routine("#01")->children.at(1);
+    const QString keys = QString::number(tree.IndexOf(call)).rightJustified(5, '0') + QStringLiteral("99999");
+    window->RefreshCallStackMenus(keys);
+    const QList<QAction*> items = window->CallStackMenu()->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_FALSE(items[0]->isVisible()) << "No Calls made";
+    EXPECT_TRUE(items[1]->text().contains(QStringLiteral(" : "))) << items[1]->text().toStdString();
+    items[1]->trigger();
+    EXPECT_EQ(window->Tree()->currentItem(), window->ItemOf(call));
+
+    gLoggerRunning = kTrue;
+    window->EnableControls(EmulatedUnit::STOP);
+    QAction* refresh = window->Action(QStringLiteral("mnuRefresh"));
+    ASSERT_TRUE(refresh->isEnabled()) << "always while the Logger runs";
+    product.prompter.shown.clear();
+    product.prompter.AnswerMessage(MsgResult::No);
+    refresh->trigger();
+    gLoggerRunning = kFalse;
+    QString text;
+    ASSERT_TRUE(TryReadTextFile(product.InstallFolder() + QStringLiteral(
+                                                              "/Refresh a Robot without interrupting Logging.txt"),
+                                &text));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Refresh a Robot without interrupting Logging\r\n\r\n(not "
+                                               "translated)\r\nYou need to perform")));
+    EXPECT_TRUE(text.contains(QStringLiteral("5. Start the Robot.")));
+    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Open now?")));
 }
 
 } // namespace

@@ -232,6 +232,21 @@ void frmProgrammer::BuildMenus() {
                                 });
     historic->setCheckable(true);
     historic->setChecked(true);
+    mnuHistoric_ = mnuOptions_->addMenu(Translate(QStringLiteral("Historic Register")));
+
+    mnuMessages_ = bar_->addMenu(Translate(QStringLiteral("Messages")));
+    mnuProcedures_ = bar_->addMenu(Translate(QStringLiteral("Procedure Names")));
+    QMenu* descriptions = bar_->addMenu(Translate(QStringLiteral("Descriptions")));
+    static const char* const kDescriptionMenus[] = {"Input Descriptions",
+                                                    "Outut Descriptions",
+                                                    "Timers Descriptions",
+                                                    "X Coordinates Description",
+                                                    "Y Coordinates Descriptions",
+                                                    "Historic Register Cells Description",
+                                                    "Flag Descriptions"};
+    for (int k = 0; k < DescriptionMenus::kMenus; ++k)
+        descriptions_[static_cast<std::size_t>(k)] =
+            descriptions->addMenu(Translate(QString::fromLatin1(kDescriptionMenus[k])));
 
     QMenu* tools = bar_->addMenu(Translate(QStringLiteral("Tools")));
     AddItem(tools, QStringLiteral("mnuWhole"), QStringLiteral("Print/Save Whole Screen"), QKeySequence(),
@@ -243,6 +258,47 @@ void frmProgrammer::BuildMenus() {
     QMenu* help = bar_->addMenu(Translate(QStringLiteral("Help")));
     AddItem(help, QStringLiteral("mnuShortcuts"), QStringLiteral("Show Shortcuts"), QKeySequence(),
             [this] { gShowShortCuts(this); });
+}
+
+void frmProgrammer::BuildDescriptionMenus() {
+    const DescriptionMenus& menus = Unit().Menus();
+    for (int k = 0; k < DescriptionMenus::kMenus; ++k) {
+        QMenu* menu = descriptions_[static_cast<std::size_t>(k)];
+        menu->clear();
+        const QStringList& items = menus.items[static_cast<std::size_t>(k)];
+        if (items.isEmpty()) menu->addAction(Translate(DescriptionMenus::EmptyItems()[static_cast<std::size_t>(k)]));
+        const bool watch = k == DescriptionMenus::Cells || k == DescriptionMenus::Flags;
+        for (const QString& caption : items) {
+            QAction* a = menu->addAction(caption);
+            if (!watch) continue;
+            a->setCheckable(true);
+            const QSet<QString>& watches = k == DescriptionMenus::Cells ? Unit().WatchCells : Unit().WatchFlags;
+            a->setChecked(watches.contains(QStringLiteral("K") + QString::number(caption.left(2).toInt())));
+            const auto kind = static_cast<DescriptionMenus::Menu>(k);
+            connect(a, &QAction::toggled, this,
+                    [this, kind, caption](bool on) { debugger_.ToggleWatch(kind, caption, on); });
+        }
+    }
+    const auto fill = [](QMenu* menu, const QStringList& items, const QString& none) {
+        menu->clear();
+        if (items.isEmpty()) menu->addAction(Translate(none));
+        for (const QString& caption : items)
+            menu->addAction(caption);
+    };
+    fill(mnuMessages_, menus.messages, QStringLiteral("No Messages defined"));
+    fill(mnuProcedures_, menus.procedures, QStringLiteral("No procedure names defined"));
+    mnuHistoric_->clear();
+    const auto& cells = Unit().Historic();
+    for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
+        QAction* a = mnuHistoric_->addAction(QString::number(i) + QStringLiteral(" = ") +
+                                             QString::number(cells[static_cast<std::size_t>(i)]).rightJustified(2, '0'));
+        connect(a, &QAction::triggered, this, [this, a, i] {
+            debugger_.EditHistoricCell(i);
+            a->setText(QString::number(i) + QStringLiteral(" = ") +
+                       QString::number(Unit().Historic()[static_cast<std::size_t>(i)]).rightJustified(2, '0'));
+            RefreshList();
+        });
+    }
 }
 
 void frmProgrammer::ShowIOs() {
@@ -267,6 +323,7 @@ void frmProgrammer::LoadTree() {
         add(nullptr, root);
     RefreshMarks();
     RefreshList();
+    BuildDescriptionMenus();
 }
 
 void frmProgrammer::RefreshMarks() {

@@ -41,6 +41,11 @@ public:
     // A menu item by its name ("mnuToggleStopLine"...).
     QAction* Action(const QString& name) const;
     QMenu* CallStackMenu() const { return mnuCallStack_; }
+    // The description menus, the Messages and Procedure Names menus and the historic
+    // register items again from the unit's loaded program.
+    void BuildDescriptionMenus();
+    QMenu* DescriptionMenu(int menu) const { return descriptions_[static_cast<std::size_t>(menu)]; }
+    QMenu* HistoricMenu() const { return mnuHistoric_; }
 
     // The tree again from the unit's program; the marks from the nodes.
     void LoadTree();
@@ -73,6 +78,10 @@ private:
     std::array<QPushButton*, 5> cmdBox_{};
     QMenu* mnuCallStack_ = nullptr;
     QMenu* mnuOptions_ = nullptr;
+    QMenu* mnuHistoric_ = nullptr;
+    QMenu* mnuMessages_ = nullptr;
+    QMenu* mnuProcedures_ = nullptr;
+    std::array<QMenu*, DescriptionMenus::kMenus> descriptions_{};
     QHash<QString, QAction*> actions_;
     QHash<const ProgramNode*, QTreeWidgetItem*> items_;
     QHash<const QTreeWidgetItem*, ProgramNode*> nodes_;
