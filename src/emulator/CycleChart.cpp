@@ -42,7 +42,8 @@ QString CycleRowIds(const QString& lineIds, const QStringList& chains) {
     for (QChar id : lineIds) {
         bool inner = false;
         for (const QString& chain : chains)
-            if (chain.size() > 2 && chain.contains(id) && id != chain.front() && id != chain.back()) inner = true;
+            if (chain.size() > 2 && chain.contains(id) && id != chain.front() && id != chain.back())
+                inner = true;
         if (!inner) rows += id;
     }
     return rows;
@@ -102,8 +103,8 @@ QString CycleTimes::Summary(double simFactor, double elapsed) const {
             sum += t;
         const int average = static_cast<int>(std::lround(sum / static_cast<double>(times_.size())));
         text = QStringLiteral("Av prod ") + QString::number(times_.size()) + QStringLiteral(" baskets: ") +
-               CycleClock(average) + QStringLiteral(" (Sim ") + QString::number(std::lround(simFactor * 100)) +
-               QStringLiteral("%)");
+               CycleClock(average) + QStringLiteral(" (Sim ") +
+               QString::number(std::lround(simFactor * 100)) + QStringLiteral("%)");
     }
     return text + QStringLiteral(" elapsed= ") + CycleClock(static_cast<int>(std::lround(elapsed)), true);
 }
@@ -188,7 +189,8 @@ void CycleChart::DrawGrid() {
         p.setPen(Qt::black);
         p.drawLine(QPointF(x, kRowHeight - 4), QPointF(x, kRowHeight));
         const bool full = minute == firstMinute || minute % 60 == 0;
-        const QString label = full ? QString::number(minute / 60) + QLatin1Char(':') + Two(minute % 60) : Two(minute % 60);
+        const QString label =
+            full ? QString::number(minute / 60) + QLatin1Char(':') + Two(minute % 60) : Two(minute % 60);
         p.drawText(QRectF(x - 20, 0, 40, kRowHeight - 4), Qt::AlignCenter, label);
     }
     if (VerticalGridlines) {
@@ -204,7 +206,8 @@ void CycleChart::DrawGrid() {
         last_[r].x = half;
 }
 
-void CycleChart::Draw(int robot, QChar from, QChar to, const QString& basket, int movement, bool transferDevice) {
+void CycleChart::Draw(int robot, QChar from, QChar to, const QString& basket, int movement,
+                      bool transferDevice) {
     if (!started_ || robot < 1 || robot >= static_cast<int>(last_.size())) return;
     const double now = clock_ ? clock_() : 0;
     const int fromRow = from.isNull() ? 0 : RowOf(from);
@@ -234,7 +237,8 @@ void CycleChart::Draw(int robot, QChar from, QChar to, const QString& basket, in
             p.setPen(QPen(circle, 2));
             p.drawEllipse(QPointF(x, y), 5, 5);
         }
-        if (!basket.isEmpty()) Text(QPoint(static_cast<int>(x) - 7, static_cast<int>(y)), basket, Qt::AlignRight);
+        if (!basket.isEmpty())
+            Text(QPoint(static_cast<int>(x) - 7, static_cast<int>(y)), basket, Qt::AlignRight);
         Point& take = last_[0];
         if (transferDevice) {
             if (last.y > 0) Line({last.x, last.y}, {x, y}, Qt::black);
@@ -243,7 +247,8 @@ void CycleChart::Draw(int robot, QChar from, QChar to, const QString& basket, in
         } else {
             take = {x, y};
         }
-        if (cycle) Text(QPoint(static_cast<int>(x) + 7, static_cast<int>(y)), CycleClock(*cycle), Qt::AlignLeft);
+        if (cycle)
+            Text(QPoint(static_cast<int>(x) + 7, static_cast<int>(y)), CycleClock(*cycle), Qt::AlignLeft);
     }
     if (!transferDevice) last = {x, y};
     if (x >= width_) Capture();
@@ -260,7 +265,8 @@ void CycleChart::Capture() {
 
 const CycleCaptures::Capture& CycleCaptures::Add(const QImage& picture) {
     Capture c;
-    c.caption = Translate(QStringLiteral("Window")) + QLatin1Char(' ') + Two(static_cast<int>(unsaved_.size()) + 1);
+    c.caption =
+        Translate(QStringLiteral("Window")) + QLatin1Char(' ') + Two(static_cast<int>(unsaved_.size()) + 1);
     c.picture = picture;
     unsaved_.push_back(c);
     return unsaved_.back();
@@ -288,8 +294,9 @@ int CycleCaptures::Save(const QString& folder) {
 bool CycleCaptures::Close(const QString& folder, const QString& title) {
     if (unsaved_.empty() || gValidationRunning) return true;
     const MsgResult answer =
-        MsgBox(Translate(QStringLiteral("There are unsaved cycle bitmaps:")) + QLatin1Char(' ') + QString::number(unsaved_.size()) +
-                   QStringLiteral("\r\n") + Translate(QStringLiteral("Save bitmaps before closing this window?")),
+        MsgBox(Translate(QStringLiteral("There are unsaved cycle bitmaps:")) + QLatin1Char(' ') +
+                   QString::number(unsaved_.size()) + QStringLiteral("\r\n") +
+                   Translate(QStringLiteral("Save bitmaps before closing this window?")),
                MsgButtons::YesNoCancel, MsgIcon::Question, title, 2);
     if (answer == MsgResult::Cancel) return false;
     if (answer == MsgResult::Yes) Save(folder);

@@ -102,7 +102,8 @@ private:
 // nothing unless the chart is active.
 struct CycleChartHooks {
     std::function<void()> start;
-    std::function<void(int robot, QChar from, QChar to, const QString& basket, int movement, bool transferDevice)>
+    std::function<void(int robot, QChar from, QChar to, const QString& basket, int movement,
+                       bool transferDevice)>
         draw;
 };
 CycleChartHooks& gCycleChartHooks();

@@ -67,8 +67,9 @@ int ProgramTree::IndexOf(const ProgramNode* node) const {
 }
 
 ProgramNode* ProgramTree::AtIndex(int index) const {
-    return index >= 1 && index <= static_cast<int>(nodes_.size()) ? nodes_[static_cast<std::size_t>(index - 1)].get()
-                                                                   : nullptr;
+    return index >= 1 && index <= static_cast<int>(nodes_.size())
+               ? nodes_[static_cast<std::size_t>(index - 1)].get()
+               : nullptr;
 }
 
 } // namespace orbel

@@ -118,8 +118,8 @@ void ProgrammerDebugger::ToggleStopLine() {
 bool ProgrammerDebugger::InCurrentRoutine(ProgramNode* line, const QString& title) const {
     ProgramNode* current = Current();
     if (line && current && ProgramTree::RoutineOf(line) == ProgramTree::RoutineOf(current)) return true;
-    MsgBox(Translate(QStringLiteral("Next Instruction can only be set within the current Routine!")), MsgButtons::OK,
-           MsgIcon::Exclamation, title);
+    MsgBox(Translate(QStringLiteral("Next Instruction can only be set within the current Routine!")),
+           MsgButtons::OK, MsgIcon::Exclamation, title);
     return false;
 }
 
@@ -183,9 +183,10 @@ void ProgrammerDebugger::StepOver(const QString& title) {
 void ProgrammerDebugger::ExecuteImmediateInstruction() {
     if (gLoggerRunning) return;
     const QString title = Translate(QStringLiteral("Immediate Instruction"));
-    const QString prompt = Translate(QStringLiteral("Immediate instructions can be sent from the programmer simulator "
-                                                    "one at a time")) +
-                           kCrLf + Translate(QStringLiteral("Enter the ASCII format for the instruction, eg O23 for OL 23"));
+    const QString prompt =
+        Translate(QStringLiteral("Immediate instructions can be sent from the programmer simulator "
+                                 "one at a time")) +
+        kCrLf + Translate(QStringLiteral("Enter the ASCII format for the instruction, eg O23 for OL 23"));
     const QString text = InputBox(prompt, title, lastImmediate_);
     if (text.isEmpty()) return;
     bool error = false;
@@ -201,7 +202,8 @@ void ProgrammerDebugger::ExecuteImmediateInstruction() {
 
 void ProgrammerDebugger::CodeCell(const QString& title) {
     if (gLoggerRunning) return;
-    const int v = InputNumericValue(title, 0, 64, unit_.Code(), Translate(QStringLiteral("Change Code Cell value")));
+    const int v =
+        InputNumericValue(title, 0, 64, unit_.Code(), Translate(QStringLiteral("Change Code Cell value")));
     if (v < 1 || v > 64) return;
     unit_.LetCode(v);
     lastStatus_ = -1;
@@ -211,7 +213,9 @@ void ProgrammerDebugger::CodeCell(const QString& title) {
 QString ProgrammerDebugger::HistoricToolTip(int n) const {
     const QString cell = Translate(QStringLiteral("Cell"));
     if (n == 0) return cell + QStringLiteral(" 00 = ") + Translate(QStringLiteral("Latest lecture"));
-    if (n == 65) return cell + QLatin1Char(' ') + Two(n) + QStringLiteral(" = ") + Translate(QStringLiteral("Waste basket cell"));
+    if (n == 65)
+        return cell + QLatin1Char(' ') + Two(n) + QStringLiteral(" = ") +
+               Translate(QStringLiteral("Waste basket cell"));
     const auto& rows = unit_.Menus().historic;
     if (n > 0 && n < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(n)].used) {
         for (const QString& item : unit_.Menus().items[DescriptionMenus::Cells])
@@ -235,18 +239,22 @@ void ProgrammerDebugger::EditHistoricCell(int n) {
 QString ProgrammerDebugger::RefreshRealUnitInstructions(const QString& caption) {
     const QString title = QStringLiteral("Refresh a Robot without interrupting Logging");
     const QString steps =
-        QStringList{QStringLiteral("You need to perform the following operations:"), QString(),
-                    QStringLiteral("1. Click the EDIT button, the robot will go in Edit Mode after reaching JMP."),
-                    QStringLiteral("2. Close the serial port temporarily by using the menu under menu Ports in the main "
-                                   "Window."),
-                    QStringLiteral("3. Transfer the appropriate routines to the Programming Unit by using PX 7000."),
-                    QStringLiteral("4. Reopen the serial port by clicking the same menu."), QStringLiteral("5. Start the Robot.")}
+        QStringList{
+            QStringLiteral("You need to perform the following operations:"),
+            QString(),
+            QStringLiteral("1. Click the EDIT button, the robot will go in Edit Mode after reaching JMP."),
+            QStringLiteral(
+                "2. Close the serial port temporarily by using the menu under menu Ports in the main "
+                "Window."),
+            QStringLiteral("3. Transfer the appropriate routines to the Programming Unit by using PX 7000."),
+            QStringLiteral("4. Reopen the serial port by clicking the same menu."),
+            QStringLiteral("5. Start the Robot.")}
             .join(kCrLf);
     const QString path = InstallationPath() + QLatin1Char('/') + title + QStringLiteral(".txt");
     WriteTextFile(path, title + kCrLf + kCrLf + QStringLiteral("(not translated)") + kCrLf + steps + kCrLf);
     const QString question = caption + kCrLf + kCrLf + steps + kCrLf + kCrLf +
-                             QStringLiteral("These instructions are saved as:") + kCrLf + path + QLatin1Char('.') +
-                             kCrLf + QStringLiteral("Open now?");
+                             QStringLiteral("These instructions are saved as:") + kCrLf + path +
+                             QLatin1Char('.') + kCrLf + QStringLiteral("Open now?");
     if (MsgBox(question, MsgButtons::YesNo, MsgIcon::Question, title) == MsgResult::Yes)
         DesktopOpen(QStringLiteral("open"), path, QString(), InstallationPath());
     return path;
@@ -257,7 +265,8 @@ void ProgrammerDebugger::RefreshProgram(const QString& caption) {
         RefreshRealUnitInstructions(caption);
         return;
     }
-    if (gSimulation && gProgrammerWindowHooks().refreshProgram) gProgrammerWindowHooks().refreshProgram(unit_);
+    if (gSimulation && gProgrammerWindowHooks().refreshProgram)
+        gProgrammerWindowHooks().refreshProgram(unit_);
 }
 
 bool ProgrammerDebugger::SynchronizeWithPU() {
@@ -266,7 +275,8 @@ bool ProgrammerDebugger::SynchronizeWithPU() {
     if (!port || !port->IsOpen()) return false;
     port->Write(QByteArrayView("\x01I\r"));
     if (clsRobot* robot = unit_.Robot()) robot->SetBackcolor(1);
-    port->Write(QByteArrayView("\x1b" "B\r"));
+    port->Write(QByteArrayView("\x1b"
+                               "B\r"));
     return true;
 }
 

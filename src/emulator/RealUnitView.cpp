@@ -6,8 +6,8 @@
 #include "shell/HookStatus.h"
 #include "shell/ShellGlobals.h"
 
-#include <QRegularExpression>
 #include <QHash>
+#include <QRegularExpression>
 #include <memory>
 
 namespace orbel {
@@ -87,7 +87,8 @@ void RealUnitView::FollowRecord(const QString& record) {
         index_ = 0;
         if (record == QStringLiteral("R")) {
             if (callStack_.size() >= 5) {
-                if (current->parent && current->parent->tag.startsWith(QLatin1Char('='))) lastProcedure_.clear();
+                if (current->parent && current->parent->tag.startsWith(QLatin1Char('=')))
+                    lastProcedure_.clear();
                 found = tree.AtIndex(callStack_.right(5).toInt());
                 SetCallStack(callStack_.left(callStack_.size() - 5));
             }
@@ -95,8 +96,10 @@ void RealUnitView::FollowRecord(const QString& record) {
             if (!found) return;
         } else {
             const QChar first = record[0];
-            const bool wait = first == QLatin1Char('\'') || first == QLatin1Char('W') || first == QLatin1Char('w');
-            const bool byThree = first == QLatin1Char('*') || first == QLatin1Char('W') || first == QLatin1Char('w');
+            const bool wait =
+                first == QLatin1Char('\'') || first == QLatin1Char('W') || first == QLatin1Char('w');
+            const bool byThree =
+                first == QLatin1Char('*') || first == QLatin1Char('W') || first == QLatin1Char('w');
             const QString wanted = byThree ? record.left(3) : record;
             int from = tree.IndexOf(current) + 1;
             // A wait that repeats stays on its line.
@@ -104,7 +107,8 @@ void RealUnitView::FollowRecord(const QString& record) {
             for (int i = from; !found; ++i) {
                 ProgramNode* node = tree.AtIndex(i);
                 if (!node) break;
-                if (first == QLatin1Char('\'') ? node->tag.startsWith(QLatin1Char('\'')) : node->tag == wanted)
+                if (first == QLatin1Char('\'') ? node->tag.startsWith(QLatin1Char('\''))
+                                               : node->tag == wanted)
                     found = node;
             }
         }

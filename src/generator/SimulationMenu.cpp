@@ -16,10 +16,10 @@ const QString kMakeResponse = QStringLiteral("mnuMakeResponse");
 bool mnuMakeResponse_Click(ProgramMenuItems& items) {
     if (!gInstallation) return false;
     if (!gValidationRunning) {
-        const MsgResult answer =
-            MsgBox(Translate(QStringLiteral("This action will create new Response Objects based on current IOs "
-                                            "connections.")),
-                   MsgButtons::OKCancel, MsgIcon::Information, items.Caption(kMakeResponse), 2);
+        const MsgResult answer = MsgBox(
+            Translate(QStringLiteral("This action will create new Response Objects based on current IOs "
+                                     "connections.")),
+            MsgButtons::OKCancel, MsgIcon::Information, items.Caption(kMakeResponse), 2);
         if (answer != MsgResult::OK) return false;
     }
     MakeDefaultResponses(false);
@@ -28,8 +28,9 @@ bool mnuMakeResponse_Click(ProgramMenuItems& items) {
 
 bool mnuClearORS_Click(ProgramMenuItems& items) {
     if (gResponseObjects.Count() == 0) return false;
-    const MsgResult answer = MsgBox(Translate(QStringLiteral("This action will clear all defined Response Objects.")),
-                                    MsgButtons::OKCancel, MsgIcon::Information, items.Caption(kMakeResponse));
+    const MsgResult answer =
+        MsgBox(Translate(QStringLiteral("This action will clear all defined Response Objects.")),
+               MsgButtons::OKCancel, MsgIcon::Information, items.Caption(kMakeResponse));
     if (answer != MsgResult::OK) return false;
     RemoveResponseObjects(true);
     return true;

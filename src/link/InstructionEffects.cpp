@@ -134,7 +134,8 @@ DebugViewHooks& gDebugViewHooks() {
 }
 
 void InstructionEffects::FollowProgramTree(TrackedUnit& u, const QString& instruction) {
-    if (gDebugActive && gDebugViewHooks().followProgramTree) gDebugViewHooks().followProgramTree(u, instruction);
+    if (gDebugActive && gDebugViewHooks().followProgramTree)
+        gDebugViewHooks().followProgramTree(u, instruction);
 }
 
 void InstructionEffects::FollowStatus(TrackedUnit& u, const QString& status) {

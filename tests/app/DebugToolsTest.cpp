@@ -81,7 +81,8 @@ TEST_F(DebugTools, TheCycleChartStartsOnlyInASourceRunInCycleMode) {
     ASSERT_EQ(Charts().size(), 1u);
     frmCycle* chart = Charts().front();
     EXPECT_TRUE(chart->Chart().Started());
-    EXPECT_EQ(chart->Chart().Bottom(), (static_cast<int>(CycleRowsOfLine().size()) + 2) * CycleChart::kRowHeight);
+    EXPECT_EQ(chart->Chart().Bottom(),
+              (static_cast<int>(CycleRowsOfLine().size()) + 2) * CycleChart::kRowHeight);
     EXPECT_EQ(CycleRowsOfLine().size(), static_cast<std::size_t>(gASSP.size())) << "the sample has no chain";
     gCycleChartHooks().start();
     EXPECT_EQ(Charts().size(), 1u) << "a second start keeps the chart";

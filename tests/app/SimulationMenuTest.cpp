@@ -39,8 +39,9 @@ TEST_F(SimulationMenu, ResponseObjectsAreMadeAfterAskingAndClearedAfterAsking) {
     const int before = gResponseObjects.Count();
     answers.AnswerMessage(MsgResult::Cancel);
     program.Key(Qt::Key_K, Qt::ControlModifier);
-    ASSERT_TRUE(answers.Saw(QStringLiteral("This action will create new Response Objects based on current IOs "
-                                           "connections.")));
+    ASSERT_TRUE(
+        answers.Saw(QStringLiteral("This action will create new Response Objects based on current IOs "
+                                   "connections.")));
     EXPECT_EQ(answers.shown.back().title, Caption("mnuMakeResponse"));
     EXPECT_EQ(answers.shown.back().icon, MsgIcon::Information);
     EXPECT_EQ(gResponseObjects.Count(), before) << "Cancel makes nothing";
@@ -81,7 +82,8 @@ TEST_F(SimulationMenu, TimesAreAskedWithTheirMaximaAndRemindOfTheResponseObjects
         int maximum;
     };
     const Case cases[] = {
-        {"mnuLidsResponseTime", &gLidsResponseTime, "Enter Output Response time for Opening and Closing in seconds", 60},
+        {"mnuLidsResponseTime", &gLidsResponseTime,
+         "Enter Output Response time for Opening and Closing in seconds", 60},
         {"mnuExternalLiftoutResponseTime", &gExtLiftoutUpstrokeTime, "Enter Upstroke time in seconds", 3599},
         {"mnuChainStepTime", &gChainStepTime, "Enter Chain step time in Seconds", 60},
     };

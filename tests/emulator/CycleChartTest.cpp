@@ -35,7 +35,8 @@ TEST(CycleChart, AChainOfFourPositionsShowsTwoRowsFramedTogether) {
     EXPECT_EQ(CycleRowIds(QStringLiteral("ABCDEFG"), {QStringLiteral("CDEF")}), QStringLiteral("ABCFG"));
     EXPECT_EQ(CycleRowIds(QStringLiteral("ABCD"), {QStringLiteral("BC")}), QStringLiteral("ABCD"));
     double now = 0;
-    CycleChart chart(Rows(QStringLiteral("ABCDEFG"), {QStringLiteral("CDEF")}, 'G'), 1, 400, [&] { return now; });
+    CycleChart chart(Rows(QStringLiteral("ABCDEFG"), {QStringLiteral("CDEF")}, 'G'), 1, 400,
+                     [&] { return now; });
     chart.Start();
     const QImage& image = chart.Image();
     EXPECT_EQ(image.height(), (5 + 2) * CycleChart::kRowHeight) << "two rows below the last";
@@ -60,8 +61,10 @@ TEST(CycleChart, CycleTimesBetweenPutsOnTheUnloadingGiveTheSummary) {
         chart.Draw(1, QChar(), 'U', QStringLiteral("01-01"), CycleChart::TakeOrPut, false);
     }
     EXPECT_EQ(chart.Times().Times(), (std::vector<int>{300, 320, 340}));
-    EXPECT_EQ(chart.Times().Summary(1.0, 1020), QStringLiteral("Av prod 3 baskets: 05:20 (Sim 100%) elapsed= 17:00"));
-    EXPECT_EQ(chart.Times().Summary(0.05, 3725), QStringLiteral("Av prod 3 baskets: 05:20 (Sim 5%) elapsed= 01:02:05"));
+    EXPECT_EQ(chart.Times().Summary(1.0, 1020),
+              QStringLiteral("Av prod 3 baskets: 05:20 (Sim 100%) elapsed= 17:00"));
+    EXPECT_EQ(chart.Times().Summary(0.05, 3725),
+              QStringLiteral("Av prod 3 baskets: 05:20 (Sim 5%) elapsed= 01:02:05"));
     // A put elsewhere counts nothing; a capture clears the times but the next one still counts
     // from the last put.
     now = 1100;
@@ -133,11 +136,13 @@ TEST(CycleChartWindows, AFullChartBecomesAChildWindowAndClosingSavesIt) {
     const QList<QMdiSubWindow*> children = chart.CycleTime().Area()->subWindowList();
     ASSERT_EQ(children.size(), 1);
     EXPECT_EQ(children[0]->windowTitle(), QStringLiteral("Window 01"));
-    EXPECT_EQ(static_cast<frmCycleDraw*>(children[0])->Picture()->pixmap().width(), chart.Chart().Width() + 20);
+    EXPECT_EQ(static_cast<frmCycleDraw*>(children[0])->Picture()->pixmap().width(),
+              chart.Chart().Width() + 20);
     product.prompter.AnswerMessage(MsgResult::Yes);
     chart.CycleTime().show();
     EXPECT_TRUE(chart.CycleTime().close());
-    EXPECT_TRUE(QFileInfo::exists(product.Path(QStringLiteral("Installations/Cycle Bitmaps Line B/Window 01.bmp"))));
+    EXPECT_TRUE(
+        QFileInfo::exists(product.Path(QStringLiteral("Installations/Cycle Bitmaps Line B/Window 01.bmp"))));
     gProjectFile.clear();
 }
 

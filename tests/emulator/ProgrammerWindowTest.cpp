@@ -1,8 +1,8 @@
 // The emulator window drawn offscreen over a unit running the made program: stop lines,
 // start to a stop line, step over, set next instruction, an immediate instruction and the
 // code cell, each reached by its key as a user presses it.
-#include "emulator/windows/frmProgrammer.h"
 #include "emulator/ProgramDecoder.h"
+#include "emulator/windows/frmProgrammer.h"
 #include "link/LinkFixture.h"
 #include "link/ReceiveBuffer.h"
 #include "model/SimulationLink.h"
@@ -100,7 +100,8 @@ TEST_F(ProgrammerWindow, SteppingCommandsStayInTheCurrentRoutine) {
     // Set Next Instruction in another routine: refused with the message.
     Select(Routine("<02")->children.at(2));
     Key(Qt::Key_F9, Qt::ControlModifier);
-    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Next Instruction can only be set within the current Routine!")));
+    EXPECT_TRUE(
+        product.prompter.Saw(QStringLiteral("Next Instruction can only be set within the current Routine!")));
     EXPECT_EQ(unit->CurrentNode(), routine->children.at(1));
     // Within it: the line becomes the current one.
     ProgramNode* fourth = routine->children.at(4);
@@ -221,8 +222,8 @@ TEST_F(ProgrammerWindow, HistoricCellsWatchesCallStackAndRefreshingARealUnit) {
     refresh->trigger();
     gLoggerRunning = kFalse;
     QString text;
-    ASSERT_TRUE(TryReadTextFile(product.InstallFolder() + QStringLiteral(
-                                                              "/Refresh a Robot without interrupting Logging.txt"),
+    ASSERT_TRUE(TryReadTextFile(product.InstallFolder() +
+                                    QStringLiteral("/Refresh a Robot without interrupting Logging.txt"),
                                 &text));
     EXPECT_TRUE(text.startsWith(QStringLiteral("Refresh a Robot without interrupting Logging\r\n\r\n(not "
                                                "translated)\r\nYou need to perform")));

@@ -34,7 +34,8 @@ protected:
         ConnectRealUnitViews();
         gDebugActive = true;
         gTrapErrors = kFalse; // a source run reports missing lines
-        reports = RealUnitView::notInProgram.Connect([this](EmulatedUnit*, const QString& text) { reported << text; });
+        reports = RealUnitView::notInProgram.Connect(
+            [this](EmulatedUnit*, const QString& text) { reported << text; });
     }
     void TearDown() override {
         RealUnitView::notInProgram.Disconnect(reports);
@@ -50,7 +51,7 @@ protected:
         for (const char* r : records) {
             const QString text = QString::fromLatin1(r);
             const QString framed = text.startsWith(QLatin1Char('G')) ? QChar(27) + text + QChar(13)
-                                                                      : QChar(2) + text + QChar(13);
+                                                                     : QChar(2) + text + QChar(13);
             gReceiveBuffer().AddToBuffer(framed, 1);
             gReceiveBuffer().AnalyzeReceiveBuffer();
         }
@@ -82,7 +83,8 @@ TEST_F(RealUnit, ACallLineTheCalleesStartAndAReturnBringTheViewBackToTheCall) {
     EXPECT_EQ(View().CallIndex(), unit->Nodes().IndexOf(Line("#01", 1)));
     Records({"<01"});
     EXPECT_EQ(View().Current(), Line("<01", 0));
-    EXPECT_EQ(View().CallStack(), QString::number(unit->Nodes().IndexOf(Line("#01", 1))).rightJustified(5, '0'));
+    EXPECT_EQ(View().CallStack(),
+              QString::number(unit->Nodes().IndexOf(Line("#01", 1))).rightJustified(5, '0'));
     Records({"R"});
     EXPECT_EQ(View().Current(), Line("#01", 1)) << "back on the call line";
     EXPECT_TRUE(View().CallStack().isEmpty());

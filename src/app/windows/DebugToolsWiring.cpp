@@ -2,10 +2,10 @@
 
 #include "app/windows/frmMain.h"
 #include "editors/GraphicShapes.h"
+#include "emulator/CycleChart.h"
 #include "emulator/EmulatedUnit.h"
 #include "emulator/ProgrammerDebugger.h"
 #include "emulator/RealUnitView.h"
-#include "emulator/CycleChart.h"
 #include "emulator/windows/frmCycle.h"
 #include "emulator/windows/frmProgrammer.h"
 #include "generator/SimulationMenu.h"
@@ -52,7 +52,8 @@ void AttachDebugTools(frmMain& main) {
             QAction* a = window ? window->Item(QStringLiteral("mnuMakeResponse")) : nullptr;
             return a ? a->text() : QString();
         };
-        QObject::connect(&main, &QObject::destroyed, [] { gProjectFileHooks().makeResponseCaption = nullptr; });
+        QObject::connect(&main, &QObject::destroyed,
+                         [] { gProjectFileHooks().makeResponseCaption = nullptr; });
     }
 
     // The cycle chart of a simulation in cycle mode: one chart window on the main window.
@@ -63,12 +64,14 @@ void AttachDebugTools(frmMain& main) {
             if (!window || !CycleChartActive()) return;
             if (!*chart) {
                 const double first = EmulatedUnit::NowSeconds();
-                *chart = new frmCycle(CycleRowsOfLine(), gRobots.Count(),
-                                      [first] { return EmulatedUnit::ElapsedSimSeconds(first); }, window);
+                *chart = new frmCycle(
+                    CycleRowsOfLine(), gRobots.Count(),
+                    [first] { return EmulatedUnit::ElapsedSimSeconds(first); }, window);
             }
             (*chart)->Starter();
         };
-        cycle.draw = [chart](int robot, QChar from, QChar to, const QString& basket, int movement, bool transfer) {
+        cycle.draw = [chart](int robot, QChar from, QChar to, const QString& basket, int movement,
+                             bool transfer) {
             if (*chart && CycleChartActive()) (*chart)->Draw(robot, from, to, basket, movement, transfer);
         };
         QObject::connect(&main, &QObject::destroyed, [] {

@@ -27,7 +27,8 @@ const int kPixelsPerMinute[] = {60, 40, 20};
 const int kWidths[] = {100, 90, 75, 50, 30, 20};
 } // namespace
 
-frmCycleDraw::frmCycleDraw(const QString& caption, const QImage& picture, QWidget* owner) : QMdiSubWindow(owner) {
+frmCycleDraw::frmCycleDraw(const QString& caption, const QImage& picture, QWidget* owner)
+    : QMdiSubWindow(owner) {
     setWindowTitle(caption);
     picture_ = new QLabel;
     // The chart plus 10 pixels each way.
@@ -83,10 +84,9 @@ int frmCycle::ChartWidth(int percent, int screenWidth, int border) {
 frmCycle::frmCycle(std::vector<CycleRow> rows, int robots, std::function<double()> clock, QWidget* owner)
     : QWidget(owner, Qt::Window) {
     setWindowTitle(Translate(QStringLiteral("Cycle Registration")));
-    const int widthIndex = std::clamp(GetSetting(QStringLiteral("Menus"), QStringLiteral("Cycle Width"),
-                                                 QStringLiteral("2"))
-                                          .toInt(),
-                                      0, 5);
+    const int widthIndex = std::clamp(
+        GetSetting(QStringLiteral("Menus"), QStringLiteral("Cycle Width"), QStringLiteral("2")).toInt(), 0,
+        5);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : 1024;
     chart_ = std::make_unique<CycleChart>(std::move(rows), robots,
@@ -176,7 +176,8 @@ void frmCycle::Refresh() {
     picture_->setPixmap(QPixmap::fromImage(chart_->Image()));
 }
 
-void frmCycle::Draw(int robot, QChar from, QChar to, const QString& basket, int movement, bool transferDevice) {
+void frmCycle::Draw(int robot, QChar from, QChar to, const QString& basket, int movement,
+                    bool transferDevice) {
     chart_->Draw(robot, from, to, basket, movement, transferDevice);
     picture_->setPixmap(QPixmap::fromImage(chart_->Image()));
 }

@@ -54,7 +54,8 @@ frmProgrammer* frmProgrammer::Existing(const EmulatedUnit* unit) {
     return Windows().value(unit).data();
 }
 
-frmProgrammer::frmProgrammer(EmulatedUnit& unit, QWidget* owner) : QWidget(owner, Qt::Window), debugger_(unit) {
+frmProgrammer::frmProgrammer(EmulatedUnit& unit, QWidget* owner)
+    : QWidget(owner, Qt::Window), debugger_(unit) {
     setWindowTitle(Translate(QStringLiteral("Programmer")));
     setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
@@ -79,7 +80,8 @@ frmProgrammer::frmProgrammer(EmulatedUnit& unit, QWidget* owner) : QWidget(owner
     for (int i : order) {
         auto* b = new QPushButton(QString::fromLatin1(kButtons[i]), this);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setStyleSheet(QStringLiteral("background-color: %1").arg(Rgb(ProgrammerDebugger::ButtonColor(i)).name()));
+        b->setStyleSheet(
+            QStringLiteral("background-color: %1").arg(Rgb(ProgrammerDebugger::ButtonColor(i)).name()));
         cmdBox_[static_cast<std::size_t>(i)] = b;
         buttons->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, i] {
@@ -163,8 +165,8 @@ frmProgrammer::~frmProgrammer() {
     }
 }
 
-QAction* frmProgrammer::AddItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key,
-                                std::function<void()> command) {
+QAction* frmProgrammer::AddItem(QMenu* menu, const QString& name, const QString& caption,
+                                const QKeySequence& key, std::function<void()> command) {
     QAction* a = menu->addAction(Translate(caption));
     a->setObjectName(name);
     if (!key.isEmpty()) {
@@ -196,14 +198,15 @@ void frmProgrammer::BuildMenus() {
             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F2), [this] { SelectNode(debugger_.Current()); });
     AddItem(debug, QStringLiteral("mnuStart"), QStringLiteral("Start/Continue"), QKeySequence(Qt::Key_F5),
             [this] { debugger_.Start(); });
-    AddItem(debug, QStringLiteral("mnuToggleStopLine"), QStringLiteral("Toggle Stop Line"), QKeySequence(Qt::Key_F9),
-            [this] { debugger_.ToggleStopLine(); });
+    AddItem(debug, QStringLiteral("mnuToggleStopLine"), QStringLiteral("Toggle Stop Line"),
+            QKeySequence(Qt::Key_F9), [this] { debugger_.ToggleStopLine(); });
     AddItem(debug, QStringLiteral("mnuSetNext"), QStringLiteral("Set Next Instruction"),
             QKeySequence(Qt::CTRL | Qt::Key_F9),
             [this] { debugger_.SetNextInstruction(Caption(QStringLiteral("mnuSetNext"))); });
     AddItem(debug, QStringLiteral("mnuStepInto"), QStringLiteral("Step Into"), QKeySequence(Qt::Key_F8),
             [this] { debugger_.StepInto(); });
-    AddItem(debug, QStringLiteral("mnuStepOver"), QStringLiteral("Step Over"), QKeySequence(Qt::SHIFT | Qt::Key_F8),
+    AddItem(debug, QStringLiteral("mnuStepOver"), QStringLiteral("Step Over"),
+            QKeySequence(Qt::SHIFT | Qt::Key_F8),
             [this] { debugger_.StepOver(Caption(QStringLiteral("mnuStepOver"))); });
     AddItem(debug, QStringLiteral("mnuRunTo"), QStringLiteral("Run to Selected Line"),
             QKeySequence(Qt::CTRL | Qt::Key_F8),
@@ -215,21 +218,24 @@ void frmProgrammer::BuildMenus() {
     RefreshCallStackMenus(QString());
 
     mnuOptions_ = bar_->addMenu(Translate(QStringLiteral("Options")));
-    AddItem(mnuOptions_, QStringLiteral("mnuCodeCell"), QStringLiteral("Code Cell"), QKeySequence(Qt::CTRL | Qt::Key_D),
+    AddItem(mnuOptions_, QStringLiteral("mnuCodeCell"), QStringLiteral("Code Cell"),
+            QKeySequence(Qt::CTRL | Qt::Key_D),
             [this] { debugger_.CodeCell(Caption(QStringLiteral("mnuCodeCell"))); });
     AddItem(mnuOptions_, QStringLiteral("mnuNextProgram"), QStringLiteral("Next Program"),
             QKeySequence(Qt::CTRL | Qt::Key_N), [this] { Unit().cmdBox_Click(EmulatedUnit::PROGR); });
-    AddItem(mnuOptions_, QStringLiteral("mnuRefresh"), QStringLiteral("Refresh Program"), QKeySequence(), [this] {
-        debugger_.RefreshProgram(Caption(QStringLiteral("mnuRefresh")));
-        LoadTree();
-    });
+    AddItem(mnuOptions_, QStringLiteral("mnuRefresh"), QStringLiteral("Refresh Program"), QKeySequence(),
+            [this] {
+                debugger_.RefreshProgram(Caption(QStringLiteral("mnuRefresh")));
+                LoadTree();
+            });
     AddItem(mnuOptions_, QStringLiteral("mnuShowIOs"), QStringLiteral("Show IOs Interface"),
             QKeySequence(Qt::CTRL | Qt::Key_O), [this] { ShowIOs(); });
-    QAction* historic = AddItem(mnuOptions_, QStringLiteral("mnuShowHistoric"), QStringLiteral("Show Historic Register"),
-                                QKeySequence(Qt::CTRL | Qt::Key_R), [this] {
-                                    QAction* a = Action(QStringLiteral("mnuShowHistoric"));
-                                    lstBox_->setVisible(a->isChecked());
-                                });
+    QAction* historic =
+        AddItem(mnuOptions_, QStringLiteral("mnuShowHistoric"), QStringLiteral("Show Historic Register"),
+                QKeySequence(Qt::CTRL | Qt::Key_R), [this] {
+                    QAction* a = Action(QStringLiteral("mnuShowHistoric"));
+                    lstBox_->setVisible(a->isChecked());
+                });
     historic->setCheckable(true);
     historic->setChecked(true);
     mnuHistoric_ = mnuOptions_->addMenu(Translate(QStringLiteral("Historic Register")));
@@ -237,13 +243,10 @@ void frmProgrammer::BuildMenus() {
     mnuMessages_ = bar_->addMenu(Translate(QStringLiteral("Messages")));
     mnuProcedures_ = bar_->addMenu(Translate(QStringLiteral("Procedure Names")));
     QMenu* descriptions = bar_->addMenu(Translate(QStringLiteral("Descriptions")));
-    static const char* const kDescriptionMenus[] = {"Input Descriptions",
-                                                    "Outut Descriptions",
-                                                    "Timers Descriptions",
-                                                    "X Coordinates Description",
-                                                    "Y Coordinates Descriptions",
-                                                    "Historic Register Cells Description",
-                                                    "Flag Descriptions"};
+    static const char* const kDescriptionMenus[] = {
+        "Input Descriptions",        "Outut Descriptions",         "Timers Descriptions",
+        "X Coordinates Description", "Y Coordinates Descriptions", "Historic Register Cells Description",
+        "Flag Descriptions"};
     for (int k = 0; k < DescriptionMenus::kMenus; ++k)
         descriptions_[static_cast<std::size_t>(k)] =
             descriptions->addMenu(Translate(QString::fromLatin1(kDescriptionMenus[k])));
@@ -266,13 +269,15 @@ void frmProgrammer::BuildDescriptionMenus() {
         QMenu* menu = descriptions_[static_cast<std::size_t>(k)];
         menu->clear();
         const QStringList& items = menus.items[static_cast<std::size_t>(k)];
-        if (items.isEmpty()) menu->addAction(Translate(DescriptionMenus::EmptyItems()[static_cast<std::size_t>(k)]));
+        if (items.isEmpty())
+            menu->addAction(Translate(DescriptionMenus::EmptyItems()[static_cast<std::size_t>(k)]));
         const bool watch = k == DescriptionMenus::Cells || k == DescriptionMenus::Flags;
         for (const QString& caption : items) {
             QAction* a = menu->addAction(caption);
             if (!watch) continue;
             a->setCheckable(true);
-            const QSet<QString>& watches = k == DescriptionMenus::Cells ? Unit().WatchCells : Unit().WatchFlags;
+            const QSet<QString>& watches =
+                k == DescriptionMenus::Cells ? Unit().WatchCells : Unit().WatchFlags;
             a->setChecked(watches.contains(QStringLiteral("K") + QString::number(caption.left(2).toInt())));
             const auto kind = static_cast<DescriptionMenus::Menu>(k);
             connect(a, &QAction::toggled, this,
@@ -290,12 +295,14 @@ void frmProgrammer::BuildDescriptionMenus() {
     mnuHistoric_->clear();
     const auto& cells = Unit().Historic();
     for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
-        QAction* a = mnuHistoric_->addAction(QString::number(i) + QStringLiteral(" = ") +
-                                             QString::number(cells[static_cast<std::size_t>(i)]).rightJustified(2, '0'));
+        QAction* a = mnuHistoric_->addAction(
+            QString::number(i) + QStringLiteral(" = ") +
+            QString::number(cells[static_cast<std::size_t>(i)]).rightJustified(2, '0'));
         connect(a, &QAction::triggered, this, [this, a, i] {
             debugger_.EditHistoricCell(i);
-            a->setText(QString::number(i) + QStringLiteral(" = ") +
-                       QString::number(Unit().Historic()[static_cast<std::size_t>(i)]).rightJustified(2, '0'));
+            a->setText(
+                QString::number(i) + QStringLiteral(" = ") +
+                QString::number(Unit().Historic()[static_cast<std::size_t>(i)]).rightJustified(2, '0'));
             RefreshList();
         });
     }
@@ -311,7 +318,8 @@ void frmProgrammer::LoadTree() {
     tvwBox_->clear();
     items_.clear();
     nodes_.clear();
-    const std::function<void(QTreeWidgetItem*, ProgramNode*)> add = [&](QTreeWidgetItem* parent, ProgramNode* node) {
+    const std::function<void(QTreeWidgetItem*, ProgramNode*)> add = [&](QTreeWidgetItem* parent,
+                                                                        ProgramNode* node) {
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvwBox_);
         item->setText(0, node->text);
         items_.insert(node, item);
@@ -392,7 +400,8 @@ void frmProgrammer::RefreshCallStackMenus(const QString& keys) {
         ProgramNode* node = nodes[static_cast<std::size_t>(i)];
         QAction* a = mnuCallStack_->addAction(items[i]);
         a->setData(debugger_.IndexOfNode(node));
-        connect(a, &QAction::triggered, this, [this, a] { SelectNode(debugger_.NodeOfIndex(a->data().toInt())); });
+        connect(a, &QAction::triggered, this,
+                [this, a] { SelectNode(debugger_.NodeOfIndex(a->data().toInt())); });
     }
     none->setVisible(items.isEmpty());
 }
