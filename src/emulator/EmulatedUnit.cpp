@@ -107,6 +107,7 @@ EmulatedUnit::EmulatedUnit(clsProgrammer* client) : client_(client) {
 }
 
 EmulatedUnit::~EmulatedUnit() {
+    destroying(this);
     Remove();
 }
 

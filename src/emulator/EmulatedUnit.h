@@ -97,6 +97,10 @@ public:
     void LetCode(int v);
     int Status() const { return status_; }
     void SetStatus(int i) { cmdBox_Click(i); }
+    // The run state alone, as a window or the view of a real unit shows it (no command).
+    void LetStatus(int i) { status_ = i; }
+    int PendingWait() const { return pendingWait_; }
+    void ResetStartCaption() { startCaption_ = QStringLiteral("START"); }
     void cmdBox_Click(int index);
     void UpdateButtons();
     // The status button and label of this unit on the simulation window.
@@ -134,6 +138,8 @@ public:
     // (call stack overflow, "Stop simulation Now?").
     static inline Event<EmulatedUnit*> showRequested;
     static inline Event<> endSimulationRequested;
+    // A unit about to go: its windows go with it.
+    static inline Event<EmulatedUnit*> destroying;
 
 private:
     struct Step; // what one instruction did

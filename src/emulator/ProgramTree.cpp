@@ -60,4 +60,16 @@ QString ProgramTree::Dump() const {
     return out;
 }
 
+int ProgramTree::IndexOf(const ProgramNode* node) const {
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+        if (nodes_[i].get() == node) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+ProgramNode* ProgramTree::AtIndex(int index) const {
+    return index >= 1 && index <= static_cast<int>(nodes_.size())
+               ? nodes_[static_cast<std::size_t>(index - 1)].get()
+               : nullptr;
+}
+
 } // namespace orbel

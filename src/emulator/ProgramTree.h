@@ -44,6 +44,10 @@ public:
     ProgramNode* Add(ProgramNode* parent, const QString& key, const QString& text, const QString& tag = {});
     ProgramNode* Find(const QString& key) const;
     const std::vector<ProgramNode*>& Roots() const { return roots_; }
+    // A node's place in the tree counted from 1 in the order the nodes were added (the order
+    // shown: the tree is built from top to bottom), 0 for none; and the node at a place.
+    int IndexOf(const ProgramNode* node) const;
+    ProgramNode* AtIndex(int index) const;
     // The line executed after node: for a routine the line after its header, for a line the
     // next line of its routine; null at the end.
     static ProgramNode* Next(const ProgramNode* node);

@@ -1,5 +1,7 @@
 #include "link/InstructionEffects.h"
 
+#include "link/DebugViewHooks.h"
+
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/InputAlarmTimers.h"
 #include "emulator/UnitIOPanel.h"
@@ -126,7 +128,22 @@ void InstructionEffects::ClearBeforeSimulation(clsProgrammer& unit) {
     ClearDebugVariables(unit);
 }
 
+DebugViewHooks& gDebugViewHooks() {
+    static DebugViewHooks hooks;
+    return hooks;
+}
+
+void InstructionEffects::FollowProgramTree(TrackedUnit& u, const QString& instruction) {
+    if (gDebugActive && gDebugViewHooks().followProgramTree)
+        gDebugViewHooks().followProgramTree(u, instruction);
+}
+
+void InstructionEffects::FollowStatus(TrackedUnit& u, const QString& status) {
+    if (gDebugActive && gDebugViewHooks().followStatus) gDebugViewHooks().followStatus(u, status);
+}
+
 void InstructionEffects::ClearDebugVariables(clsProgrammer& unit) {
+    if (gDebugViewHooks().clear) gDebugViewHooks().clear(unit);
     unit.DebugInputOn = unit.DebugInputOff = unit.DebugFlagOn = unit.DebugFlagOff = 0;
     unit.DebugSingleInput = 0;
     unit.DebugRange.clear();

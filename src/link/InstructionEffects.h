@@ -14,6 +14,8 @@ class clsPosition;
 
 class InstructionEffects : public BasketCommandEffects {
 public:
+    void FollowProgramTree(TrackedUnit& u, const QString& instruction) override;
+    void FollowStatus(TrackedUnit& u, const QString& status) override;
     void ReleaseQueuedLids(TrackedUnit& u) override;
     void CodeCells(TrackedUnit& u, const QString& instruction) override { ReadCodeCell(u, instruction); }
     void ValuesReadBack(TrackedUnit& u, const QString& instruction) override;

@@ -189,8 +189,10 @@ namespace {
 int TimeField(int seconds, int fallback, int maximum = 60) {
     return seconds < 1 || seconds > maximum ? fallback : seconds;
 }
-// The external liftout's immersion time may last up to 239 seconds.
+// The external liftout's immersion time may last up to 239 seconds, its upstroke up to one
+// second short of an hour (the menu offers that much).
 constexpr int kMaxImmersionTime = 239;
+constexpr int kMaxUpstrokeTime = 3599;
 // A layout proportion: 1 to 100 percent, else 20.
 int PercentField(int percent) {
     return percent < 1 || percent > 100 ? 20 : percent;
@@ -205,7 +207,7 @@ QString clsInstallation::MakeData() {
     w.Add(picturePath_).Add(kTwipsPerPixel).Add(kTwipsPerPixel).Add(0);
     w.Add(gMargin).Add(gLineDivisor).Add(GraphicsLayout(4)).Add(GraphicsLayout(5));
     w.Add(gDefaultResidenceTime.isValid() ? QTime(0, 0).secsTo(gDefaultResidenceTime) : 0);
-    w.Add(TimeField(gLidsResponseTime, 1)).Add(TimeField(gExtLiftoutUpstrokeTime, 10));
+    w.Add(TimeField(gLidsResponseTime, 1)).Add(TimeField(gExtLiftoutUpstrokeTime, 10, kMaxUpstrokeTime));
     w.Add(TimeField(gExtLiftoutImmersionTime, 10, kMaxImmersionTime)).Add(TimeField(gChainStepTime, 10));
     for (int i = 0; i <= 3; ++i)
         w.Add(PercentField(GraphicsLayout(i)));
@@ -236,7 +238,7 @@ void clsInstallation::ReadData(const QString& rest) {
         int fallback, maximum;
     };
     const Time times[] = {{&gLidsResponseTime, 1, 60},
-                          {&gExtLiftoutUpstrokeTime, 10, 60},
+                          {&gExtLiftoutUpstrokeTime, 10, kMaxUpstrokeTime},
                           {&gExtLiftoutImmersionTime, 10, kMaxImmersionTime},
                           {&gChainStepTime, 10, 60}};
     for (const Time& t : times) {

@@ -46,12 +46,13 @@ const QStringList kWaiting = {
     "ObjectRecords.gLoadMaintenancesFromDatabase", "frmReport.MaintenancesReport", "frmReport.MaintenancesEnter",
     "TreeEditing.openMaintenance", "Instruments.registerValues",
     // Program generator and coordinates.
-    "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption",
+    "ProjectFile.simulationCaption",
+    // The simulation window's commands asked by the emulator window.
+    "ProgrammerWindow.refreshProgram", "ProgrammerWindow.startAll", "ProgrammerWindow.stopAll",
     // Events nobody listens to yet, and the subsystems expected to listen.
-    "MainGraphic.objectClicked",
     "frmMain.onUnload: emulator", "frmMain.onUnload: records",
     "MenuStates.frameInputs: emulator", "MenuStates.frameInputs: link",
-    "MainGraphic.objectClicked: emulator", "MainGraphic.objectClicked: link", "MainGraphic.objectClicked: records",
+    "MainGraphic.objectClicked: link", "MainGraphic.objectClicked: records",
     "FileCommands.afterLoad: records",
 };
 
@@ -159,7 +160,9 @@ TEST_F(Wiring, EveryItemWithACommandIsOfferedUnlessARuleTurnsItOff) {
         "mnuLogin",  // Supervisor Mode
         "mnuNewRev", // the project is not locked
         // The sample has no lid on an ordinary position, no spray ramp, no external liftout.
-        "mnuCloseLids", "mnuSprayRampTime", "mnuExtLiftoutImmersionTime",
+        "mnuCloseLids", "mnuSprayRampTime", "mnuExtLiftoutImmersionTime", "mnuExternalLiftoutResponseTime",
+        "mnuChainStepTime", // nor a chain
+        "mnuRobotSpeed",    // hidden as designed
         "mnuShowMessages", // neither the Logger nor a Simulation runs
         "mnuBC",           // the sample has no basket-code reader: the Barcode menu is hidden
         // No robot type holds an "R" after its first letter.

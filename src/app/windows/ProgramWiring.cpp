@@ -19,6 +19,7 @@
 #include "app/StartUp.h"
 #include "shell/RecentFiles.h"
 #include "app/FileCommands.h"
+#include "app/windows/DebugToolsWiring.h"
 #include "app/windows/FileMenu.h"
 #include "app/windows/ProgramStart.h"
 #include "app/windows/ShellWiring.h"
@@ -43,6 +44,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachCoordinates(main);
     AttachMakeCommands(main);
     AttachEmulator(main);
+    AttachDebugTools(main);
     AttachLink({&main, &gFileCommands().afterLoad});
     AttachInstruments(main);
     AttachInstrumentWindows(main);
@@ -77,6 +79,7 @@ HookList ProgramHooks(frmMain& main) {
     ListInstrumentWindowsHooks(list);
     ListRecordsHooks(list);
     ListAlarmWindowsHooks(list);
+    ListDebugToolsHooks(list);
     return list;
 }
 

@@ -1,0 +1,204 @@
+#include "emulator/windows/frmCycle.h"
+
+#include "model/SimulationLink.h"
+#include "platform/Prompter.h"
+#include "platform/SettingsStore.h"
+#include "shell/ShellGlobals.h"
+#include "shell/Translate.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace orbel {
+
+namespace {
+const int kPixelsPerMinute[] = {60, 40, 20};
+const int kWidths[] = {100, 90, 75, 50, 30, 20};
+} // namespace
+
+frmCycleDraw::frmCycleDraw(const QString& caption, const QImage& picture, QWidget* owner)
+    : QMdiSubWindow(owner) {
+    setWindowTitle(caption);
+    picture_ = new QLabel;
+    // The chart plus 10 pixels each way.
+    QImage framed(picture.width() + 20, picture.height() + 20, QImage::Format_RGB32);
+    framed.fill(Qt::white);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            framed.setPixel(x + 10, y + 10, picture.pixel(x, y));
+    picture_->setPixmap(QPixmap::fromImage(framed));
+    setWidget(picture_);
+}
+
+frmCycleTime::frmCycleTime(QWidget* owner) : QWidget(owner, Qt::Window) {
+    setWindowTitle(Translate(QStringLiteral("Cycle Time")));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    area_ = new QMdiArea(this);
+    layout->addWidget(area_);
+    auto* bar = new QMenuBar(this);
+    layout->setMenuBar(bar);
+    QMenu* windows = bar->addMenu(Translate(QStringLiteral("Windows")));
+    QAction* save = windows->addAction(Translate(QStringLiteral("Save")));
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(save, &QAction::triggered, this, [this] {
+        if (!gEmulatorMode) Save();
+    });
+}
+
+frmCycleDraw* frmCycleTime::NewMDI(const QImage& picture) {
+    const CycleCaptures::Capture& capture = captures_.Add(picture);
+    auto* child = new frmCycleDraw(capture.caption, picture);
+    area_->addSubWindow(child);
+    child->showMaximized();
+    return child;
+}
+
+void frmCycleTime::Save() {
+    captures_.Save(CycleCaptures::Folder(gProjectFile));
+}
+
+void frmCycleTime::closeEvent(QCloseEvent* e) {
+    if (!captures_.Close(CycleCaptures::Folder(gProjectFile), windowTitle())) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
+int frmCycle::ChartWidth(int percent, int screenWidth, int border) {
+    return percent * screenWidth / 100 - border;
+}
+
+frmCycle::frmCycle(std::vector<CycleRow> rows, int robots, std::function<double()> clock, QWidget* owner)
+    : QWidget(owner, Qt::Window) {
+    setWindowTitle(Translate(QStringLiteral("Cycle Registration")));
+    const int widthIndex = std::clamp(
+        GetSetting(QStringLiteral("Menus"), QStringLiteral("Cycle Width"), QStringLiteral("2")).toInt(), 0,
+        5);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->geometry().width() : 1024;
+    chart_ = std::make_unique<CycleChart>(std::move(rows), robots,
+                                          ChartWidth(kWidths[widthIndex], screenWidth, 16), std::move(clock));
+    chart_->PixelsPerMinute = kPixelsPerMinute[std::clamp(
+        GetSetting(QStringLiteral("Menus"), QStringLiteral("PixPerMin"), QStringLiteral("2")).toInt(), 0, 2)];
+    chart_->SimFactor = gSimFactor > 0 ? gSimFactor : 1.0;
+    cycleTime_ = std::make_unique<frmCycleTime>(owner);
+    chart_->captured = [this](const QImage& picture) { cycleTime_->NewMDI(picture); };
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    bar_ = new QMenuBar(this);
+    layout->setMenuBar(bar_);
+    auto* scroll = new QScrollArea(this);
+    picture_ = new QLabel;
+    scroll->setWidget(picture_);
+    scroll->setWidgetResizable(true);
+    layout->addWidget(scroll);
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("background-color: white"));
+    BuildMenus();
+}
+
+frmCycle::~frmCycle() = default;
+
+void frmCycle::Choose(const QString& key, const QString& menu, const QString& item, int index) {
+    SaveSetting(QStringLiteral("Menus"), key, QString::number(index));
+    if (isVisible())
+        MsgBox(Translate(QStringLiteral("Settings will be updated on next screen")), MsgButtons::OK,
+               MsgIcon::Information, menu + QStringLiteral(" = ") + item);
+    if (key == QStringLiteral("PixPerMin")) chart_->PixelsPerMinute = kPixelsPerMinute[index];
+}
+
+void frmCycle::BuildMenus() {
+    QMenu* view = bar_->addMenu(Translate(QStringLiteral("View")));
+    QAction* vertical = view->addAction(Translate(QStringLiteral("Vertical Gridlines")));
+    QAction* horizontal = view->addAction(Translate(QStringLiteral("Horizontal Gridlines")));
+    for (QAction* a : {vertical, horizontal}) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+    connect(vertical, &QAction::toggled, this, [this](bool on) { chart_->VerticalGridlines = on; });
+    connect(horizontal, &QAction::toggled, this, [this](bool on) { chart_->HorizontalGridlines = on; });
+    QAction* refresh = view->addAction(Translate(QStringLiteral("Refresh")));
+    refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(refresh, &QAction::triggered, this, [this] { Refresh(); });
+    QMenu* pixels = view->addMenu(Translate(QStringLiteral("Pixels per minute")));
+    const int chosenPixels =
+        GetSetting(QStringLiteral("Menus"), QStringLiteral("PixPerMin"), QStringLiteral("2")).toInt();
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = pixels->addAction(QString::number(kPixelsPerMinute[i]));
+        a->setCheckable(true);
+        a->setChecked(i == chosenPixels);
+        connect(a, &QAction::triggered, this, [this, pixels, a, i] {
+            for (QAction* other : pixels->actions())
+                other->setChecked(other == a);
+            Choose(QStringLiteral("PixPerMin"), pixels->title(), a->text(), i);
+        });
+    }
+    QMenu* settings = bar_->addMenu(Translate(QStringLiteral("Settings")));
+    QMenu* width = settings->addMenu(Translate(QStringLiteral("Image Width (% of Screen)")));
+    const int chosenWidth =
+        GetSetting(QStringLiteral("Menus"), QStringLiteral("Cycle Width"), QStringLiteral("2")).toInt();
+    for (int i = 0; i < 6; ++i) {
+        QAction* a = width->addAction(QString::number(kWidths[i]) + QStringLiteral(" %"));
+        a->setCheckable(true);
+        a->setChecked(i == chosenWidth);
+        connect(a, &QAction::triggered, this, [this, width, a, i] {
+            for (QAction* other : width->actions())
+                other->setChecked(other == a);
+            Choose(QStringLiteral("Cycle Width"), width->title(), a->text(), i);
+        });
+    }
+}
+
+void frmCycle::Starter() {
+    if (chart_->Started()) return;
+    chart_->Start();
+    picture_->setPixmap(QPixmap::fromImage(chart_->Image()));
+    cycleTime_->resize(chart_->Width() + 40, chart_->Bottom() + 80);
+    cycleTime_->showMinimized();
+    showMinimized();
+}
+
+void frmCycle::Refresh() {
+    chart_->Capture();
+    picture_->setPixmap(QPixmap::fromImage(chart_->Image()));
+}
+
+void frmCycle::Draw(int robot, QChar from, QChar to, const QString& basket, int movement,
+                    bool transferDevice) {
+    chart_->Draw(robot, from, to, basket, movement, transferDevice);
+    picture_->setPixmap(QPixmap::fromImage(chart_->Image()));
+}
+
+void frmCycle::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        closing_ = true;
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void frmCycle::closeEvent(QCloseEvent* e) {
+    // Not with its close box: Esc or the end of the simulation closes it.
+    if (!closing_) {
+        e->ignore();
+        return;
+    }
+    chart_->Capture();
+    QWidget::closeEvent(e);
+}
+
+} // namespace orbel
