@@ -135,10 +135,9 @@ template <class Get> std::unique_ptr<clsAlarm> AlarmFromRow(Database* db, const 
     alarm->id = get(QStringLiteral("Alarms.Counter")).toInt();
     const QVariant time = get(QStringLiteral("Time"));
     if (!time.isNull()) alarm->Triggered = FromOleDate(time.toDouble());
-    if (get(QStringLiteral("Resetted")).toInt() != 0) alarm->SetResetted(true);
     const QVariant resTime = get(QStringLiteral("ResTime"));
     if (!resTime.isNull()) alarm->ResettedDate = FromOleDate(resTime.toDouble());
-    if (get(QStringLiteral("Acknowledged")).toInt() != 0) alarm->SetAcknowledged(true);
+    alarm->SetStoredState(get(QStringLiteral("Resetted")).toInt() != 0, get(QStringLiteral("Acknowledged")).toInt() != 0);
     const QVariant ackTime = get(QStringLiteral("AckTime"));
     if (!ackTime.isNull()) alarm->AckknowledgedDate = FromOleDate(ackTime.toDouble());
     alarm->Name = get(QStringLiteral("Alarms.Name")).toString();

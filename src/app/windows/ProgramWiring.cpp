@@ -14,6 +14,7 @@
 #include "link/windows/InstrumentWindows.h"
 #include "link/windows/InstrumentsWiring.h"
 #include "link/windows/LinkWiring.h"
+#include "records/windows/AnalyzerWiring.h"
 #include "records/windows/RecordsWiring.h"
 #include "app/StartUp.h"
 #include "shell/RecentFiles.h"
@@ -56,6 +57,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
                        const QStringList recent = UpdateRecentFiles();
                        if (!recent.isEmpty()) gFileCommands().OpenFile(recent.first());
                    }});
+    AttachAnalyzer(main);
 }
 
 HookList ProgramHooks(frmMain& main) {
