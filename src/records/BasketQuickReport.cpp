@@ -6,6 +6,7 @@
 #include "model/clsInstallation.h"
 #include "model/clsPosition.h"
 #include "platform/ErrorGuard.h"
+#include "platform/NumberText.h"
 #include "platform/Scheduler.h"
 #include "platform/TextFile.h"
 #include "records/Baskets.h"
@@ -157,7 +158,7 @@ QString BasketReportLine(clsBasket& basket, const QString& lineStart) {
     long long inLine = TimeToSeconds(basket.TimeInLine);
     if (inLine == 0 && basket.Entered.isValid()) inLine = basket.Entered.secsTo(CurrentDateTime());
     inLine = std::min<long long>(inLine, 99999);
-    QString line = lineStart + QString::number(basket.Caption().toInt()).rightJustified(3) + '|' +
+    QString line = lineStart + QString::number(qint64(Val(basket.Caption()))).rightJustified(3) + '|' +
                    QString::number(basket.Code()).rightJustified(2) + cells.join(QString());
     line += '|' + QString::number(inLine).rightJustified(5);
     line += '|' + QString::number(qint64(longest)).rightJustified(5);
