@@ -22,9 +22,12 @@ namespace {
 
 // The columns every search reads, under the names the result list and the alarms use.
 const char* const kSelect =
-    "SELECT Baskets.Counter AS \"Baskets.Counter\", Baskets.SessionID AS SessionID, Baskets.Name AS \"Baskets.Name\","
-    " Baskets.Description AS \"Baskets.Description\", Baskets.Simulation AS Simulation, Baskets.Result AS Result,"
-    " Baskets.Created AS Created, Baskets.Code AS Code, Baskets.BarCodes AS BarCodes, Baskets.Barcode AS Barcode,"
+    "SELECT Baskets.Counter AS \"Baskets.Counter\", Baskets.SessionID AS SessionID, Baskets.Name AS "
+    "\"Baskets.Name\","
+    " Baskets.Description AS \"Baskets.Description\", Baskets.Simulation AS Simulation, Baskets.Result AS "
+    "Result,"
+    " Baskets.Created AS Created, Baskets.Code AS Code, Baskets.BarCodes AS BarCodes, Baskets.Barcode AS "
+    "Barcode,"
     " Baskets.Entered AS Entered, Baskets.Exited AS Exited, Baskets.SimFactor AS SimFactor,"
     " Baskets.Difference AS Difference, Baskets.TimeInLine AS TimeInLine, Baskets.Remark AS Remark,"
     " Alarms.Counter AS \"Alarms.Counter\", Alarms.SessionID AS \"Alarms.SessionID\", Alarms.Time AS Time,"
@@ -91,14 +94,15 @@ const QRegularExpression& PatternFor(const QString& pattern, bool matchCase) {
 }
 
 void JetLikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
-    if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL ||
+        sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(context);
         return;
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const auto* pattern = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-    const bool match =
-        JetPatternMatches(QString::fromUtf8(text ? text : ""), QString::fromUtf8(pattern ? pattern : ""), false);
+    const bool match = JetPatternMatches(QString::fromUtf8(text ? text : ""),
+                                         QString::fromUtf8(pattern ? pattern : ""), false);
     sqlite3_result_int(context, match ? 1 : 0);
 }
 
@@ -117,12 +121,13 @@ WeakTarget* AlarmObject(Database* db, const QVariant& objectId) {
     bool live = false;
     bool found = false;
     try {
-        db->Query(QStringLiteral("SELECT Removed FROM Objects WHERE ix = ?"), {objectId}, [&](const Statement& st) {
-            if (found) return;
-            found = true;
-            const QVariant removed = st.Value(0);
-            live = removed.isNull() || removed.toDouble() == 0;
-        });
+        db->Query(QStringLiteral("SELECT Removed FROM Objects WHERE ix = ?"), {objectId},
+                  [&](const Statement& st) {
+                      if (found) return;
+                      found = true;
+                      const QVariant removed = st.Value(0);
+                      live = removed.isNull() || removed.toDouble() == 0;
+                  });
     } catch (const DatabaseError&) {
         return nullptr;
     }
@@ -137,7 +142,8 @@ template <class Get> std::unique_ptr<clsAlarm> AlarmFromRow(Database* db, const 
     if (!time.isNull()) alarm->Triggered = FromOleDate(time.toDouble());
     const QVariant resTime = get(QStringLiteral("ResTime"));
     if (!resTime.isNull()) alarm->ResettedDate = FromOleDate(resTime.toDouble());
-    alarm->SetStoredState(get(QStringLiteral("Resetted")).toInt() != 0, get(QStringLiteral("Acknowledged")).toInt() != 0);
+    alarm->SetStoredState(get(QStringLiteral("Resetted")).toInt() != 0,
+                          get(QStringLiteral("Acknowledged")).toInt() != 0);
     const QVariant ackTime = get(QStringLiteral("AckTime"));
     if (!ackTime.isNull()) alarm->AckknowledgedDate = FromOleDate(ackTime.toDouble());
     alarm->Name = get(QStringLiteral("Alarms.Name")).toString();
@@ -169,12 +175,14 @@ BoundQuery BuildAnalyzerQuery(const AnalyzerCriteria& c) {
     }
     if (c.excludeCode0) q.sql += QStringLiteral(" AND Baskets.Code <> 0");
     if (!c.operators.isEmpty()) {
-        q.sql += QStringLiteral(" AND (") + OrList(QStringLiteral("Session.Operator"), int(c.operators.size())) + ')';
+        q.sql += QStringLiteral(" AND (") +
+                 OrList(QStringLiteral("Session.Operator"), int(c.operators.size())) + ')';
         for (const QString& name : c.operators)
             q.values << name;
     }
     if (!c.alarmTypes.isEmpty()) {
-        q.sql += QStringLiteral(" AND (") + OrList(QStringLiteral("Alarms.Type"), int(c.alarmTypes.size())) + ')';
+        q.sql +=
+            QStringLiteral(" AND (") + OrList(QStringLiteral("Alarms.Type"), int(c.alarmTypes.size())) + ')';
         for (int type : c.alarmTypes)
             q.values << type;
     }
@@ -193,8 +201,8 @@ BoundQuery BuildAnalyzerQuery(const AnalyzerCriteria& c) {
 
 QString SearchWhereText(const AnalyzerCriteria& c) {
     if (c.useSessionId) return QStringLiteral("WHERE Baskets.SessionID = ") + QString::number(c.sessionId);
-    return QStringLiteral("WHERE (Entered > ") + DateAndTimeText(c.from) + QStringLiteral(") AND (Entered < ") +
-           DateAndTimeText(c.to) + ')';
+    return QStringLiteral("WHERE (Entered > ") + DateAndTimeText(c.from) +
+           QStringLiteral(") AND (Entered < ") + DateAndTimeText(c.to) + ')';
 }
 
 QString RenderQuery(Database& db, const BoundQuery& query) {
@@ -226,8 +234,8 @@ bool JetPatternMatches(const QString& text, const QString& pattern, bool matchCa
 
 void RegisterJetLike(Database& db) {
     if (!db.Handle()) return;
-    sqlite3_create_function(db.Handle(), "JETLIKE", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &JetLikeFunction,
-                            nullptr, nullptr);
+    sqlite3_create_function(db.Handle(), "JETLIKE", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            &JetLikeFunction, nullptr, nullptr);
 }
 
 bool IsReadOnlySql(Database& db, const QString& sql) {
@@ -279,7 +287,8 @@ QVariant AnalyzerResult::Value(int row, const QString& field) const {
 AnalyzerResult RunAnalyzerQuery(Database& db, const BoundQuery& query) {
     RegisterJetLike(db);
     if (!IsReadOnlySql(db, query.sql))
-        throw DatabaseError(DbErrorKind::ReadOnly, Translate(QStringLiteral("Only queries that read are run.")));
+        throw DatabaseError(DbErrorKind::ReadOnly,
+                            Translate(QStringLiteral("Only queries that read are run.")));
     AnalyzerResult result;
     Statement st = db.Prepare(query.sql);
     st.BindAll(query.values);
@@ -301,7 +310,8 @@ AnalyzerListing ListAnalyzerRows(const AnalyzerResult& r, const AnalyzerCriteria
             !JetPatternMatches(r.Value(i, QStringLiteral("Barcode")).toString(), c.barcode, true))
             continue;
         if (!c.description.isEmpty() && c.descriptionCase &&
-            !JetPatternMatches(r.Value(i, QStringLiteral("Baskets.Description")).toString(), c.description, true))
+            !JetPatternMatches(r.Value(i, QStringLiteral("Baskets.Description")).toString(), c.description,
+                               true))
             continue;
         if (static_cast<int>(listing.rows.size()) >= c.maxRows) {
             listing.stopped = true;
@@ -310,16 +320,19 @@ AnalyzerListing ListAnalyzerRows(const AnalyzerResult& r, const AnalyzerCriteria
         AnalyzerRow row;
         row.resultRow = i;
         row.counter = r.Value(i, QStringLiteral("Baskets.Counter")).toLongLong();
-        row.number = QStringLiteral("%1").arg(r.Value(i, QStringLiteral("Baskets.Name")).toString().toInt(), 2, 10,
-                                              QLatin1Char('0'));
+        row.number = QStringLiteral("%1").arg(r.Value(i, QStringLiteral("Baskets.Name")).toString().toInt(),
+                                              2, 10, QLatin1Char('0'));
         row.code = r.Value(i, QStringLiteral("Code")).toInt();
         row.icon = QStringLiteral("Basket");
-        if (r.Value(i, QStringLiteral("Simulation")).toInt() != 0) row.icon = QStringLiteral("Basket Simulated");
-        if (r.Value(i, QStringLiteral("Remark")).toInt() != 0) row.icon = QStringLiteral("Basket with Remark");
+        if (r.Value(i, QStringLiteral("Simulation")).toInt() != 0)
+            row.icon = QStringLiteral("Basket Simulated");
+        if (r.Value(i, QStringLiteral("Remark")).toInt() != 0)
+            row.icon = QStringLiteral("Basket with Remark");
         if (row.code == 0) row.icon = QStringLiteral("Basket without Code");
         const QVariant entered = r.Value(i, QStringLiteral("Entered"));
         if (!entered.isNull())
-            row.entered = english.toString(FromOleDate(entered.toDouble()), QStringLiteral("yyyy MMM dd HH:mm:ss"));
+            row.entered =
+                english.toString(FromOleDate(entered.toDouble()), QStringLiteral("yyyy MMM dd HH:mm:ss"));
         row.exited = TimeOfDays(r.Value(i, QStringLiteral("Exited")));
         row.timeInLine = TimeOfDays(r.Value(i, QStringLiteral("TimeInLine")));
         row.barcode = r.Value(i, QStringLiteral("Barcode")).toString();
@@ -345,11 +358,12 @@ void CheckSessions(Database& db) {
         for (const auto& [counter, times] : sessions) {
             int count = 0;
             double end = times.first + 1.0 / 1440.0;
-            db.Query(QStringLiteral("SELECT Entered, TimeInLine FROM Baskets WHERE SessionID = ? ORDER BY rowid"),
-                     {counter}, [&](const Statement& st) {
-                         ++count;
-                         end = st.Value(0).toDouble() + st.Value(1).toDouble();
-                     });
+            db.Query(
+                QStringLiteral("SELECT Entered, TimeInLine FROM Baskets WHERE SessionID = ? ORDER BY rowid"),
+                {counter}, [&](const Statement& st) {
+                    ++count;
+                    end = st.Value(0).toDouble() + st.Value(1).toDouble();
+                });
             if (Empty(times.second))
                 db.Exec(QStringLiteral("UPDATE Session SET \"End\" = ? WHERE Counter = ?"), {end, counter});
             db.Exec(QStringLiteral("UPDATE Session SET Baskets = ? WHERE Counter = ?"), {count, counter});
@@ -375,7 +389,8 @@ std::vector<std::unique_ptr<clsAlarm>> GetBasketAlarms(Database& db, qint64 bask
     const QString sql = QStringLiteral(
         "SELECT Alarms.Counter AS \"Alarms.Counter\", Alarms.Time AS Time, Alarms.Resetted AS Resetted,"
         " Alarms.ResTime AS ResTime, Alarms.Acknowledged AS Acknowledged, Alarms.AckTime AS AckTime,"
-        " Alarms.ObjectID AS ObjectID, Alarms.Name AS \"Alarms.Name\", Alarms.Description AS \"Alarms.Description\","
+        " Alarms.ObjectID AS ObjectID, Alarms.Name AS \"Alarms.Name\", Alarms.Description AS "
+        "\"Alarms.Description\","
         " Alarms.Type AS Type FROM BasketAlarms INNER JOIN Alarms ON Alarms.Counter = BasketAlarms.AlarmID"
         " WHERE BasketAlarms.BasketID = ? ORDER BY Alarms.Time, Alarms.Counter");
     AnalyzerResult rows = RunAnalyzerQuery(db, {sql, {basketCounter}});

@@ -111,8 +111,8 @@ std::vector<std::unique_ptr<clsAlarm>> GetBasketAlarms(Database& db, qint64 bask
 std::optional<QString> ProductivityText(const QStringList& differences);
 
 // Saved queries in a folder ("Reports" of the installation).
-QString NextSavedQueryPath(const QString& folder); // MyQuery.sql.txt, MyQuery001.sql.txt, ...
-QStringList SavedQueryFiles(const QString& folder);  // file names ending in ".sql.txt", any case
+QString NextSavedQueryPath(const QString& folder);  // MyQuery.sql.txt, MyQuery001.sql.txt, ...
+QStringList SavedQueryFiles(const QString& folder); // file names ending in ".sql.txt", any case
 // The editor's text: summary, empty line, "SQL:" and the query.
 QString SavedQueryEditorText(const QString& summary, const QString& query);
 // The query after the marker line, trimmed; none without the marker.

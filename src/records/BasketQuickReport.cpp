@@ -50,8 +50,8 @@ QString Now() {
 QString FileDates(const QFileInfo& info) {
     QDateTime created = info.birthTime();
     if (!created.isValid()) created = info.lastModified();
-    return QStringLiteral("Created:       ") + DateAndTimeText(created) + kCrLf + QStringLiteral("Last modifed:  ") +
-           DateAndTimeText(info.lastModified()) + kCrLf;
+    return QStringLiteral("Created:       ") + DateAndTimeText(created) + kCrLf +
+           QStringLiteral("Last modifed:  ") + DateAndTimeText(info.lastModified()) + kCrLf;
 }
 
 // The types of the accessories and then of the instruments below node, separated by ", ".
@@ -68,7 +68,8 @@ QString PositionLabel(clsPosition* p) {
     QString label = QString(gPositionIdDictionaries.Shown(p->ID.isEmpty() ? QChar() : p->ID.at(0))) +
                     QStringLiteral(" = ") + p->Text();
     if (p->Typ() == QStringLiteral("Tank"))
-        if (ModelObject* liquid = FindNodeOfClass(p, QStringLiteral("Liquid"))) label += QStringLiteral(", ") + liquid->Text();
+        if (ModelObject* liquid = FindNodeOfClass(p, QStringLiteral("Liquid")))
+            label += QStringLiteral(", ") + liquid->Text();
     return label;
 }
 
@@ -79,8 +80,8 @@ QString Repeat(QChar c, int n) {
 QString ReportText(int width) {
     ReportState& s = State();
     QString text = s.header + kCrLf + s.fileInformation + kCrLf + QStringLiteral("Report saved:  ") + Now() +
-                   QStringLiteral(" totally ") + QString::number(s.count) + QStringLiteral(" Baskets") + kCrLf +
-                   Repeat('=', width);
+                   QStringLiteral(" totally ") + QString::number(s.count) + QStringLiteral(" Baskets") +
+                   kCrLf + Repeat('=', width);
     const std::vector<clsPosition*> positions = gLinePositions.Objects();
     const QString installationName = gInstallation ? gInstallation->Text() : QString();
     int nameWidth = int(installationName.size());
@@ -89,15 +90,18 @@ QString ReportText(int width) {
     text += kCrLf + Repeat(' ', 8) + installationName.leftJustified(nameWidth + 7) + QStringLiteral("| ") +
             (gInstallation ? Equipment(gInstallation, false) : QString());
     for (clsPosition* p : positions)
-        text += kCrLf + Repeat(' ', 4) + PositionLabel(p).leftJustified(nameWidth + 7 + 4) + QStringLiteral("| ") +
-                Equipment(p, true);
-    text += kCrLf + kCrLf + Translate(QStringLiteral("Basket residence time in Positions (seconds).")) + kCrLf +
-            Translate(QStringLiteral("Total time in line (seconds), time = 0 for baskets that have not finished.")) +
-            kCrLf + s.notes + kCrLf + Repeat('=', width);
+        text += kCrLf + Repeat(' ', 4) + PositionLabel(p).leftJustified(nameWidth + 7 + 4) +
+                QStringLiteral("| ") + Equipment(p, true);
+    text +=
+        kCrLf + kCrLf + Translate(QStringLiteral("Basket residence time in Positions (seconds).")) + kCrLf +
+        Translate(
+            QStringLiteral("Total time in line (seconds), time = 0 for baskets that have not finished.")) +
+        kCrLf + s.notes + kCrLf + Repeat('=', width);
     text += kCrLf + QStringLiteral("Nr Cod");
     for (clsPosition* p : positions) {
         const QString id(gPositionIdDictionaries.Shown(p->ID.isEmpty() ? QChar() : p->ID.at(0)));
-        text += IsOven(p) ? QStringLiteral("|  ") + id + QStringLiteral("  ") : QStringLiteral("| ") + id + ' ';
+        text +=
+            IsOven(p) ? QStringLiteral("|  ") + id + QStringLiteral("  ") : QStringLiteral("| ") + id + ' ';
     }
     text += QStringLiteral("| Time| Max | Min |Entered") + kCrLf + Repeat('-', width);
     text += s.lines;
@@ -168,8 +172,8 @@ QString BasketReportLine(clsBasket& basket, const QString& lineStart) {
     return line;
 }
 
-void MakeBasketQuickReport(clsBasket* basket, bool write, const QString& stackText, const QString& abortedText,
-                           const QString& programFile) {
+void MakeBasketQuickReport(clsBasket* basket, bool write, const QString& stackText,
+                           const QString& abortedText, const QString& programFile) {
     if (!gSimulation) return;
     ReportState& s = State();
     const int width = 4 * int(gASSP.size()) + 40;
@@ -181,7 +185,8 @@ void MakeBasketQuickReport(clsBasket* basket, bool write, const QString& stackTe
         }
     }
     if (s.header.isEmpty())
-        s.header = Translate(QStringLiteral("Quick Report Baskets")) + QStringLiteral("    Opened:  ") + Now();
+        s.header =
+            Translate(QStringLiteral("Quick Report Baskets")) + QStringLiteral("    Opened:  ") + Now();
     if (!stackText.isEmpty()) {
         s.notes += kCrLf + Now() + QStringLiteral(" Baskets on ") + stackText;
     } else if (!abortedText.isEmpty()) {

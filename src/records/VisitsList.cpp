@@ -29,7 +29,10 @@ QString ResidenceCell(double seconds) {
 // An allowed time or an activation as "hh:mm" with whole hours, else "mm:ss".
 QString ShortTimeCell(double seconds) {
     const long long s = std::llround(seconds);
-    if (s >= 3600) return QStringLiteral("%1:%2").arg(s / 3600, 2, 10, QLatin1Char('0')).arg(s / 60 % 60, 2, 10, QLatin1Char('0'));
+    if (s >= 3600)
+        return QStringLiteral("%1:%2")
+            .arg(s / 3600, 2, 10, QLatin1Char('0'))
+            .arg(s / 60 % 60, 2, 10, QLatin1Char('0'));
     return ResidenceText(double(s));
 }
 
@@ -86,10 +89,10 @@ VisitsRow& RowOfVisit(std::vector<VisitsRow>& rows, std::size_t first, int index
 
 const QStringList& VisitsColumnKeys() {
     static const QStringList keys = {
-        QStringLiteral("Position"),    QStringLiteral("Residence"),    QStringLiteral("Min Res"),
-        QStringLiteral("Max Res"),     QStringLiteral("Instrument"),   QStringLiteral("Unit"),
-        QStringLiteral("Average"),     QStringLiteral("Min"),          QStringLiteral("Max"),
-        QStringLiteral("Min Process"), QStringLiteral("Max Process"),  QStringLiteral("Accessory"),
+        QStringLiteral("Position"),    QStringLiteral("Residence"),   QStringLiteral("Min Res"),
+        QStringLiteral("Max Res"),     QStringLiteral("Instrument"),  QStringLiteral("Unit"),
+        QStringLiteral("Average"),     QStringLiteral("Min"),         QStringLiteral("Max"),
+        QStringLiteral("Min Process"), QStringLiteral("Max Process"), QStringLiteral("Accessory"),
         QStringLiteral("Activation"),  QStringLiteral("Ext Lift Prg")};
     return keys;
 }
@@ -100,8 +103,8 @@ std::vector<VisitsRow> LoadVisitRows(Database& db, qint64 counter) {
     const AnalyzerResult basket =
         Rows(db, QStringLiteral("SELECT Code FROM Baskets WHERE Counter = ?"), {counter});
     const int code = basket.Count() > 0 ? basket.Value(0, QStringLiteral("Code")).toInt() : 0;
-    const AnalyzerResult visits = Rows(
-        db, QStringLiteral("SELECT * FROM Visits WHERE BasketsID = ? ORDER BY rowid"), {counter});
+    const AnalyzerResult visits =
+        Rows(db, QStringLiteral("SELECT * FROM Visits WHERE BasketsID = ? ORDER BY rowid"), {counter});
     for (int v = 0; v < visits.Count(); ++v) {
         const QVariant postIndex = visits.Value(v, QStringLiteral("PostIndex"));
         const int post = visits.Value(v, QStringLiteral("Post")).toInt();
@@ -145,7 +148,8 @@ std::vector<VisitsRow> LoadVisitRows(Database& db, qint64 counter) {
         for (int i = 0; i < values.Count(); ++i) {
             VisitsRow& r = RowOfVisit(rows, first, i);
             const QVariant instrumentId = values.Value(i, QStringLiteral("InstrumentID"));
-            auto* instrument = dynamic_cast<clsInstrument*>(gNodes().FindByKey(instrumentId.toString() + 'K'));
+            auto* instrument =
+                dynamic_cast<clsInstrument*>(gNodes().FindByKey(instrumentId.toString() + 'K'));
             const QVariant average = values.Value(i, QStringLiteral("Average"));
             int decimals = 0;
             if (instrument) {
@@ -158,7 +162,8 @@ std::vector<VisitsRow> LoadVisitRows(Database& db, qint64 counter) {
                 r.cells[vcMaxProcess] = LimitText(high, decimals);
             } else {
                 const QString objectName = ObjectName(db, instrumentId);
-                r.cells[vcInstrument] = objectName.isEmpty() ? Translate(QStringLiteral("Unknown")) : objectName;
+                r.cells[vcInstrument] =
+                    objectName.isEmpty() ? Translate(QStringLiteral("Unknown")) : objectName;
             }
             if (values.Value(i, QStringLiteral("Manual")).toInt() != 0)
                 r.cells[vcInstrument] += QStringLiteral(" (") + Translate(QStringLiteral("Manual")) + ')';
@@ -183,13 +188,16 @@ std::vector<VisitsRow> LoadVisitRows(Database& db, qint64 counter) {
         for (int i = 0; i < exposures.Count(); ++i) {
             VisitsRow& r = RowOfVisit(rows, first, i);
             const QVariant accessoryId = exposures.Value(i, QStringLiteral("AccessoryID"));
-            if (auto* accessory = dynamic_cast<clsAccessory*>(gNodes().FindByKey(accessoryId.toString() + 'K'))) {
+            if (auto* accessory =
+                    dynamic_cast<clsAccessory*>(gNodes().FindByKey(accessoryId.toString() + 'K'))) {
                 r.cells[vcAccessory] = accessory->Text();
             } else {
                 const QString objectName = ObjectName(db, accessoryId);
-                r.cells[vcAccessory] = objectName.isEmpty() ? Translate(QStringLiteral("Unknown")) : objectName;
+                r.cells[vcAccessory] =
+                    objectName.isEmpty() ? Translate(QStringLiteral("Unknown")) : objectName;
             }
-            r.cells[vcActivation] = ShortTimeCell(exposures.Value(i, QStringLiteral("Total")).toDouble() * 86400.0);
+            r.cells[vcActivation] =
+                ShortTimeCell(exposures.Value(i, QStringLiteral("Total")).toDouble() * 86400.0);
         }
         const QString lift = visits.Value(v, QStringLiteral("ExtLiftPrg")).toString();
         if (gExternalLiftouts.Count() > 0 && !lift.isEmpty()) rows.back().cells[vcExtLiftPrg] = lift;
@@ -230,8 +238,9 @@ std::vector<VisitsRow> LoadVisitRows(Database& db, qint64 counter) {
             VisitsRow r;
             const auto* object = dynamic_cast<const ModelObject*>(alarm->Object.get());
             r.cells[vcPosition] = object && !object->Text().isEmpty() ? object->Text() : alarm->Name;
-            r.cells[vcResidence] = alarm->Triggered.isValid() ? alarm->Triggered.toString(QStringLiteral("HH:mm:ss"))
-                                                              : QString();
+            r.cells[vcResidence] = alarm->Triggered.isValid()
+                                       ? alarm->Triggered.toString(QStringLiteral("HH:mm:ss"))
+                                       : QString();
             r.cells[vcInstrument] = alarm->Description;
             if (alarm->Typ >= 0 && alarm->Typ < gAlarmTypeNames.size())
                 r.cells[vcAccessory] = Translate(gAlarmTypeNames.at(alarm->Typ));

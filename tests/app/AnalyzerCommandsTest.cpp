@@ -58,7 +58,8 @@ TEST_F(AnalyzerCommands, ShiftF3ShowsTheQuickReportWhenItExists) {
     program.Key(Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_FALSE(ReportWindow().isVisible()) << "no report yet";
 
-    WriteTextFile(BasketQuickReportPath(), QStringLiteral("Quick Report Baskets    Opened:  now\r\n=====\r\n"));
+    WriteTextFile(BasketQuickReportPath(),
+                  QStringLiteral("Quick Report Baskets    Opened:  now\r\n=====\r\n"));
     program.Key(Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_TRUE(ReportWindow().isVisible());
     EXPECT_EQ(ReportWindow().windowTitle(), QStringLiteral("Quick Report Baskets"));

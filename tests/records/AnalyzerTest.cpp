@@ -38,9 +38,11 @@ protected:
         gOperator = QStringLiteral("Operator1");
         FillEnums(); // the alarm type names
         ASSERT_TRUE(CreateProjectDatabase(product.Path(QStringLiteral("Installations/Analyzer.qvg"))));
-        const QByteArray sql = ReadTextFile(FixturePath(QStringLiteral("analyzer/Analyzer Records.sql"))).toUtf8();
+        const QByteArray sql =
+            ReadTextFile(FixturePath(QStringLiteral("analyzer/Analyzer Records.sql"))).toUtf8();
         char* error = nullptr;
-        ASSERT_EQ(sqlite3_exec(gBasketsDatabase()->Handle(), sql.constData(), nullptr, nullptr, &error), SQLITE_OK)
+        ASSERT_EQ(sqlite3_exec(gBasketsDatabase()->Handle(), sql.constData(), nullptr, nullptr, &error),
+                  SQLITE_OK)
             << (error ? error : "");
         window = new frmAnalyzer;
         window->mnuConfirm->setChecked(false);
@@ -62,9 +64,7 @@ protected:
             out << window->lstBox->topLevelItem(i)->text(0);
         return out;
     }
-    void CheckCode(int code) {
-        window->lstCode->topLevelItem(code - 1)->setCheckState(0, Qt::Checked);
-    }
+    void CheckCode(int code) { window->lstCode->topLevelItem(code - 1)->setCheckState(0, Qt::Checked); }
     // The description editor, accepted as shown as soon as it opens.
     static void AcceptEditorWhenShown() {
         QTimer::singleShot(0, [] {
@@ -111,15 +111,21 @@ TEST_F(Analyzer, TheCriteriaListExactlyTheMatchingBaskets) {
              w.datTo->setDateTime(enteredOf9);
          },
          {"08"}},
-        {"a barcode pattern with case", [](frmAnalyzer& w) { w.txtBarCode->setText(QStringLiteral("AB*")); }, {"07"}},
+        {"a barcode pattern with case",
+         [](frmAnalyzer& w) { w.txtBarCode->setText(QStringLiteral("AB*")); },
+         {"07"}},
         {"a barcode pattern without case",
          [](frmAnalyzer& w) {
              w.txtBarCode->setText(QStringLiteral("AB*"));
              w.chkCase->setChecked(false);
          },
          {"07", "08"}},
-        {"a pattern holding a quote", [](frmAnalyzer& w) { w.txtBarCode->setText(QStringLiteral("O'K*")); }, {"10"}},
-        {"a pattern of one digit", [](frmAnalyzer& w) { w.txtBarCode->setText(QStringLiteral("??#")); }, {"08", "09"}},
+        {"a pattern holding a quote",
+         [](frmAnalyzer& w) { w.txtBarCode->setText(QStringLiteral("O'K*")); },
+         {"10"}},
+        {"a pattern of one digit",
+         [](frmAnalyzer& w) { w.txtBarCode->setText(QStringLiteral("??#")); },
+         {"08", "09"}},
         {"an alarm type",
          [](frmAnalyzer& w) {
              for (int i = 0; i < w.lstAlarms->topLevelItemCount(); ++i)
@@ -184,24 +190,30 @@ TEST_F(Analyzer, ALimitOfTenStopsTheListWhileTheAlarmsCoverEveryRowFound) {
 TEST_F(Analyzer, OpeningTheWindowRepairsTheSessions) {
     // The window of SetUp repaired them at its load.
     const double minute = 1.0 / 1440.0;
-    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT \"End\" FROM Session WHERE Counter = 1")), 46000.5) << "kept";
-    EXPECT_NEAR(Scalar(QStringLiteral("SELECT \"End\" FROM Session WHERE Counter = 2")), 46001.0 + minute, 1e-9);
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT \"End\" FROM Session WHERE Counter = 1")), 46000.5)
+        << "kept";
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT \"End\" FROM Session WHERE Counter = 2")), 46001.0 + minute,
+                1e-9);
     EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT \"End\" FROM Session WHERE Counter = 3")), 46002.375);
     const QList<int> counts = {24, 0, 1, 0, 0};
     for (int s = 1; s <= 5; ++s) {
-        EXPECT_EQ(Scalar(QStringLiteral("SELECT Baskets FROM Session WHERE Counter = ?"), {s}), counts.at(s - 1))
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Baskets FROM Session WHERE Counter = ?"), {s}),
+                  counts.at(s - 1))
             << "session " << s;
     }
     EXPECT_EQ(window->cboSession->count(), 5);
-    EXPECT_TRUE(window->cboSession->currentText().startsWith(QStringLiteral("005 | "))) << "the last one chosen";
+    EXPECT_TRUE(window->cboSession->currentText().startsWith(QStringLiteral("005 | ")))
+        << "the last one chosen";
 }
 
 TEST_F(Analyzer, SavedQueriesTakeTheNextFreeNameAndOnlyReadingOnesRun) {
     const QString folder = frmAnalyzer::SavedQueryFolder();
     QDir().mkpath(folder);
     EXPECT_EQ(QFileInfo(NextSavedQueryPath(folder)).fileName(), QStringLiteral("MyQuery.sql.txt"));
-    WriteTextFile(QDir(folder).filePath(QStringLiteral("MyQuery.sql.txt")),
-                  QStringLiteral("SELECT Baskets.Counter AS \"Baskets.Counter\", Name, Code FROM Baskets WHERE Code = 7"));
+    WriteTextFile(
+        QDir(folder).filePath(QStringLiteral("MyQuery.sql.txt")),
+        QStringLiteral(
+            "SELECT Baskets.Counter AS \"Baskets.Counter\", Name, Code FROM Baskets WHERE Code = 7"));
     EXPECT_EQ(QFileInfo(NextSavedQueryPath(folder)).fileName(), QStringLiteral("MyQuery001.sql.txt"));
 
     // Opened and run unchanged: saved again under the next name, then run.
@@ -252,12 +264,14 @@ TEST_F(Analyzer, PatternsFollowTheDatabaseWildcards) {
         bool matchCase;
         bool matches;
     };
-    const Case cases[] = {{"AB12", "AB*", true, true},   {"ab1", "AB*", true, false},  {"ab1", "AB*", false, true},
-                          {"XY9", "??#", true, true},    {"XYZ", "??#", true, false},  {"O'K1", "O'K*", true, true},
-                          {"a.b", "a.b", true, true},    {"axb", "a.b", true, false},  {"B7", "[A-C]#", true, true},
-                          {"D7", "[!A-C]#", true, true}, {"A7", "[!A-C]#", true, false}};
+    const Case cases[] = {
+        {"AB12", "AB*", true, true},   {"ab1", "AB*", true, false},   {"ab1", "AB*", false, true},
+        {"XY9", "??#", true, true},    {"XYZ", "??#", true, false},   {"O'K1", "O'K*", true, true},
+        {"a.b", "a.b", true, true},    {"axb", "a.b", true, false},   {"B7", "[A-C]#", true, true},
+        {"D7", "[!A-C]#", true, true}, {"A7", "[!A-C]#", true, false}};
     for (const Case& c : cases) {
-        EXPECT_EQ(JetPatternMatches(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern), c.matchCase), c.matches)
+        EXPECT_EQ(JetPatternMatches(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern), c.matchCase),
+                  c.matches)
             << c.text << " ~ " << c.pattern;
     }
 }

@@ -10,6 +10,9 @@
 #include "records/ProjectDatabase.h"
 #include "records/VisitsList.h"
 #include "records/windows/frmAnalyzer.h"
+#include "shell/NameTables.h"
+
+#include <QComboBox>
 
 #include <QFile>
 #include <QTreeWidget>
@@ -23,15 +26,19 @@ protected:
         CloseBasketsDatabase();
         RecordsFixture::TearDown();
     }
-    static void Exec(const QString& sql, const QVariantList& values) { gBasketsDatabase()->Exec(sql, values); }
+    static void Exec(const QString& sql, const QVariantList& values) {
+        gBasketsDatabase()->Exec(sql, values);
+    }
     static void Visit(int counter, int post, qint64 postIndex, double seconds) {
-        Exec(QStringLiteral("INSERT INTO Visits (BasketsID, Counter, Name, Entered, Residence, Post, PostIndex) "
-                            "VALUES (1, ?, 'x', 46000, ?, ?, ?)"),
+        Exec(QStringLiteral(
+                 "INSERT INTO Visits (BasketsID, Counter, Name, Entered, Residence, Post, PostIndex) "
+                 "VALUES (1, ?, 'x', 46000, ?, ?, ?)"),
              {counter, seconds / 86400.0, post, postIndex});
     }
     static void Value(int visit, const clsInstrument* instrument, const QVariant& average) {
-        Exec(QStringLiteral("INSERT INTO \"Visit Values\" (BasketID, VisitID, InstrumentID, Average, \"Min\", \"Max\") "
-                            "VALUES (1, ?, ?, ?, ?, ?)"),
+        Exec(QStringLiteral(
+                 "INSERT INTO \"Visit Values\" (BasketID, VisitID, InstrumentID, Average, \"Min\", \"Max\") "
+                 "VALUES (1, ?, ?, ?, ?, ?)"),
              {visit, qint64(instrument->KeyNumber()), average, average, average});
     }
 };
@@ -49,17 +56,20 @@ TEST_F(VisitsWindow, EveryVisitIsListedWithItsValuesAgainstTheLimits) {
     auto* second = Add<clsInstrument>(tank, clsInstrument::kClassName, QString());
     auto* third = Add<clsInstrument>(tank, clsInstrument::kClassName, QString());
     auto* pump = Add<clsAccessory>(tank, clsAccessory::kClassName, QStringLiteral("Ultrasound"));
-    Exec(QStringLiteral("INSERT INTO Baskets (Counter, SessionID, Name, Code, Entered) VALUES (1, 1, '1', 0, 46000)"), {});
+    Exec(QStringLiteral(
+             "INSERT INTO Baskets (Counter, SessionID, Name, Code, Entered) VALUES (1, 1, '1', 0, 46000)"),
+         {});
     Visit(1, tank->LineIndex, tank->KeyNumber(), 75);
     Value(1, gauge, 12.3);
     Value(1, second, QVariant());
     Value(1, third, 150);
-    Exec(QStringLiteral("INSERT INTO \"Visit Exposures\" (BasketsID, VisitID, AccessoryID, Total) VALUES (1, 1, ?, ?)"),
+    Exec(QStringLiteral(
+             "INSERT INTO \"Visit Exposures\" (BasketsID, VisitID, AccessoryID, Total) VALUES (1, 1, ?, ?)"),
          {qint64(pump->KeyNumber()), 30 / 86400.0});
     Exec(QStringLiteral("INSERT INTO Objects (ix, Name, Removed) VALUES (999, 'Old Rinse', 46000)"), {});
-    Visit(2, 0, 999, 40);  // a removed position with its Objects row
-    Visit(3, 0, 998, 40);  // a removed position without one
-    Visit(4, 3, 0, 40);    // an old row without PostIndex
+    Visit(2, 0, 999, 40); // a removed position with its Objects row
+    Visit(3, 0, 998, 40); // a removed position without one
+    Visit(4, 3, 0, 40);   // an old row without PostIndex
 
     const std::vector<VisitsRow> rows = LoadVisitRows(*gBasketsDatabase(), 1);
     ASSERT_EQ(rows.size(), 6u) << "three rows for the three instruments, one per further visit";
@@ -107,7 +117,9 @@ protected:
         ResetBasketQuickReport();
         RecordsFixture::TearDown();
     }
-    static QStringList ReportLines() { return ReadTextFile(BasketQuickReportPath()).split(QStringLiteral("\r\n")); }
+    static QStringList ReportLines() {
+        return ReadTextFile(BasketQuickReportPath()).split(QStringLiteral("\r\n"));
+    }
 };
 
 TEST_F(QuickReport, ARunWritesRulesOfTheLineWidthAndOneLinePerBasket) {
@@ -141,11 +153,13 @@ TEST_F(QuickReport, ARunWritesRulesOfTheLineWidthAndOneLinePerBasket) {
     EXPECT_TRUE(lines.contains(QString(80, '-')));
     const int header = int(lines.indexOf(QString(80, '-')));
     ASSERT_GE(header, 1);
-    EXPECT_TRUE(lines.at(header - 1).startsWith(QStringLiteral("Nr Cod| "))) << lines.at(header - 1).toStdString();
+    EXPECT_TRUE(lines.at(header - 1).startsWith(QStringLiteral("Nr Cod| ")))
+        << lines.at(header - 1).toStdString();
     ASSERT_EQ(lines.size(), header + 3) << "two basket lines";
     const QString left = lines.at(header + 1);
     const QString staying = lines.at(header + 2);
-    EXPECT_TRUE(left.startsWith(QStringLiteral("  1| 2| X | 30|"))) << "number, code, loading, tank: " << left.toStdString();
+    EXPECT_TRUE(left.startsWith(QStringLiteral("  1| 2| X | 30|")))
+        << "number, code, loading, tank: " << left.toStdString();
     // The basket still in the line: the seconds since its entry (40 s in the tank so far, and
     // the loading before).
     const int cells = 2 + int(gASSP.size());
@@ -168,11 +182,42 @@ TEST_F(QuickReport, ACellKeepsItsWidthAndARunWithoutVisitsWritesNothing) {
     const QString line = BasketReportLine(*basket, QString());
     EXPECT_TRUE(line.startsWith(QStringLiteral("  7| 4|   |123| 1234|"))) << line.toStdString();
     EXPECT_EQ(line.section('|', 2 + int(gASSP.size()) + 1, 2 + int(gASSP.size()) + 2),
-              QStringLiteral(" 1234| 1234")) << "longest outside ovens, shortest of all";
+              QStringLiteral(" 1234| 1234"))
+        << "longest outside ovens, shortest of all";
 
     basket->Visits().Remove();
     MakeBasketQuickReport(nullptr, true);
     EXPECT_TRUE(ReadTextFile(BasketQuickReportPath()).isEmpty());
+}
+
+} // namespace
+} // namespace orbel::test
+
+namespace orbel::test {
+namespace {
+
+using AnalyzerLists = RecordsFixture;
+
+// A code that two master baskets' ranges cover keeps the first one's sequence, and the lists
+// after the codes are still filled.
+TEST_F(AnalyzerLists, ACodeOfTwoMasterBasketsTakesTheFirstAndTheListsStillFill) {
+    BuildLine(1, 4);
+    FillEnums();
+    gLoadingInstallation = kTrue;
+    clsMasterBasket* first = AddMasterBasket(true);
+    first->SetCodes(QStringLiteral("01-05"));
+    first->SetSequence(QStringLiteral("first"));
+    clsMasterBasket* second = AddMasterBasket(true);
+    second->SetCodes(QStringLiteral("03-08"));
+    second->SetSequence(QStringLiteral("second"));
+    gLoadingInstallation = kFalse;
+    frmAnalyzer window;
+    ASSERT_EQ(window.lstCode->topLevelItemCount(), 64);
+    EXPECT_EQ(window.lstCode->topLevelItem(3 - 1)->text(1), first->Sequence());
+    EXPECT_EQ(window.lstCode->topLevelItem(6 - 1)->text(1), second->Sequence());
+    EXPECT_TRUE(window.lstCode->topLevelItem(9 - 1)->text(1).isEmpty());
+    EXPECT_GT(window.lstAlarms->topLevelItemCount(), 0);
+    EXPECT_EQ(window.cboMax->currentText(), QStringLiteral("1000"));
 }
 
 } // namespace

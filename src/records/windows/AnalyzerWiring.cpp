@@ -40,8 +40,8 @@ void AttachAnalyzer(MainWindowHost& main) {
         }
         if (!any) {
             const QAction* item = window->Item(QStringLiteral("mnuAnalyzer"));
-            MsgBox(Translate(QStringLiteral("No baskets have been created!")), MsgButtons::OK, MsgIcon::Information,
-                   item ? item->text() : QString());
+            MsgBox(Translate(QStringLiteral("No baskets have been created!")), MsgButtons::OK,
+                   MsgIcon::Information, item ? item->text() : QString());
             return;
         }
         (new frmAnalyzer(window))->show();

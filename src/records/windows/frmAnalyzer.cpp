@@ -73,16 +73,26 @@ QString ConfirmKey() {
 
 // Columns of the result list by key.
 const QStringList& ResultKeys() {
-    static const QStringList keys = {QStringLiteral("N"),           QStringLiteral("Code"),
-                                     QStringLiteral("Entered"),     QStringLiteral("Exited"),
-                                     QStringLiteral("Time in Line"), QStringLiteral("Barcode"),
-                                     QStringLiteral("Description"), QStringLiteral("Operator"),
-                                     QStringLiteral("Bar Codes in Basket"), QStringLiteral("Difference"),
-                                     QStringLiteral("Sim Factor")};
+    static const QStringList keys = {
+        QStringLiteral("N"),           QStringLiteral("Code"),         QStringLiteral("Entered"),
+        QStringLiteral("Exited"),      QStringLiteral("Time in Line"), QStringLiteral("Barcode"),
+        QStringLiteral("Description"), QStringLiteral("Operator"),     QStringLiteral("Bar Codes in Basket"),
+        QStringLiteral("Difference"),  QStringLiteral("Sim Factor")};
     return keys;
 }
-enum ResultColumn { rcN, rcCode, rcEntered, rcExited, rcTime, rcBarcode, rcDescription, rcOperator, rcBarCodes,
-                    rcDifference, rcSimFactor };
+enum ResultColumn {
+    rcN,
+    rcCode,
+    rcEntered,
+    rcExited,
+    rcTime,
+    rcBarcode,
+    rcDescription,
+    rcOperator,
+    rcBarCodes,
+    rcDifference,
+    rcSimFactor
+};
 
 } // namespace
 
@@ -100,8 +110,10 @@ frmVisits::frmVisits(QWidget* parent) : QMainWindow(parent) {
     lstBox->setColumnHidden(vcExtLiftPrg, gExternalLiftouts.Count() == 0);
     // Each column takes its stored place (default: its own).
     for (int c = 0; c < vcColumnCount; ++c) {
-        const int stored = GetSetting(QStringLiteral("Visits"), VisitsColumnKeys().at(c), QString::number(c)).toInt();
-        if (stored >= 0 && stored < vcColumnCount) lstBox->header()->moveSection(lstBox->header()->visualIndex(c), stored);
+        const int stored =
+            GetSetting(QStringLiteral("Visits"), VisitsColumnKeys().at(c), QString::number(c)).toInt();
+        if (stored >= 0 && stored < vcColumnCount)
+            lstBox->header()->moveSection(lstBox->header()->visualIndex(c), stored);
     }
     setCentralWidget(lstBox);
     QMenu* file = menuBar()->addMenu(Tr("File"));
@@ -111,7 +123,8 @@ frmVisits::frmVisits(QWidget* parent) : QMainWindow(parent) {
     });
     file->addAction(Tr("Exit"), this, &QWidget::close);
     QMenu* options = menuBar()->addMenu(Tr("Options"));
-    options->addAction(Tr("Font"), QKeySequence(QStringLiteral("Ctrl+F")), this, [this] { ChooseFormFont(lstBox); });
+    options->addAction(Tr("Font"), QKeySequence(QStringLiteral("Ctrl+F")), this,
+                       [this] { ChooseFormFont(lstBox); });
     QMenu* tools = menuBar()->addMenu(Tr("Tools"));
     tools->addAction(Tr("Print/Save Whole Screen"), QKeySequence(QStringLiteral("Ctrl+F9")), this,
                      [] { CaptureForm(nullptr); });
@@ -200,10 +213,12 @@ void frmBasketAlarms::LoadAlarms() {
     lstAlarms->clear();
     for (const auto& alarm : alarms_) {
         const auto* object = dynamic_cast<const ModelObject*>(alarm->Object.get());
-        const QString type =
-            alarm->Typ >= 0 && alarm->Typ < gAlarmTypeNames.size() ? Translate(gAlarmTypeNames.at(alarm->Typ)) : QString();
-        new QTreeWidgetItem(lstAlarms, {alarm->Triggered.isValid() ? DateAndTimeText(alarm->Triggered) : QString(),
-                                        object ? object->Text() : alarm->Name, alarm->Description, type});
+        const QString type = alarm->Typ >= 0 && alarm->Typ < gAlarmTypeNames.size()
+                                 ? Translate(gAlarmTypeNames.at(alarm->Typ))
+                                 : QString();
+        new QTreeWidgetItem(lstAlarms,
+                            {alarm->Triggered.isValid() ? DateAndTimeText(alarm->Triggered) : QString(),
+                             object ? object->Text() : alarm->Name, alarm->Description, type});
     }
 }
 
@@ -247,8 +262,8 @@ frmAnalyzer::frmAnalyzer(QWidget* parent) : QMainWindow(parent) {
     cboMax->setToolTip(Tr("Stop listing after number of baskets found"));
     txtBarCode = new QLineEdit(panel);
     txtDesc = new QLineEdit(panel);
-    const QString boxTip =
-        Tr("Use ?, # and * as wildcards for single character, single digit and any character sequence respectively");
+    const QString boxTip = Tr("Use ?, # and * as wildcards for single character, single digit and any "
+                              "character sequence respectively");
     txtBarCode->setToolTip(boxTip);
     txtDesc->setToolTip(boxTip);
     chkCase = new QCheckBox(QStringLiteral("A<>a"), panel);
@@ -297,7 +312,8 @@ frmAnalyzer::frmAnalyzer(QWidget* parent) : QMainWindow(parent) {
     form->addLayout(descRow);
     form->addWidget(cmdSearch);
     // The share of the width the result list keeps, as the user last dragged the bar.
-    double divisor = GetSetting(kOptions, QStringLiteral("Connect Divisor H"), QStringLiteral("50")).toDouble();
+    double divisor =
+        GetSetting(kOptions, QStringLiteral("Connect Divisor H"), QStringLiteral("50")).toDouble();
     if (divisor <= 0 || divisor > 100) divisor = 70;
     splitter->setSizes({int(divisor * 10), int((100 - divisor) * 10)});
     connect(splitter, &QSplitter::splitterMoved, this, [this] {
@@ -318,11 +334,15 @@ frmAnalyzer::frmAnalyzer(QWidget* parent) : QMainWindow(parent) {
     file->addAction(Tr("Exit"), this, &QWidget::close);
     QMenu* baskets = menuBar()->addMenu(Tr("Baskets"));
     baskets->addAction(Tr("Sort Column"), this, [this] {
-        MsgBox(Tr("Click on the column heading to sort!"), MsgButtons::OK, MsgIcon::Information, Tr("Sort Column"));
+        MsgBox(Tr("Click on the column heading to sort!"), MsgButtons::OK, MsgIcon::Information,
+               Tr("Sort Column"));
     });
-    baskets->addAction(Tr("Visit Details"), QKeySequence(QStringLiteral("Ctrl+V")), this, [this] { VisitDetails(); });
-    baskets->addAction(Tr("Description"), QKeySequence(QStringLiteral("Ctrl+D")), this, [this] { EditDescription(); });
-    baskets->addAction(Tr("Show Alarms"), QKeySequence(QStringLiteral("Ctrl+A")), this, [this] { ShowAlarms(); });
+    baskets->addAction(Tr("Visit Details"), QKeySequence(QStringLiteral("Ctrl+V")), this,
+                       [this] { VisitDetails(); });
+    baskets->addAction(Tr("Description"), QKeySequence(QStringLiteral("Ctrl+D")), this,
+                       [this] { EditDescription(); });
+    baskets->addAction(Tr("Show Alarms"), QKeySequence(QStringLiteral("Ctrl+A")), this,
+                       [this] { ShowAlarms(); });
     baskets->addAction(Tr("Productivity"), this, [this] { Productivity(); });
     QMenu* options = menuBar()->addMenu(Tr("Options"));
     options->addAction(Tr("Font"), QKeySequence(QStringLiteral("Ctrl+F")), this, [this] {
@@ -331,10 +351,12 @@ frmAnalyzer::frmAnalyzer(QWidget* parent) : QMainWindow(parent) {
     mnuConfirm = options->addAction(Tr("Ask to Confirm Search Criteria"));
     mnuConfirm->setCheckable(true);
     mnuConfirm->setChecked(GetSetting(kOptions, ConfirmKey(), QStringLiteral("-1")).toInt() != 0);
-    connect(mnuConfirm, &QAction::toggled, this,
-            [](bool on) { SaveSetting(kOptions, ConfirmKey(), on ? QStringLiteral("-1") : QStringLiteral("0")); });
+    connect(mnuConfirm, &QAction::toggled, this, [](bool on) {
+        SaveSetting(kOptions, ConfirmKey(), on ? QStringLiteral("-1") : QStringLiteral("0"));
+    });
     QMenu* tools = menuBar()->addMenu(Tr("Tools"));
-    tools->addAction(Tr("Edit SQL"), QKeySequence(QStringLiteral("Ctrl+E")), this, [this] { EditSavedSQL({}); });
+    tools->addAction(Tr("Edit SQL"), QKeySequence(QStringLiteral("Ctrl+E")), this,
+                     [this] { EditSavedSQL({}); });
     mnuSQLs = tools->addMenu(Tr("Open SQL"));
     mnuNoSQLs = mnuSQLs->addAction(Tr("No SQLs registered"));
 
@@ -391,21 +413,24 @@ void frmAnalyzer::FillAnalyzerLists() {
     QStringList sessionOperators;
     if (db) {
         try {
-            db->Query(QStringLiteral("SELECT Counter, Operator, Start, \"End\", Baskets, Mode FROM Session ORDER BY rowid"),
-                      {}, [&](const Statement& st) {
-                          const QVariant end = st.Value(3);
-                          const QString duration =
-                              end.isNull() ? QStringLiteral("??:??:??") : DurationText(end.toDouble() - st.Value(2).toDouble());
-                          QString text = QStringLiteral("%1").arg(st.Value(0).toInt(), 3, 10, QLatin1Char('0')) +
-                                         QStringLiteral(" | ") + DateAndTimeText(st.Value(2).toDouble()) +
-                                         QStringLiteral(" [") + duration + QStringLiteral("] ") +
-                                         st.Value(1).toString() + QStringLiteral(", ") + st.Value(4).toString() + ' ' +
-                                         Tr("Baskets");
-                          if (st.Value(5).toInt() == 2) text += QStringLiteral(" [") + Tr("Simulation") + ']';
-                          cboSession->addItem(text);
-                          sessionNumbers_ << st.Value(0).toInt();
-                          sessionOperators << st.Value(1).toString();
-                      });
+            db->Query(
+                QStringLiteral(
+                    "SELECT Counter, Operator, Start, \"End\", Baskets, Mode FROM Session ORDER BY rowid"),
+                {}, [&](const Statement& st) {
+                    const QVariant end = st.Value(3);
+                    const QString duration = end.isNull()
+                                                 ? QStringLiteral("??:??:??")
+                                                 : DurationText(end.toDouble() - st.Value(2).toDouble());
+                    QString text = QStringLiteral("%1").arg(st.Value(0).toInt(), 3, 10, QLatin1Char('0')) +
+                                   QStringLiteral(" | ") + DateAndTimeText(st.Value(2).toDouble()) +
+                                   QStringLiteral(" [") + duration + QStringLiteral("] ") +
+                                   st.Value(1).toString() + QStringLiteral(", ") + st.Value(4).toString() +
+                                   ' ' + Tr("Baskets");
+                    if (st.Value(5).toInt() == 2) text += QStringLiteral(" [") + Tr("Simulation") + ']';
+                    cboSession->addItem(text);
+                    sessionNumbers_ << st.Value(0).toInt();
+                    sessionOperators << st.Value(1).toString();
+                });
         } catch (const DatabaseError&) {
         }
     }
@@ -480,11 +505,12 @@ void frmAnalyzer::ChooseSession(int index) {
     Database* db = gBasketsDatabase();
     if (db && index >= 0 && index < sessionNumbers_.size()) {
         try {
-            db->Query(QStringLiteral("SELECT Start, \"End\" FROM Session WHERE Counter = ?"), {sessionNumbers_.at(index)},
-                      [&](const Statement& st) {
+            db->Query(QStringLiteral("SELECT Start, \"End\" FROM Session WHERE Counter = ?"),
+                      {sessionNumbers_.at(index)}, [&](const Statement& st) {
                           const QDateTime start = FromOleDate(st.Value(0).toDouble());
                           const QDateTime now = CurrentDateTime();
-                          QDateTime end = st.Value(1).isNull() ? start.addDays(1) : FromOleDate(st.Value(1).toDouble());
+                          QDateTime end =
+                              st.Value(1).isNull() ? start.addDays(1) : FromOleDate(st.Value(1).toDouble());
                           if (st.Value(1).isNull() && end > now) end = now;
                           datFrom->setDateTime(start);
                           datFrom->setToolTip(DateAndTimeText(start));
@@ -550,12 +576,12 @@ QString frmAnalyzer::SearchBaskets(QString& query, bool buildOnly) {
     const AnalyzerCriteria c = Criteria();
     QString summary;
     if (buildOnly || AskToConfirm()) {
-        QStringList lines = {Tr("You have selected the following criteria for the search") + QStringLiteral(": "),
-                             QString(),
-                             Tr("Time Span") + QStringLiteral(": ") + DateAndTimeText(c.from) + QStringLiteral(" > ") +
-                                 DateAndTimeText(c.to),
-                             Tr("Selected Codes") + QStringLiteral(": ") + CheckedTexts(lstCode).join(QStringLiteral(", ")),
-                             Tr("Operators") + QStringLiteral(": ") + c.operators.join(QStringLiteral(", "))};
+        QStringList lines = {
+            Tr("You have selected the following criteria for the search") + QStringLiteral(": "), QString(),
+            Tr("Time Span") + QStringLiteral(": ") + DateAndTimeText(c.from) + QStringLiteral(" > ") +
+                DateAndTimeText(c.to),
+            Tr("Selected Codes") + QStringLiteral(": ") + CheckedTexts(lstCode).join(QStringLiteral(", ")),
+            Tr("Operators") + QStringLiteral(": ") + c.operators.join(QStringLiteral(", "))};
         const QStringList alarms = CheckedTexts(lstAlarms);
         if (!alarms.isEmpty()) lines << Tr("Alarms") + ':' << alarms;
         if (c.remarkOnly) lines << chkRemark->toolTip();
@@ -567,7 +593,8 @@ QString frmAnalyzer::SearchBaskets(QString& query, bool buildOnly) {
         const QString caption = mnuConfirm->text();
         const QString text = summary + kCrLf + kCrLf + '(' + Tr("Uncheck") + QStringLiteral(" '") + caption +
                              QStringLiteral("' ") + ' ' + Tr("to avoid this message") + ')';
-        if (MsgBox(text, MsgButtons::OKCancel, MsgIcon::Information, caption) == MsgResult::Cancel) return summary;
+        if (MsgBox(text, MsgButtons::OKCancel, MsgIcon::Information, caption) == MsgResult::Cancel)
+            return summary;
     }
     Database* db = gBasketsDatabase();
     BoundQuery bound;
@@ -582,14 +609,16 @@ QString frmAnalyzer::SearchBaskets(QString& query, bool buildOnly) {
     try {
         result = RunAnalyzerQuery(*db, bound);
     } catch (const DatabaseError& e) {
-        MsgBox(QString::fromStdString(e.what()), MsgButtons::OK, MsgIcon::Exclamation, Tr("Could not open recordset"));
+        MsgBox(QString::fromStdString(e.what()), MsgButtons::OK, MsgIcon::Exclamation,
+               Tr("Could not open recordset"));
         return summary;
     }
     result_ = std::move(result);
     whereText_ = SearchWhereText(c);
     lstBox->clear();
     if (result_.Count() == 0) {
-        if (AskToConfirm()) MsgBox(Tr("No baskets found"), MsgButtons::OK, MsgIcon::Information, windowTitle());
+        if (AskToConfirm())
+            MsgBox(Tr("No baskets found"), MsgButtons::OK, MsgIcon::Information, windowTitle());
         lstBox->setToolTip(QString());
         return summary;
     }
@@ -619,9 +648,10 @@ QString frmAnalyzer::SearchBaskets(QString& query, bool buildOnly) {
         MsgBox(QString::number(listing.rows.size()) + ' ' + Tr("baskets were listed"), MsgButtons::OK,
                MsgIcon::Information, windowTitle());
     }
-    lstBox->setToolTip(lstBox->topLevelItemCount() > 0 ? Tr("Right-click for popup menu") + QStringLiteral(" - ") +
-                                                             Tr("Double-click to open Visits details.")
-                                                       : QString());
+    lstBox->setToolTip(lstBox->topLevelItemCount() > 0
+                           ? Tr("Right-click for popup menu") + QStringLiteral(" - ") +
+                                 Tr("Double-click to open Visits details.")
+                           : QString());
     return summary;
 }
 
@@ -635,8 +665,9 @@ void frmAnalyzer::LoadVisits(QTreeWidgetItem* item) {
     const QVariant entered = result_.Value(row, QStringLiteral("Entered"));
     const QString title = Tr("Basket") + ' ' + result_.Value(row, QStringLiteral("Baskets.Name")).toString() +
                           QStringLiteral(", ") + Tr("Code") + QStringLiteral(" = ") +
-                          result_.Value(row, QStringLiteral("Code")).toString() + QStringLiteral(", ") + Tr("Entered") +
-                          ' ' + (entered.isNull() ? QString() : DateAndTimeText(entered.toDouble()));
+                          result_.Value(row, QStringLiteral("Code")).toString() + QStringLiteral(", ") +
+                          Tr("Entered") + ' ' +
+                          (entered.isNull() ? QString() : DateAndTimeText(entered.toDouble()));
     visits_->LoadValues(result_.Value(row, QStringLiteral("Baskets.Counter")).toLongLong(), title);
 }
 
@@ -658,7 +689,8 @@ void frmAnalyzer::EditDescription() {
     const std::optional<QString> edited =
         orbel::EditDescription(this, Tr("Description for") + ' ' + Tr("Basket"), old);
     if (!edited || *edited == old) return;
-    if (MsgBox(Tr("Do you want to save the modified description?"), MsgButtons::YesNo) != MsgResult::Yes) return;
+    if (MsgBox(Tr("Do you want to save the modified description?"), MsgButtons::YesNo) != MsgResult::Yes)
+        return;
     try {
         db->Exec(QStringLiteral("UPDATE Baskets SET Description = ? WHERE Counter = ?"),
                  {*edited, result_.Value(row, QStringLiteral("Baskets.Counter"))});
@@ -721,8 +753,8 @@ void frmAnalyzer::EditSavedSQL(const QString& path) {
                 }
                 ListSavedSQLs();
             }
-            if (MsgBox(message + kCrLf + kCrLf + Tr("Run SQL now?"), MsgButtons::YesNo, MsgIcon::None, title) !=
-                MsgResult::Yes)
+            if (MsgBox(message + kCrLf + kCrLf + Tr("Run SQL now?"), MsgButtons::YesNo, MsgIcon::None,
+                       title) != MsgResult::Yes)
                 return;
             run = *typed;
         } else {
@@ -734,7 +766,8 @@ void frmAnalyzer::EditSavedSQL(const QString& path) {
         return;
     }
     if (noticeCount_ < 3) {
-        MsgBox(Tr("The interface inputs are not updated with your SQL"), MsgButtons::OK, MsgIcon::Information, title);
+        MsgBox(Tr("The interface inputs are not updated with your SQL"), MsgButtons::OK, MsgIcon::Information,
+               title);
         ++noticeCount_;
     }
     if (run.trimmed().isEmpty()) return;
@@ -753,7 +786,8 @@ void frmAnalyzer::ListSavedSQLs() {
     const QStringList files = SavedQueryFiles(folder);
     for (const QString& name : files)
         mnuSQLs->addAction(name, this, [this, name] { OpenSavedSQL(name); });
-    if (files.size() > 25 && GetSetting(kOptions, QStringLiteral("RemindSQLLater"), QStringLiteral("1")) != "0") {
+    if (files.size() > 25 &&
+        GetSetting(kOptions, QStringLiteral("RemindSQLLater"), QStringLiteral("1")) != "0") {
         const QString text = Tr("Maybe you can clean up some SQLs?") + kCrLf + Tr("Remind later?") + kCrLf +
                              Tr("Click 'Yes' to remind again, 'No' to skip reminder.");
         if (MsgBox(text, MsgButtons::YesNo, MsgIcon::None, Tr("Open SQL")) == MsgResult::No)
