@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
@@ -147,6 +148,46 @@ TEST_F(Analyzer, TheCriteriaListExactlyTheMatchingBaskets) {
         EXPECT_EQ(Listed(), c.listed);
         EXPECT_TRUE(product.prompter.shown.empty()) << product.prompter.Texts().join('|').toStdString();
     }
+}
+
+TEST_F(Analyzer, ADescriptionChangeIsWrittenByTheBasketsCounter) {
+    gSupervisorMode = kTrue; // the editor edits only then
+    window->cboSession->setCurrentIndex(0);
+    window->ChooseSession(0);
+    window->lstBox->setCurrentItem(window->lstBox->topLevelItem(2));
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* editor = dynamic_cast<frmDesc*>(w); editor && editor->isVisible()) {
+                editor->txtBox->setPlainText(QStringLiteral("Scratched; 'checked'"));
+                editor->Ok();
+            }
+    });
+    product.prompter.AnswerMessage(MsgResult::Yes);
+    window->EditDescription();
+    EXPECT_TRUE(Saw(QStringLiteral("Do you want to save the modified description?")));
+    EXPECT_EQ(gBasketsDatabase()
+                  ->Scalar(QStringLiteral("SELECT Description FROM Baskets WHERE Counter = 3"))
+                  .toString(),
+              QStringLiteral("Scratched; 'checked'"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Baskets WHERE Description LIKE 'Basket %'")), 23)
+        << "no other row changed";
+    EXPECT_EQ(window->lstBox->topLevelItem(2)->text(6), QStringLiteral("Scratched; 'checked'"));
+}
+
+TEST_F(Analyzer, AskingToConfirmShowsTheCriteriaAndCancelSearchesNothing) {
+    window->mnuConfirm->setChecked(true);
+    window->cboSession->setCurrentIndex(0);
+    window->ChooseSession(0);
+    EXPECT_EQ(window->lstBox->topLevelItemCount(), 0) << "choosing a session does not search then";
+    CheckCode(3);
+    product.prompter.AnswerMessage(MsgResult::Cancel);
+    window->cmdSearch->click();
+    EXPECT_TRUE(Saw(QStringLiteral("Selected Codes: 3")));
+    EXPECT_EQ(window->lstBox->topLevelItemCount(), 0);
+    product.prompter.shown.clear();
+    window->cmdSearch->click();
+    EXPECT_EQ(window->lstBox->topLevelItemCount(), 12) << "codes 3 and 0";
+    EXPECT_TRUE(Saw(QStringLiteral("12 baskets were listed")));
 }
 
 TEST_F(Analyzer, TheRenderedQueryQuotesEveryValueAndRunsAsBound) {
