@@ -15,6 +15,7 @@
 #include "records/VisitsList.h"
 #include "shell/DateTimeText.h"
 #include "shell/Folders.h"
+#include "shell/HelpService.h"
 #include "shell/MessageHelpers.h"
 #include "shell/NameTables.h"
 #include "shell/ShellGlobals.h"
@@ -385,6 +386,18 @@ frmAnalyzer::frmAnalyzer(QWidget* parent) : QMainWindow(parent) {
     resize(1000, 650);
     RestoreFormPosition(this, objectName());
     RestoreFormFont(this);
+    // Each column takes its stored place and width (a tenth of the list by default); "Exited"
+    // stays hidden at width 0.
+    const int tenth = std::max(40, lstBox->width() / 10);
+    for (int c = 0; c < ResultKeys().size(); ++c) {
+        const QString key = ResultKeys().at(c);
+        const int place = GetSetting(QStringLiteral("Baskets Analyzer"), key, QString::number(c)).toInt();
+        if (place >= 0 && place < ResultKeys().size())
+            lstBox->header()->moveSection(lstBox->header()->visualIndex(c), place);
+        lstBox->setColumnWidth(
+            c, GetSetting(QStringLiteral("Baskets Analyzer widths"), key, QString::number(tenth)).toInt());
+    }
+    lstBox->setColumnWidth(rcExited, 0);
     if (db) {
         try {
             CheckSessions(*db);
@@ -810,6 +823,10 @@ void frmAnalyzer::OpenSavedSQL(const QString& fileName) {
 }
 
 void frmAnalyzer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        ShowHelpTopic(QStringLiteral("Baskets Analyzer.htm"));
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         close();
         return;
