@@ -281,6 +281,31 @@ TEST_F(Analyzer, SavedQueriesTakeTheNextFreeNameAndOnlyReadingOnesRun) {
     EXPECT_EQ(window->lstBox->topLevelItemCount(), 7) << "the list stays";
 }
 
+TEST_F(Analyzer, OwnQueriesAreSavedAndTheNoticeIsShownThreeTimes) {
+    gSupervisorMode = kTrue;
+    int notices = 0;
+    for (int i = 0; i < 4; ++i) {
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* editor = dynamic_cast<frmDesc*>(w); editor && editor->isVisible()) {
+                    editor->txtBox->setPlainText(
+                        QStringLiteral("SQL:\r\nSELECT * FROM Baskets WHERE Code = 5  "));
+                    editor->Ok();
+                }
+        });
+        product.prompter.shown.clear();
+        product.prompter.AnswerMessage(MsgResult::Yes);
+        window->EditSavedSQL({});
+        notices += Saw(QStringLiteral("The interface inputs are not updated with your SQL")) ? 1 : 0;
+        EXPECT_EQ(window->lstBox->topLevelItemCount(), 6);
+    }
+    EXPECT_EQ(notices, 3);
+    EXPECT_EQ(SavedQueryFiles(frmAnalyzer::SavedQueryFolder()).size(), 4);
+    EXPECT_EQ(
+        ReadTextFile(QDir(frmAnalyzer::SavedQueryFolder()).filePath(QStringLiteral("MyQuery003.sql.txt"))),
+        QStringLiteral("SELECT * FROM Baskets WHERE Code = 5"));
+}
+
 TEST_F(Analyzer, TwentySixSavedQueriesBringTheReminderUntilItIsDeclined) {
     const QString folder = frmAnalyzer::SavedQueryFolder();
     QDir().mkpath(folder);
