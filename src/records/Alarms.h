@@ -48,6 +48,11 @@ public:
     void SetResetted(bool value);
     bool Acknowledged() const { return acknowledged_; }
     void SetAcknowledged(bool value);
+    // The flags of a stored alarm as read back (no sound, no window, dates kept as read).
+    void SetStoredState(bool resetted, bool acknowledged) {
+        resetted_ = resetted;
+        acknowledged_ = acknowledged;
+    }
     // Written only while the project database is open and a session runs.
     void Save();
     // Dropped from gAlarms and from every basket; the alarm is destroyed.

@@ -15,6 +15,7 @@
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"
 #include "records/Alarms.h"
+#include "records/BasketQuickReport.h"
 #include "records/Baskets.h"
 #include "shell/DateTimeText.h"
 #include "shell/ProjectSettings.h"
@@ -246,6 +247,7 @@ void ClearBasketsAt(clsPosition* position, bool remove, clsRobot* robot) {
     for (clsBasket* b : list) {
         b->TimeInLine = b->Entered.isValid() ? (ToOleDate(now) - ToOleDate(b->Entered)) / Factor() : 0;
         CloseLastVisit(*b);
+        MakeBasketQuickReport(b, false);
         const bool written = SaveBasket(*b) != BasketSaved::Failed;
         if (remove) {
             b->MoveBasketControl(nullptr);

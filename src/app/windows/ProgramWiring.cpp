@@ -15,6 +15,7 @@
 #include "link/windows/InstrumentsWiring.h"
 #include "link/windows/LinkWiring.h"
 #include "records/windows/AlarmWindows.h"
+#include "records/windows/AnalyzerWiring.h"
 #include "records/windows/RecordsWiring.h"
 #include "app/StartUp.h"
 #include "shell/RecentFiles.h"
@@ -60,6 +61,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
                        if (!recent.isEmpty()) gFileCommands().OpenFile(recent.first());
                    }});
     AttachAlarmWindows(main);
+    AttachAnalyzer(main);
 }
 
 HookList ProgramHooks(frmMain& main) {

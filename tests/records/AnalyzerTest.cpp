@@ -1,0 +1,346 @@
+// The baskets analyzer over a hand-written set of production records: the search criteria as
+// a user sets them, the listing limit, the session repair at load, the alarms of a search,
+// productivity, and the user's own and saved queries (read-only, saved under free names).
+#include "support/TestProduct.h"
+
+#include "model/BasketsDatabase.h"
+#include "platform/Database.h"
+#include "platform/SettingsStore.h"
+#include "platform/TextFile.h"
+#include "records/AnalyzerSearch.h"
+#include "records/ProjectDatabase.h"
+#include "records/windows/frmAnalyzer.h"
+#include "shell/NameTables.h"
+#include "shell/ShellGlobals.h"
+#include "shell/windows/frmDesc.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace orbel::test {
+namespace {
+
+class Analyzer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gOperator = QStringLiteral("Operator1");
+        FillEnums(); // the alarm type names
+        ASSERT_TRUE(CreateProjectDatabase(product.Path(QStringLiteral("Installations/Analyzer.qvg"))));
+        const QByteArray sql =
+            ReadTextFile(FixturePath(QStringLiteral("analyzer/Analyzer Records.sql"))).toUtf8();
+        char* error = nullptr;
+        ASSERT_EQ(sqlite3_exec(gBasketsDatabase()->Handle(), sql.constData(), nullptr, nullptr, &error),
+                  SQLITE_OK)
+            << (error ? error : "");
+        window = new frmAnalyzer;
+        window->mnuConfirm->setChecked(false);
+        product.prompter.shown.clear();
+    }
+    void TearDown() override {
+        delete window;
+        CloseBasketsDatabase();
+        gOperator.clear();
+        gSupervisorMode = kFalse;
+    }
+    static double Scalar(const QString& sql, const QVariantList& params = {}) {
+        return gBasketsDatabase()->Scalar(sql, params).toDouble();
+    }
+    // The numbers of the listed rows, in order.
+    QStringList Listed() const {
+        QStringList out;
+        for (int i = 0; i < window->lstBox->topLevelItemCount(); ++i)
+            out << window->lstBox->topLevelItem(i)->text(0);
+        return out;
+    }
+    void CheckCode(int code) { window->lstCode->topLevelItem(code - 1)->setCheckState(0, Qt::Checked); }
+    // The description editor, accepted as shown as soon as it opens.
+    static void AcceptEditorWhenShown() {
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* editor = dynamic_cast<frmDesc*>(w); editor && editor->isVisible()) editor->Ok();
+        });
+    }
+    bool Saw(const QString& text) const { return product.prompter.Saw(text); }
+
+    TestProduct product;
+    frmAnalyzer* window = nullptr;
+};
+
+struct SearchCase {
+    const char* name;
+    std::function<void(frmAnalyzer&)> set;
+    QStringList listed;
+};
+
+// Each case starts from session 1 chosen, "Use Session ID" checked and nothing else set.
+TEST_F(Analyzer, TheCriteriaListExactlyTheMatchingBaskets) {
+    const QDateTime enteredOf7 = FromOleDate(46000 + 7 / 64.0);
+    const QDateTime enteredOf9 = FromOleDate(46000 + 9 / 64.0);
+    const std::vector<SearchCase> cases = {
+        {"codes 3 and 5 without code 0",
+         [this](frmAnalyzer& w) {
+             CheckCode(3);
+             CheckCode(5);
+             w.chkExclude0->setChecked(true);
+         },
+         {"07", "08", "09", "10", "11", "12", "13", "14", "15", "16", "17", "18"}},
+        {"the session number ignores the dates",
+         [&](frmAnalyzer& w) {
+             w.datFrom->setDateTime(enteredOf7);
+             w.datTo->setDateTime(enteredOf9);
+             CheckCode(7);
+             w.chkExclude0->setChecked(true);
+         },
+         {"19", "20", "20", "21", "22", "23", "24"}},
+        {"without it the dates bound exclusively",
+         [&](frmAnalyzer& w) {
+             w.chkUseID->setChecked(false);
+             w.datFrom->setDateTime(enteredOf7);
+             w.datTo->setDateTime(enteredOf9);
+         },
+         {"08"}},
+        {"a barcode pattern with case",
+         [](frmAnalyzer& w) { w.txtBarCode->setText(QStringLiteral("AB*")); },
+         {"07"}},
+        {"a barcode pattern without case",
+         [](frmAnalyzer& w) {
+             w.txtBarCode->setText(QStringLiteral("AB*"));
+             w.chkCase->setChecked(false);
+         },
+         {"07", "08"}},
+        {"a pattern holding a quote",
+         [](frmAnalyzer& w) { w.txtBarCode->setText(QStringLiteral("O'K*")); },
+         {"10"}},
+        {"a pattern of one digit",
+         [](frmAnalyzer& w) { w.txtBarCode->setText(QStringLiteral("??#")); },
+         {"08", "09"}},
+        {"an alarm type",
+         [](frmAnalyzer& w) {
+             for (int i = 0; i < w.lstAlarms->topLevelItemCount(); ++i)
+                 if (w.lstAlarms->topLevelItem(i)->data(0, Qt::UserRole).toInt() == 7)
+                     w.lstAlarms->topLevelItem(i)->setCheckState(0, Qt::Checked);
+         },
+         {"20"}},
+    };
+    for (const SearchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete window;
+        window = new frmAnalyzer;
+        window->mnuConfirm->setChecked(false);
+        window->cboSession->setCurrentIndex(0);
+        window->ChooseSession(0);
+        c.set(*window);
+        product.prompter.shown.clear();
+        window->cmdSearch->click();
+        EXPECT_EQ(Listed(), c.listed);
+        EXPECT_TRUE(product.prompter.shown.empty()) << product.prompter.Texts().join('|').toStdString();
+    }
+}
+
+TEST_F(Analyzer, ADescriptionChangeIsWrittenByTheBasketsCounter) {
+    gSupervisorMode = kTrue; // the editor edits only then
+    window->cboSession->setCurrentIndex(0);
+    window->ChooseSession(0);
+    window->lstBox->setCurrentItem(window->lstBox->topLevelItem(2));
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* editor = dynamic_cast<frmDesc*>(w); editor && editor->isVisible()) {
+                editor->txtBox->setPlainText(QStringLiteral("Scratched; 'checked'"));
+                editor->Ok();
+            }
+    });
+    product.prompter.AnswerMessage(MsgResult::Yes);
+    window->EditDescription();
+    EXPECT_TRUE(Saw(QStringLiteral("Do you want to save the modified description?")));
+    EXPECT_EQ(gBasketsDatabase()
+                  ->Scalar(QStringLiteral("SELECT Description FROM Baskets WHERE Counter = 3"))
+                  .toString(),
+              QStringLiteral("Scratched; 'checked'"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Baskets WHERE Description LIKE 'Basket %'")), 23)
+        << "no other row changed";
+    EXPECT_EQ(window->lstBox->topLevelItem(2)->text(6), QStringLiteral("Scratched; 'checked'"));
+}
+
+TEST_F(Analyzer, AskingToConfirmShowsTheCriteriaAndCancelSearchesNothing) {
+    window->mnuConfirm->setChecked(true);
+    window->cboSession->setCurrentIndex(0);
+    window->ChooseSession(0);
+    EXPECT_EQ(window->lstBox->topLevelItemCount(), 0) << "choosing a session does not search then";
+    CheckCode(3);
+    product.prompter.AnswerMessage(MsgResult::Cancel);
+    window->cmdSearch->click();
+    EXPECT_TRUE(Saw(QStringLiteral("Selected Codes: 3")));
+    EXPECT_EQ(window->lstBox->topLevelItemCount(), 0);
+    product.prompter.shown.clear();
+    window->cmdSearch->click();
+    EXPECT_EQ(window->lstBox->topLevelItemCount(), 12) << "codes 3 and 0";
+    EXPECT_TRUE(Saw(QStringLiteral("12 baskets were listed")));
+}
+
+TEST_F(Analyzer, TheRenderedQueryQuotesEveryValueAndRunsAsBound) {
+    Database& db = *gBasketsDatabase();
+    AnalyzerCriteria c;
+    c.sessionId = 1;
+    c.barcode = QStringLiteral("O'K*");
+    c.operators = {QStringLiteral("Alice")};
+    const BoundQuery bound = BuildAnalyzerQuery(c);
+    EXPECT_FALSE(bound.sql.contains(QStringLiteral("O'K")));
+    const QString text = RenderQuery(db, bound);
+    EXPECT_TRUE(text.contains(QStringLiteral("JETLIKE(Baskets.Barcode, 'O''K*')"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Session.Operator = 'Alice'")));
+    // The rendered text, run as an own query, finds what the bound one finds.
+    EXPECT_EQ(RunAnalyzerQuery(db, {text, {}}).Count(), RunAnalyzerQuery(db, bound).Count());
+    EXPECT_EQ(RunAnalyzerQuery(db, bound).Count(), 1);
+}
+
+TEST_F(Analyzer, ALimitOfTenStopsTheListWhileTheAlarmsCoverEveryRowFound) {
+    window->cboSession->setCurrentIndex(0);
+    window->ChooseSession(0);
+    EXPECT_EQ(window->Result().Count(), 25) << "24 baskets, one of them with two alarms";
+    window->cboMax->setCurrentText(QStringLiteral("10"));
+    product.prompter.shown.clear();
+    window->cmdSearch->click();
+    EXPECT_EQ(window->lstBox->topLevelItemCount(), 10);
+    EXPECT_TRUE(Saw(QStringLiteral("The listing was stopped at Basket number 10")));
+
+    window->ShowAlarms();
+    ASSERT_NE(window->AlarmsWindow(), nullptr);
+    EXPECT_EQ(window->AlarmsWindow()->Count(), 3) << "the alarms of rows beyond the tenth";
+    EXPECT_EQ(window->AlarmsWindow()->lstAlarms->topLevelItemCount(), 3);
+
+    product.prompter.shown.clear();
+    window->Productivity();
+    EXPECT_TRUE(product.prompter.shown.empty()) << "differences of 0 give no productivity";
+    EXPECT_EQ(ProductivityText({QStringLiteral("00:01:00"), QStringLiteral("00:03:00"), QString()}),
+              QStringLiteral("2 baskets\r\nAverage difference in exit times.\r\n02:00"));
+}
+
+TEST_F(Analyzer, OpeningTheWindowRepairsTheSessions) {
+    // The window of SetUp repaired them at its load.
+    const double minute = 1.0 / 1440.0;
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT \"End\" FROM Session WHERE Counter = 1")), 46000.5)
+        << "kept";
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT \"End\" FROM Session WHERE Counter = 2")), 46001.0 + minute,
+                1e-9);
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT \"End\" FROM Session WHERE Counter = 3")), 46002.375);
+    const QList<int> counts = {24, 0, 1, 0, 0};
+    for (int s = 1; s <= 5; ++s) {
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Baskets FROM Session WHERE Counter = ?"), {s}),
+                  counts.at(s - 1))
+            << "session " << s;
+    }
+    EXPECT_EQ(window->cboSession->count(), 5);
+    EXPECT_TRUE(window->cboSession->currentText().startsWith(QStringLiteral("005 | ")))
+        << "the last one chosen";
+}
+
+TEST_F(Analyzer, SavedQueriesTakeTheNextFreeNameAndOnlyReadingOnesRun) {
+    const QString folder = frmAnalyzer::SavedQueryFolder();
+    QDir().mkpath(folder);
+    EXPECT_EQ(QFileInfo(NextSavedQueryPath(folder)).fileName(), QStringLiteral("MyQuery.sql.txt"));
+    WriteTextFile(
+        QDir(folder).filePath(QStringLiteral("MyQuery.sql.txt")),
+        QStringLiteral(
+            "SELECT Baskets.Counter AS \"Baskets.Counter\", Name, Code FROM Baskets WHERE Code = 7"));
+    EXPECT_EQ(QFileInfo(NextSavedQueryPath(folder)).fileName(), QStringLiteral("MyQuery001.sql.txt"));
+
+    // Opened and run unchanged: saved again under the next name, then run.
+    window->ListSavedSQLs();
+    product.prompter.AnswerMessage(MsgResult::Yes); // "Run SQL now?"
+    AcceptEditorWhenShown();
+    window->OpenSavedSQL(QStringLiteral("MyQuery.sql.txt"));
+    EXPECT_EQ(ReadTextFile(QDir(folder).filePath(QStringLiteral("MyQuery001.sql.txt"))),
+              ReadTextFile(QDir(folder).filePath(QStringLiteral("MyQuery.sql.txt"))));
+    EXPECT_EQ(window->lstBox->topLevelItemCount(), 7);
+    EXPECT_TRUE(Saw(QStringLiteral("The interface inputs are not updated with your SQL")));
+    EXPECT_EQ(QFileInfo(NextSavedQueryPath(folder)).fileName(), QStringLiteral("MyQuery002.sql.txt"));
+    EXPECT_EQ(window->mnuSQLs->actions().size(), 3) << "the entry for none and the two files";
+
+    // A query that would change the database is refused and the table keeps its rows.
+    WriteTextFile(QDir(folder).filePath(QStringLiteral("MyQuery002.sql.txt")),
+                  QStringLiteral("SELECT * FROM Baskets; DELETE FROM Baskets"));
+    product.prompter.shown.clear();
+    product.prompter.AnswerMessage(MsgResult::Yes);
+    AcceptEditorWhenShown();
+    window->OpenSavedSQL(QStringLiteral("MyQuery002.sql.txt"));
+    EXPECT_TRUE(Saw(QStringLiteral("Could not open recordset")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Baskets")), 25);
+    EXPECT_EQ(window->lstBox->topLevelItemCount(), 7) << "the list stays";
+}
+
+TEST_F(Analyzer, OwnQueriesAreSavedAndTheNoticeIsShownThreeTimes) {
+    gSupervisorMode = kTrue;
+    int notices = 0;
+    for (int i = 0; i < 4; ++i) {
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* editor = dynamic_cast<frmDesc*>(w); editor && editor->isVisible()) {
+                    editor->txtBox->setPlainText(
+                        QStringLiteral("SQL:\r\nSELECT * FROM Baskets WHERE Code = 5  "));
+                    editor->Ok();
+                }
+        });
+        product.prompter.shown.clear();
+        product.prompter.AnswerMessage(MsgResult::Yes);
+        window->EditSavedSQL({});
+        notices += Saw(QStringLiteral("The interface inputs are not updated with your SQL")) ? 1 : 0;
+        EXPECT_EQ(window->lstBox->topLevelItemCount(), 6);
+    }
+    EXPECT_EQ(notices, 3);
+    EXPECT_EQ(SavedQueryFiles(frmAnalyzer::SavedQueryFolder()).size(), 4);
+    EXPECT_EQ(
+        ReadTextFile(QDir(frmAnalyzer::SavedQueryFolder()).filePath(QStringLiteral("MyQuery003.sql.txt"))),
+        QStringLiteral("SELECT * FROM Baskets WHERE Code = 5"));
+}
+
+TEST_F(Analyzer, TwentySixSavedQueriesBringTheReminderUntilItIsDeclined) {
+    const QString folder = frmAnalyzer::SavedQueryFolder();
+    QDir().mkpath(folder);
+    for (int i = 0; i < 26; ++i)
+        WriteTextFile(NextSavedQueryPath(folder), QStringLiteral("SELECT * FROM Baskets"));
+    product.prompter.shown.clear();
+    product.prompter.AnswerMessage(MsgResult::No);
+    window->ListSavedSQLs();
+    EXPECT_TRUE(Saw(QStringLiteral("Maybe you can clean up some SQLs?")));
+    EXPECT_EQ(GetSetting(QStringLiteral("Options"), QStringLiteral("RemindSQLLater")), QStringLiteral("0"));
+    product.prompter.shown.clear();
+    window->ListSavedSQLs();
+    EXPECT_TRUE(product.prompter.shown.empty());
+    EXPECT_FALSE(window->mnuNoSQLs->isVisible());
+    SaveSetting(QStringLiteral("Options"), QStringLiteral("RemindSQLLater"), QStringLiteral("1"));
+}
+
+TEST_F(Analyzer, PatternsFollowTheDatabaseWildcards) {
+    struct Case {
+        const char* text;
+        const char* pattern;
+        bool matchCase;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"AB12", "AB*", true, true},   {"ab1", "AB*", true, false},   {"ab1", "AB*", false, true},
+        {"XY9", "??#", true, true},    {"XYZ", "??#", true, false},   {"O'K1", "O'K*", true, true},
+        {"a.b", "a.b", true, true},    {"axb", "a.b", true, false},   {"B7", "[A-C]#", true, true},
+        {"D7", "[!A-C]#", true, true}, {"A7", "[!A-C]#", true, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(JetPatternMatches(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern), c.matchCase),
+                  c.matches)
+            << c.text << " ~ " << c.pattern;
+    }
+}
+
+} // namespace
+} // namespace orbel::test
