@@ -4,10 +4,10 @@
 #include "model/ModelHooks.h"
 #include "model/ModelQueries.h"
 #include "model/ObjectKinds.h"
-#include "model/SimulationLink.h"
-#include "model/clsLiquid.h"
 #include "model/RecordFields.h"
+#include "model/SimulationLink.h"
 #include "model/clsAllowedObject.h"
+#include "model/clsLiquid.h"
 #include "platform/NumberText.h"
 #include "platform/OleDate.h"
 #include "platform/Scheduler.h"
@@ -179,10 +179,12 @@ std::vector<double> clsMaintenance::Remains() {
 }
 
 int clsMaintenance::CheckStatus(QString& answer) {
-    static const char* const dueIn[] = {"Maintenance due in number of baskets", "Maintenance due in number of hours",
+    static const char* const dueIn[] = {"Maintenance due in number of baskets",
+                                        "Maintenance due in number of hours",
                                         "Maintenance due in number of days"};
     static const char* const overdue[] = {"Maintenance due number of baskets ago",
-                                          "Maintenance due number of hours ago", "Maintenance due number of days ago"};
+                                          "Maintenance due number of hours ago",
+                                          "Maintenance due number of days ago"};
     const auto phrase = [](const char* const* table, int i) {
         return Translate(QString::fromLatin1(table[std::min(i, 3) - 1])) + QStringLiteral(": ");
     };
@@ -215,7 +217,8 @@ int clsMaintenance::CheckStatus(QString& answer) {
                 CurrentAlarm = hooks.raiseDueAlarm(*this, text);
             }
         }
-        const bool show = status == 1 ? gShowMaintenanceWindowOnPrewarn != 0 : gShowMaintenanceWindowOnDue != 0;
+        const bool show =
+            status == 1 ? gShowMaintenanceWindowOnPrewarn != 0 : gShowMaintenanceWindowOnDue != 0;
         if (show && running && hooks.showWindow) hooks.showWindow(*this, status == 2);
     } else if (WeakTarget* alarm = CurrentAlarm.get()) {
         if (hooks.resetAlarm) hooks.resetAlarm(alarm, false);

@@ -57,6 +57,8 @@ public:
     int CheckStatus(QString& answer);
     // The maintenance was done: the counters take the owner's present use and the moment.
     void MaintenanceDone();
+    // The picture, node icon, visibility and tooltip of the present status, without a check.
+    void RefreshPanel() { ShowStatus(); }
     // Shows the label and blinks it five times, 50 ms per half, on the scheduler's timers.
     void FlashPanel();
 

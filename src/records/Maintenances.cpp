@@ -78,12 +78,13 @@ void SaveMaintenancesTable() {
             const auto ix = static_cast<qint64>(m->KeyNumber());
             const QVariantList values = {static_cast<qint64>(m->Baskets), m->OperationDone,
                                          static_cast<qint64>(m->Reset), m->HourReset};
-            const QVariant rowid =
-                db->Scalar(QStringLiteral("SELECT rowid FROM \"Maintenances\" WHERE \"ix\" = ? LIMIT 1"), {ix});
+            const QVariant rowid = db->Scalar(
+                QStringLiteral("SELECT rowid FROM \"Maintenances\" WHERE \"ix\" = ? LIMIT 1"), {ix});
             if (rowid.isNull())
-                db->Exec(QStringLiteral("INSERT INTO \"Maintenances\" (\"Baskets\", \"Operation\", \"Reset\", "
-                                        "\"Hour\", \"ix\") VALUES (?, ?, ?, ?, ?)"),
-                         values + QVariantList{ix});
+                db->Exec(
+                    QStringLiteral("INSERT INTO \"Maintenances\" (\"Baskets\", \"Operation\", \"Reset\", "
+                                   "\"Hour\", \"ix\") VALUES (?, ?, ?, ?, ?)"),
+                    values + QVariantList{ix});
             else
                 db->Exec(QStringLiteral("UPDATE \"Maintenances\" SET \"Baskets\" = ?, \"Operation\" = ?, "
                                         "\"Reset\" = ?, \"Hour\" = ? WHERE rowid = ?"),
@@ -121,7 +122,8 @@ void LoadMaintenancesTable() {
 }
 
 void MaintenanceDoneAndCheck(clsMaintenance& m, const QString& comment) {
-    if (const auto& record = gMaintenanceRecordHooks().recordIntervention) record(m.Parent(), m.Text(), comment);
+    if (const auto& record = gMaintenanceRecordHooks().recordIntervention)
+        record(m.Parent(), m.Text(), comment);
     m.MaintenanceDone();
     QString answer;
     m.CheckStatus(answer);
@@ -130,8 +132,8 @@ void MaintenanceDoneAndCheck(clsMaintenance& m, const QString& comment) {
 void ResetAllMaintenances(const QString& caption) {
     const std::vector<clsMaintenance*> all = AllMaintenances();
     if (all.empty()) {
-        MsgBox(Translate(QStringLiteral("No Maintenance Objects defined!")), MsgButtons::OK, MsgIcon::Information,
-               caption);
+        MsgBox(Translate(QStringLiteral("No Maintenance Objects defined!")), MsgButtons::OK,
+               MsgIcon::Information, caption);
         return;
     }
     if (MsgBox(Translate(QStringLiteral("Are you sure?")), MsgButtons::YesNo, MsgIcon::Question, caption) !=
@@ -163,9 +165,10 @@ WeeklyParts SplitWeekly(double criterion) {
 }
 
 QString PeriodText(double criterion) {
-    static const char* const numbers[] = {"",     "",     "two",   "three", "four", "five",
-                                          "six",  "seven", "eight", "nine",  "ten",  "eleven"};
-    static const char* const days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    static const char* const numbers[] = {"",    "",      "two",   "three", "four", "five",
+                                          "six", "seven", "eight", "nine",  "ten",  "eleven"};
+    static const char* const days[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                       "Friday", "Saturday", "Sunday"};
     const WeeklyParts p = SplitWeekly(criterion);
     QString phrase;
     if (p.weeks == 1)

@@ -91,19 +91,22 @@ QString RegistrationTimers::HelpText() const {
         text += crlf + Translate(QString::fromLatin1(line));
     text += crlf + crlf;
     if (!timers_.empty()) {
-        text += Translate(QStringLiteral("The following instruments are defined for registration:")) + crlf + crlf +
-                QStringLiteral("[Register Instruments]");
+        text += Translate(QStringLiteral("The following instruments are defined for registration:")) + crlf +
+                crlf + QStringLiteral("[Register Instruments]");
         for (const Entry& e : timers_)
             text += crlf + e.number + QLatin1Char('\t') + NumberText(e.timer->Interval() / 1000.0);
     } else {
         text += Translate(QStringLiteral("This is a sample of defined instruments:")) + crlf + crlf +
-                QStringLiteral("[Register Instruments]") + crlf + QStringLiteral("1\t5       ' Instrument 1, every 5 seconds") +
-                crlf + QStringLiteral("2\t10     ' Instrument 2, every 10 seconds") + crlf + QStringLiteral("3\t15") +
-                crlf + QStringLiteral("4.1\t20     ' This is a TDA04/08 instrument (4,2 is also interpreted)");
+                QStringLiteral("[Register Instruments]") + crlf +
+                QStringLiteral("1\t5       ' Instrument 1, every 5 seconds") + crlf +
+                QStringLiteral("2\t10     ' Instrument 2, every 10 seconds") + crlf +
+                QStringLiteral("3\t15") + crlf +
+                QStringLiteral("4.1\t20     ' This is a TDA04/08 instrument (4,2 is also interpreted)");
     }
-    text += crlf + QStringLiteral("[End Instruments]") + crlf + crlf +
-            Translate(QStringLiteral("DO NOT ABUSE OF THIS TOOL BECAUSE IT CAN ENLARGE THE DATABASE WITH USELESS "
-                                     "INFORMATION!"));
+    text +=
+        crlf + QStringLiteral("[End Instruments]") + crlf + crlf +
+        Translate(QStringLiteral("DO NOT ABUSE OF THIS TOOL BECAUSE IT CAN ENLARGE THE DATABASE WITH USELESS "
+                                 "INFORMATION!"));
     return text;
 }
 

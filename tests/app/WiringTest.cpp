@@ -41,18 +41,14 @@ const QStringList kWaiting = {
     "ProjectFile.refreshRobotTimers",
     "StartUp.LoadTimerWindow",
     // Production records.
-    "frmMain.onShowMaintenanceObjects", "FileCommands.showMaintenanceObjects",
-    "ObjectRecords.gSaveMaintenancesToDatabase",
-    "ObjectRecords.gLoadMaintenancesFromDatabase", "frmReport.MaintenancesReport", "frmReport.MaintenancesEnter",
-    "frmReport.ExportTabDelimited", "TreeEditing.openMaintenance", "Instruments.registerValues",
+    "frmReport.ExportTabDelimited", "Maintenance.recordIntervention",
     "Records.showBasket",
     // Program generator and coordinates.
     "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption",
     // Events nobody listens to yet, and the subsystems expected to listen.
-    "MainGraphic.objectClicked",
     "frmMain.onUnload: emulator", "frmMain.onUnload: records",
     "MenuStates.frameInputs: emulator", "MenuStates.frameInputs: link",
-    "MainGraphic.objectClicked: emulator", "MainGraphic.objectClicked: link", "MainGraphic.objectClicked: records",
+    "MainGraphic.objectClicked: emulator", "MainGraphic.objectClicked: link",
     "FileCommands.afterLoad: records",
 };
 

@@ -20,6 +20,7 @@
 #include "app/FileCommands.h"
 #include "app/windows/FileMenu.h"
 #include "app/windows/ProgramStart.h"
+#include "app/windows/RecordsWindowsWiring.h"
 #include "app/windows/ShellWiring.h"
 #include "app/windows/frmMain.h"
 
@@ -56,6 +57,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
                        const QStringList recent = UpdateRecentFiles();
                        if (!recent.isEmpty()) gFileCommands().OpenFile(recent.first());
                    }});
+    AttachRecordsWindows(main);
 }
 
 HookList ProgramHooks(frmMain& main) {
@@ -74,6 +76,7 @@ HookList ProgramHooks(frmMain& main) {
     ListInstrumentsHooks(list);
     ListInstrumentWindowsHooks(list);
     ListRecordsHooks(list);
+    ListRecordsWindowsHooks(list, main);
     return list;
 }
 
