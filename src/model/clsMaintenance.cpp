@@ -64,7 +64,11 @@ void clsMaintenance::ResetCriteria() {
 void clsMaintenance::SetNode() {
     const ModelObject* owner = Parent();
     SetText(Translate(kClassName) + (owner ? QStringLiteral(", ") + owner->Text() : QString()));
-    if (gLoadingInstallation || !owner || !owner->Control() || !control_) return;
+    if (gLoadingInstallation || !owner) return;
+    // A maintenance added now counts from the owner's present use, not from its first day.
+    Baskets = owner->BasketsCount();
+    OperationDone = owner->Operation();
+    if (!owner->Control() || !control_) return;
     const TwipsRect at = owner->Control()->label;
     const float space = static_cast<float>(GraphicsLayout(5));
     Move(at.Left + space, at.Top + space, 0, 0);

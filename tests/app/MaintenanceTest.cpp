@@ -1,0 +1,194 @@
+// Maintenance objects as a user meets them in the running program: made by Edit >
+// "Maintenance" on a robot, counted by the baskets the robot takes from the loading, shown by
+// their window and the maintenances report, reset by the Tools menu, and kept in the
+// project database between two openings.
+#include "support/RunningProgram.h"
+
+#include "app/FileCommands.h"
+#include "app/windows/frmMain.h"
+#include "editors/GraphicShapes.h"
+#include "editors/Selection.h"
+#include "editors/TreeEditing.h"
+#include "generator/SequenceAnalysis.h"
+#include "model/BasketsDatabase.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
+#include "model/ModelTree.h"
+#include "model/clsMaintenance.h"
+#include "model/clsPosition.h"
+#include "model/clsRobot.h"
+#include "platform/Database.h"
+#include "platform/OleDate.h"
+#include "platform/Scheduler.h"
+#include "records/Alarms.h"
+#include "records/Baskets.h"
+#include "records/HandOver.h"
+#include "records/windows/frmMaintenance.h"
+#include "shell/ProjectSettings.h"
+#include "shell/ShellGlobals.h"
+#include "shell/windows/frmReport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace orbel::test {
+namespace {
+
+class Maintenances : public ::testing::Test {
+protected:
+    void TearDown() override {
+        gLoggerRunning = kFalse;
+        gSessionID = 0;
+        gGenerateMaintenanceAlarms = kTrue;
+        gShowMaintenanceWindowOnDue = kTrue;
+        gShowMaintenanceWindowOnPrewarn = kTrue;
+        gSupervisorMode = kFalse;
+        CloseAllMaintenanceWindows();
+    }
+    static clsRobot* FirstRobot() {
+        const std::vector<clsRobot*> robots = gRobots.Objects();
+        return robots.empty() ? nullptr : robots.front();
+    }
+    static clsPosition* Loading() {
+        for (clsPosition* p : gLinePositions.Objects())
+            if (IsLoadingPosition(p)) return p;
+        return nullptr;
+    }
+    // A maintenance added under the owner as the tree's Add command adds it.
+    static clsMaintenance* NewMaintenanceOn(ModelObject* owner) {
+        return dynamic_cast<clsMaintenance*>(AddTreeObject(owner, tvwChild, clsMaintenance::kClassName));
+    }
+    // The robot takes a basket from the loading position and puts it back, count times.
+    void TakesFromLoading(clsRobot& robot, int count) {
+        clsPosition* loading = Loading();
+        ASSERT_NE(loading, nullptr);
+        // One basket goes round: a second one would find the loading position full.
+        const std::vector<clsBasket*> waiting = BasketsOn(loading);
+        clsBasket* basket = waiting.empty() ? gBaskets().Add() : waiting.front();
+        for (int i = 0; i < count; ++i) {
+            AssignBasket(robot, basket, loading, true, false);
+            AssignBasket(robot, basket, loading, false, false);
+        }
+    }
+    static int MaintenanceAlarms() {
+        int n = 0;
+        for (clsAlarm* a : gAlarms().Objects())
+            if (a->Typ == 2) ++n;
+        return n;
+    }
+    static frmMaintenance* VisibleWindowOf(clsMaintenance* m) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = dynamic_cast<frmMaintenance*>(w); f && f->isVisible() && f->Maintenance() == m) return f;
+        return nullptr;
+    }
+
+    ScriptedPrompter answers;
+    RunningProgram program{answers};
+};
+
+TEST_F(Maintenances, ARobotMaintenanceCountsTakesFromTheLoadingAndRaisesOneDueAlarm) {
+    struct Case {
+        VBool generate;
+        int alarms;
+        QString picture;
+    };
+    const Case cases[] = {{kTrue, 1, QStringLiteral("Maintenance Red.png")},
+                          {kFalse, 0, QStringLiteral("Maintenance Green.png")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.generate);
+        ASSERT_TRUE(program.Started());
+        ASSERT_TRUE(program.OpenSample());
+        program.EnterSupervisorMode();
+        gGenerateMaintenanceAlarms = c.generate;
+        clsRobot* robot = FirstRobot();
+        ASSERT_NE(robot, nullptr);
+        clsMaintenance* m = NewMaintenanceOn(robot);
+        ASSERT_NE(m, nullptr);
+        QApplication::processEvents();
+        ASSERT_NE(VisibleWindowOf(m), nullptr) << "a new maintenance opens its window";
+        CloseAllMaintenanceWindows();
+        // Edit > "Maintenance" on the selected maintenance opens it again.
+        SelectObject(m);
+        program.Main().EnableControls();
+        ASSERT_TRUE(program.Main().Click(QStringLiteral("mnuMaintenance")));
+        QApplication::processEvents();
+        EXPECT_NE(VisibleWindowOf(m), nullptr);
+        CloseAllMaintenanceWindows();
+
+        QString answer;
+        EXPECT_EQ(m->CheckStatus(answer), 0);
+        const std::vector<double> remains = m->Remains();
+        EXPECT_EQ(remains[0], 100);
+        EXPECT_EQ(remains[1], 100);
+        EXPECT_EQ(remains[2], 30);
+        EXPECT_EQ(m->Control()->Picture, QStringLiteral("Maintenance Green.png"));
+
+        m->GeneratesAlarm = true;
+        gLoggerRunning = kTrue;
+        TakesFromLoading(*robot, 80);
+        EXPECT_EQ(m->Status(), 1);
+        EXPECT_EQ(m->Answer(), robot->Text() + QStringLiteral(": Maintenance due in number of baskets: 20"));
+        EXPECT_EQ(MaintenanceAlarms(), 0) << "a prewarn raises no alarm";
+        QApplication::processEvents();
+        EXPECT_NE(VisibleWindowOf(m), nullptr) << "the window opens on prewarn while the Logger runs";
+
+        TakesFromLoading(*robot, 20);
+        EXPECT_EQ(m->Status(), 2);
+        EXPECT_EQ(m->Answer(), robot->Text() + QStringLiteral(": Maintenance due number of baskets ago: 0"));
+        EXPECT_EQ(MaintenanceAlarms(), c.alarms);
+        EXPECT_EQ(m->Control()->Picture, c.picture);
+        TakesFromLoading(*robot, 3);
+        EXPECT_EQ(MaintenanceAlarms(), c.alarms) << "the due state keeps its one alarm";
+
+        // Tools > "Reset all Maintenances": done, OK again, its alarm reset and gone.
+        answers.AnswerMessage(MsgResult::Yes);
+        ASSERT_TRUE(program.Main().Click(QStringLiteral("mnuResetMaintenances")));
+        EXPECT_EQ(m->Status(), 0);
+        EXPECT_EQ(MaintenanceAlarms(), 0);
+        EXPECT_EQ(m->Remains()[0], 100);
+        gLoggerRunning = kFalse;
+        CloseAllMaintenanceWindows();
+        program.CloseOtherWindows();
+    }
+}
+
+// The counters travel through table "Maintenances": saved with the project, read back when
+// it is opened again.
+TEST_F(Maintenances, TheCountersComeBackFromTheProjectDatabase) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    program.EnterSupervisorMode();
+    clsRobot* robot = FirstRobot();
+    ASSERT_NE(robot, nullptr);
+    clsMaintenance* m = NewMaintenanceOn(robot);
+    ASSERT_NE(m, nullptr);
+    m->Baskets = 37;
+    m->OperationDone = 2.5;
+    m->HourReset = 46000.25;
+    const QString key = m->Key();
+    ASSERT_TRUE(gFileCommands().Save());
+    ASSERT_NE(gBasketsDatabase(), nullptr);
+    EXPECT_EQ(gBasketsDatabase()
+                  ->Scalar(QStringLiteral("SELECT \"Baskets\" FROM \"Maintenances\" WHERE \"ix\" = ?"),
+                           {static_cast<qint64>(m->KeyNumber())})
+                  .toInt(),
+              37);
+    CloseAllMaintenanceWindows();
+    gFileCommands().CloseInstallation();
+    ASSERT_TRUE(program.OpenSample());
+    clsMaintenance* back = nullptr;
+    for (ModelObject* o : GetMaintenances())
+        if (o->Key() == key) back = dynamic_cast<clsMaintenance*>(o);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Baskets, 37);
+    EXPECT_DOUBLE_EQ(back->OperationDone, 2.5);
+    EXPECT_DOUBLE_EQ(back->HourReset, 46000.25);
+}
+
+} // namespace
+} // namespace orbel::test
