@@ -83,7 +83,8 @@ protected:
     }
     static frmMaintenance* VisibleWindowOf(clsMaintenance* m) {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* f = dynamic_cast<frmMaintenance*>(w); f && f->isVisible() && f->Maintenance() == m) return f;
+            if (auto* f = dynamic_cast<frmMaintenance*>(w); f && f->isVisible() && f->Maintenance() == m)
+                return f;
         return nullptr;
     }
 
@@ -188,6 +189,70 @@ TEST_F(Maintenances, TheCountersComeBackFromTheProjectDatabase) {
     EXPECT_EQ(back->Baskets, 37);
     EXPECT_DOUBLE_EQ(back->OperationDone, 2.5);
     EXPECT_DOUBLE_EQ(back->HourReset, 46000.25);
+}
+
+// The weekly criterion: its due moment, how the window shows it and how the report reads
+// it; the window refuses to clear the last criterion and keeps its value.
+TEST_F(Maintenances, TheWeeklyCriterionInTheCheckTheWindowAndTheReport) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    program.EnterSupervisorMode();
+    clsRobot* robot = FirstRobot();
+    ASSERT_NE(robot, nullptr);
+    clsMaintenance* m = NewMaintenanceOn(robot);
+    ASSERT_NE(m, nullptr);
+
+    // Every week on Monday at 00:00, reset at midnight of the day named.
+    struct Anchor {
+        QDate reset;
+        double days; // from the reset to the due moment
+    };
+    const Anchor anchors[] = {{QDate(2026, 1, 9), 10}, // Friday: the next Monday, then a week
+                              {QDate(2026, 1, 8), 4}}; // Thursday: the Monday before, then a week
+    VirtualScheduler& clock = program.Product().scheduler;
+    for (const Anchor& a : anchors) {
+        SCOPED_TRACE(a.reset.toString().toStdString());
+        const QDateTime reset(a.reset, QTime(0, 0));
+        clock.SetStart(reset.addMSecs(-clock.NowMs()));
+        m->HourReset = ToOleDate(reset);
+        m->Criteria(5) = 7;
+        EXPECT_EQ(m->NextPeriodDate(), a.days);
+    }
+
+    m->Criteria(5) = 7 * 7 + 2 + 0.33;
+    frmMaintenance& window = SharedMaintenanceWindow();
+    window.SetMaintenanceObject(m);
+    EXPECT_EQ(window.cboPeriod->currentText(), QStringLiteral("Every eight weeks"));
+    EXPECT_EQ(window.cboDay->currentText(), QStringLiteral("Wednesday"));
+    EXPECT_EQ(window.cboTime->currentText(), QStringLiteral("08:00"));
+    if (const QByteArray shots = qgetenv("ORBEL_SHOTS"); !shots.isEmpty()) {
+        window.show();
+        QApplication::processEvents();
+        window.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/maintenance-window.png"));
+    }
+
+    program.Key(Qt::Key_F2, Qt::ShiftModifier);
+    QApplication::processEvents();
+    const QTreeWidget& list = *ReportWindow().lstBox;
+    QStringList periods;
+    for (int r = 0; r < list.topLevelItemCount(); ++r)
+        if (list.topLevelItem(r)->text(2) == QStringLiteral("Weekly Periodicity"))
+            periods << list.topLevelItem(r)->text(3);
+    EXPECT_EQ(periods, QStringList{QStringLiteral("Every seven weeks, Wednesday 08:00")});
+    EXPECT_TRUE(ReportWindow().ListViewShown());
+    ReportWindow().close();
+
+    // Only criterion 1 in use: clearing it is refused and its value stays.
+    for (int i = 2; i <= 5; ++i)
+        m->Criteria(i) = 0;
+    m->Criteria(1) = 100;
+    window.SetMaintenanceObject(m);
+    answers.AnswerMessage(MsgResult::OK);
+    window.chkCriteria[1]->click();
+    EXPECT_TRUE(
+        answers.Texts().contains(QStringLiteral("You must at least use one criteria for the maintenance")));
+    EXPECT_TRUE(window.chkCriteria[1]->isChecked());
+    EXPECT_EQ(m->Criteria(1), 100);
 }
 
 } // namespace

@@ -31,18 +31,15 @@ TEST(RegisterInstrumentsSection, EachLineGivesANumberWithAPointAndAPeriodFrom5To
         int intervalMs;
     };
     const Case cases[] = {
-        {"7\t2", "7", 5000},
-        {"7\t90", "7", 60000},
-        {"4,1\t20\t' comment", "4.1", 20000},
-        {" 3 \t 15 ", "3", 15000},
-        {"7 abc", nullptr, 0},
-        {"7\tabc", nullptr, 0},
+        {"7\t2", "7", 5000},       {"7\t90", "7", 60000}, {"4,1\t20\t' comment", "4.1", 20000},
+        {" 3 \t 15 ", "3", 15000}, {"7 abc", nullptr, 0}, {"7\tabc", nullptr, 0},
         {"\t10", nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         ReadRegisterInstrumentsFromText(QStringLiteral("x\r\n[Register Instruments] note\r\n") +
-                                        QString::fromLatin1(c.line) + QStringLiteral("\r\n[End Instruments]\r\n"));
+                                        QString::fromLatin1(c.line) +
+                                        QStringLiteral("\r\n[End Instruments]\r\n"));
         if (!c.number) {
             EXPECT_TRUE(gRegisterInstruments.empty());
             continue;
@@ -80,8 +77,8 @@ TEST_F(RegisteredInstruments, PollingStartsTimersForBusInstrumentsThatWriteValue
     const std::vector<InstrumentRegistration> loaded = gRegistrationTimers().Loaded();
     ASSERT_EQ(loaded.size(), 1u) << "an unknown number gets no timer";
     EXPECT_EQ(loaded[0].instrument, number);
-    EXPECT_TRUE(gRegistrationTimers().HelpText().contains(QStringLiteral("[Register Instruments]\r\n") + number +
-                                                          QStringLiteral("\t5\r\n[End Instruments]")));
+    EXPECT_TRUE(gRegistrationTimers().HelpText().contains(
+        QStringLiteral("[Register Instruments]\r\n") + number + QStringLiteral("\t5\r\n[End Instruments]")));
 
     Database* db = gBasketsDatabase();
     ASSERT_NE(db, nullptr);
@@ -99,15 +96,16 @@ TEST_F(RegisteredInstruments, PollingStartsTimersForBusInstrumentsThatWriteValue
     ASSERT_EQ(rows(), 2);
     std::vector<QVariant> values;
     std::vector<double> times;
-    db->Query(QStringLiteral("SELECT \"Value\", \"Time\", \"InstrumentNumber\", \"InstrumentID\", \"SessionID\" "
-                             "FROM \"Values\" ORDER BY rowid"),
-              {}, [&](const Statement& row) {
-                  values.push_back(row.Value(0));
-                  times.push_back(row.Value(1).toDouble());
-                  EXPECT_EQ(row.Value(2).toString(), number);
-                  EXPECT_EQ(row.Value(3).toLongLong(), instrument->KeyNumber());
-                  EXPECT_EQ(row.Value(4).toInt(), gSessionID);
-              });
+    db->Query(
+        QStringLiteral("SELECT \"Value\", \"Time\", \"InstrumentNumber\", \"InstrumentID\", \"SessionID\" "
+                       "FROM \"Values\" ORDER BY rowid"),
+        {}, [&](const Statement& row) {
+            values.push_back(row.Value(0));
+            times.push_back(row.Value(1).toDouble());
+            EXPECT_EQ(row.Value(2).toString(), number);
+            EXPECT_EQ(row.Value(3).toLongLong(), instrument->KeyNumber());
+            EXPECT_EQ(row.Value(4).toInt(), gSessionID);
+        });
     ASSERT_EQ(values.size(), 2u);
     EXPECT_TRUE(values[0].isNull()) << "a reading of 0 leaves Value empty";
     EXPECT_NEAR(values[1].toDouble(), 21.456, 0.051);

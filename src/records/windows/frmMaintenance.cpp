@@ -142,8 +142,12 @@ frmMaintenance::frmMaintenance(QWidget* parent) : QDialog(parent) {
     grid->addWidget(chkGenerate, 12, 0);
     grid->addWidget(cmdOK, 12, 2);
     grid->addWidget(cmdEsc, 12, 3);
-    // At least 7000 twips each way.
+    // At least 7000 twips each way; the criterion names take two units of five.
     setMinimumSize(467, 467);
+    resize(640, 520);
+    grid->setColumnStretch(0, 2);
+    for (int c = 1; c <= 3; ++c)
+        grid->setColumnStretch(c, 1);
 
     for (const char* p : kPeriods)
         cboPeriod->addItem(Translate(QString::fromLatin1(p)));
