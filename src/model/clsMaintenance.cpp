@@ -72,6 +72,7 @@ void clsMaintenance::SetNode() {
     const TwipsRect at = owner->Control()->label;
     const float space = static_cast<float>(GraphicsLayout(5));
     Move(at.Left + space, at.Top + space, 0, 0);
+    ShowStatus();
 }
 
 QString clsMaintenance::StatusPicture(int status) {

@@ -9,6 +9,8 @@
 #include "editors/GraphicShapes.h"
 #include "editors/Selection.h"
 #include "editors/TreeEditing.h"
+#include "editors/windows/EditorViews.h"
+#include "editors/windows/MainGraphic.h"
 #include "generator/SequenceAnalysis.h"
 #include "model/BasketsDatabase.h"
 #include "model/ModelGlobals.h"
@@ -33,6 +35,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -253,6 +256,46 @@ TEST_F(Maintenances, TheWeeklyCriterionInTheCheckTheWindowAndTheReport) {
         answers.Texts().contains(QStringLiteral("You must at least use one criteria for the maintenance")));
     EXPECT_TRUE(window.chkCriteria[1]->isChecked());
     EXPECT_EQ(m->Criteria(1), 100);
+}
+
+// A click on a maintenance's panel on the main graphic opens its window; FlashPanel blinks
+// the panel on the scheduler's timers and leaves it shown.
+TEST_F(Maintenances, AClickOnThePanelOpensTheWindowAndTheFlashEndsShown) {
+    ASSERT_TRUE(program.Started());
+    program.Main().resize(900, 700);
+    ASSERT_TRUE(program.OpenSample());
+    clsRobot* robot = FirstRobot();
+    ASSERT_NE(robot, nullptr);
+    clsMaintenance* m = NewMaintenanceOn(robot);
+    ASSERT_NE(m, nullptr);
+    CloseAllMaintenanceWindows();
+    QApplication::processEvents();
+    MainGraphic* graphic = gMainGraphic();
+    ASSERT_NE(graphic, nullptr);
+    std::optional<QPointF> at;
+    for (const DrawnShape& shape : ShapesOf(*m)) {
+        DrawnShape::Kind part = DrawnShape::Label;
+        if (graphic->ObjectAt(shape.rect.center(), &part) == m) at = shape.rect.center();
+    }
+    ASSERT_TRUE(at) << "the panel is drawn at its owner";
+    const QPoint point = graphic->mapFromScene(*at);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, point, graphic->viewport()->mapToGlobal(point), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(graphic->viewport(), &e);
+    }
+    QApplication::processEvents();
+    EXPECT_NE(VisibleWindowOf(m), nullptr);
+
+    VirtualScheduler& clock = program.Product().scheduler;
+    m->FlashPanel();
+    std::vector<bool> shown;
+    for (int i = 0; i < 11; ++i) {
+        clock.Advance(50);
+        shown.push_back(m->Control()->Visible);
+    }
+    const std::vector<bool> blink = {false, true, false, true, false, true, false, true, false, true, true};
+    EXPECT_EQ(shown, blink);
 }
 
 } // namespace
