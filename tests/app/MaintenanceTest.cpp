@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -296,6 +297,67 @@ TEST_F(Maintenances, AClickOnThePanelOpensTheWindowAndTheFlashEndsShown) {
     }
     const std::vector<bool> blink = {false, true, false, true, false, true, false, true, false, true, true};
     EXPECT_EQ(shown, blink);
+}
+
+// The window's remains with their unit words and colours, and what a supervisor and an
+// operator may change.
+TEST_F(Maintenances, TheWindowShowsRemainsAndLetsOnlyASupervisorChangeTheDefinition) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    program.EnterSupervisorMode();
+    clsRobot* robot = FirstRobot();
+    ASSERT_NE(robot, nullptr);
+    clsMaintenance* m = NewMaintenanceOn(robot);
+    ASSERT_NE(m, nullptr);
+    m->Baskets = 0;
+    frmMaintenance& window = SharedMaintenanceWindow();
+    struct Case {
+        int taken;
+        const char* text;
+        const char* look;
+    };
+    const Case cases[] = {{50, "50 Baskets", "background: white"},
+                          {99, "1 Basket", "background: yellow"},
+                          {100, "0 Baskets", "background: yellow"},
+                          {103, "-3 Baskets", "background: red"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taken);
+        robot->BasketsTaken = c.taken;
+        window.SetMaintenanceObject(m);
+        EXPECT_EQ(window.lblRemain[1]->text(), QString::fromLatin1(c.text));
+        EXPECT_TRUE(window.lblRemain[1]->styleSheet().contains(QString::fromLatin1(c.look)));
+    }
+    robot->BasketsTaken = 0;
+
+    // A supervisor: "Calendar Interval" is checked, so "Calendar Date" cannot be.
+    EXPECT_TRUE(window.chkCriteria[3]->isChecked());
+    EXPECT_FALSE(window.chkCriteria[4]->isEnabled());
+    EXPECT_TRUE(window.txtPrewarn[1]->isEnabled());
+    window.txtCriteria[1]->setText(QStringLiteral("250"));
+    emit window.txtCriteria[1]->textEdited(QStringLiteral("250"));
+    EXPECT_EQ(m->Criteria(1), 250);
+    window.txtCriteria[1]->setText(QStringLiteral("70000"));
+    emit window.txtCriteria[1]->textEdited(QStringLiteral("70000"));
+    EXPECT_EQ(m->Criteria(1), 250) << "beyond the 16-bit range nothing is stored";
+    EXPECT_EQ(window.txtCriteria[1]->text(), QStringLiteral("250"));
+    window.close();
+
+    // An operator may only record that the work was done.
+    gSupervisorMode = kFalse;
+    frmMaintenance operatorWindow;
+    operatorWindow.SetMaintenanceObject(m);
+    EXPECT_FALSE(operatorWindow.chkCriteria[1]->isEnabled());
+    EXPECT_FALSE(operatorWindow.txtPrewarn[1]->isEnabled());
+    EXPECT_FALSE(operatorWindow.cmdRemove->isEnabled());
+    EXPECT_FALSE(operatorWindow.chkGenerate->isEnabled());
+    EXPECT_TRUE(operatorWindow.cmdReset->isEnabled());
+    EXPECT_TRUE(operatorWindow.cmdOK->isEnabled());
+    EXPECT_TRUE(operatorWindow.txtMessage->isReadOnly());
+    robot->BasketsTaken = 90;
+    operatorWindow.cmdReset->click();
+    EXPECT_EQ(m->Baskets, 90);
+    EXPECT_EQ(m->Remains()[0], 250);
+    EXPECT_FALSE(operatorWindow.cmdReset->isEnabled()) << "pressed once until the window is refreshed";
 }
 
 } // namespace
