@@ -168,6 +168,11 @@ TEST_F(Maintenances, TheCountersComeBackFromTheProjectDatabase) {
     ASSERT_TRUE(program.Started());
     ASSERT_TRUE(program.OpenSample());
     program.EnterSupervisorMode();
+    ASSERT_TRUE(GetMaintenances().empty());
+    const qsizetype before = answers.Texts().size();
+    ASSERT_TRUE(program.Main().Click(QStringLiteral("mnuResetMaintenances")));
+    EXPECT_EQ(answers.Texts().mid(before), QStringList{QStringLiteral("No Maintenance Objects defined!")})
+        << "without maintenances only the information, no question";
     clsRobot* robot = FirstRobot();
     ASSERT_NE(robot, nullptr);
     clsMaintenance* m = NewMaintenanceOn(robot);

@@ -6,6 +6,7 @@
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"
 #include "records/Maintenances.h"
+#include "shell/HelpService.h"
 #include "shell/NameTables.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
@@ -409,6 +410,10 @@ void frmMaintenance::MessageLeft() {
 void frmMaintenance::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         close();
+        return;
+    }
+    if (event->key() == Qt::Key_F1) {
+        ShowHelpTopic(QStringLiteral("Maintenance Objects.htm"));
         return;
     }
     QDialog::keyPressEvent(event);
