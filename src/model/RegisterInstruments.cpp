@@ -36,6 +36,10 @@ void ReadRegisterInstrumentsFromText(const QString& projectText) {
 
 void ReadRegisterInstruments(const QString& path) {
     const QString file = path.isEmpty() ? gProjectFile : path;
+    // An XML project holds its registrations in an element of its own, read when it opened.
+    if (file.endsWith(QStringLiteral(".qvgx"), Qt::CaseInsensitive) ||
+        file.endsWith(QStringLiteral(".qvgkx"), Qt::CaseInsensitive))
+        return;
     QString text;
     if (file.isEmpty() || !TryReadTextFile(file, &text)) return;
     ReadRegisterInstrumentsFromText(text);
