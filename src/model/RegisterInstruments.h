@@ -10,7 +10,7 @@
 namespace orbel {
 
 struct InstrumentRegistration {
-    QString instrument; // the instrument number as written
+    QString instrument; // the instrument number, a comma written as a point
     int intervalMs = 5000;
 };
 
@@ -19,7 +19,8 @@ inline std::vector<InstrumentRegistration> gRegisterInstruments;
 
 // Reads the registrations from a project text (the part after "[Register Instruments]" up
 // to "[End Instruments]") and makes them the registrations in use. Intervals are kept
-// within 5 to 60 seconds; lines without a TAB and an instrument number are passed over.
+// within 5 to 60 seconds; lines without a TAB, an instrument number or a numeric period are
+// passed over. Whether a number names a bus instrument is asked when the timers are made.
 void ReadRegisterInstrumentsFromText(const QString& projectText);
 // The same from a saved project file (empty path: gProjectFile); nothing without a file.
 void ReadRegisterInstruments(const QString& path = {});

@@ -13,6 +13,7 @@
 #include "model/clsPosition.h"
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"
+#include "model/clsMaintenance.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
@@ -260,6 +261,10 @@ void clsInstallation::ReadData(const QString& rest) {
     else
         return;
     if (const auto f = reader.Next()) gASSP = *f;
+}
+
+void clsInstallation::CheckAllMaintenances() {
+    CheckAllMaintenanceObjects();
 }
 
 } // namespace orbel

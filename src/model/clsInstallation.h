@@ -63,7 +63,7 @@ public:
         (void)message;
         return true;
     }
-    virtual void CheckAllMaintenances() {}
+    virtual void CheckAllMaintenances();
 
 private:
     void RenameWithParentText(ModelObject* node, const QString& className, bool translatedTyp);

@@ -102,6 +102,9 @@ public:
 
     void SetTyp(const QString& value) override;
     void SetNode() override;
+    // Baskets taken by the robot (what its maintenances count).
+    std::int32_t BasketsCount() const override { return BasketsTaken; }
+    void SetBasketsCount(std::int32_t count) override { BasketsTaken = count; }
     double Operation() const override;
     void SetOperation(double hours) override { operation_ = hours; }
     bool Visible() const override { return control_ && control_->Visible; }

@@ -7,6 +7,7 @@
 #include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
 #include "model/clsCleaningLine.h"
+#include "model/clsMaintenance.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
 #include "platform/Scheduler.h"
@@ -42,6 +43,8 @@ void CloseLastVisit(clsBasket& basket) {
 void EnterLine(clsBasket& basket, const clsPosition& position) {
     if (!IsLoadingPosition(&position)) return;
     basket.Entered = CurrentDateTime();
+    // A basket entering the line is use of the equipment: the maintenances look again.
+    CheckAllMaintenanceObjects();
     // The basket in hand is held, whatever list it is in at this moment.
     CheckNumberOfBasketsAndAlarms(&basket);
 }

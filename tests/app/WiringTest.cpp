@@ -40,11 +40,6 @@ const QStringList kWaiting = {
     "frmMain.onStartPanel", "frmMain.bringSimulationToFront",
     "ProjectFile.refreshRobotTimers",
     "StartUp.LoadTimerWindow", "Records.alertTimerWork",
-    // Production records.
-    "frmMain.onShowMaintenanceObjects", "FileCommands.showMaintenanceObjects",
-    "ObjectRecords.gSaveMaintenancesToDatabase",
-    "ObjectRecords.gLoadMaintenancesFromDatabase", "frmReport.MaintenancesReport", "frmReport.MaintenancesEnter",
-    "TreeEditing.openMaintenance", "Instruments.registerValues",
     // Program generator and coordinates.
     "ProjectFile.simulationCaption",
     // The simulation window's commands asked by the emulator window.
@@ -52,7 +47,7 @@ const QStringList kWaiting = {
     // Events nobody listens to yet, and the subsystems expected to listen.
     "frmMain.onUnload: emulator", "frmMain.onUnload: records",
     "MenuStates.frameInputs: emulator", "MenuStates.frameInputs: link",
-    "MainGraphic.objectClicked: link", "MainGraphic.objectClicked: records",
+    "MainGraphic.objectClicked: link",
     "FileCommands.afterLoad: records",
 };
 

@@ -23,6 +23,7 @@
 #include "app/windows/DebugToolsWiring.h"
 #include "app/windows/FileMenu.h"
 #include "app/windows/ProgramStart.h"
+#include "app/windows/RecordsWindowsWiring.h"
 #include "app/windows/ShellWiring.h"
 #include "app/windows/frmMain.h"
 
@@ -62,6 +63,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
                    }});
     AttachAlarmWindows(main);
     AttachAnalyzer(main);
+    AttachRecordsWindows(main);
 }
 
 HookList ProgramHooks(frmMain& main) {
@@ -82,6 +84,7 @@ HookList ProgramHooks(frmMain& main) {
     ListRecordsHooks(list);
     ListAlarmWindowsHooks(list);
     ListDebugToolsHooks(list);
+    ListRecordsWindowsHooks(list, main);
     return list;
 }
 

@@ -4,6 +4,7 @@
 #include "model/RegisterInstruments.h"
 #include "model/clsModule.h"
 #include "model/clsPosition.h"
+#include "records/RegisteredInstruments.h"
 #include "shell/NumericInput.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
@@ -73,6 +74,7 @@ void ShowProjectSettings(QWidget* parent) {
 
 void frmSettings::LoadSettingsTree() {
     ReadRegisterInstruments(gProjectFile);
+    gRegistrationTimers().Reload(false);
     const std::vector<SettingRow> rows = SettingsWindowRows(ListRestartNumbering(), ListPhysicalNumber());
     tvwBox->clear();
     QTreeWidgetItem* group = nullptr;

@@ -1,0 +1,13 @@
+#pragma once
+// The maintenance objects' windows, menus and report, and the registration timers of the
+// instruments, attached to the main window once by the composition root.
+
+namespace orbel {
+
+class HookList;
+class frmMain;
+
+void AttachRecordsWindows(frmMain& main);
+void ListRecordsWindowsHooks(HookList& list, frmMain& main);
+
+} // namespace orbel

@@ -1,0 +1,48 @@
+#pragma once
+// The registration timers of the instruments chosen in the project's "[Register
+// Instruments]" section: one timer per registered bus instrument, each writing the
+// instrument's present value into table Values of the project database at its period
+// while the Logger or a simulation runs inside a session.
+
+#include "model/RegisterInstruments.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace orbel {
+
+class Timer;
+class clsInstrument;
+
+// The bus instrument whose number, written with a point, is number; none when no
+// instrument of the buses has it.
+clsInstrument* FindRegisteredInstrument(const QString& number);
+// The number of an instrument as the section writes it ("4.1", "7").
+QString RegisteredNumberText(const clsInstrument& instrument);
+// Writes one row of table Values for the instrument that number names (nothing outside a
+// running session, or without such an instrument).
+void WriteRegisteredValue(const QString& number);
+
+class RegistrationTimers {
+public:
+    RegistrationTimers();
+    ~RegistrationTimers();
+    // Every timer unloaded; then, unless stopOnly, one timer per registration of the project
+    // that names a bus instrument, in the section's order.
+    void Reload(bool stopOnly);
+    // The loaded timers: the instrument number and the interval in milliseconds.
+    std::vector<InstrumentRegistration> Loaded() const;
+    // The help text of the setting "Register Instruments" (with the loaded registrations).
+    QString HelpText() const;
+
+private:
+    struct Entry {
+        QString number;
+        std::unique_ptr<Timer> timer;
+    };
+    std::vector<Entry> timers_;
+};
+RegistrationTimers& gRegistrationTimers();
+
+} // namespace orbel

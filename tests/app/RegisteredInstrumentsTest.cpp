@@ -1,0 +1,131 @@
+// Registered instruments in the running program: the section's lines as the project reader
+// takes them, the timers that instrument polling starts for bus instruments only, the rows
+// of table Values they write inside a session (virtual time), and the section kept by a
+// save made before any timer ran.
+#include "support/RunningProgram.h"
+
+#include "app/FileCommands.h"
+#include "app/windows/frmMain.h"
+#include "link/InstrumentPolling.h"
+#include "model/BasketsDatabase.h"
+#include "model/ModelQueries.h"
+#include "model/RegisterInstruments.h"
+#include "model/clsInstrument.h"
+#include "platform/Database.h"
+#include "platform/TextFile.h"
+#include "records/Alarms.h"
+#include "records/RegisteredInstruments.h"
+#include "records/Sessions.h"
+#include "shell/ShellGlobals.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace orbel::test {
+namespace {
+
+TEST(RegisterInstrumentsSection, EachLineGivesANumberWithAPointAndAPeriodFrom5To60Seconds) {
+    struct Case {
+        const char* line;
+        const char* number; // nullptr: the line is passed over
+        int intervalMs;
+    };
+    const Case cases[] = {
+        {"7\t2", "7", 5000},       {"7\t90", "7", 60000}, {"4,1\t20\t' comment", "4.1", 20000},
+        {" 3 \t 15 ", "3", 15000}, {"7 abc", nullptr, 0}, {"7\tabc", nullptr, 0},
+        {"\t10", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ReadRegisterInstrumentsFromText(QStringLiteral("x\r\n[Register Instruments] note\r\n") +
+                                        QString::fromLatin1(c.line) +
+                                        QStringLiteral("\r\n[End Instruments]\r\n"));
+        if (!c.number) {
+            EXPECT_TRUE(gRegisterInstruments.empty());
+            continue;
+        }
+        ASSERT_EQ(gRegisterInstruments.size(), 1u);
+        EXPECT_EQ(gRegisterInstruments[0].instrument, QString::fromLatin1(c.number));
+        EXPECT_EQ(gRegisterInstruments[0].intervalMs, c.intervalMs);
+    }
+    gRegisterInstruments.clear();
+}
+
+class RegisteredInstruments : public ::testing::Test {
+protected:
+    void TearDown() override {
+        gRegistrationTimers().Reload(true);
+        gLoggerRunning = kFalse;
+        gSessionID = 0;
+    }
+    ScriptedPrompter answers;
+    RunningProgram program{answers};
+};
+
+TEST_F(RegisteredInstruments, PollingStartsTimersForBusInstrumentsThatWriteValuesInsideASession) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    const std::vector<ModelObject*> bus = GetBusInstruments();
+    ASSERT_FALSE(bus.empty());
+    auto* instrument = dynamic_cast<clsInstrument*>(bus.front());
+    ASSERT_NE(instrument, nullptr);
+    const QString number = RegisteredNumberText(*instrument);
+    gRegisterInstruments = {{number, 5000}, {QStringLiteral("999.5"), 5000}};
+
+    ASSERT_TRUE(gInstrumentPolling().hooks.registerValues);
+    gInstrumentPolling().hooks.registerValues(true);
+    const std::vector<InstrumentRegistration> loaded = gRegistrationTimers().Loaded();
+    ASSERT_EQ(loaded.size(), 1u) << "an unknown number gets no timer";
+    EXPECT_EQ(loaded[0].instrument, number);
+    EXPECT_TRUE(gRegistrationTimers().HelpText().contains(
+        QStringLiteral("[Register Instruments]\r\n") + number + QStringLiteral("\t5\r\n[End Instruments]")));
+
+    Database* db = gBasketsDatabase();
+    ASSERT_NE(db, nullptr);
+    const auto rows = [db] { return db->Scalar(QStringLiteral("SELECT count(*) FROM \"Values\"")).toInt(); };
+    program.Product().scheduler.Advance(12000);
+    EXPECT_EQ(rows(), 0) << "outside a session nothing is written";
+
+    gLoggerRunning = kTrue;
+    WriteSessionRecord(true, false);
+    ASSERT_NE(gSessionID, 0);
+    instrument->SetValue(0.0);
+    program.Product().scheduler.Advance(5000);
+    instrument->SetValue(21.456);
+    program.Product().scheduler.Advance(5000);
+    ASSERT_EQ(rows(), 2);
+    std::vector<QVariant> values;
+    std::vector<double> times;
+    db->Query(
+        QStringLiteral("SELECT \"Value\", \"Time\", \"InstrumentNumber\", \"InstrumentID\", \"SessionID\" "
+                       "FROM \"Values\" ORDER BY rowid"),
+        {}, [&](const Statement& row) {
+            values.push_back(row.Value(0));
+            times.push_back(row.Value(1).toDouble());
+            EXPECT_EQ(row.Value(2).toString(), number);
+            EXPECT_EQ(row.Value(3).toLongLong(), instrument->KeyNumber());
+            EXPECT_EQ(row.Value(4).toInt(), gSessionID);
+        });
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_TRUE(values[0].isNull()) << "a reading of 0 leaves Value empty";
+    EXPECT_NEAR(values[1].toDouble(), 21.456, 0.051);
+    EXPECT_NEAR((times[1] - times[0]) * 86400.0, 5.0, 0.01);
+
+    gInstrumentPolling().hooks.registerValues(false);
+    EXPECT_TRUE(gRegistrationTimers().Loaded().empty());
+    program.Product().scheduler.Advance(10000);
+    EXPECT_EQ(rows(), 2) << "stopped timers write nothing";
+}
+
+TEST_F(RegisteredInstruments, ASaveBeforeAnyTimerRanKeepsTheSection) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    ASSERT_TRUE(gRegistrationTimers().Loaded().empty());
+    ASSERT_TRUE(gFileCommands().Save());
+    QString text;
+    ASSERT_TRUE(TryReadTextFile(program.Sample(), &text));
+    EXPECT_TRUE(text.contains(QStringLiteral("[Register Instruments]\r\n1\t10\r\n[End Instruments]")));
+}
+
+} // namespace
+} // namespace orbel::test
