@@ -14,7 +14,9 @@ class clsPosition;
 
 class InstructionEffects : public BasketCommandEffects {
 public:
+    void FinishCurrentMovement(TrackedUnit& u) override;
     void ReleaseQueuedLids(TrackedUnit& u) override;
+    void StepConveyor(TrackedUnit& u, int number) override;
     void CodeCells(TrackedUnit& u, const QString& instruction) override { ReadCodeCell(u, instruction); }
     void ValuesReadBack(TrackedUnit& u, const QString& instruction) override;
     void InputAlarms(TrackedUnit& u, const QString& instruction) override {

@@ -38,7 +38,6 @@ namespace {
 const QStringList kWaiting = {
     // Logger, simulation and instrument polling.
     "frmMain.onStartPanel", "frmMain.bringSimulationToFront",
-    "ProjectFile.refreshRobotTimers",
     "StartUp.LoadTimerWindow",
     // Production records.
     "frmMain.onShowMaintenanceObjects", "FileCommands.showMaintenanceObjects",

@@ -159,13 +159,13 @@ TEST_F(InstructionStream, ALidWaitedForWhileItMovesFinishesAtTheNextRecord) {
     clsInput* opened = Unit(1).Input(7);
     opened->SetObject(lid);
     opened->Action = io::Opened;
-    lid->LidStatus = 1; // opening
+    lid->SetLidStatus(1); // opening
     Send("I07");
-    EXPECT_EQ(lid->LidStatus, 1);
+    EXPECT_EQ(lid->LidStatus(), 1);
     Send("J");
-    EXPECT_EQ(lid->LidStatus, 2);
+    EXPECT_EQ(lid->LidStatus(), 2);
     Send("J");
-    EXPECT_EQ(lid->LidStatus, 2) << "released once";
+    EXPECT_EQ(lid->LidStatus(), 2) << "released once";
 }
 
 TEST_F(InstructionStream, AColourCommandPaintsTheBasketsAtItsPosition) {
