@@ -68,7 +68,8 @@ int LiftoutSteps(double factor) {
 
 void LiftoutIncrement(clsAccessory& a, bool abort, int direction, bool removeBasket) {
     if (!(gSimulation || gLoggerRunning)) return;
-    Timer* timer = a.LiftoutIndex > 0 ? RunTimeClock::Element(gRunTimeClock().tmrLiftouts, a.LiftoutIndex) : nullptr;
+    Timer* timer =
+        a.LiftoutIndex > 0 ? RunTimeClock::Element(gRunTimeClock().tmrLiftouts, a.LiftoutIndex) : nullptr;
     if (!timer) return;
     a.Zorder(0);
     if (removeBasket) {
@@ -136,8 +137,9 @@ void LiftoutIncrement(clsAccessory& a, bool abort, int direction, bool removeBas
 }
 
 void Agitate(clsAccessory& a, bool stopped) {
-    Timer* timer = a.AgitationIndex > 0 ? RunTimeClock::Element(gRunTimeClock().tmrAgitation, a.AgitationIndex)
-                                        : nullptr;
+    Timer* timer = a.AgitationIndex > 0
+                       ? RunTimeClock::Element(gRunTimeClock().tmrAgitation, a.AgitationIndex)
+                       : nullptr;
     if (timer) timer->SetEnabled(false);
     clsPosition* position = PositionAbove(a);
     const std::vector<clsBasket*> baskets = position ? BasketsOn(position) : std::vector<clsBasket*>{};

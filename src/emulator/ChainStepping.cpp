@@ -66,7 +66,9 @@ void StepChain(int n, bool stepReached) {
                 move(places[static_cast<std::size_t>(k)], *b);
     };
     if (fifth == 1) {
-        eachBasket([](const ChainPlace& p, clsBasket& b) { b.Move(Centred(*p.position, b), b.Label.picture.Top, 0, 0); });
+        eachBasket([](const ChainPlace& p, clsBasket& b) {
+            b.Move(Centred(*p.position, b), b.Label.picture.Top, 0, 0);
+        });
         if (gLoggerRunning) fifth = 5;
     }
     if (fifth >= 5) {

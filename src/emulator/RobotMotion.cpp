@@ -88,7 +88,8 @@ void MovementInstruction(clsRobot& robot, clsCoordinate* coordinate, int liftSpe
     }
     clsRobot::MoveState& m = robot.move;
     double ms = 1000 * CalculateMoveTime(robot, coordinate->Loc.value_or(0), coordinate->ax);
-    if (liftSpeed > 0 && gProjectFile.toLower().contains(QStringLiteral("quenbaril"))) ms = 30000 * gSimFactor;
+    if (liftSpeed > 0 && gProjectFile.toLower().contains(QStringLiteral("quenbaril")))
+        ms = 30000 * gSimFactor;
     m.interval = ms;
     if (ms == 0) return;
     ArmRobotTimer(gRunTimeClock().tmrFinishMovement, robot, ms);
@@ -108,7 +109,8 @@ void MovementInstruction(clsRobot& robot, clsCoordinate* coordinate, int liftSpe
         const TwipsRect& shape = robot.Trolley().rect;
         m.start = shape.Left;
         if (coordinate->Graph != 0)
-            m.target = static_cast<float>(coordinate->Graph) - static_cast<float>(gDirection) * shape.Width / 2;
+            m.target =
+                static_cast<float>(coordinate->Graph) - static_cast<float>(gDirection) * shape.Width / 2;
     }
     m.current = m.start;
     m.active = true;
@@ -190,7 +192,8 @@ bool CheckCollision(clsRobot& robot) {
         const QString otherText = other->Text();
         const QString ownText = robot.Text();
         const QString otherCaption = other->Caption();
-        const QString text = QStringLiteral("Collision between robots: ") + otherText + QStringLiteral(" and ") + ownText;
+        const QString text =
+            QStringLiteral("Collision between robots: ") + otherText + QStringLiteral(" and ") + ownText;
         robot.SetCaption(text);
         other->SetCaption(text);
         Flash(robot, 0, robot.Backcolor());

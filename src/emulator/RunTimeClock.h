@@ -66,7 +66,8 @@ public:
     int AlertTicks() const { return alertTicks_; }
 
 private:
-    void Rebuild(TimerArray& array, int count, int interval, bool enabled, void (RunTimeClock::*handler)(int));
+    void Rebuild(TimerArray& array, int count, int interval, bool enabled,
+                 void (RunTimeClock::*handler)(int));
     int alertTicks_ = 0;
 };
 

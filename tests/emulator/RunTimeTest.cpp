@@ -34,7 +34,8 @@ namespace {
 struct Reference {
     double time, endSpeed, brakingTime;
 };
-Reference MoveReference(double distance, double u, double top, double max, double acc, double brake, double round) {
+Reference MoveReference(double distance, double u, double top, double max, double acc, double brake,
+                        double round) {
     double left = distance, done = 0, t = 0, v = 0;
     double brakingFrom = -1;
     do {
@@ -59,16 +60,17 @@ struct Speeds {
 Speeds SpeedsOf(const QString& path, const QString& type) {
     Speeds s{};
     auto db = Database::Open(path, {}, OpenOptions{true, false, false, 1000});
-    db->Query(QStringLiteral("SELECT * FROM \"Robot Data\" WHERE \"Type\" = ?"), {type}, [&](const Statement& r) {
-        s.acc[0] = r.Value(QStringLiteral("AccConstX")).toDouble();
-        s.acc[1] = r.Value(QStringLiteral("AccConstY")).toDouble();
-        s.max[0] = r.Value(QStringLiteral("MaxSpeedX")).toDouble() / 60 * 1000;
-        s.max[1] = r.Value(QStringLiteral("MaxSpeedY")).toDouble() / 60 * 1000;
-        s.brake[0] = r.Value(QStringLiteral("BrakingX")).toDouble();
-        s.brake[1] = r.Value(QStringLiteral("BrakingY")).toDouble();
-        s.round[0] = r.Value(QStringLiteral("RoundoffX")).toDouble();
-        s.round[1] = r.Value(QStringLiteral("RoundoffY")).toDouble();
-    });
+    db->Query(QStringLiteral("SELECT * FROM \"Robot Data\" WHERE \"Type\" = ?"), {type},
+              [&](const Statement& r) {
+                  s.acc[0] = r.Value(QStringLiteral("AccConstX")).toDouble();
+                  s.acc[1] = r.Value(QStringLiteral("AccConstY")).toDouble();
+                  s.max[0] = r.Value(QStringLiteral("MaxSpeedX")).toDouble() / 60 * 1000;
+                  s.max[1] = r.Value(QStringLiteral("MaxSpeedY")).toDouble() / 60 * 1000;
+                  s.brake[0] = r.Value(QStringLiteral("BrakingX")).toDouble();
+                  s.brake[1] = r.Value(QStringLiteral("BrakingY")).toDouble();
+                  s.round[0] = r.Value(QStringLiteral("RoundoffX")).toDouble();
+                  s.round[1] = r.Value(QStringLiteral("RoundoffY")).toDouble();
+              });
     return s;
 }
 
@@ -132,19 +134,22 @@ TEST_F(RunTime, MoveTimesOfEveryShippedTypeFollowTheMotionFormulas) {
                     robot.motion.location = {0, 0};
                     const auto a = static_cast<std::size_t>(axis);
                     const double top = nominal / 4.0 * s.max[a];
-                    const Reference first = MoveReference(distance, 0, top, s.max[a], s.acc[a], s.brake[a], s.round[a]);
+                    const Reference first =
+                        MoveReference(distance, 0, top, s.max[a], s.acc[a], s.brake[a], s.round[a]);
                     const double t1 = CalculateMoveTime(robot, distance, axis);
-                    EXPECT_NEAR(t1, std::max(first.time, 0.001), 1e-9) << type.toStdString() << axis << distance;
+                    EXPECT_NEAR(t1, std::max(first.time, 0.001), 1e-9)
+                        << type.toStdString() << axis << distance;
                     // The same axis again, twice as far: from the end speed, less the braking time.
-                    const Reference second =
-                        MoveReference(distance, first.endSpeed, top, s.max[a], s.acc[a], s.brake[a], s.round[a]);
+                    const Reference second = MoveReference(distance, first.endSpeed, top, s.max[a], s.acc[a],
+                                                           s.brake[a], s.round[a]);
                     const double t2 = CalculateMoveTime(robot, 2 * distance, axis);
                     EXPECT_NEAR(t2, std::max(second.time - first.brakingTime, 0.001), 1e-9)
                         << type.toStdString() << axis << distance;
                     // The other axis between: the next move on this axis starts afresh.
                     CalculateMoveTime(robot, 500, 1 - axis);
                     const double t3 = CalculateMoveTime(robot, distance, axis);
-                    EXPECT_NEAR(t3, std::max(first.time, 0.001), 1e-9) << type.toStdString() << axis << distance;
+                    EXPECT_NEAR(t3, std::max(first.time, 0.001), 1e-9)
+                        << type.toStdString() << axis << distance;
                 }
     }
     // Half the nominal speed is half the top speed: a long move settles at it.
@@ -152,8 +157,9 @@ TEST_F(RunTime, MoveTimesOfEveryShippedTypeFollowTheMotionFormulas) {
     robot.NominalSpeed = 2;
     robot.motion.lastAxis = -1;
     robot.motion.location = {0, 0};
-    const Reference slow = MoveReference(1e5, 0, robot.motion.maxSpeed[0] / 2, robot.motion.maxSpeed[0],
-                                         robot.motion.accConst[0], robot.motion.braking[0], robot.motion.roundoff[0]);
+    const Reference slow =
+        MoveReference(1e5, 0, robot.motion.maxSpeed[0] / 2, robot.motion.maxSpeed[0],
+                      robot.motion.accConst[0], robot.motion.braking[0], robot.motion.roundoff[0]);
     EXPECT_NEAR(1e5 / slow.time, robot.motion.maxSpeed[0] / 2, robot.motion.maxSpeed[0] * 0.01);
     EXPECT_NEAR(CalculateMoveTime(robot, 1e5, 0), slow.time, 1e-6);
     // The lift speeds outside 1 to 254.
@@ -170,16 +176,19 @@ TEST_F(RunTime, ARobotTypeWithoutAccelerationIsRefused) {
     const QString path = dir.filePath(QStringLiteral("Robot Data.qvb"));
     {
         auto db = Database::Open(path, {}, OpenOptions{false, false, true, 1000});
-        db->Exec(QStringLiteral("CREATE TABLE \"Robot Data\" (\"Type\" TEXT, \"AccConstX\" REAL, \"AccConstY\" REAL, "
-                                "\"MaxSpeedX\" REAL, \"MaxSpeedY\" REAL, \"BrakingX\" REAL, \"BrakingY\" REAL, "
-                                "\"RoundoffX\" REAL, \"RoundoffY\" REAL)"));
+        db->Exec(QStringLiteral(
+            "CREATE TABLE \"Robot Data\" (\"Type\" TEXT, \"AccConstX\" REAL, \"AccConstY\" REAL, "
+            "\"MaxSpeedX\" REAL, \"MaxSpeedY\" REAL, \"BrakingX\" REAL, \"BrakingY\" REAL, "
+            "\"RoundoffX\" REAL, \"RoundoffY\" REAL)"));
         db->Exec(QStringLiteral("INSERT INTO \"Robot Data\" VALUES ('ZERO', 0, 0.4, 36, 15, 150, 80, 6, 4)"));
-        db->Exec(QStringLiteral("INSERT INTO \"Robot Data\" VALUES ('GOOD', 0.5, 0.4, 36, 15, 150, 80, 6, 4)"));
+        db->Exec(
+            QStringLiteral("INSERT INTO \"Robot Data\" VALUES ('GOOD', 0.5, 0.4, 36, 15, 150, 80, 6, 4)"));
     }
     clsRobot& robot = *Robot(1);
     ASSERT_TRUE(ReadRobotSpeedData(robot, QStringLiteral("GOOD"), path));
     EXPECT_FALSE(ReadRobotSpeedData(robot, QStringLiteral("ZERO"), path));
-    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("ZERO"))) << product.prompter.Texts().join('|').toStdString();
+    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("ZERO")))
+        << product.prompter.Texts().join('|').toStdString();
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("AccConstX")));
     EXPECT_EQ(robot.motion.accConst[0], 0.5);
     EXPECT_FALSE(ReadRobotSpeedData(robot, QStringLiteral("NONE"), path));

@@ -118,8 +118,8 @@ TEST_F(EmulatedRun, TwoRunsOfTheTwoRobotLineGiveTheSameEventLog) {
         qsizetype i = 0;
         while (i < a.size() && i < b.size() && a[i] == b[i])
             ++i;
-        ADD_FAILURE() << "line " << i << ": [" << a.value(i).toStdString() << "] then [" << b.value(i).toStdString()
-                      << "]";
+        ADD_FAILURE() << "line " << i << ": [" << a.value(i).toStdString() << "] then ["
+                      << b.value(i).toStdString() << "]";
     }
     // The robots moved, each move taking its time.
     EXPECT_GT(first.count(QStringLiteral("moving")), 4) << first.toStdString();
