@@ -1164,7 +1164,8 @@ void TestAllOutputs(bool on) {
 
 void TestOutputs(bool quick) {
     // The liftouts let go of the baskets they lifted before the test strokes them.
-    for (ModelObject* o : GetObjectsOfClass(QStringLiteral("Accessory"), nullptr, true, QStringLiteral("External Liftout")))
+    for (ModelObject* o :
+         GetObjectsOfClass(QStringLiteral("Accessory"), nullptr, true, QStringLiteral("External Liftout")))
         if (auto* a = dynamic_cast<clsAccessory*>(o)) a->LiftoutBaskets.Clear();
     WiringHooks& hooks = gWiringHooks();
     TestAllOutputs(true);

@@ -1,7 +1,7 @@
 #include "link/InstructionEffects.h"
 
-#include "emulator/EmulatorGlobals.h"
 #include "emulator/ChainStepping.h"
+#include "emulator/EmulatorGlobals.h"
 #include "emulator/InputAlarmTimers.h"
 #include "emulator/RobotMotion.h"
 #include "emulator/UnitIOPanel.h"
@@ -290,7 +290,8 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
     }
     case 'v':
         // A lifting move at a lift speed.
-        MovementInstruction(robot, robot.Coord(1, static_cast<int>(Chars(r, 6, 2))), static_cast<int>(Chars(r, 2, 3)));
+        MovementInstruction(robot, robot.Coord(1, static_cast<int>(Chars(r, 6, 2))),
+                            static_cast<int>(Chars(r, 2, 3)));
         break;
     case 'X':
     case 'Y': {

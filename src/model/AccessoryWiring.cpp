@@ -58,7 +58,8 @@ AccessoryMotionHooks& gAccessoryMotionHooks() {
 }
 
 void clsAccessory::LiftoutIncrement(bool abort, int direction, bool removeBasket) {
-    if (const auto& step = gAccessoryMotionHooks().liftoutIncrement) step(*this, abort, direction, removeBasket);
+    if (const auto& step = gAccessoryMotionHooks().liftoutIncrement)
+        step(*this, abort, direction, removeBasket);
 }
 
 void clsAccessory::LidIncrement() {

@@ -51,9 +51,9 @@ public:
     float BasketTop = 0;                   // resting top of the agitated baskets; 0 not yet known
     std::optional<float> StartingPosition; // label tops at the upper and lower end of a stroke
     std::optional<float> EndingPosition;
-    int LiftoutDirection = 0;  // 1 down, -1 up, 0 at rest
-    double LiftoutStep = 0;    // twips per stroke step
-    ObjectRef<ModelObject> LiftoutPosition; // the position the liftout serves, found once
+    int LiftoutDirection = 0;                 // 1 down, -1 up, 0 at rest
+    double LiftoutStep = 0;                   // twips per stroke step
+    ObjectRef<ModelObject> LiftoutPosition;   // the position the liftout serves, found once
     ObjectRefList<WeakTarget> LiftoutBaskets; // baskets lifted with the liftout
     // Label height and top as left by the last move (whole twips).
     std::int32_t height = 0;

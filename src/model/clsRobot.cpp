@@ -387,7 +387,8 @@ void clsRobot::FlashTrolley(std::int32_t color) {
 
 float clsRobot::LiftOutSpeed(int speedIndex) const {
     if (speedIndex <= 0 || speedIndex >= 255) return 0;
-    return static_cast<float>(std::nearbyint(static_cast<double>(liftSpeeds_[static_cast<std::size_t>(speedIndex)]) * 10) / 10);
+    return static_cast<float>(
+        std::nearbyint(static_cast<double>(liftSpeeds_[static_cast<std::size_t>(speedIndex)]) * 10) / 10);
 }
 
 } // namespace orbel
