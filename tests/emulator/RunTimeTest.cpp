@@ -18,6 +18,7 @@
 #include "model/clsMasterBasket.h"
 #include "model/clsPosition.h"
 #include "platform/Database.h"
+#include "records/Alarms.h"
 #include "records/Baskets.h"
 #include "shell/NameTables.h"
 
@@ -342,6 +343,28 @@ TEST_F(RunTime, CollisionsAreTestedBetweenNeighboursOnly) {
     } cases[] = {{1, 1, {}}, {1, 3, {2}}, {2, 3, {1, 3}}, {3, 3, {2}}, {2, 2, {1}}};
     for (const auto& c : cases)
         EXPECT_EQ(CollisionNeighbours(c.k, c.n), c.neighbours) << c.k << "/" << c.n;
+    // Robot 3's trolley over robot 1's raises nothing; robot 2 over both collides with 1.
+    BuildLine(3);
+    gSimulation = kTrue;
+    gAlarms().Clear();
+    Robot(1)->Move(1000, 300, 900, 600);
+    Robot(2)->Move(8000, 300, 900, 600);
+    Robot(3)->Move(1100, 300, 900, 600);
+    CheckCollision(*Robot(1));
+    CheckCollision(*Robot(3));
+    EXPECT_EQ(gAlarms().Count(), 0);
+    Robot(2)->Move(1050, 300, 900, 600);
+    const std::int32_t own = Robot(1)->Backcolor();
+    CheckCollision(*Robot(2));
+    EXPECT_EQ(Robot(1)->Backcolor(), 255);
+    ASSERT_EQ(gAlarms().Count(), 2);
+    EXPECT_NE(FindActiveAlarm(Robot(2), 0, QStringLiteral("Collision with ") + Robot(1)->Text()), nullptr);
+    EXPECT_NE(FindActiveAlarm(Robot(1), 0, QStringLiteral("Collision with ") + Robot(2)->Text()), nullptr);
+    EXPECT_EQ(FindActiveAlarm(Robot(3), 0, {}), nullptr);
+    // The flash runs on the clock: 600 ms later the trolleys have their own colours back.
+    Ticks(600);
+    EXPECT_EQ(Robot(1)->Backcolor(), own);
+    gAlarms().Clear();
 }
 
 class Chains : public RunTime {
