@@ -99,8 +99,16 @@ void InstructionEffects::FinishCurrentMovement(TrackedUnit& u) {
 }
 
 void InstructionEffects::StepConveyor(TrackedUnit& u, int number) {
-    (void)u;
     if (number < 1 || number > static_cast<int>(gChains.size())) return;
+    // A chain that loads the line codes the basket just loaded on its first position.
+    const QString chain = gChains.at(number - 1);
+    clsPosition* first = gLinePositions.At(0);
+    if (first && !chain.isEmpty() && gLinePositions.Item(QString(chain.at(0))) == first && first->Loading &&
+        first->Typ() == QLatin1String("Chain")) {
+        const std::vector<clsBasket*> loaded = BasketsOn(first);
+        if (!loaded.empty() && loaded.back()->Code() == 0)
+            loaded.back()->SetCode(u.unit.CodeKnown ? u.unit.CodeNumber : u.unit.code);
+    }
     // A new step restarts the count of a step still running.
     gChainStepIndex.Set(QStringLiteral("K") + QString::number(number), 0);
     StepChain(number, false);

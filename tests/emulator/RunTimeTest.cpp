@@ -408,8 +408,8 @@ TEST_F(Chains, AStepHandsTheBasketsOnAtTheFifthPart) {
     BuildChainLine();
     clsBasket* first = PutBasket(Pos(4));
     clsBasket* second = PutBasket(Pos(5));
-    TrackedUnit u{*Robot(1), Unit(1), 1};
-    full.StepConveyor(u, 1);
+    // The unit's message with the chain step command.
+    AnalyzeBufferBlock(Unit(1), QByteArray("\x02*05[S1]Chain step\r"));
     Timer* timer = gRunTimeClock().tmrChains[1].get();
     EXPECT_EQ(timer->Interval(), 1600);
     EXPECT_TRUE(Pos(4)->MovingChain);
