@@ -96,7 +96,6 @@ void clsAccessory::SetLidStatus(int state) {
 
 void clsAccessory::SetAlarmState(bool on) {
     alarmState_ = on;
-    if (on) gAccessoryAlarmed(*this);
 }
 
 std::unique_ptr<clsResponseObject> clsAccessory::TakeResponseObject(const clsResponseObject* ro) {

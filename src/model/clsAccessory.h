@@ -162,9 +162,6 @@ struct AccessoryMotionHooks {
 };
 AccessoryMotionHooks& gAccessoryMotionHooks();
 
-// An accessory's alarm state was set: the open visits at its position record it.
-inline Event<clsAccessory&> gAccessoryAlarmed;
-
 // An accessory's on/off value changed while a simulation or the Logger runs (the open
 // visits at its position record the exposure).
 inline Event<clsAccessory&> gAccessorySwitched;
