@@ -118,12 +118,9 @@ void MovementInstruction(clsRobot& robot, clsCoordinate* coordinate, int liftSpe
     const float span = m.target ? std::abs(*m.target - m.start) : 0;
     m.stepInterval = span == 0 ? 10 : std::max(10.0, static_cast<double>(std::lround(kStep * ms / span)));
     m.startTick = timeGetTime();
-    robot.PerformingMovement = true;
-    if (m.target)
-        MovementIncrement(robot, false);
-    else
-        // Nothing to draw: the robot is busy for the move's time all the same.
-        ArmRobotTimer(gRunTimeClock().tmrRobots, robot, m.stepInterval);
+    // A coordinate that is not drawn holds nothing up.
+    robot.PerformingMovement = m.target.has_value();
+    if (m.target) MovementIncrement(robot, false);
 }
 
 void MovementIncrement(clsRobot& robot, bool forceFinish) {
