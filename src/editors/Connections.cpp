@@ -1159,11 +1159,14 @@ void TestAllOutputs(bool on) {
                 if (clsExtOutput* o = m->Output(k); o && o->ConnectionCount() > 0) o->SetValue(on);
     if (!on)
         for (ModelObject* o : GetObjectsOfClass(QStringLiteral("Accessory"), nullptr, true))
-            if (auto* a = dynamic_cast<clsAccessory*>(o); a && IsLidLike(a->Typ())) a->LidStatus = 0;
+            if (auto* a = dynamic_cast<clsAccessory*>(o); a && IsLidLike(a->Typ())) a->SetLidStatus(0);
 }
 
 void TestOutputs(bool quick) {
-    // The liftouts carry no baskets in the model yet, so there is nothing to empty first.
+    // The liftouts let go of the baskets they lifted before the test strokes them.
+    for (ModelObject* o :
+         GetObjectsOfClass(QStringLiteral("Accessory"), nullptr, true, QStringLiteral("External Liftout")))
+        if (auto* a = dynamic_cast<clsAccessory*>(o)) a->LiftoutBaskets.Clear();
     WiringHooks& hooks = gWiringHooks();
     TestAllOutputs(true);
     gPrompter().BeginWait(QString());

@@ -1,6 +1,7 @@
 #include "emulator/EmulatedUnit.h"
 
 #include "emulator/ProgramDecoder.h"
+#include "emulator/RobotMotion.h"
 #include "link/PortHost.h"
 #include "link/ReceiveBuffer.h"
 #include "link/UnitTracker.h"
@@ -1221,6 +1222,7 @@ void EmulatedUnit::cmdBox_Click(int index) {
             ExecuteInstruction(QString(kEsc) + QStringLiteral("Gs") + kCr);
             break;
         case STOP:
+            if (clsRobot* robot = Robot()) FinishCurrentMovement(*robot);
             tmrInstruction.SetEnabled(false);
             ExecuteInstruction(QString(kEsc) + QStringLiteral("G!") + kCr);
             break;

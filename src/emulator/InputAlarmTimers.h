@@ -1,7 +1,8 @@
 #pragma once
 // The robots' input-alarm timers: an "I" or "i" wait on an alarm input arms its robot's
 // timer for one second with the input number and the action as tag. While it runs, the
-// next record of the unit decides the alarm; its own tick ends the wait's chance.
+// next record of the unit decides the alarm; at its own tick a unit still waiting raises the
+// alarm when the wait and the action disagree and resets it when they agree.
 
 #include <QString>
 

@@ -1,9 +1,11 @@
 #include "link/InstructionEffects.h"
 
+#include "emulator/ChainStepping.h"
 #include "link/DebugViewHooks.h"
 
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/InputAlarmTimers.h"
+#include "emulator/RobotMotion.h"
 #include "emulator/UnitIOPanel.h"
 #include "generator/ProgrammerVersions.h"
 #include "generator/SequenceAnalysis.h"
@@ -15,6 +17,7 @@
 #include "model/ProgrammerVersionChoice.h"
 #include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
+#include "model/clsCoordinate.h"
 #include "model/clsPosition.h"
 #include "model/clsProgrammer.h"
 #include "model/clsRobot.h"
@@ -93,10 +96,30 @@ clsRobot* RobotOfId(QChar id) {
 
 } // namespace
 
+void InstructionEffects::FinishCurrentMovement(TrackedUnit& u) {
+    orbel::FinishCurrentMovement(u.robot);
+}
+
+void InstructionEffects::StepConveyor(TrackedUnit& u, int number) {
+    if (number < 1 || number > static_cast<int>(gChains.size())) return;
+    // A chain that loads the line codes the basket just loaded on its first position.
+    const QString chain = gChains.at(number - 1);
+    clsPosition* first = gLinePositions.At(0);
+    if (first && !chain.isEmpty() && gLinePositions.Item(QString(chain.at(0))) == first && first->Loading &&
+        first->Typ() == QLatin1String("Chain")) {
+        const std::vector<clsBasket*> loaded = BasketsOn(first);
+        if (!loaded.empty() && loaded.back()->Code() == 0)
+            loaded.back()->SetCode(u.unit.CodeKnown ? u.unit.CodeNumber : u.unit.code);
+    }
+    // A new step restarts the count of a step still running.
+    gChainStepIndex.Set(QStringLiteral("K") + QString::number(number), 0);
+    StepChain(number, false);
+}
+
 void InstructionEffects::ReleaseQueuedLids(TrackedUnit& u) {
     if (u.unit.LidQueue.Refs().empty()) return;
     for (WeakTarget* t : u.unit.LidQueue.Objects())
-        if (auto* lid = dynamic_cast<clsAccessory*>(t)) lid->LidStatus += 1;
+        if (auto* lid = dynamic_cast<clsAccessory*>(t)) lid->SetLidStatus(lid->LidStatus() + 1);
     u.unit.LidQueue.Clear();
 }
 
@@ -182,7 +205,7 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
         const QString& action = input->Action;
         if (on && (action == QLatin1String("Closed") || action == QLatin1String("Opened"))) {
             auto* lid = dynamic_cast<clsAccessory*>(input->Object());
-            if (IsLid(lid) && (lid->LidStatus == 1 || lid->LidStatus == 3)) unit.LidQueue.Add(lid);
+            if (IsLid(lid) && (lid->LidStatus() == 1 || lid->LidStatus() == 3)) unit.LidQueue.Add(lid);
         } else if (action == kAlarmIfActive || action == kAlarmIfNotActive) {
             (action == kAlarmIfActive ? unit.pPendingInputAlarm : unit.pPendingInputAlarmNot) =
                 input->Object();
@@ -290,9 +313,21 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
         robot.SetCaption(time > QStringLiteral("00:00") ? time + QLatin1Char(' ') + message : message);
         break;
     }
+    case 'v':
+        // A lifting move at a lift speed.
+        MovementInstruction(robot, robot.Coord(1, static_cast<int>(Chars(r, 6, 2))),
+                            static_cast<int>(Chars(r, 2, 3)));
+        break;
+    case 'X':
+    case 'Y': {
+        bool number = false;
+        const int index = r.mid(1).trimmed().toInt(&number);
+        if (clsCoordinate* c = number ? robot.Coord(letter == 'X' ? 0 : 1, index) : nullptr)
+            MovementInstruction(robot, c, 0);
+        break;
+    }
     default:
-        // Movements, speeds and the debug copies of cells and programs follow the robot motion
-        // and the emulator window.
+        // The debug copies of cells and programs follow the emulator window.
         break;
     }
 }

@@ -16,7 +16,9 @@ class InstructionEffects : public BasketCommandEffects {
 public:
     void FollowProgramTree(TrackedUnit& u, const QString& instruction) override;
     void FollowStatus(TrackedUnit& u, const QString& status) override;
+    void FinishCurrentMovement(TrackedUnit& u) override;
     void ReleaseQueuedLids(TrackedUnit& u) override;
+    void StepConveyor(TrackedUnit& u, int number) override;
     void CodeCells(TrackedUnit& u, const QString& instruction) override { ReadCodeCell(u, instruction); }
     void ValuesReadBack(TrackedUnit& u, const QString& instruction) override;
     void InputAlarms(TrackedUnit& u, const QString& instruction) override {

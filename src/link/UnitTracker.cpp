@@ -148,6 +148,8 @@ void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, std::uint32_t& cloc
             SetLatin1(record, text.sliced(stx + 1, cr - stx - 1));
             from = next;
             InterpretTimed(u, record, clock);
+            // A simulated move holds the unit's further records until it ends.
+            if (gSimulation && u.robot.PerformingMovement) break;
         } else if (const qsizetype esc = LastIndexBetween(text, kEsc, from, cr); esc >= 0) {
             const QString status = Latin1(text, esc + 1, cr);
             from = next;

@@ -3,6 +3,7 @@
 #include "model/IOConnections.h"
 #include "model/IOLookups.h"
 #include "model/ModelGlobals.h"
+#include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
 #include "shell/ShellGlobals.h"
 
@@ -41,16 +42,60 @@ void clsAccessory::SetValue(bool on) {
         for (OutputBase* o : Outputs())
             v = v || (o->Action == io::DisablingDevice ? !o->Value() : o->Value());
     }
-    if (v == value_) return;
-    value_ = v;
-    if ((gSimulation || gLoggerRunning) && ReportValues) gAccessorySwitched(*this);
-    if (gSimulation && !AnswersToMovement(Typ()))
-        for (clsResponseObject* ro : ResponseObjects())
-            ro->SetActivateValue(v);
+    if (v != value_) {
+        value_ = v;
+        if ((gSimulation || gLoggerRunning) && ReportValues) gAccessorySwitched(*this);
+        if (gSimulation && !AnswersToMovement(Typ()))
+            for (clsResponseObject* ro : ResponseObjects())
+                ro->SetActivateValue(v);
+    }
+    if ((gSimulation || gLoggerRunning) && Typ() == QLatin1String("Agitation")) Agitate(!value_);
+}
+
+AccessoryMotionHooks& gAccessoryMotionHooks() {
+    static AccessoryMotionHooks hooks;
+    return hooks;
 }
 
 void clsAccessory::LiftoutIncrement(bool abort, int direction, bool removeBasket) {
-    (void)abort, (void)direction, (void)removeBasket;
+    if (const auto& step = gAccessoryMotionHooks().liftoutIncrement)
+        step(*this, abort, direction, removeBasket);
+}
+
+void clsAccessory::LidIncrement() {
+    if (const auto& step = gAccessoryMotionHooks().lidIncrement) step(*this);
+}
+
+void clsAccessory::Agitate(bool stopped) {
+    if (const auto& step = gAccessoryMotionHooks().agitate) step(*this, stopped);
+}
+
+void clsAccessory::SetLidStatus(int state) {
+    if (!AnswersToMovement(Typ())) return;
+    lidStatus_ = state > 3 ? 0 : state;
+    if (GraphicControl* c = Control()) {
+        static constexpr std::int32_t kRed = 255, kGreen = 256 * 255, kYellow = 255 + 256 * 255;
+        c->BackColor = lidStatus_ == 0 ? kRed : lidStatus_ == 2 ? kGreen : kYellow;
+    }
+    if (Typ() == QLatin1String("External Liftout")) return;
+    if (gSimulation && (lidStatus_ == 1 || lidStatus_ == 3)) {
+        for (clsResponseObject* ro : ResponseObjects()) {
+            InputBase* in = ro->InputO.get();
+            if (!in) continue;
+            const bool opened = in->Action == io::Opened;
+            if (!opened && in->Action != io::Closed) continue;
+            ro->SetActivateValue(opened ? lidStatus_ == 1 : lidStatus_ == 3);
+            // The sensor of the end the lid leaves goes off at once.
+            const bool leaving = opened ? lidStatus_ == 3 : lidStatus_ == 1;
+            if (leaving)
+                if (IOPanel* panel = ro->User()) panel->SetInput(ro->InputIndex, false);
+        }
+    }
+    LidIncrement();
+}
+
+void clsAccessory::SetAlarmState(bool on) {
+    alarmState_ = on;
 }
 
 std::unique_ptr<clsResponseObject> clsAccessory::TakeResponseObject(const clsResponseObject* ro) {

@@ -89,9 +89,9 @@ void OutputBase::Drive(clsAccessory* a, bool on) {
             const int moving = opening ? kLidOpening : kLidClosing;
             const int done = opening ? kLidOpened : kLidClosed;
             // A lid already at its end passes through the movement once more.
-            const bool atEnd = a->LidStatus == done;
-            a->LidStatus = moving;
-            if (atEnd) a->LidStatus = done;
+            const bool atEnd = a->LidStatus() == done;
+            a->SetLidStatus(moving);
+            if (atEnd) a->SetLidStatus(done);
         }
         a->SetNodeImage(kBusyPicture);
     } else if (Action == io::Downstroke) {

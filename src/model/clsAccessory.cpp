@@ -149,7 +149,7 @@ void clsAccessory::SetTyp(const QString& value) {
     else
         SetVisible(false);
     if (value == kExternalLiftout) {
-        LidStatus = 0;
+        lidStatus_ = 0; // a new liftout starts at rest, its look untouched
         int count = 0;
         bool counted = false;
         for (ModelObject* o : GetObjectsOfClass(kClassName, nullptr, true, kExternalLiftout)) {

@@ -10,6 +10,7 @@
 #include "model/clsResponseObject.h"
 #include "shell/Event.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,8 +43,18 @@ public:
     int PortNumber = 0;
     bool PortAssigned = false;
     int LiftoutIndex = 0;       // place among all external liftouts, 1..
-    int AgitationDirection = 0; // -1 once the type is "Agitation"
-    int LidStatus = 0;          // 0 closed, 1 opening, 2 opened, 3 closing
+    int AgitationDirection = 0; // -1 once the type is "Agitation"; -1 up, 1 down while agitating
+    // Run-time state of lids, liftouts and agitations (the run-time clock drives them).
+    int LidIndex = 0;                      // its lid timer element, 1..; 0 none
+    int AgitationIndex = 0;                // its agitation timer element, 1..; 0 none
+    std::optional<float> LidStart;         // the label's top when the lid first moved
+    float BasketTop = 0;                   // resting top of the agitated baskets; 0 not yet known
+    std::optional<float> StartingPosition; // label tops at the upper and lower end of a stroke
+    std::optional<float> EndingPosition;
+    int LiftoutDirection = 0;                 // 1 down, -1 up, 0 at rest
+    double LiftoutStep = 0;                   // twips per stroke step
+    ObjectRef<ModelObject> LiftoutPosition;   // the position the liftout serves, found once
+    ObjectRefList<WeakTarget> LiftoutBaskets; // baskets lifted with the liftout
     // Label height and top as left by the last move (whole twips).
     std::int32_t height = 0;
     std::int32_t top = 0;
@@ -63,6 +74,17 @@ public:
     // One step of an external liftout's stroke (direction 1 down, -1 up); the run-time clock
     // of the simulation moves the liftout, so nothing moves here without it.
     void LiftoutIncrement(bool abort, int direction, bool removeBasket);
+    // Lid, door and liftout state: 0 closed, 1 opening, 2 opened, 3 closing; values above 3
+    // count as 0. Setting it colours the label, answers with the "Opened" and "Closed"
+    // responses in simulation and moves the lid one step. Other types ignore it.
+    int LidStatus() const { return lidStatus_; }
+    void SetLidStatus(int state);
+    // One step of the lid's opening or closing movement.
+    void LidIncrement();
+    // One agitation step, or its stop (the baskets back at their resting top).
+    void Agitate(bool stopped);
+    bool AlarmState() const { return alarmState_; }
+    void SetAlarmState(bool on);
     // Takes one response object out of the list and hands it over; nullptr when not listed.
     std::unique_ptr<clsResponseObject> TakeResponseObject(const clsResponseObject* ro);
     // The outputs connected to the accessory, in search order.
@@ -119,6 +141,8 @@ private:
 
     std::vector<std::unique_ptr<clsResponseObject>> ors_;
     bool value_ = false;
+    int lidStatus_ = 0;
+    bool alarmState_ = false;
     std::optional<LampShape> lamp_;
     std::int32_t color_ = 210 + 256 * 210 + 65536 * 210;
     int backstyle_ = 1;
@@ -128,6 +152,15 @@ private:
     std::int32_t basketsCount_ = 0;
     double operation_ = 0;
 };
+
+// What moves accessories in time: the run-time clock of a running simulation or Logger sets
+// these once; unset, lids, liftouts and agitations keep still.
+struct AccessoryMotionHooks {
+    std::function<void(clsAccessory&)> lidIncrement;
+    std::function<void(clsAccessory&, bool abort, int direction, bool removeBasket)> liftoutIncrement;
+    std::function<void(clsAccessory&, bool stopped)> agitate;
+};
+AccessoryMotionHooks& gAccessoryMotionHooks();
 
 // An accessory's on/off value changed while a simulation or the Logger runs (the open
 // visits at its position record the exposure).

@@ -377,3 +377,18 @@ void clsRobot::ReadData(const QString& rest) {
 }
 
 } // namespace orbel
+
+namespace orbel {
+
+void clsRobot::FlashTrolley(std::int32_t color) {
+    trolley_.FillColor = color;
+    GraphicChanged();
+}
+
+float clsRobot::LiftOutSpeed(int speedIndex) const {
+    if (speedIndex <= 0 || speedIndex >= 255) return 0;
+    return static_cast<float>(
+        std::nearbyint(static_cast<double>(liftSpeeds_[static_cast<std::size_t>(speedIndex)]) * 10) / 10);
+}
+
+} // namespace orbel

@@ -92,9 +92,41 @@ public:
     QDateTime StepStopStarted;
     // A simulated movement is in progress; the unit's records wait until it ends.
     bool PerformingMovement = false;
+    // The motion model of the robot type, per axis (0 X travel, 1 Y lift): the locations
+    // reached (mm), the end speeds of the last moves (mm/s) and the type's speed data.
+    struct Motion {
+        std::array<double, 2> location{};
+        std::array<double, 2> lastSpeed{};
+        std::array<double, 2> accConst{}; // s
+        std::array<double, 2> maxSpeed{}; // mm/s
+        std::array<double, 2> braking{};  // mm
+        std::array<double, 2> roundoff{}; // mm
+        int lastAxis = -1;                // none yet
+        double carriedTime = 0;           // braking time the next move on the same axis saves
+    } motion;
+    // Speed in quarters of the top speed, 1 to 4; 0 counts as 4.
+    int NominalSpeed = 0;
+    // The move being drawn (the run-time clock animates it): the whole time and the step
+    // interval (ms), the start tick, the graphic coordinates (twips) and what is carried.
+    struct MoveState {
+        double interval = 0;
+        double stepInterval = 0;
+        std::uint32_t startTick = 0;
+        int axis = 0;
+        bool active = false; // a current coordinate is set
+        float start = 0, current = 0;
+        std::optional<float> target;
+        ObjectRef<WeakTarget> basket;
+    } move;
+    // The position of the last coordinate that had one.
+    ObjectRef<ModelObject> CurrentPosition;
+    // The lift speed of a speed index, one decimal; 0 outside 1 to 254.
+    float LiftOutSpeed(int speedIndex) const;
     // The robot's program may use program 65 (its block in the program file says so).
     bool RunPrg65 = false;
     std::int32_t Backcolor() const { return trolley_.FillColor; }
+    // Fills the trolley with a colour for a moment (the collision flash); the state stays.
+    void FlashTrolley(std::int32_t color);
     // 1-based place in gRobots; 0 when not there.
     int Index() const;
     void MoveGrip() { MoveGrip(std::nullopt, std::nullopt); }

@@ -38,7 +38,6 @@ namespace {
 const QStringList kWaiting = {
     // Logger, simulation and instrument polling.
     "frmMain.onStartPanel", "frmMain.bringSimulationToFront",
-    "ProjectFile.refreshRobotTimers",
     "StartUp.LoadTimerWindow", "Records.alertTimerWork",
     // Program generator and coordinates.
     "ProjectFile.simulationCaption",

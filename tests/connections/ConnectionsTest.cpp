@@ -456,7 +456,7 @@ TEST_F(ConnectionsTest, OutputTestSwitchesOnlyConnectedOutputsAndClosesLids) {
     gWiringHooks() = {};
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
     EXPECT_FALSE(Unit(1)->Output(3)->Value());
-    EXPECT_EQ(lid->LidStatus, 0);
+    EXPECT_EQ(lid->LidStatus(), 0);
 }
 
 TEST_F(ConnectionsTest, OutsideSupervisorModeNothingChanges) {

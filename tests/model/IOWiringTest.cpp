@@ -124,9 +124,9 @@ TEST_F(IOWiringTest, OutputsDriveTheirAccessoriesByAction) {
     disable->SetValue(false);
     EXPECT_TRUE(pump->Value());
 
-    lid->LidStatus = 0;
+    lid->SetLidStatus(0);
     opening->SetValue(true);
-    EXPECT_EQ(lid->LidStatus, 1);
+    EXPECT_EQ(lid->LidStatus(), 1);
     EXPECT_EQ(lid->NodeImage(), QStringLiteral("SqCyan_Yellow"));
 
     // The same value again touches nothing: not the pulse, not the accessories.

@@ -119,6 +119,22 @@ TEST_F(InstructionStream, ACountdownShowsBeforeTheMessageAndGoesAtZero) {
     EXPECT_EQ(Robot(1)->Caption(), "");
 }
 
+// A unit still waiting a second later: the wait for the input to go off on an input that
+// alarms when active raises the alarm; the wait for it to come on resets it.
+TEST_F(InstructionStream, TheInputAlarmTimerDecidesForAUnitStillWaiting) {
+    clsAccessory* pump = Add<clsAccessory>(Pos(3), clsAccessory::kClassName, QStringLiteral("Pump"));
+    clsInput* input = Unit(1).Input(6);
+    input->SetObject(pump);
+    input->Action = "Alarm if active";
+    Send("i06");
+    Seconds(2);
+    EXPECT_EQ(AlarmsOfType(21), QList<QString>{pump->Text() + ", (ix = 06)"});
+    EXPECT_FALSE(InputAlarmTimerRunning(Robot(1)->id));
+    Send("I06");
+    Seconds(2);
+    EXPECT_EQ(AlarmsOfType(21), QList<QString>{pump->Text() + ", (ix = 06) (reset)"});
+}
+
 TEST_F(InstructionStream, AWaitOnAnAlarmInputRaisesItsAlarmWhileTheTimerRuns) {
     clsAccessory* pump = Add<clsAccessory>(Pos(3), clsAccessory::kClassName, QStringLiteral("Pump"));
     clsInput* input = Unit(1).Input(6);
@@ -159,13 +175,13 @@ TEST_F(InstructionStream, ALidWaitedForWhileItMovesFinishesAtTheNextRecord) {
     clsInput* opened = Unit(1).Input(7);
     opened->SetObject(lid);
     opened->Action = io::Opened;
-    lid->LidStatus = 1; // opening
+    lid->SetLidStatus(1); // opening
     Send("I07");
-    EXPECT_EQ(lid->LidStatus, 1);
+    EXPECT_EQ(lid->LidStatus(), 1);
     Send("J");
-    EXPECT_EQ(lid->LidStatus, 2);
+    EXPECT_EQ(lid->LidStatus(), 2);
     Send("J");
-    EXPECT_EQ(lid->LidStatus, 2) << "released once";
+    EXPECT_EQ(lid->LidStatus(), 2) << "released once";
 }
 
 TEST_F(InstructionStream, AColourCommandPaintsTheBasketsAtItsPosition) {

@@ -78,6 +78,7 @@ HookList ProgramHooks(frmMain& main) {
     ListSequenceHooks(list);
     ListCoordinateHooks(list);
     ListMakeHooks(list);
+    ListEmulatorHooks(list);
     ListLinkHooks(list);
     ListInstrumentsHooks(list);
     ListInstrumentWindowsHooks(list);

@@ -1,7 +1,12 @@
 #include "emulator/windows/EmulatorWiring.h"
 
+#include "emulator/AccessorySimulation.h"
+#include "emulator/RunTimeClock.h"
 #include "emulator/windows/frmRobotSplash.h"
+#include "model/ProjectTextFile.h"
+#include "model/clsAccessory.h"
 #include "model/clsRobot.h"
+#include "shell/HookStatus.h"
 #include "shell/windows/MainWindowHost.h"
 
 namespace orbel {
@@ -17,6 +22,18 @@ void AttachEmulator(MainWindowHost& main) {
     const EventConnection captions =
         gRobotCaptionChanged.Connect([](clsRobot&) { ShowRobotMessages(); }, QStringLiteral("emulator"));
     QObject::connect(&main, &QObject::destroyed, [captions] { gRobotCaptionChanged.Disconnect(captions); });
+    // The run-time clock has no window: it is made here, and a loaded project gets its
+    // robot and liftout timers.
+    gRunTimeClock();
+    gProjectFileHooks().refreshRobotTimers = [] { gRunTimeClock().RefreshRobotTimers(); };
+    AttachAccessorySimulation();
+}
+
+void ListEmulatorHooks(HookList& list) {
+    const AccessoryMotionHooks& motion = gAccessoryMotionHooks();
+    list.Add("Accessory.lidIncrement", motion.lidIncrement);
+    list.Add("Accessory.liftoutIncrement", motion.liftoutIncrement);
+    list.Add("Accessory.agitate", motion.agitate);
 }
 
 } // namespace orbel

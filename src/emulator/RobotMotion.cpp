@@ -1,0 +1,217 @@
+#include "emulator/RobotMotion.h"
+
+#include "emulator/EmulatorGlobals.h"
+#include "emulator/RunTimeClock.h"
+#include "model/IOConnections.h"
+#include "model/IOLookups.h"
+#include "model/ModelGlobals.h"
+#include "model/RobotSpeeds.h"
+#include "model/SimulationLink.h"
+#include "model/clsCoordinate.h"
+#include "model/clsPosition.h"
+#include "model/clsRobot.h"
+#include "records/Alarms.h"
+#include "records/Baskets.h"
+#include "shell/ProjectSettings.h"
+#include "shell/ShellGlobals.h"
+#include "shell/Translate.h"
+
+#include <cmath>
+
+namespace orbel {
+
+namespace {
+
+constexpr float kStep = 45; // twips per animation step (the travel constant)
+
+Timer* RobotTimer(TimerArray& array, const clsRobot& robot) {
+    return RunTimeClock::Element(array, robot.id);
+}
+
+void ArmRobotTimer(TimerArray& array, const clsRobot& robot, double ms) {
+    if (Timer* t = RobotTimer(array, robot)) t->SetInterval(static_cast<int>(std::lround(ms)));
+}
+
+// Puts the trolley, hook and carried baskets at the move's current graphic coordinate.
+void Draw(clsRobot& robot, float current) {
+    const clsRobot::MoveState& m = robot.move;
+    const bool lift = m.axis == 1;
+    if (lift) {
+        robot.MoveGrip(std::nullopt, current - robot.Hook().rect.Height);
+    } else {
+        robot.Move(current, 0, 0, 0);
+        robot.MoveGrip(std::nullopt, robot.Hook().rect.Top);
+        CheckCollision(robot);
+    }
+    const float shapeWidth = robot.Trolley().rect.Width;
+    for (clsBasket* b : BasketsOf(&robot)) {
+        if (lift)
+            b->Move(b->Label.picture.Left, current, 0, 0);
+        else
+            b->Move(current + (shapeWidth - b->Label.picture.Width) * static_cast<float>(gDirection) / 2,
+                    b->Label.picture.Top, 0, 0);
+    }
+}
+
+void EndMove(clsRobot& robot) {
+    robot.move.active = false;
+    // The move is over: the unit's instructions and records go on.
+    robot.PerformingMovement = false;
+    ArmRobotTimer(gRunTimeClock().tmrRobots, robot, 0);
+    ArmRobotTimer(gRunTimeClock().tmrFinishMovement, robot, 0);
+}
+
+// The trolley flashes red three times, 100 ms red and 100 ms in its own colour, as
+// scheduled steps: the program goes on meanwhile.
+void Flash(clsRobot& robot, int step, std::int32_t own) {
+    if (step >= 6) return;
+    robot.FlashTrolley(step % 2 == 0 ? 255 : own);
+    ObjectRef<clsRobot> ref(&robot);
+    gScheduler().Arm(100, false, [ref, step, own] {
+        if (clsRobot* r = ref.get()) Flash(*r, step + 1, own);
+    });
+}
+
+bool Overlap(const TwipsRect& a, const TwipsRect& b) {
+    const float cx = a.Left + a.Width / 2, cy = a.Top + a.Height / 2;
+    return b.Left - a.Width / 2 < cx && cx < b.Left + b.Width + a.Width / 2 && b.Top - a.Height / 2 < cy &&
+           cy < b.Top + b.Height + a.Height / 2;
+}
+
+} // namespace
+
+void MovementInstruction(clsRobot& robot, clsCoordinate* coordinate, int liftSpeed) {
+    if (!coordinate) return;
+    if (coordinate->Typ() == clsCoordinate::kUndefined) {
+        robot.PerformingMovement = false;
+        return;
+    }
+    clsRobot::MoveState& m = robot.move;
+    double ms = 1000 * CalculateMoveTime(robot, coordinate->Loc.value_or(0), coordinate->ax);
+    if (liftSpeed > 0 && gProjectFile.toLower().contains(QStringLiteral("quenbaril")))
+        ms = 30000 * gSimFactor;
+    m.interval = ms;
+    if (ms == 0) return;
+    ArmRobotTimer(gRunTimeClock().tmrFinishMovement, robot, ms);
+    const std::vector<clsBasket*> carried = BasketsOf(&robot);
+    clsBasket* basket = carried.empty() ? nullptr : carried.front();
+    m.basket = basket;
+    const TwipsRect& hook = robot.Hook().rect;
+    m.axis = coordinate->ax == 1 ? 1 : 0;
+    m.target.reset();
+    if (m.axis == 1) {
+        m.start = basket ? basket->Label.picture.Top : hook.Top + hook.Height;
+        const float height = basket ? basket->Label.picture.Height : 0;
+        float target = static_cast<float>(coordinate->Graph) - height;
+        if (target == 0) target = m.start;
+        if (coordinate->Graph != 0) m.target = target;
+    } else {
+        const TwipsRect& shape = robot.Trolley().rect;
+        m.start = shape.Left;
+        if (coordinate->Graph != 0)
+            m.target =
+                static_cast<float>(coordinate->Graph) - static_cast<float>(gDirection) * shape.Width / 2;
+    }
+    m.current = m.start;
+    m.active = true;
+    if (ModelObject* position = coordinate->Position.get()) robot.CurrentPosition = position;
+    const float span = m.target ? std::abs(*m.target - m.start) : 0;
+    m.stepInterval = span == 0 ? 10 : std::max(10.0, static_cast<double>(std::lround(kStep * ms / span)));
+    m.startTick = timeGetTime();
+    // A coordinate that is not drawn holds nothing up.
+    robot.PerformingMovement = m.target.has_value();
+    if (m.target) MovementIncrement(robot, false);
+}
+
+void MovementIncrement(clsRobot& robot, bool forceFinish) {
+    clsRobot::MoveState& m = robot.move;
+    if (!m.active || robot.State() == 1) return;
+    bool goOn = false;
+    if (!forceFinish) {
+        const double elapsed = std::abs(static_cast<double>(timeGetTime()) - m.startTick);
+        const double remaining = m.interval - elapsed;
+        if (remaining < m.stepInterval) m.stepInterval = remaining;
+        if (m.stepInterval >= 5) {
+            if (!m.target) {
+                ArmRobotTimer(gRunTimeClock().tmrRobots, robot, m.stepInterval);
+                return;
+            }
+            const float distance = std::abs(m.current - *m.target);
+            if (distance < kStep && remaining > 0 && gSimulation) {
+                // Near the target with time left: the move waits out its time.
+                ArmRobotTimer(gRunTimeClock().tmrRobots, robot, remaining);
+                return;
+            }
+            goOn = distance > kStep;
+        }
+    }
+    if (goOn) {
+        const float direction = *m.target > m.start ? 1.0f : -1.0f;
+        m.current += kStep * direction;
+        if (m.current == 0) m.current = 0.06666667f;
+    } else if (m.target) {
+        m.current = *m.target;
+    }
+    if (m.target) Draw(robot, m.current);
+    if (goOn)
+        ArmRobotTimer(gRunTimeClock().tmrRobots, robot, m.stepInterval);
+    else
+        EndMove(robot);
+}
+
+void FinishCurrentMovement(clsRobot& robot) {
+    if (robot.move.active)
+        MovementIncrement(robot, true);
+    else
+        robot.PerformingMovement = false;
+    // A stopped unit's move is ended even though its robot stood frozen.
+    if (robot.move.active) EndMove(robot);
+    robot.move.basket.reset();
+    robot.move.target.reset();
+    robot.move.start = robot.move.current = 0;
+}
+
+std::vector<int> CollisionNeighbours(int k, int n) {
+    std::vector<int> out;
+    if (k > 1) out.push_back(k - 1);
+    if (k < n) out.push_back(k + 1);
+    return out;
+}
+
+bool CheckCollision(clsRobot& robot) {
+    if (gLoggerRunning || gDoNotTriggerAlarmsInSimulation || !gCheckRobotCollisions) return false;
+    const std::vector<clsRobot*> robots = gRobots.Objects();
+    const int k = robot.Index();
+    if (k == 0) return false;
+    for (int j : CollisionNeighbours(k, static_cast<int>(robots.size()))) {
+        clsRobot* other = robots[static_cast<std::size_t>(j) - 1];
+        if (!Overlap(robot.Trolley().rect, other->Trolley().rect)) continue;
+        const QString otherText = other->Text();
+        const QString ownText = robot.Text();
+        const QString otherCaption = other->Caption();
+        const QString text =
+            QStringLiteral("Collision between robots: ") + otherText + QStringLiteral(" and ") + ownText;
+        robot.SetCaption(text);
+        other->SetCaption(text);
+        Flash(robot, 0, robot.Backcolor());
+        Flash(*other, 0, other->Backcolor());
+        other->SetCaption(otherCaption);
+        const QString with = Translate(QStringLiteral("Collision with")) + QLatin1Char(' ');
+        RaiseAlarm(&robot, 0, with + otherText, nullptr);
+        RaiseAlarm(other, 0, with + ownText, nullptr);
+        break;
+    }
+    return false;
+}
+
+void SimulatedActivationOfBasketDetectors(clsPosition* position, bool take) {
+    if (!gSimulation || !position) return;
+    if (position->Loading && take && gDoingBasketStacks) return;
+    if (position->Typ() == QLatin1String("Oven")) return;
+    const int count = static_cast<int>(BasketsOn(position).size());
+    for (const QString& action : {io::DetectedBasket, io::DetectedBasketConveyorEnd})
+        for (InputBase* in : GetInputsOfAction(position, action))
+            if (IOPanel* panel = PanelOfInput(in, true)) panel->SetInput(in->Number(), count != 0);
+}
+
+} // namespace orbel

@@ -1,0 +1,126 @@
+#include "model/RobotSpeeds.h"
+
+#include "model/SimulationLink.h"
+#include "model/clsRobot.h"
+#include "platform/Database.h"
+#include "platform/Prompter.h"
+#include "shell/MessageHelpers.h"
+#include "shell/NameTables.h"
+#include "shell/Translate.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace orbel {
+
+namespace {
+const QString kTitle = QStringLiteral("Read Robot Speed Data");
+// Steps of the move-time iteration before it gives up: 100000 steps are 1000 simulated
+// seconds, far beyond any travel of a line.
+constexpr int kMaxSteps = 100000;
+} // namespace
+
+void InitializeMovements(clsRobot& robot, const QString& type, double x, double y, int nominalSpeed) {
+    robot.NominalSpeed = nominalSpeed;
+    SetCurrentPosition(robot, x, y);
+    ReadRobotSpeedData(robot, type);
+}
+
+void SetCurrentPosition(clsRobot& robot, double x, double y) {
+    robot.motion.location = {x, y};
+}
+
+bool ReadRobotSpeedData(clsRobot& robot, const QString& type) {
+    const QString path = RobotDataPath();
+    if (path.isEmpty()) {
+        MsgPathNotFound(QStringLiteral("Robot Data.qvb"), kTitle);
+        return false;
+    }
+    return ReadRobotSpeedData(robot, type, path);
+}
+
+bool ReadRobotSpeedData(clsRobot& robot, const QString& type, const QString& databasePath) {
+    static const char* const kFields[] = {"AccConstX", "AccConstY", "MaxSpeedX", "MaxSpeedY",
+                                          "BrakingX",  "BrakingY",  "RoundoffX", "RoundoffY"};
+    double v[8] = {};
+    bool found = false;
+    try {
+        OpenOptions options;
+        options.readOnly = true;
+        auto db = Database::Open(databasePath, {}, options);
+        // The type is a bound value, compared without its trailing blanks.
+        db->Query(QStringLiteral("SELECT * FROM \"Robot Data\" WHERE \"Type\" = ?"), {type.trimmed()},
+                  [&](const Statement& row) {
+                      if (found) return;
+                      found = true;
+                      for (int i = 0; i < 8; ++i)
+                          v[i] = row.Value(QString::fromLatin1(kFields[i])).toDouble();
+                  });
+    } catch (const DatabaseError& e) {
+        std::fprintf(stderr, "robot data: %s\n", e.what());
+    }
+    if (!found) {
+        MsgBox(Translate(QStringLiteral("Robot type not found")), MsgButtons::OK, MsgIcon::Exclamation, type);
+        return false;
+    }
+    // A constant, top speed or braking of 0 or less would divide by zero or never end a move.
+    for (int i = 0; i < 6; ++i) {
+        if (v[i] > 0) continue;
+        MsgBox(Translate(QStringLiteral("The speed data of robot type")) + QLatin1Char(' ') + type.trimmed() +
+                   QLatin1Char(' ') + Translate(QStringLiteral("must be above 0:")) + QLatin1Char(' ') +
+                   QString::fromLatin1(kFields[i]),
+               MsgButtons::OK, MsgIcon::Exclamation, kTitle);
+        return false;
+    }
+    clsRobot::Motion& m = robot.motion;
+    m.accConst = {v[0], v[1]};
+    m.maxSpeed = {v[2] * 1000 / 60, v[3] * 1000 / 60};
+    m.braking = {v[4], v[5]};
+    m.roundoff = {v[6], v[7]};
+    return true;
+}
+
+double CalculateMoveTime(clsRobot& robot, double target, int axis) {
+    if (robot.NominalSpeed == 0) robot.NominalSpeed = 4;
+    clsRobot::Motion& m = robot.motion;
+    const auto a = static_cast<std::size_t>(axis == 1 ? 1 : 0);
+    const double distance = std::abs(m.location[a] - target);
+    double remaining = distance, covered = 0, t = 0, brakingStart = 0;
+    const double top = robot.NominalSpeed * 0.25 * m.maxSpeed[a];
+    double start = 0;
+    const bool sameAxis = m.lastAxis == static_cast<int>(a);
+    if (sameAxis)
+        start = m.lastSpeed[a];
+    else
+        m.lastAxis = static_cast<int>(a);
+    double speed = 0;
+    bool braking = false;
+    const bool usable = m.accConst[a] > 0 && m.braking[a] > 0;
+    for (int step = 0; usable && step < kMaxSteps; ++step) {
+        t += 0.01;
+        const double accelerating = start + (top - start) * (1 - std::pow(2.71828, -t / m.accConst[a]));
+        const double limit = remaining * m.maxSpeed[a] / m.braking[a];
+        if (remaining == 0 || accelerating < limit) {
+            speed = accelerating;
+        } else {
+            speed = limit;
+            if (!braking) brakingStart = t;
+            braking = true;
+        }
+        covered += 0.01 * speed;
+        remaining = std::abs(covered - distance);
+        if (remaining < m.roundoff[a]) break;
+    }
+    m.location[a] = target;
+    m.lastSpeed[a] = speed;
+    if (sameAxis) {
+        t -= m.carriedTime;
+        m.carriedTime = 0;
+    } else {
+        m.carriedTime = braking ? t - brakingStart : t;
+    }
+    if (t < 0.001) t = 0.001;
+    return t * gSimFactor;
+}
+
+} // namespace orbel
