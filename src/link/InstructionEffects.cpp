@@ -1,8 +1,7 @@
 #include "link/InstructionEffects.h"
 
-#include "emulator/ChainStepping.h"
-#include "link/DebugViewHooks.h"
 
+#include "emulator/ChainStepping.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/InputAlarmTimers.h"
 #include "emulator/RobotMotion.h"
@@ -10,6 +9,7 @@
 #include "generator/ProgrammerVersions.h"
 #include "generator/SequenceAnalysis.h"
 #include "model/GeneratorOptions.h"
+#include "link/DebugViewHooks.h"
 #include "model/IOConnections.h"
 #include "model/IOLookups.h"
 #include "model/ModelGlobals.h"
