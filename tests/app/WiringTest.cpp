@@ -37,7 +37,6 @@ namespace {
 // expected to listen to an event that does not listen yet.
 const QStringList kWaiting = {
     // Logger, simulation and instrument polling.
-    "frmMain.onStartPanel", "frmMain.bringSimulationToFront",
     "ProjectFile.refreshRobotTimers",
     "StartUp.LoadTimerWindow",
     // Production records.
@@ -47,7 +46,7 @@ const QStringList kWaiting = {
     "frmReport.ExportTabDelimited", "TreeEditing.openMaintenance", "Instruments.registerValues",
     "Records.showBasket",
     // Program generator and coordinates.
-    "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption",
+    "ProjectFile.makeResponseCaption",
     // Events nobody listens to yet, and the subsystems expected to listen.
     "MainGraphic.objectClicked",
     "frmMain.onUnload: emulator", "frmMain.onUnload: records",

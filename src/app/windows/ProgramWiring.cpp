@@ -11,6 +11,7 @@
 #include "generator/windows/CoordinatesWiring.h"
 #include "generator/windows/MakeCommands.h"
 #include "emulator/windows/EmulatorWiring.h"
+#include "emulator/windows/SimulationWiring.h"
 #include "link/windows/InstrumentWindows.h"
 #include "link/windows/InstrumentsWiring.h"
 #include "link/windows/LinkWiring.h"
@@ -42,6 +43,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachCoordinates(main);
     AttachMakeCommands(main);
     AttachEmulator(main);
+    AttachSimulation(main);
     AttachLink({&main, &gFileCommands().afterLoad});
     AttachInstruments(main);
     AttachInstrumentWindows(main);
@@ -74,6 +76,7 @@ HookList ProgramHooks(frmMain& main) {
     ListInstrumentsHooks(list);
     ListInstrumentWindowsHooks(list);
     ListRecordsHooks(list);
+    ListSimulationHooks(list);
     return list;
 }
 
