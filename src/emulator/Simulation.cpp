@@ -16,6 +16,7 @@
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
+#include "model/Revisions.h"
 #include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
 #include "model/clsBarCodeReader.h"
@@ -162,6 +163,7 @@ void Simulation::StartOrStop() {
         Guard("alarms", [] { SaveAlarms(true); });
     }
     gSimulation = ToVBool(checked_);
+    if (!checked_ && !gLoggerRunning && !gDebugActive) gReceiveBuffer().tmrRead.SetEnabled(false);
     Call(hooks.enableControls);
 }
 
@@ -173,7 +175,7 @@ int Simulation::LoadControls(const QString& path) {
                     Translate(QStringLiteral("Simulate Program from PX 7001"));
     QString proposed = path;
     const QFileInfo project(gProjectFile);
-    const QString latest = gProjectFile.isEmpty() ? QString() : LatestToolFile(project.absolutePath(), gProjectFile);
+    const QString latest = gProjectFile.isEmpty() ? QString() : LatestToolFile(project.absolutePath(), BaseNameWithoutRevision(gProjectFile));
     if (!latest.isEmpty()) {
         proposed = latest;
         title = Translate(QStringLiteral("Open")) + QLatin1Char(' ') +
@@ -339,6 +341,8 @@ void Simulation::Closing(bool problems) {
     if (gSimulation)
         for (const auto& e : emulators_)
             if (e) e->IOs().LoadSavedInputs();
+    // The units' records are analysed while a simulation runs or the debug switch is on.
+    gReceiveBuffer().tmrRead.SetEnabled(gSimulation || gDebugActive);
 }
 
 bool Simulation::InitializeCodes(const QString& path) {
@@ -434,6 +438,7 @@ void Simulation::Unload() {
         checked_ = false;
         if (hooks.checkMenu) hooks.checkMenu(false);
     }
+    if (!gLoggerRunning && !gSimulation && !gDebugActive) gReceiveBuffer().tmrRead.SetEnabled(false);
     Call(hooks.unloadWindow);
 }
 
