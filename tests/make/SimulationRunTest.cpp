@@ -8,6 +8,7 @@
 #include "emulator/Simulation.h"
 #include "emulator/windows/SimulationWiring.h"
 #include "emulator/windows/frmSimulation.h"
+#include "link/BasketCommands.h"
 #include "link/ReceiveBuffer.h"
 #include "model/SimulationLink.h"
 #include "model/clsResponseObject.h"
@@ -73,11 +74,20 @@ TEST_F(SimulationRun, StartStacksRunAndStop) {
     // The loading's detector is on for the first code.
     EXPECT_TRUE(simulation.Emulator(1)->IOs().Inputs(1));
 
-    // Start all Robots: the first basket is taken from the loading with its code.
+    // Start all Robots with next program 3 (as on the emulator's menu): the first basket is
+    // taken from the loading with code 3 and the stack moves on by one code per take.
+    simulation.Emulator(1)->LetNextProgram(3);
     SimulationWindow()->StartAll()->click();
-    Run(120000);
-    ASSERT_GE(gBaskets().Count(), 1) << answers.Texts().join('|').toStdString();
+    for (int t = 0; t < 120000 && simulation.Stacks()[1].tag == QStringLiteral("3,4,5"); t += 10)
+        program.Product().scheduler.Advance(10);
     EXPECT_EQ(simulation.Stacks()[1].tag, QStringLiteral("4,5"));
+    ASSERT_EQ(gBaskets().Count(), 1) << answers.Texts().join('|').toStdString();
+    EXPECT_EQ(gBaskets().Item(1)->Code(), 3);
+    EXPECT_EQ(gBaskets().Item(1)->Robot(), gRobots.Objects().front());
+    Run(120000);
+    EXPECT_EQ(gBaskets().Count(), 3);
+    EXPECT_TRUE(simulation.Stacks()[1].tag.isEmpty());
+    EXPECT_FALSE(simulation.Emulator(1)->IOs().Inputs(1)) << "no code left: the detector is off";
 
     // Stop: the menu again.
     program.Main().Click(QStringLiteral("mnuSimulate"));
@@ -145,6 +155,109 @@ TEST_F(SimulationRun, FewerBlocksAndTheNewestFileOfAnXmlProject) {
     EXPECT_TRUE(simulation.Emulator(2)->Program().isEmpty());
     program.Main().Click(QStringLiteral("mnuSimulate"));
     EXPECT_FALSE(gSimulation);
+}
+
+// The stacks of one loading: "0" places no basket, only blanks clear, cancel keeps, and an
+// empty stack proposes the next program eleven times.
+TEST_F(SimulationRun, OneLoadingStacks) {
+    MakeLine(1, QStringLiteral("012345"), 6);
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_TRUE(gSimulation);
+    QMenu* stacks = SimulationWindow()->StacksMenu();
+    ASSERT_FALSE(stacks->actions().isEmpty());
+    EmulatedUnit& unit = *simulation.Emulator(1);
+    unit.LetNextProgram(7);
+    answers.shown.clear();
+    answers.AnswerInput(QStringLiteral("0,2"));
+    stacks->actions().front()->trigger();
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(answers.shown[0].defaultText, QStringLiteral("7,7,7,7,7,7,7,7,7,7,7"));
+    EXPECT_EQ(answers.shown[0].title, QStringLiteral("Basket Stacks"));
+    EXPECT_FALSE(unit.IOs().Inputs(1)) << "0 skips a basket";
+    // The robot takes from the loading (as the tracker reports it): the next code, 2, is placed.
+    gTookFromLoading(*gLinePositions.At(0));
+    EXPECT_EQ(simulation.Stacks()[1].tag, QStringLiteral("2"));
+    EXPECT_TRUE(unit.IOs().Inputs(1));
+    // Cancel keeps the stack; blanks clear it.
+    answers.AnswerInput(std::nullopt);
+    SimulationWindow()->StacksMenu()->actions().front()->trigger();
+    EXPECT_EQ(simulation.Stacks()[1].tag, QStringLiteral("2"));
+    answers.AnswerInput(QStringLiteral("   "));
+    SimulationWindow()->StacksMenu()->actions().front()->trigger();
+    EXPECT_TRUE(simulation.Stacks()[1].tag.isEmpty());
+    EXPECT_FALSE(simulation.Stacks()[1].caption.contains(QStringLiteral(": : ")));
+    // The last stack entered is proposed again.
+    answers.shown.clear();
+    SimulationWindow()->StacksMenu()->actions().front()->trigger();
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(answers.shown[0].defaultText, QStringLiteral("0,2"));
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+}
+
+// Three loadings share one stack: "1,2,3,4,5,6" deals 1, 2 and 3, and 4, 5 and 6 only once
+// all three were taken.
+TEST_F(SimulationRun, ThreeLoadingsDealTheStack) {
+    MakeLine(1, QStringLiteral("(012)34567"), 8);
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    ASSERT_EQ(simulation.LoadingsString().size(), 3);
+    ASSERT_EQ(simulation.Stacks().size(), 5u);
+    answers.AnswerInput(QStringLiteral("1,2,3,4,5,6"));
+    answers.AnswerMessage(MsgResult::No);
+    SimulationWindow()->StacksMenu()->actions().front()->trigger();
+    const auto dealt = [this] {
+        return simulation.Stacks()[2].caption + simulation.Stacks()[3].caption + simulation.Stacks()[4].caption;
+    };
+    EXPECT_EQ(dealt(), QStringLiteral("123"));
+    EXPECT_EQ(simulation.Stacks()[1].tag, QStringLiteral("4,5,6"));
+    for (int k = 0; k < 3; ++k) {
+        gTookFromLoading(*gLinePositions.Item(simulation.LoadingsString().mid(k, 1)));
+        if (k < 2) {
+            EXPECT_EQ(simulation.Stacks()[1].tag, QStringLiteral("4,5,6")) << k;
+        }
+    }
+    EXPECT_EQ(dealt(), QStringLiteral("456"));
+    EXPECT_TRUE(simulation.Stacks()[1].tag.isEmpty());
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+}
+
+// The window's controls: "Start all Robots" stops at the first unit without a next program;
+// the residence limit keeps its factor on cancel, at least 3 % in Emulation Mode; tiling.
+TEST_F(SimulationRun, ControlWindow) {
+    EXPECT_EQ(Simulation::TileColumns(4), 2);
+    EXPECT_EQ(Simulation::TileColumns(5), 3);
+    MakeLine(2, QStringLiteral("01234-4567"), 8);
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_EQ(simulation.EmulatorCount(), 2);
+    simulation.Emulator(1)->LetNextProgram(1);
+    simulation.Emulator(2)->LetNextProgram(0);
+    SimulationWindow()->StartAll()->click();
+    EXPECT_EQ(simulation.Emulator(1)->Status(), EmulatedUnit::START);
+    EXPECT_NE(simulation.Emulator(2)->Status(), EmulatedUnit::START);
+    SimulationWindow()->StopAll()->click();
+    EXPECT_EQ(simulation.Emulator(1)->Status(), EmulatedUnit::STOP);
+
+    gSimFactor = 0.5;
+    answers.AnswerInput(std::nullopt);
+    simulation.mnuMaxResidTime_Click();
+    EXPECT_DOUBLE_EQ(gSimFactor, 0.5);
+    answers.AnswerInput(QStringLiteral("10"));
+    simulation.mnuMaxResidTime_Click();
+    EXPECT_DOUBLE_EQ(gSimFactor, 0.1);
+    gEmulatorMode = kTrue;
+    gSimFactor = 0.02;
+    answers.AnswerInput(std::nullopt);
+    simulation.mnuMaxResidTime_Click();
+    EXPECT_DOUBLE_EQ(gSimFactor, 0.03);
+    answers.AnswerInput(QStringLiteral("1"));
+    simulation.mnuMaxResidTime_Click();
+    EXPECT_DOUBLE_EQ(gSimFactor, 0.03);
+    gEmulatorMode = kFalse;
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+    EXPECT_EQ(gSimFactor, 1.0);
 }
 
 } // namespace
