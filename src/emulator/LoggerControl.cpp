@@ -61,8 +61,9 @@ bool StartStopLogger(bool start) {
             port->Open();
             if (!port->IsOpen() &&
                 MsgBox(Translate(QStringLiteral("Could not open port")) + QLatin1Char(' ') +
-                           QString::number(port->PortNumber()) + kCrLf + Translate(QStringLiteral("Continue anyway?")) +
-                           kCrLf + kCrLf + Translate(QStringLiteral("Enter in Supervisor Mode and check port settings!")),
+                           QString::number(port->PortNumber()) + kCrLf +
+                           Translate(QStringLiteral("Continue anyway?")) + kCrLf + kCrLf +
+                           Translate(QStringLiteral("Enter in Supervisor Mode and check port settings!")),
                        MsgButtons::YesNo, MsgIcon::Question, reader->Text()) != MsgResult::Yes)
                 return false;
         } else if (reader->PortAssigned) {
@@ -70,7 +71,8 @@ bool StartStopLogger(bool start) {
             MsgBox(QStringLiteral("Closed Port ") + QString::number(port->PortNumber()));
         } else if (start) {
             MsgBox(Translate(QStringLiteral("Unassigned Port")) + QLatin1Char(' ') + reader->Text() + kCrLf +
-                       Translate(QStringLiteral("The machine will operate as if no barcode reader was present.")),
+                       Translate(
+                           QStringLiteral("The machine will operate as if no barcode reader was present.")),
                    MsgButtons::OK, MsgIcon::Exclamation, reader->Text());
         }
     }
@@ -89,7 +91,8 @@ bool StartStopLogger(bool start) {
         const bool assigned = unit && unit->PortAssigned && port;
         if (start) {
             if (!assigned) {
-                MsgBox(Translate(QStringLiteral("Port")) + QLatin1Char(' ') + Translate(QStringLiteral("Unassigned")),
+                MsgBox(Translate(QStringLiteral("Port")) + QLatin1Char(' ') +
+                           Translate(QStringLiteral("Unassigned")),
                        MsgButtons::OK, MsgIcon::Exclamation, robot->Text());
                 return fail();
             }
@@ -133,13 +136,15 @@ void StartPanel_Click() {
             if (hooks.debugButtonOn && hooks.debugButtonOn()) Call(hooks.clickDebugButton);
             if (!gOperator.isEmpty() && !IsSourceRun()) {
                 const QString title = Translate(QStringLiteral("Stop Logger")) + QStringLiteral(" - ") +
-                                      Translate(QStringLiteral("You need to supply the password for")) + QLatin1Char(' ') +
-                                      gOperator + kCrLf + Translate(QStringLiteral("Login as new operator if necessary!"));
+                                      Translate(QStringLiteral("You need to supply the password for")) +
+                                      QLatin1Char(' ') + gOperator + kCrLf +
+                                      Translate(QStringLiteral("Login as new operator if necessary!"));
                 const bool ok = AskPassword(
                     [](const QString& typed) { return CheckPasswordVerifier(typed, gOperatorPassword); },
                     QStringLiteral("Check Password"), title);
                 if (!ok) {
-                    MsgBox(title, MsgButtons::OK, MsgIcon::Exclamation, Translate(QStringLiteral("Stop Logger")));
+                    MsgBox(title, MsgButtons::OK, MsgIcon::Exclamation,
+                           Translate(QStringLiteral("Stop Logger")));
                     Call(hooks.enableControls);
                     return;
                 }
@@ -153,7 +158,8 @@ void StartPanel_Click() {
             }
         } else {
             bool polling = false;
-            Guard("polling", [&polling] { polling = gInstrumentPolling().StartPollingInstruments(true, true); });
+            Guard("polling",
+                  [&polling] { polling = gInstrumentPolling().StartPollingInstruments(true, true); });
             if (!polling && !gUseInstrumentsFile)
                 gLoggerRunning = kFalse;
             else
@@ -210,19 +216,24 @@ bool LoggerDebug(bool start) {
     Call(gLoggerHooks().showSimulation);
     Call(gLoggerHooks().enableControls);
     const QString detected = Translate(QStringLiteral("Debug Mode detected"));
-    MsgBox(detected + kCrLf + Translate(QStringLiteral("Logger will attempt to synchronize with the programming unit/s.")) +
-               kCrLf + Translate(QStringLiteral("For this synchronization to work, the robots have been stopped.")) + kCrLf +
-               Translate(QStringLiteral(
-                   "You will need to restart the robots manually after the synchronization has completed.")) +
-               kCrLf +
-               Translate(QStringLiteral("If you do not receive a message within short that synchronization is "
-                                        "complete, please restart logger to try again.")),
-           MsgButtons::OK, MsgIcon::Information,
-           Translate(QStringLiteral("Logger Started")) + QStringLiteral(" - ") + detected);
+    MsgBox(
+        detected + kCrLf +
+            Translate(QStringLiteral("Logger will attempt to synchronize with the programming unit/s.")) +
+            kCrLf +
+            Translate(QStringLiteral("For this synchronization to work, the robots have been stopped.")) +
+            kCrLf +
+            Translate(QStringLiteral(
+                "You will need to restart the robots manually after the synchronization has completed.")) +
+            kCrLf +
+            Translate(QStringLiteral("If you do not receive a message within short that synchronization is "
+                                     "complete, please restart logger to try again.")),
+        MsgButtons::OK, MsgIcon::Information,
+        Translate(QStringLiteral("Logger Started")) + QStringLiteral(" - ") + detected);
     gSynchronizing = true;
     for (clsRobot* robot : robots)
         if (robot->Programmer()) robot->Programmer()->Synchronized = false;
-    write(QByteArray("\x1b" "B\r"));
+    write(QByteArray("\x1b"
+                     "B\r"));
     return true;
 }
 

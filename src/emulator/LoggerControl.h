@@ -12,10 +12,10 @@ struct LoggerHooks {
     std::function<void()> enableControls;
     std::function<void(bool running)> showStartPanel; // text, bevel and picture of the "Start" panel
     std::function<void(bool visible)> showDebugButton;
-    std::function<bool()> debugButtonOn;                // the debug button is green
-    std::function<void()> clickDebugButton;             // the debug button clicked as a user does
-    std::function<void()> showSimulation;               // the simulation window shown over the main window
-    std::function<void()> closeWindows;                 // the coordinates and alarm list windows closed
+    std::function<bool()> debugButtonOn;    // the debug button is green
+    std::function<void()> clickDebugButton; // the debug button clicked as a user does
+    std::function<void()> showSimulation;   // the simulation window shown over the main window
+    std::function<void()> closeWindows;     // the coordinates and alarm list windows closed
 };
 LoggerHooks& gLoggerHooks();
 

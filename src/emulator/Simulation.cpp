@@ -111,11 +111,11 @@ bool Simulation::CheckVisitRegistration() {
     for (clsPosition* p : gLinePositions.Objects())
         if (p->RegisterVisit && (IsLoadingPosition(p) || IsUnloadingPosition(p))) marked = true;
     if (!marked || gValidationRunning) return true;
-    const MsgResult answer =
-        MsgBox(Translate(QStringLiteral("Some Loading / Unloading positions are marked to register visit.")) +
-                   kCrLf +
-                   Translate(QStringLiteral("Do you want to open the Basket Position Properties to change this?")),
-               MsgButtons::YesNo, MsgIcon::Question);
+    const MsgResult answer = MsgBox(
+        Translate(QStringLiteral("Some Loading / Unloading positions are marked to register visit.")) +
+            kCrLf +
+            Translate(QStringLiteral("Do you want to open the Basket Position Properties to change this?")),
+        MsgButtons::YesNo, MsgIcon::Question);
     return answer != MsgResult::Yes;
 }
 
@@ -145,7 +145,8 @@ void Simulation::StartOrStop() {
         const int count = LoadControls(proposed);
         if (count > 0) {
             Call(hooks.show);
-            if (hooks.simulateInstruments && !hooks.simulateInstruments()) Call(hooks.toggleSimulateInstruments);
+            if (hooks.simulateInstruments && !hooks.simulateInstruments())
+                Call(hooks.toggleSimulateInstruments);
         } else {
             checked_ = false;
             if (hooks.checkMenu) hooks.checkMenu(false);
@@ -175,7 +176,9 @@ int Simulation::LoadControls(const QString& path) {
                     Translate(QStringLiteral("Simulate Program from PX 7001"));
     QString proposed = path;
     const QFileInfo project(gProjectFile);
-    const QString latest = gProjectFile.isEmpty() ? QString() : LatestToolFile(project.absolutePath(), BaseNameWithoutRevision(gProjectFile));
+    const QString latest = gProjectFile.isEmpty() ? QString()
+                                                  : LatestToolFile(project.absolutePath(),
+                                                                   BaseNameWithoutRevision(gProjectFile));
     if (!latest.isEmpty()) {
         proposed = latest;
         title = Translate(QStringLiteral("Open")) + QLatin1Char(' ') +
@@ -186,9 +189,11 @@ int Simulation::LoadControls(const QString& path) {
     if (!gValidationRunning) {
         FileDialogRequest request;
         request.mode = FileDialogMode::Open;
-        request.title = gLoggerRunning ? QStringLiteral("Logger Debug Mode - ") + Translate(QStringLiteral("Use qve-file"))
+        request.title = gLoggerRunning ? QStringLiteral("Logger Debug Mode - ") +
+                                             Translate(QStringLiteral("Use qve-file"))
                                        : title;
-        request.filter = Translate(QStringLiteral("Orbel PX 7000 project file")) + QStringLiteral(", *.qve|*.qve");
+        request.filter =
+            Translate(QStringLiteral("Orbel PX 7000 project file")) + QStringLiteral(", *.qve|*.qve");
         request.initialDir = QFileInfo(proposed).absolutePath();
         request.fileName = QFileInfo(proposed).fileName();
         file = gPrompter().FileDialog(request);
@@ -199,7 +204,8 @@ int Simulation::LoadControls(const QString& path) {
     if (!gLoggerRunning && gResponseObjects.Count() == 0 && MakeDefaultResponses(true)) {
         const QString t = Translate(QStringLiteral("No response objects for Simulation found"));
         if (gValidationRunning ||
-            MsgBox(t + kCrLf + Translate(QStringLiteral("Add response objects (automatic input responses) now?")),
+            MsgBox(t + kCrLf +
+                       Translate(QStringLiteral("Add response objects (automatic input responses) now?")),
                    MsgButtons::YesNo, MsgIcon::Question, t) == MsgResult::Yes)
             MakeDefaultResponses(false);
     }
@@ -208,7 +214,8 @@ int Simulation::LoadControls(const QString& path) {
         const int older = CompareProgrammerVersions(file, messages);
         if (older > 0)
             messages += kCrLf + kCrLf +
-                        Translate(QStringLiteral("The programmer version is older in PX 7000-file than in Project-file!"));
+                        Translate(QStringLiteral(
+                            "The programmer version is older in PX 7000-file than in Project-file!"));
         if (older != 0) {
             messages += kCrLf + Translate(QStringLiteral("Continue anyway?"));
             if (!gValidationRunning &&
@@ -259,8 +266,8 @@ int Simulation::LoadControls(const QString& path) {
     // 13. One emulator per robot.
     for (clsRobot* robot : gRobots.Objects()) {
         if (hooks.status)
-            hooks.status(Translate(QStringLiteral("Loading PU-emulators")) + QStringLiteral(", ") + robot->Text() +
-                         QStringLiteral("..."));
+            hooks.status(Translate(QStringLiteral("Loading PU-emulators")) + QStringLiteral(", ") +
+                         robot->Text() + QStringLiteral("..."));
         clsProgrammer* unit = robot->Programmer();
         if (!unit) {
             emulators_.push_back(nullptr);
@@ -285,7 +292,9 @@ int Simulation::LoadControls(const QString& path) {
     const std::vector<clsRobot*> robots = gRobots.Objects();
     for (std::size_t k = 0; k < robots.size(); ++k) {
         EmulatedUnit* e = emulators_[k].get();
-        if (hooks.status) hooks.status(Translate(QStringLiteral("Reading robot programs")) + QLatin1Char(' ') + robots[k]->Text());
+        if (hooks.status)
+            hooks.status(Translate(QStringLiteral("Reading robot programs")) + QLatin1Char(' ') +
+                         robots[k]->Text());
         const QString block = RobotBlock(text, static_cast<int>(k) + 1);
         if (e && !block.isEmpty()) Try(problems, "program", [&] { e->SetProgram(block); });
         robots[k]->PreviousExit = 0;
@@ -298,7 +307,8 @@ int Simulation::LoadControls(const QString& path) {
     Try(problems, "stop", [this] { Command1_Click(0); });
     if (!gLoggerRunning) gBaskets().ResetCounter();
     Try(problems, "fixation", [] { Fixation(true); });
-    if (gRecalculateCoordinatesGraphic) Try(problems, "coordinates", [] { RecalculateCoordinates(true, true, true); });
+    if (gRecalculateCoordinatesGraphic)
+        Try(problems, "coordinates", [] { RecalculateCoordinates(true, true, true); });
     // 20. The destinations table, for the maker's service.
     if (gOrbelMode && !gLoggerRunning)
         for (const QString& line : ReadDestinationsTable(text))
@@ -317,7 +327,8 @@ int Simulation::LoadControls(const QString& path) {
             if (!e) continue;
             for (clsInput* input : e->Client()->Inputs()) {
                 auto* accessory = dynamic_cast<clsAccessory*>(input->ObjectNode());
-                if (accessory && accessory->Typ() == QStringLiteral("Door") && input->Action == QStringLiteral("Closed"))
+                if (accessory && accessory->Typ() == QStringLiteral("Door") &&
+                    input->Action == QStringLiteral("Closed"))
                     e->IOs().SetInputs(input->Index, true);
             }
         }
@@ -329,10 +340,11 @@ int Simulation::LoadControls(const QString& path) {
 
 void Simulation::Closing(bool problems) {
     gLoadingControls = false;
-    const QString text = Translate(QStringLiteral("Click on menu Basket Stacks to load baskets!")) + QLatin1Char(' ') +
-                         kCrLf + Translate(QStringLiteral("or")) + QLatin1Char(' ') + kCrLf +
-                         Translate(QStringLiteral("Start a program and then activate basket detector input on loading")) +
-                         QLatin1Char('.');
+    const QString text =
+        Translate(QStringLiteral("Click on menu Basket Stacks to load baskets!")) + QLatin1Char(' ') + kCrLf +
+        Translate(QStringLiteral("or")) + QLatin1Char(' ') + kCrLf +
+        Translate(QStringLiteral("Start a program and then activate basket detector input on loading")) +
+        QLatin1Char('.');
     if (hooks.status) hooks.status(text);
     if (problems)
         MsgBox(Translate(gLoggerRunning ? QStringLiteral("Problems loading Logger Debug interface!")
@@ -360,7 +372,8 @@ void Simulation::RefreshProgram(const clsProgrammer* unit) {
         if (robots[k]->Programmer() != unit) continue;
         QString text;
         if (!TryReadTextFile(path_, &text)) return;
-        if (EmulatedUnit* e = Emulator(static_cast<int>(k) + 1)) e->SetProgram(RobotBlock(text.trimmed(), static_cast<int>(k) + 1));
+        if (EmulatedUnit* e = Emulator(static_cast<int>(k) + 1))
+            e->SetProgram(RobotBlock(text.trimmed(), static_cast<int>(k) + 1));
         return;
     }
 }
@@ -371,7 +384,8 @@ bool Simulation::QueryUnload(bool programmatic) {
     if (gLoadingControls) return true;
     if (programmatic) return false;
     if (gLoggerRunning) {
-        MsgBox(Translate(QStringLiteral("Use button STOP DEBUG instead!")), MsgButtons::OK, MsgIcon::Information);
+        MsgBox(Translate(QStringLiteral("Use button STOP DEBUG instead!")), MsgButtons::OK,
+               MsgIcon::Information);
         return true;
     }
     for (const auto& e : emulators_)
@@ -381,7 +395,8 @@ bool Simulation::QueryUnload(bool programmatic) {
         }
     if (gBaskets().Count() == 0) return false;
     QString text = Translate(QStringLiteral("Leaving simulation mode"));
-    if (gEmulatorMode) text += kCrLf + QLatin1Char('(') + Translate(QStringLiteral("Emulation Mode")) + QLatin1Char(')');
+    if (gEmulatorMode)
+        text += kCrLf + QLatin1Char('(') + Translate(QStringLiteral("Emulation Mode")) + QLatin1Char(')');
     text += kCrLf + Translate(QStringLiteral("Are you sure?"));
     return MsgBox(text, MsgButtons::YesNo, MsgIcon::Question, caption_) != MsgResult::Yes;
 }
@@ -483,6 +498,15 @@ void Simulation::SetInstructionSpeed(int ms) {
         if (e) e->tmrInstruction.SetInterval(gInstructionInterval);
 }
 
+void Simulation::mnuInstructionSpeed_Click() {
+    const QString title = Translate(QStringLiteral("Instruction Speed"));
+    const std::optional<QString> answer =
+        InputBoxEx(title + QStringLiteral(" (ms)"), title, QString::number(gInstructionInterval));
+    bool ok = false;
+    const int ms = answer ? answer->trimmed().toInt(&ok) : 0;
+    if (ok && ms > 0) SetInstructionSpeed(ms);
+}
+
 void Simulation::ClearAllWatches() {
     for (const auto& e : emulators_)
         if (e) {
@@ -511,7 +535,8 @@ void Simulation::MapLoadingInputs() {
         ModelObject* object = input->ObjectNode();
         if (object && std::find(loadings.begin(), loadings.end(), object) != loadings.end())
             LoadingInputs.push_back(input->Index);
-        if (input->Action == QStringLiteral("Detected Basket on any Multiple Loadings")) LLinput = input->Index;
+        if (input->Action == QStringLiteral("Detected Basket on any Multiple Loadings"))
+            LLinput = input->Index;
     }
 }
 
@@ -538,7 +563,8 @@ void Simulation::SetUpBarcodeReaders() {
             const QString text = reader->Text() + QLatin1Char(' ') + Translate(QStringLiteral("Unassigned")) +
                                  QLatin1Char(' ') + Translate(QStringLiteral("Port")) + kCrLf +
                                  Translate(QStringLiteral("Simulate barcode reader anyway?"));
-            if (MsgBox(text, MsgButtons::YesNo, MsgIcon::Question, caption_) != MsgResult::Yes) reader = nullptr;
+            if (MsgBox(text, MsgButtons::YesNo, MsgIcon::Question, caption_) != MsgResult::Yes)
+                reader = nullptr;
         }
         BarcodeReaders.push_back(reader);
     }
@@ -634,7 +660,8 @@ bool Simulation::UpdateBasketStack(QString codes, int index) {
     item.tag = codes;
     if (previous != codes) SimulationEvents().stackChanged(item.caption, previous);
     const auto positions = gLinePositions.Objects();
-    if (index <= static_cast<int>(positions.size())) positions[static_cast<std::size_t>(index) - 1]->LatestBasketStack = codes;
+    if (index <= static_cast<int>(positions.size()))
+        positions[static_cast<std::size_t>(index) - 1]->LatestBasketStack = codes;
     Changed();
     return true;
 }
@@ -651,9 +678,9 @@ void Simulation::mnuBasketStack_Click(int index) {
                  Translate(QStringLiteral("Spacebar character to clear the stack!"));
     } else {
         prompt = Translate(QStringLiteral("No baskets in queue")) + QStringLiteral("\r\r") +
-                 Translate(QStringLiteral("Renew the basket stack for")) + QLatin1Char(' ') + name + QLatin1Char('\r') +
-                 Translate(QStringLiteral("Separate Basket Codes with comma.")) + QLatin1Char('\r') +
-                 Translate(QStringLiteral("Zero to skip a basket."));
+                 Translate(QStringLiteral("Renew the basket stack for")) + QLatin1Char(' ') + name +
+                 QLatin1Char('\r') + Translate(QStringLiteral("Separate Basket Codes with comma.")) +
+                 QLatin1Char('\r') + Translate(QStringLiteral("Zero to skip a basket."));
         if (l > 1) prompt += kCrLf + kCrLf + Translate(QStringLiteral("Multiple Loadings"));
         if (stack.isEmpty()) {
             const auto positions = gLinePositions.Objects();
@@ -742,7 +769,8 @@ void Simulation::DealStackCodes() {
     if (gRestartNumberingOnEachCart) {
         const auto positions = gLinePositions.Objects();
         if (!positions.empty())
-            if (auto* module = dynamic_cast<clsModule*>(FindParentOfClass(positions.front(), QStringLiteral("Module"))))
+            if (auto* module =
+                    dynamic_cast<clsModule*>(FindParentOfClass(positions.front(), QStringLiteral("Module"))))
                 if (module->Typ() == QStringLiteral("Carello")) module->CarrelloBasketsCounter = 0;
     }
 }
@@ -755,11 +783,12 @@ void Simulation::ActivateDetectedBasket() {
     const int l = LoadingCount();
     for (int k = 1; k <= l; ++k) {
         clsPosition* position = LoadingOf(k);
-        const int detector = position ? InputNumberOfAction(position, QStringLiteral("Detected Basket"), robot) : 0;
+        const int detector =
+            position ? InputNumberOfAction(position, QStringLiteral("Detected Basket"), robot) : 0;
         if (detector <= 0) return;
         const std::size_t element = static_cast<std::size_t>(l > 1 ? k + 1 : 1);
-        const bool pending = element < stacks_.size() &&
-                             !(l > 1 ? stacks_[element].caption : stacks_[element].tag).isEmpty();
+        const bool pending =
+            element < stacks_.size() && !(l > 1 ? stacks_[element].caption : stacks_[element].tag).isEmpty();
         if (pending || panel->Inputs(detector)) {
             panel->SetInputs(LLinput, true);
             return;

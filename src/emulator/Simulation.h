@@ -38,18 +38,18 @@ SimulationEventSet& SimulationEvents();
 
 // What the simulation asks of the windows above it (each harmless when empty).
 struct SimulationHooks {
-    std::function<void()> show;                  // the simulation window shown over the main window
-    std::function<void()> unloadWindow;          // the simulation window closed (after the unload)
-    std::function<void()> enableControls;        // the main window's menu states
-    std::function<void()> updateValueMenus;      // the main window's value menus
-    std::function<void(bool)> checkMenu;         // the simulate item's check
-    std::function<MsgResult()> askSaveChanges;   // the project's save question
-    std::function<bool()> simulateInstruments;   // "Simulate Instruments" checked
+    std::function<void()> show;                // the simulation window shown over the main window
+    std::function<void()> unloadWindow;        // the simulation window closed (after the unload)
+    std::function<void()> enableControls;      // the main window's menu states
+    std::function<void()> updateValueMenus;    // the main window's value menus
+    std::function<void(bool)> checkMenu;       // the simulate item's check
+    std::function<MsgResult()> askSaveChanges; // the project's save question
+    std::function<bool()> simulateInstruments; // "Simulate Instruments" checked
     std::function<void()> toggleSimulateInstruments;
-    std::function<void(const QString&)> status;  // the "Source" status panel
-    std::function<void()> stacksChanged;         // the Basket Stacks menu to be rebuilt
-    std::function<void()> closeCoordinates;      // the coordinates window closed
-    std::function<void()> closeAlarmList;        // the alarm list window closed
+    std::function<void(const QString&)> status; // the "Source" status panel
+    std::function<void()> stacksChanged;        // the Basket Stacks menu to be rebuilt
+    std::function<void()> closeCoordinates;     // the coordinates window closed
+    std::function<void()> closeAlarmList;       // the alarm list window closed
 };
 
 // The run-time clock starts and stops its timers here.
@@ -99,6 +99,8 @@ public:
     // "Limit Residence Time to": the percentage asked, the factor set; cancel keeps it.
     void mnuMaxResidTime_Click();
     void SetInstructionSpeed(int ms);
+    // "Instruction Speed": the emulators' instruction interval asked in milliseconds.
+    void mnuInstructionSpeed_Click();
     void ClearAllWatches();
     // Emulator windows per row when n are tiled.
     static int TileColumns(int n);

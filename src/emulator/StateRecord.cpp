@@ -79,7 +79,8 @@ bool SynchronizeWithUnit(EmulatedUnit& unit, const QString& state) {
                 }
             if (position->Baskets.Count() != 0) continue;
             clsBasket* basket = gBaskets().Add();
-            basket->Name = Translate(QStringLiteral("Basket")) + QLatin1Char(' ') + QString::number(basket->Index());
+            basket->Name =
+                Translate(QStringLiteral("Basket")) + QLatin1Char(' ') + QString::number(basket->Index());
             basket->SetCode(code);
             basket->Entered = CurrentDateTime();
             basket->SetSimulation(true);
@@ -95,9 +96,10 @@ bool SynchronizeWithUnit(EmulatedUnit& unit, const QString& state) {
     const QString title = Translate(QStringLiteral("Synchronization"));
     if (!gSynchronizing) {
         const QString name = robot ? robot->Text() : QString();
-        MsgBox(Translate(QStringLiteral("Logger has been synchronized with programming unit for")) + QLatin1Char(' ') +
-                   name + QStringLiteral(".\r\n") + Translate(QStringLiteral("You can now start")) + QLatin1Char(' ') +
-                   name + QLatin1Char('.'),
+        MsgBox(Translate(QStringLiteral("Logger has been synchronized with programming unit for")) +
+                   QLatin1Char(' ') + name + QStringLiteral(".\r\n") +
+                   Translate(QStringLiteral("You can now start")) + QLatin1Char(' ') + name +
+                   QLatin1Char('.'),
                MsgButtons::OK, MsgIcon::Information, title);
     } else {
         bool all = true;

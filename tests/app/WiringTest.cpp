@@ -49,7 +49,7 @@ const QStringList kWaiting = {
     "ProjectFile.makeResponseCaption",
     // Events nobody listens to yet, and the subsystems expected to listen.
     "MainGraphic.objectClicked",
-    "frmMain.onUnload: emulator", "frmMain.onUnload: records",
+    "frmMain.onUnload: records",
     "MenuStates.frameInputs: emulator", "MenuStates.frameInputs: link",
     "MainGraphic.objectClicked: emulator", "MainGraphic.objectClicked: link", "MainGraphic.objectClicked: records",
     "FileCommands.afterLoad: records",

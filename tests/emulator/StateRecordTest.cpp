@@ -2,18 +2,18 @@
 // debug switch (outputs and flags the program uses, cells, the baskets the code cells stand
 // for), and refused in any other length.
 
+#include "emulator/StateRecord.h"
 #include "emulator/EmulatedUnit.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/ProgramDecoder.h"
 #include "emulator/Simulation.h"
-#include "emulator/StateRecord.h"
 #include "link/LinkFixture.h"
 #include "model/ModelQueries.h"
 #include "model/clsMasterBasket.h"
-#include "shell/ShellGlobals.h"
 #include "model/clsPosition.h"
 #include "platform/TextFile.h"
 #include "records/Baskets.h"
+#include "shell/ShellGlobals.h"
 
 #include <memory>
 

@@ -5,6 +5,7 @@
 #include "LinkFixture.h"
 #include "PtyPair.h"
 #include "app/windows/frmMain.h"
+#include "emulator/EmulatorGlobals.h"
 #include "emulator/Simulation.h"
 #include "link/PortHost.h"
 #include "model/ModelGlobals.h"
@@ -15,8 +16,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -41,10 +45,12 @@ protected:
     // The bytes that reach the unit's end within ms.
     static QByteArray Received(QSerialPort& unit, int ms = 1000) {
         QByteArray got;
-        WaitFor([&] {
-            got += unit.readAll();
-            return !got.isEmpty();
-        }, ms);
+        WaitFor(
+            [&] {
+                got += unit.readAll();
+                return !got.isEmpty();
+            },
+            ms);
         return got;
     }
     ScriptedPrompter answers;
@@ -93,6 +99,38 @@ TEST_F(LoggerStart, StartAndStopWriteXonToTheUnits) {
     EXPECT_EQ(Received(unitB), QByteArray("\x11"));
     EXPECT_EQ(program.Main().Panel(QStringLiteral("Start"))->text(), QStringLiteral("Stop Logger"));
     EXPECT_EQ(program.Main().Panel(QStringLiteral("Start"))->frameShadow(), QFrame::Sunken);
+
+    // Logger Debug Mode: the debug button loads the program file into the simulation window
+    // without a Simulation, stops the units and asks each for its state record.
+    QPushButton* debug = program.Main().DebugButton();
+    ASSERT_NE(debug, nullptr);
+    EXPECT_FALSE(debug->isVisible()) << "no debug marker";
+    gDebugMode = kTrue;
+    const QString file = QFileInfo(gProjectFile).absolutePath() + QStringLiteral("/Sample Line.qve");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORBEL_FIXTURES "/make/TwoRobotsTransfer.qve"), file));
+    answers.AnswerFile(file);
+    answers.shown.clear();
+    debug->click();
+    EXPECT_TRUE(gDebugActive) << answers.Texts().join('|').toStdString();
+    EXPECT_EQ(debug->text(), QStringLiteral("STOP DEBUG"));
+    EXPECT_FALSE(gSimulation);
+    EXPECT_EQ(gSimulationWindow().EmulatorCount(), 2);
+    EXPECT_TRUE(answers.Saw(QStringLiteral("Logger will attempt to synchronize")));
+    // Each unit is stopped (also by the window's "Stop all Robots") before the state request.
+    for (QSerialPort* unit : {&unitA, &unitB}) {
+        const QByteArray got = Received(*unit);
+        EXPECT_TRUE(got.startsWith("\x01I\r")) << got.toHex(' ').toStdString();
+        EXPECT_TRUE(got.endsWith("\x01I\r\x1b"
+                                 "B\r"))
+            << got.toHex(' ').toStdString();
+    }
+    EXPECT_FALSE(robotA->Programmer()->Synchronized);
+    debug->click();
+    EXPECT_FALSE(gDebugActive);
+    EXPECT_EQ(debug->text(), QStringLiteral("START DEBUG"));
+    EXPECT_EQ(gSimulationWindow().EmulatorCount(), 0);
+    EXPECT_TRUE(gLoggerRunning);
+    gDebugMode = kFalse;
 
     // During a run a Simulation cannot start (outside the service mode).
     program.Main().RunCommand(QStringLiteral("mnuSimulate"));

@@ -135,7 +135,8 @@ TEST_F(SimulationRun, EscAsksOnlyWithBaskets) {
 TEST_F(SimulationRun, FewerBlocksAndTheNewestFileOfAnXmlProject) {
     MakeLine(2, QStringLiteral("01234-4567"), 8);
     QString text = Written();
-    const qsizetype second = text.indexOf(QStringLiteral("\r\n[") + QChar(27), text.indexOf(QStringLiteral("\r\n[") + QChar(27)) + 1);
+    const qsizetype second = text.indexOf(QStringLiteral("\r\n[") + QChar(27),
+                                          text.indexOf(QStringLiteral("\r\n[") + QChar(27)) + 1);
     ASSERT_GT(second, 0);
     const QString shorter = folder.filePath(QStringLiteral("Plant short.qve"));
     {
@@ -208,7 +209,8 @@ TEST_F(SimulationRun, ThreeLoadingsDealTheStack) {
     answers.AnswerMessage(MsgResult::No);
     SimulationWindow()->StacksMenu()->actions().front()->trigger();
     const auto dealt = [this] {
-        return simulation.Stacks()[2].caption + simulation.Stacks()[3].caption + simulation.Stacks()[4].caption;
+        return simulation.Stacks()[2].caption + simulation.Stacks()[3].caption +
+               simulation.Stacks()[4].caption;
     };
     EXPECT_EQ(dealt(), QStringLiteral("123"));
     EXPECT_EQ(simulation.Stacks()[1].tag, QStringLiteral("4,5,6"));

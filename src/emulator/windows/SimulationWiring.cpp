@@ -4,6 +4,7 @@
 #include "emulator/LoggerControl.h"
 #include "emulator/Simulation.h"
 #include "emulator/windows/frmSimulation.h"
+#include "generator/windows/frmCoordinates.h"
 #include "link/BasketCommands.h"
 #include "model/ProjectTextFile.h"
 #include "model/clsPosition.h"
@@ -57,7 +58,8 @@ void AttachSimulation(MainWindowHost& main) {
         if (host) host->UpdateValueMenus();
     };
     hooks.checkMenu = [host](bool checked) {
-        if (QAction* item = host ? host->Item(QStringLiteral("mnuSimulate")) : nullptr) item->setChecked(checked);
+        if (QAction* item = host ? host->Item(QStringLiteral("mnuSimulate")) : nullptr)
+            item->setChecked(checked);
     };
     hooks.askSaveChanges = [host] {
         // The shared save question, with its own title.
@@ -72,6 +74,9 @@ void AttachSimulation(MainWindowHost& main) {
     };
     hooks.status = [host](const QString& text) {
         if (QLabel* panel = host ? host->Panel(QStringLiteral("Source")) : nullptr) panel->setText(text);
+    };
+    hooks.closeCoordinates = [] {
+        if (CoordinatesWindowExists()) CoordinatesWindow().close();
     };
     hooks.stacksChanged = [] {
         if (Window()) Window()->RebuildStacks();
@@ -97,6 +102,13 @@ void AttachSimulation(MainWindowHost& main) {
         QStringLiteral("emulator"));
     QObject::connect(&main, &QObject::destroyed, [took] { gTookFromLoading.Disconnect(took); });
 
+    // The program ends: a running simulation unloads as its window would.
+    main.onUnload.Connect(
+        [&simulation] {
+            if (simulation.Loaded()) simulation.Unload();
+        },
+        QStringLiteral("emulator"));
+
     // The Logger.
     LoggerHooks& logger = gLoggerHooks();
     logger.enableControls = hooks.enableControls;
@@ -106,7 +118,8 @@ void AttachSimulation(MainWindowHost& main) {
         panel->setFrameShadow(running ? QFrame::Sunken : QFrame::Raised);
         const QString images = InstallationPath() + QStringLiteral("/Images");
         if (QDir(images).exists())
-            panel->setPixmap(QPixmap(images + (running ? QStringLiteral("/orbel.ico") : QStringLiteral("/disabled.ico"))));
+            panel->setPixmap(
+                QPixmap(images + (running ? QStringLiteral("/orbel.ico") : QStringLiteral("/disabled.ico"))));
     };
     logger.showDebugButton = [host](bool visible) {
         if (QPushButton* b = host ? host->DebugButton() : nullptr) b->setVisible(visible);
@@ -116,6 +129,7 @@ void AttachSimulation(MainWindowHost& main) {
         if (QPushButton* b = host ? host->DebugButton() : nullptr) b->click();
     };
     logger.showSimulation = hooks.show;
+    logger.closeWindows = hooks.closeCoordinates;
     main.onStartPanel = [] { StartPanel_Click(); };
     if (QPushButton* debug = main.DebugButton())
         QObject::connect(debug, &QPushButton::clicked, &main, [debug] {

@@ -29,12 +29,17 @@ frmSimulation::frmSimulation(Simulation& simulation, QWidget* owner)
     layout->setMenuBar(menu_);
     stacks_ = menu_->addMenu(Translate(QStringLiteral("Basket Stacks")));
     QMenu* settings = menu_->addMenu(Translate(QStringLiteral("Settings")));
-    settings->addAction(Translate(QStringLiteral("Limit Residence Time to")), this,
-                        [this] { Guard("mnuMaxResidTime", [this] { simulation_.mnuMaxResidTime_Click(); }); });
+    settings->addAction(Translate(QStringLiteral("Limit Residence Time to")), this, [this] {
+        Guard("mnuMaxResidTime", [this] { simulation_.mnuMaxResidTime_Click(); });
+    });
+    settings->addAction(Translate(QStringLiteral("Instruction Speed")), this, [this] {
+        Guard("mnuInstructionSpeed", [this] { simulation_.mnuInstructionSpeed_Click(); });
+    });
     settings->addAction(Translate(QStringLiteral("Clear all Watches")), this,
                         [this] { simulation_.ClearAllWatches(); });
     QMenu* windows = menu_->addMenu(Translate(QStringLiteral("Windows")));
-    windows->addAction(Translate(QStringLiteral("Open/Close all Programmers")), this, [this] { TileWindows(); });
+    windows->addAction(Translate(QStringLiteral("Open/Close all Programmers")), this,
+                       [this] { TileWindows(); });
     rows_ = new QVBoxLayout;
     layout->addLayout(rows_);
     auto* buttons = new QHBoxLayout;
@@ -43,8 +48,10 @@ frmSimulation::frmSimulation(Simulation& simulation, QWidget* owner)
     buttons->addWidget(startAll_);
     buttons->addWidget(stopAll_);
     layout->addLayout(buttons);
-    connect(startAll_, &QPushButton::clicked, this, [this] { Guard("Command1", [this] { simulation_.Command1_Click(1); }); });
-    connect(stopAll_, &QPushButton::clicked, this, [this] { Guard("Command1", [this] { simulation_.Command1_Click(0); }); });
+    connect(startAll_, &QPushButton::clicked, this,
+            [this] { Guard("Command1", [this] { simulation_.Command1_Click(1); }); });
+    connect(stopAll_, &QPushButton::clicked, this,
+            [this] { Guard("Command1", [this] { simulation_.Command1_Click(0); }); });
 }
 
 frmSimulation::~frmSimulation() {
@@ -82,7 +89,8 @@ void frmSimulation::Refresh() {
         auto* row = new QWidget(this);
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
-        auto* box = new QPushButton(Translate(QStringLiteral("Show Programmer")) + QLatin1Char(' ') + robots[k]->Text(), row);
+        auto* box = new QPushButton(
+            Translate(QStringLiteral("Show Programmer")) + QLatin1Char(' ') + robots[k]->Text(), row);
         auto* ios = new QPushButton(QStringLiteral("IOs"), row);
         auto* label = new QLabel(robots[k]->Text(), row);
         h->addWidget(box);
@@ -119,8 +127,9 @@ void frmSimulation::RebuildStacks() {
         QAction* a = stacks_->addAction(items[k].caption);
         a->setEnabled(k > 0 && items[k].enabled);
         const int index = static_cast<int>(k);
-        connect(a, &QAction::triggered, this,
-                [this, index] { Guard("mnuBasketStack", [this, index] { simulation_.mnuBasketStack_Click(index); }); });
+        connect(a, &QAction::triggered, this, [this, index] {
+            Guard("mnuBasketStack", [this, index] { simulation_.mnuBasketStack_Click(index); });
+        });
     }
 }
 
@@ -134,7 +143,8 @@ void frmSimulation::TileWindows() {
     for (int i = 1; i <= n; ++i) {
         ShowIOs(i);
         if (frmIOs* window = IosWindow(i))
-            window->setGeometry(area.left() + ((i - 1) % columns) * w, area.top() + ((i - 1) / columns) * h, w, h);
+            window->setGeometry(area.left() + ((i - 1) % columns) * w, area.top() + ((i - 1) / columns) * h,
+                                w, h);
     }
 }
 
