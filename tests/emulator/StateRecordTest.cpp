@@ -7,8 +7,11 @@
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/ProgramDecoder.h"
 #include "emulator/Simulation.h"
+#include "link/InstructionEffects.h"
 #include "link/LinkFixture.h"
+#include "link/ReceiveBuffer.h"
 #include "model/ModelQueries.h"
+#include "model/ProgrammerVersionChoice.h"
 #include "model/clsMasterBasket.h"
 #include "model/clsPosition.h"
 #include "platform/TextFile.h"
@@ -144,6 +147,30 @@ TEST_F(StateRecord, ACodeCellGivesTheUncodedBasketItsCode) {
     ASSERT_EQ(other.size(), 1u);
     EXPECT_EQ(other[0], kept);
     EXPECT_EQ(kept->Code(), 4);
+}
+
+// A unit's "B" in a simulation of a 12.00 programmer: the tracker answers with the state
+// record of the unit's emulator and applies it like the unit's own answer.
+TEST_F(StateRecord, AStateRequestOfAnEmulatedUnitIsAnswered) {
+    InstructionEffects full;
+    SetTrackerEffects(&full);
+    gSimulation = kTrue;
+    gVer1200 = true;
+    unit->LetCode(7);
+    Unit(1).Synchronized = false;
+    gReceiveBuffer().ClearBuffer();
+    gReceiveBuffer().AddToBuffer(QByteArray("\x1b"
+                                            "B\r"),
+                                 1);
+    gReceiveBuffer().AnalyzeReceiveBuffer();
+    gReceiveBuffer().AnalyzeReceiveBuffer();
+    SetTrackerEffects(&effects);
+    gVer1200 = false;
+    gSimulation = kFalse;
+    EXPECT_TRUE(Unit(1).Synchronized);
+    EXPECT_EQ(unit->Code(), 7);
+    EXPECT_TRUE(
+        product.prompter.Saw(QStringLiteral("Logger has been synchronized with programming unit for")));
 }
 
 } // namespace
