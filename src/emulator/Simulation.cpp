@@ -116,7 +116,9 @@ bool Simulation::CheckVisitRegistration() {
             kCrLf +
             Translate(QStringLiteral("Do you want to open the Basket Position Properties to change this?")),
         MsgButtons::YesNo, MsgIcon::Question);
-    return answer != MsgResult::Yes;
+    if (answer != MsgResult::Yes) return true;
+    Call(hooks.showPositionProperties);
+    return false;
 }
 
 // --- the simulate menu ---------------------------------------------------------------------
@@ -449,6 +451,7 @@ void Simulation::Unload() {
         for (clsRobot* robot : gRobots.Objects())
             robot->Baskets.Clear();
         if (checked_) StartOrStop();
+        if (hooks.simulateInstruments && hooks.simulateInstruments()) Call(hooks.toggleSimulateInstruments);
     } else {
         checked_ = false;
         if (hooks.checkMenu) hooks.checkMenu(false);

@@ -46,10 +46,11 @@ struct SimulationHooks {
     std::function<MsgResult()> askSaveChanges; // the project's save question
     std::function<bool()> simulateInstruments; // "Simulate Instruments" checked
     std::function<void()> toggleSimulateInstruments;
-    std::function<void(const QString&)> status; // the "Source" status panel
-    std::function<void()> stacksChanged;        // the Basket Stacks menu to be rebuilt
-    std::function<void()> closeCoordinates;     // the coordinates window closed
-    std::function<void()> closeAlarmList;       // the alarm list window closed
+    std::function<void(const QString&)> status;   // the "Source" status panel
+    std::function<void()> stacksChanged;          // the Basket Stacks menu to be rebuilt
+    std::function<void()> closeCoordinates;       // the coordinates window closed
+    std::function<void()> closeAlarmList;         // the alarm list window closed
+    std::function<void()> showPositionProperties; // the Basket Position Properties window
 };
 
 // The run-time clock starts and stops its timers here.

@@ -4,6 +4,7 @@
 
 #include "MakeFixture.h"
 
+#include "editors/windows/frmPositionProperties.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/Simulation.h"
 #include "emulator/windows/SimulationWiring.h"
@@ -53,6 +54,7 @@ TEST_F(SimulationRun, StartStacksRunAndStop) {
     Start(ProgramPath());
     ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
     EXPECT_TRUE(program.Main().Item(QStringLiteral("mnuSimulate"))->isChecked());
+    EXPECT_TRUE(program.Main().Item(QStringLiteral("mnuSimulateInstruments"))->isChecked());
     ASSERT_EQ(gEmulators.Count(), 1);
     ASSERT_NE(simulation.Emulator(1), nullptr);
     EXPECT_FALSE(simulation.Emulator(1)->Program().isEmpty());
@@ -105,6 +107,32 @@ TEST_F(SimulationRun, StartStacksRunAndStop) {
     for (clsPosition* p : gLinePositions.Objects())
         EXPECT_EQ(p->Baskets.Count(), 0);
     EXPECT_FALSE(SimulationWindow()->isVisible());
+    EXPECT_FALSE(program.Main().Item(QStringLiteral("mnuSimulateInstruments"))->isChecked())
+        << "the instruments simulated for the run are switched off with it";
+}
+
+// Loading and unloading positions that register visits: Yes opens the Basket Position
+// Properties instead of starting.
+TEST_F(SimulationRun, VisitRegistrationYesOpensThePositionProperties) {
+    MakeLine(1, QStringLiteral("012345"), 6);
+    answers.AnswerMessage(MsgResult::Yes);
+    const std::size_t files = answers.fileRequests.size();
+    bool shown = false;
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&shown] {
+        if (dynamic_cast<frmPositionProperties*>(QApplication::activeModalWidget())) shown = true;
+    });
+    probe.start();
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+    QApplication::processEvents();
+    probe.stop();
+    EXPECT_TRUE(
+        answers.Saw(QStringLiteral("Some Loading / Unloading positions are marked to register visit.")));
+    EXPECT_FALSE(gSimulation);
+    EXPECT_FALSE(program.Main().Item(QStringLiteral("mnuSimulate"))->isChecked());
+    EXPECT_EQ(answers.fileRequests.size(), files) << "no program file asked";
+    EXPECT_TRUE(shown);
 }
 
 // Closing the simulation window with Esc: with baskets in the line "Are you sure?" is asked

@@ -1,5 +1,6 @@
 #include "emulator/windows/SimulationWiring.h"
 
+#include "editors/windows/frmPositionProperties.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/LoggerControl.h"
 #include "emulator/Simulation.h"
@@ -78,6 +79,7 @@ void AttachSimulation(MainWindowHost& main) {
     hooks.closeCoordinates = [] {
         if (CoordinatesWindowExists()) CoordinatesWindow().close();
     };
+    hooks.showPositionProperties = [host] { ShowPositionProperties(host); };
     hooks.stacksChanged = [] {
         if (Window()) Window()->RebuildStacks();
     };
