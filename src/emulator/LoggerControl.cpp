@@ -1,7 +1,9 @@
 #include "emulator/LoggerControl.h"
 
+#include "editors/Layout.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/Simulation.h"
+#include "generator/CoordinateScale.h"
 #include "generator/ProgrammerVersions.h"
 #include "link/BarcodeReader.h"
 #include "link/InstrumentPolling.h"
@@ -22,6 +24,7 @@
 #include "records/Baskets.h"
 #include "records/Operators.h"
 #include "records/Sessions.h"
+#include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
@@ -172,6 +175,10 @@ void StartPanel_Click() {
             Guard("session", [] { WriteSessionRecord(true, false); });
             Call(hooks.closeWindows);
             StartRunTimeClock();
+            // The line's objects stay where they are while the Logger follows it.
+            Guard("fixation", [] { Fixation(true); });
+            if (gRecalculateCoordinatesGraphic)
+                Guard("coordinates", [] { RecalculateCoordinates(true, true, true); });
         } else {
             for (clsRobot* robot : gRobots.Objects()) {
                 robot->SetBackcolor(4);
@@ -181,6 +188,7 @@ void StartPanel_Click() {
         }
         if (hooks.showStartPanel) hooks.showStartPanel(gLoggerRunning != 0);
         if (hooks.showDebugButton) hooks.showDebugButton(gDebugMode && gLoggerRunning);
+        if (gDebugMode) Call(hooks.portMenus);
         gReceiveBuffer().tmrRead.SetEnabled(gLoggerRunning != 0);
     }
     Call(hooks.enableControls);

@@ -16,6 +16,7 @@ struct LoggerHooks {
     std::function<void()> clickDebugButton; // the debug button clicked as a user does
     std::function<void()> showSimulation;   // the simulation window shown over the main window
     std::function<void()> closeWindows;     // the coordinates and alarm list windows closed
+    std::function<void()> portMenus;        // the Ports menu rebuilt
 };
 LoggerHooks& gLoggerHooks();
 

@@ -132,6 +132,9 @@ void AttachSimulation(MainWindowHost& main) {
     };
     logger.showSimulation = hooks.show;
     logger.closeWindows = hooks.closeCoordinates;
+    logger.portMenus = [host] {
+        if (host && host->onPortMenus) host->onPortMenus();
+    };
     main.onStartPanel = [] { StartPanel_Click(); };
     if (QPushButton* debug = main.DebugButton())
         QObject::connect(debug, &QPushButton::clicked, &main, [debug] {
