@@ -151,6 +151,8 @@ void ListSimulationHooks(HookList& list) {
     list.Add(QStringLiteral("Simulation.checkMenu"), hooks.checkMenu);
     list.Add(QStringLiteral("Simulation.status"), hooks.status);
     list.Add(QStringLiteral("Simulation.stacksChanged"), hooks.stacksChanged);
+    list.AddEvent(QStringLiteral("BasketCommands.gTookFromLoading"), gTookFromLoading,
+                  {QStringLiteral("emulator")});
     const LoggerHooks& logger = gLoggerHooks();
     list.Add(QStringLiteral("Logger.showStartPanel"), logger.showStartPanel);
     list.Add(QStringLiteral("Logger.showDebugButton"), logger.showDebugButton);
