@@ -33,6 +33,7 @@
 #include "records/Sessions.h"
 #include "shell/Folders.h"
 #include "shell/MessageHelpers.h"
+#include "shell/NumericInput.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
@@ -245,6 +246,8 @@ int Simulation::LoadControls(const QString& path) {
     gEmulators.Clear();
     emulators_.clear();
     gLoadingControls = true;
+    // The window's load asks the residence limit at once.
+    if (!gLoggerRunning && !gValidationRunning) Guard("residence limit", [this] { mnuMaxResidTime_Click(); });
     const QString version = ProgramHeaderValue(text, QStringLiteral("Programmer Version = "));
     if (!version.isEmpty()) {
         const QString codes = CodesFileOfVersion(InstallationPath(), version);
@@ -468,31 +471,46 @@ void Simulation::Command1_Click(int index) {
             if (e) e->SetStatus(EmulatedUnit::STOP);
         return;
     }
+    // In Logger Debug Mode the real units are started one by one, never all at once.
+    if (gLoggerRunning && gRobots.Count() >= 2) {
+        MsgBox(Translate(QStringLiteral("Start the robots individually by using the START button on the "
+                                        "PU-emulator or the Microterminal.")),
+               MsgButtons::OK, MsgIcon::Exclamation,
+               Translate(QStringLiteral("Disabled for security reasons!")));
+        return;
+    }
     for (const auto& e : emulators_) {
         if (!e) continue;
-        if (e->NextProgram() == 0) return;
         e->SetStatus(EmulatedUnit::START);
+        if (e->NextProgram() == 0) return;
     }
 }
 
 int Simulation::TileColumns(int n) {
     if (n <= 0) return 0;
-    return static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    return n < 5 ? 2 : n < 10 ? 3 : 4;
+}
+
+int Simulation::TileRows(int n) {
+    if (n <= 0) return 0;
+    return n < 7 ? 2 : n < 13 ? 3 : 4;
 }
 
 void Simulation::mnuMaxResidTime_Click() {
     if (gSimFactor <= 0) gSimFactor = 1;
-    const double floor = gEmulatorMode ? 3 : 0;
-    const QString current = QString::number(std::max(floor, gSimFactor * 100));
-    const std::optional<QString> answer =
-        InputBoxEx(Translate(QStringLiteral("Limit Residence Time to")) + QStringLiteral(" (%)"),
-                   Translate(QStringLiteral("Limit Residence Time to")), current);
-    bool ok = false;
-    double percent = answer ? answer->trimmed().toDouble(&ok) : 0;
-    // Cancel keeps the factor; Emulation Mode keeps at least 3 % in any case.
-    if (!answer || answer->isEmpty() || !ok || percent <= 0) percent = gSimFactor * 100;
-    percent = std::max(percent, floor);
-    gSimFactor = percent / 100;
+    // Emulation Mode keeps at least 3 %, also when the question is cancelled.
+    const int minimum = gEmulatorMode ? 3 : 1;
+    const int current = std::clamp(static_cast<int>(std::lround(gSimFactor * 100)), minimum, 100);
+    const int answer = InputNumericValue(
+        Translate(gEmulatorMode ? QStringLiteral("Emulator Mode") : QStringLiteral("Simulation Mode")),
+        minimum, 100, current,
+        Translate(QStringLiteral("Percentage of Timers")) + kCrLf +
+            Translate(QStringLiteral("This will also affect pauses and Output timers.")));
+    // Cancel keeps the factor (within the mode's minimum).
+    const int percent = answer >= minimum ? answer : current;
+    gSimFactor = percent / 100.0;
+    ResidenceCaption = Translate(QStringLiteral("Limit Residence Time to")) + QStringLiteral(" = ") +
+                       QString::number(percent) + QStringLiteral(" % ");
 }
 
 void Simulation::SetInstructionSpeed(int ms) {
@@ -502,12 +520,12 @@ void Simulation::SetInstructionSpeed(int ms) {
 }
 
 void Simulation::mnuInstructionSpeed_Click() {
-    const QString title = Translate(QStringLiteral("Instruction Speed"));
-    const std::optional<QString> answer =
-        InputBoxEx(title + QStringLiteral(" (ms)"), title, QString::number(gInstructionInterval));
-    bool ok = false;
-    const int ms = answer ? answer->trimmed().toInt(&ok) : 0;
-    if (ok && ms > 0) SetInstructionSpeed(ms);
+    const int ms = InputNumericValue(Translate(QStringLiteral("Timer Clock for Instructions Rate")), 1, 2000,
+                                     gInstructionInterval,
+                                     Translate(QStringLiteral("Frequency")) + QStringLiteral(" = ") +
+                                         QString::number(gInstructionInterval) + QLatin1Char(' ') +
+                                         Translate(QStringLiteral("milliseconds")));
+    if (ms > 0) SetInstructionSpeed(ms);
 }
 
 void Simulation::ClearAllWatches() {

@@ -103,8 +103,10 @@ public:
     // "Instruction Speed": the emulators' instruction interval asked in milliseconds.
     void mnuInstructionSpeed_Click();
     void ClearAllWatches();
-    // Emulator windows per row when n are tiled.
+    // Emulator windows per row and rows of the screen when n are tiled.
     static int TileColumns(int n);
+    static int TileRows(int n);
+    QString ResidenceCaption; // "Limit Residence Time to = NN % "
     void ApplyDisablingDevices();
     void MapLoadingInputs();
     void SetUpBarcodeReaders();

@@ -121,8 +121,12 @@ TEST_F(SimulationRun, VisitRegistrationYesOpensThePositionProperties) {
     QTimer probe;
     probe.setInterval(5);
     QObject::connect(&probe, &QTimer::timeout, [&shown] {
-        if (dynamic_cast<frmPositionProperties*>(QApplication::activeModalWidget())) shown = true;
+        if (auto* d = dynamic_cast<frmPositionProperties*>(QApplication::activeModalWidget())) {
+            shown = true;
+            d->reject();
+        }
     });
+    acceptor.stop(); // the probe closes the window once it has seen it
     probe.start();
     program.Main().Click(QStringLiteral("mnuSimulate"));
     QApplication::processEvents();
@@ -256,20 +260,28 @@ TEST_F(SimulationRun, ThreeLoadingsDealTheStack) {
 // The window's controls: "Start all Robots" stops at the first unit without a next program;
 // the residence limit keeps its factor on cancel, at least 3 % in Emulation Mode; tiling.
 TEST_F(SimulationRun, ControlWindow) {
+    // Tiled: 4 emulators 2 x 2, 5 three per row.
     EXPECT_EQ(Simulation::TileColumns(4), 2);
+    EXPECT_EQ(Simulation::TileRows(4), 2);
     EXPECT_EQ(Simulation::TileColumns(5), 3);
     MakeLine(2, QStringLiteral("01234-4567"), 8);
     answers.AnswerMessage(MsgResult::No);
     Start(ProgramPath());
     ASSERT_EQ(simulation.EmulatorCount(), 2);
-    simulation.Emulator(1)->LetNextProgram(1);
-    simulation.Emulator(2)->LetNextProgram(0);
+    // The first unit has no next program: it is started and the loop ends there.
+    simulation.Emulator(1)->LetNextProgram(0);
+    simulation.Emulator(2)->LetNextProgram(1);
     SimulationWindow()->StartAll()->click();
     EXPECT_EQ(simulation.Emulator(1)->Status(), EmulatedUnit::START);
     EXPECT_NE(simulation.Emulator(2)->Status(), EmulatedUnit::START);
     SimulationWindow()->StopAll()->click();
     EXPECT_EQ(simulation.Emulator(1)->Status(), EmulatedUnit::STOP);
+    simulation.Emulator(1)->LetNextProgram(1);
+    SimulationWindow()->StartAll()->click();
+    EXPECT_EQ(simulation.Emulator(2)->Status(), EmulatedUnit::START);
+    SimulationWindow()->StopAll()->click();
 
+    // The residence limit: cancel keeps the factor; Emulation Mode keeps at least 3 %.
     gSimFactor = 0.5;
     answers.AnswerInput(std::nullopt);
     simulation.mnuMaxResidTime_Click();
@@ -277,14 +289,18 @@ TEST_F(SimulationRun, ControlWindow) {
     answers.AnswerInput(QStringLiteral("10"));
     simulation.mnuMaxResidTime_Click();
     EXPECT_DOUBLE_EQ(gSimFactor, 0.1);
+    EXPECT_EQ(simulation.ResidenceCaption, QStringLiteral("Limit Residence Time to = 10 % "));
     gEmulatorMode = kTrue;
     gSimFactor = 0.02;
     answers.AnswerInput(std::nullopt);
     simulation.mnuMaxResidTime_Click();
     EXPECT_DOUBLE_EQ(gSimFactor, 0.03);
+    answers.shown.clear();
     answers.AnswerInput(QStringLiteral("1"));
+    answers.AnswerInput(std::nullopt);
     simulation.mnuMaxResidTime_Click();
     EXPECT_DOUBLE_EQ(gSimFactor, 0.03);
+    EXPECT_TRUE(answers.Saw(QStringLiteral("Emulator Mode")));
     gEmulatorMode = kFalse;
     program.Main().Click(QStringLiteral("mnuSimulate"));
     EXPECT_EQ(gSimFactor, 1.0);

@@ -28,18 +28,24 @@ frmSimulation::frmSimulation(Simulation& simulation, QWidget* owner)
     menu_ = new QMenuBar(this);
     layout->setMenuBar(menu_);
     stacks_ = menu_->addMenu(Translate(QStringLiteral("Basket Stacks")));
-    QMenu* settings = menu_->addMenu(Translate(QStringLiteral("Settings")));
-    settings->addAction(Translate(QStringLiteral("Limit Residence Time to")), this, [this] {
+    settings_ = menu_->addMenu(Translate(QStringLiteral("Options")));
+    settings_->addAction(Translate(QStringLiteral("Limit Residence Time to")), this, [this] {
         Guard("mnuMaxResidTime", [this] { simulation_.mnuMaxResidTime_Click(); });
     });
-    settings->addAction(Translate(QStringLiteral("Instruction Speed")), this, [this] {
+    QAction* speed = settings_->addAction(Translate(QStringLiteral("Instruction Speed")), this, [this] {
         Guard("mnuInstructionSpeed", [this] { simulation_.mnuInstructionSpeed_Click(); });
     });
-    settings->addAction(Translate(QStringLiteral("Clear all Watches")), this,
-                        [this] { simulation_.ClearAllWatches(); });
-    QMenu* windows = menu_->addMenu(Translate(QStringLiteral("Windows")));
-    windows->addAction(Translate(QStringLiteral("Open/Close all Programmers")), this,
-                       [this] { TileWindows(); });
+    // The instruction rate is the maker's service setting.
+    speed->setVisible(gOrbelMode != 0);
+    settings_->addAction(Translate(QStringLiteral("Start all Robots")), this,
+                         [this] { Guard("Command1", [this] { simulation_.Command1_Click(1); }); });
+    settings_->addAction(Translate(QStringLiteral("Stop all Robots")), this,
+                         [this] { Guard("Command1", [this] { simulation_.Command1_Click(0); }); });
+    settings_->addAction(Translate(QStringLiteral("Open/Close all Programmers")), this,
+                         [this] { TileWindows(); });
+    QMenu* tools = menu_->addMenu(Translate(QStringLiteral("Tools")));
+    tools->addAction(Translate(QStringLiteral("Clear all Watches")), this,
+                     [this] { simulation_.ClearAllWatches(); });
     rows_ = new QVBoxLayout;
     layout->addLayout(rows_);
     auto* buttons = new QHBoxLayout;
@@ -106,6 +112,9 @@ void frmSimulation::Refresh() {
         });
         connect(ios, &QPushButton::clicked, this, [this, i] { ShowIOs(i); });
     }
+    // The Logger follows real units: no stacks and no speed settings.
+    stacks_->menuAction()->setVisible(!gLoggerRunning);
+    settings_->menuAction()->setVisible(!gLoggerRunning);
     RebuildStacks();
 }
 
@@ -138,14 +147,14 @@ void frmSimulation::TileWindows() {
     const int columns = Simulation::TileColumns(n);
     if (columns == 0) return;
     const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    const int rows = (n + columns - 1) / columns;
-    const int w = area.width() / columns, h = area.height() / std::max(rows, 1);
+    const int w = area.width() / columns, h = area.height() / Simulation::TileRows(n);
     for (int i = 1; i <= n; ++i) {
         ShowIOs(i);
         if (frmIOs* window = IosWindow(i))
             window->setGeometry(area.left() + ((i - 1) % columns) * w, area.top() + ((i - 1) / columns) * h,
                                 w, h);
     }
+    activateWindow();
 }
 
 void frmSimulation::closeEvent(QCloseEvent* event) {

@@ -45,6 +45,7 @@ private:
     Simulation& simulation_;
     QMenuBar* menu_ = nullptr;
     QMenu* stacks_ = nullptr;
+    QMenu* settings_ = nullptr;
     QVBoxLayout* rows_ = nullptr;
     QPushButton* startAll_ = nullptr;
     QPushButton* stopAll_ = nullptr;
