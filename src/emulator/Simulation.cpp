@@ -138,7 +138,9 @@ void Simulation::StartOrStop() {
     if (checked_) {
         Call(hooks.closeAlarmList);
         if (gLoadingControls) return;
-        if (!gValidationRunning && hooks.askSaveChanges && hooks.askSaveChanges() == MsgResult::Cancel) {
+        if (!gValidationRunning && hooks.askSaveChanges &&
+            hooks.askSaveChanges(Translate(QStringLiteral("Before Starting Simulation"))) ==
+                MsgResult::Cancel) {
             checked_ = false;
             if (hooks.checkMenu) hooks.checkMenu(false);
             return;

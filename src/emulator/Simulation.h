@@ -38,13 +38,13 @@ SimulationEventSet& SimulationEvents();
 
 // What the simulation asks of the windows above it (each harmless when empty).
 struct SimulationHooks {
-    std::function<void()> show;                // the simulation window shown over the main window
-    std::function<void()> unloadWindow;        // the simulation window closed (after the unload)
-    std::function<void()> enableControls;      // the main window's menu states
-    std::function<void()> updateValueMenus;    // the main window's value menus
-    std::function<void(bool)> checkMenu;       // the simulate item's check
-    std::function<MsgResult()> askSaveChanges; // the project's save question
-    std::function<bool()> simulateInstruments; // "Simulate Instruments" checked
+    std::function<void()> show;             // the simulation window shown over the main window
+    std::function<void()> unloadWindow;     // the simulation window closed (after the unload)
+    std::function<void()> enableControls;   // the main window's menu states
+    std::function<void()> updateValueMenus; // the main window's value menus
+    std::function<void(bool)> checkMenu;    // the simulate item's check
+    std::function<MsgResult(const QString&)> askSaveChanges; // the project's save question, its leading text
+    std::function<bool()> simulateInstruments;               // "Simulate Instruments" checked
     std::function<void()> toggleSimulateInstruments;
     std::function<void(const QString&)> status;   // the "Source" status panel
     std::function<void()> stacksChanged;          // the Basket Stacks menu to be rebuilt

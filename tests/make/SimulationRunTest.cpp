@@ -139,6 +139,21 @@ TEST_F(SimulationRun, VisitRegistrationYesOpensThePositionProperties) {
     EXPECT_TRUE(shown);
 }
 
+// Unsaved changes are offered for saving first; Cancel starts nothing.
+TEST_F(SimulationRun, CancelOfTheSaveQuestionStartsNothing) {
+    MakeLine(1, QStringLiteral("012345"), 6);
+    gSavedProjectText = QStringLiteral("changed since");
+    answers.AnswerMessage(MsgResult::No);     // visits registered
+    answers.AnswerMessage(MsgResult::Cancel); // save changes
+    const std::size_t files = answers.fileRequests.size();
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+    EXPECT_TRUE(answers.Saw(QStringLiteral("Before Starting Simulation")))
+        << answers.Texts().join('|').toStdString();
+    EXPECT_FALSE(gSimulation);
+    EXPECT_FALSE(program.Main().Item(QStringLiteral("mnuSimulate"))->isChecked());
+    EXPECT_EQ(answers.fileRequests.size(), files);
+}
+
 // Closing the simulation window with Esc: with baskets in the line "Are you sure?" is asked
 // (No keeps the run), without baskets it closes at once.
 TEST_F(SimulationRun, EscAsksOnlyWithBaskets) {

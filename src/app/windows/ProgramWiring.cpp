@@ -43,7 +43,9 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachCoordinates(main);
     AttachMakeCommands(main);
     AttachEmulator(main);
-    AttachSimulation(main);
+    AttachSimulation(main, [](const QString& leadingText) {
+        return static_cast<MsgResult>(gFileCommands().AskSaveChanges(leadingText));
+    });
     AttachLink({&main, &gFileCommands().afterLoad});
     AttachInstruments(main);
     AttachInstrumentWindows(main);

@@ -38,7 +38,7 @@ frmSimulation* SimulationWindow() {
     return Window().data();
 }
 
-void AttachSimulation(MainWindowHost& main) {
+void AttachSimulation(MainWindowHost& main, std::function<MsgResult(const QString&)> askSaveChanges) {
     Simulation& simulation = gSimulationWindow();
     QPointer<MainWindowHost> host(&main);
     SimulationHooks& hooks = simulation.hooks;
@@ -62,10 +62,7 @@ void AttachSimulation(MainWindowHost& main) {
         if (QAction* item = host ? host->Item(QStringLiteral("mnuSimulate")) : nullptr)
             item->setChecked(checked);
     };
-    hooks.askSaveChanges = [host] {
-        // The shared save question, with its own title.
-        return host ? host->AskSaveChanges() : MsgResult::No;
-    };
+    hooks.askSaveChanges = std::move(askSaveChanges);
     hooks.simulateInstruments = [host] {
         QAction* item = host ? host->Item(QStringLiteral("mnuSimulateInstruments")) : nullptr;
         return item && item->isChecked();
