@@ -13,7 +13,8 @@ inline OrderedDictionary<ObjectRef<OutputBase>> gTimedOutputs;
 // The input whose action is "Detected Basket on any Multiple Loadings", 0 when there is none;
 // set when a simulation loads.
 inline int LLinput = 0;
-// A basket stack is being taken from a loading position: its detectors stay as they are.
+// Set while the basket stacks place their first baskets in an empty line: the loadings'
+// detectors stay as they are.
 inline bool gDoingBasketStacks = false;
 // The main window's debug switch: the tracker mirrors a real unit into its emulator.
 inline bool gDebugActive = false;

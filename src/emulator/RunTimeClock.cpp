@@ -15,6 +15,7 @@
 #include "model/clsInstallation.h"
 #include "model/clsRobot.h"
 #include "platform/ErrorGuard.h"
+#include "records/AlarmList.h"
 #include "records/Baskets.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
@@ -259,6 +260,11 @@ void RunTimeClock::tmrBask_Timer() {
 
 void RunTimeClock::tmrAlerts_Timer() {
     CpuTimeScope scope(CpuCounter::Alerts);
+    AlertChecks();
+    ReloadAlarmWindow();
+}
+
+void RunTimeClock::AlertChecks() {
     ++alertTicks_;
     if (!gInstallation || gNodes().Count() == 0) return;
     if (!gUseInstrumentsFile) CheckAllInstruments();

@@ -59,6 +59,8 @@ public:
     void tmrOutputs_Timer();
     void tmrBask_Timer();
     void tmrAlerts_Timer();
+    // The alert tick's checks without the alarm list's reload (the list's own Refresh runs them).
+    void AlertChecks();
 
     // The output and basket ticks of a simulation: 1000 ms times the factor, rounded half
     // to even, at least 500 ms.

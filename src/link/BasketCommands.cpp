@@ -114,8 +114,10 @@ void Take(TrackedUnit& u, clsPosition* position) {
             AssignBaskets(robot, position, true, false);
         return;
     }
-    if (robot.Index() == 1 && IsLoadingPosition(position)) AssignLoadingCode(robot, position, basket);
+    const bool loading = robot.Index() == 1 && IsLoadingPosition(position);
+    if (loading) AssignLoadingCode(robot, position, basket);
     AssignBaskets(robot, position, true, false);
+    if (loading) gTookFromLoading(*position);
 }
 
 void Put(TrackedUnit& u, clsPosition* position) {

@@ -6,6 +6,7 @@
 // give them meaning derive from this class.
 
 #include "link/TrackerEffects.h"
+#include "shell/Event.h"
 
 #include <QString>
 
@@ -44,6 +45,8 @@ void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar
                             const QString& record);
 // A new basket on the position, drawn there.
 clsBasket* PlaceNewBasket(clsRobot& robot, clsPosition* position);
+// The first robot took a basket from a loading position (the basket stacks place the next).
+inline Event<clsPosition&> gTookFromLoading;
 // Number and code of a basket taken at a loading position.
 void AssignLoadingCode(clsRobot& robot, clsPosition* position, clsBasket* basket);
 // Answers a pending presence test with a record.

@@ -2,12 +2,16 @@
 
 
 #include "emulator/ChainStepping.h"
+#include "emulator/EmulatedUnit.h"
 #include "emulator/EmulatorGlobals.h"
+#include "emulator/StateRecord.h"
 #include "emulator/InputAlarmTimers.h"
 #include "emulator/RobotMotion.h"
 #include "emulator/UnitIOPanel.h"
 #include "generator/ProgrammerVersions.h"
 #include "generator/SequenceAnalysis.h"
+#include "link/PortHost.h"
+#include "link/ReceiveBuffer.h"
 #include "model/GeneratorOptions.h"
 #include "link/DebugViewHooks.h"
 #include "model/IOConnections.h"
@@ -171,6 +175,20 @@ void InstructionEffects::ClearDebugVariables(clsProgrammer& unit) {
     unit.DebugSingleInput = 0;
     unit.DebugRange.clear();
     unit.DebugUpdateCell0 = false;
+}
+
+void InstructionEffects::StateRecordRequested(TrackedUnit& u) {
+    EmulatedUnit* emulator = EmulatedUnit::Of(&u.unit);
+    if (!emulator) return;
+    const QString record = MakeStateRecord(*emulator);
+    // The logger applies it like a unit's answer, as a block of that robot.
+    gReceiveBuffer().AddToBuffer(record, u.number);
+    if (!gEmulatorMode) return;
+    if (SerialPort* port = gPortHost().PortOfUnit(u.unit); port && port->IsOpen()) port->Write(record.toLatin1());
+}
+
+void InstructionEffects::StateRecordReceived(TrackedUnit& u, const QString& record) {
+    if (EmulatedUnit* emulator = EmulatedUnit::Of(&u.unit)) SynchronizeWithUnit(*emulator, record);
 }
 
 void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r) {

@@ -34,6 +34,9 @@ public:
     void RobotRunning(TrackedUnit& u) override;
     void ClearBeforeSimulation(clsProgrammer& unit) override;
     void ClearDebugVariables(clsProgrammer& unit) override;
+    // The state record: built from the unit's emulator when asked, applied when received.
+    void StateRecordRequested(TrackedUnit& u) override;
+    void StateRecordReceived(TrackedUnit& u, const QString& record) override;
 
     static void TrackOtherInstruction(TrackedUnit& u, const QString& record);
     static void ReadCodeCell(TrackedUnit& u, const QString& record);

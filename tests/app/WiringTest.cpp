@@ -37,14 +37,11 @@ namespace {
 // expected to listen to an event that does not listen yet.
 const QStringList kWaiting = {
     // Logger, simulation and instrument polling.
-    "frmMain.onStartPanel", "frmMain.bringSimulationToFront",
-    "StartUp.LoadTimerWindow", "Records.alertTimerWork",
-    // Program generator and coordinates.
-    "ProjectFile.simulationCaption",
+    "StartUp.LoadTimerWindow",
     // The simulation window's commands asked by the emulator window.
     "ProgrammerWindow.refreshProgram", "ProgrammerWindow.startAll", "ProgrammerWindow.stopAll",
     // Events nobody listens to yet, and the subsystems expected to listen.
-    "frmMain.onUnload: emulator", "frmMain.onUnload: records",
+    "frmMain.onUnload: records",
     "MenuStates.frameInputs: emulator", "MenuStates.frameInputs: link",
     "MainGraphic.objectClicked: link",
     "FileCommands.afterLoad: records",

@@ -11,6 +11,7 @@
 #include "generator/windows/CoordinatesWiring.h"
 #include "generator/windows/MakeCommands.h"
 #include "emulator/windows/EmulatorWiring.h"
+#include "emulator/windows/SimulationWiring.h"
 #include "link/windows/InstrumentWindows.h"
 #include "link/windows/InstrumentsWiring.h"
 #include "link/windows/LinkWiring.h"
@@ -47,6 +48,9 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachMakeCommands(main);
     AttachEmulator(main);
     AttachDebugTools(main);
+    AttachSimulation(main, [](const QString& leadingText) {
+        return static_cast<MsgResult>(gFileCommands().AskSaveChanges(leadingText));
+    });
     AttachLink({&main, &gFileCommands().afterLoad});
     AttachInstruments(main);
     AttachInstrumentWindows(main);
@@ -86,6 +90,7 @@ HookList ProgramHooks(frmMain& main) {
     ListAlarmWindowsHooks(list);
     ListDebugToolsHooks(list);
     ListRecordsWindowsHooks(list, main);
+    ListSimulationHooks(list);
     return list;
 }
 

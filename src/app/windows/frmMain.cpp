@@ -181,7 +181,6 @@ void frmMain::BuildStatusBar() {
         label->setToolTip(p.text);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setMargin(2);
-        label->installEventFilter(this);
         statusBar()->addWidget(label, p.key == "Source" ? 1 : 0);
         panels_[p.key] = label;
     }

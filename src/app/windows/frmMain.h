@@ -32,6 +32,7 @@ public:
     QAction* Item(const QString& id) const override;
     QMenu* Menu(const QString& id) const override;
     QLabel* Panel(const QString& key) const override;
+    QPushButton* DebugButton() const override { return cmdDebug_; }
     void SetCommand(const QString& id, std::function<void()> command) override;
     bool Click(const QString& id) override;
     void RunCommand(const QString& id) override;

@@ -6,6 +6,7 @@
 #include "model/ProjectTextFile.h"
 #include "model/clsAccessory.h"
 #include "model/clsRobot.h"
+#include "records/AlarmList.h"
 #include "shell/HookStatus.h"
 #include "shell/windows/MainWindowHost.h"
 
@@ -26,6 +27,7 @@ void AttachEmulator(MainWindowHost& main) {
     // robot and liftout timers.
     gRunTimeClock();
     gProjectFileHooks().refreshRobotTimers = [] { gRunTimeClock().RefreshRobotTimers(); };
+    gAlertTimerWork = [] { gRunTimeClock().AlertChecks(); };
     AttachAccessorySimulation();
 }
 

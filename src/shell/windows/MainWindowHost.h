@@ -14,6 +14,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPushButton;
 
 namespace orbel {
 
@@ -27,6 +28,8 @@ public:
     virtual QAction* Item(const QString& id) const = 0;
     virtual QMenu* Menu(const QString& id) const = 0;
     virtual QLabel* Panel(const QString& key) const = 0;
+    // The debug button of the Logger Debug Mode (hidden unless debug mode is on), or nullptr.
+    virtual QPushButton* DebugButton() const { return nullptr; }
 
     // Attaches the command of a menu item (replacing the earlier one).
     virtual void SetCommand(const QString& id, std::function<void()> command) = 0;

@@ -1,0 +1,35 @@
+#pragma once
+// The Logger's start and stop from the main window's "Start" panel: the robots' and the
+// barcode reader's ports, XON to every unit, instrument polling, the session record; and the
+// Logger Debug Mode, which follows the real units in the simulation window's emulators.
+
+#include <functional>
+
+namespace orbel {
+
+// What the Logger asks of the main window (each harmless when empty).
+struct LoggerHooks {
+    std::function<void()> enableControls;
+    std::function<void(bool running)> showStartPanel; // text, bevel and picture of the "Start" panel
+    std::function<void(bool visible)> showDebugButton;
+    std::function<bool()> debugButtonOn;    // the debug button is green
+    std::function<void()> clickDebugButton; // the debug button clicked as a user does
+    std::function<void()> showSimulation;   // the simulation window shown over the main window
+    std::function<void()> closeWindows;     // the coordinates and alarm list windows closed
+    std::function<void()> portMenus;        // the Ports menu rebuilt
+};
+LoggerHooks& gLoggerHooks();
+
+// The "Start" panel clicked.
+void StartPanel_Click();
+// Opens (start) or closes the robots' ports; true when the Logger now runs, or when a stop
+// was refused.
+bool StartStopLogger(bool start);
+// Logger Debug Mode started or ended; false without the debug marker or when nothing loaded.
+bool LoggerDebug(bool start);
+// The debug button clicked: the mode switched and the button turned when it worked.
+void cmdDebug_Click();
+// The debug button's state: red "START DEBUG" (off) or green "STOP DEBUG" (on).
+void ToggleDebug();
+
+} // namespace orbel

@@ -1,0 +1,158 @@
+#include "emulator/windows/SimulationWiring.h"
+
+#include "editors/windows/frmPositionProperties.h"
+#include "emulator/EmulatorGlobals.h"
+#include "emulator/LoggerControl.h"
+#include "emulator/Simulation.h"
+#include "emulator/windows/frmSimulation.h"
+#include "generator/windows/frmCoordinates.h"
+#include "link/BasketCommands.h"
+#include "model/ProjectTextFile.h"
+#include "model/clsPosition.h"
+#include "model/clsRobot.h"
+#include "platform/ErrorGuard.h"
+#include "shell/Folders.h"
+#include "shell/HookStatus.h"
+#include "shell/ShellGlobals.h"
+#include "shell/Translate.h"
+#include "shell/windows/MainWindowHost.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+
+namespace orbel {
+
+namespace {
+QPointer<frmSimulation>& Window() {
+    static QPointer<frmSimulation> window;
+    return window;
+}
+} // namespace
+
+frmSimulation* SimulationWindow() {
+    return Window().data();
+}
+
+void AttachSimulation(MainWindowHost& main, std::function<MsgResult(const QString&)> askSaveChanges) {
+    Simulation& simulation = gSimulationWindow();
+    QPointer<MainWindowHost> host(&main);
+    SimulationHooks& hooks = simulation.hooks;
+    hooks.show = [host, &simulation] {
+        if (!host) return;
+        if (!Window()) Window() = new frmSimulation(simulation, host);
+        Window()->Refresh();
+        Window()->show();
+        Window()->raise();
+    };
+    hooks.unloadWindow = [] {
+        if (Window()) Window()->hide();
+    };
+    hooks.enableControls = [host] {
+        if (host) host->EnableControls();
+    };
+    hooks.updateValueMenus = [host] {
+        if (host) host->UpdateValueMenus();
+    };
+    hooks.checkMenu = [host](bool checked) {
+        if (QAction* item = host ? host->Item(QStringLiteral("mnuSimulate")) : nullptr)
+            item->setChecked(checked);
+    };
+    hooks.askSaveChanges = std::move(askSaveChanges);
+    hooks.simulateInstruments = [host] {
+        QAction* item = host ? host->Item(QStringLiteral("mnuSimulateInstruments")) : nullptr;
+        return item && item->isChecked();
+    };
+    hooks.toggleSimulateInstruments = [host] {
+        if (host) host->RunCommand(QStringLiteral("mnuSimulateInstruments"));
+    };
+    hooks.status = [host](const QString& text) {
+        if (QLabel* panel = host ? host->Panel(QStringLiteral("Source")) : nullptr) panel->setText(text);
+    };
+    hooks.closeCoordinates = [] {
+        if (CoordinatesWindowExists()) CoordinatesWindow().close();
+    };
+    hooks.showPositionProperties = [host] { ShowPositionProperties(host); };
+    hooks.stacksChanged = [] {
+        if (Window()) Window()->RebuildStacks();
+    };
+    main.SetCommand(QStringLiteral("mnuSimulate"), [&simulation, host] {
+        // The item's check is the simulation's, whatever the click did to it.
+        if (QAction* item = host ? host->Item(QStringLiteral("mnuSimulate")) : nullptr)
+            item->setChecked(simulation.MenuChecked());
+        simulation.mnuSimulate_Click();
+        if (QAction* item = host ? host->Item(QStringLiteral("mnuSimulate")) : nullptr)
+            item->setChecked(simulation.MenuChecked());
+    });
+    main.bringSimulationToFront = [] {
+        if (Window() && Window()->isVisible()) Window()->raise();
+    };
+    gProjectFileHooks().simulationCaption = [host] {
+        QAction* item = host ? host->Item(QStringLiteral("mnuSimulate")) : nullptr;
+        return item ? item->text().remove(QLatin1Char('&')) : Translate(QStringLiteral("Simulation"));
+    };
+    // The first robot took a basket from a loading: its stack places the next.
+    const EventConnection took = gTookFromLoading.Connect(
+        [&simulation](clsPosition& position) { simulation.DoBasketStacks(position.LineIndex); },
+        QStringLiteral("emulator"));
+    QObject::connect(&main, &QObject::destroyed, [took] { gTookFromLoading.Disconnect(took); });
+
+    // The program ends: a running simulation unloads as its window would.
+    main.onUnload.Connect(
+        [&simulation] {
+            if (simulation.Loaded()) simulation.Unload();
+        },
+        QStringLiteral("emulator"));
+
+    // The Logger.
+    LoggerHooks& logger = gLoggerHooks();
+    logger.enableControls = hooks.enableControls;
+    logger.showStartPanel = [host](bool running) {
+        QLabel* panel = host ? host->Panel(QStringLiteral("Start")) : nullptr;
+        if (!panel) return;
+        panel->setFrameShadow(running ? QFrame::Sunken : QFrame::Raised);
+        const QString images = InstallationPath() + QStringLiteral("/Images");
+        if (QDir(images).exists())
+            panel->setPixmap(
+                QPixmap(images + (running ? QStringLiteral("/orbel.ico") : QStringLiteral("/disabled.ico"))));
+    };
+    logger.showDebugButton = [host](bool visible) {
+        if (QPushButton* b = host ? host->DebugButton() : nullptr) b->setVisible(visible);
+    };
+    logger.debugButtonOn = [] { return gDebugActive; };
+    logger.clickDebugButton = [host] {
+        if (QPushButton* b = host ? host->DebugButton() : nullptr) b->click();
+    };
+    logger.showSimulation = hooks.show;
+    logger.closeWindows = hooks.closeCoordinates;
+    logger.portMenus = [host] {
+        if (host && host->onPortMenus) host->onPortMenus();
+    };
+    main.onStartPanel = [] { StartPanel_Click(); };
+    if (QPushButton* debug = main.DebugButton())
+        QObject::connect(debug, &QPushButton::clicked, &main, [debug] {
+            Guard("cmdDebug", [] { cmdDebug_Click(); });
+            debug->setText(gDebugActive ? QStringLiteral("STOP DEBUG") : QStringLiteral("START DEBUG"));
+            debug->setStyleSheet(gDebugActive ? QStringLiteral("background: rgb(0, 255, 0);")
+                                              : QStringLiteral("background: rgb(255, 0, 0);"));
+        });
+}
+
+void ListSimulationHooks(HookList& list) {
+    const SimulationHooks& hooks = gSimulationWindow().hooks;
+    list.Add(QStringLiteral("Simulation.show"), hooks.show);
+    list.Add(QStringLiteral("Simulation.checkMenu"), hooks.checkMenu);
+    list.Add(QStringLiteral("Simulation.status"), hooks.status);
+    list.Add(QStringLiteral("Simulation.stacksChanged"), hooks.stacksChanged);
+    list.AddEvent(QStringLiteral("BasketCommands.gTookFromLoading"), gTookFromLoading,
+                  {QStringLiteral("emulator")});
+    const LoggerHooks& logger = gLoggerHooks();
+    list.Add(QStringLiteral("Logger.showStartPanel"), logger.showStartPanel);
+    list.Add(QStringLiteral("Logger.showDebugButton"), logger.showDebugButton);
+}
+
+} // namespace orbel

@@ -1,0 +1,171 @@
+// The Logger started and stopped from the main window's "Start" panel, with the robots'
+// units at the far ends of socat pseudo-terminal pairs.
+#include "support/RunningProgram.h"
+
+#include "LinkFixture.h"
+#include "PtyPair.h"
+#include "app/windows/frmMain.h"
+#include "emulator/EmulatorGlobals.h"
+#include "emulator/Simulation.h"
+#include "link/PortHost.h"
+#include "model/ModelGlobals.h"
+#include "model/clsProgrammer.h"
+#include "model/clsRobot.h"
+#include "shell/GlobalSettings.h"
+#include "shell/ShellGlobals.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace orbel::test {
+namespace {
+
+class LoggerStart : public ::testing::Test {
+protected:
+    void TearDown() override {
+        gLoggerRunning = kFalse;
+        gTrapErrors = kTrue;
+        gSupervisorMode = kFalse;
+    }
+    // A user's click on the "Start" panel.
+    void ClickStart() {
+        QLabel* panel = program.Main().Panel(QStringLiteral("Start"));
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), panel->mapToGlobal(QPointF(2, 2)),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(panel, &release);
+    }
+    // The bytes that reach the unit's end within ms.
+    static QByteArray Received(QSerialPort& unit, int ms = 1000) {
+        QByteArray got;
+        WaitFor(
+            [&] {
+                got += unit.readAll();
+                return !got.isEmpty();
+            },
+            ms);
+        return got;
+    }
+    ScriptedPrompter answers;
+    RunningProgram program{answers};
+    QTemporaryDir dir;
+};
+
+TEST_F(LoggerStart, StartAndStopWriteXonToTheUnits) {
+    ASSERT_TRUE(program.Started());
+    PtyPair pairA(dir, QStringLiteral("unitA"));
+    PtyPair pairB(dir, QStringLiteral("unitB"));
+    ASSERT_TRUE(pairA.ready && pairB.ready) << "socat is installed by scripts/setup";
+    ASSERT_TRUE(program.OpenSample());
+    ASSERT_EQ(gRobots.Count(), 2);
+    ASSERT_TRUE(SaveGlobalSetting(QStringLiteral("Serial Port 3"), pairA.a));
+    ASSERT_TRUE(SaveGlobalSetting(QStringLiteral("Serial Port 4"), pairB.a));
+    clsRobot* robotA = gRobots.Objects()[0];
+    clsRobot* robotB = gRobots.Objects()[1];
+    robotA->SetUnitPortNumber(3);
+    gPortHost().RefreshControls();
+    SerialPort* portA = gPortHost().PortOfUnit(*robotA->Programmer());
+    SerialPort* portB = gPortHost().PortOfUnit(*robotB->Programmer());
+    QSerialPort unitA, unitB;
+    unitA.setPortName(pairA.b);
+    unitB.setPortName(pairB.b);
+    ASSERT_TRUE(unitA.open(QIODevice::ReadWrite) && unitB.open(QIODevice::ReadWrite));
+
+    // Robot B has no port: the start stops at it and leaves robot A's port closed.
+    answers.shown.clear();
+    ClickStart();
+    EXPECT_FALSE(gLoggerRunning);
+    bool warned = false;
+    for (const auto& s : answers.shown)
+        if (s.text == QStringLiteral("Port Unassigned") && s.title == robotB->Text()) warned = true;
+    EXPECT_TRUE(warned) << answers.Texts().join('|').toStdString();
+    EXPECT_FALSE(portA->IsOpen());
+    EXPECT_FALSE(portB->IsOpen());
+    EXPECT_EQ(Received(unitA), QByteArray("\x11")) << "robot A had its XON before B stopped the start";
+
+    // Both assigned: both units get XON and the panel says "Stop Logger".
+    robotB->SetUnitPortNumber(4);
+    gPortHost().RefreshControls();
+    ClickStart();
+    ASSERT_TRUE(gLoggerRunning) << answers.Texts().join('|').toStdString();
+    EXPECT_EQ(Received(unitA), QByteArray("\x11"));
+    EXPECT_EQ(Received(unitB), QByteArray("\x11"));
+    EXPECT_EQ(program.Main().Panel(QStringLiteral("Start"))->text(), QStringLiteral("Stop Logger"));
+    EXPECT_EQ(program.Main().Panel(QStringLiteral("Start"))->frameShadow(), QFrame::Sunken);
+
+    // Logger Debug Mode: the debug button loads the program file into the simulation window
+    // without a Simulation, stops the units and asks each for its state record.
+    QPushButton* debug = program.Main().DebugButton();
+    ASSERT_NE(debug, nullptr);
+    EXPECT_FALSE(debug->isVisible()) << "no debug marker";
+    gDebugMode = kTrue;
+    const QString file = QFileInfo(gProjectFile).absolutePath() + QStringLiteral("/Sample Line.qve");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORBEL_FIXTURES "/make/TwoRobotsTransfer.qve"), file));
+    answers.AnswerFile(file);
+    answers.shown.clear();
+    debug->click();
+    EXPECT_TRUE(gDebugActive) << answers.Texts().join('|').toStdString();
+    EXPECT_EQ(debug->text(), QStringLiteral("STOP DEBUG"));
+    EXPECT_FALSE(gSimulation);
+    EXPECT_EQ(gSimulationWindow().EmulatorCount(), 2);
+    EXPECT_TRUE(answers.Saw(QStringLiteral("Logger will attempt to synchronize")));
+    // Each unit is stopped (also by the window's "Stop all Robots") before the state request.
+    for (QSerialPort* unit : {&unitA, &unitB}) {
+        const QByteArray got = Received(*unit);
+        EXPECT_TRUE(got.startsWith("\x01I\r")) << got.toHex(' ').toStdString();
+        EXPECT_TRUE(got.endsWith("\x01I\r\x1b"
+                                 "B\r"))
+            << got.toHex(' ').toStdString();
+    }
+    EXPECT_FALSE(robotA->Programmer()->Synchronized);
+    debug->click();
+    EXPECT_FALSE(gDebugActive);
+    EXPECT_EQ(debug->text(), QStringLiteral("START DEBUG"));
+    EXPECT_EQ(gSimulationWindow().EmulatorCount(), 0);
+    EXPECT_TRUE(gLoggerRunning);
+    gDebugMode = kFalse;
+
+    // During a run a Simulation cannot start (outside the service mode).
+    program.Main().RunCommand(QStringLiteral("mnuSimulate"));
+    EXPECT_FALSE(gSimulation);
+
+    // Stop, in a delivered run: the operator's password, XON again, 500 ms, the ports closed.
+    gTrapErrors = kTrue;
+    answers.AnswerInput(QStringLiteral("Demo-2026"));
+    QElapsedTimer clock;
+    clock.start();
+    ClickStart();
+    EXPECT_GE(clock.elapsed(), 1000) << "500 ms after each unit's XON";
+    EXPECT_FALSE(gLoggerRunning) << answers.Texts().join('|').toStdString();
+    EXPECT_EQ(Received(unitA), QByteArray("\x11"));
+    EXPECT_EQ(Received(unitB), QByteArray("\x11"));
+    EXPECT_FALSE(portA->IsOpen());
+    EXPECT_FALSE(portB->IsOpen());
+    EXPECT_EQ(program.Main().Panel(QStringLiteral("Start"))->text(), QStringLiteral("Start Logger"));
+
+    // Supervisor Mode of a delivered run: the panel only recomputes the menus.
+    program.EnterSupervisorMode();
+    ClickStart();
+    EXPECT_FALSE(gLoggerRunning);
+    EXPECT_FALSE(portA->IsOpen());
+    EXPECT_TRUE(Received(unitA, 200).isEmpty());
+
+    // During a Simulation the panel only recomputes the menus too.
+    gTrapErrors = kFalse;
+    gSimulation = kTrue;
+    ClickStart();
+    gSimulation = kFalse;
+    EXPECT_FALSE(gLoggerRunning);
+    EXPECT_FALSE(portA->IsOpen());
+    EXPECT_TRUE(Received(unitA, 200).isEmpty());
+}
+
+} // namespace
+} // namespace orbel::test

@@ -1,0 +1,325 @@
+// The simulation of a made program in the program as main starts it: the simulate menu loads
+// the line's program file into one emulated unit per robot, the basket stacks feed the
+// loading, the run carries the baskets through the line and the stop clears what it made.
+
+#include "MakeFixture.h"
+
+#include "editors/windows/frmPositionProperties.h"
+#include "emulator/EmulatorGlobals.h"
+#include "emulator/Simulation.h"
+#include "emulator/windows/SimulationWiring.h"
+#include "emulator/windows/frmSimulation.h"
+#include "link/BasketCommands.h"
+#include "link/ReceiveBuffer.h"
+#include "model/SimulationLink.h"
+#include "model/clsResponseObject.h"
+#include "records/Baskets.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+
+namespace orbel::test {
+namespace {
+
+class SimulationRun : public MakeTest {
+protected:
+    // A made line: robots, six positions per robot, the first loads, the last unloads.
+    void MakeLine(int robots, const QString& sequence, int positions) {
+        BuildLine(robots, positions);
+        AddTreatment(Seq(sequence), QStringLiteral("01-03"));
+        WireAndSave();
+        MakeFromMenu();
+        ASSERT_TRUE(QFileInfo::exists(ProgramPath())) << answers.Texts().join('|').toStdString();
+        answers.shown.clear();
+    }
+    // Simulation > "Simulate Program from PX 7001", the program file chosen in its dialog.
+    void Start(const QString& file) {
+        answers.AnswerFile(file);
+        program.Main().Click(QStringLiteral("mnuSimulate"));
+        QApplication::processEvents();
+    }
+    void Run(int ms) {
+        for (int t = 0; t < ms; t += 10)
+            program.Product().scheduler.Advance(10);
+    }
+    Simulation& simulation = gSimulationWindow();
+};
+
+TEST_F(SimulationRun, StartStacksRunAndStop) {
+    MakeLine(1, QStringLiteral("012345"), 6);
+    // The loading and unloading register visits: the question is answered No and the run starts.
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    EXPECT_TRUE(program.Main().Item(QStringLiteral("mnuSimulate"))->isChecked());
+    EXPECT_TRUE(program.Main().Item(QStringLiteral("mnuSimulateInstruments"))->isChecked());
+    ASSERT_EQ(gEmulators.Count(), 1);
+    ASSERT_NE(simulation.Emulator(1), nullptr);
+    EXPECT_FALSE(simulation.Emulator(1)->Program().isEmpty());
+    EXPECT_TRUE(simulation.Emulator(1)->Problems().empty());
+    EXPECT_EQ(simulation.Path(), ProgramPath());
+    ASSERT_NE(SimulationWindow(), nullptr);
+    EXPECT_TRUE(SimulationWindow()->isVisible());
+    EXPECT_EQ(gConfigInputs, ProgramHeaderValue(Written(), QStringLiteral("ConfigInputs = ")).toInt());
+
+    // The stack of the loading, typed with a point: 4 and 5 are no code of the line, kept.
+    QMenu* stacks = SimulationWindow()->StacksMenu();
+    ASSERT_FALSE(stacks->actions().isEmpty());
+    answers.AnswerInput(QStringLiteral("3.4,5"));
+    answers.AnswerMessage(MsgResult::No); // "Retry?" No keeps the stack
+    stacks->actions().front()->trigger();
+    ASSERT_GE(simulation.Stacks().size(), 2u);
+    EXPECT_EQ(simulation.Stacks()[1].tag, QStringLiteral("3,4,5"));
+    EXPECT_TRUE(simulation.Stacks()[1].caption.endsWith(QStringLiteral(": : 3,4,5")));
+    // The loading's detector is on for the first code.
+    EXPECT_TRUE(simulation.Emulator(1)->IOs().Inputs(1));
+
+    // Start all Robots with next program 3 (as on the emulator's menu): the first basket is
+    // taken from the loading with code 3 and the stack moves on by one code per take.
+    simulation.Emulator(1)->LetNextProgram(3);
+    SimulationWindow()->StartAll()->click();
+    for (int t = 0; t < 120000 && simulation.Stacks()[1].tag == QStringLiteral("3,4,5"); t += 10)
+        program.Product().scheduler.Advance(10);
+    EXPECT_EQ(simulation.Stacks()[1].tag, QStringLiteral("4,5"));
+    ASSERT_EQ(gBaskets().Count(), 1) << answers.Texts().join('|').toStdString();
+    EXPECT_EQ(gBaskets().Item(1)->Code(), 3);
+    EXPECT_EQ(gBaskets().Item(1)->Robot(), gRobots.Objects().front());
+    Run(120000);
+    EXPECT_EQ(gBaskets().Count(), 3);
+    EXPECT_TRUE(simulation.Stacks()[1].tag.isEmpty());
+    EXPECT_FALSE(simulation.Emulator(1)->IOs().Inputs(1)) << "no code left: the detector is off";
+
+    // Stop: the menu again.
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+    QApplication::processEvents();
+    EXPECT_FALSE(gSimulation);
+    EXPECT_FALSE(program.Main().Item(QStringLiteral("mnuSimulate"))->isChecked());
+    EXPECT_EQ(gBaskets().Count(), 0);
+    EXPECT_EQ(gEmulators.Count(), 0);
+    EXPECT_EQ(gSimFactor, 1.0);
+    for (clsRobot* r : gRobots.Objects())
+        for (clsOutput* o : r->Programmer()->Outputs())
+            EXPECT_FALSE(o->Value()) << o->Index;
+    for (clsResponseObject* r : gResponseObjects.Objects())
+        EXPECT_EQ(r->Activated(), 0);
+    for (clsPosition* p : gLinePositions.Objects())
+        EXPECT_EQ(p->Baskets.Count(), 0);
+    EXPECT_FALSE(SimulationWindow()->isVisible());
+    EXPECT_FALSE(program.Main().Item(QStringLiteral("mnuSimulateInstruments"))->isChecked())
+        << "the instruments simulated for the run are switched off with it";
+}
+
+// Loading and unloading positions that register visits: Yes opens the Basket Position
+// Properties instead of starting.
+TEST_F(SimulationRun, VisitRegistrationYesOpensThePositionProperties) {
+    MakeLine(1, QStringLiteral("012345"), 6);
+    answers.AnswerMessage(MsgResult::Yes);
+    const std::size_t files = answers.fileRequests.size();
+    bool shown = false;
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&shown] {
+        if (auto* d = dynamic_cast<frmPositionProperties*>(QApplication::activeModalWidget())) {
+            shown = true;
+            d->reject();
+        }
+    });
+    acceptor.stop(); // the probe closes the window once it has seen it
+    probe.start();
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+    QApplication::processEvents();
+    probe.stop();
+    EXPECT_TRUE(
+        answers.Saw(QStringLiteral("Some Loading / Unloading positions are marked to register visit.")));
+    EXPECT_FALSE(gSimulation);
+    EXPECT_FALSE(program.Main().Item(QStringLiteral("mnuSimulate"))->isChecked());
+    EXPECT_EQ(answers.fileRequests.size(), files) << "no program file asked";
+    EXPECT_TRUE(shown);
+}
+
+// Unsaved changes are offered for saving first; Cancel starts nothing.
+TEST_F(SimulationRun, CancelOfTheSaveQuestionStartsNothing) {
+    MakeLine(1, QStringLiteral("012345"), 6);
+    gSavedProjectText = QStringLiteral("changed since");
+    answers.AnswerMessage(MsgResult::No);     // visits registered
+    answers.AnswerMessage(MsgResult::Cancel); // save changes
+    const std::size_t files = answers.fileRequests.size();
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+    EXPECT_TRUE(answers.Saw(QStringLiteral("Before Starting Simulation")))
+        << answers.Texts().join('|').toStdString();
+    EXPECT_FALSE(gSimulation);
+    EXPECT_FALSE(program.Main().Item(QStringLiteral("mnuSimulate"))->isChecked());
+    EXPECT_EQ(answers.fileRequests.size(), files);
+}
+
+// Closing the simulation window with Esc: with baskets in the line "Are you sure?" is asked
+// (No keeps the run), without baskets it closes at once.
+TEST_F(SimulationRun, EscAsksOnlyWithBaskets) {
+    MakeLine(1, QStringLiteral("012345"), 6);
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_TRUE(gSimulation);
+    gBaskets().Add();
+    answers.shown.clear();
+    answers.AnswerMessage(MsgResult::No);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(SimulationWindow(), &esc);
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_TRUE(answers.shown[0].text.endsWith(QStringLiteral("Are you sure?")));
+    EXPECT_TRUE(gSimulation);
+    gBaskets().Remove();
+    answers.shown.clear();
+    QApplication::sendEvent(SimulationWindow(), &esc);
+    EXPECT_TRUE(answers.shown.empty()) << answers.Texts().join('|').toStdString();
+    EXPECT_FALSE(gSimulation);
+    EXPECT_FALSE(program.Main().Item(QStringLiteral("mnuSimulate"))->isChecked());
+}
+
+// A program file with fewer robot blocks than robots leaves the later emulators empty; an
+// XML project is offered the newest program file of its folder.
+TEST_F(SimulationRun, FewerBlocksAndTheNewestFileOfAnXmlProject) {
+    MakeLine(2, QStringLiteral("01234-4567"), 8);
+    QString text = Written();
+    const qsizetype second = text.indexOf(QStringLiteral("\r\n[") + QChar(27),
+                                          text.indexOf(QStringLiteral("\r\n[") + QChar(27)) + 1);
+    ASSERT_GT(second, 0);
+    const QString shorter = folder.filePath(QStringLiteral("Plant short.qve"));
+    {
+        QFile f(shorter);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.left(second).toLatin1());
+    }
+    gProjectFile = folder.filePath(QStringLiteral("Plant.qvgx"));
+    answers.AnswerMessage(MsgResult::No);
+    Start(shorter);
+    ASSERT_FALSE(answers.fileRequests.empty());
+    // "Plant short.qve" is the newest file whose name holds the project's.
+    EXPECT_EQ(answers.fileRequests.back().fileName, QStringLiteral("Plant short.qve"));
+    EXPECT_TRUE(answers.fileRequests.back().title.contains(QStringLiteral("Latest modified qve-file")));
+    ASSERT_EQ(simulation.EmulatorCount(), 2) << answers.Texts().join('|').toStdString();
+    EXPECT_FALSE(simulation.Emulator(1)->Program().isEmpty());
+    EXPECT_TRUE(simulation.Emulator(2)->Program().isEmpty());
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+    EXPECT_FALSE(gSimulation);
+}
+
+// The stacks of one loading: "0" places no basket, only blanks clear, cancel keeps, and an
+// empty stack proposes the next program eleven times.
+TEST_F(SimulationRun, OneLoadingStacks) {
+    MakeLine(1, QStringLiteral("012345"), 6);
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_TRUE(gSimulation);
+    QMenu* stacks = SimulationWindow()->StacksMenu();
+    ASSERT_FALSE(stacks->actions().isEmpty());
+    EmulatedUnit& unit = *simulation.Emulator(1);
+    unit.LetNextProgram(7);
+    answers.shown.clear();
+    answers.AnswerInput(QStringLiteral("0,2"));
+    stacks->actions().front()->trigger();
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(answers.shown[0].defaultText, QStringLiteral("7,7,7,7,7,7,7,7,7,7,7"));
+    EXPECT_EQ(answers.shown[0].title, QStringLiteral("Basket Stacks"));
+    EXPECT_FALSE(unit.IOs().Inputs(1)) << "0 skips a basket";
+    // The robot takes from the loading (as the tracker reports it): the next code, 2, is placed.
+    gTookFromLoading(*gLinePositions.At(0));
+    EXPECT_EQ(simulation.Stacks()[1].tag, QStringLiteral("2"));
+    EXPECT_TRUE(unit.IOs().Inputs(1));
+    // Cancel keeps the stack; blanks clear it.
+    answers.AnswerInput(std::nullopt);
+    SimulationWindow()->StacksMenu()->actions().front()->trigger();
+    EXPECT_EQ(simulation.Stacks()[1].tag, QStringLiteral("2"));
+    answers.AnswerInput(QStringLiteral("   "));
+    SimulationWindow()->StacksMenu()->actions().front()->trigger();
+    EXPECT_TRUE(simulation.Stacks()[1].tag.isEmpty());
+    EXPECT_FALSE(simulation.Stacks()[1].caption.contains(QStringLiteral(": : ")));
+    // The last stack entered is proposed again.
+    answers.shown.clear();
+    SimulationWindow()->StacksMenu()->actions().front()->trigger();
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(answers.shown[0].defaultText, QStringLiteral("0,2"));
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+}
+
+// Three loadings share one stack: "1,2,3,4,5,6" deals 1, 2 and 3, and 4, 5 and 6 only once
+// all three were taken.
+TEST_F(SimulationRun, ThreeLoadingsDealTheStack) {
+    MakeLine(1, QStringLiteral("(012)34567"), 8);
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    ASSERT_EQ(simulation.LoadingsString().size(), 3);
+    ASSERT_EQ(simulation.Stacks().size(), 5u);
+    answers.AnswerInput(QStringLiteral("1,2,3,4,5,6"));
+    answers.AnswerMessage(MsgResult::No);
+    SimulationWindow()->StacksMenu()->actions().front()->trigger();
+    const auto dealt = [this] {
+        return simulation.Stacks()[2].caption + simulation.Stacks()[3].caption +
+               simulation.Stacks()[4].caption;
+    };
+    EXPECT_EQ(dealt(), QStringLiteral("123"));
+    EXPECT_EQ(simulation.Stacks()[1].tag, QStringLiteral("4,5,6"));
+    for (int k = 0; k < 3; ++k) {
+        gTookFromLoading(*gLinePositions.Item(simulation.LoadingsString().mid(k, 1)));
+        if (k < 2) {
+            EXPECT_EQ(simulation.Stacks()[1].tag, QStringLiteral("4,5,6")) << k;
+        }
+    }
+    EXPECT_EQ(dealt(), QStringLiteral("456"));
+    EXPECT_TRUE(simulation.Stacks()[1].tag.isEmpty());
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+}
+
+// The window's controls: "Start all Robots" stops at the first unit without a next program;
+// the residence limit keeps its factor on cancel, at least 3 % in Emulation Mode; tiling.
+TEST_F(SimulationRun, ControlWindow) {
+    // Tiled: 4 emulators 2 x 2, 5 three per row.
+    EXPECT_EQ(Simulation::TileColumns(4), 2);
+    EXPECT_EQ(Simulation::TileRows(4), 2);
+    EXPECT_EQ(Simulation::TileColumns(5), 3);
+    MakeLine(2, QStringLiteral("01234-4567"), 8);
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_EQ(simulation.EmulatorCount(), 2);
+    // The first unit has no next program: it is started and the loop ends there.
+    simulation.Emulator(1)->LetNextProgram(0);
+    simulation.Emulator(2)->LetNextProgram(1);
+    SimulationWindow()->StartAll()->click();
+    EXPECT_EQ(simulation.Emulator(1)->Status(), EmulatedUnit::START);
+    EXPECT_NE(simulation.Emulator(2)->Status(), EmulatedUnit::START);
+    SimulationWindow()->StopAll()->click();
+    EXPECT_EQ(simulation.Emulator(1)->Status(), EmulatedUnit::STOP);
+    simulation.Emulator(1)->LetNextProgram(1);
+    SimulationWindow()->StartAll()->click();
+    EXPECT_EQ(simulation.Emulator(2)->Status(), EmulatedUnit::START);
+    SimulationWindow()->StopAll()->click();
+
+    // The residence limit: cancel keeps the factor; Emulation Mode keeps at least 3 %.
+    gSimFactor = 0.5;
+    answers.AnswerInput(std::nullopt);
+    simulation.mnuMaxResidTime_Click();
+    EXPECT_DOUBLE_EQ(gSimFactor, 0.5);
+    answers.AnswerInput(QStringLiteral("10"));
+    simulation.mnuMaxResidTime_Click();
+    EXPECT_DOUBLE_EQ(gSimFactor, 0.1);
+    EXPECT_EQ(simulation.ResidenceCaption, QStringLiteral("Limit Residence Time to = 10 % "));
+    gEmulatorMode = kTrue;
+    gSimFactor = 0.02;
+    answers.AnswerInput(std::nullopt);
+    simulation.mnuMaxResidTime_Click();
+    EXPECT_DOUBLE_EQ(gSimFactor, 0.03);
+    answers.shown.clear();
+    answers.AnswerInput(QStringLiteral("1"));
+    answers.AnswerInput(std::nullopt);
+    simulation.mnuMaxResidTime_Click();
+    EXPECT_DOUBLE_EQ(gSimFactor, 0.03);
+    EXPECT_TRUE(answers.Saw(QStringLiteral("Emulator Mode")));
+    gEmulatorMode = kFalse;
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+    EXPECT_EQ(gSimFactor, 1.0);
+}
+
+} // namespace
+} // namespace orbel::test
