@@ -1,10 +1,9 @@
 #include "emulator/Simulation.h"
 
-#include "emulator/RunTimeClock.h"
-
 #include "editors/Layout.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/ProgramDecoder.h"
+#include "emulator/RunTimeClock.h"
 #include "generator/CoordinateScale.h"
 #include "generator/Destinations.h"
 #include "generator/ProgrammerVersions.h"
