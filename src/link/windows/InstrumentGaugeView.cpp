@@ -92,6 +92,15 @@ void InstrumentGaugeView::Show(clsInstrument& instrument) {
             needle = new QGraphicsLineItem(items.gauge);
         items.needles[0]->setPen(QPen(QColor(0, 0, 255), 1));
         items.needles[1]->setPen(QPen(QColor(255, 0, 0), 1));
+        // The labels and marks a click may reach stand for the instrument with their part.
+        const std::pair<QGraphicsItem*, DrawnShape::Kind> parts[] = {
+            {items.value, DrawnShape::GaugeValue}, {items.unit, DrawnShape::GaugeUnit},
+            {items.marks[0], DrawnShape::GaugeMin}, {items.marks[1], DrawnShape::GaugeSet},
+            {items.marks[2], DrawnShape::GaugeMax}};
+        for (const auto& [item, part] : parts) {
+            item->setData(MainGraphic::kObjectKey, QVariant::fromValue<qulonglong>(instrument.WeakId()));
+            item->setData(MainGraphic::kPartKey, static_cast<int>(part));
+        }
         graphic_->Scene()->addItem(items.gauge);
     }
     const InstrumentGauge& g = instrument.Gauge;
