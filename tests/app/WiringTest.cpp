@@ -49,10 +49,9 @@ const QStringList kWaiting = {
     // Program generator and coordinates.
     "ProjectFile.makeResponseCaption", "ProjectFile.simulationCaption",
     // Events nobody listens to yet, and the subsystems expected to listen.
-    "MainGraphic.objectClicked",
     "frmMain.onUnload: emulator", "frmMain.onUnload: records",
     "MenuStates.frameInputs: emulator", "MenuStates.frameInputs: link",
-    "MainGraphic.objectClicked: emulator", "MainGraphic.objectClicked: link", "MainGraphic.objectClicked: records",
+    "MainGraphic.objectClicked: emulator", "MainGraphic.objectClicked: records",
     "FileCommands.afterLoad: records",
 };
 

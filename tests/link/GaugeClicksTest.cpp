@@ -3,10 +3,12 @@
 #include "support/RunningProgram.h"
 
 #include "app/windows/frmMain.h"
+#include "editors/Connections.h"
 #include "editors/GraphicShapes.h"
 #include "editors/Selection.h"
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
+#include "editors/windows/frmConnect.h"
 #include "link/windows/frmInstrument.h"
 #include "link/windows/frmUnits.h"
 #include "model/ModelGlobals.h"
@@ -137,6 +139,29 @@ TEST_F(GaugeClicks, TheFontItemSetsTheGaugesFont) {
     answers.AnswerInput(std::nullopt);
     EXPECT_TRUE(program.Main().Click(QStringLiteral("mnuFontIns")));
     EXPECT_EQ(instrument->FontName, QStringLiteral("Courier New"));
+}
+
+// "Generates Alarm" ends with the duplicate check, which brings the open Instruments Summary
+// up to date.
+TEST_F(GaugeClicks, TheOpenSummaryFollowsThePopupCommands) {
+    program.EnterSupervisorMode();
+    EXPECT_TRUE(program.Main().Click(QStringLiteral("mnuConnectInstruments")));
+    frmConnect* summary = OpenConnectionsWindow(ConnectMode::Instruments);
+    ASSERT_NE(summary, nullptr);
+    const auto rowText = [summary, this] {
+        for (const ConnectionListRow& r : summary->Rows())
+            if (r.to == instrument)
+                return r.toText + QLatin1Char('|') + r.actionText + QLatin1Char('|') +
+                       QString::number(r.checked);
+        return QString();
+    };
+    const QString before = rowText();
+    ASSERT_FALSE(before.isEmpty());
+    SelectObject(instrument);
+    program.Main().EnableControls();
+    EXPECT_TRUE(program.Main().Click(QStringLiteral("mnuGenerate")));
+    EXPECT_NE(rowText(), before);
+    summary->close();
 }
 
 // A click on a basket's residence time selects the position the basket stands on.

@@ -283,6 +283,14 @@ void AttachInstrumentWindows(MainWindowHost& main) {
         };
         QObject::connect(host, &QObject::destroyed, [] { gConnectInstrumentHooks().popupMenu = nullptr; });
     }
+    // After the duplicate check the open Instruments Summary shows the instruments as they
+    // are now; a closed one is not opened for it.
+    if (!gRefreshInstrumentsSummary) {
+        gRefreshInstrumentsSummary = [] {
+            if (frmConnect* summary = OpenConnectionsWindow(ConnectMode::Instruments)) summary->RefreshList();
+        };
+        QObject::connect(host, &QObject::destroyed, [] { gRefreshInstrumentsSummary = nullptr; });
+    }
     main.SetCommand(QStringLiteral("mnuProcessAlarms"), [host] {
         auto* alarms = new frmInstrumentAlarms(host);
         alarms->setAttribute(Qt::WA_DeleteOnClose);
@@ -362,6 +370,7 @@ void AttachInstrumentWindows(MainWindowHost& main) {
 void ListInstrumentWindowsHooks(HookList& list) {
     (void)list; // the Ports menu's hooks are listed by their owners
     list.Add(QStringLiteral("Instruments.gaugeTextHeight"), gGaugeTextHeight);
+    list.Add(QStringLiteral("Instruments.refreshSummary"), gRefreshInstrumentsSummary);
 }
 
 } // namespace orbel
