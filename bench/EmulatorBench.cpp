@@ -64,7 +64,8 @@ QString WithMainRoutine(const QString& block) {
     const qsizetype header = block.indexOf(QLatin1Char('\r'), at);
     const qsizetype end = block.indexOf(QStringLiteral("\x02J\r"), at);
     if (header < 0 || end < header) return block;
-    return block.left(header + 1) + QStringLiteral("\x02" "C") + main.captured(1) + QLatin1Char('\r') + block.mid(end);
+    return block.left(header + 1) + QChar(2) + QLatin1Char('C') + main.captured(1) + QLatin1Char('\r') +
+           block.mid(end);
 }
 
 // One simulated hour of the first `count` units, each started on its first program.

@@ -39,7 +39,19 @@ struct DrawnShape {
     // The last kinds are parts drawn over an object by other views, never by ShapesOf: the
     // gauge's value and unit labels and its minimum, set-point and maximum marks, and a basket's
     // residence time (whose object is what holds the basket).
-    enum Kind { Label, Image, Trolley, Hook, Lamp, GaugeValue, GaugeUnit, GaugeMin, GaugeSet, GaugeMax, Residence };
+    enum Kind {
+        Label,
+        Image,
+        Trolley,
+        Hook,
+        Lamp,
+        GaugeValue,
+        GaugeUnit,
+        GaugeMin,
+        GaugeSet,
+        GaugeMax,
+        Residence
+    };
     Kind kind = Label;
     QRectF rect; // pixels
     double z = 0;

@@ -38,7 +38,8 @@ ProgramNode* ProgramTree::Add(ProgramNode* parent, const QString& key, const QSt
     siblings.push_back(node.get());
     if (!key.isEmpty()) {
         byKey_.insert(key, node.get());
-        if (const int slot = RoutineSlot(key); slot >= 0) routines_[static_cast<std::size_t>(slot)] = node.get();
+        if (const int slot = RoutineSlot(key); slot >= 0)
+            routines_[static_cast<std::size_t>(slot)] = node.get();
     }
     nodes_.push_back(std::move(node));
     return nodes_.back().get();

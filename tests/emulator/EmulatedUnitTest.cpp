@@ -445,7 +445,7 @@ TEST_F(Emulators, TheTrackerFollowsTheEmulatedUnit) {
     const auto placeOf = [](const clsBasket* basket) {
         return basket && basket->Position() ? basket->Position()->Text() : QString();
     };
-    QString afterLow;  // where the first basket stands once the first "|Lo" is analysed
+    QString afterLow;     // where the first basket stands once the first "|Lo" is analysed
     int codeAfterC0 = -1; // its code once the coding message is analysed
     for (int ms = 0; ms < 120000; ms += 10) {
         product.scheduler.Advance(10);

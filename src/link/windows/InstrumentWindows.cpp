@@ -20,12 +20,12 @@
 #include "model/NewInstallation.h"
 #include "model/clsInstrument.h"
 #include "model/clsRobot.h"
+#include "platform/Prompter.h"
 #include "shell/HookStatus.h"
 #include "shell/MainMenuTree.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 #include "shell/windows/MainWindowHost.h"
-#include "platform/Prompter.h"
 
 #include <QAction>
 #include <QFontDialog>
@@ -141,11 +141,16 @@ void GaugeClicked(MainWindowHost& main, ModelObject* node, DrawnShape::Kind part
     if (!dynamic_cast<clsInstrument*>(node)) return;
     const auto commandOf = [](DrawnShape::Kind p) -> const char* {
         switch (p) {
-        case DrawnShape::GaugeUnit: return "mnuUnit";
-        case DrawnShape::GaugeValue: return "mnuVal";
-        case DrawnShape::GaugeMin: return "mnuMin";
-        case DrawnShape::GaugeMax: return "mnuMax";
-        default: return nullptr;
+        case DrawnShape::GaugeUnit:
+            return "mnuUnit";
+        case DrawnShape::GaugeValue:
+            return "mnuVal";
+        case DrawnShape::GaugeMin:
+            return "mnuMin";
+        case DrawnShape::GaugeMax:
+            return "mnuMax";
+        default:
+            return nullptr;
         }
     };
     const char* id = commandOf(part);
@@ -153,7 +158,8 @@ void GaugeClicked(MainWindowHost& main, ModelObject* node, DrawnShape::Kind part
     main.EnableControls();
     QAction* item = main.Item(QString::fromLatin1(id));
     // The value label opens the dialog whatever its item shows.
-    if (item && (item->isEnabled() || part == DrawnShape::GaugeValue)) main.RunCommand(QString::fromLatin1(id));
+    if (item && (item->isEnabled() || part == DrawnShape::GaugeValue))
+        main.RunCommand(QString::fromLatin1(id));
 }
 
 // The font dialog for a gauge, starting from the value label's font; a script answers it
@@ -170,8 +176,8 @@ public:
         }
     }
     void AnswerThrough(Prompter& prompter) override {
-        const std::optional<QString> text =
-            prompter.Input({Translate(QStringLiteral("Font")), Translate(QStringLiteral("Font")), font.toString()});
+        const std::optional<QString> text = prompter.Input(
+            {Translate(QStringLiteral("Font")), Translate(QStringLiteral("Font")), font.toString()});
         QFont parsed;
         if (text && parsed.fromString(*text)) {
             font = parsed;
