@@ -10,17 +10,20 @@
 #include "editors/windows/MainGraphic.h"
 #include "editors/windows/frmConnect.h"
 #include "link/windows/frmInstrument.h"
+#include "link/InstrumentCommands.h"
 #include "link/windows/frmUnits.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/clsInstrument.h"
 #include "model/clsPosition.h"
 #include "records/Baskets.h"
+#include "shell/windows/frmReport.h"
 
 #include <QApplication>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -162,6 +165,18 @@ TEST_F(GaugeClicks, TheOpenSummaryFollowsThePopupCommands) {
     EXPECT_TRUE(program.Main().Click(QStringLiteral("mnuGenerate")));
     EXPECT_NE(rowText(), before);
     summary->close();
+}
+
+// The unit chooser's Help shows the basic units file in the report window, titled with its path.
+TEST_F(GaugeClicks, TheUnitChoosersHelpShowsTheUnitsFile) {
+    frmUnits units(&program.Main());
+    units.mnuHelp->trigger();
+    frmReport& report = ReportWindow();
+    EXPECT_TRUE(report.isVisible());
+    EXPECT_EQ(report.windowTitle(), BasicUnitsPath());
+    EXPECT_TRUE(report.txtBox->toPlainText().contains(QStringLiteral("[Temperature]")));
+    EXPECT_TRUE(answers.shown.empty());
+    report.close();
 }
 
 // A click on a basket's residence time selects the position the basket stands on.
