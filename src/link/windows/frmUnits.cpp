@@ -3,8 +3,8 @@
 #include "link/InstrumentCommands.h"
 #include "model/clsInstrument.h"
 #include "platform/TextFile.h"
-#include "shell/Translate.h"
 #include "shell/MessageHelpers.h"
+#include "shell/Translate.h"
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/frmReport.h"
 
