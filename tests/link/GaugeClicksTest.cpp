@@ -10,8 +10,10 @@
 #include "editors/windows/MainGraphic.h"
 #include "editors/windows/frmConnect.h"
 #include "link/InstrumentCommands.h"
+#include "link/InstrumentFamilies.h"
 #include "link/windows/frmInstrument.h"
 #include "link/windows/frmUnits.h"
+#include "model/InstrumentFamily.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/clsInstrument.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -177,6 +180,54 @@ TEST_F(GaugeClicks, TheUnitChoosersHelpShowsTheUnitsFile) {
     EXPECT_TRUE(report.txtBox->toPlainText().contains(QStringLiteral("[Temperature]")));
     EXPECT_TRUE(answers.shown.empty());
     report.close();
+}
+
+// A TLK controller's set point is read from the device when the dialog binds it and again on a
+// click on the set point box; another family's stored set point is shown as it is.
+class SetPointFamily : public InstrumentFamily {
+public:
+    explicit SetPointFamily(QString name) : name_(std::move(name)) {}
+    QString ClassName() const override { return name_; }
+    int RefreshInstrument(clsInstrument&) override { return 0; }
+    void InstrumentValue(clsInstrument&, const QByteArray&) override {}
+    std::optional<double> ReadSetPoint(clsInstrument& instrument) override {
+        ++reads;
+        instrument.SetV = 42.5;
+        return 42.5;
+    }
+    int reads = 0;
+
+private:
+    QString name_;
+};
+
+TEST_F(GaugeClicks, TheDialogReadsATlkSetPoint) {
+    struct Case {
+        const char* family;
+        int reads;     // after binding and one click on the box
+        const char* shown;
+    } cases[] = {{"TLK99", 2, "42.5"}, {"THP99", 0, "7.0"}};
+    const QString family = instrument->FamilyName;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        auto owned = std::make_unique<SetPointFamily>(QString::fromLatin1(c.family));
+        SetPointFamily* driver = owned.get();
+        gFamilies().Add(std::move(owned));
+        instrument->FamilyName = QString::fromLatin1(c.family);
+        instrument->Decimals = 1;
+        instrument->SetV = 7.0;
+        frmInstrument& dialog = InstrumentDialog(&program.Main());
+        dialog.SetInstrument(instrument);
+        dialog.show();
+        QApplication::processEvents();
+        QTest::mouseClick(dialog.txtBox[3], Qt::LeftButton);
+        EXPECT_EQ(driver->reads, c.reads);
+        EXPECT_EQ(dialog.txtBox[3]->text(), QString::fromLatin1(c.shown));
+        dialog.close();
+    }
+    // The program's own drivers again.
+    instrument->FamilyName = family;
+    MakeFamilies();
 }
 
 // A click on a basket's residence time selects the position the basket stands on.
