@@ -36,7 +36,22 @@ inline const QColor kLabelTextColor{0, 0, 255};
 constexpr int kLabelFontPixels = 13;
 
 struct DrawnShape {
-    enum Kind { Label, Image, Trolley, Hook, Lamp };
+    // The last kinds are parts drawn over an object by other views, never by ShapesOf: the
+    // gauge's value and unit labels and its minimum, set-point and maximum marks, and a basket's
+    // residence time (whose object is what holds the basket).
+    enum Kind {
+        Label,
+        Image,
+        Trolley,
+        Hook,
+        Lamp,
+        GaugeValue,
+        GaugeUnit,
+        GaugeMin,
+        GaugeSet,
+        GaugeMax,
+        Residence
+    };
     Kind kind = Label;
     QRectF rect; // pixels
     double z = 0;

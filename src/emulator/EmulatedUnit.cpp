@@ -541,7 +541,7 @@ void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
     } else {
         if (!s.node) {
             if (cp_ == 0) return;
-            s.node = nodes_.Find(QStringLiteral("#") + Two(cp_));
+            s.node = nodes_.Program(cp_);
             if (!s.node) {
                 MsgBox(Translate(QStringLiteral("Could not Continue")), MsgButtons::OK, MsgIcon::Exclamation,
                        Translate(QStringLiteral("Restart Simulation")));
@@ -1032,7 +1032,7 @@ void EmulatedUnit::EndOfProgram() {
         if (!currentNode_->Red()) currentNode_->backColor = kRgbWhite;
     }
     // The program's routine found by its key: the same as looking for its header in the text.
-    if (!nodes_.Find(QLatin1Char('#') + Two(np_))) {
+    if (!nodes_.Program(np_)) {
         if (!gValidationRunning)
             MsgBox(Translate(QStringLiteral("Not found!")) + kCrLf + QStringLiteral("Prg ") + Two(np_),
                    MsgButtons::OK, MsgIcon::Exclamation, RobotName(*this));

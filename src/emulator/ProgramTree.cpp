@@ -2,7 +2,25 @@
 
 namespace orbel {
 
+int ProgramTree::RoutineSlot(QChar section, int n) {
+    static const QString sections = QStringLiteral("#<>=?");
+    const qsizetype s = sections.indexOf(section);
+    if (s < 0 || n < 0 || n >= kNumbers) return -1;
+    return static_cast<int>(s) * kNumbers + n;
+}
+
+int ProgramTree::RoutineSlot(const QString& key) {
+    if (key.size() != 3 || !key[1].isDigit() || !key[2].isDigit()) return -1;
+    return RoutineSlot(key[0], key[1].digitValue() * 10 + key[2].digitValue());
+}
+
+ProgramNode* ProgramTree::Routine(QChar section, int n) const {
+    const int slot = RoutineSlot(section, n);
+    return slot < 0 ? nullptr : routines_[static_cast<std::size_t>(slot)];
+}
+
 void ProgramTree::Clear() {
+    routines_.fill(nullptr);
     byKey_.clear();
     roots_.clear();
     nodes_.clear();
@@ -18,12 +36,17 @@ ProgramNode* ProgramTree::Add(ProgramNode* parent, const QString& key, const QSt
     std::vector<ProgramNode*>& siblings = parent ? parent->children : roots_;
     node->index = static_cast<int>(siblings.size());
     siblings.push_back(node.get());
-    if (!key.isEmpty()) byKey_.insert(key, node.get());
+    if (!key.isEmpty()) {
+        byKey_.insert(key, node.get());
+        if (const int slot = RoutineSlot(key); slot >= 0)
+            routines_[static_cast<std::size_t>(slot)] = node.get();
+    }
     nodes_.push_back(std::move(node));
     return nodes_.back().get();
 }
 
 ProgramNode* ProgramTree::Find(const QString& key) const {
+    if (const int slot = RoutineSlot(key); slot >= 0) return routines_[static_cast<std::size_t>(slot)];
     return byKey_.value(key, nullptr);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,10 @@ public:
     // key must be new.
     ProgramNode* Add(ProgramNode* parent, const QString& key, const QString& text, const QString& tag = {});
     ProgramNode* Find(const QString& key) const;
+    // The routine of a section ("#", "<", ">", "=", "?") and number 0 to 99, as Find of its
+    // key finds it, without making the key: the running unit looks one up at every call.
+    ProgramNode* Routine(QChar section, int n) const;
+    ProgramNode* Program(int n) const { return Routine(QLatin1Char('#'), n); }
     const std::vector<ProgramNode*>& Roots() const { return roots_; }
     // A node's place in the tree counted from 1 in the order the nodes were added (the order
     // shown: the tree is built from top to bottom), 0 for none; and the node at a place.
@@ -60,6 +65,11 @@ private:
     std::vector<std::unique_ptr<ProgramNode>> nodes_;
     std::vector<ProgramNode*> roots_;
     QHash<QString, ProgramNode*> byKey_;
+    static constexpr int kSections = 5, kNumbers = 100;
+    // Index of a routine's key in routines_, or -1 for any other key.
+    static int RoutineSlot(const QString& key);
+    static int RoutineSlot(QChar section, int n);
+    std::array<ProgramNode*, kSections * kNumbers> routines_{};
 };
 
 } // namespace orbel

@@ -85,13 +85,22 @@ public:
     TimerId Arm(int intervalMs, bool repeat, std::function<void()> callback) override;
     void Disarm(TimerId id) override;
     void Sleep(int ms) override { Advance(ms); }
-    QDateTime CurrentDateTime() override { return start_.addMSecs(now_); }
+    // The start's epoch milliseconds are kept: converting a local date back to the epoch
+    // reads the time zone file every time, and a run asks for the date at every record.
+    QDateTime CurrentDateTime() override {
+        QDateTime t = start_;
+        t.setMSecsSinceEpoch(startMs_ + now_);
+        return t;
+    }
 
     // The date a virtual run starts at unless a test sets another: Monday 5 January 2026,
     // 08:00:00 local time (a working day, far from a change of summer time).
     static QDateTime DefaultStart();
     // The date at virtual millisecond 0; CurrentDateTime follows it with the clock.
-    void SetStart(const QDateTime& start) { start_ = start; }
+    void SetStart(const QDateTime& start) {
+        start_ = start;
+        startMs_ = start.toMSecsSinceEpoch();
+    }
     QDateTime Start() const { return start_; }
 
     // Moves the clock forward by ms, firing every timer that falls due on the way.
@@ -123,6 +132,7 @@ private:
     void DropStaleTop();
     std::int64_t now_ = 0;
     QDateTime start_ = DefaultStart();
+    std::int64_t startMs_ = start_.toMSecsSinceEpoch();
     std::uint64_t nextId_ = 1;
     std::uint64_t nextOrder_ = 1;
     std::unordered_map<TimerId, Entry> timers_;

@@ -43,7 +43,6 @@ const QStringList kWaiting = {
     // Events nobody listens to yet, and the subsystems expected to listen.
     "frmMain.onUnload: records",
     "MenuStates.frameInputs: emulator", "MenuStates.frameInputs: link",
-    "MainGraphic.objectClicked: link",
     "FileCommands.afterLoad: records",
 };
 

@@ -423,9 +423,15 @@ TEST_F(Emulators, DescriptionsBecomeMenusAndPanelMarks) {
     EXPECT_EQ(m.historic[65].description, QStringLiteral("Waste basket cell"));
 }
 
-// With the tracker following robot A's records the basket taken from the loading is carried
-// on: after 120 simulated seconds it stands on 03 Tank.
+// With the tracker following robot A's records: the first "|Lo" of the loading's input puts a
+// basket on 01 Loading, the coding message gives it code 01, and the basket taken from the
+// loading is carried on: after 120 simulated seconds it stands on 03 Tank.
 TEST_F(Emulators, TheTrackerFollowsTheEmulatedUnit) {
+    // Robot A's input 1 is the loading's basket detector, as in the made line.
+    clsInput* detector = Unit(1).Input(1);
+    ASSERT_NE(detector, nullptr);
+    detector->SetObject(gLinePositions.At(0));
+    detector->Action = QStringLiteral("Detected Basket");
     IOSConnections(false, false, QString());
     InstructionEffects full;
     SetTrackerEffects(&full);
@@ -436,11 +442,26 @@ TEST_F(Emulators, TheTrackerFollowsTheEmulatedUnit) {
     E(1).cmdBox_Click(EmulatedUnit::START);
     bool taken = false;
     QString seen;
+    const auto placeOf = [](const clsBasket* basket) {
+        return basket && basket->Position() ? basket->Position()->Text() : QString();
+    };
+    QString afterLow;     // where the first basket stands once the first "|Lo" is analysed
+    int codeAfterC0 = -1; // its code once the coding message is analysed
     for (int ms = 0; ms < 120000; ms += 10) {
         product.scheduler.Advance(10);
         const QString r = Readable(gReceiveBuffer().Buffer());
         seen += r;
+        const bool before = gBaskets().Count() == 0;
+        const int codeBefore = before ? -1 : gBaskets().Item(1)->Code();
         gReceiveBuffer().AnalyzeReceiveBuffer();
+        if (afterLow.isNull() && r.contains(QStringLiteral("<STX>|Lo\n"))) {
+            EXPECT_TRUE(before) << "a basket before the loading's input went low";
+            afterLow = gBaskets().Count() >= 1 ? placeOf(gBaskets().Item(1)) : QStringLiteral("(no basket)");
+        }
+        if (codeAfterC0 < 0 && r.contains(QStringLiteral("[C0]")) && gBaskets().Count() >= 1) {
+            EXPECT_EQ(codeBefore, 0) << "coded before its coding message";
+            codeAfterC0 = gBaskets().Item(1)->Code();
+        }
         if (r.contains(QStringLiteral("<STX>I01\n")) && !taken) E(1).IOs().SetInputs(1, true);
         if (r.contains(QStringLiteral("[T0]"))) {
             taken = true;
@@ -454,6 +475,9 @@ TEST_F(Emulators, TheTrackerFollowsTheEmulatedUnit) {
     QString where;
     for (clsPosition* p : gLinePositions.Objects())
         if (p->Baskets.Contains(basket)) where = p->Text();
+    EXPECT_EQ(afterLow, QStringLiteral("01 Loading"));
+    EXPECT_TRUE(seen.contains(QStringLiteral("<STX>*13[C0]")));
+    EXPECT_EQ(codeAfterC0, 1);
     EXPECT_EQ(where, QStringLiteral("03 Tank"));
     gBaskets().Remove();
     gBaskets().ResetCounter();

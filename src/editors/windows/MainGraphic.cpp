@@ -27,10 +27,6 @@ namespace orbel {
 
 namespace {
 
-// Items carry the weak id of their object and the kind of their shape under these keys.
-constexpr int kObjectKey = 0;
-constexpr int kPartKey = 1;
-
 // A label box: filled when opaque, framed by a single line when bordered, its caption
 // written from the top left and wrapped at the box's width, clipped to the box.
 class LabelItem : public QGraphicsItem {
@@ -170,6 +166,13 @@ void MainGraphic::Draw(ModelObject* node) {
             item = p;
             break;
         }
+        case DrawnShape::GaugeValue:
+        case DrawnShape::GaugeUnit:
+        case DrawnShape::GaugeMin:
+        case DrawnShape::GaugeSet:
+        case DrawnShape::GaugeMax:
+        case DrawnShape::Residence:
+            break; // drawn by the views that own them
         }
         if (!item) continue;
         item->setZValue(shape.z);
@@ -472,7 +475,13 @@ void MainGraphic::mouseReleaseEvent(QMouseEvent* event) {
             const LabelDrag d = *labelDrag_;
             labelDrag_.reset();
             viewport()->unsetCursor();
-            if (point.toPoint() == d.pressScene.toPoint()) return;
+            if (point.toPoint() == d.pressScene.toPoint()) {
+                // A click on a basket's residence time selects what holds the basket.
+                DrawnShape::Kind part = DrawnShape::Label;
+                ModelObject* holder = ObjectAt(point, &part);
+                if (holder && part == DrawnShape::Residence) Click(holder, part, false);
+                return;
+            }
             if (ModelObject* target = ObjectAt(point)) labelDropped(d.owner, target);
             return;
         }

@@ -61,6 +61,12 @@ public:
     // show under this data key on their top item. Such a label dragged and dropped on an
     // object reaches the listeners of labelDropped with that id and the object.
     static constexpr int kLabelOwnerKey = 0x4c42;
+    // Every item that stands for an object carries the object's id under kObjectKey and the
+    // shape it draws under kPartKey; views drawing parts over an object (a gauge's labels and
+    // marks, a basket's residence time) mark their items so, and a click on them reaches the
+    // listeners of gObjectClicked with that part.
+    static constexpr int kObjectKey = 0;
+    static constexpr int kPartKey = 1;
     Event<std::uint64_t, ModelObject*> labelDropped;
 
     // The scene point of a point given in twips on the screen (not mirrored).

@@ -111,6 +111,28 @@ void InstrumentGaugeView::Show(clsInstrument& instrument) {
     const TwipsRect* marks[3] = {&g.imgMin, &g.imgSet, &g.imgMax};
     for (int i = 0; i < 3; ++i)
         items.marks[i]->setRect(Pixels(*marks[i]).adjusted(2, 2, -2, -2));
+    // The labels and marks of a laid-out gauge stand for the instrument with their part, so
+    // that a click on them reaches the instrument's windows; a gauge not laid out yet has
+    // empty boxes and takes no clicks.
+    const bool laidOut = c->label.Width > 0 && c->label.Height > 0;
+    const struct {
+        QGraphicsItem* item;
+        DrawnShape::Kind part;
+        const TwipsRect& box;
+    } parts[] = {{items.value, DrawnShape::GaugeValue, g.lblVal},
+                 {items.unit, DrawnShape::GaugeUnit, g.lblUnit},
+                 {items.marks[0], DrawnShape::GaugeMin, g.imgMin},
+                 {items.marks[1], DrawnShape::GaugeSet, g.imgSet},
+                 {items.marks[2], DrawnShape::GaugeMax, g.imgMax}};
+    for (const auto& p : parts) {
+        if (laidOut && p.box.Width > 0 && p.box.Height > 0) {
+            p.item->setData(MainGraphic::kObjectKey, QVariant::fromValue<qulonglong>(instrument.WeakId()));
+            p.item->setData(MainGraphic::kPartKey, static_cast<int>(p.part));
+        } else {
+            p.item->setData(MainGraphic::kObjectKey, QVariant());
+            p.item->setData(MainGraphic::kPartKey, QVariant());
+        }
+    }
     const float xs[2] = {g.linMin, g.linMax};
     for (int i = 0; i < 2; ++i) {
         const double x = xs[i] / kTwipsPerPixel;

@@ -1,5 +1,6 @@
 #include "link/windows/InstrumentWindows.h"
 
+#include "editors/GraphicShapes.h"
 #include "editors/Selection.h"
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
@@ -19,6 +20,7 @@
 #include "model/NewInstallation.h"
 #include "model/clsInstrument.h"
 #include "model/clsRobot.h"
+#include "platform/Prompter.h"
 #include "shell/HookStatus.h"
 #include "shell/MainMenuTree.h"
 #include "shell/ShellGlobals.h"
@@ -26,6 +28,7 @@
 #include "shell/windows/MainWindowHost.h"
 
 #include <QAction>
+#include <QFontDialog>
 #include <QMenu>
 #include <QPointer>
 
@@ -131,6 +134,78 @@ void ClosePort(MainWindowHost& main, int n) {
     main.EnableControls();
 }
 
+// A click on a gauge's part: the unit chooser on the unit label, the instrument dialog on the
+// value label, and on the minimum and maximum marks when their menu items are enabled. The
+// graphic has selected the instrument before.
+void GaugeClicked(MainWindowHost& main, ModelObject* node, DrawnShape::Kind part) {
+    if (!dynamic_cast<clsInstrument*>(node)) return;
+    const auto commandOf = [](DrawnShape::Kind p) -> const char* {
+        switch (p) {
+        case DrawnShape::GaugeUnit:
+            return "mnuUnit";
+        case DrawnShape::GaugeValue:
+            return "mnuVal";
+        case DrawnShape::GaugeMin:
+            return "mnuMin";
+        case DrawnShape::GaugeMax:
+            return "mnuMax";
+        default:
+            return nullptr;
+        }
+    };
+    const char* id = commandOf(part);
+    if (!id) return;
+    main.EnableControls();
+    QAction* item = main.Item(QString::fromLatin1(id));
+    // The value label opens the dialog whatever its item shows.
+    if (item && (item->isEnabled() || part == DrawnShape::GaugeValue))
+        main.RunCommand(QString::fromLatin1(id));
+}
+
+// The font dialog for a gauge, starting from the value label's font; a script answers it
+// with the font's text form (QFont::toString).
+class GaugeFontChooser : public ScriptableWindow {
+public:
+    GaugeFontChooser(QWidget* owner, const QFont& start) : owner_(owner), font(start) {}
+    void Exec() override {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, font, owner_);
+        if (ok) {
+            font = chosen;
+            chosenOk = true;
+        }
+    }
+    void AnswerThrough(Prompter& prompter) override {
+        const std::optional<QString> text = prompter.Input(
+            {Translate(QStringLiteral("Font")), Translate(QStringLiteral("Font")), font.toString()});
+        QFont parsed;
+        if (text && parsed.fromString(*text)) {
+            font = parsed;
+            chosenOk = true;
+        }
+    }
+    QWidget* owner_;
+    QFont font;
+    bool chosenOk = false;
+};
+
+void ChooseGaugeFont(MainWindowHost& main) {
+    clsInstrument* instrument = GetCurrentInstrument();
+    if (!instrument) return;
+    QFont start(instrument->FontName);
+    start.setPointSizeF(instrument->FontSize > 0 ? instrument->FontSize : 8.25);
+    start.setBold(instrument->FontBold);
+    start.setItalic(instrument->FontItalic);
+    GaugeFontChooser chooser(&main, start);
+    gPrompter().ShowModal(chooser);
+    if (!chooser.chosenOk) return;
+    instrument->FontName = chooser.font.family();
+    if (chooser.font.pointSizeF() > 0) instrument->FontSize = chooser.font.pointSizeF();
+    instrument->FontBold = chooser.font.bold();
+    instrument->FontItalic = chooser.font.italic();
+    instrument->ResizeInstrumentControl(0);
+}
+
 } // namespace
 
 void SetPortMenus(MainWindowHost& main) {
@@ -214,6 +289,14 @@ void AttachInstrumentWindows(MainWindowHost& main) {
         };
         QObject::connect(host, &QObject::destroyed, [] { gConnectInstrumentHooks().popupMenu = nullptr; });
     }
+    // After the duplicate check the open Instruments Summary shows the instruments as they
+    // are now; a closed one is not opened for it.
+    if (!gRefreshInstrumentsSummary) {
+        gRefreshInstrumentsSummary = [] {
+            if (frmConnect* summary = OpenConnectionsWindow(ConnectMode::Instruments)) summary->RefreshList();
+        };
+        QObject::connect(host, &QObject::destroyed, [] { gRefreshInstrumentsSummary = nullptr; });
+    }
     main.SetCommand(QStringLiteral("mnuProcessAlarms"), [host] {
         auto* alarms = new frmInstrumentAlarms(host);
         alarms->setAttribute(Qt::WA_DeleteOnClose);
@@ -264,6 +347,16 @@ void AttachInstrumentWindows(MainWindowHost& main) {
         QAction* item = host->Item(QStringLiteral("mnuCheckAvailable"));
         TestSerialPorts(PortItemCaptions(*host), item ? item->text() : QString());
     });
+    main.SetCommand(QStringLiteral("mnuFontIns"), [host] { ChooseGaugeFont(*host); });
+    {
+        QPointer<MainWindowHost> window(host);
+        const EventConnection clicks = gObjectClicked().Connect(
+            [window](ModelObject* node, DrawnShape::Kind part) {
+                if (window) GaugeClicked(*window, node, part);
+            },
+            QStringLiteral("link"));
+        QObject::connect(host, &QObject::destroyed, [clicks] { gObjectClicked().Disconnect(clicks); });
+    }
     main.SetCommand(QStringLiteral("mnuSmallerIns"), [] { ResizeCurrent(0.9); });
     main.SetCommand(QStringLiteral("mnuLargerIns"), [] { ResizeCurrent(1.1); });
     main.SetCommand(QStringLiteral("mnuResetNeedles"), [] {
@@ -283,6 +376,7 @@ void AttachInstrumentWindows(MainWindowHost& main) {
 void ListInstrumentWindowsHooks(HookList& list) {
     (void)list; // the Ports menu's hooks are listed by their owners
     list.Add(QStringLiteral("Instruments.gaugeTextHeight"), gGaugeTextHeight);
+    list.Add(QStringLiteral("Instruments.refreshSummary"), gRefreshInstrumentsSummary);
 }
 
 } // namespace orbel

@@ -2,6 +2,7 @@
 
 #include "link/InstrumentCommands.h"
 #include "link/windows/frmInstrumentAlarms.h"
+#include "model/InstrumentFamily.h"
 #include "model/clsInstrument.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
@@ -9,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +62,7 @@ frmInstrument::frmInstrument(QWidget* parent) : QDialog(parent) {
     ok->setDefault(true);
     grid->addWidget(ok, 9, 0, 1, 2);
     connect(ok, &QPushButton::clicked, this, &frmInstrument::Accept);
+    txtBox[3]->installEventFilter(this);
     auto* menus = new QMenuBar(this);
     QMenu* tools = menus->addMenu(Translate(QStringLiteral("Tools")));
     mnuAlarms = tools->addAction(Translate(QStringLiteral("Define Instrument Alarms for Basket Codes")));
@@ -116,6 +119,19 @@ void frmInstrument::SetInstrument(clsInstrument* instrument) {
     cboDecimal->setCurrentIndex(instrument->Decimals);
     cboDecimal->setVisible(emerson || instrument->FamilyName == QLatin1String("TDA04/08"));
     EnableControls();
+    ReadSetPoint();
+}
+
+void frmInstrument::ReadSetPoint() {
+    clsInstrument* instrument = instrument_.get();
+    if (!instrument || !instrument->FamilyName.startsWith(QLatin1String("TLK"))) return;
+    if (InstrumentFamily* family = instrument->Family()) family->ReadSetPoint(*instrument);
+    txtBox[3]->setText(FormatInstrumentValue(*instrument, instrument->SetV));
+}
+
+bool frmInstrument::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtBox[3] && event->type() == QEvent::MouseButtonPress) ReadSetPoint();
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmInstrument::EnableControls() {

@@ -30,12 +30,18 @@ public:
     bool ValidateBox(int index);
     // OK: the three boxes in order; closes when all are accepted.
     void Accept();
+    // A TLK controller's set point read from the device into the set point box (at binding and
+    // on a click on the box); other families keep the stored one.
+    void ReadSetPoint();
 
     QLineEdit* txtBox[4];
     QLabel* lblBox[7];
     QCheckBox* chkBox;
     QComboBox* cboDecimal;
     QAction* mnuAlarms; // Tools: the alarm limits per basket code, modal
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ObjectRef<clsInstrument> instrument_;

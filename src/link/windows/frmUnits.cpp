@@ -3,11 +3,14 @@
 #include "link/InstrumentCommands.h"
 #include "model/clsInstrument.h"
 #include "platform/TextFile.h"
+#include "shell/MessageHelpers.h"
 #include "shell/Translate.h"
 #include "shell/windows/FormHelpers.h"
+#include "shell/windows/frmReport.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -26,6 +29,11 @@ frmUnits::frmUnits(QWidget* parent) : QDialog(parent), tvwBox(new QTreeWidget(th
     auto* ok = new QPushButton(Translate(QStringLiteral("OK")), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
     auto* layout = new QVBoxLayout(this);
+    auto* menus = new QMenuBar(this);
+    mnuHelp = menus->addAction(Translate(QStringLiteral("Help")));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    connect(mnuHelp, &QAction::triggered, this, &frmUnits::ShowUnitsFile);
+    layout->setMenuBar(menus);
     layout->addWidget(tvwBox);
     layout->addWidget(ok, 0, Qt::AlignRight);
     QString text;
@@ -52,6 +60,22 @@ frmUnits::frmUnits(QWidget* parent) : QDialog(parent), tvwBox(new QTreeWidget(th
 
 frmUnits::~frmUnits() {
     SaveFormPosition(this);
+}
+
+void frmUnits::ShowUnitsFile() {
+    const QString path = BasicUnitsPath();
+    if (!QFileInfo(path).isFile()) {
+        MsgPathNotFound(path);
+        return;
+    }
+    frmReport& report = ReportWindow();
+    report.SetTyp(path);
+    report.Report(path);
+    report.setWindowTitle(path);
+    // Over the chooser, which is modal itself.
+    report.setWindowModality(Qt::ApplicationModal);
+    report.show();
+    report.raise();
 }
 
 void frmUnits::SetInstrument(clsInstrument* instrument) {

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+class QAction;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -24,6 +25,9 @@ public:
     // OK, Enter or a double click: a quantity is expanded, a unit is taken.
     void Accept();
     QString Unit; // the chosen symbol; empty after Esc
+    // Help: the basic units file itself in the report window.
+    QAction* mnuHelp;
+    void ShowUnitsFile();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

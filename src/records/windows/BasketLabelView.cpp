@@ -2,6 +2,7 @@
 
 #include "editors/GraphicShapes.h"
 #include "editors/windows/MainGraphic.h"
+#include "model/clsRobot.h"
 #include "records/Baskets.h"
 
 #include <QBrush>
@@ -26,6 +27,13 @@ double Px(float twips) {
 
 // Labels stand in front of the installation's drawings.
 constexpr double kBasketZ = 1e9;
+
+// What holds the basket: the robot carrying it, else the position it stands on.
+ModelObject* HolderOf(const clsBasket& basket) {
+    clsRobot* robot = basket.Robot();
+    if (robot && robot->Baskets.Contains(&basket)) return robot;
+    return basket.Position();
+}
 
 } // namespace
 
@@ -78,6 +86,13 @@ void BasketLabelView::Show(clsBasket& basket) {
     items.gauge->setRect(0, 0, Px(label.gaugeWidth), Px(label.residenceHeight));
     items.gauge->setPos(left, top);
     items.residence->setText(label.residence);
+    // A click on the residence time selects what holds the basket.
+    const ModelObject* holder = HolderOf(basket);
+    if (holder)
+        items.residence->setData(MainGraphic::kObjectKey, QVariant::fromValue<qulonglong>(holder->WeakId()));
+    else
+        items.residence->setData(MainGraphic::kObjectKey, QVariant());
+    items.residence->setData(MainGraphic::kPartKey, static_cast<int>(DrawnShape::Residence));
     const QRectF r = items.residence->boundingRect();
     items.residence->setPos((Px(pic.Width) - r.width()) / 2, top);
 }
