@@ -6,6 +6,7 @@
 
 #include "app/FileCommands.h"
 #include "app/windows/frmMain.h"
+#include "emulator/RunTimeClock.h"
 #include "link/InstrumentPolling.h"
 #include "model/BasketsDatabase.h"
 #include "model/ModelQueries.h"
@@ -77,6 +78,13 @@ TEST_F(RegisteredInstruments, PollingStartsTimersForBusInstrumentsThatWriteValue
     const std::vector<InstrumentRegistration> loaded = gRegistrationTimers().Loaded();
     ASSERT_EQ(loaded.size(), 1u) << "an unknown number gets no timer";
     EXPECT_EQ(loaded[0].instrument, number);
+    // The timers are the run-time clock's: element 0 is the idle design element.
+    RunTimeClock& clock = gRunTimeClock();
+    ASSERT_EQ(clock.tmrRegInstr.size(), 2u);
+    EXPECT_FALSE(clock.tmrRegInstr[0]->Enabled());
+    EXPECT_TRUE(clock.tmrRegInstr[1]->Enabled());
+    EXPECT_EQ(clock.tmrRegInstr[1]->Interval(), 5000);
+    EXPECT_EQ(clock.tmrRegInstrTag[1], number);
     EXPECT_TRUE(gRegistrationTimers().HelpText().contains(
         QStringLiteral("[Register Instruments]\r\n") + number + QStringLiteral("\t5\r\n[End Instruments]")));
 
@@ -113,6 +121,7 @@ TEST_F(RegisteredInstruments, PollingStartsTimersForBusInstrumentsThatWriteValue
 
     gInstrumentPolling().hooks.registerValues(false);
     EXPECT_TRUE(gRegistrationTimers().Loaded().empty());
+    EXPECT_EQ(clock.tmrRegInstr.size(), 1u);
     program.Product().scheduler.Advance(10000);
     EXPECT_EQ(rows(), 2) << "stopped timers write nothing";
 }
