@@ -11,9 +11,11 @@
 #include "link/ReceiveBuffer.h"
 #include "model/BasketsDatabase.h"
 #include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
 #include "model/ObjectRecords.h"
 #include "model/SimulationLink.h"
 #include "model/clsBarCodeReader.h"
+#include "model/clsMaintenance.h"
 #include "model/clsPosition.h"
 #include "model/clsProgrammer.h"
 #include "model/clsRobot.h"
@@ -123,6 +125,9 @@ bool StartStopLogger(bool start) {
         if (p->Control()) p->Control()->Caption.clear();
         p->Baskets.Clear();
     }
+    // An alarm of the previous run no longer belongs to a maintenance: the next due raises its own.
+    for (ModelObject* o : GetMaintenances())
+        if (auto* m = dynamic_cast<clsMaintenance*>(o)) m->CurrentAlarm.reset();
     return start;
 }
 
@@ -173,6 +178,8 @@ void StartPanel_Click() {
         }
         if (gLoggerRunning) {
             Guard("session", [] { WriteSessionRecord(true, false); });
+            // The counters as they stand when logging begins.
+            if (gSaveMaintenancesToDatabase) Guard("maintenances", [] { gSaveMaintenancesToDatabase(); });
             Call(hooks.closeWindows);
             StartRunTimeClock();
             // The line's objects stay where they are while the Logger follows it.

@@ -17,6 +17,7 @@
 #include "platform/ErrorGuard.h"
 #include "records/AlarmList.h"
 #include "records/Baskets.h"
+#include "records/RegisteredInstruments.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
 
@@ -59,6 +60,8 @@ RunTimeClock::RunTimeClock() {
     Rebuild(tmrAgitation, 0, 200, false, &RunTimeClock::tmrAgitation_Timer);
     Rebuild(tmrLiftouts, 0, 0, false, &RunTimeClock::tmrLiftouts_Timer);
     Rebuild(tmrChains, 0, 0, true, &RunTimeClock::tmrChains_Timer);
+    Rebuild(tmrRegInstr, 0, 0, false, &RunTimeClock::tmrRegInstr_Timer);
+    tmrRegInstrTag.assign(1, QString());
     tmrOutputs.SetHandler([this] { tmrOutputs_Timer(); });
     tmrOutputs.SetInterval(1000);
     tmrBask.SetHandler([this] { tmrBask_Timer(); });
@@ -229,6 +232,27 @@ void RunTimeClock::tmrChains_Timer(int i) {
     Timer* self = Element(tmrChains, i);
     if (!self || self->Interval() == 0) return;
     StepChain(i, false);
+}
+
+void RunTimeClock::LoadRegistrationTimer(const QString& tag, int intervalMs) {
+    const int i = static_cast<int>(tmrRegInstr.size());
+    auto element = std::make_unique<Timer>([this, i] { tmrRegInstr_Timer(i); });
+    element->SetInterval(intervalMs);
+    element->SetEnabled(true);
+    tmrRegInstr.push_back(std::move(element));
+    tmrRegInstrTag.push_back(tag);
+}
+
+void RunTimeClock::UnloadRegistrationTimers() {
+    tmrRegInstr.resize(1);
+    tmrRegInstrTag.resize(1);
+}
+
+void RunTimeClock::tmrRegInstr_Timer(int i) {
+    if (i < 1 || i >= static_cast<int>(tmrRegInstrTag.size())) return;
+    // The tag is copied: writing the row may reach code that reloads the timers.
+    const QString tag = tmrRegInstrTag[static_cast<std::size_t>(i)];
+    WriteRegisteredValue(tag);
 }
 
 void RunTimeClock::tmrOutputs_Timer() {

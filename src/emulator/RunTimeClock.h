@@ -10,6 +10,7 @@
 #include "platform/ProfilingCounters.h"
 #include "platform/Scheduler.h"
 
+#include <QString>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,11 @@ public:
 
     // The arrays, element 0 included.
     TimerArray tmrRobots, tmrFinishMovement, tmrLid, tmrAgitation, tmrLiftouts, tmrChains;
+    // The registration timers of registered instruments: element i writes the value of the
+    // instrument whose number is tmrRegInstrTag[i]. Loaded and unloaded only by the
+    // registration reader, never by the refreshes below.
+    TimerArray tmrRegInstr;
+    std::vector<QString> tmrRegInstrTag;
     Timer tmrOutputs, tmrBask, tmrAlerts, tmrPopup;
 
     // Element i of an array, or nullptr when it does not exist.
@@ -43,6 +49,11 @@ public:
     void RefreshAgitationTimers();
     void RefreshChainTimers();
     void RefreshAll();
+
+    // The next registration timer element: tag, interval, enabled.
+    void LoadRegistrationTimer(const QString& tag, int intervalMs);
+    // Every registration timer element but the design element 0 unloaded.
+    void UnloadRegistrationTimers();
 
     // A simulation or the Logger starts: timed outputs run and the arrays are rebuilt; alarm
     // checks run with the Logger only. Stop switches both off.
@@ -56,6 +67,7 @@ public:
     void tmrAgitation_Timer(int i);
     void tmrLiftouts_Timer(int i);
     void tmrChains_Timer(int i);
+    void tmrRegInstr_Timer(int i);
     void tmrOutputs_Timer();
     void tmrBask_Timer();
     void tmrAlerts_Timer();

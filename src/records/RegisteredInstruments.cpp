@@ -1,5 +1,6 @@
 #include "records/RegisteredInstruments.h"
 
+#include "emulator/RunTimeClock.h"
 #include "model/BasketsDatabase.h"
 #include "model/ModelQueries.h"
 #include "model/RecordFields.h"
@@ -7,7 +8,6 @@
 #include "platform/Database.h"
 #include "platform/NumberText.h"
 #include "platform/OleDate.h"
-#include "platform/Scheduler.h"
 #include "records/Alarms.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
@@ -50,27 +50,19 @@ void WriteRegisteredValue(const QString& number) {
     }
 }
 
-RegistrationTimers::RegistrationTimers() = default;
-RegistrationTimers::~RegistrationTimers() = default;
-
 void RegistrationTimers::Reload(bool stopOnly) {
-    timers_.clear();
+    RunTimeClock& clock = gRunTimeClock();
+    clock.UnloadRegistrationTimers();
     if (stopOnly) return;
-    for (const InstrumentRegistration& r : gRegisterInstruments) {
-        if (!FindRegisteredInstrument(r.instrument)) continue;
-        Entry e{r.instrument, std::make_unique<Timer>()};
-        const QString number = r.instrument;
-        e.timer->SetHandler([number] { WriteRegisteredValue(number); });
-        e.timer->SetInterval(r.intervalMs);
-        e.timer->SetEnabled(true);
-        timers_.push_back(std::move(e));
-    }
+    for (const InstrumentRegistration& r : gRegisterInstruments)
+        if (FindRegisteredInstrument(r.instrument)) clock.LoadRegistrationTimer(r.instrument, r.intervalMs);
 }
 
 std::vector<InstrumentRegistration> RegistrationTimers::Loaded() const {
+    RunTimeClock& clock = gRunTimeClock();
     std::vector<InstrumentRegistration> list;
-    for (const Entry& e : timers_)
-        list.push_back({e.number, e.timer->Interval()});
+    for (std::size_t i = 1; i < clock.tmrRegInstr.size() && i < clock.tmrRegInstrTag.size(); ++i)
+        list.push_back({clock.tmrRegInstrTag[i], clock.tmrRegInstr[i]->Interval()});
     return list;
 }
 
@@ -90,11 +82,12 @@ QString RegistrationTimers::HelpText() const {
     for (const char* line : lines)
         text += crlf + Translate(QString::fromLatin1(line));
     text += crlf + crlf;
-    if (!timers_.empty()) {
+    const std::vector<InstrumentRegistration> loaded = Loaded();
+    if (!loaded.empty()) {
         text += Translate(QStringLiteral("The following instruments are defined for registration:")) + crlf +
                 crlf + QStringLiteral("[Register Instruments]");
-        for (const Entry& e : timers_)
-            text += crlf + e.number + QLatin1Char('\t') + NumberText(e.timer->Interval() / 1000.0);
+        for (const InstrumentRegistration& r : loaded)
+            text += crlf + r.instrument + QLatin1Char('\t') + NumberText(r.intervalMs / 1000.0);
     } else {
         text += Translate(QStringLiteral("This is a sample of defined instruments:")) + crlf + crlf +
                 QStringLiteral("[Register Instruments]") + crlf +

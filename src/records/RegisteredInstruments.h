@@ -1,18 +1,16 @@
 #pragma once
 // The registration timers of the instruments chosen in the project's "[Register
-// Instruments]" section: one timer per registered bus instrument, each writing the
-// instrument's present value into table Values of the project database at its period
-// while the Logger or a simulation runs inside a session.
+// Instruments]" section: one timer of the run-time clock's tmrRegInstr per registered bus
+// instrument, each writing the instrument's present value into table Values of the project
+// database at its period while the Logger or a simulation runs inside a session.
 
 #include "model/RegisterInstruments.h"
 
 #include <QString>
-#include <memory>
 #include <vector>
 
 namespace orbel {
 
-class Timer;
 class clsInstrument;
 
 // The bus instrument whose number, written with a point, is number; none when no
@@ -24,10 +22,9 @@ QString RegisteredNumberText(const clsInstrument& instrument);
 // running session, or without such an instrument).
 void WriteRegisteredValue(const QString& number);
 
+// The registration elements of gRunTimeClock().tmrRegInstr, seen as the list they load.
 class RegistrationTimers {
 public:
-    RegistrationTimers();
-    ~RegistrationTimers();
     // Every timer unloaded; then, unless stopOnly, one timer per registration of the project
     // that names a bus instrument, in the section's order.
     void Reload(bool stopOnly);
@@ -35,13 +32,6 @@ public:
     std::vector<InstrumentRegistration> Loaded() const;
     // The help text of the setting "Register Instruments" (with the loaded registrations).
     QString HelpText() const;
-
-private:
-    struct Entry {
-        QString number;
-        std::unique_ptr<Timer> timer;
-    };
-    std::vector<Entry> timers_;
 };
 RegistrationTimers& gRegistrationTimers();
 

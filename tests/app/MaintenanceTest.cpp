@@ -264,8 +264,9 @@ TEST_F(Maintenances, TheWeeklyCriterionInTheCheckTheWindowAndTheReport) {
     EXPECT_EQ(m->Criteria(1), 100);
 }
 
-// A click on a maintenance's panel on the main graphic opens its window; FlashPanel blinks
-// the panel on the scheduler's timers and leaves it shown.
+// A click on a maintenance's panel on the main graphic opens its window; the pointer resting
+// on it shows the panel's tooltip; FlashPanel blinks the panel on the scheduler's timers and
+// leaves it shown.
 TEST_F(Maintenances, AClickOnThePanelOpensTheWindowAndTheFlashEndsShown) {
     ASSERT_TRUE(program.Started());
     program.Main().resize(900, 700);
@@ -292,6 +293,17 @@ TEST_F(Maintenances, AClickOnThePanelOpensTheWindowAndTheFlashEndsShown) {
     }
     QApplication::processEvents();
     EXPECT_NE(VisibleWindowOf(m), nullptr);
+    // The pointer resting on the panel shows the panel's tooltip: its owner while OK.
+    ASSERT_FALSE(m->ToolTip().isEmpty());
+    EXPECT_EQ(m->ToolTip(), robot->Text());
+    graphic->setToolTip(QString());
+    QMouseEvent away(QEvent::MouseMove, QPointF(1, 1), graphic->viewport()->mapToGlobal(QPointF(1, 1)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(graphic->viewport(), &away);
+    QMouseEvent rest(QEvent::MouseMove, point, graphic->viewport()->mapToGlobal(point), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(graphic->viewport(), &rest);
+    EXPECT_EQ(graphic->toolTip(), m->ToolTip());
 
     VirtualScheduler& clock = program.Product().scheduler;
     m->FlashPanel();

@@ -6,9 +6,12 @@
 
 #include "app/FileCommands.h"
 #include "app/windows/frmMain.h"
+#include "app/windows/frmSettings.h"
+#include "emulator/RunTimeClock.h"
 #include "link/InstrumentPolling.h"
 #include "model/BasketsDatabase.h"
 #include "model/ModelQueries.h"
+#include "model/ProjectTextFile.h"
 #include "model/RegisterInstruments.h"
 #include "model/clsInstrument.h"
 #include "platform/Database.h"
@@ -18,7 +21,10 @@
 #include "records/Sessions.h"
 #include "shell/ShellGlobals.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace orbel::test {
@@ -77,6 +83,13 @@ TEST_F(RegisteredInstruments, PollingStartsTimersForBusInstrumentsThatWriteValue
     const std::vector<InstrumentRegistration> loaded = gRegistrationTimers().Loaded();
     ASSERT_EQ(loaded.size(), 1u) << "an unknown number gets no timer";
     EXPECT_EQ(loaded[0].instrument, number);
+    // The timers are the run-time clock's: element 0 is the idle design element.
+    RunTimeClock& clock = gRunTimeClock();
+    ASSERT_EQ(clock.tmrRegInstr.size(), 2u);
+    EXPECT_FALSE(clock.tmrRegInstr[0]->Enabled());
+    EXPECT_TRUE(clock.tmrRegInstr[1]->Enabled());
+    EXPECT_EQ(clock.tmrRegInstr[1]->Interval(), 5000);
+    EXPECT_EQ(clock.tmrRegInstrTag[1], number);
     EXPECT_TRUE(gRegistrationTimers().HelpText().contains(
         QStringLiteral("[Register Instruments]\r\n") + number + QStringLiteral("\t5\r\n[End Instruments]")));
 
@@ -113,6 +126,7 @@ TEST_F(RegisteredInstruments, PollingStartsTimersForBusInstrumentsThatWriteValue
 
     gInstrumentPolling().hooks.registerValues(false);
     EXPECT_TRUE(gRegistrationTimers().Loaded().empty());
+    EXPECT_EQ(clock.tmrRegInstr.size(), 1u);
     program.Product().scheduler.Advance(10000);
     EXPECT_EQ(rows(), 2) << "stopped timers write nothing";
 }
@@ -125,6 +139,63 @@ TEST_F(RegisteredInstruments, ASaveBeforeAnyTimerRanKeepsTheSection) {
     QString text;
     ASSERT_TRUE(TryReadTextFile(program.Sample(), &text));
     EXPECT_TRUE(text.contains(QStringLiteral("[Register Instruments]\r\n1\t10\r\n[End Instruments]")));
+}
+
+// Tools > Settings reads the section of the saved project: the group "Instruments" shows it
+// as the file holds it, and a double click on it shows the help with the registrations.
+TEST_F(RegisteredInstruments, TheSettingsWindowShowsTheSectionAndItsHelp) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    const std::vector<ModelObject*> bus = GetBusInstruments();
+    ASSERT_FALSE(bus.empty());
+    const QString number = RegisteredNumberText(*dynamic_cast<clsInstrument*>(bus.front()));
+    const QString copy = program.Product().Path(QStringLiteral("Installations/Registered Line.qvg"));
+    QString text;
+    ASSERT_TRUE(TryReadTextFile(program.Sample(), &text));
+    const QString section = QStringLiteral("[Register Instruments]\r\n1\t10\r\n[End Instruments]");
+    ASSERT_TRUE(text.contains(section));
+    text.replace(section, QStringLiteral("[Register Instruments]\r\n") + QString(number).replace('.', ',') +
+                              QStringLiteral("\t20 ' line 4\r\n999\t5\r\n[End Instruments]"));
+    WriteTextFile(copy, text);
+    ASSERT_TRUE(LoadEquipment(copy));
+    ASSERT_TRUE(gRegistrationTimers().Loaded().empty());
+
+    QStringList lines;
+    QString parent;
+    bool helped = false;
+    QTimer settings;
+    QObject::connect(&settings, &QTimer::timeout, [&] {
+        auto* window = dynamic_cast<frmSettings*>(QApplication::activeModalWidget());
+        if (!window) return;
+        QTreeWidgetItem* node = window->RegistrationNode();
+        if (node) {
+            parent = node->parent() ? node->parent()->data(0, Qt::UserRole).toString() : QString();
+            lines << node->text(0);
+            for (int i = 0; i < node->childCount(); ++i)
+                lines << node->child(i)->text(0);
+            answers.shown.clear();
+            window->EditSetting(node->child(0));
+            helped = true;
+        }
+        window->close();
+    });
+    settings.start(20);
+    program.Key(Qt::Key_Backspace, Qt::AltModifier); // Tools > Settings
+    settings.stop();
+    EXPECT_EQ(parent, QStringLiteral("Instruments"));
+    EXPECT_EQ(lines, QStringList({QStringLiteral("[Register Instruments]"), number + QStringLiteral("\t20"),
+                                  QStringLiteral("[End Instruments]")}))
+        << "an unknown number gets no line";
+    ASSERT_TRUE(helped);
+    ASSERT_EQ(answers.shown.size(), 1u);
+    const QString help = answers.shown.front().text;
+    EXPECT_TRUE(
+        help.startsWith(QStringLiteral("\r\nYou can register values of individual Instruments.\r\n")));
+    EXPECT_TRUE(help.contains(QStringLiteral("The following instruments are defined for registration:\r\n\r\n"
+                                             "[Register Instruments]\r\n") +
+                              number + QStringLiteral("\t20\r\n[End Instruments]\r\n\r\nDO NOT ABUSE")))
+        << help.toStdString();
+    EXPECT_EQ(gRegistrationTimers().Loaded().size(), 1u);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "model/RegisterInstruments.h"
 #include "model/clsModule.h"
 #include "model/clsPosition.h"
+#include "platform/NumberText.h"
+#include "platform/Prompter.h"
 #include "records/RegisteredInstruments.h"
 #include "shell/NumericInput.h"
 #include "shell/ProjectSettings.h"
@@ -16,12 +18,16 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <cmath>
 
 namespace orbel {
 
 namespace {
 constexpr int kLabelRole = Qt::UserRole; // the node key: the setting's English label
+// The key of the registration section's node and of its lines. The section is shown as the
+// project file holds it, markers included; those are file keywords, never translated.
+const QString kRegisterKey = QStringLiteral("Register Instruments");
 
 const SettingRow* RowOf(const std::vector<SettingRow>& rows, const QString& label) {
     for (const SettingRow& r : rows)
@@ -89,16 +95,48 @@ void frmSettings::LoadSettingsTree() {
         node->setData(0, kLabelRole, row.label);
         ShowSettingValue(node);
     }
+    // The registration section closes the group "Instruments".
+    QTreeWidgetItem* instruments = nullptr;
+    for (int i = 0; i < tvwBox->topLevelItemCount(); ++i)
+        if (tvwBox->topLevelItem(i)->data(0, kLabelRole).toString() == QStringLiteral("Instruments"))
+            instruments = tvwBox->topLevelItem(i);
+    auto* section = instruments ? new QTreeWidgetItem(instruments) : new QTreeWidgetItem(tvwBox);
+    section->setData(0, kLabelRole, kRegisterKey);
+    section->setText(0, QStringLiteral("[Register Instruments]"));
+    std::vector<QString> lines;
+    for (const InstrumentRegistration& r : gRegistrationTimers().Loaded())
+        lines.push_back(r.instrument + QLatin1Char('\t') + NumberText(r.intervalMs / 1000.0));
+    lines.push_back(QStringLiteral("[End Instruments]"));
+    for (const QString& line : lines) {
+        auto* node = new QTreeWidgetItem(section);
+        node->setData(0, kLabelRole, kRegisterKey);
+        node->setText(0, line);
+    }
+    section->setExpanded(true);
+}
+
+QTreeWidgetItem* frmSettings::RegistrationNode() const {
+    for (QTreeWidgetItemIterator it(tvwBox); *it; ++it)
+        if ((*it)->data(0, kLabelRole).toString() == kRegisterKey) return *it;
+    return nullptr;
 }
 
 void frmSettings::ShowSettingValue(QTreeWidgetItem* node) {
     if (!node || !node->parent()) return;
     const QString label = node->data(0, kLabelRole).toString();
+    if (label == kRegisterKey) return;
     node->setText(0, Translate(label) + QStringLiteral(" = ") + SettingValueText(label));
     if (label == SettingLabel::kMarkPositionsWithID && gMarkIDsOnPositions) gMarkIDsOnPositions();
 }
 
 bool frmSettings::EditSetting(QTreeWidgetItem* node) {
+    if (node && node->data(0, kLabelRole).toString() == kRegisterKey) {
+        // The help lists the registrations as they are read from the saved project now.
+        ReadRegisterInstruments(gProjectFile);
+        gRegistrationTimers().Reload(false);
+        MsgBox(gRegistrationTimers().HelpText(), MsgButtons::OK, MsgIcon::Information, windowTitle());
+        return false;
+    }
     if (!node || !node->parent()) return false;
     if (!gSupervisorMode && !gOrbelMode) return false;
     const QString label = node->data(0, kLabelRole).toString();
@@ -111,7 +149,8 @@ bool frmSettings::EditSetting(QTreeWidgetItem* node) {
                                         static_cast<int>(row->step));
     const bool taken = value >= minimum;
     if (taken) ApplySettingValue(label, value);
-    if (taken && label == SettingLabel::kShowCompletePath && gSettingsRefreshCaption) gSettingsRefreshCaption();
+    if (taken && label == SettingLabel::kShowCompletePath && gSettingsRefreshCaption)
+        gSettingsRefreshCaption();
     // The backup timer follows its switch after every edit of it, cancelled or not.
     if (label == SettingLabel::kBackup && gBackupTimerEnabled) gBackupTimerEnabled(gBackupEnabled != 0);
     ShowSettingValue(node);

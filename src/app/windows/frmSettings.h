@@ -23,7 +23,11 @@ public:
     // Writes "label = value" into a setting's node.
     void ShowSettingValue(QTreeWidgetItem* node);
     // The double click on a node: edits its setting. Returns true when a value was taken.
+    // On the registration section (or one of its lines) it shows the registration help.
     bool EditSetting(QTreeWidgetItem* node);
+    // The registration section's node: "[Register Instruments]" with one child per loaded
+    // registration ("number<TAB>seconds") and the closing "[End Instruments]".
+    QTreeWidgetItem* RegistrationNode() const;
 
     QTreeWidget* tvwBox = nullptr;
     QPushButton* cmdClose = nullptr;

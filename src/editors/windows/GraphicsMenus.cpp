@@ -20,6 +20,7 @@
 #include "model/clsAccessory.h"
 #include "model/clsInstallation.h"
 #include "model/clsModule.h"
+#include "model/clsMaintenance.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
 #include "platform/ErrorGuard.h"
@@ -526,7 +527,10 @@ void AttachGraphicsMenus(MainWindowHost& main) {
     if (!graphic) return;
     QObject::connect(graphic, &MainGraphic::described, &main, [window, view](ModelObject* node, const QString& text) {
         window->EnableControls();
-        if (view) view->setToolTip(window->Item(QStringLiteral("mnuShowToolTips"))->isChecked() ? text : QString());
+        QString tip = window->Item(QStringLiteral("mnuShowToolTips"))->isChecked() ? text : QString();
+        // A maintenance panel carries its own tooltip: its owner, or its message while not OK.
+        if (const auto* maintenance = dynamic_cast<const clsMaintenance*>(node)) tip = maintenance->ToolTip();
+        if (view) view->setToolTip(tip);
         if (QLabel* source = window->Panel(QStringLiteral("Source"))) source->setText(text);
         if (node)
             if (QAction* name = window->Item(QStringLiteral("mnuID"))) name->setText(text);

@@ -197,30 +197,18 @@ void frmVisits::closeEvent(QCloseEvent* event) {
 
 // --- the alarms of a search ----------------------------------------------------------------
 
-frmBasketAlarms::frmBasketAlarms(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmBasketAlarms"));
-    lstAlarms = CheckList(this, {Tr("Triggered"), Tr("Object"), Tr("Description"), Tr("Alarm Types")});
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lstAlarms);
-    resize(700, 300);
+frmBasketAlarms::frmBasketAlarms(QWidget* parent) : frmAlarms(parent), lstAlarms(lstBox) {
+    // Made at the first "Show Alarms" and kept: closing only hides it.
+    setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
 void frmBasketAlarms::SetCollection(std::vector<std::unique_ptr<clsAlarm>> alarms, const QString& title) {
+    std::vector<clsAlarm*> shown;
+    for (const auto& alarm : alarms)
+        shown.push_back(alarm.get());
+    frmAlarms::SetCollection(shown, title);
+    // The list no longer refers to the alarms of the previous search before they go.
     alarms_ = std::move(alarms);
-    setWindowTitle(title);
-}
-
-void frmBasketAlarms::LoadAlarms() {
-    lstAlarms->clear();
-    for (const auto& alarm : alarms_) {
-        const auto* object = dynamic_cast<const ModelObject*>(alarm->Object.get());
-        const QString type = alarm->Typ >= 0 && alarm->Typ < gAlarmTypeNames.size()
-                                 ? Translate(gAlarmTypeNames.at(alarm->Typ))
-                                 : QString();
-        new QTreeWidgetItem(lstAlarms,
-                            {alarm->Triggered.isValid() ? DateAndTimeText(alarm->Triggered) : QString(),
-                             object ? object->Text() : alarm->Name, alarm->Description, type});
-    }
 }
 
 // --- the analyzer --------------------------------------------------------------------------

@@ -2,10 +2,11 @@
 // The baskets analyzer (frmAnalyzer): search criteria at the right, the result list at the
 // left with a bar between them that shares the width, the basket actions, the user's own and
 // saved queries; the visits window (frmVisits) of one stored basket; and the analyzer's own
-// list of the alarms of its last search. The logic lives in records/AnalyzerSearch.h and
+// alarm list window, holding the alarms of its last search. The logic lives in records/AnalyzerSearch.h and
 // records/VisitsList.h.
 
 #include "records/AnalyzerSearch.h"
+#include "records/windows/AlarmWindows.h"
 
 #include <QDialog>
 #include <QMainWindow>
@@ -44,12 +45,12 @@ private:
     int clickedTag_ = -1;
 };
 
-// The alarms of a search, listed read-only.
-class frmBasketAlarms : public QDialog {
+// The alarms of a search in an alarm list window of its own, which owns them: the alarms
+// were read back from the records and belong to no session.
+class frmBasketAlarms : public frmAlarms {
 public:
     explicit frmBasketAlarms(QWidget* parent = nullptr);
     void SetCollection(std::vector<std::unique_ptr<clsAlarm>> alarms, const QString& title);
-    void LoadAlarms();
     int Count() const { return static_cast<int>(alarms_.size()); }
     QTreeWidget* lstAlarms;
 
