@@ -10,9 +10,11 @@
 #include "model/clsInstrumentsBus.h"
 #include "model/clsProgrammer.h"
 #include "model/clsRobot.h"
+#include "shell/CaptureService.h"
 #include "shell/GlobalSettings.h"
 #include "shell/MainMenuTree.h"
 #include "shell/ShellGlobals.h"
+#include "shell/windows/Capture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QSerialPort>
 #include <QStandardPaths>
@@ -105,6 +108,30 @@ TEST_F(PortMenus, EachUserHasAnItemAndTheDialogAssignsTheNumbers) {
     gUseInstrumentsFile = kTrue;
     program.Main().onPortMenus();
     EXPECT_EQ(PortItems().size(), 2);
+}
+
+// The dialog's Tools menu captures the whole screen or the dialog itself, from its keys too.
+TEST_F(PortMenus, TheDialogsToolsMenuCapturesTheDialog) {
+    QStringList captions, keys;
+    QString pending;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<frmPorts*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->Tools()->title(), "Tools");
+        for (QAction* a : dialog->Tools()->actions()) {
+            captions << a->text();
+            keys << a->shortcut().toString();
+        }
+        gSilentCapture = true;
+        dialog->Tools()->actions().at(1)->trigger();
+        pending = PendingCaptureName();
+        dialog->reject();
+    });
+    EXPECT_TRUE(program.Main().Click(QStringLiteral("mnuDefinePorts")));
+    EXPECT_EQ(captions, QStringList({"Print/Save Whole Screen", "Print/Save Active Screen"}));
+    EXPECT_EQ(keys, QStringList({"Ctrl+F9", "F9"}));
+    EXPECT_EQ(pending, "Ports") << "the active screen is the dialog";
+    gSilentCapture = false;
 }
 
 class PortLines : public PortMenus {

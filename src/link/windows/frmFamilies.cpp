@@ -16,7 +16,7 @@ frmFamilies::frmFamilies(QWidget* parent) : QDialog(parent), lstBox(new QTreeWid
     setWindowTitle(Translate(QStringLiteral("Instrument Families")));
     lstBox->setRootIsDecorated(false);
     lstBox->setHeaderLabels(
-        {Translate(QStringLiteral("Families")), Translate(QStringLiteral("Description"))});
+        {Translate(QStringLiteral("Family")), Translate(QStringLiteral("Description"))});
     for (InstrumentFamily* family : gFamilies().Objects())
         new QTreeWidgetItem(lstBox, {family->ClassName(), family->Description});
     auto* ok = new QPushButton(Translate(QStringLiteral("OK")), this);

@@ -6,10 +6,13 @@
 #include "platform/Prompter.h"
 #include "shell/Translate.h"
 #include "shell/windows/FormHelpers.h"
+#include "shell/windows/HelpToolsMenu.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 
 namespace orbel {
@@ -31,7 +34,16 @@ frmPorts::frmPorts(QWidget* parent) : QDialog(parent), ok_(new QPushButton(this)
         ++r;
     }
     grid->addWidget(ok_, r, 0, 1, 10, Qt::AlignCenter);
+    // The number box takes a tenth of the width, the user's name the rest.
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 9);
     ok_->setDefault(true);
+    auto* bar = new QMenuBar(this);
+    tools_ = bar->addMenu(QString());
+    mnuWhole_ = tools_->addAction(QString(), QKeySequence(QStringLiteral("Ctrl+F9")), this, [] { mnuWhole_Click(); });
+    mnuCapture_ =
+        tools_->addAction(QString(), QKeySequence(QStringLiteral("F9")), this, [this] { mnuCapture_Click(this); });
+    grid->setMenuBar(bar);
     connect(ok_, &QPushButton::clicked, this, &frmPorts::Accept);
     SetLabels();
     setMinimumSize(200, 200); // 3000 twips
@@ -45,6 +57,9 @@ frmPorts::~frmPorts() {
 void frmPorts::SetLabels() {
     setWindowTitle(Translate(QStringLiteral("Ports")));
     ok_->setText(Translate(QStringLiteral("OK")));
+    tools_->setTitle(Translate(QStringLiteral("Tools")));
+    mnuWhole_->setText(Translate(QStringLiteral("Print/Save Whole Screen")));
+    mnuCapture_->setText(Translate(QStringLiteral("Print/Save Active Screen")));
 }
 
 void frmPorts::Accept() {

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 
 namespace orbel {
 
@@ -27,10 +28,15 @@ public:
     const std::vector<Row>& Rows() const { return rows_; }
     // Called after every assignment (the menu made again).
     std::function<void()> assigned;
+    // Tools: "Print/Save Whole Screen" (Ctrl+F9) and "Print/Save Active Screen" (F9).
+    QMenu* Tools() const { return tools_; }
 
 private:
     std::vector<Row> rows_;
     class QPushButton* ok_;
+    QMenu* tools_ = nullptr;
+    class QAction* mnuWhole_ = nullptr;
+    class QAction* mnuCapture_ = nullptr;
 };
 
 } // namespace orbel
