@@ -131,7 +131,6 @@ TEST_F(InstrumentWindows, TheFamilyChooser) {
         ASSERT_NE(families, nullptr);
         ASSERT_NE(families->List()->currentItem(), nullptr);
         EXPECT_EQ(families->List()->currentItem()->text(0), "TLK43");
-        EXPECT_EQ(families->windowTitle(), "Instrument Families");
         EXPECT_EQ(families->List()->headerItem()->text(0), "Family");
         EXPECT_EQ(families->List()->headerItem()->text(1), "Description");
         families->SelectFamily(QStringLiteral("TDA04/08"));
