@@ -161,17 +161,16 @@ TEST_F(InstrumentWindows, TheAlarmLimitsGrid) {
     EXPECT_EQ(table->item(0, 0)->text(), instruments.front()->Text());
     QList<int> codes;
     GetDefinedCodesString(&codes);
-    if (!codes.isEmpty()) {
-        ASSERT_EQ(table->rowCount(), static_cast<int>(instruments.size() * (codes.size() + 1)));
-        // The first code's maximum: 55 (yellow), then the default again (white).
-        answers.AnswerInput(QStringLiteral("55"));
-        grid->CellClicked(1, 2);
-        EXPECT_EQ(instruments.front()->Amax(codes.front()), 55.0);
-        EXPECT_EQ(table->item(1, 2)->background().color(), QColor(255, 255, 0));
-        answers.AnswerInput(QString::number(*instruments.front()->max));
-        grid->CellClicked(1, 2);
-        EXPECT_EQ(table->item(1, 2)->background().color(), QColor(255, 255, 255));
-    }
+    ASSERT_FALSE(codes.isEmpty()) << "the sample defines basket codes";
+    ASSERT_EQ(table->rowCount(), static_cast<int>(instruments.size() * (codes.size() + 1)));
+    // The first code's maximum: 55 (yellow), then the default again (white).
+    answers.AnswerInput(QStringLiteral("55"));
+    grid->CellClicked(1, 2);
+    EXPECT_EQ(instruments.front()->Amax(codes.front()), 55.0);
+    EXPECT_EQ(table->item(1, 2)->background().color(), QColor(255, 255, 0));
+    answers.AnswerInput(QString::number(*instruments.front()->max));
+    grid->CellClicked(1, 2);
+    EXPECT_EQ(table->item(1, 2)->background().color(), QColor(255, 255, 255));
     // No instruments: only the message.
     for (clsInstrument* i : instruments)
         i->Remove();
