@@ -3,6 +3,7 @@
 #include "editors/windows/frmPositionProperties.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/LoggerControl.h"
+#include "emulator/RealUnitView.h"
 #include "emulator/Simulation.h"
 #include "emulator/windows/frmSimulation.h"
 #include "generator/windows/frmCoordinates.h"
@@ -80,6 +81,9 @@ void AttachSimulation(MainWindowHost& main, std::function<MsgResult(const QStrin
     hooks.stacksChanged = [] {
         if (Window()) Window()->RebuildStacks();
     };
+    hooks.labelInfoChanged = [](int i) {
+        if (Window()) Window()->ShowLabelInfo(i);
+    };
     main.SetCommand(QStringLiteral("mnuSimulate"), [&simulation, host] {
         // The item's check is the simulation's, whatever the click did to it.
         if (QAction* item = host ? host->Item(QStringLiteral("mnuSimulate")) : nullptr)
@@ -100,6 +104,16 @@ void AttachSimulation(MainWindowHost& main, std::function<MsgResult(const QStrin
         [&simulation](clsPosition& position) { simulation.DoBasketStacks(position.LineIndex); },
         QStringLiteral("emulator"));
     QObject::connect(&main, &QObject::destroyed, [took] { gTookFromLoading.Disconnect(took); });
+
+    // A followed record the program file lacks shows on that robot's info label.
+    const EventConnection notInProgram = RealUnitView::notInProgram.Connect(
+        [&simulation](EmulatedUnit* unit, const QString& text) {
+            for (int i = 1; i <= simulation.EmulatorCount(); ++i)
+                if (simulation.Emulator(i) == unit) simulation.SetLabelInfo(i, text);
+        },
+        QStringLiteral("emulator"));
+    QObject::connect(&main, &QObject::destroyed,
+                     [notInProgram] { RealUnitView::notInProgram.Disconnect(notInProgram); });
 
     // The program ends: a running simulation unloads as its window would.
     main.onUnload.Connect(
@@ -148,6 +162,7 @@ void ListSimulationHooks(HookList& list) {
     list.Add(QStringLiteral("Simulation.checkMenu"), hooks.checkMenu);
     list.Add(QStringLiteral("Simulation.status"), hooks.status);
     list.Add(QStringLiteral("Simulation.stacksChanged"), hooks.stacksChanged);
+    list.Add(QStringLiteral("Simulation.labelInfoChanged"), hooks.labelInfoChanged);
     list.AddEvent(QStringLiteral("BasketCommands.gTookFromLoading"), gTookFromLoading,
                   {QStringLiteral("emulator")});
     const LoggerHooks& logger = gLoggerHooks();
