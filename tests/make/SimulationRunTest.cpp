@@ -13,7 +13,11 @@
 #include "link/ReceiveBuffer.h"
 #include "model/SimulationLink.h"
 #include "model/clsResponseObject.h"
+#include "model/BasketsDatabase.h"
+#include "platform/Database.h"
+#include "records/BasketQuickReport.h"
 #include "records/Baskets.h"
+#include "records/ProjectDatabase.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -109,6 +113,43 @@ TEST_F(SimulationRun, StartStacksRunAndStop) {
     EXPECT_FALSE(SimulationWindow()->isVisible());
     EXPECT_FALSE(program.Main().Item(QStringLiteral("mnuSimulateInstruments"))->isChecked())
         << "the instruments simulated for the run are switched off with it";
+}
+
+// A run with the project's logging database: the robot carries the baskets of the stack
+// through the tanks to the unloading, each leaving basket is recorded with its visits, and
+// the quick report holds the run's file, its stack and the baskets' lines.
+TEST_F(SimulationRun, BasketsReachTheUnloadingAndAreRecorded) {
+    MakeLine(1, QStringLiteral("012345"), 6);
+    ASSERT_TRUE(CreateProjectDatabase(gProjectFile));
+    QFile::remove(BasketQuickReportPath());
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    EXPECT_TRUE(simulation.tmrResponses.Running());
+    EXPECT_EQ(gRobots.Objects().front()->NominalSpeed, 4);
+    answers.AnswerInput(QStringLiteral("3,3,3,3,3,3"));
+    SimulationWindow()->StacksMenu()->actions().front()->trigger();
+    ASSERT_EQ(simulation.Stacks()[1].tag, QStringLiteral("3,3,3,3,3,3"));
+    simulation.Emulator(1)->LetNextProgram(3);
+    SimulationWindow()->StartAll()->click();
+    const auto count = [](const char* sql) {
+        return gBasketsDatabase()->Scalar(QString::fromLatin1(sql)).toInt();
+    };
+    Run(15 * 60000);
+    const int recorded = count("SELECT COUNT(*) FROM Baskets");
+    EXPECT_GE(recorded, 3) << "baskets left the line at the unloading";
+    EXPECT_EQ(gBaskets().Count(), 6 - recorded);
+    EXPECT_GE(count("SELECT COUNT(*) FROM Visits"), 4 * recorded) << "four tanks, the unloading";
+    EXPECT_EQ(gLinePositions.Objects().back()->Baskets.Count(), 0) << "the unloading is emptied";
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+    EXPECT_FALSE(gSimulation);
+    EXPECT_FALSE(simulation.tmrResponses.Running());
+    QString report;
+    ASSERT_TRUE(TryReadTextFile(BasketQuickReportPath(), &report));
+    EXPECT_TRUE(report.contains(QStringLiteral("PX 7000 file:  ") + ProgramPath()));
+    EXPECT_TRUE(report.contains(QStringLiteral("Baskets on ")));
+    EXPECT_TRUE(report.contains(QStringLiteral(" totally 6 Baskets"))) << report.toStdString();
+    CloseBasketsDatabase();
 }
 
 // Loading and unloading positions that register visits: Yes opens the Basket Position

@@ -12,6 +12,7 @@
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
 #include "platform/ErrorGuard.h"
+#include "records/BasketQuickReport.h"
 #include "shell/Folders.h"
 #include "shell/HookStatus.h"
 #include "shell/ShellGlobals.h"
@@ -115,6 +116,27 @@ void AttachSimulation(MainWindowHost& main, std::function<MsgResult(const QStrin
     QObject::connect(&main, &QObject::destroyed,
                      [notInProgram] { RealUnitView::notInProgram.Disconnect(notInProgram); });
 
+    // The basket quick report follows the run: the program file at its start, every change
+    // of a stack as a note, written at its end (before the session closes).
+    SimulationEventSet& events = SimulationEvents();
+    const EventConnection started = events.started.Connect(
+        [](const QString& programFile) {
+            Guard("quick report", [&programFile] { MakeBasketQuickReport(nullptr, false, {}, {}, programFile); });
+        },
+        QStringLiteral("records"));
+    const EventConnection stackChanged = events.stackChanged.Connect(
+        [](const QString& caption, const QString& previous) {
+            Guard("quick report", [&] { MakeBasketQuickReport(nullptr, false, caption, previous); });
+        },
+        QStringLiteral("records"));
+    const EventConnection stopped = events.stopped.Connect(
+        [] { Guard("quick report", [] { MakeBasketQuickReport(nullptr, true); }); }, QStringLiteral("records"));
+    QObject::connect(&main, &QObject::destroyed, [started, stackChanged, stopped] {
+        SimulationEvents().started.Disconnect(started);
+        SimulationEvents().stackChanged.Disconnect(stackChanged);
+        SimulationEvents().stopped.Disconnect(stopped);
+    });
+
     // The program ends: a running simulation unloads as its window would.
     main.onUnload.Connect(
         [&simulation] {
@@ -165,6 +187,10 @@ void ListSimulationHooks(HookList& list) {
     list.Add(QStringLiteral("Simulation.labelInfoChanged"), hooks.labelInfoChanged);
     list.AddEvent(QStringLiteral("BasketCommands.gTookFromLoading"), gTookFromLoading,
                   {QStringLiteral("emulator")});
+    const SimulationEventSet& events = SimulationEvents();
+    list.AddEvent(QStringLiteral("Simulation.started"), events.started, {QStringLiteral("records")});
+    list.AddEvent(QStringLiteral("Simulation.stackChanged"), events.stackChanged, {QStringLiteral("records")});
+    list.AddEvent(QStringLiteral("Simulation.stopped"), events.stopped, {QStringLiteral("records")});
     const LoggerHooks& logger = gLoggerHooks();
     list.Add(QStringLiteral("Logger.showStartPanel"), logger.showStartPanel);
     list.Add(QStringLiteral("Logger.showDebugButton"), logger.showDebugButton);
