@@ -5,6 +5,9 @@
 #include "MakeFixture.h"
 
 #include "editors/windows/frmPositionProperties.h"
+#include "editors/GraphicShapes.h"
+#include "editors/windows/EditorViews.h"
+#include "editors/windows/MainGraphic.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/Simulation.h"
 #include "emulator/windows/SimulationWiring.h"
@@ -19,7 +22,9 @@
 #include "records/Baskets.h"
 #include "records/ProjectDatabase.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -150,6 +155,58 @@ TEST_F(SimulationRun, BasketsReachTheUnloadingAndAreRecorded) {
     EXPECT_TRUE(report.contains(QStringLiteral("Baskets on ")));
     EXPECT_TRUE(report.contains(QStringLiteral(" totally 6 Baskets"))) << report.toStdString();
     CloseBasketsDatabase();
+}
+
+// The sample line during a simulation: the baskets taken into the line stand on their
+// positions in the main graphic, each label filled with the basket's colour.
+TEST_F(SimulationRun, TheSampleLineShowsItsBaskets) {
+    ASSERT_TRUE(program.OpenSample());
+    DefineRobots();
+    gSavedProjectText = GetInstallationString(false);
+    MakeFromMenu();
+    ASSERT_TRUE(QFileInfo::exists(ProgramPath())) << answers.Texts().join('|').toStdString();
+    QStringList codes = Simulation::GetCodes().split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    codes.removeAll(QStringLiteral("0"));
+    ASSERT_FALSE(codes.isEmpty());
+    answers.shown.clear();
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    answers.AnswerInput(QStringList(8, codes.front()).join(QLatin1Char(',')));
+    simulation.mnuBasketStack_Click(1);
+    for (int i = 1; i <= simulation.EmulatorCount(); ++i)
+        if (EmulatedUnit* e = simulation.Emulator(i)) e->LetNextProgram(codes.front().toInt());
+    SimulationWindow()->StartAll()->click();
+    Run(4 * 60000);
+    // A basket on a position other than the loading, drawn where its label is.
+    clsBasket* basket = nullptr;
+    for (clsPosition* p : gLinePositions.Objects())
+        for (WeakTarget* w : p->Baskets.Objects())
+            if (auto* b = dynamic_cast<clsBasket*>(w); b && !basket && p != gLinePositions.At(0)) basket = b;
+    ASSERT_NE(basket, nullptr) << "no basket left the loading: " << answers.Texts().join('|').toStdString();
+    MainGraphic* graphic = gMainGraphic();
+    ASSERT_NE(graphic, nullptr);
+    program.Main().resize(1400, 900);
+    program.Main().show();
+    const TwipsRect& pic = basket->Label.picture;
+    graphic->ensureVisible(QRectF(pic.Left / kTwipsPerPixel, pic.Top / kTwipsPerPixel, pic.Width / kTwipsPerPixel,
+                                  pic.Height / kTwipsPerPixel));
+    QApplication::processEvents();
+    const QImage image = graphic->viewport()->grab().toImage();
+    const QString folder = qEnvironmentVariable("ORBEL_SCREENSHOTS");
+    if (!folder.isEmpty()) program.Main().grab().save(folder + QStringLiteral("/sample-line-simulation.png"));
+    // ORBEL_SHOW_MS keeps the window on a screen for a capture from outside.
+    QElapsedTimer onScreen;
+    onScreen.start();
+    while (onScreen.elapsed() < qEnvironmentVariableIntValue("ORBEL_SHOW_MS"))
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    // Left of the centred time gauge, below the caption: the label's own fill.
+    const QPoint inside = graphic->mapFromScene(QPointF((pic.Left + 20) / kTwipsPerPixel + 2,
+                                                        (pic.Top + pic.Height / 2) / kTwipsPerPixel));
+    const std::int32_t c = basket->Label.backColor;
+    EXPECT_EQ(image.pixelColor(inside), QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF))
+        << inside.x() << "," << inside.y();
+    program.Main().Click(QStringLiteral("mnuSimulate"));
 }
 
 // Loading and unloading positions that register visits: Yes opens the Basket Position
