@@ -7,9 +7,11 @@
 // ticks per wall second, baskets unloaded (recorded), and whether two runs wrote the same
 // records (the database tables dumped row by row). The goal is under 10 s of wall time.
 
-#include "LargeLine.h"
 
+#include "app/windows/frmMain.h"
 #include "emulator/EmulatorGlobals.h"
+#include "emulator/ProgramTree.h"
+#include "records/Baskets.h"
 #include "emulator/Simulation.h"
 #include "generator/MakeDriver.h"
 #include "generator/ProgrammingToolLink.h"
@@ -18,7 +20,10 @@
 #include "platform/Random.h"
 #include "records/ProjectDatabase.h"
 #include "shell/ShellGlobals.h"
-#include "support/RunningProgram.h"
+#include "MadeLargeLine.h"
+#include "app/windows/ProgramWiring.h"
+#include "editors/windows/frmTree.h"
+#include "support/TestProduct.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -32,7 +37,11 @@ using namespace orbel;
 
 namespace {
 
-constexpr std::int64_t kSimulatedMs = 8LL * 3600 * 1000;
+// 8 hours; ORBEL_BENCH_MINUTES gives a shorter run for a first look.
+std::int64_t SimulatedMs() {
+    const int minutes = qEnvironmentVariableIntValue("ORBEL_BENCH_MINUTES");
+    return (minutes > 0 ? minutes : 8 * 60) * 60000LL;
+}
 
 struct LineRun {
     double wallMs = 0;
@@ -63,27 +72,20 @@ QByteArray DumpRecords() {
 
 LineRun RunLine(std::int64_t simulatedMs) {
     LineRun run;
-    test::ScriptedPrompter answers;
-    test::RunningProgram program(answers);
-    if (!program.Started()) return run;
-    program.EnterSupervisorMode();
-    QTemporaryDir dir;
-    bench::BuildLargeLine();
-    gLoadingInstallation = kTrue;
-    for (clsRobot* r : gRobots.Objects()) {
-        if (r->Typ().isEmpty()) r->SetTyp(QStringLiteral("TQ52"));
-        if (r->Grip().isEmpty()) r->SetGrip(r->Grips().value(0, QStringLiteral("Hook")));
-    }
-    gLoadingInstallation = kFalse;
-    gProjectFile = dir.path() + QStringLiteral("/Large.qvg");
-    SaveEquipment(false, false);
-    gSavedProjectText = GetInstallationString(false);
-    const QString made = dir.path() + QStringLiteral("/Large.qve");
-    ResetProgrammingToolLink();
-    LinkProgrammingTool();
-    answers.AnswerFile(made);
-    if (mnuAutomaticProgram_Click() != made || !CreateProjectDatabase(gProjectFile)) {
-        fprintf(stderr, "%s\n", qPrintable(answers.Texts().join(QStringLiteral(" | ")).left(800)));
+    // The product folder, its settings and the virtual clock; the line made as Program >
+    // Automatic Program makes it, then the program's windows wired as main wires them.
+    test::TestProduct product;
+    bench::LargeLineProject project;
+    if (!project.Make()) return run;
+    ScriptedPrompter& answers = project.answers;
+    frmMain main;
+    auto* tree = new frmTree;
+    WireProgram(main, tree);
+    gSupervisorMode = kTrue;
+    main.EnableControls();
+    const QString made = project.program;
+    if (!CreateProjectDatabase(gProjectFile)) {
+        fprintf(stderr, "no database: %s\n", qPrintable(answers.Texts().join(QStringLiteral(" | ")).left(800)));
         return run;
     }
     // The stack: 200 codes of the line's treatments, the same on every run.
@@ -95,7 +97,7 @@ LineRun RunLine(std::int64_t simulatedMs) {
     answers.shown.clear();
     answers.AnswerMessage(MsgResult::No); // loading and unloading register visits: go on
     answers.AnswerFile(made);
-    program.Main().Click(QStringLiteral("mnuSimulate"));
+    main.Click(QStringLiteral("mnuSimulate"));
     Simulation& simulation = gSimulationWindow();
     if (!gSimulation || simulation.EmulatorCount() != bench::kRobots) {
         fprintf(stderr, "no simulation: %s\n", qPrintable(answers.Texts().join(QStringLiteral(" | ")).left(800)));
@@ -106,19 +108,40 @@ LineRun RunLine(std::int64_t simulatedMs) {
     simulation.mnuBasketStack_Click(1);
     for (int i = 1; i <= simulation.EmulatorCount(); ++i) {
         EmulatedUnit* e = simulation.Emulator(i);
-        e->tmrInstruction.SetHandler([e, &run] {
+        e->tmrInstruction.SetHandler([e, &run, i] {
             ++run.ticks;
+            const ProgramNode* before = e->CurrentNode();
+            const QString text = before ? before->text : QString();
             e->InstructionTick();
+            static bool told[10] = {};
+            if (e->Status() == EmulatedUnit::STOP && !told[i] && qEnvironmentVariableIsSet("ORBEL_BENCH_MINUTES")) {
+                told[i] = true;
+                fprintf(stderr, "unit %d cp %d cd %d stopped after %s at %lld ms\n", i, e->CurrentProgram(), e->Code(), qPrintable(text),
+                        static_cast<long long>(timeGetTime()));
+            }
         });
-        if (e->NextProgram() == 0) e->LetNextProgram(1);
+        // The first robot starts on the first basket's program, as the operator starts it.
+        e->LetNextProgram(i == 1 ? codes.front().toInt() : std::max(e->NextProgram(), 1));
     }
     simulation.Command1_Click(1);
     QElapsedTimer wall;
     wall.start();
-    program.Product().scheduler.Advance(simulatedMs);
+    product.scheduler.Advance(simulatedMs);
     run.wallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
     run.unloaded = gBasketsDatabase()->Scalar(QStringLiteral("SELECT COUNT(*) FROM Baskets")).toInt();
-    program.Main().Click(QStringLiteral("mnuSimulate"));
+    if (qEnvironmentVariableIsSet("ORBEL_BENCH_MINUTES")) {
+        for (int i = 1; i <= simulation.EmulatorCount(); ++i) {
+            EmulatedUnit* e = simulation.Emulator(i);
+            const ProgramNode* n = e->CurrentNode();
+            fprintf(stderr, "unit %d status %d np %d cp %d node %s | %s\n", i, e->Status(), e->NextProgram(),
+                    e->CurrentProgram(), n ? qPrintable(n->text) : "-",
+                    n && n->parent ? qPrintable(n->parent->text) : "-");
+        }
+        fprintf(stderr, "baskets %d stack %s\nshown: %s\n", gBaskets().Count(),
+                qPrintable(simulation.Stacks().size() > 1 ? simulation.Stacks()[1].tag.left(40) : QString()),
+                qPrintable(answers.Texts().join(QStringLiteral(" | ")).left(1500)));
+    }
+    main.Click(QStringLiteral("mnuSimulate"));
     run.records = DumpRecords();
     CloseBasketsDatabase();
     run.ok = true;
@@ -131,7 +154,7 @@ void BM_LargeLineEightHours(benchmark::State& state) {
     QByteArray first;
     bool identical = true;
     for (auto _ : state) {
-        LineRun run = RunLine(kSimulatedMs);
+        LineRun run = RunLine(SimulatedMs());
         if (!run.ok) {
             state.SkipWithError("the simulation did not start");
             return;
@@ -145,7 +168,7 @@ void BM_LargeLineEightHours(benchmark::State& state) {
     std::sort(walls.begin(), walls.end());
     const double median = walls[walls.size() / 2];
     state.counters["wall ms (median)"] = median;
-    state.counters["ratio"] = static_cast<double>(kSimulatedMs) / median;
+    state.counters["ratio"] = static_cast<double>(SimulatedMs()) / median;
     state.counters["ticks/s"] = static_cast<double>(last.ticks) / (median / 1000);
     state.counters["ticks"] = static_cast<double>(last.ticks);
     state.counters["baskets unloaded"] = last.unloaded;
