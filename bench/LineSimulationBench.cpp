@@ -7,22 +7,21 @@
 // ticks per wall second, baskets unloaded (recorded), and whether two runs wrote the same
 // records (the database tables dumped row by row). The goal is under 10 s of wall time.
 
-
+#include "MadeLargeLine.h"
+#include "app/windows/ProgramWiring.h"
 #include "app/windows/frmMain.h"
+#include "editors/windows/frmTree.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/ProgramTree.h"
-#include "records/Baskets.h"
 #include "emulator/Simulation.h"
 #include "generator/MakeDriver.h"
 #include "generator/ProgrammingToolLink.h"
 #include "model/BasketsDatabase.h"
 #include "platform/Database.h"
 #include "platform/Random.h"
+#include "records/Baskets.h"
 #include "records/ProjectDatabase.h"
 #include "shell/ShellGlobals.h"
-#include "MadeLargeLine.h"
-#include "app/windows/ProgramWiring.h"
-#include "editors/windows/frmTree.h"
 #include "support/TestProduct.h"
 
 #include <QApplication>
@@ -58,7 +57,8 @@ QByteArray DumpRecords() {
     if (!db) return {};
     for (const char* table :
          {"Session", "Baskets", "Visits", "Visit Values", "Visit Exposures", "Alarms", "BasketAlarms"}) {
-        Statement rows = db->Prepare(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(QLatin1String(table)));
+        Statement rows =
+            db->Prepare(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(QLatin1String(table)));
         const QStringList fields = rows.FieldNames();
         while (rows.Next()) {
             QString line;
@@ -85,7 +85,8 @@ LineRun RunLine(std::int64_t simulatedMs) {
     main.EnableControls();
     const QString made = project.program;
     if (!CreateProjectDatabase(gProjectFile)) {
-        fprintf(stderr, "no database: %s\n", qPrintable(answers.Texts().join(QStringLiteral(" | ")).left(800)));
+        fprintf(stderr, "no database: %s\n",
+                qPrintable(answers.Texts().join(QStringLiteral(" | ")).left(800)));
         return run;
     }
     // The stack: 200 codes of the line's treatments, the same on every run.
@@ -100,7 +101,8 @@ LineRun RunLine(std::int64_t simulatedMs) {
     main.Click(QStringLiteral("mnuSimulate"));
     Simulation& simulation = gSimulationWindow();
     if (!gSimulation || simulation.EmulatorCount() != bench::kRobots) {
-        fprintf(stderr, "no simulation: %s\n", qPrintable(answers.Texts().join(QStringLiteral(" | ")).left(800)));
+        fprintf(stderr, "no simulation: %s\n",
+                qPrintable(answers.Texts().join(QStringLiteral(" | ")).left(800)));
         return run;
     }
     gSimFactor = 1;
@@ -114,10 +116,11 @@ LineRun RunLine(std::int64_t simulatedMs) {
             const QString text = before ? before->text : QString();
             e->InstructionTick();
             static bool told[10] = {};
-            if (e->Status() == EmulatedUnit::STOP && !told[i] && qEnvironmentVariableIsSet("ORBEL_BENCH_MINUTES")) {
+            if (e->Status() == EmulatedUnit::STOP && !told[i] &&
+                qEnvironmentVariableIsSet("ORBEL_BENCH_MINUTES")) {
                 told[i] = true;
-                fprintf(stderr, "unit %d cp %d cd %d stopped after %s at %lld ms\n", i, e->CurrentProgram(), e->Code(), qPrintable(text),
-                        static_cast<long long>(timeGetTime()));
+                fprintf(stderr, "unit %d cp %d cd %d stopped after %s at %lld ms\n", i, e->CurrentProgram(),
+                        e->Code(), qPrintable(text), static_cast<long long>(timeGetTime()));
             }
         });
         // The first robot starts on the first basket's program, as the operator starts it.

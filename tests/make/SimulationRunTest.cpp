@@ -4,19 +4,19 @@
 
 #include "MakeFixture.h"
 
-#include "editors/windows/frmPositionProperties.h"
 #include "editors/GraphicShapes.h"
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
+#include "editors/windows/frmPositionProperties.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/Simulation.h"
 #include "emulator/windows/SimulationWiring.h"
 #include "emulator/windows/frmSimulation.h"
 #include "link/BasketCommands.h"
 #include "link/ReceiveBuffer.h"
+#include "model/BasketsDatabase.h"
 #include "model/SimulationLink.h"
 #include "model/clsResponseObject.h"
-#include "model/BasketsDatabase.h"
 #include "platform/Database.h"
 #include "records/BasketQuickReport.h"
 #include "records/Baskets.h"
@@ -189,8 +189,8 @@ TEST_F(SimulationRun, TheSampleLineShowsItsBaskets) {
     program.Main().resize(1400, 900);
     program.Main().show();
     const TwipsRect& pic = basket->Label.picture;
-    graphic->ensureVisible(QRectF(pic.Left / kTwipsPerPixel, pic.Top / kTwipsPerPixel, pic.Width / kTwipsPerPixel,
-                                  pic.Height / kTwipsPerPixel));
+    graphic->ensureVisible(QRectF(pic.Left / kTwipsPerPixel, pic.Top / kTwipsPerPixel,
+                                  pic.Width / kTwipsPerPixel, pic.Height / kTwipsPerPixel));
     QApplication::processEvents();
     const QImage image = graphic->viewport()->grab().toImage();
     const QString folder = qEnvironmentVariable("ORBEL_SCREENSHOTS");
@@ -201,8 +201,8 @@ TEST_F(SimulationRun, TheSampleLineShowsItsBaskets) {
     while (onScreen.elapsed() < qEnvironmentVariableIntValue("ORBEL_SHOW_MS"))
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     // Left of the centred time gauge, below the caption: the label's own fill.
-    const QPoint inside = graphic->mapFromScene(QPointF((pic.Left + 20) / kTwipsPerPixel + 2,
-                                                        (pic.Top + pic.Height / 2) / kTwipsPerPixel));
+    const QPoint inside = graphic->mapFromScene(
+        QPointF((pic.Left + 20) / kTwipsPerPixel + 2, (pic.Top + pic.Height / 2) / kTwipsPerPixel));
     const std::int32_t c = basket->Label.backColor;
     EXPECT_EQ(image.pixelColor(inside), QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF))
         << inside.x() << "," << inside.y();

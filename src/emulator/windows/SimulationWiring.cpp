@@ -121,7 +121,8 @@ void AttachSimulation(MainWindowHost& main, std::function<MsgResult(const QStrin
     SimulationEventSet& events = SimulationEvents();
     const EventConnection started = events.started.Connect(
         [](const QString& programFile) {
-            Guard("quick report", [&programFile] { MakeBasketQuickReport(nullptr, false, {}, {}, programFile); });
+            Guard("quick report",
+                  [&programFile] { MakeBasketQuickReport(nullptr, false, {}, {}, programFile); });
         },
         QStringLiteral("records"));
     const EventConnection stackChanged = events.stackChanged.Connect(
@@ -129,8 +130,9 @@ void AttachSimulation(MainWindowHost& main, std::function<MsgResult(const QStrin
             Guard("quick report", [&] { MakeBasketQuickReport(nullptr, false, caption, previous); });
         },
         QStringLiteral("records"));
-    const EventConnection stopped = events.stopped.Connect(
-        [] { Guard("quick report", [] { MakeBasketQuickReport(nullptr, true); }); }, QStringLiteral("records"));
+    const EventConnection stopped =
+        events.stopped.Connect([] { Guard("quick report", [] { MakeBasketQuickReport(nullptr, true); }); },
+                               QStringLiteral("records"));
     QObject::connect(&main, &QObject::destroyed, [started, stackChanged, stopped] {
         SimulationEvents().started.Disconnect(started);
         SimulationEvents().stackChanged.Disconnect(stackChanged);
@@ -189,7 +191,8 @@ void ListSimulationHooks(HookList& list) {
                   {QStringLiteral("emulator")});
     const SimulationEventSet& events = SimulationEvents();
     list.AddEvent(QStringLiteral("Simulation.started"), events.started, {QStringLiteral("records")});
-    list.AddEvent(QStringLiteral("Simulation.stackChanged"), events.stackChanged, {QStringLiteral("records")});
+    list.AddEvent(QStringLiteral("Simulation.stackChanged"), events.stackChanged,
+                  {QStringLiteral("records")});
     list.AddEvent(QStringLiteral("Simulation.stopped"), events.stopped, {QStringLiteral("records")});
     const LoggerHooks& logger = gLoggerHooks();
     list.Add(QStringLiteral("Logger.showStartPanel"), logger.showStartPanel);
