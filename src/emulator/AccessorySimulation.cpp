@@ -57,6 +57,19 @@ void LidIncrement(clsAccessory& lid) {
         t->SetEnabled(state == 1 || state == 3);
 }
 
+void ExternalLiftoutsGraphics(bool simu) {
+    for (clsAccessory* a : gExternalLiftouts.Objects()) {
+        if (!PositionAbove(*a)) continue;
+        if (simu) {
+            a->SetLidStatus(1);
+            continue;
+        }
+        if (GraphicControl* c = a->Control(); c && a->StartingPosition)
+            a->Move(c->label.Left, *a->StartingPosition, 0, 0, false);
+        a->SetLidStatus(0);
+    }
+}
+
 int LiftoutSteps(double factor) {
     const auto f = static_cast<float>(factor);
     if (f < 0.02f) return 2;

@@ -15,6 +15,9 @@ void LidIncrement(clsAccessory& lid);
 void LiftoutIncrement(clsAccessory& liftout, bool abort, int direction, bool removeBasket);
 // One agitation step, or its stop: the baskets back at their resting top.
 void Agitate(clsAccessory& agitation, bool stopped);
+// The external liftouts under positions at a simulation's start (simu: state 1, yellow) or
+// at rest (back at the upper end of the stroke, state 0).
+void ExternalLiftoutsGraphics(bool simu);
 // Number of steps of a liftout stroke at a simulation factor.
 int LiftoutSteps(double factor);
 // Gives the accessories these movements (once).

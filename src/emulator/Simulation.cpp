@@ -1,6 +1,7 @@
 #include "emulator/Simulation.h"
 
 #include "editors/Layout.h"
+#include "emulator/AccessorySimulation.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/ProgramDecoder.h"
 #include "emulator/RunTimeClock.h"
@@ -18,6 +19,7 @@
 #include "model/ModelQueries.h"
 #include "model/ModelTree.h"
 #include "model/Revisions.h"
+#include "model/RobotSpeeds.h"
 #include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
 #include "model/clsBarCodeReader.h"
@@ -285,9 +287,14 @@ int Simulation::LoadControls(const QString& path) {
         emulators_.push_back(std::make_unique<EmulatedUnit>(unit));
         gEmulators.Add(unit);
         if (!gLoggerRunning) Try(problems, "buffer", [] { gReceiveBuffer().ClearBuffer(); });
+        // The robot starts at rest in the corner of the line, at its type's speeds.
+        Try(problems, "movements", [robot] { InitializeMovements(*robot, robot->Typ(), 0, 0, 4); });
     }
-    // 14-15. Timers and the header's configuration.
+    labelInfos_.assign(emulators_.size(), QString());
+    // 14-15. Timers (timed outputs, the accessories' and robots' arrays, the responses) and
+    // the header's configuration.
     StartRunTimeClock();
+    if (!gLoggerRunning) tmrResponses.Start();
     const auto number = [&text](const char* key) {
         return static_cast<int>(std::lround(ProgramHeaderValue(text, QString::fromLatin1(key)).toDouble()));
     };
@@ -296,6 +303,7 @@ int Simulation::LoadControls(const QString& path) {
     gConfigInputs = number("ConfigInputs = ");
     gConfigOutputs = number("ConfigOutputs = ");
     Call(hooks.updateValueMenus);
+    Try(problems, "external liftouts", [] { ExternalLiftoutsGraphics(true); });
     // 16. The robots' blocks, in robot order; a file with fewer blocks leaves the rest empty.
     const std::vector<clsRobot*> robots = gRobots.Objects();
     for (std::size_t k = 0; k < robots.size(); ++k) {
@@ -436,7 +444,9 @@ void Simulation::Unload() {
     stacks_.clear();
     BarcodeReaders.clear();
     LoadingInputs.clear();
+    labelInfos_.clear();
     StopRunTimeClock();
+    tmrResponses.Stop();
     for (clsResponseObject* r : gResponseObjects.Objects()) {
         r->SetUser(nullptr);
         r->SetActivated(0);
@@ -448,6 +458,9 @@ void Simulation::Unload() {
             robot->SetBackcolor(4);
             robot->SetCaption(QString());
         }
+        for (clsAccessory* liftout : gExternalLiftouts.Objects())
+            Guard("liftout", [liftout] { LiftoutIncrement(*liftout, true, 0, false); });
+        Guard("external liftouts", [] { ExternalLiftoutsGraphics(false); });
         SimulationEvents().stopped();
         Guard("session", [] { WriteSessionRecord(false, true); });
         if (!gValidationRunning) gSimFactor = 1;
@@ -467,6 +480,17 @@ void Simulation::Unload() {
 }
 
 // --- the window's controls -----------------------------------------------------------------
+
+void Simulation::SetLabelInfo(int robotIndex, const QString& text) {
+    if (robotIndex < 1 || robotIndex > static_cast<int>(labelInfos_.size())) return;
+    labelInfos_[static_cast<std::size_t>(robotIndex) - 1] = text;
+    if (hooks.labelInfoChanged) hooks.labelInfoChanged(robotIndex);
+}
+
+QString Simulation::LabelInfo(int robotIndex) const {
+    if (robotIndex < 1 || robotIndex > static_cast<int>(labelInfos_.size())) return {};
+    return labelInfos_[static_cast<std::size_t>(robotIndex) - 1];
+}
 
 void Simulation::Command1_Click(int index) {
     if (index == 0) {

@@ -7,6 +7,7 @@
 
 #include "emulator/EmulatedUnit.h"
 #include "emulator/EmulatorGlobals.h"
+#include "model/clsResponseObject.h"
 #include "platform/Prompter.h"
 #include "shell/Event.h"
 
@@ -50,6 +51,7 @@ struct SimulationHooks {
     std::function<void()> closeCoordinates;       // the coordinates window closed
     std::function<void()> closeAlarmList;         // the alarm list window closed
     std::function<void()> showPositionProperties; // the Basket Position Properties window
+    std::function<void(int)> labelInfoChanged;    // robot i's info label to be shown again
 };
 
 // The run-time clock starts and stops its timers here.
@@ -86,6 +88,12 @@ public:
     void Unload();
     bool Loaded() const { return loaded_; }
     bool CheckVisitRegistration();
+
+    // Robot i's info label (Logger Debug Mode): the text shown, hidden when empty.
+    void SetLabelInfo(int robotIndex, const QString& text);
+    QString LabelInfo(int robotIndex) const;
+    // Fires the response objects every 900 ms while a simulation runs.
+    ResponseObjectsClock tmrResponses;
 
     const QString& Path() const { return path_; }
     QString Caption() const { return caption_; }
@@ -139,6 +147,7 @@ private:
     std::vector<std::unique_ptr<EmulatedUnit>> emulators_;
     std::vector<StackItem> stacks_;
     bool stackMenuEnabled_ = true;
+    std::vector<QString> labelInfos_; // robot i's info text at i - 1
 };
 
 Simulation& gSimulationWindow();

@@ -183,6 +183,9 @@ void InstrumentPolling::mnuSimulateInstruments_Click() {
     const bool on = gSimulateInstruments;
     if (hooks.checkSimulate) hooks.checkSimulate(on);
     if (on) {
+        // The simulated cycle starts at the first instrument of the installation as it is now,
+        // never with what is left of an earlier cycle (perhaps of another installation).
+        PollInstruments.clear();
         savedInterval_ = timer_->Interval();
         if (gUseInstrumentsFile && !gEmulatorMode) timer_->SetInterval(300);
         timer_->SetEnabled(true);

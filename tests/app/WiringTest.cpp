@@ -57,6 +57,7 @@ const QStringList kListed = {
     "MakeHost.confirmCancelled", "MakeHost.reloadCoordinatesWindow", "MakeHost.showsPositionIds",
     "MakeHost.switchOffPositionIds", "MakeHost.askMinimumResidenceTime", "MakeHost.closeSplash",
     "MakeHost.menuCaption", "MakeHost.menuChecked", "MakeHost.askSaveChanges",
+    "Simulation.started", "Simulation.stackChanged", "Simulation.stopped",
 };
 
 class Wiring : public ::testing::Test {

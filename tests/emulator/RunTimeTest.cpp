@@ -322,6 +322,13 @@ TEST_F(RunTime, LiftoutStrokesAndAgitationsMoveTheirBaskets) {
     EXPECT_EQ(liftout->LiftoutDirection, 0);
     EXPECT_FALSE(clock.tmrLiftouts[1]->Enabled());
     EXPECT_EQ(lifted->Label.picture.Top, 2000);
+    // A simulation's start shows the liftouts under positions in state 1; at rest they stand
+    // at the upper end of the stroke again, in state 0.
+    ExternalLiftoutsGraphics(true);
+    EXPECT_EQ(liftout->LidStatus(), 1);
+    ExternalLiftoutsGraphics(false);
+    EXPECT_EQ(liftout->LidStatus(), 0);
+    EXPECT_EQ(c->label.Top, 1000);
 
     gSimFactor = 1;
     std::vector<clsBasket*> baskets{PutBasket(Pos(2)), PutBasket(Pos(2))};

@@ -4,6 +4,9 @@
 
 #include "MakeFixture.h"
 
+#include "editors/GraphicShapes.h"
+#include "editors/windows/EditorViews.h"
+#include "editors/windows/MainGraphic.h"
 #include "editors/windows/frmPositionProperties.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/Simulation.h"
@@ -11,11 +14,17 @@
 #include "emulator/windows/frmSimulation.h"
 #include "link/BasketCommands.h"
 #include "link/ReceiveBuffer.h"
+#include "model/BasketsDatabase.h"
 #include "model/SimulationLink.h"
 #include "model/clsResponseObject.h"
+#include "platform/Database.h"
+#include "records/BasketQuickReport.h"
 #include "records/Baskets.h"
+#include "records/ProjectDatabase.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -109,6 +118,95 @@ TEST_F(SimulationRun, StartStacksRunAndStop) {
     EXPECT_FALSE(SimulationWindow()->isVisible());
     EXPECT_FALSE(program.Main().Item(QStringLiteral("mnuSimulateInstruments"))->isChecked())
         << "the instruments simulated for the run are switched off with it";
+}
+
+// A run with the project's logging database: the robot carries the baskets of the stack
+// through the tanks to the unloading, each leaving basket is recorded with its visits, and
+// the quick report holds the run's file, its stack and the baskets' lines.
+TEST_F(SimulationRun, BasketsReachTheUnloadingAndAreRecorded) {
+    MakeLine(1, QStringLiteral("012345"), 6);
+    ASSERT_TRUE(CreateProjectDatabase(gProjectFile));
+    QFile::remove(BasketQuickReportPath());
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    EXPECT_TRUE(simulation.tmrResponses.Running());
+    EXPECT_EQ(gRobots.Objects().front()->NominalSpeed, 4);
+    answers.AnswerInput(QStringLiteral("3,3,3,3,3,3"));
+    SimulationWindow()->StacksMenu()->actions().front()->trigger();
+    ASSERT_EQ(simulation.Stacks()[1].tag, QStringLiteral("3,3,3,3,3,3"));
+    simulation.Emulator(1)->LetNextProgram(3);
+    SimulationWindow()->StartAll()->click();
+    const auto count = [](const char* sql) {
+        return gBasketsDatabase()->Scalar(QString::fromLatin1(sql)).toInt();
+    };
+    Run(15 * 60000);
+    const int recorded = count("SELECT COUNT(*) FROM Baskets");
+    EXPECT_GE(recorded, 3) << "baskets left the line at the unloading";
+    EXPECT_EQ(gBaskets().Count(), 6 - recorded);
+    EXPECT_GE(count("SELECT COUNT(*) FROM Visits"), 4 * recorded) << "four tanks, the unloading";
+    EXPECT_EQ(gLinePositions.Objects().back()->Baskets.Count(), 0) << "the unloading is emptied";
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+    EXPECT_FALSE(gSimulation);
+    EXPECT_FALSE(simulation.tmrResponses.Running());
+    QString report;
+    ASSERT_TRUE(TryReadTextFile(BasketQuickReportPath(), &report));
+    EXPECT_TRUE(report.contains(QStringLiteral("PX 7000 file:  ") + ProgramPath()));
+    EXPECT_TRUE(report.contains(QStringLiteral("Baskets on ")));
+    EXPECT_TRUE(report.contains(QStringLiteral(" totally 6 Baskets"))) << report.toStdString();
+    CloseBasketsDatabase();
+}
+
+// The sample line during a simulation: the baskets taken into the line stand on their
+// positions in the main graphic, each label filled with the basket's colour.
+TEST_F(SimulationRun, TheSampleLineShowsItsBaskets) {
+    ASSERT_TRUE(program.OpenSample());
+    DefineRobots();
+    gSavedProjectText = GetInstallationString(false);
+    MakeFromMenu();
+    ASSERT_TRUE(QFileInfo::exists(ProgramPath())) << answers.Texts().join('|').toStdString();
+    QStringList codes = Simulation::GetCodes().split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    codes.removeAll(QStringLiteral("0"));
+    ASSERT_FALSE(codes.isEmpty());
+    answers.shown.clear();
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    answers.AnswerInput(QStringList(8, codes.front()).join(QLatin1Char(',')));
+    simulation.mnuBasketStack_Click(1);
+    for (int i = 1; i <= simulation.EmulatorCount(); ++i)
+        if (EmulatedUnit* e = simulation.Emulator(i)) e->LetNextProgram(codes.front().toInt());
+    SimulationWindow()->StartAll()->click();
+    Run(4 * 60000);
+    // A basket on a position other than the loading, drawn where its label is.
+    clsBasket* basket = nullptr;
+    for (clsPosition* p : gLinePositions.Objects())
+        for (WeakTarget* w : p->Baskets.Objects())
+            if (auto* b = dynamic_cast<clsBasket*>(w); b && !basket && p != gLinePositions.At(0)) basket = b;
+    ASSERT_NE(basket, nullptr) << "no basket left the loading: " << answers.Texts().join('|').toStdString();
+    MainGraphic* graphic = gMainGraphic();
+    ASSERT_NE(graphic, nullptr);
+    program.Main().resize(1400, 900);
+    program.Main().show();
+    const TwipsRect& pic = basket->Label.picture;
+    graphic->ensureVisible(QRectF(pic.Left / kTwipsPerPixel, pic.Top / kTwipsPerPixel,
+                                  pic.Width / kTwipsPerPixel, pic.Height / kTwipsPerPixel));
+    QApplication::processEvents();
+    const QImage image = graphic->viewport()->grab().toImage();
+    const QString folder = qEnvironmentVariable("ORBEL_SCREENSHOTS");
+    if (!folder.isEmpty()) program.Main().grab().save(folder + QStringLiteral("/sample-line-simulation.png"));
+    // ORBEL_SHOW_MS keeps the window on a screen for a capture from outside.
+    QElapsedTimer onScreen;
+    onScreen.start();
+    while (onScreen.elapsed() < qEnvironmentVariableIntValue("ORBEL_SHOW_MS"))
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    // Left of the centred time gauge, below the caption: the label's own fill.
+    const QPoint inside = graphic->mapFromScene(
+        QPointF((pic.Left + 20) / kTwipsPerPixel + 2, (pic.Top + pic.Height / 2) / kTwipsPerPixel));
+    const std::int32_t c = basket->Label.backColor;
+    EXPECT_EQ(image.pixelColor(inside), QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF))
+        << inside.x() << "," << inside.y();
+    program.Main().Click(QStringLiteral("mnuSimulate"));
 }
 
 // Loading and unloading positions that register visits: Yes opens the Basket Position

@@ -3,6 +3,7 @@
 #include "editors/windows/frmPositionProperties.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/LoggerControl.h"
+#include "emulator/RealUnitView.h"
 #include "emulator/Simulation.h"
 #include "emulator/windows/frmSimulation.h"
 #include "generator/windows/frmCoordinates.h"
@@ -11,6 +12,7 @@
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
 #include "platform/ErrorGuard.h"
+#include "records/BasketQuickReport.h"
 #include "shell/Folders.h"
 #include "shell/HookStatus.h"
 #include "shell/ShellGlobals.h"
@@ -80,6 +82,9 @@ void AttachSimulation(MainWindowHost& main, std::function<MsgResult(const QStrin
     hooks.stacksChanged = [] {
         if (Window()) Window()->RebuildStacks();
     };
+    hooks.labelInfoChanged = [](int i) {
+        if (Window()) Window()->ShowLabelInfo(i);
+    };
     main.SetCommand(QStringLiteral("mnuSimulate"), [&simulation, host] {
         // The item's check is the simulation's, whatever the click did to it.
         if (QAction* item = host ? host->Item(QStringLiteral("mnuSimulate")) : nullptr)
@@ -100,6 +105,39 @@ void AttachSimulation(MainWindowHost& main, std::function<MsgResult(const QStrin
         [&simulation](clsPosition& position) { simulation.DoBasketStacks(position.LineIndex); },
         QStringLiteral("emulator"));
     QObject::connect(&main, &QObject::destroyed, [took] { gTookFromLoading.Disconnect(took); });
+
+    // A followed record the program file lacks shows on that robot's info label.
+    const EventConnection notInProgram = RealUnitView::notInProgram.Connect(
+        [&simulation](EmulatedUnit* unit, const QString& text) {
+            for (int i = 1; i <= simulation.EmulatorCount(); ++i)
+                if (simulation.Emulator(i) == unit) simulation.SetLabelInfo(i, text);
+        },
+        QStringLiteral("emulator"));
+    QObject::connect(&main, &QObject::destroyed,
+                     [notInProgram] { RealUnitView::notInProgram.Disconnect(notInProgram); });
+
+    // The basket quick report follows the run: the program file at its start, every change
+    // of a stack as a note, written at its end (before the session closes).
+    SimulationEventSet& events = SimulationEvents();
+    const EventConnection started = events.started.Connect(
+        [](const QString& programFile) {
+            Guard("quick report",
+                  [&programFile] { MakeBasketQuickReport(nullptr, false, {}, {}, programFile); });
+        },
+        QStringLiteral("records"));
+    const EventConnection stackChanged = events.stackChanged.Connect(
+        [](const QString& caption, const QString& previous) {
+            Guard("quick report", [&] { MakeBasketQuickReport(nullptr, false, caption, previous); });
+        },
+        QStringLiteral("records"));
+    const EventConnection stopped =
+        events.stopped.Connect([] { Guard("quick report", [] { MakeBasketQuickReport(nullptr, true); }); },
+                               QStringLiteral("records"));
+    QObject::connect(&main, &QObject::destroyed, [started, stackChanged, stopped] {
+        SimulationEvents().started.Disconnect(started);
+        SimulationEvents().stackChanged.Disconnect(stackChanged);
+        SimulationEvents().stopped.Disconnect(stopped);
+    });
 
     // The program ends: a running simulation unloads as its window would.
     main.onUnload.Connect(
@@ -148,8 +186,14 @@ void ListSimulationHooks(HookList& list) {
     list.Add(QStringLiteral("Simulation.checkMenu"), hooks.checkMenu);
     list.Add(QStringLiteral("Simulation.status"), hooks.status);
     list.Add(QStringLiteral("Simulation.stacksChanged"), hooks.stacksChanged);
+    list.Add(QStringLiteral("Simulation.labelInfoChanged"), hooks.labelInfoChanged);
     list.AddEvent(QStringLiteral("BasketCommands.gTookFromLoading"), gTookFromLoading,
                   {QStringLiteral("emulator")});
+    const SimulationEventSet& events = SimulationEvents();
+    list.AddEvent(QStringLiteral("Simulation.started"), events.started, {QStringLiteral("records")});
+    list.AddEvent(QStringLiteral("Simulation.stackChanged"), events.stackChanged,
+                  {QStringLiteral("records")});
+    list.AddEvent(QStringLiteral("Simulation.stopped"), events.stopped, {QStringLiteral("records")});
     const LoggerHooks& logger = gLoggerHooks();
     list.Add(QStringLiteral("Logger.showStartPanel"), logger.showStartPanel);
     list.Add(QStringLiteral("Logger.showDebugButton"), logger.showDebugButton);

@@ -86,6 +86,7 @@ void frmSimulation::Refresh() {
         delete w;
     rowWidgets_.clear();
     iosButtons_.clear();
+    infoLabels_.clear();
     for (QPointer<frmIOs>& w : ios_)
         delete w.data();
     ios_.clear();
@@ -102,6 +103,14 @@ void frmSimulation::Refresh() {
         h->addWidget(box);
         h->addWidget(ios);
         h->addWidget(label);
+        // The Logger follows real units: each row tells whether its records match the file.
+        QLabel* info = nullptr;
+        if (gLoggerRunning) {
+            info = new QLabel(QStringLiteral("Not synchronized with qve"), row);
+            info->setObjectName(QStringLiteral("lblInfo"));
+            h->addWidget(info);
+        }
+        infoLabels_.push_back(info);
         rows_->addWidget(row);
         rowWidgets_.push_back(row);
         iosButtons_.push_back(ios);
@@ -116,6 +125,19 @@ void frmSimulation::Refresh() {
     stacks_->menuAction()->setVisible(!gLoggerRunning);
     settings_->menuAction()->setVisible(!gLoggerRunning);
     RebuildStacks();
+}
+
+QLabel* frmSimulation::InfoLabel(int i) const {
+    if (i < 1 || i > static_cast<int>(infoLabels_.size())) return nullptr;
+    return infoLabels_[static_cast<std::size_t>(i) - 1];
+}
+
+void frmSimulation::ShowLabelInfo(int i) {
+    QLabel* info = InfoLabel(i);
+    if (!info) return;
+    const QString text = simulation_.LabelInfo(i);
+    info->setText(text);
+    info->setVisible(!text.isEmpty());
 }
 
 void frmSimulation::ShowIOs(int i) {

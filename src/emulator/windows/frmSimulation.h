@@ -34,6 +34,9 @@ public:
     // The I/O windows laid out in rows of TileColumns.
     void TileWindows();
     frmIOs* IosWindow(int i) const;
+    // Robot i's info label (Logger Debug Mode) from the simulation's text.
+    void ShowLabelInfo(int i);
+    QLabel* InfoLabel(int i) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -51,6 +54,7 @@ private:
     QPushButton* stopAll_ = nullptr;
     std::vector<QWidget*> rowWidgets_;
     std::vector<QPushButton*> iosButtons_;
+    std::vector<QLabel*> infoLabels_;
     std::vector<QPointer<frmIOs>> ios_;
     bool unloading_ = false;
 };

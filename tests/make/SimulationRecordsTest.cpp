@@ -1,0 +1,145 @@
+// A simulation writes the same records on every run: two runs of the same line, program file,
+// basket stack and seed, each in a program started afresh on virtual time, leave the same
+// rows in every table of the logging database the run writes (dates come from the clock).
+
+#include "support/RunningProgram.h"
+
+#include "app/windows/frmMain.h"
+#include "editors/Connections.h"
+#include "emulator/Simulation.h"
+#include "generator/ProgrammingToolLink.h"
+#include "generator/windows/frmConfirm.h"
+#include "model/BasketsDatabase.h"
+#include "model/GeneratorOptions.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
+#include "model/NewInstallation.h"
+#include "model/ProjectTextFile.h"
+#include "model/clsMasterBasket.h"
+#include "model/clsRobot.h"
+#include "platform/Database.h"
+#include "platform/Random.h"
+#include "records/ProjectDatabase.h"
+#include "shell/ShellGlobals.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace orbel::test {
+namespace {
+
+struct Recorded {
+    QString rows;    // every table's rows in their order, one line each
+    int baskets = 0; // rows of "Baskets"
+    QString problems;
+};
+
+QString TableRows() {
+    QString text;
+    for (const char* table :
+         {"Session", "Baskets", "Visits", "Visit Values", "Visit Exposures", "Alarms", "BasketAlarms"}) {
+        text += QLatin1String(table) + QLatin1Char('\n');
+        Statement rows = gBasketsDatabase()->Prepare(
+            QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(QLatin1String(table)));
+        while (rows.Next()) {
+            for (int c = 0; c < rows.FieldNames().size(); ++c)
+                text += rows.Value(c).toString() + QLatin1Char('|');
+            text += QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+// One line made and simulated for ten minutes with a stack of six codes of the seeded
+// generator, in a program started for this run; the project lives in folder.
+Recorded RecordedRun(const QString& folder) {
+    Recorded out;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    ScriptedPrompter answers;
+    RunningProgram program(answers);
+    if (!program.Started()) return out;
+    program.EnterSupervisorMode();
+    ResetProgrammingToolLink();
+    LinkProgrammingTool();
+    QTimer acceptor; // the make's confirmation window
+    acceptor.setInterval(20);
+    QObject::connect(&acceptor, &QTimer::timeout, [] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (auto* confirm = dynamic_cast<frmConfirm*>(d))
+            confirm->cmdOK->click();
+        else if (d)
+            d->accept();
+    });
+    acceptor.start();
+    answers.AnswerInput(QStringLiteral("1"));
+    answers.AnswerInput(QStringLiteral("6"));
+    if (!NewInstallation()) return out;
+    SelectProgrammerVersion(QStringLiteral("Ver 12.01.qvs"));
+    gLoadingInstallation = kTrue;
+    for (clsRobot* r : gRobots.Objects()) {
+        r->SetTyp(r->Types().value(0));
+        r->SetGrip(r->Grips().value(0));
+    }
+    gLoadingInstallation = kFalse;
+    gProjectFile = folder + QStringLiteral("/Plant.qvg");
+    clsMasterBasket* mb = AddMasterBasket(true);
+    gLoadingInstallation = kTrue;
+    mb->SetCodes(QStringLiteral("01-03"));
+    gLoadingInstallation = kFalse;
+    mb->SetSequence(gASSP.left(6));
+    mb->CalculatePseudos();
+    RenumberAllSequencs();
+    IOSConnections(false, false, QString());
+    gSavedProjectText = GetInstallationString(false);
+    const QString made = folder + QStringLiteral("/Plant.qve");
+    answers.AnswerFile(made);
+    program.Main().Click(QStringLiteral("mnuAutomaticProgram"));
+    QApplication::processEvents();
+    acceptor.stop();
+    if (!QFileInfo::exists(made) || !CreateProjectDatabase(gProjectFile)) {
+        out.problems = answers.Texts().join('|');
+        return out;
+    }
+    gRandom().Seed(7);
+    QStringList codes;
+    for (int k = 0; k < 6; ++k)
+        codes << QString::number(gRandom().Between(1, 3));
+    answers.AnswerMessage(MsgResult::No); // visits registered at the loading: go on
+    answers.AnswerFile(made);
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+    Simulation& simulation = gSimulationWindow();
+    if (!gSimulation || simulation.EmulatorCount() != 1) {
+        out.problems = answers.Texts().join('|');
+        return out;
+    }
+    answers.AnswerInput(codes.join(QLatin1Char(',')));
+    simulation.mnuBasketStack_Click(1);
+    simulation.Emulator(1)->LetNextProgram(codes.front().toInt());
+    simulation.Command1_Click(1);
+    program.Product().scheduler.Advance(10 * 60000);
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+    out.baskets = gBasketsDatabase()->Scalar(QStringLiteral("SELECT COUNT(*) FROM Baskets")).toInt();
+    out.rows = TableRows();
+    CloseBasketsDatabase();
+    return out;
+}
+
+TEST(SimulationRecords, TwoRunsWriteTheSameRows) {
+    QTemporaryDir base;
+    const QString folder = base.filePath(QStringLiteral("Plant"));
+    const Recorded first = RecordedRun(folder);
+    ASSERT_TRUE(first.problems.isEmpty()) << first.problems.toStdString();
+    ASSERT_GE(first.baskets, 6) << "every basket is written at the end: the ones unloaded and the ones left";
+    const Recorded second = RecordedRun(folder);
+    ASSERT_TRUE(second.problems.isEmpty()) << second.problems.toStdString();
+    EXPECT_EQ(second.rows.toStdString(), first.rows.toStdString());
+}
+
+} // namespace
+} // namespace orbel::test
