@@ -1,7 +1,9 @@
 #include "emulator/RobotMotion.h"
 
+#include "editors/Layout.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/RunTimeClock.h"
+#include "generator/CoordinateScale.h"
 #include "model/IOConnections.h"
 #include "model/IOLookups.h"
 #include "model/ModelGlobals.h"
@@ -72,6 +74,49 @@ void Flash(clsRobot& robot, int step, std::int32_t own) {
     });
 }
 
+// On a line drawn in two rows the robot changes rows when its move crosses the divisor: into
+// the second row it enters at the drawing's leading edge, back into the first at the far edge;
+// the grip and the carried baskets jump with it. Moves within a row keep the robot on its row.
+void FollowRow(clsRobot& robot, const clsCoordinate& coordinate) {
+    if (gLineDivisor == 0) return;
+    const auto* from = dynamic_cast<const clsPosition*>(robot.CurrentPosition.get());
+    const auto* to = dynamic_cast<const clsPosition*>(coordinate.Position.get());
+    const GraphicControl* label = robot.Control();
+    if (!from || !to || !label) return;
+    const int f = from->LineIndex, g = to->LineIndex, d = gLineDivisor;
+    const bool intoSecond = g > d && f <= d;
+    const bool backToFirst = f > d && g <= d;
+    if (intoSecond) {
+        robot.Move(0, static_cast<float>(gRobotsTop2), 0, 0);
+    } else if (backToFirst) {
+        robot.Move(static_cast<float>(std::abs(gPictureArea.width)), static_cast<float>(gRobotsTop), 0, 0);
+    } else {
+        const long top = f > d ? gRobotsTop2 : gRobotsTop;
+        robot.Move(label->label.Left, static_cast<float>(top), 0, 0);
+        return;
+    }
+    robot.MoveGrip();
+    const TwipsRect& hook = robot.Hook().rect;
+    for (clsBasket* b : BasketsOf(&robot))
+        b->Move(hook.Left, hook.Top, 0, 0);
+}
+
+// A lift target on a divided line that belongs to the second row is drawn from that row's
+// origin: coordinates without a position and those over a position take their row from the
+// robot's place.
+bool LiftInSecondRow(const clsRobot& robot, const clsCoordinate& coordinate) {
+    if (gLineDivisor == 0) return false;
+    const int typ = coordinate.Typ();
+    if (coordinate.Position.get() && typ != 15 && typ != 16) return false;
+    const GraphicControl* label = robot.Control();
+    if (!label) return false;
+    const std::vector<clsRobot*> robots = gRobots.Objects();
+    const GraphicControl* first = robots.empty() ? nullptr : robots.front()->Control();
+    if (first && label->label.Top > first->label.Top + 100) return true;
+    return !robot.Grip().contains(QStringLiteral("Unhook")) &&
+           label->label.Top == static_cast<float>(gRobotsTop2) + gRobotShapeOffset;
+}
+
 bool Overlap(const TwipsRect& a, const TwipsRect& b) {
     const float cx = a.Left + a.Width / 2, cy = a.Top + a.Height / 2;
     return b.Left - a.Width / 2 < cx && cx < b.Left + b.Width + a.Width / 2 && b.Top - a.Height / 2 < cy &&
@@ -96,6 +141,7 @@ void MovementInstruction(clsRobot& robot, clsCoordinate* coordinate, int liftSpe
     const std::vector<clsBasket*> carried = BasketsOf(&robot);
     clsBasket* basket = carried.empty() ? nullptr : carried.front();
     m.basket = basket;
+    FollowRow(robot, *coordinate);
     const TwipsRect& hook = robot.Hook().rect;
     m.axis = coordinate->ax == 1 ? 1 : 0;
     m.target.reset();
@@ -103,6 +149,10 @@ void MovementInstruction(clsRobot& robot, clsCoordinate* coordinate, int liftSpe
         m.start = basket ? basket->Label.picture.Top : hook.Top + hook.Height;
         const float height = basket ? basket->Label.picture.Height : 0;
         float target = static_cast<float>(coordinate->Graph) - height;
+        if (LiftInSecondRow(robot, *coordinate)) {
+            const GraphicScale& scale = gGraphicScale();
+            target += static_cast<float>(scale.gy02 - scale.gy0);
+        }
         if (target == 0) target = m.start;
         if (coordinate->Graph != 0) m.target = target;
     } else {

@@ -2,12 +2,14 @@
 // motion formulas written out here, the output and basket ticks at a factor, timed outputs,
 // lids, liftouts, agitations, chain steps and the collision neighbours.
 
+#include "editors/Layout.h"
 #include "emulator/AccessorySimulation.h"
 #include "emulator/ChainStepping.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/RobotMotion.h"
 #include "emulator/RunTimeClock.h"
 #include "emulator/UnitIOPanel.h"
+#include "generator/CoordinateScale.h"
 #include "link/InstructionEffects.h"
 #include "link/LinkFixture.h"
 #include "model/IOConnections.h"
@@ -15,6 +17,7 @@
 #include "model/InstallationServices.h"
 #include "model/RobotSpeeds.h"
 #include "model/clsAccessory.h"
+#include "model/clsCoordinate.h"
 #include "model/clsMasterBasket.h"
 #include "model/clsPosition.h"
 #include "platform/Database.h"
@@ -372,6 +375,88 @@ TEST_F(RunTime, CollisionsAreTestedBetweenNeighboursOnly) {
     Ticks(600);
     EXPECT_EQ(Robot(1)->Backcolor(), own);
     gAlarms().Clear();
+}
+
+// A line drawn in two rows (divisor 2 of 4 positions): a move across the divisor makes the
+// robot jump to the other row's edge with its grip and carried basket; a move within a row
+// keeps its left on the row's band; an undivided line moves nothing.
+TEST_F(RunTime, RobotsChangeRowsWhereTheLineIsDivided) {
+    BuildLine(1, 4);
+    clsRobot& robot = *Robot(1);
+    ASSERT_NE(robot.Control(), nullptr);
+    gRobotsTop = 1000;
+    gRobotsTop2 = 5000;
+    gPictureArea.width = 12000;
+    robot.motion.maxSpeed = {1000, 1000};
+    robot.motion.accConst = {0.5, 0.5};
+    robot.motion.braking = {100, 100};
+    robot.motion.roundoff = {1, 1};
+    clsBasket* basket = gBaskets().Add();
+    basket->Move(100, 500, 600, 600);
+    robot.Baskets.Add(basket);
+    basket->SetRobot(&robot);
+    clsCoordinate* c = robot.Coord(0, 1);
+    const struct {
+        int divisor, from, to;
+        float left, top; // where the move starts; the trolley's top
+        bool jump;
+    } cases[] = {
+        {2, 1, 3, 0, 5000, true},     // into the second row: its leading edge
+        {2, 4, 2, 12000, 1000, true}, // back into the first: the far edge
+        {2, 3, 4, 2000, 5000, false}, // within the second row
+        {2, 1, 2, 2000, 1000, false}, // within the first row
+        {0, 1, 3, 2000, 3000, false}, // one row: nothing moves
+    };
+    for (const auto& k : cases) {
+        gLineDivisor = k.divisor;
+        robot.Move(2000, 3000, 900, 1200);
+        robot.MoveGrip();
+        basket->Move(7000, 7000, 0, 0);
+        ASSERT_EQ(Pos(k.to)->LineIndex, k.to);
+        robot.CurrentPosition = Pos(k.from);
+        c->SetCoordinate(100.0, Pos(k.to), false, false, 1, true, false, 4000);
+        MovementInstruction(robot, c, 0);
+        EXPECT_EQ(robot.move.start, k.left) << k.from << "->" << k.to;
+        EXPECT_EQ(robot.Trolley().rect.Top, k.top) << k.from << "->" << k.to;
+        EXPECT_EQ(robot.Control()->label.Top, k.top + gRobotShapeOffset) << k.from << "->" << k.to;
+        EXPECT_EQ(basket->Label.picture.Top, k.jump ? robot.Hook().rect.Top : 7000) << k.from << "->" << k.to;
+        FinishCurrentMovement(robot);
+    }
+
+    // A lift to a coordinate over a position is drawn from the second row's origin while the
+    // robot stands in the second row with a grip that does not unhook.
+    gGraphicScale().gy0 = 1000;
+    gGraphicScale().gy02 = 6000;
+    robot.Baskets.Clear();
+    clsCoordinate* lift = robot.Coord(1, 2);
+    const struct {
+        int divisor, type;
+        float trolleyTop;
+        QString grip;
+        float target;
+    } lifts[] = {
+        {2, 15, 5000, QStringLiteral("Hook"), 8000}, // second row: shifted
+        {2, 16, 5000, QStringLiteral("Hook"), 8000},
+        {2, 15, 1000, QStringLiteral("Hook"), 3000},   // first row
+        {2, 15, 5000, QStringLiteral("Unhook"), 3000}, // an unhooking grip
+        {2, 1, 5000, QStringLiteral("Hook"), 3000},    // a coordinate of its position
+        {0, 15, 5000, QStringLiteral("Hook"), 3000},   // one row
+    };
+    for (const auto& k : lifts) {
+        gLineDivisor = k.divisor;
+        robot.SetGrip(k.grip);
+        robot.Move(2000, k.trolleyTop, 900, 1200);
+        robot.CurrentPosition.reset();
+        lift->SetCoordinate(500.0, Pos(2), false, false, k.type, true, false, 3000);
+        MovementInstruction(robot, lift, 0);
+        ASSERT_TRUE(robot.move.target.has_value());
+        EXPECT_EQ(*robot.move.target, k.target)
+            << k.type << " " << k.grip.toStdString() << " " << k.trolleyTop;
+        FinishCurrentMovement(robot);
+    }
+    gGraphicScale() = {};
+    gPictureArea = {};
+    gRobotsTop = gRobotsTop2 = 0;
 }
 
 class Chains : public RunTime {
