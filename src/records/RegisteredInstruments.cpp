@@ -75,8 +75,10 @@ QString RegistrationTimers::HelpText() const {
         "Shorter times than 5 seconds will be converted to 5 seconds.",
         "Longer times than 60 seconds will be converted to 60 seconds.",
         "Comments to a line must be preceded by the apostrophe, ' , Chr(39)",
-        "Open the qvg file in Notepad and edit the section [Register Instruments] to define instruments for "
-        "registration."};
+        // One line of the help text, kept whole for its translation.
+        // clang-format off
+        "Open the qvg file in Notepad and edit the section [Register Instruments] to define instruments for registration."};
+    // clang-format on
     const QString crlf = QStringLiteral("\r\n");
     QString text;
     for (const char* line : lines)

@@ -285,7 +285,7 @@ frmInterventions::frmInterventions(QWidget* parent) : QMainWindow(parent) {
             [](bool on) { SaveSettingNumber(QStringLiteral("Options"), ConfirmKey(), on ? -1 : 0); });
     connect(lstBox->header(), &QHeaderView::sectionClicked, this,
             [this](int c) { SortListViewByColumn(lstBox, c); });
-    connect(lstBox, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    connect(lstBox, &QTreeWidget::itemDoubleClicked, this, [](QTreeWidgetItem* item) {
         MsgBox(item->data(0, Qt::UserRole).toString(), MsgButtons::OK, MsgIcon::None,
                item->text(4) + ' ' + item->text(2));
     });

@@ -322,7 +322,7 @@ frmAnalyzer::frmAnalyzer(QWidget* parent) : QMainWindow(parent) {
                     [] { CaptureForm(nullptr); });
     file->addAction(Tr("Exit"), this, &QWidget::close);
     QMenu* baskets = menuBar()->addMenu(Tr("Baskets"));
-    baskets->addAction(Tr("Sort Column"), this, [this] {
+    baskets->addAction(Tr("Sort Column"), this, [] {
         MsgBox(Tr("Click on the column heading to sort!"), MsgButtons::OK, MsgIcon::Information,
                Tr("Sort Column"));
     });
