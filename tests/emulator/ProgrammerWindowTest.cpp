@@ -3,6 +3,7 @@
 // code cell, each reached by its key as a user presses it.
 #include "emulator/ProgramDecoder.h"
 #include "emulator/windows/frmProgrammer.h"
+#include "TransferUnitFixture.h"
 #include "link/LinkFixture.h"
 #include "link/ReceiveBuffer.h"
 #include "model/SimulationLink.h"
@@ -18,19 +19,10 @@
 namespace orbel::test {
 namespace {
 
-class ProgrammerWindow : public LinkFixture {
+class ProgrammerWindow : public TransferUnitFixture {
 protected:
     void SetUp() override {
-        LinkFixture::SetUp();
-        BuildLine(2, 8);
-        gConfigInputs = gConfigOutputs = 24;
-        gConfigFlags = 48;
-        QString file;
-        ASSERT_TRUE(TryReadTextFile(QStringLiteral(ORBEL_FIXTURES "/make/TwoRobotsTransfer.qve"), &file));
-        unit = std::make_unique<EmulatedUnit>(&Unit(1));
-        gEmulators.Add(&Unit(1));
-        unit->SetProgram(RobotBlock(file, 1));
-        gReceiveBuffer().ClearBuffer();
+        TransferUnitFixture::SetUp();
         window = std::make_unique<frmProgrammer>(*unit);
         window->show();
         QApplication::setActiveWindow(window.get());
@@ -38,11 +30,8 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        gEmulators.Clear();
-        unit.reset();
-        gReceiveBuffer().ClearBuffer();
         gSimulation = kFalse;
-        LinkFixture::TearDown();
+        TransferUnitFixture::TearDown();
     }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(window.get(), key, modifiers);
@@ -56,7 +45,6 @@ protected:
     void Press(int button) { window->Button(button)->click(); }
     ProgramNode* Routine(const char* key) { return unit->Nodes().Find(QString::fromLatin1(key)); }
 
-    std::unique_ptr<EmulatedUnit> unit;
     std::unique_ptr<frmProgrammer> window;
 };
 

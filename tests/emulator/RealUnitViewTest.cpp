@@ -6,6 +6,7 @@
 #include "emulator/ProgramDecoder.h"
 #include "emulator/windows/frmProgrammer.h"
 #include "link/InstructionEffects.h"
+#include "TransferUnitFixture.h"
 #include "link/LinkFixture.h"
 #include "link/ReceiveBuffer.h"
 #include "model/SimulationLink.h"
@@ -17,19 +18,10 @@
 namespace orbel::test {
 namespace {
 
-class RealUnit : public LinkFixture {
+class RealUnit : public TransferUnitFixture {
 protected:
     void SetUp() override {
-        LinkFixture::SetUp();
-        BuildLine(2, 8);
-        gConfigInputs = gConfigOutputs = 24;
-        gConfigFlags = 48;
-        QString file;
-        ASSERT_TRUE(TryReadTextFile(QStringLiteral(ORBEL_FIXTURES "/make/TwoRobotsTransfer.qve"), &file));
-        unit = std::make_unique<EmulatedUnit>(&Unit(1));
-        gEmulators.Add(&Unit(1));
-        unit->SetProgram(RobotBlock(file, 1));
-        gReceiveBuffer().ClearBuffer();
+        TransferUnitFixture::SetUp();
         SetTrackerEffects(&full);
         ConnectRealUnitViews();
         gDebugActive = true;
@@ -41,10 +33,7 @@ protected:
         RealUnitView::notInProgram.Disconnect(reports);
         gTrapErrors = kTrue;
         gDebugActive = false;
-        gEmulators.Clear();
-        unit.reset();
-        gReceiveBuffer().ClearBuffer();
-        LinkFixture::TearDown();
+        TransferUnitFixture::TearDown();
     }
     // Records of the unit as its port delivers them, then the tracker's analysis.
     void Records(std::initializer_list<const char*> records) {
@@ -62,7 +51,6 @@ protected:
     RealUnitView& View() { return RealUnitView::Of(*unit); }
 
     InstructionEffects full;
-    std::unique_ptr<EmulatedUnit> unit;
     QStringList reported;
     EventConnection reports = 0;
 };

@@ -8,6 +8,7 @@
 #include "emulator/ProgramDecoder.h"
 #include "emulator/Simulation.h"
 #include "link/InstructionEffects.h"
+#include "TransferUnitFixture.h"
 #include "link/LinkFixture.h"
 #include "link/ReceiveBuffer.h"
 #include "model/ModelQueries.h"
@@ -23,18 +24,10 @@
 namespace orbel::test {
 namespace {
 
-class StateRecord : public LinkFixture {
+class StateRecord : public TransferUnitFixture {
 protected:
     void SetUp() override {
-        LinkFixture::SetUp();
-        BuildLine(2, 8);
-        gConfigInputs = gConfigOutputs = 24;
-        gConfigFlags = 48;
-        QString file;
-        ASSERT_TRUE(TryReadTextFile(QStringLiteral(ORBEL_FIXTURES "/make/TwoRobotsTransfer.qve"), &file));
-        unit = std::make_unique<EmulatedUnit>(&Unit(1));
-        gEmulators.Add(&Unit(1));
-        unit->SetProgram(RobotBlock(file, 1));
+        TransferUnitFixture::SetUp();
         gDebugActive = true;
         gSynchronizing = false;
         product.prompter.shown.clear();
@@ -42,9 +35,7 @@ protected:
     void TearDown() override {
         gDebugActive = false;
         gBaskets().Remove();
-        gEmulators.Clear();
-        unit.reset();
-        LinkFixture::TearDown();
+        TransferUnitFixture::TearDown();
     }
     // The state text of the unit as it stands (without ESC and CR).
     QString State() {
@@ -61,7 +52,6 @@ protected:
             if (!used.contains(n)) return n;
         return 0;
     }
-    std::unique_ptr<EmulatedUnit> unit;
 };
 
 TEST_F(StateRecord, BuiltAndReadBackItRoundTrips) {
