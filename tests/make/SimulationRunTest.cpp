@@ -6,8 +6,10 @@
 
 #include "editors/windows/frmPositionProperties.h"
 #include "emulator/EmulatorGlobals.h"
+#include "emulator/RealUnitView.h"
 #include "emulator/Simulation.h"
 #include "emulator/windows/SimulationWiring.h"
+#include "emulator/windows/frmProgrammer.h"
 #include "emulator/windows/frmSimulation.h"
 #include "link/BasketCommands.h"
 #include "link/ReceiveBuffer.h"
@@ -17,8 +19,10 @@
 
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 namespace orbel::test {
 namespace {
@@ -319,6 +323,60 @@ TEST_F(SimulationRun, ControlWindow) {
     gEmulatorMode = kFalse;
     program.Main().Click(QStringLiteral("mnuSimulate"));
     EXPECT_EQ(gSimFactor, 1.0);
+}
+
+// The simulation window's "Show Programmer" opens the robot's emulator window; its keys S and
+// Z start and stop all robots as the window's buttons do, and "Refresh Program" reloads the
+// robot's block from the program file.
+TEST_F(SimulationRun, TheEmulatorWindowDrivesTheSimulation) {
+    MakeLine(1, QStringLiteral("012345"), 6);
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    EmulatedUnit* unit = simulation.Emulator(1);
+    ASSERT_NE(unit, nullptr);
+    QPushButton* show = nullptr;
+    for (QPushButton* b : SimulationWindow()->findChildren<QPushButton*>())
+        if (b->text().startsWith(QStringLiteral("Show Programmer"))) show = b;
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(frmProgrammer::Existing(unit), nullptr);
+    show->click();
+    frmProgrammer* window = frmProgrammer::Existing(unit);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    window->hide();
+    show->click();
+    EXPECT_TRUE(window->isVisible()) << "a second click shows the same window again";
+
+    unit->LetNextProgram(3);
+    QTest::keyClick(window, Qt::Key_S);
+    EXPECT_EQ(unit->Status(), EmulatedUnit::START);
+    QTest::keyClick(window, Qt::Key_Z);
+    EXPECT_EQ(unit->Status(), EmulatedUnit::STOP);
+
+    const QString block = unit->Program();
+    unit->SetProgram(QString());
+    ASSERT_TRUE(unit->Program().isEmpty());
+    // The program is refreshed from the EDIT state, as the unit's own keys allow it.
+    window->Button(EmulatedUnit::EDIT)->click();
+    QAction* refresh = nullptr;
+    for (QAction* a : window->findChildren<QAction*>())
+        if (a->objectName() == QStringLiteral("mnuRefresh")) refresh = a;
+    ASSERT_NE(refresh, nullptr);
+    ASSERT_TRUE(refresh->isEnabled());
+    refresh->trigger();
+    EXPECT_EQ(unit->Program(), block);
+
+    // Only the Logger's window has info lines; a real unit's reports reach its robot's line.
+    QLabel* info = SimulationWindow()->InfoLabel(1);
+    ASSERT_NE(info, nullptr);
+    EXPECT_FALSE(info->isVisible());
+    RealUnitView::notInProgram(unit, QStringLiteral("Not in QVE: O23 (Prg1)"));
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_EQ(info->text(), QStringLiteral("Not in QVE: O23 (Prg1)"));
+    RealUnitView::synchronized(unit);
+    EXPECT_FALSE(info->isVisible());
+    window->hide();
 }
 
 } // namespace

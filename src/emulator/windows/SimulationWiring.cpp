@@ -3,6 +3,7 @@
 #include "editors/windows/frmPositionProperties.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/LoggerControl.h"
+#include "emulator/ProgrammerDebugger.h"
 #include "emulator/Simulation.h"
 #include "emulator/windows/frmSimulation.h"
 #include "generator/windows/frmCoordinates.h"
@@ -88,6 +89,21 @@ void AttachSimulation(MainWindowHost& main, std::function<MsgResult(const QStrin
         if (QAction* item = host ? host->Item(QStringLiteral("mnuSimulate")) : nullptr)
             item->setChecked(simulation.MenuChecked());
     });
+    // The emulator window's "Refresh Program" and its keys for the simulation window's buttons.
+    ProgrammerWindowHooks& programmer = gProgrammerWindowHooks();
+    if (!programmer.refreshProgram)
+        programmer.refreshProgram = [&simulation](EmulatedUnit& unit) {
+            simulation.RefreshProgram(unit.Client());
+        };
+    if (!programmer.startAll)
+        programmer.startAll = [&simulation] {
+            Guard("Command1", [&simulation] { simulation.Command1_Click(1); });
+        };
+    if (!programmer.stopAll)
+        programmer.stopAll = [&simulation] {
+            Guard("Command1", [&simulation] { simulation.Command1_Click(0); });
+        };
+    QObject::connect(&main, &QObject::destroyed, [] { gProgrammerWindowHooks() = ProgrammerWindowHooks{}; });
     main.bringSimulationToFront = [] {
         if (Window() && Window()->isVisible()) Window()->raise();
     };

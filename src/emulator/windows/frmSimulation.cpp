@@ -1,5 +1,6 @@
 #include "emulator/windows/frmSimulation.h"
 
+#include "emulator/RealUnitView.h"
 #include "emulator/Simulation.h"
 #include "emulator/windows/frmIOs.h"
 #include "model/ModelGlobals.h"
@@ -58,9 +59,23 @@ frmSimulation::frmSimulation(Simulation& simulation, QWidget* owner)
             [this] { Guard("Command1", [this] { simulation_.Command1_Click(1); }); });
     connect(stopAll_, &QPushButton::clicked, this,
             [this] { Guard("Command1", [this] { simulation_.Command1_Click(0); }); });
+    // A real unit followed in Logger Debug Mode reports on its robot's info line.
+    const auto robotOf = [this](EmulatedUnit* unit) {
+        for (int i = 1; i <= simulation_.EmulatorCount(); ++i)
+            if (simulation_.Emulator(i) == unit) return i;
+        return 0;
+    };
+    notInProgram_ = RealUnitView::notInProgram.Connect(
+        [this, robotOf](EmulatedUnit* unit, const QString& text) { SetLabelInfo(robotOf(unit), text); },
+        QStringLiteral("emulator"));
+    synchronized_ = RealUnitView::synchronized.Connect(
+        [this, robotOf](EmulatedUnit* unit) { SetLabelInfo(robotOf(unit), QString()); },
+        QStringLiteral("emulator"));
 }
 
 frmSimulation::~frmSimulation() {
+    RealUnitView::notInProgram.Disconnect(notInProgram_);
+    RealUnitView::synchronized.Disconnect(synchronized_);
     for (QPointer<frmIOs>& w : ios_)
         delete w.data();
 }
@@ -68,6 +83,18 @@ frmSimulation::~frmSimulation() {
 QPushButton* frmSimulation::IosButton(int i) const {
     if (i < 1 || i > static_cast<int>(iosButtons_.size())) return nullptr;
     return iosButtons_[static_cast<std::size_t>(i) - 1];
+}
+
+QLabel* frmSimulation::InfoLabel(int i) const {
+    if (i < 1 || i > static_cast<int>(infoLabels_.size())) return nullptr;
+    return infoLabels_[static_cast<std::size_t>(i) - 1];
+}
+
+void frmSimulation::SetLabelInfo(int i, const QString& text) {
+    QLabel* label = InfoLabel(i);
+    if (!label) return;
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
 }
 
 frmIOs* frmSimulation::IosWindow(int i) const {
@@ -86,6 +113,7 @@ void frmSimulation::Refresh() {
         delete w;
     rowWidgets_.clear();
     iosButtons_.clear();
+    infoLabels_.clear();
     for (QPointer<frmIOs>& w : ios_)
         delete w.data();
     ios_.clear();
@@ -102,6 +130,13 @@ void frmSimulation::Refresh() {
         h->addWidget(box);
         h->addWidget(ios);
         h->addWidget(label);
+        // Only the Logger follows real units, which may not yet match the program file.
+        auto* info = new QLabel(Translate(QStringLiteral("Not synchronized with qve")), row);
+        info->setObjectName(QStringLiteral("lblInfo"));
+        info->setStyleSheet(QStringLiteral("background: rgb(255, 0, 0); color: white; font: bold;"));
+        info->setVisible(gLoggerRunning);
+        h->addWidget(info);
+        infoLabels_.push_back(info);
         rows_->addWidget(row);
         rowWidgets_.push_back(row);
         iosButtons_.push_back(ios);

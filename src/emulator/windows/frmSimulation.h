@@ -4,6 +4,8 @@
 // the speed settings and the arrangement of the emulator windows. A thin view of the
 // simulation (emulator/Simulation.h).
 
+#include "shell/Event.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <vector>
@@ -34,6 +36,9 @@ public:
     // The I/O windows laid out in rows of TileColumns.
     void TileWindows();
     frmIOs* IosWindow(int i) const;
+    // Robot i's info line (Logger Debug Mode only): the text shown, hidden when empty.
+    void SetLabelInfo(int i, const QString& text);
+    QLabel* InfoLabel(int i) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -51,6 +56,8 @@ private:
     QPushButton* stopAll_ = nullptr;
     std::vector<QWidget*> rowWidgets_;
     std::vector<QPushButton*> iosButtons_;
+    std::vector<QLabel*> infoLabels_;
+    EventConnection notInProgram_{}, synchronized_{};
     std::vector<QPointer<frmIOs>> ios_;
     bool unloading_ = false;
 };
