@@ -15,7 +15,7 @@
 #include "generator/ResourceNaming.h"
 #include "generator/SequenceAnalysis.h"
 #include "generator/StartupPrograms.h"
-#include "generator/ValidationLogStandIn.h"
+#include "generator/ValidationLog.h"
 #include "model/DefaultWiring.h"
 #include "model/GeneratorOptions.h"
 #include "model/InstallationServices.h"

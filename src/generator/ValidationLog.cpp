@@ -1,4 +1,4 @@
-#include "generator/ValidationLogStandIn.h"
+#include "generator/ValidationLog.h"
 
 #include "platform/Scheduler.h"
 #include "platform/TextFile.h"
