@@ -1,32 +1,33 @@
 #include "app/windows/ProgramWiring.h"
+#include "app/windows/frmValidation.h"
 
-#include "editors/windows/EditorViews.h"
-#include "editors/windows/frmPositionProperties.h"
-#include "editors/windows/GraphicsMenus.h"
-#include "editors/windows/frmConnect.h"
-#include "editors/windows/frmTree.h"
-#include "generator/ProgrammerVersions.h"
-#include "generator/windows/ProgramMenuCommands.h"
-#include "generator/windows/SequenceWindows.h"
-#include "generator/windows/CoordinatesWiring.h"
-#include "generator/windows/MakeCommands.h"
-#include "emulator/windows/EmulatorWiring.h"
-#include "emulator/windows/SimulationWiring.h"
-#include "link/windows/InstrumentWindows.h"
-#include "link/windows/InstrumentsWiring.h"
-#include "link/windows/LinkWiring.h"
-#include "records/windows/AlarmWindows.h"
-#include "records/windows/AnalyzerWiring.h"
-#include "records/windows/RecordsWiring.h"
-#include "app/StartUp.h"
-#include "shell/RecentFiles.h"
 #include "app/FileCommands.h"
+#include "app/StartUp.h"
 #include "app/windows/DebugToolsWiring.h"
 #include "app/windows/FileMenu.h"
 #include "app/windows/ProgramStart.h"
 #include "app/windows/RecordsWindowsWiring.h"
 #include "app/windows/ShellWiring.h"
 #include "app/windows/frmMain.h"
+#include "editors/windows/EditorViews.h"
+#include "editors/windows/GraphicsMenus.h"
+#include "editors/windows/frmConnect.h"
+#include "editors/windows/frmPositionProperties.h"
+#include "editors/windows/frmTree.h"
+#include "emulator/windows/EmulatorWiring.h"
+#include "emulator/windows/SimulationWiring.h"
+#include "generator/ProgrammerVersions.h"
+#include "generator/windows/CoordinatesWiring.h"
+#include "generator/windows/MakeCommands.h"
+#include "generator/windows/ProgramMenuCommands.h"
+#include "generator/windows/SequenceWindows.h"
+#include "link/windows/InstrumentWindows.h"
+#include "link/windows/InstrumentsWiring.h"
+#include "link/windows/LinkWiring.h"
+#include "records/windows/AlarmWindows.h"
+#include "records/windows/AnalyzerWiring.h"
+#include "records/windows/RecordsWiring.h"
+#include "shell/RecentFiles.h"
 
 namespace orbel {
 
@@ -48,6 +49,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachMakeCommands(main);
     AttachEmulator(main);
     AttachDebugTools(main);
+    AttachValidation(main);
     AttachSimulation(main, [](const QString& leadingText) {
         return static_cast<MsgResult>(gFileCommands().AskSaveChanges(leadingText));
     });
@@ -83,6 +85,7 @@ HookList ProgramHooks(frmMain& main) {
     ListCoordinateHooks(list);
     ListMakeHooks(list);
     ListEmulatorHooks(list);
+    ListValidationHooks(list);
     ListLinkHooks(list);
     ListInstrumentsHooks(list);
     ListInstrumentWindowsHooks(list);
