@@ -86,8 +86,8 @@ QString FailedMakeText() {
     return Translate(QStringLiteral("The project could not be created.")) + kCrLf +
            Translate(QStringLiteral("Check all the master baskets for correct sequence syntax.")) + kCrLf +
            Translate(QStringLiteral("Check connections for Inputs and Outputs")) + kCrLf +
-           Translate(QStringLiteral("or Make Default Connections before trying to create the Project.")) +
-           kCrLf + Translate(QStringLiteral("Add more robots if the number of coordinates exceeds 63!"));
+           Translate(QStringLiteral("or Make Default Connections before trying to create the Project.")) + kCrLf +
+           Translate(QStringLiteral("Add more robots if the number of coordinates exceeds 63!"));
 }
 
 QString LeftOutMasterBasketsText() {
@@ -131,8 +131,7 @@ QString ForwardOrderText(const QString& sequence) {
             continue;
         }
         if (depth > 0) continue;
-        if (c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('-') || c == QLatin1Char('*'))
-            continue;
+        if (c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('-') || c == QLatin1Char('*')) continue;
         s += c;
     }
     return s;
@@ -154,17 +153,13 @@ bool AskParticularPositions(const std::vector<clsMasterBasket*>& baskets) {
     const QString head = Translate(QStringLiteral("New for Programmer Version 11.04"));
     QString prompt =
         head + kCrLf + QString(head.size(), QLatin1Char('*')) + kCrLf +
-        Translate(
-            QStringLiteral("Define basket position where conditions vary depending on the basket code.")) +
-        kCrLf +
-        Translate(QStringLiteral(
-            "Procedures will do Exec using the Case instruction to set Timers or activate accessories."));
+        Translate(QStringLiteral("Define basket position where conditions vary depending on the basket code.")) + kCrLf +
+        Translate(QStringLiteral("Procedures will do Exec using the Case instruction to set Timers or activate accessories."));
     if (gParticularPositions.isEmpty())
         for (clsPosition* p : gLinePositions.Objects())
             if (p->IndividualTimes()) gParticularPositions += p->ID;
     const QString proposal = TranslateSeq(gParticularPositions, true);
-    if (!proposal.isEmpty())
-        prompt += kCrLf + kCrLf + Translate(QStringLiteral("Spacebar character to clear"));
+    if (!proposal.isEmpty()) prompt += kCrLf + kCrLf + Translate(QStringLiteral("Spacebar character to clear"));
     if (!gValidationRunning) {
         const QString answer = InputBox(prompt, title, proposal);
         if (!answer.isEmpty()) {
@@ -180,9 +175,8 @@ bool AskParticularPositions(const std::vector<clsMasterBasket*>& baskets) {
         }
     }
     if (gParticularPositions.isEmpty() || gValidationRunning) return true;
-    QString text =
-        Translate(QStringLiteral("The following basket positions were identified as particular:")) +
-        QLatin1Char(' ') + TranslateSeq(gParticularPositions, true);
+    QString text = Translate(QStringLiteral("The following basket positions were identified as particular:")) +
+                   QLatin1Char(' ') + TranslateSeq(gParticularPositions, true);
     for (QChar id : gParticularPositions) {
         clsPosition* p = gLinePositions.Item(QString(id));
         text += kCrLf + TranslateSeq(QString(id), true) + QStringLiteral(" = ") + (p ? p->Text() : QString());
@@ -275,10 +269,9 @@ QString mnuAutomaticProgram_Click() {
     const QString leftOut = LeftOutMasterBasketsText();
     // 2. Nothing wired yet: the default connections first.
     if (ListIOConnections() == 0) {
-        const int made =
-            gMakeHost().makeDefaultConnections
-                ? gMakeHost().makeDefaultConnections()
-                : IOSConnections(true, false, MakeMenuCaption(QStringLiteral("mnuIOSConnections")));
+        const int made = gMakeHost().makeDefaultConnections
+                             ? gMakeHost().makeDefaultConnections()
+                             : IOSConnections(true, false, MakeMenuCaption(QStringLiteral("mnuIOSConnections")));
         if (made != -1) return {};
     }
     // 3. Objects added, removed or changed in kind since the connections were made or the
@@ -287,10 +280,9 @@ QString mnuAutomaticProgram_Click() {
     if (!IsSourceRun() && !gValidationRunning && ConnectionsPending()) {
         const QString text =
             Translate(QStringLiteral("Items have been added or removed.")) + kCrLf +
-            Translate(QStringLiteral("Press 'OK' to continue Make Project with connections as they are.")) +
-            kCrLf +
-            Translate(QStringLiteral("Press 'Cancel' to modify connections before starting Make Project.")) +
-            kCrLf + kCrLf + Translate(QStringLiteral("Save the Installation to avoid this message"));
+            Translate(QStringLiteral("Press 'OK' to continue Make Project with connections as they are.")) + kCrLf +
+            Translate(QStringLiteral("Press 'Cancel' to modify connections before starting Make Project.")) + kCrLf +
+            kCrLf + Translate(QStringLiteral("Save the Installation to avoid this message"));
         if (MsgBox(text, MsgButtons::OKCancel, MsgIcon::Information,
                    Translate(QStringLiteral("IOs Connections Pending"))) == MsgResult::Cancel)
             return {};
@@ -306,9 +298,8 @@ QString mnuAutomaticProgram_Click() {
     QString path;
     // 7. The file.
     if (gValidationRunning) {
-        const QString modified =
-            QDir(QFileInfo(gProjectFile).absolutePath())
-                .filePath(BaseNameWithoutRevision(gProjectFile) + QStringLiteral("_Modif.qve"));
+        const QString modified = QDir(QFileInfo(gProjectFile).absolutePath())
+                                     .filePath(BaseNameWithoutRevision(gProjectFile) + QStringLiteral("_Modif.qve"));
         if (QFileInfo::exists(modified)) {
             WriteValidationLog(QStringLiteral("Using modified file for Simulation: ") + modified);
             return {};
@@ -329,9 +320,8 @@ QString mnuAutomaticProgram_Click() {
     }
     // 8. A locked file.
     if (FileIsLocked(path)) {
-        MsgBox(Translate(QStringLiteral("The file is locked and modifications cannot be saved.")) + kCrLf +
-                   path + kCrLf + kCrLf +
-                   Translate(QStringLiteral("The project could not be created.")).toUpper(),
+        MsgBox(Translate(QStringLiteral("The file is locked and modifications cannot be saved.")) + kCrLf + path +
+                   kCrLf + kCrLf + Translate(QStringLiteral("The project could not be created.")).toUpper(),
                MsgButtons::OK, MsgIcon::Exclamation, Title());
         return {};
     }
@@ -348,10 +338,10 @@ QString mnuAutomaticProgram_Click() {
             ++gValidationMakeRuns;
             gCloseLids = gValidationMakeRuns % 2 == 1;
         } else {
-            const MsgResult r =
-                MsgBox(Translate(QStringLiteral("Leave lids open after taking out basket and next movement "
-                                                "is into the opened position?")),
-                       MsgButtons::YesNoCancel, MsgIcon::Question, Title(), gCloseLids ? 1 : 2);
+            const MsgResult r = MsgBox(
+                Translate(QStringLiteral(
+                    "Leave lids open after taking out basket and next movement is into the opened position?")),
+                MsgButtons::YesNoCancel, MsgIcon::Question, Title(), gCloseLids ? 1 : 2);
             if (r == MsgResult::Cancel) return {};
             gCloseLids = r == MsgResult::Yes;
         }
@@ -471,10 +461,9 @@ bool CheckBackwardMovements(const clsMasterBasket* masterBasket) {
         QString text = Translate(QStringLiteral("The following sequences contain backwards movements:"));
         for (const QString& s : found)
             text += kCrLf + TranslateSeq(s, true);
-        text +=
-            kCrLf + kCrLf + Translate(QStringLiteral("The program cannot be guaranteed to work")) + kCrLf +
-            Translate(QStringLiteral("Combinations such as '23' and '32' can block the machine.")) + kCrLf +
-            Translate(QStringLiteral("Backward movements can lower the productivity in the machine."));
+        text += kCrLf + kCrLf + Translate(QStringLiteral("The program cannot be guaranteed to work")) + kCrLf +
+                Translate(QStringLiteral("Combinations such as '23' and '32' can block the machine.")) + kCrLf +
+                Translate(QStringLiteral("Backward movements can lower the productivity in the machine."));
         MsgBox(text, MsgButtons::OK, MsgIcon::Critical, Title());
     }
     return true;
@@ -490,14 +479,12 @@ bool CheckMultipleVisits() {
         for (QChar id : gASSP)
             if (s.count(id) >= 3) ids << TranslateSeq(QString(id), true);
         if (ids.isEmpty()) continue;
-        lines << TranslateSeq(mb->Sequence(), true) + QStringLiteral(" (") +
-                     Translate(QStringLiteral("Positions")) + QLatin1Char(' ') +
-                     ids.join(QStringLiteral(", ")) + QLatin1Char(')');
+        lines << TranslateSeq(mb->Sequence(), true) + QStringLiteral(" (") + Translate(QStringLiteral("Positions")) +
+                     QLatin1Char(' ') + ids.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     if (lines.isEmpty()) return false;
     if (WarningsShown())
-        MsgBox(Translate(QStringLiteral(
-                   "The following sequences contain more than two visits to the same position:")) +
+        MsgBox(Translate(QStringLiteral("The following sequences contain more than two visits to the same position:")) +
                    kCrLf + lines.join(kCrLf) + kCrLf + kCrLf +
                    Translate(QStringLiteral("The program cannot be guaranteed to work")),
                MsgButtons::OK, MsgIcon::Critical, Title());
@@ -574,8 +561,8 @@ void AskCreateCoordinates(bool force) {
             const QString text =
                 TranslateMake(QStringLiteral("Coordinates have already been defined.")) + kCrLf +
                 Translate(QStringLiteral("Recreate coordinates for all robots?")) + kCrLf +
-                Translate(QStringLiteral("Choosing 'No' will respect all existing coordinates, but will "
-                                         "create any missing coordinates."));
+                Translate(QStringLiteral(
+                    "Choosing 'No' will respect all existing coordinates, but will create any missing coordinates."));
             const MsgResult r = MsgBox(text, MsgButtons::YesNoCancel, MsgIcon::Question, Title(), 2);
             if (r == MsgResult::Cancel) {
                 gCoordinatesCancelled = true;
