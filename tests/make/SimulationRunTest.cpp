@@ -5,10 +5,12 @@
 #include "MakeFixture.h"
 
 #include "editors/windows/frmPositionProperties.h"
+#include "emulator/CycleChart.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/RealUnitView.h"
 #include "emulator/Simulation.h"
 #include "emulator/windows/SimulationWiring.h"
+#include "emulator/windows/frmCycle.h"
 #include "emulator/windows/frmProgrammer.h"
 #include "emulator/windows/frmSimulation.h"
 #include "link/BasketCommands.h"
@@ -16,6 +18,7 @@
 #include "model/SimulationLink.h"
 #include "model/clsResponseObject.h"
 #include "records/Baskets.h"
+#include "records/HandOver.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -377,6 +380,43 @@ TEST_F(SimulationRun, TheEmulatorWindowDrivesTheSimulation) {
     RealUnitView::synchronized(unit);
     EXPECT_FALSE(info->isVisible());
     window->hide();
+}
+
+// A simulation in cycle mode (a source run with the marker): "Start all Robots" starts the
+// chart, and the puts on the unloading are charted with the cycle times between them.
+TEST_F(SimulationRun, TheCycleChartFollowsStartAllRobotsAndThePuts) {
+    MakeLine(1, QStringLiteral("012345"), 6);
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    gTrapErrors = kFalse;
+    gCycleMode = kTrue;
+    const auto charts = [this] {
+        std::vector<frmCycle*> out;
+        for (QWidget* w : program.Main().findChildren<QWidget*>())
+            if (auto* c = dynamic_cast<frmCycle*>(w)) out.push_back(c);
+        return out;
+    };
+    EXPECT_TRUE(charts().empty());
+    SimulationWindow()->StartAll()->click();
+    SimulationWindow()->StopAll()->click();
+    ASSERT_EQ(charts().size(), 1u);
+    CycleChart& chart = charts().front()->Chart();
+    EXPECT_TRUE(chart.Started());
+
+    clsPosition* unloading = Pos(6);
+    ASSERT_NE(unloading, nullptr);
+    clsRobot& robot = *gRobots.Objects().front();
+    for (int gap : {0, 300, 320, 340}) {
+        Run(static_cast<int>(gap * 1000 * gSimFactor));
+        AssignBaskets(robot, unloading, false, false);
+    }
+    EXPECT_EQ(chart.Times().Times(), (std::vector<int>{300, 320, 340}));
+    EXPECT_TRUE(
+        chart.Times().Summary(1.0, 0).startsWith(QStringLiteral("Av prod 3 baskets: 05:20 (Sim 100%)")))
+        << chart.Times().Summary(1.0, 0).toStdString();
+    gCycleMode = kFalse;
+    gTrapErrors = kTrue;
 }
 
 } // namespace
