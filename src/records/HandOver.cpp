@@ -1,6 +1,6 @@
 #include "records/HandOver.h"
-#include "emulator/CycleChart.h"
 
+#include "emulator/CycleChart.h"
 #include "generator/SequenceAnalysis.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"

@@ -52,8 +52,10 @@ protected:
         return text.replace(stamp, QStringLiteral("\r\n<date time>\t"));
     }
     frmValidation* OpenWindow() {
-        // The marker file shows the item at start; the test's program started without it.
-        program.Main().Item(QStringLiteral("mnuValidation"))->setVisible(true);
+        // The marker file offers the item.
+        QFile marker(InstallationPath() + QStringLiteral("/OrbelValidate.txt"));
+        if (!marker.open(QIODevice::WriteOnly)) return nullptr;
+        marker.close();
         program.Main().EnableControls();
         if (!program.Main().Click(QStringLiteral("mnuValidation"))) return nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -157,8 +157,6 @@ void AttachValidation(frmMain& main) {
         (*window)->show();
         (*window)->raise();
     });
-    // The item has no state rule: its command is all it needs (its visibility is the marker's).
-    if (QAction* item = main.Item(QStringLiteral("mnuValidation"))) item->setEnabled(true);
     QObject::connect(&main, &QObject::destroyed, [] {
         gValidationRuns().steps = ValidationSteps{};
         gEndValidationRun = nullptr;
