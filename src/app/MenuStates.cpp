@@ -11,6 +11,7 @@
 #include "model/clsRobot.h"
 #include "platform/SettingsStore.h"
 #include "shell/DateTimeText.h"
+#include "shell/Folders.h"
 #include "shell/MainMenuTree.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
@@ -306,6 +307,9 @@ FrameState EnableControls(const FrameInputs& in, const MenuArrays& arrays) {
     set.En("mnuOpenDatabse", (SRC || OM) && SV && in.basketsDatabaseOpen);
     set.En("mnuSettings", !L);
     set.En("mnuHelp", true);
+    // The validation runs are the maker's: offered in a source run or with their marker file.
+    set.Vis("mnuValidation", SRC || in.validationMarker);
+    set.En("mnuValidation", SRC || in.validationMarker);
     set.En("mnuPositionIDs", in.installationExists);
     set.En("mnuMasterBaskets", sup);
     set.EnAll({"mnuTips", "mnuOperatorsQuick", "mnuHelpContents", "mnuSymbols", "mnuShortcuts",
@@ -510,6 +514,7 @@ FrameInputs FrameInputsFromRunningState() {
     in.orbelMode = gOrbelMode != 0;
     in.source = gTrapErrors == 0;
     in.validation = gValidationRunning != 0;
+    in.validationMarker = QFileInfo::exists(InstallationPath() + QStringLiteral("/OrbelValidate.txt"));
     in.locked = gProjectLocked != 0;
     in.latestRevision = gLatestRevisionOpen != 0;
     in.debugMode = gDebugMode != 0;

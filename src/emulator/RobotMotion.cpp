@@ -1,4 +1,5 @@
 #include "emulator/RobotMotion.h"
+#include "emulator/CycleChart.h"
 
 #include "editors/Layout.h"
 #include "emulator/EmulatorGlobals.h"
@@ -123,6 +124,16 @@ bool Overlap(const TwipsRect& a, const TwipsRect& b) {
            cy < b.Top + b.Height + a.Height / 2;
 }
 
+// A move's start (towards the coordinate's position) and end on the cycle chart of a
+// simulation in cycle mode.
+void DrawMove(clsRobot& robot, const ModelObject* position, int movement) {
+    const auto& draw = gCycleChartHooks().draw;
+    if (!draw || !gSimulation || !CycleChartActive()) return;
+    const auto* p = dynamic_cast<const clsPosition*>(position);
+    const QChar to = p && !p->ID.isEmpty() ? p->ID.at(0) : QChar();
+    draw(robot.Index(), QChar(), to, QString(), movement, false);
+}
+
 } // namespace
 
 void MovementInstruction(clsRobot& robot, clsCoordinate* coordinate, int liftSpeed) {
@@ -167,6 +178,7 @@ void MovementInstruction(clsRobot& robot, clsCoordinate* coordinate, int liftSpe
     if (ModelObject* position = coordinate->Position.get()) robot.CurrentPosition = position;
     const float span = m.target ? std::abs(*m.target - m.start) : 0;
     m.stepInterval = span == 0 ? 10 : std::max(10.0, static_cast<double>(std::lround(kStep * ms / span)));
+    DrawMove(robot, coordinate->Position.get(), CycleChart::MoveStarts);
     m.startTick = timeGetTime();
     // A coordinate that is not drawn holds nothing up.
     robot.PerformingMovement = m.target.has_value();
@@ -203,10 +215,12 @@ void MovementIncrement(clsRobot& robot, bool forceFinish) {
         m.current = *m.target;
     }
     if (m.target) Draw(robot, m.current);
-    if (goOn)
+    if (goOn) {
         ArmRobotTimer(gRunTimeClock().tmrRobots, robot, m.stepInterval);
-    else
-        EndMove(robot);
+        return;
+    }
+    DrawMove(robot, robot.CurrentPosition.get(), CycleChart::MoveEnds);
+    EndMove(robot);
 }
 
 void FinishCurrentMovement(clsRobot& robot) {

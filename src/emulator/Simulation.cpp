@@ -1,4 +1,5 @@
 #include "emulator/Simulation.h"
+#include "emulator/CycleChart.h"
 
 #include "editors/Layout.h"
 #include "emulator/AccessorySimulation.h"
@@ -506,6 +507,8 @@ void Simulation::Command1_Click(int index) {
                Translate(QStringLiteral("Disabled for security reasons!")));
         return;
     }
+    // A simulation in cycle mode charts its run from here on.
+    if (gSimulation && gCycleChartHooks().start) gCycleChartHooks().start();
     for (const auto& e : emulators_) {
         if (!e) continue;
         e->SetStatus(EmulatedUnit::START);

@@ -8,7 +8,7 @@
 #include "generator/ResourceNaming.h"
 #include "generator/RobotTravel.h"
 #include "generator/RoutineLines.h"
-#include "generator/ValidationLogStandIn.h"
+#include "generator/ValidationLog.h"
 #include "generator/clsMovement.h"
 #include "model/GeneratorOptions.h"
 #include "model/IOConnections.h"

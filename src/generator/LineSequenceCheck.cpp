@@ -1,6 +1,6 @@
 #include "generator/LineSequenceCheck.h"
 
-#include "generator/ValidationLogStandIn.h"
+#include "generator/ValidationLog.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"

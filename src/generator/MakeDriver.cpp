@@ -15,7 +15,7 @@
 #include "generator/ResourceNaming.h"
 #include "generator/SequenceAnalysis.h"
 #include "generator/StartupPrograms.h"
-#include "generator/ValidationLogStandIn.h"
+#include "generator/ValidationLog.h"
 #include "model/DefaultWiring.h"
 #include "model/GeneratorOptions.h"
 #include "model/InstallationServices.h"
@@ -354,7 +354,8 @@ QString mnuAutomaticProgram_Click() {
     while (tries-- > 0) {
         if (MakeAutomaticProgram(path) != 0) {
             if (gMakeHost().reloadCoordinatesWindow) gMakeHost().reloadCoordinatesWindow();
-            StartProgrammingTool(path);
+            // Unattended runs hand nothing to the desktop: nobody is there to close it.
+            if (!gValidationRunning) StartProgrammingTool(path);
             if (gInstallation) gInstallation->Defined = true;
             TellLeftOutMasterBaskets(leftOut);
             return path;

@@ -4,7 +4,7 @@
 #include "generator/ProgramSections.h"
 #include "generator/ProgramText.h"
 #include "generator/ProgrammerVersions.h"
-#include "generator/ValidationLogStandIn.h"
+#include "generator/ValidationLog.h"
 #include "model/clsRobot.h"
 #include "platform/Prompter.h"
 #include "platform/TextFile.h"

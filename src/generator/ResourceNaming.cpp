@@ -2,7 +2,7 @@
 
 #include "generator/ProgramSections.h"
 #include "generator/SequenceAnalysis.h"
-#include "generator/ValidationLogStandIn.h"
+#include "generator/ValidationLog.h"
 #include "model/GeneratorOptions.h"
 #include "model/IOLookups.h"
 #include "model/InstallationServices.h"

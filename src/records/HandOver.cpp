@@ -1,5 +1,6 @@
 #include "records/HandOver.h"
 
+#include "emulator/CycleChart.h"
 #include "generator/SequenceAnalysis.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
@@ -171,13 +172,38 @@ void AssignBasket(clsRobot& robot, clsBasket* basket, clsPosition* position, boo
                                             : QStringLiteral("SqGreen_Green"));
 }
 
+namespace {
+// A hand-over on the cycle chart of a simulation in cycle mode: a take from the position's
+// row, a put onto it, labelled with the first carried basket's number and code.
+void DrawHandOver(int robot, const clsPosition& position, bool take, clsBasket* basket, bool transfer) {
+    const auto& draw = gCycleChartHooks().draw;
+    if (!draw || !gSimulation || !CycleChartActive() || position.ID.isEmpty()) return;
+    QString text;
+    if (basket)
+        text = QStringLiteral("%1-%2")
+                   .arg(basket->Index(), 2, 10, QLatin1Char('0'))
+                   .arg(basket->Code(), 2, 10, QLatin1Char('0'));
+    const QChar id = position.ID.at(0);
+    draw(robot, take ? id : QChar(), take ? QChar() : id, text, 0, transfer);
+}
+
+clsBasket* FirstBasket(const std::vector<clsBasket*>& baskets) {
+    return baskets.empty() ? nullptr : baskets.front();
+}
+} // namespace
+
 void AssignBaskets(clsRobot& robot, clsPosition* position, bool take, bool chain) {
     if (!position) return;
+    // A robot's takes are drawn at loadings and transfers, its puts at unloadings.
+    const bool drawTake = take && (IsLoadingPosition(position) || position->Transfer != 0);
+    const bool drawPut = !take && (position->Unloading || position->Typ() == QStringLiteral("Unloading"));
+    if (drawPut) DrawHandOver(robot.Index(), *position, false, FirstBasket(BasketsOf(&robot)), false);
     // The lists change while the baskets are handed over: each walk goes over a copy.
     if (take) {
         robot.Baskets.Clear();
         for (clsBasket* b : BasketsOn(position))
             AssignBasket(robot, b, position, true, chain);
+        if (drawTake) DrawHandOver(robot.Index(), *position, true, FirstBasket(BasketsOf(&robot)), false);
         QString caption;
         if (gMarkPositionsWithID && !position->ID.isEmpty())
             caption = QString(gPositionIdDictionaries.Shown(position->ID.at(0)));
@@ -218,7 +244,10 @@ void CarrierAssignBasket(clsRobot* robot, clsBasket* basket, clsPosition* positi
 void CarrierAssignBaskets(clsRobot* robot, clsPosition* position, bool take, bool chain) {
     if (!position || !gCleaningLine) return;
     if (take) {
-        for (clsBasket* b : BasketsOn(position))
+        const std::vector<clsBasket*> taken = BasketsOn(position);
+        // The carrier's takes are drawn, its puts never.
+        DrawHandOver(robot ? robot->Index() : 0, *position, true, FirstBasket(taken), true);
+        for (clsBasket* b : taken)
             CarrierAssignBasket(robot, b, position, true, chain);
     } else {
         std::vector<clsBasket*> carried;

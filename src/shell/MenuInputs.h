@@ -56,6 +56,7 @@ struct FrameInputs {
     bool barCodeReaderInLine = false;
     bool debugMode = false;
     bool anyPortClosed = false;
+    bool validationMarker = false;
     bool ver1104 = false, ver1201 = false;
     bool ordinaryPositionLid = false, sprayRamp = false, externalLiftout = false, lid = false,
          internalLid = false, chain = false;

@@ -1,6 +1,6 @@
 #include "AccessoryLinesFixture.h"
 
-#include "generator/ValidationLogStandIn.h"
+#include "generator/ValidationLog.h"
 #include "model/clsPrgItem.h"
 
 #include <QFile>

@@ -38,8 +38,6 @@ namespace {
 const QStringList kWaiting = {
     // Logger, simulation and instrument polling.
     "StartUp.LoadTimerWindow",
-    // The simulation window's commands asked by the emulator window.
-    "ProgrammerWindow.refreshProgram", "ProgrammerWindow.startAll", "ProgrammerWindow.stopAll",
     // Events nobody listens to yet, and the subsystems expected to listen.
     "frmMain.onUnload: records",
     "MenuStates.frameInputs: emulator", "MenuStates.frameInputs: link",

@@ -8,7 +8,7 @@
 #include "generator/ProgramCheck.h"
 #include "generator/ProgramText.h"
 #include "generator/ProgrammerVersions.h"
-#include "generator/ValidationLogStandIn.h"
+#include "generator/ValidationLog.h"
 #include "model/DefaultWiring.h"
 #include "model/clsAccessory.h"
 #include "shell/Translate.h"

@@ -8,9 +8,13 @@
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
 #include "editors/windows/frmPositionProperties.h"
+#include "emulator/CycleChart.h"
 #include "emulator/EmulatorGlobals.h"
+#include "emulator/RealUnitView.h"
 #include "emulator/Simulation.h"
 #include "emulator/windows/SimulationWiring.h"
+#include "emulator/windows/frmCycle.h"
+#include "emulator/windows/frmProgrammer.h"
 #include "emulator/windows/frmSimulation.h"
 #include "link/BasketCommands.h"
 #include "link/ReceiveBuffer.h"
@@ -20,14 +24,17 @@
 #include "platform/Database.h"
 #include "records/BasketQuickReport.h"
 #include "records/Baskets.h"
+#include "records/HandOver.h"
 #include "records/ProjectDatabase.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 namespace orbel::test {
 namespace {
@@ -417,6 +424,97 @@ TEST_F(SimulationRun, ControlWindow) {
     gEmulatorMode = kFalse;
     program.Main().Click(QStringLiteral("mnuSimulate"));
     EXPECT_EQ(gSimFactor, 1.0);
+}
+
+// The simulation window's "Show Programmer" opens the robot's emulator window; its keys S and
+// Z start and stop all robots as the window's buttons do, and "Refresh Program" reloads the
+// robot's block from the program file.
+TEST_F(SimulationRun, TheEmulatorWindowDrivesTheSimulation) {
+    MakeLine(1, QStringLiteral("012345"), 6);
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    EmulatedUnit* unit = simulation.Emulator(1);
+    ASSERT_NE(unit, nullptr);
+    QPushButton* show = nullptr;
+    for (QPushButton* b : SimulationWindow()->findChildren<QPushButton*>())
+        if (b->text().startsWith(QStringLiteral("Show Programmer"))) show = b;
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(frmProgrammer::Existing(unit), nullptr);
+    show->click();
+    frmProgrammer* window = frmProgrammer::Existing(unit);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    window->hide();
+    show->click();
+    EXPECT_TRUE(window->isVisible()) << "a second click shows the same window again";
+
+    unit->LetNextProgram(3);
+    QTest::keyClick(window, Qt::Key_S);
+    EXPECT_EQ(unit->Status(), EmulatedUnit::START);
+    QTest::keyClick(window, Qt::Key_Z);
+    EXPECT_EQ(unit->Status(), EmulatedUnit::STOP);
+
+    const QString block = unit->Program();
+    unit->SetProgram(QString());
+    ASSERT_TRUE(unit->Program().isEmpty());
+    // The program is refreshed from the EDIT state, as the unit's own keys allow it.
+    window->Button(EmulatedUnit::EDIT)->click();
+    QAction* refresh = nullptr;
+    for (QAction* a : window->findChildren<QAction*>())
+        if (a->objectName() == QStringLiteral("mnuRefresh")) refresh = a;
+    ASSERT_NE(refresh, nullptr);
+    ASSERT_TRUE(refresh->isEnabled());
+    refresh->trigger();
+    EXPECT_EQ(unit->Program(), block);
+
+    // Only the Logger's window has info lines; a real unit's reports reach its robot's line.
+    QLabel* info = SimulationWindow()->InfoLabel(1);
+    ASSERT_NE(info, nullptr);
+    EXPECT_FALSE(info->isVisible());
+    RealUnitView::notInProgram(unit, QStringLiteral("Not in QVE: O23 (Prg1)"));
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_EQ(info->text(), QStringLiteral("Not in QVE: O23 (Prg1)"));
+    RealUnitView::synchronized(unit);
+    EXPECT_FALSE(info->isVisible());
+    window->hide();
+}
+
+// A simulation in cycle mode (a source run with the marker): "Start all Robots" starts the
+// chart, and the puts on the unloading are charted with the cycle times between them.
+TEST_F(SimulationRun, TheCycleChartFollowsStartAllRobotsAndThePuts) {
+    MakeLine(1, QStringLiteral("012345"), 6);
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    gTrapErrors = kFalse;
+    gCycleMode = kTrue;
+    const auto charts = [this] {
+        std::vector<frmCycle*> out;
+        for (QWidget* w : program.Main().findChildren<QWidget*>())
+            if (auto* c = dynamic_cast<frmCycle*>(w)) out.push_back(c);
+        return out;
+    };
+    EXPECT_TRUE(charts().empty());
+    SimulationWindow()->StartAll()->click();
+    SimulationWindow()->StopAll()->click();
+    ASSERT_EQ(charts().size(), 1u);
+    CycleChart& chart = charts().front()->Chart();
+    EXPECT_TRUE(chart.Started());
+
+    clsPosition* unloading = Pos(6);
+    ASSERT_NE(unloading, nullptr);
+    clsRobot& robot = *gRobots.Objects().front();
+    for (int gap : {0, 300, 320, 340}) {
+        Run(static_cast<int>(gap * 1000 * gSimFactor));
+        AssignBaskets(robot, unloading, false, false);
+    }
+    EXPECT_EQ(chart.Times().Times(), (std::vector<int>{300, 320, 340}));
+    EXPECT_TRUE(
+        chart.Times().Summary(1.0, 0).startsWith(QStringLiteral("Av prod 3 baskets: 05:20 (Sim 100%)")))
+        << chart.Times().Summary(1.0, 0).toStdString();
+    gCycleMode = kFalse;
+    gTrapErrors = kTrue;
 }
 
 } // namespace

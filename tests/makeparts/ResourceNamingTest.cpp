@@ -1,6 +1,6 @@
 #include "MakeFixture.h"
 
-#include "generator/ValidationLogStandIn.h"
+#include "generator/ValidationLog.h"
 #include "model/IOLookups.h"
 #include "model/clsIOModule.h"
 #include "platform/TextFile.h"

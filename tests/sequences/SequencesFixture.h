@@ -10,7 +10,7 @@
 #include "generator/LineSequenceCheck.h"
 #include "generator/ProgrammerVersions.h"
 #include "generator/SequenceEditing.h"
-#include "generator/ValidationLogStandIn.h"
+#include "generator/ValidationLog.h"
 #include "model/ClearInstallation.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelTree.h"

@@ -27,6 +27,7 @@
 #include "app/windows/RecordsWindowsWiring.h"
 #include "app/windows/ShellWiring.h"
 #include "app/windows/frmMain.h"
+#include "app/windows/frmValidation.h"
 
 namespace orbel {
 
@@ -48,6 +49,7 @@ void WireProgram(frmMain& main, frmTree* tree) {
     AttachMakeCommands(main);
     AttachEmulator(main);
     AttachDebugTools(main);
+    AttachValidation(main);
     AttachSimulation(main, [](const QString& leadingText) {
         return static_cast<MsgResult>(gFileCommands().AskSaveChanges(leadingText));
     });
@@ -83,6 +85,7 @@ HookList ProgramHooks(frmMain& main) {
     ListCoordinateHooks(list);
     ListMakeHooks(list);
     ListEmulatorHooks(list);
+    ListValidationHooks(list);
     ListLinkHooks(list);
     ListInstrumentsHooks(list);
     ListInstrumentWindowsHooks(list);

@@ -3,6 +3,7 @@
 #include "editors/windows/frmPositionProperties.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/LoggerControl.h"
+#include "emulator/ProgrammerDebugger.h"
 #include "emulator/RealUnitView.h"
 #include "emulator/Simulation.h"
 #include "emulator/windows/frmSimulation.h"
@@ -93,6 +94,21 @@ void AttachSimulation(MainWindowHost& main, std::function<MsgResult(const QStrin
         if (QAction* item = host ? host->Item(QStringLiteral("mnuSimulate")) : nullptr)
             item->setChecked(simulation.MenuChecked());
     });
+    // The emulator window's "Refresh Program" and its keys for the simulation window's buttons.
+    ProgrammerWindowHooks& programmer = gProgrammerWindowHooks();
+    if (!programmer.refreshProgram)
+        programmer.refreshProgram = [&simulation](EmulatedUnit& unit) {
+            simulation.RefreshProgram(unit.Client());
+        };
+    if (!programmer.startAll)
+        programmer.startAll = [&simulation] {
+            Guard("Command1", [&simulation] { simulation.Command1_Click(1); });
+        };
+    if (!programmer.stopAll)
+        programmer.stopAll = [&simulation] {
+            Guard("Command1", [&simulation] { simulation.Command1_Click(0); });
+        };
+    QObject::connect(&main, &QObject::destroyed, [] { gProgrammerWindowHooks() = ProgrammerWindowHooks{}; });
     main.bringSimulationToFront = [] {
         if (Window() && Window()->isVisible()) Window()->raise();
     };
@@ -115,6 +131,15 @@ void AttachSimulation(MainWindowHost& main, std::function<MsgResult(const QStrin
         QStringLiteral("emulator"));
     QObject::connect(&main, &QObject::destroyed,
                      [notInProgram] { RealUnitView::notInProgram.Disconnect(notInProgram); });
+    // A unit synchronized again clears its robot's info label.
+    const EventConnection synchronized = RealUnitView::synchronized.Connect(
+        [&simulation](EmulatedUnit* unit) {
+            for (int i = 1; i <= simulation.EmulatorCount(); ++i)
+                if (simulation.Emulator(i) == unit) simulation.SetLabelInfo(i, QString());
+        },
+        QStringLiteral("emulator"));
+    QObject::connect(&main, &QObject::destroyed,
+                     [synchronized] { RealUnitView::synchronized.Disconnect(synchronized); });
 
     // The basket quick report follows the run: the program file at its start, every change
     // of a stack as a note, written at its end (before the session closes).

@@ -103,13 +103,12 @@ void frmSimulation::Refresh() {
         h->addWidget(box);
         h->addWidget(ios);
         h->addWidget(label);
-        // The Logger follows real units: each row tells whether its records match the file.
-        QLabel* info = nullptr;
-        if (gLoggerRunning) {
-            info = new QLabel(QStringLiteral("Not synchronized with qve"), row);
-            info->setObjectName(QStringLiteral("lblInfo"));
-            h->addWidget(info);
-        }
+        // Only the Logger follows real units, which may not yet match the program file.
+        auto* info = new QLabel(Translate(QStringLiteral("Not synchronized with qve")), row);
+        info->setObjectName(QStringLiteral("lblInfo"));
+        info->setStyleSheet(QStringLiteral("background: rgb(255, 0, 0); color: white; font: bold;"));
+        info->setVisible(gLoggerRunning);
+        h->addWidget(info);
         infoLabels_.push_back(info);
         rows_->addWidget(row);
         rowWidgets_.push_back(row);

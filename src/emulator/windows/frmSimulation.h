@@ -4,6 +4,8 @@
 // the speed settings and the arrangement of the emulator windows. A thin view of the
 // simulation (emulator/Simulation.h).
 
+#include "shell/Event.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <vector>
@@ -34,7 +36,7 @@ public:
     // The I/O windows laid out in rows of TileColumns.
     void TileWindows();
     frmIOs* IosWindow(int i) const;
-    // Robot i's info label (Logger Debug Mode) from the simulation's text.
+    // Robot i's info label (Logger Debug Mode) from the simulation's text; hidden when empty.
     void ShowLabelInfo(int i);
     QLabel* InfoLabel(int i) const;
 

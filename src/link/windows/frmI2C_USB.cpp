@@ -1,6 +1,7 @@
 #include "link/windows/frmI2C_USB.h"
 
 #include "link/ReceiveBuffer.h"
+#include "link/windows/frmTimers.h"
 #include "shell/NumericInput.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
@@ -71,8 +72,7 @@ frmI2C_USB::frmI2C_USB(ReceiveBuffer& buffer, QWidget* owner) : QWidget(owner, Q
     cmdClear = new QPushButton(Translate(QStringLiteral("Clear Text Box")), this);
     cmdTimers = new QPushButton(Translate(QStringLiteral("Analyze Timers")), this);
     cmdInfo = new QPushButton(Translate(QStringLiteral("Information")), this);
-    // The timer analysis window comes with the timer profiler.
-    cmdTimers->setEnabled(false);
+    connect(cmdTimers, &QPushButton::clicked, this, [this] { ShowTimersWindow(buffer_, this); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(txtBox, 1);

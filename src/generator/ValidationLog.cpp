@@ -1,4 +1,4 @@
-#include "generator/ValidationLogStandIn.h"
+#include "generator/ValidationLog.h"
 
 #include "platform/Scheduler.h"
 #include "platform/TextFile.h"
@@ -8,8 +8,16 @@ namespace orbel {
 
 void WriteValidationLog(const QString& text) {
     if (gValidationLogPath.isEmpty()) return;
+    if (text.trimmed().isEmpty()) {
+        AppendTextFile(gValidationLogPath, QStringLiteral("\r\n"));
+        return;
+    }
     AppendTextFile(gValidationLogPath,
                    QStringLiteral("\r\n") + DateAndTimeText(CurrentDateTime()) + QLatin1Char('\t') + text);
+}
+
+QString ValidationLogPathIn(const QString& installationFolder) {
+    return installationFolder + QStringLiteral("/Validations/Validation Log.txt");
 }
 
 } // namespace orbel

@@ -1,0 +1,169 @@
+// Validation runs in the program as main starts it: the test projects of the "Validations"
+// folder are opened, made and simulated one after the other, unattended, and everything of
+// note goes into "Validation Log.txt".
+
+#include "MakeFixture.h"
+
+#include "app/FileCommands.h"
+#include "app/ValidationRuns.h"
+#include "app/windows/frmValidation.h"
+#include "emulator/Simulation.h"
+#include "generator/ValidationLog.h"
+#include "model/SimulationLink.h"
+#include "platform/Random.h"
+#include "shell/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTime>
+
+namespace orbel::test {
+namespace {
+
+class ValidationRun : public MakeTest {
+protected:
+    void TearDown() override {
+        gValidationRunning = kFalse;
+        gValidationLogPath.clear();
+        gSimFactor = 1.0;
+        MakeTest::TearDown();
+    }
+    QString Folder() const { return InstallationPath() + QStringLiteral("/Validations"); }
+    // A made one-robot line saved as a test project of the folder.
+    void SaveTest(const QString& name) {
+        QDir().mkpath(Folder());
+        BuildLine(1, 6);
+        AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-03"));
+        // A short default residence keeps the run's time limit short.
+        gDefaultResidenceTime = QTime(0, 0, 10);
+        WireAndSave();
+        gProjectFile = Folder() + QLatin1Char('/') + name;
+        ASSERT_TRUE(gFileCommands().Save()) << answers.Texts().join('|').toStdString();
+        ASSERT_TRUE(QFileInfo::exists(gProjectFile));
+    }
+    // The log with every date and time masked.
+    QString MaskedLog() const {
+        QString text;
+        if (!TryReadTextFile(ValidationLogPathIn(InstallationPath()), &text)) return {};
+        static const QRegularExpression stamp(QStringLiteral("\r\n[^\t\r\n]*\t"));
+        return text.replace(stamp, QStringLiteral("\r\n<date time>\t"));
+    }
+    frmValidation* OpenWindow() {
+        // The marker file offers the item.
+        QFile marker(InstallationPath() + QStringLiteral("/OrbelValidate.txt"));
+        if (!marker.open(QIODevice::WriteOnly)) return nullptr;
+        marker.close();
+        program.Main().EnableControls();
+        if (!program.Main().Click(QStringLiteral("mnuValidation"))) return nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* v = dynamic_cast<frmValidation*>(w)) return v;
+        for (QWidget* w : program.Main().findChildren<QWidget*>())
+            if (auto* v = dynamic_cast<frmValidation*>(w)) return v;
+        return nullptr;
+    }
+    ValidationRuns& runs = gValidationRuns();
+};
+
+TEST_F(ValidationRun, TwoProjectsRunOneAfterTheOtherIntoTheLog) {
+    SaveTest(QStringLiteral("Line A.qvg"));
+    SaveTest(QStringLiteral("Line B.qvg"));
+    QFile::copy(Folder() + QStringLiteral("/Line A.qvg"), Folder() + QStringLiteral("/logger.qvg"));
+    gFileCommands().mnuClose_Click();
+    answers.shown.clear();
+
+    frmValidation* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    QStringList entries;
+    for (QAction* a : window->Menu()->actions())
+        if (a->isCheckable()) entries << a->text();
+    EXPECT_EQ(entries, (QStringList{"Line A", "Line B"})) << "logger.qvg is no test";
+
+    gRandom().Seed(7);
+    answers.AnswerMessage(MsgResult::Yes); // "Start Validation immediately?"
+    answers.AnswerInput(QStringLiteral("2"));
+    answers.AnswerInput(QStringLiteral("0.05"));
+    answers.AnswerMessage(MsgResult::No); // "Open report now?"
+    window->Command(QStringLiteral("mnuAddAll"))->trigger();
+    for (int t = 0; t < 1000000 && (gValidationRunning || runs.tmrValidate.Enabled()); t += 10)
+        program.Product().scheduler.Advance(10);
+    EXPECT_FALSE(gValidationRunning);
+    EXPECT_TRUE(answers.Saw(QStringLiteral("Open report now?")));
+    EXPECT_TRUE(opener.opened.isEmpty())
+        << "nothing handed to the desktop: " << opener.opened.join('|').toStdString();
+    // The runs end at their time limit: the simulation counts no unloaded baskets yet.
+    const QString golden =
+        QStringLiteral("\r\n<date time>\tStart Validation"
+                       "\r\n"
+                       "\r\n<date time>\tOpened file Line A.qvg - Use Programmer Version = Ver 12.01.qvs"
+                       "\r\n<date time>\t\tLoading: : 3,1"
+                       "\r\n<date time>\tgBasketsToLoad = 2"
+                       "\r\n<date time>\tValidation time limit reached: 4400 s"
+                       "\r\n<date time>\tgUnloadedBaskets = 0"
+                       "\r\n"
+                       "\r\n<date time>\tOpened file Line B.qvg - Use Programmer Version = Ver 12.01.qvs"
+                       "\r\n<date time>\t\tLoading: : 2,1"
+                       "\r\n<date time>\tgBasketsToLoad = 2"
+                       "\r\n<date time>\tValidation time limit reached: 4400 s"
+                       "\r\n<date time>\tgUnloadedBaskets = 0"
+                       "\r\n"
+                       "\r\n<date time>\tValidation finished");
+    EXPECT_EQ(MaskedLog(), golden) << answers.Texts().join('|').toStdString();
+    EXPECT_TRUE(runs.Pending().isEmpty());
+}
+
+// The list and the road of the runs with the program's steps played by the test.
+TEST_F(ValidationRun, ListRetriesAndMissingFiles) {
+    QTemporaryDir installation;
+    const QString folder = installation.path() + QStringLiteral("/Validations");
+    QDir().mkpath(folder);
+    for (const char* name : {"b.qvg", "a.QVG", "logger.qvg", "notes.txt"}) {
+        QFile f(folder + QLatin1Char('/') + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ValidationRuns local;
+    const QStringList tests = local.LoadValidationTests(installation.path());
+    ASSERT_EQ(tests, (QStringList{folder + "/a.QVG", folder + "/b.qvg"}));
+    EXPECT_TRUE(local.AddValidation(tests[0]));
+    EXPECT_FALSE(local.AddValidation(tests[0])) << "a file added twice is kept once";
+    EXPECT_EQ(local.Pending().size(), 1);
+
+    // Cancelling the factor starts nothing.
+    QStringList opened;
+    local.steps.open = [&opened](const QString& path) {
+        opened << QFileInfo(path).fileName();
+        return true;
+    };
+    bool simulates = false;
+    local.steps.startSimulation = [&simulates] { return simulates; };
+    answers.AnswerInput(QStringLiteral("2"));
+    answers.AnswerInput(std::nullopt);
+    local.StartValidation(QStringLiteral("Start Validation"));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(gValidationRunning);
+    EXPECT_TRUE(gValidationLogPath.isEmpty());
+
+    // A pending file removed before its turn is logged and the next one runs; a start that
+    // keeps failing is given up after five tries.
+    EXPECT_TRUE(local.AddValidation(tests[1]));
+    ASSERT_TRUE(QFile::remove(tests[0]));
+    answers.AnswerInput(QStringLiteral("2"));
+    answers.AnswerInput(QStringLiteral("0.05"));
+    answers.AnswerMessage(MsgResult::No); // "Open report now?"
+    local.StartValidation(QStringLiteral("Start Validation"));
+    for (int t = 0; t < 60000 && (gValidationRunning || local.tmrValidate.Enabled()); t += 100)
+        program.Product().scheduler.Advance(100);
+    EXPECT_EQ(opened, QStringList(5, QStringLiteral("b.qvg")));
+    QString log;
+    ASSERT_TRUE(TryReadTextFile(ValidationLogPathIn(installation.path()), &log));
+    EXPECT_TRUE(log.contains(QStringLiteral("Validation file not found: ") + tests[0]));
+    EXPECT_EQ(log.count(QStringLiteral("Could not start simulation")), 5);
+    EXPECT_TRUE(log.contains(QStringLiteral("Skipped after 5 failed starts: ") + tests[1]));
+    EXPECT_TRUE(log.endsWith(QStringLiteral("Validation finished")));
+    EXPECT_TRUE(local.Pending().isEmpty());
+}
+
+} // namespace
+} // namespace orbel::test
