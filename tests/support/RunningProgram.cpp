@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
+#include <vector>
 
 namespace orbel::test {
 
@@ -64,8 +66,13 @@ void RunningProgram::Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
 
 void RunningProgram::CloseOtherWindows() {
     for (int round = 0; round < 3; ++round) {
+        // Closing one window may delete others (a simulation takes its emulator windows along).
+        std::vector<QPointer<QWidget>> windows;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != main_ && w != gTreeWindow() && w->isVisible() && !qobject_cast<QMenu*>(w)) w->close();
+            windows.emplace_back(w);
+        for (const QPointer<QWidget>& w : windows)
+            if (w && w != main_ && w != gTreeWindow() && w->isVisible() && !qobject_cast<QMenu*>(w.data()))
+                w->close();
         QApplication::processEvents();
     }
 }
