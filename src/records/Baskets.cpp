@@ -1,5 +1,6 @@
 #include "records/Baskets.h"
 
+#include "generator/ValidationLog.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/SimulationLink.h"
@@ -433,7 +434,18 @@ void clsBasket::Remove() {
 
 clsBasket* clsBaskets::Add() {
     items_.push_back(std::make_unique<clsBasket>());
-    return items_.back().get();
+    clsBasket* added = items_.back().get();
+    if (gValidationRunning) {
+        // A run whose line keeps producing baskets after the stacks are done is ended.
+        ++gCreatedBaskets;
+        if (gUnloadedBaskets >= gBasketsToLoad && gCreatedBaskets > gMaxValidationBaskets) {
+            const QString crlf = QStringLiteral("\r\n");
+            WriteValidationLog(QStringLiteral("Validation timed out because of too many baskets produced ") +
+                               QString::number(gCreatedBaskets) + QLatin1Char('!') + crlf + crlf);
+            if (gEndValidationRun) gEndValidationRun();
+        }
+    }
+    return added;
 }
 
 clsBasket* clsBaskets::Item(int index) const {
@@ -454,6 +466,7 @@ void clsBaskets::RemoveItem(clsBasket* basket) {
     if (it == items_.end()) return;
     (*it)->Remove();
     items_.erase(it);
+    if (gValidationRunning) ++gUnloadedBaskets;
 }
 
 void clsBaskets::Remove() {

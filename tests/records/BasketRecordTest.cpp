@@ -3,12 +3,15 @@
 // database that refuses the write keeps the basket until it takes it.
 #include "RecordsFixture.h"
 
+#include "generator/ValidationLog.h"
 #include "model/BasketsDatabase.h"
 #include "platform/Database.h"
+#include "platform/TextFile.h"
 #include "records/BasketRecord.h"
 #include "records/MasterDatabase.h"
 #include "records/ProjectDatabase.h"
 #include "records/Sessions.h"
+#include "shell/ShellGlobals.h"
 
 #include <csignal>
 #include <random>
@@ -303,6 +306,45 @@ TEST_F(BasketRecord, ALabelDroppedOnTheUnloadingPositionWritesTheBasketAndTakesI
     EXPECT_EQ(gBaskets().Count(), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 1);
     EXPECT_TRUE(BasketsOn(Pos(2)).empty());
+}
+
+} // namespace
+} // namespace orbel::test
+
+namespace orbel::test {
+namespace {
+
+// During a validation run the basket collection counts what it made and what left; a line that
+// goes on producing after the stacks are done is ended once it made more than allowed.
+TEST_F(BasketRecord, AValidationRunCountsItsBasketsAndEndsAnOverproducingLine) {
+    const QString log = product.Path(QStringLiteral("Validation Log.txt"));
+    gValidationLogPath = log;
+    gValidationRunning = kTrue;
+    gCreatedBaskets = 0;
+    gUnloadedBaskets = 0;
+    gBasketsToLoad = 1;
+    gMaxValidationBaskets = 2;
+    int ended = 0;
+    gEndValidationRun = [&ended] { ++ended; };
+    clsBasket* first = gBaskets().Add();
+    gBaskets().RemoveItem(first);
+    EXPECT_EQ(gCreatedBaskets, 1);
+    EXPECT_EQ(gUnloadedBaskets, 1);
+    gBaskets().Add();
+    EXPECT_EQ(ended, 0) << "two made are still allowed";
+    gBaskets().Add();
+    EXPECT_EQ(ended, 1);
+    QString text;
+    ASSERT_TRUE(TryReadTextFile(log, &text));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\tValidation timed out because of too many baskets produced 3!\r\n\r\n")))
+        << text.toStdString();
+    // Outside a run nothing is counted.
+    gValidationRunning = kFalse;
+    gBaskets().Add();
+    EXPECT_EQ(gCreatedBaskets, 3);
+    gBaskets().Remove();
+    gEndValidationRun = nullptr;
+    gValidationLogPath.clear();
 }
 
 } // namespace
