@@ -214,6 +214,7 @@ void EmulatedUnit::SetProgram(const QString& block) {
             for (const QString& item : menus_.items[DescriptionMenus::Cells])
                 if (item.left(2).toInt() == static_cast<int>(i)) row.description = item.mid(5);
     }
+    programLoaded(this);
 }
 
 void EmulatedUnit::BuildProgramTree() {

@@ -140,6 +140,8 @@ public:
     static inline Event<> endSimulationRequested;
     // A unit about to go: its windows go with it.
     static inline Event<EmulatedUnit*> destroying;
+    // A unit's program was loaded again: views drop every node of the old tree they hold.
+    static inline Event<EmulatedUnit*> programLoaded;
 
 private:
     struct Step; // what one instruction did

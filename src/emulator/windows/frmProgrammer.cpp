@@ -119,6 +119,11 @@ frmProgrammer::frmProgrammer(EmulatedUnit& unit, QWidget* owner)
         show();
     });
     // The unit asks for its window at a stop line it reached.
+    reloaded_ = EmulatedUnit::programLoaded.Connect(
+        [this](EmulatedUnit* u) {
+            if (u == &Unit()) LoadTree();
+        },
+        QStringLiteral("emulator"));
     shown_ = EmulatedUnit::showRequested.Connect(
         [this](EmulatedUnit* u) {
             if (u != &Unit()) return;
@@ -154,6 +159,7 @@ frmProgrammer::frmProgrammer(EmulatedUnit& unit, QWidget* owner)
 
 frmProgrammer::~frmProgrammer() {
     EmulatedUnit::showRequested.Disconnect(shown_);
+    EmulatedUnit::programLoaded.Disconnect(reloaded_);
     RealUnitView::lineReached.Disconnect(following_[0]);
     RealUnitView::stopLineReached.Disconnect(following_[1]);
     RealUnitView::callStackChanged.Disconnect(following_[2]);

@@ -87,6 +87,7 @@ private:
     QHash<const QTreeWidgetItem*, ProgramNode*> nodes_;
     std::unique_ptr<frmIOs> ios_;
     EventConnection shown_ = 0;
+    EventConnection reloaded_ = 0;
     std::array<EventConnection, 3> following_{};
 };
 
