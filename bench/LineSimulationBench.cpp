@@ -19,6 +19,7 @@
 #include "model/BasketsDatabase.h"
 #include "platform/Database.h"
 #include "platform/Random.h"
+#include "platform/TextFile.h"
 #include "records/Baskets.h"
 #include "records/ProjectDatabase.h"
 #include "shell/ShellGlobals.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -70,6 +72,44 @@ QByteArray DumpRecords() {
     return hash.result().toHex();
 }
 
+// The large line's basket-code programs come out of the make as undefined codes (a message
+// and a programmed stop). Every code program #01..#64 of each robot is given a call of the
+// robot's main routine instead, as a line with its treatments has it, so that the robots take,
+// carry and put baskets whatever code the stack holds. Returns how many programs were patched.
+int WithMainRoutines(QString& text) {
+    const QString opening = QStringLiteral("[") + QChar(27);
+    const QRegularExpression mainRoutine(QStringLiteral("\x02<(\\d\\d);Main Routine\r"));
+    const QRegularExpression codeProgram(QStringLiteral("\x02#(\\d\\d)"));
+    int patched = 0;
+    qsizetype at = text.indexOf(opening);
+    while (at >= 0) {
+        qsizetype end = text.indexOf(QLatin1Char('}'), at);
+        if (end < 0) end = text.size();
+        const QRegularExpressionMatch main = mainRoutine.match(text.mid(at, end - at));
+        if (main.hasMatch()) {
+            const QString call = QChar(2) + QLatin1Char('C') + main.captured(1) + QLatin1Char('\r');
+            qsizetype from = at;
+            for (;;) {
+                const QRegularExpressionMatch code = codeProgram.match(text, from);
+                if (!code.hasMatch() || code.capturedStart() >= end) break;
+                const int number = code.captured(1).toInt();
+                const qsizetype header = text.indexOf(QLatin1Char('\r'), code.capturedStart());
+                const qsizetype stop = text.indexOf(QStringLiteral("\x02J\r"), code.capturedStart());
+                if (number < 1 || number > 64 || header < 0 || stop < header || stop >= end) {
+                    from = code.capturedEnd();
+                    continue;
+                }
+                text.replace(header + 1, stop - header - 1, call);
+                end += call.size() - (stop - header - 1);
+                from = header + 1 + call.size();
+                ++patched;
+            }
+        }
+        at = text.indexOf(opening, end);
+    }
+    return patched;
+}
+
 LineRun RunLine(std::int64_t simulatedMs) {
     LineRun run;
     // The product folder, its settings and the virtual clock; the line made as Program >
@@ -84,6 +124,11 @@ LineRun RunLine(std::int64_t simulatedMs) {
     gSupervisorMode = kTrue;
     main.EnableControls();
     const QString made = project.program;
+    QString text = ReadTextFile(made);
+    const int patched = WithMainRoutines(text);
+    WriteTextFile(made, text);
+    if (qEnvironmentVariableIsSet("ORBEL_BENCH_MINUTES"))
+        fprintf(stderr, "code programs patched: %d\n", patched);
     if (!CreateProjectDatabase(gProjectFile)) {
         fprintf(stderr, "no database: %s\n",
                 qPrintable(answers.Texts().join(QStringLiteral(" | ")).left(800)));
