@@ -17,6 +17,9 @@
 #include "generator/MakeDriver.h"
 #include "generator/ProgrammingToolLink.h"
 #include "model/BasketsDatabase.h"
+#include "model/ModelQueries.h"
+#include "model/clsInstallation.h"
+#include "model/clsMasterBasket.h"
 #include "platform/Database.h"
 #include "platform/Random.h"
 #include "platform/TextFile.h"
@@ -116,6 +119,24 @@ LineRun RunLine(std::int64_t simulatedMs) {
     // Automatic Program makes it, then the program's windows wired as main wires them.
     test::TestProduct product;
     bench::LargeLineProject project;
+    // The large line gives its loading no basket detector, so the first robot would wait for
+    // a basket forever; the loading's detector goes on a free input of the first robot, where
+    // the basket stack reports the next basket.
+    {
+        clsProgrammer* unit = gRobots.Objects().front()->Programmer();
+        clsPosition* loading = gLinePositions.Objects().front();
+        const int k = 1;
+        unit->Input(k)->SetObject(loading);
+        unit->Input(k)->Action = QStringLiteral("Detected Basket");
+        QString sequence;
+        for (clsMasterBasket* m : gInstallation->GetAllMasterBaskets())
+            if (sequence.isEmpty()) sequence = m->Sequence();
+        for (clsMasterBasket* m : gInstallation->GetAllMasterBaskets())
+            if (m->Sequence().isEmpty()) m->SetSequence(sequence);
+        MarkLoadingUnloading();
+        SaveEquipment(false, false);
+        SaveEquipment(false, false);
+    }
     if (!project.Make()) return run;
     ScriptedPrompter& answers = project.answers;
     frmMain main;
@@ -127,6 +148,7 @@ LineRun RunLine(std::int64_t simulatedMs) {
     QString text = ReadTextFile(made);
     const int patched = WithMainRoutines(text);
     WriteTextFile(made, text);
+    if (qEnvironmentVariableIsSet("ORBEL_BENCH_DUMP")) WriteTextFile(qEnvironmentVariable("ORBEL_BENCH_DUMP"), text);
     if (qEnvironmentVariableIsSet("ORBEL_BENCH_MINUTES"))
         fprintf(stderr, "code programs patched: %d\n", patched);
     if (!CreateProjectDatabase(gProjectFile)) {
