@@ -110,6 +110,11 @@ int WithMainRoutines(QString& text) {
         }
         at = text.indexOf(opening, end);
     }
+    // The line has no basket code reader, so reading the next program gives 0 (an undefined
+    // code) and the first robot never takes a basket; the read is replaced by code 01 put in the cell the
+    // take tests, whose program is the main routine as every other code's.
+    const QString read = QChar(2) + QStringLiteral("l00-00;Read Next Program");
+    text.replace(read, QChar(2) + QStringLiteral("a01-64;Read Next Program"));
     return patched;
 }
 
@@ -148,7 +153,8 @@ LineRun RunLine(std::int64_t simulatedMs) {
     QString text = ReadTextFile(made);
     const int patched = WithMainRoutines(text);
     WriteTextFile(made, text);
-    if (qEnvironmentVariableIsSet("ORBEL_BENCH_DUMP")) WriteTextFile(qEnvironmentVariable("ORBEL_BENCH_DUMP"), text);
+    if (qEnvironmentVariableIsSet("ORBEL_BENCH_DUMP"))
+        WriteTextFile(qEnvironmentVariable("ORBEL_BENCH_DUMP"), text);
     if (qEnvironmentVariableIsSet("ORBEL_BENCH_MINUTES"))
         fprintf(stderr, "code programs patched: %d\n", patched);
     if (!CreateProjectDatabase(gProjectFile)) {
@@ -182,6 +188,11 @@ LineRun RunLine(std::int64_t simulatedMs) {
             const ProgramNode* before = e->CurrentNode();
             const QString text = before ? before->text : QString();
             e->InstructionTick();
+            static int traced = 0;
+            if (i == 1 && traced < 400 && qEnvironmentVariableIsSet("ORBEL_BENCH_TRACE")) {
+                ++traced;
+                fprintf(stderr, "T %s | in1 %d\n", qPrintable(text), e->IOs().Inputs(1));
+            }
             static bool told[10] = {};
             if (e->Status() == EmulatedUnit::STOP && !told[i] &&
                 qEnvironmentVariableIsSet("ORBEL_BENCH_MINUTES")) {
