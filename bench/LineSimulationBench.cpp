@@ -47,6 +47,12 @@ std::int64_t SimulatedMs() {
     return (minutes > 0 ? minutes : 8 * 60) * 60000LL;
 }
 
+// 5 repetitions; ORBEL_BENCH_REPEATS gives fewer where the run is long.
+int Repetitions() {
+    const int n = qEnvironmentVariableIntValue("ORBEL_BENCH_REPEATS");
+    return n > 0 ? n : 5;
+}
+
 struct LineRun {
     double wallMs = 0;
     std::int64_t ticks = 0;
@@ -188,11 +194,6 @@ LineRun RunLine(std::int64_t simulatedMs) {
             const ProgramNode* before = e->CurrentNode();
             const QString text = before ? before->text : QString();
             e->InstructionTick();
-            static int traced = 0;
-            if (i == 1 && traced < 400 && qEnvironmentVariableIsSet("ORBEL_BENCH_TRACE")) {
-                ++traced;
-                fprintf(stderr, "T %s | in1 %d\n", qPrintable(text), e->IOs().Inputs(1));
-            }
             static bool told[10] = {};
             if (e->Status() == EmulatedUnit::STOP && !told[i] &&
                 qEnvironmentVariableIsSet("ORBEL_BENCH_MINUTES")) {
@@ -256,7 +257,7 @@ void BM_LargeLineEightHours(benchmark::State& state) {
     state.counters["identical records"] = identical ? 1 : 0;
 }
 
-BENCHMARK(BM_LargeLineEightHours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_LargeLineEightHours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(Repetitions());
 
 } // namespace
 
