@@ -76,6 +76,8 @@ QByteArray DumpRecords() {
             for (int c = 0; c < fields.size(); ++c)
                 line += rows.Value(c).toString() + QLatin1Char('|');
             hash.addData(line.toUtf8());
+            if (qEnvironmentVariableIsSet("ORBEL_BENCH_ROWS"))
+                fprintf(stderr, "ROW %s %s\n", table, qPrintable(line));
         }
     }
     return hash.result().toHex();
