@@ -133,8 +133,10 @@ LineRun RunLine(std::int64_t simulatedMs) {
     test::TestProduct product;
     bench::LargeLineProject project;
     // The large line gives its loading no basket detector, so the first robot would wait for
-    // a basket forever; the loading's detector goes on a free input of the first robot, where
-    // the basket stack reports the next basket.
+    // a basket forever; the loading's detector goes on input 1 of the first robot (taken from
+    // its sixteenth tank: inputs above the make's first 16 are not named), where the basket
+    // stack reports the next basket. The template master basket has no sequence, which keeps
+    // every position from being marked as loading; it gets the line's sequence.
     {
         clsProgrammer* unit = gRobots.Objects().front()->Programmer();
         clsPosition* loading = gLinePositions.Objects().front();
@@ -147,7 +149,6 @@ LineRun RunLine(std::int64_t simulatedMs) {
         for (clsMasterBasket* m : gInstallation->GetAllMasterBaskets())
             if (m->Sequence().isEmpty()) m->SetSequence(sequence);
         MarkLoadingUnloading();
-        SaveEquipment(false, false);
         SaveEquipment(false, false);
     }
     if (!project.Make()) return run;
