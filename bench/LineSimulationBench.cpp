@@ -134,7 +134,7 @@ LineRun RunLine(std::int64_t simulatedMs) {
     bench::LargeLineProject project;
     // The large line gives its loading no basket detector, so the first robot would wait for
     // a basket forever; the loading's detector goes on input 1 of the first robot (taken from
-    // its sixteenth tank: inputs above the make's first 16 are not named), where the basket
+    // its sixteenth tank: the make did not pick up a detector on input 17), where the basket
     // stack reports the next basket. The template master basket has no sequence, which keeps
     // every position from being marked as loading; it gets the line's sequence.
     {
