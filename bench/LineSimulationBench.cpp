@@ -17,8 +17,12 @@
 #include "generator/MakeDriver.h"
 #include "generator/ProgrammingToolLink.h"
 #include "model/BasketsDatabase.h"
+#include "model/ModelQueries.h"
+#include "model/clsInstallation.h"
+#include "model/clsMasterBasket.h"
 #include "platform/Database.h"
 #include "platform/Random.h"
+#include "platform/TextFile.h"
 #include "records/Baskets.h"
 #include "records/ProjectDatabase.h"
 #include "shell/ShellGlobals.h"
@@ -27,6 +31,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -40,6 +45,12 @@ namespace {
 std::int64_t SimulatedMs() {
     const int minutes = qEnvironmentVariableIntValue("ORBEL_BENCH_MINUTES");
     return (minutes > 0 ? minutes : 8 * 60) * 60000LL;
+}
+
+// 5 repetitions; ORBEL_BENCH_REPEATS gives fewer where the run is long.
+int Repetitions() {
+    const int n = qEnvironmentVariableIntValue("ORBEL_BENCH_REPEATS");
+    return n > 0 ? n : 5;
 }
 
 struct LineRun {
@@ -65,9 +76,54 @@ QByteArray DumpRecords() {
             for (int c = 0; c < fields.size(); ++c)
                 line += rows.Value(c).toString() + QLatin1Char('|');
             hash.addData(line.toUtf8());
+            if (qEnvironmentVariableIsSet("ORBEL_BENCH_ROWS"))
+                fprintf(stderr, "ROW %s %s\n", table, qPrintable(line));
         }
     }
     return hash.result().toHex();
+}
+
+// The large line's basket-code programs come out of the make as undefined codes (a message
+// and a programmed stop). Every code program #01..#64 of each robot is given a call of the
+// robot's main routine instead, as a line with its treatments has it, so that the robots take,
+// carry and put baskets whatever code the stack holds. Returns how many programs were patched.
+int WithMainRoutines(QString& text) {
+    const QString opening = QStringLiteral("[") + QChar(27);
+    const QRegularExpression mainRoutine(QStringLiteral("\x02<(\\d\\d);Main Routine\r"));
+    const QRegularExpression codeProgram(QStringLiteral("\x02#(\\d\\d)"));
+    int patched = 0;
+    qsizetype at = text.indexOf(opening);
+    while (at >= 0) {
+        qsizetype end = text.indexOf(QLatin1Char('}'), at);
+        if (end < 0) end = text.size();
+        const QRegularExpressionMatch main = mainRoutine.match(text.mid(at, end - at));
+        if (main.hasMatch()) {
+            const QString call = QChar(2) + QLatin1Char('C') + main.captured(1) + QLatin1Char('\r');
+            qsizetype from = at;
+            for (;;) {
+                const QRegularExpressionMatch code = codeProgram.match(text, from);
+                if (!code.hasMatch() || code.capturedStart() >= end) break;
+                const int number = code.captured(1).toInt();
+                const qsizetype header = text.indexOf(QLatin1Char('\r'), code.capturedStart());
+                const qsizetype stop = text.indexOf(QStringLiteral("\x02J\r"), code.capturedStart());
+                if (number < 1 || number > 64 || header < 0 || stop < header || stop >= end) {
+                    from = code.capturedEnd();
+                    continue;
+                }
+                text.replace(header + 1, stop - header - 1, call);
+                end += call.size() - (stop - header - 1);
+                from = header + 1 + call.size();
+                ++patched;
+            }
+        }
+        at = text.indexOf(opening, end);
+    }
+    // The line has no basket code reader, so reading the next program gives 0 (an undefined
+    // code) and the first robot never takes a basket; the read is replaced by code 01 put in the cell the
+    // take tests, whose program is the main routine as every other code's.
+    const QString read = QChar(2) + QStringLiteral("l00-00;Read Next Program");
+    text.replace(read, QChar(2) + QStringLiteral("a01-64;Read Next Program"));
+    return patched;
 }
 
 LineRun RunLine(std::int64_t simulatedMs) {
@@ -76,6 +132,25 @@ LineRun RunLine(std::int64_t simulatedMs) {
     // Automatic Program makes it, then the program's windows wired as main wires them.
     test::TestProduct product;
     bench::LargeLineProject project;
+    // The large line gives its loading no basket detector, so the first robot would wait for
+    // a basket forever; the loading's detector goes on input 1 of the first robot (taken from
+    // its sixteenth tank: the make did not pick up a detector on input 17), where the basket
+    // stack reports the next basket. The template master basket has no sequence, which keeps
+    // every position from being marked as loading; it gets the line's sequence.
+    {
+        clsProgrammer* unit = gRobots.Objects().front()->Programmer();
+        clsPosition* loading = gLinePositions.Objects().front();
+        const int k = 1;
+        unit->Input(k)->SetObject(loading);
+        unit->Input(k)->Action = QStringLiteral("Detected Basket");
+        QString sequence;
+        for (clsMasterBasket* m : gInstallation->GetAllMasterBaskets())
+            if (sequence.isEmpty()) sequence = m->Sequence();
+        for (clsMasterBasket* m : gInstallation->GetAllMasterBaskets())
+            if (m->Sequence().isEmpty()) m->SetSequence(sequence);
+        MarkLoadingUnloading();
+        SaveEquipment(false, false);
+    }
     if (!project.Make()) return run;
     ScriptedPrompter& answers = project.answers;
     frmMain main;
@@ -84,6 +159,13 @@ LineRun RunLine(std::int64_t simulatedMs) {
     gSupervisorMode = kTrue;
     main.EnableControls();
     const QString made = project.program;
+    QString text = ReadTextFile(made);
+    const int patched = WithMainRoutines(text);
+    WriteTextFile(made, text);
+    if (qEnvironmentVariableIsSet("ORBEL_BENCH_DUMP"))
+        WriteTextFile(qEnvironmentVariable("ORBEL_BENCH_DUMP"), text);
+    if (qEnvironmentVariableIsSet("ORBEL_BENCH_MINUTES"))
+        fprintf(stderr, "code programs patched: %d\n", patched);
     if (!CreateProjectDatabase(gProjectFile)) {
         fprintf(stderr, "no database: %s\n",
                 qPrintable(answers.Texts().join(QStringLiteral(" | ")).left(800)));
@@ -178,7 +260,7 @@ void BM_LargeLineEightHours(benchmark::State& state) {
     state.counters["identical records"] = identical ? 1 : 0;
 }
 
-BENCHMARK(BM_LargeLineEightHours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_LargeLineEightHours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(Repetitions());
 
 } // namespace
 
