@@ -18,8 +18,6 @@
 #include "shell/ShellGlobals.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -29,12 +27,8 @@ namespace {
 class LoggerMaintenances : public ::testing::Test {
 protected:
     void TearDown() override { gLoggerRunning = kFalse; }
-    void ClickStart() {
-        QLabel* panel = program.Main().Panel(QStringLiteral("Start"));
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), panel->mapToGlobal(QPointF(2, 2)),
-                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(panel, &release);
-    }
+    // A user's click on the "Start" panel.
+    void ClickStart() { program.ClickPanel(QStringLiteral("Start")); }
     // The Baskets counter stored for the maintenance, or -1 without a row.
     static int StoredBaskets(const clsMaintenance& m) {
         const QVariant v = gBasketsDatabase()->Scalar(

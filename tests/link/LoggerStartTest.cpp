@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QTemporaryDir>
@@ -36,12 +35,7 @@ protected:
         gSupervisorMode = kFalse;
     }
     // A user's click on the "Start" panel.
-    void ClickStart() {
-        QLabel* panel = program.Main().Panel(QStringLiteral("Start"));
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), panel->mapToGlobal(QPointF(2, 2)),
-                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(panel, &release);
-    }
+    void ClickStart() { program.ClickPanel(QStringLiteral("Start")); }
     // The bytes that reach the unit's end within ms.
     static QByteArray Received(QSerialPort& unit, int ms = 1000) {
         QByteArray got;

@@ -9,7 +9,9 @@
 #include "app/windows/frmMain.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 #include <vector>
@@ -62,6 +64,15 @@ void RunningProgram::Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QApplication::setActiveWindow(main_);
     QTest::keyClick(main_.data(), key, modifiers);
     QApplication::processEvents();
+}
+
+void RunningProgram::ClickPanel(const QString& name) {
+    if (!main_) return;
+    QLabel* panel = main_->Panel(name);
+    if (!panel) return;
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), panel->mapToGlobal(QPointF(2, 2)),
+                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &release);
 }
 
 void RunningProgram::CloseOtherWindows() {

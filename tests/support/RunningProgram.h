@@ -37,6 +37,8 @@ public:
     // A key pressed on the main window as a user presses it: through the menus' shortcuts
     // (an item whose menu is disabled takes no key) and the window's own keys.
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // A user's click on the status bar's panel of that name ("Start", "Instruments").
+    void ClickPanel(const QString& name);
 
 private:
     TestProduct product_;
