@@ -8,7 +8,9 @@
 #include "shell/NameTables.h"
 #include "shell/Translate.h"
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <cstdio>
 
 namespace orbel {
@@ -80,12 +82,61 @@ bool ReadRobotSpeedData(clsRobot& robot, const QString& type, const QString& dat
     return true;
 }
 
+namespace {
+
+// A move's run in steps of 10 ms: accelerating from start towards top, braking when the
+// remaining distance asks for it, until less than the round-off is left.
+struct MoveProfile {
+    double t = 0, speed = 0, brakingStart = 0;
+    bool braking = false;
+};
+
+MoveProfile ProfileOfMove(double start, double top, double distance, double accConst, double maxSpeed,
+                          double brakingDistance, double roundoff) {
+    MoveProfile p;
+    double remaining = distance, covered = 0;
+    for (int step = 0; step < kMaxSteps; ++step) {
+        p.t += 0.01;
+        const double accelerating = start + (top - start) * (1 - std::pow(2.71828, -p.t / accConst));
+        const double limit = remaining * maxSpeed / brakingDistance;
+        if (remaining == 0 || accelerating < limit) {
+            p.speed = accelerating;
+        } else {
+            p.speed = limit;
+            if (!p.braking) p.brakingStart = p.t;
+            p.braking = true;
+        }
+        covered += 0.01 * p.speed;
+        remaining = std::abs(covered - distance);
+        if (remaining < roundoff) break;
+    }
+    return p;
+}
+
+// A line repeats the same few moves all day: each profile is computed once. The profile is a
+// pure function of its inputs, so a remembered one is the same to the last bit.
+MoveProfile RememberedProfile(double start, double top, double distance, double accConst, double maxSpeed,
+                              double brakingDistance, double roundoff) {
+    using Key = std::array<double, 7>;
+    static std::map<Key, MoveProfile> remembered;
+    const Key key{start, top, distance, accConst, maxSpeed, brakingDistance, roundoff};
+    for (double v : key)
+        if (std::isnan(v)) return ProfileOfMove(start, top, distance, accConst, maxSpeed, brakingDistance, roundoff);
+    const auto found = remembered.find(key);
+    if (found != remembered.end()) return found->second;
+    if (remembered.size() >= 100000) remembered.clear();
+    const MoveProfile p = ProfileOfMove(start, top, distance, accConst, maxSpeed, brakingDistance, roundoff);
+    remembered.emplace(key, p);
+    return p;
+}
+
+} // namespace
+
 double CalculateMoveTime(clsRobot& robot, double target, int axis) {
     if (robot.NominalSpeed == 0) robot.NominalSpeed = 4;
     clsRobot::Motion& m = robot.motion;
     const auto a = static_cast<std::size_t>(axis == 1 ? 1 : 0);
     const double distance = std::abs(m.location[a] - target);
-    double remaining = distance, covered = 0, t = 0, brakingStart = 0;
     const double top = robot.NominalSpeed * 0.25 * m.maxSpeed[a];
     double start = 0;
     const bool sameAxis = m.lastAxis == static_cast<int>(a);
@@ -93,24 +144,13 @@ double CalculateMoveTime(clsRobot& robot, double target, int axis) {
         start = m.lastSpeed[a];
     else
         m.lastAxis = static_cast<int>(a);
-    double speed = 0;
-    bool braking = false;
     const bool usable = m.accConst[a] > 0 && m.braking[a] > 0;
-    for (int step = 0; usable && step < kMaxSteps; ++step) {
-        t += 0.01;
-        const double accelerating = start + (top - start) * (1 - std::pow(2.71828, -t / m.accConst[a]));
-        const double limit = remaining * m.maxSpeed[a] / m.braking[a];
-        if (remaining == 0 || accelerating < limit) {
-            speed = accelerating;
-        } else {
-            speed = limit;
-            if (!braking) brakingStart = t;
-            braking = true;
-        }
-        covered += 0.01 * speed;
-        remaining = std::abs(covered - distance);
-        if (remaining < m.roundoff[a]) break;
-    }
+    const MoveProfile p = usable ? RememberedProfile(start, top, distance, m.accConst[a], m.maxSpeed[a],
+                                                     m.braking[a], m.roundoff[a])
+                                 : MoveProfile{};
+    double t = p.t;
+    const double speed = p.speed, brakingStart = p.brakingStart;
+    const bool braking = p.braking;
     m.location[a] = target;
     m.lastSpeed[a] = speed;
     if (sameAxis) {

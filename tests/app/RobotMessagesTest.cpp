@@ -9,6 +9,7 @@
 #include "shell/ShellGlobals.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -57,9 +58,11 @@ TEST_F(RobotMessages, TickingShowsEveryRobotsMessageAndUntickingClosesTheWindow)
     // A longer message widens the window, a shorter one keeps its size.
     const int narrow = window->width();
     Robot(2)->SetCaption(QStringLiteral("Taking a basket from the loading position to the first tank"));
+    QApplication::processEvents(); // the window is fitted once the turn's messages are in
     const int wide = window->width();
     EXPECT_GT(wide, narrow);
     Robot(2)->SetCaption(QStringLiteral("Idle"));
+    QApplication::processEvents();
     EXPECT_EQ(window->width(), wide);
     EXPECT_TRUE(window->lblBox->text().endsWith(Robot(2)->Text() + ": Idle"));
 

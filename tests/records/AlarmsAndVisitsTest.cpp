@@ -3,6 +3,7 @@
 #include "RecordsFixture.h"
 
 #include "editors/windows/MainGraphic.h"
+#include "editors/windows/QuickTextItem.h"
 #include "model/ModelQueries.h"
 #include "model/clsBarCodeReader.h"
 #include "model/clsInstallation.h"

@@ -31,7 +31,19 @@ namespace {
 // written from the top left and wrapped at the box's width, clipped to the box.
 class LabelItem : public QGraphicsItem {
 public:
+    enum { Type = UserType + 1 };
     explicit LabelItem(const DrawnShape& shape) : shape_(shape) { setPos(shape.rect.topLeft()); }
+    int type() const override { return Type; }
+    // The label drawn from another shape of the same object, in place.
+    void SetShape(const DrawnShape& shape) {
+        if (shape.rect.size() != shape_.rect.size()) prepareGeometryChange();
+        const bool same = shape.caption == shape_.caption && shape.back == shape_.back && shape.fore == shape_.fore &&
+                          shape.opaque == shape_.opaque && shape.border == shape_.border &&
+                          shape.rect.size() == shape_.rect.size();
+        shape_ = shape;
+        setPos(shape.rect.topLeft());
+        if (!same) update();
+    }
     QRectF boundingRect() const override { return {QPointF(0, 0), shape_.rect.size()}; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
         const QRectF box = boundingRect();
@@ -129,10 +141,78 @@ QPixmap MainGraphic::Picture(const QString& file) {
     return *it;
 }
 
+namespace {
+
+// What a picture item was made from: a shape with the same picture, size and stretch gives
+// the same pixmap.
+QVariant PictureSize(const DrawnShape& shape) {
+    // A stretched picture is told by a negative width.
+    return QSizeF(shape.stretch ? -shape.rect.width() : shape.rect.width(), shape.rect.height());
+}
+
+bool SamePicture(const QGraphicsItem* item, const DrawnShape& shape) {
+    return item->data(MainGraphic::kPictureKey).toString() == shape.picture &&
+           item->data(MainGraphic::kPictureSizeKey).toSizeF() == PictureSize(shape).toSizeF();
+}
+
+bool DrawnHere(DrawnShape::Kind kind) {
+    return kind == DrawnShape::Label || kind == DrawnShape::Image || kind == DrawnShape::Trolley ||
+           kind == DrawnShape::Hook || kind == DrawnShape::Lamp;
+}
+
+} // namespace
+
+// An object redrawn with the same shapes as before (a robot or a basket moving, a label
+// recoloured) keeps its items and only moves or repaints them: removing items from a scene
+// of thousands costs far more than moving them, and a running line redraws its robots at
+// every movement step.
+bool MainGraphic::Reshape(const ModelObject* node, const std::vector<DrawnShape>& shapes) {
+    auto it = items_.find(node);
+    if (it == items_.end()) return false;
+    const std::vector<QGraphicsItem*>& items = *it;
+    std::size_t k = 0;
+    for (const DrawnShape& shape : shapes) {
+        if (!DrawnHere(shape.kind)) continue;
+        if (k >= items.size() || items[k]->data(kPartKey).toInt() != static_cast<int>(shape.kind)) return false;
+        if ((shape.kind == DrawnShape::Image || shape.kind == DrawnShape::Hook) &&
+            !SamePicture(items[k], shape))
+            return false;
+        ++k;
+    }
+    if (k != items.size()) return false;
+    k = 0;
+    for (const DrawnShape& shape : shapes) {
+        if (!DrawnHere(shape.kind)) continue;
+        QGraphicsItem* item = items[k++];
+        item->setZValue(shape.z);
+        switch (shape.kind) {
+        case DrawnShape::Label:
+            static_cast<LabelItem*>(item)->SetShape(shape);
+            break;
+        case DrawnShape::Trolley:
+        case DrawnShape::Lamp: {
+            auto* s = static_cast<QAbstractGraphicsShapeItem*>(item);
+            if (s->brush().color() != shape.back) s->setBrush(shape.back);
+            if (shape.kind == DrawnShape::Lamp)
+                static_cast<QGraphicsEllipseItem*>(item)->setRect(shape.rect);
+            else
+                static_cast<QGraphicsRectItem*>(item)->setRect(shape.rect);
+            break;
+        }
+        default:
+            item->setPos(shape.rect.topLeft());
+            break;
+        }
+    }
+    return true;
+}
+
 void MainGraphic::Draw(ModelObject* node) {
+    const std::vector<DrawnShape> shapes = ShapesOf(*node);
+    if (Reshape(node, shapes)) return;
     Erase(node);
     std::vector<QGraphicsItem*> made;
-    for (const DrawnShape& shape : ShapesOf(*node)) {
+    for (const DrawnShape& shape : shapes) {
         QGraphicsItem* item = nullptr;
         switch (shape.kind) {
         case DrawnShape::Label:
@@ -163,6 +243,8 @@ void MainGraphic::Draw(ModelObject* node) {
             // A picture takes clicks over its whole rectangle, its transparent parts too.
             p->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
             p->setPos(shape.rect.topLeft());
+            p->setData(kPictureKey, shape.picture);
+            p->setData(kPictureSizeKey, PictureSize(shape));
             item = p;
             break;
         }

@@ -67,6 +67,8 @@ public:
     // listeners of gObjectClicked with that part.
     static constexpr int kObjectKey = 0;
     static constexpr int kPartKey = 1;
+    static constexpr int kPictureKey = 2;     // a picture item's source
+    static constexpr int kPictureSizeKey = 3; // and size
     Event<std::uint64_t, ModelObject*> labelDropped;
 
     // The scene point of a point given in twips on the screen (not mirrored).
@@ -114,6 +116,9 @@ private:
 
     void Draw(ModelObject* node);
     void Erase(const ModelObject* node);
+    // Moves and repaints the node's items to the shapes; false when they do not match one to
+    // one (another count, kind or picture), and nothing was changed.
+    bool Reshape(const ModelObject* node, const std::vector<DrawnShape>& shapes);
     void EraseAll();
     void FitSceneRect();
     void FitLater();

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QPointer>
+#include <QTimer>
 
 namespace orbel {
 
@@ -62,11 +63,26 @@ frmRobotSplash::frmRobotSplash(MainWindowHost* main) : QWidget(main, Qt::Tool), 
 frmRobotSplash::~frmRobotSplash() = default;
 
 void frmRobotSplash::SetRobotMessagesText(const QString& text) {
+    // Robots change their messages many times a second on a running line: the label is laid
+    // out once the changes of one turn of the event loop are in, never for each of them.
+    if (text == lblBox->text() && !isHidden()) return;
     lblBox->setText(text);
+    if (isHidden()) {
+        FitText();
+        show();
+    } else if (!fitPending_) {
+        fitPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            fitPending_ = false;
+            FitText();
+        });
+    }
+    update();
+}
+
+void frmRobotSplash::FitText() {
     lblBox->adjustSize();
     Resize();
-    if (isHidden()) show();
-    update();
 }
 
 void frmRobotSplash::Resize() {

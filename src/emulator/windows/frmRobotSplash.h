@@ -19,10 +19,13 @@ public:
 
     QLabel* lblBox = nullptr;
 
-    // Sets the text, grows the window to fit and shows it without taking the focus.
+    // Sets the text and shows the window without taking the focus; the window grows to fit
+    // at once when it was hidden, else at the next turn of the event loop.
     void SetRobotMessagesText(const QString& text);
     // Grows the window when it is narrower or lower than its text needs.
     void Resize();
+    // The label sized to its text and the window grown to the label.
+    void FitText();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -30,6 +33,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool fitPending_ = false;
     void ChooseFont();
     MainWindowHost* main_;
 };

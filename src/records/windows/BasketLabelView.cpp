@@ -2,6 +2,7 @@
 
 #include "editors/GraphicShapes.h"
 #include "editors/windows/MainGraphic.h"
+#include "editors/windows/QuickTextItem.h"
 #include "model/clsRobot.h"
 #include "records/Baskets.h"
 
@@ -61,7 +62,7 @@ void BasketLabelView::Show(clsBasket& basket) {
     if (!items.picture) {
         items.picture = new QGraphicsRectItem;
         items.gauge = new QGraphicsRectItem(items.picture);
-        items.residence = new QGraphicsSimpleTextItem(items.picture);
+        items.residence = new QuickTextItem(items.picture);
         items.caption = new QGraphicsSimpleTextItem(items.picture);
         items.gauge->setBrush(QColor(0, 255, 0));
         items.gauge->setPen(Qt::NoPen);

@@ -17,6 +17,7 @@ class QGraphicsSimpleTextItem;
 namespace orbel {
 
 class clsBasket;
+class QuickTextItem;
 
 class BasketLabelView {
 public:
@@ -29,7 +30,7 @@ public:
         QGraphicsRectItem* picture = nullptr;
         QGraphicsSimpleTextItem* caption = nullptr;
         QGraphicsRectItem* gauge = nullptr;
-        QGraphicsSimpleTextItem* residence = nullptr;
+        QuickTextItem* residence = nullptr; // changes every second
     };
     // The items of a basket's label, or all null when it is not drawn.
     Items ItemsOf(const clsBasket& basket) const;
