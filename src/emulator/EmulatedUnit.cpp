@@ -513,7 +513,7 @@ void EmulatedUnit::SendUnitRecord(const QString& text) {
     gReceiveBuffer().AddToBuffer(text, robotNumber_);
     if (gEmulatorMode && client_) {
         SerialPort* port = gPortHost().PortOfUnit(*client_);
-        if (port && port->IsOpen()) port->Write(QByteArrayView(text.toLatin1()));
+        if (port && port->IsOpen()) port->Write(QByteArrayView(EncodeCp1252(text)));
     }
 }
 

@@ -26,6 +26,7 @@
 #include "model/clsProgrammer.h"
 #include "model/clsRobot.h"
 #include "platform/Scheduler.h"
+#include "platform/TextFile.h"
 #include "records/Alarms.h"
 #include "records/Baskets.h"
 #include "shell/ShellGlobals.h"
@@ -184,7 +185,7 @@ void InstructionEffects::StateRecordRequested(TrackedUnit& u) {
     // The logger applies it like a unit's answer, as a block of that robot.
     gReceiveBuffer().AddToBuffer(record, u.number);
     if (!gEmulatorMode) return;
-    if (SerialPort* port = gPortHost().PortOfUnit(u.unit); port && port->IsOpen()) port->Write(record.toLatin1());
+    if (SerialPort* port = gPortHost().PortOfUnit(u.unit); port && port->IsOpen()) port->Write(EncodeCp1252(record));
 }
 
 void InstructionEffects::StateRecordReceived(TrackedUnit& u, const QString& record) {

@@ -12,6 +12,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
 #include "platform/QtSerialPort.h"
+#include "platform/TextFile.h"
 #include "shell/GlobalSettings.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
@@ -333,7 +334,7 @@ void PortHost::scSendCharacter(int index, const QString& title) {
     const QString shown =
         QStringLiteral(" '") + converted + QStringLiteral("' (") + typed + QStringLiteral(")");
     // A refused write is said, never reported as sent.
-    if (!port->Write(QByteArrayView(converted.toLatin1()))) {
+    if (!port->Write(QByteArrayView(EncodeCp1252(converted)))) {
         MsgBox(Translate(QStringLiteral("Could not send")) + shown + kCrLf + port->ErrorText(),
                MsgButtons::OK, MsgIcon::Exclamation, title);
         return;

@@ -101,6 +101,10 @@ void ReceiveBuffer::Initialize() {
     SizeReceiveTimes();
 }
 
+void ReceiveBuffer::AddToBuffer(const QString& text, int robot) {
+    AddToBuffer(QByteArrayView(EncodeCp1252(text)), robot);
+}
+
 void ReceiveBuffer::AddToBuffer(QByteArrayView text, int robot) {
     if (text.isEmpty()) return;
     if (!loaded_) Load();
@@ -215,7 +219,7 @@ void ReceiveBuffer::Analyze(bool traced) {
     if (logging) {
         const QByteArray line = BufferLogLine(elapsed, copy, threshold);
         if (createLog_) WriteLog(line);
-        if (ShowBufferBeforeAnalyzing) AppendText(QString::fromLatin1(line));
+        if (ShowBufferBeforeAnalyzing) AppendText(DecodeCp1252(line));
     }
     if (BeepOverThreshold && static_cast<std::int64_t>(elapsed) > threshold && onBeep) onBeep();
 }

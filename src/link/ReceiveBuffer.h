@@ -38,7 +38,8 @@ public:
     // Empty text is ignored. The first append of a run loads the buffer first.
     void AddToBuffer(QByteArrayView text, int robot);
     void AddToBuffer(const QByteArray& text, int robot) { AddToBuffer(QByteArrayView(text), robot); }
-    void AddToBuffer(const QString& text, int robot) { AddToBuffer(QByteArrayView(text.toLatin1()), robot); }
+    // A record as text goes in as the unit sends it, in Windows-1252.
+    void AddToBuffer(const QString& text, int robot);
     const QByteArray& Buffer() const { return buffer_; }
     void ClearBuffer() { buffer_.clear(); }
 

@@ -2,6 +2,7 @@
 
 #include "generator/ProgrammerVersions.h"
 #include "platform/Scheduler.h"
+#include "platform/TextFile.h"
 #include "model/SimulationLink.h"
 #include "model/clsProgrammer.h"
 #include "model/clsRobot.h"
@@ -46,16 +47,12 @@ qsizetype LastIndexBetween(QByteArrayView text, char c, qsizetype from, qsizetyp
     return -1;
 }
 
-QString Latin1(QByteArrayView text, qsizetype from, qsizetype to) {
-    return QString::fromLatin1(text.sliced(from, to - from));
-}
-
-// Latin-1 bytes into a text, in the text's own storage when it has room.
-void SetLatin1(QString& out, QByteArrayView bytes) {
-    out.resize(bytes.size());
-    QChar* d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        d[i] = QChar::fromLatin1(bytes[i]);
+// The units speak Windows-1252, as their program files are written: a line of more than 68
+// positions has position IDs among the bytes 0x80 to 0x9F.
+QString Cp1252Text(QByteArrayView text, qsizetype from, qsizetype to) {
+    QString out;
+    DecodeCp1252Into(out, text.sliced(from, to - from));
+    return out;
 }
 
 // The robot's node image follows its run state; a robot that carries baskets keeps "Bask".
@@ -145,13 +142,13 @@ void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, std::uint32_t& cloc
         }
         const qsizetype next = cr + 1;
         if (const qsizetype stx = LastIndexBetween(text, kStx, from, cr); stx >= 0) {
-            SetLatin1(record, text.sliced(stx + 1, cr - stx - 1));
+            DecodeCp1252Into(record, text.sliced(stx + 1, cr - stx - 1));
             from = next;
             InterpretTimed(u, record, clock);
             // A simulated move holds the unit's further records until it ends.
             if (gSimulation && u.robot.PerformingMovement) break;
         } else if (const qsizetype esc = LastIndexBetween(text, kEsc, from, cr); esc >= 0) {
-            const QString status = Latin1(text, esc + 1, cr);
+            const QString status = Cp1252Text(text, esc + 1, cr);
             from = next;
             // A failing effect ends this record only; the next one is processed normally.
             Guard("status record", [&] { ApplyStatus(u, status); });

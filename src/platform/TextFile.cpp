@@ -18,17 +18,20 @@ constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 
                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 } // namespace
 
-QString DecodeCp1252(const QByteArray& bytes) {
-    QString out;
+char16_t Cp1252Unicode(unsigned char b) {
+    return b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] ? kHigh[b - 0x80] : char16_t(b);
+}
+
+void DecodeCp1252Into(QString& out, QByteArrayView bytes) {
     out.resize(bytes.size());
     QChar* d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        auto b = static_cast<unsigned char>(bytes[i]);
-        if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80])
-            d[i] = QChar(kHigh[b - 0x80]);
-        else
-            d[i] = QChar(b);
-    }
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = QChar(Cp1252Unicode(static_cast<unsigned char>(bytes[i])));
+}
+
+QString DecodeCp1252(const QByteArray& bytes) {
+    QString out;
+    DecodeCp1252Into(out, bytes);
     return out;
 }
 

@@ -4,11 +4,16 @@
 // destroys the old file.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace orbel {
 
 QString DecodeCp1252(const QByteArray& bytes);
+// One byte of Windows-1252 as its character (the five undefined bytes as themselves).
+char16_t Cp1252Unicode(unsigned char byte);
+// The bytes decoded into out, reusing its storage where it has room.
+void DecodeCp1252Into(QString& out, QByteArrayView bytes);
 // Characters outside Windows-1252 become "?".
 QByteArray EncodeCp1252(const QString& text);
 // The same appended to out, so that a file's parts are encoded into one buffer.

@@ -119,6 +119,34 @@ TEST_F(BasketStream, TheUnitsRecordsCarryABasketThroughATankWithItsValuesAndExpo
     EXPECT_EQ(Run(), first);
 }
 
+// A line of more than 68 positions has IDs among the bytes 0x80 to 0x9F of Windows-1252 ("‚"
+// is position 70's). A unit sends those bytes; an emulated unit hands its record over as
+// text. Either way the basket is put where the record says.
+TEST_F(BasketStream, PositionIdsBeyondLatin1ReachTheirPositions) {
+    BuildLine(1, 80);
+    StartReading();
+    AddTreatment(QStringLiteral("01-03"));
+    const QChar id = Id(70);
+    ASSERT_GT(id.unicode(), 0xFF) << "the ID is one of Windows-1252's own characters";
+    for (const bool emulated : {false, true}) {
+        SCOPED_TRACE(emulated ? "emulated unit" : "serial link");
+        gBaskets().Remove();
+        Unit(1).CodeNumber = 2;
+        Unit(1).CodeKnown = true;
+        Send(QStringLiteral("*17[T%1]Take from 01 Loading").arg(Id(1)));
+        ASSERT_EQ(BasketsOf(Robot(1)).size(), 1u);
+        const QString put = QStringLiteral("*18[P%1]Put Basket").arg(id);
+        if (emulated) {
+            buffer.AddToBuffer(QChar(2) + put + QLatin1Char('\r'), 1);
+            Ticks(10);
+        } else {
+            Send(put);
+        }
+        EXPECT_TRUE(BasketsOf(Robot(1)).empty());
+        EXPECT_EQ(BasketsOn(Pos(70)).size(), 1u);
+    }
+}
+
 TEST_F(BasketStream, APutOnAFullPositionRaisesOnePositionAlarmAndDropsTheBasketWhileLogging) {
     BuildLine(1, 6);
     gTrapErrors = kTrue; // a delivered run

@@ -9,6 +9,7 @@
 #include "model/clsInstrument.h"
 #include "model/clsMasterBasket.h"
 #include "model/clsPosition.h"
+#include "platform/TextFile.h"
 #include "records/Alarms.h"
 #include "records/Baskets.h"
 #include "records/HandOver.h"
@@ -60,9 +61,10 @@ protected:
         mb->SetCodes(codes);
         gLoadingInstallation = kFalse;
     }
-    // One executed message record of robot 1, through the receive buffer.
+    // One executed message record of robot 1, through the receive buffer, in the bytes a unit
+    // sends (Windows-1252).
     void Send(const QString& record) {
-        buffer.AddToBuffer(QByteArray("\x02") + record.toLatin1() + "\r", 1);
+        buffer.AddToBuffer(QByteArray("\x02") + EncodeCp1252(record) + "\r", 1);
         Ticks(10);
     }
     void Seconds(int s) { Ticks(s * 1000); }
