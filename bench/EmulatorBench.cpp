@@ -22,7 +22,6 @@
 #include "records/Baskets.h"
 #include "shell/ShellGlobals.h"
 
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -53,21 +52,6 @@ Fixture& TheFixture() {
     return f;
 }
 
-// The large line's basket-code programs come out of the make as undefined codes (a message
-// and a programmed stop); program 01 is given the unit's main routine instead, as a line
-// with its treatments has it, so that the units take, carry and put baskets.
-QString WithMainRoutine(const QString& block) {
-    const QRegularExpressionMatch main =
-        QRegularExpression(QStringLiteral("\x02<(\\d\\d);Main Routine\r")).match(block);
-    const qsizetype at = block.indexOf(QStringLiteral("\x02#01"));
-    if (!main.hasMatch() || at < 0) return block;
-    const qsizetype header = block.indexOf(QLatin1Char('\r'), at);
-    const qsizetype end = block.indexOf(QStringLiteral("\x02J\r"), at);
-    if (header < 0 || end < header) return block;
-    return block.left(header + 1) + QChar(2) + QLatin1Char('C') + main.captured(1) + QLatin1Char('\r') +
-           block.mid(end);
-}
-
 // One simulated hour of the first `count` units, each started on its first program.
 struct Run {
     std::int64_t ticks = 0;
@@ -96,7 +80,7 @@ Run SimulatedHour(Fixture& f, int count, bool tracker) {
     }
     for (int r = 1; r <= count; ++r) {
         EmulatedUnit& u = *units[static_cast<std::size_t>(r) - 1];
-        u.SetProgram(WithMainRoutine(RobotBlock(f.text, r)));
+        u.SetProgram(RobotBlock(f.text, r));
         run.problems += static_cast<int>(u.Problems().size());
         for (int n = 1; n <= 16; ++n)
             u.IOs().SetInputs(n, true);

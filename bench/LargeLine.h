@@ -80,20 +80,38 @@ inline void BuildLargeLine() {
         if (r > 0) sequence += QLatin1Char('-');
         sequence += ids.mid(from, to - from + 1);
     }
+    // The template covers the whole line, as a new installation's does; each master basket
+    // is entered as the tree's editor enters it, its codes checked and its sequence
+    // translated into the robots' movements.
+    tmpl->SetSequence(ids.left(kPositions));
     for (int m = 0; m < 4; ++m) {
         std::unique_ptr<ModelObject> obj = CreateObjectOfClass(QStringLiteral("Master Basket"));
         auto* mb = dynamic_cast<clsMasterBasket*>(AddObjectNode(tmpl, tvwNext, obj));
+        gLoadingInstallation = kTrue;
         mb->SetCodes(
             QStringLiteral("%1-%2").arg(m * 16 + 1, 2, 10, QChar('0')).arg(m * 16 + 16, 2, 10, QChar('0')));
+        gLoadingInstallation = kFalse;
         mb->SetSequence(sequence);
+        mb->CalculatePseudos({}, true);
     }
+    RenumberAllSequencs();
 
-    // Every tank's first accessory on an output of its robot, its position on an input, a
-    // response for each; IO module outputs on pumps of the first tanks.
+    // Each tank's first accessory on an output of the robot serving it, its position on an
+    // input (basket detector), a response for each; IO module outputs on pumps of the first
+    // tanks. A robot has 16 inputs and outputs for its 17 tanks: the last tank of a stretch
+    // (the transfer to the next robot) stays unwired. The first robot's input 1 is the
+    // loading's basket detector, so its tanks start at input 2.
+    {
+        clsProgrammer* first = robots.front()->Programmer();
+        first->Input(1)->SetObject(positions.front());
+        first->Input(1)->Action = QStringLiteral("Detected Basket");
+    }
     for (int p = 1; p + 1 < kPositions; ++p) {
-        clsRobot* robot = robots[static_cast<std::size_t>(std::min((p - 1) / stretch, kRobots - 1))];
+        const int r = std::min((p - 1) / stretch, kRobots - 1);
+        clsRobot* robot = robots[static_cast<std::size_t>(r)];
         clsProgrammer* unit = robot->Programmer();
-        const int k = 1 + (p % 16);
+        const int k = (p - 1) - r * stretch + 1 + (r == 0 ? 1 : 0);
+        if (k > 16) continue;
         auto accessories = ObjectsOfClass<clsAccessory>(QStringLiteral("Accessory"), positions[p]);
         if (accessories.empty()) continue;
         clsAccessory* acc = accessories.front();

@@ -19,10 +19,8 @@
 #include "model/BasketsDatabase.h"
 #include "model/ModelQueries.h"
 #include "model/clsInstallation.h"
-#include "model/clsMasterBasket.h"
 #include "platform/Database.h"
 #include "platform/Random.h"
-#include "platform/TextFile.h"
 #include "records/Baskets.h"
 #include "records/ProjectDatabase.h"
 #include "shell/ShellGlobals.h"
@@ -31,7 +29,6 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -83,74 +80,12 @@ QByteArray DumpRecords() {
     return hash.result().toHex();
 }
 
-// The large line's basket-code programs come out of the make as undefined codes (a message
-// and a programmed stop). Every code program #01..#64 of each robot is given a call of the
-// robot's main routine instead, as a line with its treatments has it, so that the robots take,
-// carry and put baskets whatever code the stack holds. Returns how many programs were patched.
-int WithMainRoutines(QString& text) {
-    const QString opening = QStringLiteral("[") + QChar(27);
-    const QRegularExpression mainRoutine(QStringLiteral("\x02<(\\d\\d);Main Routine\r"));
-    const QRegularExpression codeProgram(QStringLiteral("\x02#(\\d\\d)"));
-    int patched = 0;
-    qsizetype at = text.indexOf(opening);
-    while (at >= 0) {
-        qsizetype end = text.indexOf(QLatin1Char('}'), at);
-        if (end < 0) end = text.size();
-        const QRegularExpressionMatch main = mainRoutine.match(text.mid(at, end - at));
-        if (main.hasMatch()) {
-            const QString call = QChar(2) + QLatin1Char('C') + main.captured(1) + QLatin1Char('\r');
-            qsizetype from = at;
-            for (;;) {
-                const QRegularExpressionMatch code = codeProgram.match(text, from);
-                if (!code.hasMatch() || code.capturedStart() >= end) break;
-                const int number = code.captured(1).toInt();
-                const qsizetype header = text.indexOf(QLatin1Char('\r'), code.capturedStart());
-                const qsizetype stop = text.indexOf(QStringLiteral("\x02J\r"), code.capturedStart());
-                if (number < 1 || number > 64 || header < 0 || stop < header || stop >= end) {
-                    from = code.capturedEnd();
-                    continue;
-                }
-                text.replace(header + 1, stop - header - 1, call);
-                end += call.size() - (stop - header - 1);
-                from = header + 1 + call.size();
-                ++patched;
-            }
-        }
-        at = text.indexOf(opening, end);
-    }
-    // The line has no basket code reader, so reading the next program gives 0 (an undefined
-    // code) and the first robot never takes a basket; the read is replaced by code 01 put in the cell the
-    // take tests, whose program is the main routine as every other code's.
-    const QString read = QChar(2) + QStringLiteral("l00-00;Read Next Program");
-    text.replace(read, QChar(2) + QStringLiteral("a01-64;Read Next Program"));
-    return patched;
-}
-
 LineRun RunLine(std::int64_t simulatedMs) {
     LineRun run;
     // The product folder, its settings and the virtual clock; the line made as Program >
     // Automatic Program makes it, then the program's windows wired as main wires them.
     test::TestProduct product;
     bench::LargeLineProject project;
-    // The large line gives its loading no basket detector, so the first robot would wait for
-    // a basket forever; the loading's detector goes on input 1 of the first robot (taken from
-    // its sixteenth tank: the make did not pick up a detector on input 17), where the basket
-    // stack reports the next basket. The template master basket has no sequence, which keeps
-    // every position from being marked as loading; it gets the line's sequence.
-    {
-        clsProgrammer* unit = gRobots.Objects().front()->Programmer();
-        clsPosition* loading = gLinePositions.Objects().front();
-        const int k = 1;
-        unit->Input(k)->SetObject(loading);
-        unit->Input(k)->Action = QStringLiteral("Detected Basket");
-        QString sequence;
-        for (clsMasterBasket* m : gInstallation->GetAllMasterBaskets())
-            if (sequence.isEmpty()) sequence = m->Sequence();
-        for (clsMasterBasket* m : gInstallation->GetAllMasterBaskets())
-            if (m->Sequence().isEmpty()) m->SetSequence(sequence);
-        MarkLoadingUnloading();
-        SaveEquipment(false, false);
-    }
     if (!project.Make()) return run;
     ScriptedPrompter& answers = project.answers;
     frmMain main;
@@ -159,13 +94,6 @@ LineRun RunLine(std::int64_t simulatedMs) {
     gSupervisorMode = kTrue;
     main.EnableControls();
     const QString made = project.program;
-    QString text = ReadTextFile(made);
-    const int patched = WithMainRoutines(text);
-    WriteTextFile(made, text);
-    if (qEnvironmentVariableIsSet("ORBEL_BENCH_DUMP"))
-        WriteTextFile(qEnvironmentVariable("ORBEL_BENCH_DUMP"), text);
-    if (qEnvironmentVariableIsSet("ORBEL_BENCH_MINUTES"))
-        fprintf(stderr, "code programs patched: %d\n", patched);
     if (!CreateProjectDatabase(gProjectFile)) {
         fprintf(stderr, "no database: %s\n",
                 qPrintable(answers.Texts().join(QStringLiteral(" | ")).left(800)));
@@ -195,14 +123,13 @@ LineRun RunLine(std::int64_t simulatedMs) {
         e->tmrInstruction.SetHandler([e, &run, i] {
             ++run.ticks;
             const ProgramNode* before = e->CurrentNode();
-            const QString text = before ? before->text : QString();
             e->InstructionTick();
             static bool told[10] = {};
             if (e->Status() == EmulatedUnit::STOP && !told[i] &&
                 qEnvironmentVariableIsSet("ORBEL_BENCH_MINUTES")) {
                 told[i] = true;
                 fprintf(stderr, "unit %d cp %d cd %d stopped after %s at %lld ms\n", i, e->CurrentProgram(),
-                        e->Code(), qPrintable(text), static_cast<long long>(timeGetTime()));
+                        e->Code(), before ? qPrintable(before->text) : "-", static_cast<long long>(timeGetTime()));
             }
         });
         // The first robot starts on the first basket's program, as the operator starts it.
@@ -211,7 +138,23 @@ LineRun RunLine(std::int64_t simulatedMs) {
     simulation.Command1_Click(1);
     QElapsedTimer wall;
     wall.start();
-    product.scheduler.Advance(simulatedMs);
+    if (qEnvironmentVariableIsSet("ORBEL_BENCH_TRACE")) { // a look at the line, not timed apart
+        // Where the baskets are, every simulated 10 minutes.
+        for (std::int64_t done = 0; done < simulatedMs; done += 600000) {
+            product.scheduler.Advance(std::min<std::int64_t>(600000, simulatedMs - done));
+            QString where;
+            for (clsBasket* b : gBaskets().Objects()) {
+                const clsPosition* p = b->Position();
+                where += p ? QString::number(p->LineIndex)
+                           : (b->Robot() ? QStringLiteral("r") + b->Robot()->Text().right(1) : QStringLiteral("-"));
+                where += QLatin1Char(' ');
+            }
+            fprintf(stderr, "%3lld min: %d baskets at %s\n", static_cast<long long>((done + 600000) / 60000),
+                    gBaskets().Count(), qPrintable(where));
+        }
+    } else {
+        product.scheduler.Advance(simulatedMs);
+    }
     run.wallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
     run.unloaded = gBasketsDatabase()->Scalar(QStringLiteral("SELECT COUNT(*) FROM Baskets")).toInt();
     if (qEnvironmentVariableIsSet("ORBEL_BENCH_MINUTES")) {
