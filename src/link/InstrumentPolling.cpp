@@ -13,7 +13,9 @@
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
+#include <QSet>
 #include <algorithm>
+#include <cmath>
 
 namespace orbel {
 
@@ -46,7 +48,12 @@ QString InstrumentPolling::PollKey(const clsInstrument& instrument, bool byNumbe
         return QString::number(InstrumentAddress(instrument)) + QLatin1Char(':') + QString::number(group) +
                QLatin1Char('K');
     }
-    return QString::number(static_cast<double>(instrument.InstrumentNumber), 'g', 7) + QLatin1Char('K');
+    const double number = static_cast<double>(instrument.InstrumentNumber);
+    // A whole number below 10^7 is written by %g alike, without its cost: this runs for every
+    // instrument of every poll cycle.
+    if (number == std::floor(number) && std::abs(number) < 1e7 && !(number == 0 && std::signbit(number)))
+        return QString::number(static_cast<qint64>(number)) + QLatin1Char('K');
+    return QString::number(number, 'g', 7) + QLatin1Char('K');
 }
 
 bool InstrumentPolling::KeysByNumber() const {
@@ -57,15 +64,16 @@ void InstrumentPolling::NewLoop() {
     PollInstruments.clear();
     haveCycle = true;
     const bool byNumber = KeysByNumber();
+    QSet<QString> keys; // one poll per key: a line has a hundred instruments and more
     for (clsInstrument* i : BusInstruments()) {
         if (i->Manual) {
             i->SetValue(i->Value());
             continue;
         }
-        const QString key = PollKey(*i, byNumber);
-        const bool present = std::any_of(PollInstruments.begin(), PollInstruments.end(),
-                                         [&key](const auto& entry) { return entry.first == key; });
-        if (!present) PollInstruments.emplace_back(key, i);
+        QString key = PollKey(*i, byNumber);
+        if (keys.contains(key)) continue;
+        keys.insert(key);
+        PollInstruments.emplace_back(std::move(key), i);
     }
 }
 

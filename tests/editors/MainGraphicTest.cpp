@@ -100,9 +100,13 @@ TEST_F(ViewsTest, GraphicDrawsEveryVisibleObjectAtItsPixelRectangle) {
     const QRectF moduleBox = PixelRect(module->Control()->label);
     EXPECT_EQ(graphic.ObjectAt(moduleBox.bottomRight() - QPointF(2, 2)), module);
 
-    // Changes of the model reach the drawing.
+    // Changes of the model reach the drawing; an object keeping its shapes keeps its items,
+    // moved in place (a running line moves its robots at every step).
+    const auto loadingItems = graphic.ItemsOf(loading);
     loading->Move(3000, 6000, 900, 1200);
     EXPECT_EQ(LabelRect(graphic, loading), QRectF(200, 400, 60, 80));
+    EXPECT_EQ(graphic.ItemsOf(loading), loadingItems);
+    EXPECT_EQ(ObjectItems(graphic), expected);
     loading->SetVisible(false); // a position without picture keeps its caption label, transparent
     EXPECT_FALSE(ShapesOf(*loading).front().opaque);
     const int beforeRemoval = ObjectItems(graphic);
@@ -134,6 +138,19 @@ TEST_F(ViewsTest, GraphicShowsAPictureOfTheImagesFolderOnlyWhenTheFileExists) {
     EXPECT_EQ(item->sceneBoundingRect().size().toSize(), PixelRect(tank->Control()->image).size().toSize());
     EXPECT_GT(item->zValue(), graphic.ItemsOf(tank).at(0)->zValue());
 
+    // Another picture is a new item; the same one moved keeps its item.
+    ASSERT_TRUE(picture.save(InstallationPath() + "/Images/Other.png"));
+    tank->SetImage("Other.png");
+    auto* other = dynamic_cast<QGraphicsPixmapItem*>(graphic.ItemsOf(tank).at(1));
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, item);
+    EXPECT_EQ(other->sceneBoundingRect().size().toSize(), PixelRect(tank->Control()->image).size().toSize());
+    const GraphicControl* c = tank->Control();
+    tank->Move(c->label.Left + 150, c->label.Top, c->label.Width, c->label.Height);
+    EXPECT_EQ(graphic.ItemsOf(tank).at(1), other);
+    EXPECT_EQ(other->sceneBoundingRect().topLeft(), PixelRect(tank->Control()->image).topLeft());
+
+    tank->SetImage("Tank.png");
     QFile::remove(InstallationPath() + "/Images/Tank.png");
     graphic.Redraw();
     EXPECT_EQ(graphic.ItemsOf(tank).size(), 1u) << "a missing file draws no picture";
