@@ -16,6 +16,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace orbel {
 
@@ -64,12 +65,29 @@ void InstrumentPolling::NewLoop() {
     PollInstruments.clear();
     haveCycle = true;
     const bool byNumber = KeysByNumber();
-    QSet<QString> keys; // one poll per key: a line has a hundred instruments and more
+    // One poll per key. A line has a hundred instruments and more, and instruments sharing a
+    // key (unnumbered ones all do) make a cycle of one poll: this runs at nearly every poll
+    // then, so a key already seen is told by its number before any text is made.
+    QSet<QString> keys;
+    QSet<quint64> numbers;
     for (clsInstrument* i : BusInstruments()) {
         if (i->Manual) {
             i->SetValue(i->Value());
             continue;
         }
+        const bool grouped = !byNumber && i->FamilyName == QLatin1String("TDA04/08");
+        quint64 number = 0;
+        if (grouped) {
+            number = (quint64{1} << 63) | (static_cast<quint64>(static_cast<quint32>(InstrumentAddress(*i))) << 8) |
+                     (InstrumentChannel(*i) <= 4 ? 1u : 5u);
+        } else {
+            std::uint32_t bits = 0;
+            static_assert(sizeof bits == sizeof i->InstrumentNumber);
+            std::memcpy(&bits, &i->InstrumentNumber, sizeof bits);
+            number = bits;
+        }
+        if (numbers.contains(number)) continue;
+        numbers.insert(number);
         QString key = PollKey(*i, byNumber);
         if (keys.contains(key)) continue;
         keys.insert(key);

@@ -33,8 +33,13 @@ DaySeconds Split(double date) {
 }
 
 QString Hms(long long hours, long long seconds) {
-    return FormatTwoDigits(hours) + ':' + FormatTwoDigits(seconds / 60 % 60) + ':' +
-           FormatTwoDigits(seconds % 60);
+    QString out = FormatTwoDigits(hours);
+    out.reserve(out.size() + 6);
+    out += QLatin1Char(':');
+    out += FormatTwoDigits(seconds / 60 % 60);
+    out += QLatin1Char(':');
+    out += FormatTwoDigits(seconds % 60);
+    return out;
 }
 
 bool NoValue(double seconds) {

@@ -44,7 +44,15 @@ QString ValueBetween(const QString& text, const QString& startMarker, const QStr
 QString FormatTwoDigits(long long value) {
     auto magnitude = static_cast<unsigned long long>(value);
     if (value < 0) magnitude = 0ULL - magnitude;
-    QString digits = QStringLiteral("%1").arg(magnitude, 2, 10, QChar('0'));
+    QString digits;
+    if (magnitude < 100) {
+        // Times and dates are written many times a second on a running line.
+        const QChar two[2] = {QChar(static_cast<char16_t>(u'0' + magnitude / 10)),
+                              QChar(static_cast<char16_t>(u'0' + magnitude % 10))};
+        digits = QString(two, 2);
+    } else {
+        digits = QString::number(magnitude);
+    }
     return value < 0 ? QChar('-') + digits : digits;
 }
 
