@@ -165,6 +165,11 @@ LineRun RunLine(std::int64_t simulatedMs) {
                     e->CurrentProgram(), n ? qPrintable(n->text) : "-",
                     n && n->parent ? qPrintable(n->parent->text) : "-");
         }
+        int withValues = 0;
+        for (clsBasket* b : gBaskets().Objects())
+            for (int v = 1; v <= b->Visits().Count(); ++v)
+                if (!b->Visits().Item(v)->Variables().empty()) ++withValues;
+        fprintf(stderr, "visits with values %d\n", withValues);
         fprintf(stderr, "baskets %d stack %s\nshown: %s\n", gBaskets().Count(),
                 qPrintable(simulation.Stacks().size() > 1 ? simulation.Stacks()[1].tag.left(40) : QString()),
                 qPrintable(answers.Texts().join(QStringLiteral(" | ")).left(1500)));

@@ -7,6 +7,7 @@
 
 #include "generator/MakeDriver.h"
 #include "generator/ProgrammingToolLink.h"
+#include "link/InstrumentLink.h"
 #include "platform/DesktopOpen.h"
 #include "platform/Prompter.h"
 #include "platform/TextFile.h"
@@ -26,6 +27,9 @@ class LargeLineProject {
 public:
     LargeLineProject() {
         qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+        // The instrument families, as the program's start attaches them before any line is
+        // built: a new instrument takes the next free bus number of its family.
+        AttachInstrumentRecords();
         BuildLargeLine();
         gLoadingInstallation = kTrue;
         for (clsRobot* r : gRobots.Objects()) {
