@@ -19,6 +19,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orbel {
@@ -245,8 +246,9 @@ std::vector<int> CollisionNeighbours(int k, int n) {
 bool CheckCollision(clsRobot& robot) {
     if (gLoggerRunning || gDoNotTriggerAlarmsInSimulation || !gCheckRobotCollisions) return false;
     const std::vector<clsRobot*> robots = gRobots.Objects();
-    const int k = robot.Index();
-    if (k == 0) return false;
+    const auto at = std::find(robots.begin(), robots.end(), &robot);
+    if (at == robots.end()) return false;
+    const int k = static_cast<int>(at - robots.begin()) + 1;
     for (int j : CollisionNeighbours(k, static_cast<int>(robots.size()))) {
         clsRobot* other = robots[static_cast<std::size_t>(j) - 1];
         if (!Overlap(robot.Trolley().rect, other->Trolley().rect)) continue;

@@ -210,9 +210,13 @@ double clsRobot::Operation() const {
 }
 
 int clsRobot::Index() const {
-    const std::vector<clsRobot*> robots = gRobots.Objects();
-    for (std::size_t i = 0; i < robots.size(); ++i)
-        if (robots[i] == this) return static_cast<int>(i) + 1;
+    // Asked at every movement step: the references are walked without making a list.
+    const ObjectRef<clsRobot> self(const_cast<clsRobot*>(this));
+    int living = 0;
+    for (const ObjectRef<clsRobot>& r : gRobots.Refs()) {
+        if (r == self) return living + 1;
+        if (r.get()) ++living;
+    }
     return 0;
 }
 
