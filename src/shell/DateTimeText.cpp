@@ -33,6 +33,14 @@ DaySeconds Split(double date) {
 }
 
 QString Hms(long long hours, long long seconds) {
+    const long long minutes = seconds / 60 % 60, rest = seconds % 60;
+    if (hours >= 0 && hours < 100 && minutes >= 0 && rest >= 0) {
+        // The common case in one piece: every basket's residence is written every second.
+        const auto digit = [](long long d) { return QChar(static_cast<char16_t>(u'0' + d)); };
+        const QChar text[8] = {digit(hours / 10),   digit(hours % 10),   QLatin1Char(':'), digit(minutes / 10),
+                               digit(minutes % 10), QLatin1Char(':'),    digit(rest / 10), digit(rest % 10)};
+        return QString(text, 8);
+    }
     QString out = FormatTwoDigits(hours);
     out.reserve(out.size() + 6);
     out += QLatin1Char(':');

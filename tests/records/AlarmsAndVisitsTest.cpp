@@ -13,6 +13,7 @@
 
 #include "shell/Folders.h"
 #include <QGraphicsRectItem>
+#include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSimpleTextItem>
 
 #include <QFile>
@@ -266,6 +267,15 @@ TEST_F(Baskets, TheLabelShowsTheResidenceAgainstTheMinimumTime) {
         EXPECT_EQ(items.residence->text(), QString::fromLatin1(c.shown));
         EXPECT_NEAR(items.gauge->rect().width(), b->Label.residenceWidth / 15.0 * fraction, 0.05);
         EXPECT_EQ(items.picture->brush().color(), QColor(255, 255, 175));
+        // The pointer over the label shows the residence to the second, kept up while it stays.
+        QGraphicsSceneHoverEvent enter(QEvent::GraphicsSceneHoverEnter);
+        enter.setScenePos(items.picture->sceneBoundingRect().center());
+        graphic.Scene()->sendEvent(items.picture, &enter);
+        EXPECT_EQ(items.picture->toolTip(), b->Label.residenceTag);
+        Seconds(1);
+        b->OnTimer();
+        EXPECT_EQ(items.picture->toolTip(), b->Label.residenceTag);
+        EXPECT_TRUE(items.picture->toolTip().startsWith("hh:mm:ss = ")) << items.picture->toolTip().toStdString();
         const qsizetype drawn = graphic.Scene()->items().size();
         gBaskets().RemoveItem(b); // the basket is gone: only the scene can be asked
         EXPECT_LT(graphic.Scene()->items().size(), drawn) << "a removed basket's label leaves the scene";

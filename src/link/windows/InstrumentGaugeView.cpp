@@ -2,6 +2,7 @@
 
 #include "editors/GraphicShapes.h"
 #include "editors/windows/MainGraphic.h"
+#include "editors/windows/QuickTextItem.h"
 #include "model/clsInstrument.h"
 
 #include <QBrush>
@@ -30,8 +31,11 @@ QFont GaugeFont(const clsInstrument& instrument) {
     return font;
 }
 
-// A text centred in its label's rectangle.
-void PlaceText(QGraphicsSimpleTextItem* item, const QString& text, const TwipsRect& box) {
+// A text centred in its label's rectangle, in the gauge's font.
+template <class TextItem>
+void PlaceText(TextItem* item, const QString& text, const QFont& font, const TwipsRect& box) {
+    // Setting a font lays the text out again: only a changed one is set.
+    if (item->font() != font) item->setFont(font);
     item->setText(text);
     const QRectF r = Pixels(box);
     const QRectF b = item->boundingRect();
@@ -76,7 +80,7 @@ void InstrumentGaugeView::Show(clsInstrument& instrument) {
         items.gauge->setBrush(Qt::NoBrush);
         // Clicks go through to the picture box beneath, which names the instrument.
         items.gauge->setAcceptedMouseButtons(Qt::NoButton);
-        items.value = new QGraphicsSimpleTextItem(items.gauge);
+        items.value = new QuickTextItem(items.gauge);
         items.unit = new QGraphicsSimpleTextItem(items.gauge);
         items.line = new QGraphicsLineItem(items.gauge);
         items.bar = new QGraphicsRectItem(items.gauge);
@@ -100,10 +104,8 @@ void InstrumentGaugeView::Show(clsInstrument& instrument) {
     items.gauge->setPos(MainGraphic::ScenePoint(VisualLeft(c->label.Left), c->label.Top));
     items.gauge->setZValue(static_cast<double>(c->LabelZ) + 0.5);
     const QFont font = GaugeFont(instrument);
-    items.value->setFont(font);
-    items.unit->setFont(font);
-    PlaceText(items.value, g.ValText, g.lblVal);
-    PlaceText(items.unit, instrument.Unit, g.lblUnit);
+    PlaceText(items.value, g.ValText, font, g.lblVal);
+    PlaceText(items.unit, instrument.Unit, font, g.lblUnit);
     const double lineY = g.shpLineY / kTwipsPerPixel;
     items.line->setLine(0, lineY, width, lineY);
     items.bar->setRect(Pixels(g.lblBarG));

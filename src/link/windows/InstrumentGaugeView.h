@@ -16,6 +16,8 @@ class QGraphicsSimpleTextItem;
 
 namespace orbel {
 
+class QuickTextItem;
+
 class MainGraphic;
 class clsInstrument;
 
@@ -28,7 +30,7 @@ public:
 
     struct Items {
         QGraphicsRectItem* gauge = nullptr; // holds the others, over the picture box
-        QGraphicsSimpleTextItem* value = nullptr;
+        QuickTextItem* value = nullptr; // changes at every reading
         QGraphicsSimpleTextItem* unit = nullptr;
         QGraphicsLineItem* line = nullptr;
         QGraphicsRectItem* bar = nullptr;

@@ -36,6 +36,39 @@ ModelObject* HolderOf(const clsBasket& basket) {
     return basket.Position();
 }
 
+// A basket's picture. Its tooltip, the residence time to the second, is written when the
+// pointer comes over it rather than at every change: a running line changes every basket's
+// residence every second, and setting a tooltip is not free.
+class BasketPicture : public QGraphicsRectItem {
+public:
+    explicit BasketPicture(std::uint64_t basket) : basket_(basket) { setAcceptHoverEvents(true); }
+    bool Hovered() const { return hovered_; }
+    void Refresh() {
+        const auto* basket = dynamic_cast<const clsBasket*>(WeakTarget::Lookup(basket_));
+        const QString tip = basket ? basket->Label.residenceTag : QString();
+        if (tip != toolTip()) setToolTip(tip);
+    }
+
+protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override {
+        hovered_ = true;
+        Refresh();
+        QGraphicsRectItem::hoverEnterEvent(event);
+    }
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override {
+        Refresh();
+        QGraphicsRectItem::hoverMoveEvent(event);
+    }
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override {
+        hovered_ = false;
+        QGraphicsRectItem::hoverLeaveEvent(event);
+    }
+
+private:
+    std::uint64_t basket_;
+    bool hovered_ = false;
+};
+
 } // namespace
 
 BasketLabelView::BasketLabelView(QGraphicsScene* scene) : scene_(scene) {
@@ -60,7 +93,7 @@ void BasketLabelView::Show(clsBasket& basket) {
     if (!scene_) return;
     Items& items = items_[basket.WeakId()];
     if (!items.picture) {
-        items.picture = new QGraphicsRectItem;
+        items.picture = new BasketPicture(basket.WeakId());
         items.gauge = new QGraphicsRectItem(items.picture);
         items.residence = new QuickTextItem(items.picture);
         items.caption = new QGraphicsSimpleTextItem(items.picture);
@@ -77,7 +110,7 @@ void BasketLabelView::Show(clsBasket& basket) {
     items.picture->setBrush(ColorOf(label.backColor));
     items.picture->setZValue(kBasketZ + static_cast<double>(label.z));
     items.picture->setVisible(label.visible);
-    items.picture->setToolTip(label.residenceTag);
+    if (auto* picture = static_cast<BasketPicture*>(items.picture); picture->Hovered()) picture->Refresh();
     items.caption->setText(label.caption);
     const QRectF c = items.caption->boundingRect();
     items.caption->setPos((Px(pic.Width) - c.width()) / 2, 0);
