@@ -100,18 +100,22 @@ inline void BuildLargeLine() {
     // input (basket detector), a response for each; IO module outputs on pumps of the first
     // tanks. A robot has 16 inputs and outputs for its 17 tanks: the last tank of a stretch
     // (the transfer to the next robot) stays unwired. The first robot's input 1 is the
-    // loading's basket detector, so its tanks start at input 2.
+    // loading's basket detector, so its tanks start at input 2; the last robot's input 16 is
+    // the unloading's, so its last tank has none.
     {
         clsProgrammer* first = robots.front()->Programmer();
         first->Input(1)->SetObject(positions.front());
         first->Input(1)->Action = QStringLiteral("Detected Basket");
+        clsProgrammer* last = robots.back()->Programmer();
+        last->Input(16)->SetObject(positions.back());
+        last->Input(16)->Action = QStringLiteral("Detected Basket");
     }
     for (int p = 1; p + 1 < kPositions; ++p) {
         const int r = std::min((p - 1) / stretch, kRobots - 1);
         clsRobot* robot = robots[static_cast<std::size_t>(r)];
         clsProgrammer* unit = robot->Programmer();
         const int k = (p - 1) - r * stretch + 1 + (r == 0 ? 1 : 0);
-        if (k > 16) continue;
+        if (k > 16 || (r == kRobots - 1 && k == 16)) continue;
         auto accessories = ObjectsOfClass<clsAccessory>(QStringLiteral("Accessory"), positions[p]);
         if (accessories.empty()) continue;
         clsAccessory* acc = accessories.front();
