@@ -34,11 +34,28 @@ const QChar kCr(13);
 const QString kCrLf = QStringLiteral("\r\n");
 
 QString Two(int n) {
+    if (n >= 0 && n < 100) {
+        const QChar two[2] = {QChar(static_cast<char16_t>(u'0' + n / 10)), QChar(static_cast<char16_t>(u'0' + n % 10))};
+        return QString(two, 2);
+    }
     return QString::number(n).rightJustified(2, QLatin1Char('0'));
 }
 // The number in characters from..from+count-1 (1-based) of an instruction; 0 when missing.
 int Operand(const QString& text, int from, int count = 2) {
-    return text.mid(from - 1, count).trimmed().toInt();
+    // Plain digits, the usual case, are read in place: this runs several times per instruction.
+    const QStringView part = QStringView(text).mid(from - 1, count);
+    int value = 0;
+    bool digits = !part.isEmpty() && part.size() <= 9;
+    for (QChar c : part) {
+        if (!digits) break;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            digits = false;
+            break;
+        }
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    if (digits) return value;
+    return part.trimmed().toInt();
 }
 QString MinutesSeconds(int seconds) {
     return Two(seconds / 60) + QLatin1Char('"') + Two(seconds % 60);
