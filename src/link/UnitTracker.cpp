@@ -281,11 +281,14 @@ void AccumulateStepStopTime(TrackedUnit& u, bool stopped) {
     clsRobot& robot = u.robot;
     if (stopped) {
         if (u.unit.backcolor != 3) AccumulateStepStopTime(u, false);
-        robot.StepStopStarted = CurrentDateTime();
+        // Kept in UTC: every run report of every unit passes here, and a local date costs a
+        // reading of the time-zone data.
+        robot.StepStopStarted = QDateTime::fromMSecsSinceEpoch(CurrentEpochMs(), Qt::UTC);
         return;
     }
     if (!robot.StepStopStarted.isValid()) return;
-    const double seconds = static_cast<double>(robot.StepStopStarted.secsTo(CurrentDateTime()));
+    const double seconds = static_cast<double>(
+        robot.StepStopStarted.secsTo(QDateTime::fromMSecsSinceEpoch(CurrentEpochMs(), Qt::UTC)));
     const double factor = gSimFactor > 0 ? gSimFactor : 1.0;
     robot.StepStop += static_cast<std::int32_t>(std::lround(seconds / factor));
     robot.StepStopStarted = QDateTime();

@@ -48,6 +48,7 @@ public:
 
     // The one read of the wall clock in the program.
     QDateTime CurrentDateTime() override { return QDateTime::currentDateTime(); }
+    std::int64_t CurrentEpochMs() override { return QDateTime::currentMSecsSinceEpoch(); }
 
 private:
     QElapsedTimer clock_;
@@ -74,6 +75,9 @@ std::uint32_t timeGetTime() {
 }
 QDateTime CurrentDateTime() {
     return gScheduler().CurrentDateTime();
+}
+std::int64_t CurrentEpochMs() {
+    return gScheduler().CurrentEpochMs();
 }
 QDate CurrentDate() {
     return CurrentDateTime().date();

@@ -35,6 +35,9 @@ public:
     virtual void Sleep(int ms) = 0;
     // The local date and time (virtual: the start date plus the virtual milliseconds).
     virtual QDateTime CurrentDateTime() = 0;
+    // The same instant as milliseconds since 1970 UTC, without a time-zone conversion (a
+    // local date reads the zone data at every call): for measuring spans many times a second.
+    virtual std::int64_t CurrentEpochMs() = 0;
 };
 
 Scheduler& gScheduler();
@@ -46,6 +49,7 @@ std::uint32_t timeGetTime();
 // The local date and time of the current scheduler. Nothing else reads the wall clock, so
 // a virtual run stamps its files, records and reports with the same dates every time.
 QDateTime CurrentDateTime();
+std::int64_t CurrentEpochMs();
 QDate CurrentDate();
 QTime CurrentTime();
 
@@ -92,6 +96,7 @@ public:
         t.setMSecsSinceEpoch(startMs_ + now_);
         return t;
     }
+    std::int64_t CurrentEpochMs() override { return startMs_ + static_cast<std::int64_t>(now_); }
 
     // The date a virtual run starts at unless a test sets another: Monday 5 January 2026,
     // 08:00:00 local time (a working day, far from a change of summer time).
