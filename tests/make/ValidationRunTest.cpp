@@ -93,21 +93,28 @@ TEST_F(ValidationRun, TwoProjectsRunOneAfterTheOtherIntoTheLog) {
     EXPECT_TRUE(answers.Saw(QStringLiteral("Open report now?")));
     EXPECT_TRUE(opener.opened.isEmpty())
         << "nothing handed to the desktop: " << opener.opened.join('|').toStdString();
-    // The runs end at their time limit: the simulation counts no unloaded baskets yet.
+    // The runs end at their time limit (4400 s, raised to 4410 s by the time-out): the units log
+    // the time-out once; the simulation counts no unloaded baskets yet.
+    const QString timedOut = QStringLiteral("\r\n<date time>\t!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"
+                                            "\r\n<date time>\tValidation timed out because of too long time 73 minutes!"
+                                            "\r\n<date time>\tgUnloadedBaskets = 0"
+                                            "\r\n"
+                                            "\r\n"
+                                            "\r\n<date time>\t!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
     const QString golden =
         QStringLiteral("\r\n<date time>\tStart Validation"
                        "\r\n"
                        "\r\n<date time>\tOpened file Line A.qvg - Use Programmer Version = Ver 12.01.qvs"
                        "\r\n<date time>\t\tLoading: : 3,1"
-                       "\r\n<date time>\tgBasketsToLoad = 2"
-                       "\r\n<date time>\tValidation time limit reached: 4400 s"
-                       "\r\n<date time>\tgUnloadedBaskets = 0"
+                       "\r\n<date time>\tgBasketsToLoad = 2") +
+        timedOut +
+        QStringLiteral("\r\n<date time>\tgUnloadedBaskets = 0"
                        "\r\n"
                        "\r\n<date time>\tOpened file Line B.qvg - Use Programmer Version = Ver 12.01.qvs"
-                       "\r\n<date time>\t\tLoading: : 2,1"
-                       "\r\n<date time>\tgBasketsToLoad = 2"
-                       "\r\n<date time>\tValidation time limit reached: 4400 s"
-                       "\r\n<date time>\tgUnloadedBaskets = 0"
+                       "\r\n<date time>\t\tLoading: : 2,2"
+                       "\r\n<date time>\tgBasketsToLoad = 2") +
+        timedOut +
+        QStringLiteral("\r\n<date time>\tgUnloadedBaskets = 0"
                        "\r\n"
                        "\r\n<date time>\tValidation finished");
     EXPECT_EQ(MaskedLog(), golden) << answers.Texts().join('|').toStdString();
