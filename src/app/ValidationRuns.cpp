@@ -50,7 +50,8 @@ ValidationRuns::ValidationRuns() {
     tmrLimit.SetEnabled(false);
     tmrLimit.SetHandler([this] {
         if (!gValidationRunning || tmrValidate.Enabled()) return;
-        if (EmulatedUnit::ElapsedSimSeconds(gValidationStartTime) <= gValidationTimeLimit + kIdleGrace) return;
+        if (EmulatedUnit::ElapsedSimSeconds(gValidationStartTime) <= gValidationTimeLimit + kIdleGrace)
+            return;
         tmrLimit.SetEnabled(false);
         LogValidationTimeOut();
     });

@@ -920,11 +920,13 @@ void EmulatedUnit::Dispatch(Step& s) {
         const QString message = Message(Operand(t, 2));
         s.text = t + message;
         // A message may end a validation run: the stacks tell whether the last basket is in work.
-        if (gValidationRunning && message.startsWith(QStringLiteral("[U"))) gSimulationWindow().CheckBasketStacks();
+        if (gValidationRunning && message.startsWith(QStringLiteral("[U")))
+            gSimulationWindow().CheckBasketStacks();
         if (message.startsWith(QStringLiteral("[RC]"))) {
             // A manual reader "reads" the basket the unit asks for: its next program.
             clsBarCodeReader* reader = FirstBarcodeReader();
-            if (reader && reader->Manual()) SimulateABarcode(*reader, np_, gPortHost().PCC(PortHost::kBarcode));
+            if (reader && reader->Manual())
+                SimulateABarcode(*reader, np_, gPortHost().PCC(PortHost::kBarcode));
         }
         if (message.startsWith(QStringLiteral("[HH]"))) {
             // A debug entry: the line and the historic cells 1 to 64 at this moment.

@@ -25,8 +25,8 @@ void LogValidationTimeOut() {
     const QString bar(30, QLatin1Char('!'));
     const long long minutes = static_cast<long long>(std::floor(gValidationTimeLimit / 60));
     WriteValidationLog(bar);
-    WriteValidationLog(QStringLiteral("Validation timed out because of too long time ") + QString::number(minutes) +
-                       QStringLiteral(" minutes!"));
+    WriteValidationLog(QStringLiteral("Validation timed out because of too long time ") +
+                       QString::number(minutes) + QStringLiteral(" minutes!"));
     WriteValidationLog(QStringLiteral("gUnloadedBaskets = ") + QString::number(gUnloadedBaskets));
     WriteValidationLog(QString());
     WriteValidationLog(QString());

@@ -95,12 +95,13 @@ TEST_F(ValidationRun, TwoProjectsRunOneAfterTheOtherIntoTheLog) {
         << "nothing handed to the desktop: " << opener.opened.join('|').toStdString();
     // The runs end at their time limit (4400 s, raised to 4410 s by the time-out): the units log
     // the time-out once; the simulation counts no unloaded baskets yet.
-    const QString timedOut = QStringLiteral("\r\n<date time>\t!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"
-                                            "\r\n<date time>\tValidation timed out because of too long time 73 minutes!"
-                                            "\r\n<date time>\tgUnloadedBaskets = 0"
-                                            "\r\n"
-                                            "\r\n"
-                                            "\r\n<date time>\t!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
+    const QString timedOut =
+        QStringLiteral("\r\n<date time>\t!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"
+                       "\r\n<date time>\tValidation timed out because of too long time 73 minutes!"
+                       "\r\n<date time>\tgUnloadedBaskets = 0"
+                       "\r\n"
+                       "\r\n"
+                       "\r\n<date time>\t!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
     const QString golden =
         QStringLiteral("\r\n<date time>\tStart Validation"
                        "\r\n"
