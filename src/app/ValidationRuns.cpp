@@ -54,6 +54,7 @@ ValidationRuns::ValidationRuns() {
             return;
         tmrLimit.SetEnabled(false);
         LogValidationTimeOut();
+        RequestEnd();
     });
 }
 

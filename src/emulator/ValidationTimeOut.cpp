@@ -16,11 +16,12 @@ bool ValidationTimeOutStops() {
     // The run is ending already: its units stand still until the ending timer unloads it.
     if (gValidationEnding && gValidationEnding()) return true;
     LogValidationTimeOut();
+    if (gEndValidationRun) gEndValidationRun();
     return false;
 }
 
 void LogValidationTimeOut() {
-    // The raised limit keeps a unit that runs on until the ending timer fires from logging again.
+    // Raised, so the units run on a little while the run ends; past it again they stand still.
     gValidationTimeLimit += 10;
     const QString bar(30, QLatin1Char('!'));
     const long long minutes = static_cast<long long>(std::floor(gValidationTimeLimit / 60));
@@ -31,7 +32,6 @@ void LogValidationTimeOut() {
     WriteValidationLog(QString());
     WriteValidationLog(QString());
     WriteValidationLog(bar);
-    if (gEndValidationRun) gEndValidationRun();
 }
 
 } // namespace orbel

@@ -173,5 +173,43 @@ TEST_F(ValidationRun, ListRetriesAndMissingFiles) {
     EXPECT_TRUE(local.Pending().isEmpty());
 }
 
+// A run none of whose units executes any more (here there are none) is still ended once its
+// limit is well past, with the units' time-out entry, written once.
+TEST_F(ValidationRun, ARunWhoseUnitsStandStillEndsPastItsLimit) {
+    QTemporaryDir installation;
+    const QString folder = installation.path() + QStringLiteral("/Validations");
+    QDir().mkpath(folder);
+    QFile test(folder + QStringLiteral("/a.qvg"));
+    ASSERT_TRUE(test.open(QIODevice::WriteOnly));
+    test.close();
+    ValidationRuns local;
+    ASSERT_EQ(local.LoadValidationTests(installation.path()).size(), 1);
+    local.AddValidation(local.Tests().front());
+    local.steps.open = [](const QString&) { return true; };
+    local.steps.startSimulation = [] { return true; };
+    answers.AnswerInput(QStringLiteral("2"));
+    answers.AnswerInput(QStringLiteral("0.05"));
+    answers.AnswerMessage(MsgResult::No); // "Open report now?"
+    local.StartValidation(QStringLiteral("Start Validation"));
+    ASSERT_TRUE(gValidationRunning);
+    const double limit = gValidationTimeLimit;
+    // The limit and the grace in simulated seconds, at a factor of 0.05.
+    const int due = static_cast<int>((limit + ValidationRuns::kIdleGrace) * 50);
+    program.Product().scheduler.Advance(due - 2000);
+    EXPECT_TRUE(gValidationRunning) << "the units are given the grace to end it";
+    EXPECT_FALSE(local.tmrValidate.Enabled());
+    for (int t = 0; t < 20000 && (gValidationRunning || local.tmrValidate.Enabled()); t += 100)
+        program.Product().scheduler.Advance(100);
+    EXPECT_FALSE(gValidationRunning);
+    EXPECT_EQ(gValidationTimeLimit, limit + 10);
+    QString log;
+    ASSERT_TRUE(TryReadTextFile(ValidationLogPathIn(installation.path()), &log));
+    const QString entry = QStringLiteral("Validation timed out because of too long time ") +
+                          QString::number(static_cast<int>((limit + 10) / 60)) + QStringLiteral(" minutes!");
+    EXPECT_EQ(log.count(entry), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QString(30, QLatin1Char('!'))), 2);
+    EXPECT_TRUE(log.endsWith(QStringLiteral("Validation finished")));
+}
+
 } // namespace
 } // namespace orbel::test
