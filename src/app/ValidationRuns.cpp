@@ -1,6 +1,7 @@
 #include "app/ValidationRuns.h"
 
 #include "emulator/EmulatedUnit.h"
+#include "emulator/ValidationTimeOut.h"
 #include "generator/ValidationLog.h"
 #include "model/ModelGlobals.h"
 #include "model/SimulationLink.h"
@@ -49,10 +50,11 @@ ValidationRuns::ValidationRuns() {
     tmrLimit.SetEnabled(false);
     tmrLimit.SetHandler([this] {
         if (!gValidationRunning || tmrValidate.Enabled()) return;
-        if (EmulatedUnit::ElapsedSimSeconds(gValidationStartTime) <= gValidationTimeLimit) return;
+        if (EmulatedUnit::ElapsedSimSeconds(gValidationStartTime) <= gValidationTimeLimit + kIdleGrace)
+            return;
         tmrLimit.SetEnabled(false);
-        EndRun(QStringLiteral("Validation time limit reached: ") + QString::number(gValidationTimeLimit) +
-               QStringLiteral(" s"));
+        LogValidationTimeOut();
+        RequestEnd();
     });
 }
 
@@ -147,7 +149,7 @@ void ValidationRuns::AbortValidation(const QString& title) {
         return;
     WriteValidationLog(QStringLiteral("User aborted Validation"));
     pending_.clear();
-    tmrValidate.SetEnabled(true);
+    RequestEnd();
 }
 
 void ValidationRuns::SeePending(const QString& title) const {
@@ -187,10 +189,28 @@ QStringList ValidationRuns::DrawBasketCodes(const QList<int>& pool, int count) {
     return codes;
 }
 
+void ValidationRuns::RequestEnd() {
+    stacksArmed_ = false;
+    tmrValidate.SetEnabled(true);
+}
+
+void ValidationRuns::ArmStacksEnd(bool armed) {
+    if (armed) {
+        if (tmrValidate.Enabled()) return;
+        stacksArmed_ = true;
+        tmrValidate.SetEnabled(true);
+        return;
+    }
+    // An end asked for by the time-out, the basket count or the user is not taken back.
+    if (!stacksArmed_) return;
+    stacksArmed_ = false;
+    tmrValidate.SetEnabled(false);
+}
+
 void ValidationRuns::EndRun(const QString& text) {
     WriteValidationLog(text);
     tmrLimit.SetEnabled(false);
-    tmrValidate.SetEnabled(true);
+    RequestEnd();
     if (started_ || pending_.isEmpty()) return;
     // A start that keeps failing is given up after a few tries instead of looping for ever.
     if (failingPath_ != pending_.first()) {
@@ -214,7 +234,7 @@ void ValidationRuns::StartNextValidation() {
     }
     if (pending_.isEmpty()) {
         WriteValidationLog(AddFilesText());
-        tmrValidate.SetEnabled(true);
+        RequestEnd();
         return;
     }
     const QString path = pending_.first();
@@ -276,6 +296,7 @@ void ValidationRuns::StartNextValidation() {
 
 void ValidationRuns::tmrValidate_Timer() {
     tmrValidate.SetEnabled(false);
+    stacksArmed_ = false;
     tmrLimit.SetEnabled(false);
     if (steps.unloadSimulation) steps.unloadSimulation();
     if (pending_.isEmpty()) {

@@ -61,10 +61,17 @@ public:
     void StartNextValidation();
     // Ends the current run: the text is logged and the ending timer switched on.
     void EndRun(const QString& text);
+    // Switches the ending timer on for good (an end the basket stacks cannot take back).
+    void RequestEnd();
+    // The basket stacks' end: armed switches the ending timer on; disarmed switches it off only
+    // when the stacks themselves switched it on.
+    void ArmStacksEnd(bool armed);
     Timer tmrValidate;
     void tmrValidate_Timer();
-    // Watches the simulated time of a run against its limit.
+    // The units end a run past its time limit at their next instruction; this watch ends it
+    // only when none of them executes any more (all stopped), once the limit is well past.
     Timer tmrLimit;
+    static constexpr double kIdleGrace = 60; // simulated seconds past the limit
 
     // The basket codes of a run: count draws from the codes of all master baskets.
     static QStringList DrawBasketCodes(const QList<int>& pool, int count);
@@ -74,7 +81,8 @@ private:
     QStringList tests_, pending_;
     QString failingPath_;
     int failedStarts_ = 0;
-    bool started_ = false; // the current run got its simulation going
+    bool started_ = false;     // the current run got its simulation going
+    bool stacksArmed_ = false; // the ending timer runs because the basket stacks armed it
 };
 
 ValidationRuns& gValidationRuns();

@@ -2,6 +2,9 @@
 
 #include "emulator/ProgramDecoder.h"
 #include "emulator/RobotMotion.h"
+#include "emulator/Simulation.h"
+#include "emulator/ValidationTimeOut.h"
+#include "link/BarcodeReader.h"
 #include "link/PortHost.h"
 #include "link/ReceiveBuffer.h"
 #include "link/UnitTracker.h"
@@ -9,6 +12,7 @@
 #include "model/ModelGlobals.h"
 #include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
+#include "model/clsBarCodeReader.h"
 #include "model/clsProgrammer.h"
 #include "model/clsResponseObject.h"
 #include "model/clsRobot.h"
@@ -22,6 +26,7 @@
 #include "shell/Translate.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cmath>
 
 namespace orbel {
@@ -550,6 +555,7 @@ void EmulatedUnit::InstructionTick() {
 
 void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
     if (gLoggerRunning && gTrapErrors) return;
+    if (ValidationTimeOutStops()) return;
     if (nodes_.Empty()) return;
     Step s;
     s.immediate = !immediate.isEmpty();
@@ -875,6 +881,7 @@ void EmulatedUnit::Dispatch(Step& s) {
             panel.SetTimerStarted(n, std::max(NowSeconds(), 1e-3));
             panel.SetInterval(n, time);
         }
+        ActivateBarcodeReader(n);
         return;
     }
     case 'Q':
@@ -929,6 +936,15 @@ void EmulatedUnit::Dispatch(Step& s) {
     case '*': {
         const QString message = Message(Operand(t, 2));
         s.text = t + message;
+        // A message may end a validation run: the stacks tell whether the last basket is in work.
+        if (gValidationRunning && message.startsWith(QStringLiteral("[U")))
+            gSimulationWindow().CheckBasketStacks();
+        if (message.startsWith(QStringLiteral("[RC]"))) {
+            // A manual reader "reads" the basket the unit asks for: its next program.
+            clsBarCodeReader* reader = FirstBarcodeReader();
+            if (reader && reader->Manual())
+                SimulateABarcode(*reader, np_, gPortHost().PCC(PortHost::kBarcode));
+        }
         if (message.startsWith(QStringLiteral("[HH]"))) {
             // A debug entry: the line and the historic cells 1 to 64 at this moment.
             QString numbers, values;
@@ -945,6 +961,25 @@ void EmulatedUnit::Dispatch(Step& s) {
     default:
         return; // reported only
     }
+}
+
+void EmulatedUnit::ActivateBarcodeReader(int n) {
+    // Only a simulation with a reader at a loading simulates readings.
+    const std::vector<clsBarCodeReader*>& readers = gSimulationWindow().BarcodeReaders;
+    if (std::none_of(readers.begin(), readers.end(), [](const clsBarCodeReader* r) { return r != nullptr; }))
+        return;
+    const clsOutput* output = client_ ? client_->Output(n) : nullptr;
+    if (!output || output->Action != QStringLiteral("Activation")) return;
+    clsBarCodeReader* reader = FirstBarcodeReader();
+    if (!reader || reader->Manual()) return;
+    const std::vector<clsAccessory*> driven = output->ConnectedAccessories();
+    const bool activates = std::any_of(driven.begin(), driven.end(), [reader](const clsAccessory* a) {
+        return a->Typ() == QStringLiteral("Activator") && a->Parent() == reader;
+    });
+    if (!activates) return;
+    int code = gSimulationWindow().DoBasketStacks(0);
+    if (code == 0) code = np_;
+    SimulateABarcode(*reader, code, gPortHost().PCC(PortHost::kBarcode));
 }
 
 void EmulatedUnit::CallRoutine(Step& s, const QString& key, const QString& missingText, bool show) {

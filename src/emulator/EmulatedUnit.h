@@ -164,6 +164,9 @@ private:
     void SetCell(int index, int v);
     void RefreshRow(int index);
     UnitIOPanel& PanelFor(UnitIOPanel::Kind kind, int n);
+    // A timed output on the activator of the installation's fixed reader: a reading of the
+    // stacks' next basket code (the next program when they have none) is simulated.
+    void ActivateBarcodeReader(int n);
     void ExecutionError(const QString& text, const QString& description);
 
     clsProgrammer* client_ = nullptr;

@@ -12,6 +12,7 @@
 #include "generator/ProgrammingToolLink.h"
 #include "generator/ResourceNaming.h"
 #include "generator/SequenceAnalysis.h"
+#include "generator/ValidationLog.h"
 #include "link/ReceiveBuffer.h"
 #include "model/DefaultWiring.h"
 #include "model/IOLookups.h"
@@ -759,11 +760,12 @@ void Simulation::mnuBasketStack_Click(int index) {
     if (UpdateBasketStack(answer.trimmed(), index)) DoBasketStacks(0);
 }
 
-void Simulation::DoBasketStacks(int took) {
-    if (gLoggerRunning || stacks_.size() < 2) return;
+int Simulation::DoBasketStacks(int took) {
+    if (gLoggerRunning || stacks_.size() < 2) return 0;
     UnitIOPanel* panel = FirstPanel();
     clsRobot* robot = Emulator(1) ? Emulator(1)->Robot() : nullptr;
-    if (!panel || !robot) return;
+    if (!panel || !robot) return 0;
+    int next = 0;
     const int l = LoadingCount();
     if (gBaskets().Count() == 0) gDoingBasketStacks = true;
     DealStackCodes();
@@ -783,6 +785,7 @@ void Simulation::DoBasketStacks(int took) {
                 if (l == 1) stacks_[1].caption = stacks_[1].caption.section(kSep, 0, 0) + kSep + pending;
             }
             const int c = pending.section(QLatin1Char(','), 0, 0).trimmed().toInt();
+            if (next == 0) next = c;
             if (c != 0 && !readers.empty()) {
                 const int bits = readers.front()->Typ().toInt();
                 for (int j = 1; j <= bits; ++j)
@@ -799,6 +802,21 @@ void Simulation::DoBasketStacks(int took) {
     ActivateDetectedBasket();
     DealStackCodes();
     Changed();
+    return next;
+}
+
+int Simulation::CheckBasketStacks() {
+    if (!gValidationRunning) return 0;
+    // With several loadings the hidden items keep their loading's ID as tag: what is still to
+    // place there is the code dealt to it, their caption.
+    bool usedUp = true;
+    for (std::size_t i = 1; i < stacks_.size(); ++i) {
+        const StackItem& item = stacks_[i];
+        if (!(i >= 2 ? item.caption : item.tag).isEmpty()) usedUp = false;
+    }
+    const bool lastBasket = gBaskets().Count() == 1;
+    if (gArmValidationEnd) gArmValidationEnd(usedUp && lastBasket);
+    return 0;
 }
 
 void Simulation::DealStackCodes() {

@@ -128,7 +128,11 @@ public:
     bool UpdateBasketStack(QString codes, int index);
     bool CheckBasketStackCodes(QString& codes);
     // Places the next codes; took = line index of the position a basket was just taken from, 0 none.
-    void DoBasketStacks(int took);
+    // Answers the next code presented at the first loading that has one, 0 when none has.
+    int DoBasketStacks(int took);
+    // During a validation run: the run's end is armed when every stack is used up and exactly
+    // one basket is in the line, disarmed otherwise. Answers 0.
+    int CheckBasketStacks();
     bool StackMenuEnabled() const { return stackMenuEnabled_; }
 
 private:

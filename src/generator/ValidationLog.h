@@ -30,5 +30,11 @@ inline double gValidationStartTime = 0; // seconds of the millisecond clock
 
 // Ends the current run (switches the ending timer on); harmless when empty.
 inline std::function<void()> gEndValidationRun;
+// The basket stacks' end of a run: armed when every stack is used up and the last basket is in
+// the line, disarmed when that no longer holds; an end that another part asked for stays.
+// Harmless when empty.
+inline std::function<void(bool armed)> gArmValidationEnd;
+// Whether the run's ending timer runs (the run is ending); false when empty.
+inline std::function<bool()> gValidationEnding;
 
 } // namespace orbel

@@ -56,6 +56,7 @@ const QStringList kListed = {
     "MakeHost.switchOffPositionIds", "MakeHost.askMinimumResidenceTime", "MakeHost.closeSplash",
     "MakeHost.menuCaption", "MakeHost.menuChecked", "MakeHost.askSaveChanges",
     "Simulation.started", "Simulation.stackChanged", "Simulation.stopped",
+    "Validation.gArmValidationEnd", "Validation.gValidationEnding",
 };
 
 class Wiring : public ::testing::Test {

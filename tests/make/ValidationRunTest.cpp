@@ -93,21 +93,29 @@ TEST_F(ValidationRun, TwoProjectsRunOneAfterTheOtherIntoTheLog) {
     EXPECT_TRUE(answers.Saw(QStringLiteral("Open report now?")));
     EXPECT_TRUE(opener.opened.isEmpty())
         << "nothing handed to the desktop: " << opener.opened.join('|').toStdString();
-    // The runs end at their time limit: the simulation counts no unloaded baskets yet.
+    // The runs end at their time limit (4400 s, raised to 4410 s by the time-out): the units log
+    // the time-out once; the simulation counts no unloaded baskets yet.
+    const QString timedOut =
+        QStringLiteral("\r\n<date time>\t!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"
+                       "\r\n<date time>\tValidation timed out because of too long time 73 minutes!"
+                       "\r\n<date time>\tgUnloadedBaskets = 0"
+                       "\r\n"
+                       "\r\n"
+                       "\r\n<date time>\t!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
     const QString golden =
         QStringLiteral("\r\n<date time>\tStart Validation"
                        "\r\n"
                        "\r\n<date time>\tOpened file Line A.qvg - Use Programmer Version = Ver 12.01.qvs"
                        "\r\n<date time>\t\tLoading: : 3,1"
-                       "\r\n<date time>\tgBasketsToLoad = 2"
-                       "\r\n<date time>\tValidation time limit reached: 4400 s"
-                       "\r\n<date time>\tgUnloadedBaskets = 0"
+                       "\r\n<date time>\tgBasketsToLoad = 2") +
+        timedOut +
+        QStringLiteral("\r\n<date time>\tgUnloadedBaskets = 0"
                        "\r\n"
                        "\r\n<date time>\tOpened file Line B.qvg - Use Programmer Version = Ver 12.01.qvs"
-                       "\r\n<date time>\t\tLoading: : 2,1"
-                       "\r\n<date time>\tgBasketsToLoad = 2"
-                       "\r\n<date time>\tValidation time limit reached: 4400 s"
-                       "\r\n<date time>\tgUnloadedBaskets = 0"
+                       "\r\n<date time>\t\tLoading: : 2,2"
+                       "\r\n<date time>\tgBasketsToLoad = 2") +
+        timedOut +
+        QStringLiteral("\r\n<date time>\tgUnloadedBaskets = 0"
                        "\r\n"
                        "\r\n<date time>\tValidation finished");
     EXPECT_EQ(MaskedLog(), golden) << answers.Texts().join('|').toStdString();
@@ -163,6 +171,44 @@ TEST_F(ValidationRun, ListRetriesAndMissingFiles) {
     EXPECT_TRUE(log.contains(QStringLiteral("Skipped after 5 failed starts: ") + tests[1]));
     EXPECT_TRUE(log.endsWith(QStringLiteral("Validation finished")));
     EXPECT_TRUE(local.Pending().isEmpty());
+}
+
+// A run none of whose units executes any more (here there are none) is still ended once its
+// limit is well past, with the units' time-out entry, written once.
+TEST_F(ValidationRun, ARunWhoseUnitsStandStillEndsPastItsLimit) {
+    QTemporaryDir installation;
+    const QString folder = installation.path() + QStringLiteral("/Validations");
+    QDir().mkpath(folder);
+    QFile test(folder + QStringLiteral("/a.qvg"));
+    ASSERT_TRUE(test.open(QIODevice::WriteOnly));
+    test.close();
+    ValidationRuns local;
+    ASSERT_EQ(local.LoadValidationTests(installation.path()).size(), 1);
+    local.AddValidation(local.Tests().front());
+    local.steps.open = [](const QString&) { return true; };
+    local.steps.startSimulation = [] { return true; };
+    answers.AnswerInput(QStringLiteral("2"));
+    answers.AnswerInput(QStringLiteral("0.05"));
+    answers.AnswerMessage(MsgResult::No); // "Open report now?"
+    local.StartValidation(QStringLiteral("Start Validation"));
+    ASSERT_TRUE(gValidationRunning);
+    const double limit = gValidationTimeLimit;
+    // The limit and the grace in simulated seconds, at a factor of 0.05.
+    const int due = static_cast<int>((limit + ValidationRuns::kIdleGrace) * 50);
+    program.Product().scheduler.Advance(due - 2000);
+    EXPECT_TRUE(gValidationRunning) << "the units are given the grace to end it";
+    EXPECT_FALSE(local.tmrValidate.Enabled());
+    for (int t = 0; t < 20000 && (gValidationRunning || local.tmrValidate.Enabled()); t += 100)
+        program.Product().scheduler.Advance(100);
+    EXPECT_FALSE(gValidationRunning);
+    EXPECT_EQ(gValidationTimeLimit, limit + 10);
+    QString log;
+    ASSERT_TRUE(TryReadTextFile(ValidationLogPathIn(installation.path()), &log));
+    const QString entry = QStringLiteral("Validation timed out because of too long time ") +
+                          QString::number(static_cast<int>((limit + 10) / 60)) + QStringLiteral(" minutes!");
+    EXPECT_EQ(log.count(entry), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QString(30, QLatin1Char('!'))), 2);
+    EXPECT_TRUE(log.endsWith(QStringLiteral("Validation finished")));
 }
 
 } // namespace

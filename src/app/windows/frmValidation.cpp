@@ -146,7 +146,9 @@ void AttachValidation(frmMain& main) {
     s.openReport = [](const QString& path) {
         OpenWithShell(QStringLiteral("open"), path, QString(), QString());
     };
-    gEndValidationRun = [&runs] { runs.tmrValidate.SetEnabled(true); };
+    gEndValidationRun = [&runs] { runs.RequestEnd(); };
+    gArmValidationEnd = [&runs](bool armed) { runs.ArmStacksEnd(armed); };
+    gValidationEnding = [&runs] { return runs.tmrValidate.Enabled(); };
 
     main.SetCommand(QStringLiteral("mnuValidation"), [host, window, &runs] {
         if (!host) return;
@@ -160,6 +162,8 @@ void AttachValidation(frmMain& main) {
     QObject::connect(&main, &QObject::destroyed, [] {
         gValidationRuns().steps = ValidationSteps{};
         gEndValidationRun = nullptr;
+        gArmValidationEnd = nullptr;
+        gValidationEnding = nullptr;
     });
 }
 
@@ -169,6 +173,8 @@ void ListValidationHooks(HookList& list) {
     list.Add(QStringLiteral("Validation.startSimulation"), s.startSimulation);
     list.Add(QStringLiteral("Validation.refreshMenus"), s.refreshMenus);
     list.Add(QStringLiteral("Validation.gEndValidationRun"), gEndValidationRun);
+    list.Add(QStringLiteral("Validation.gArmValidationEnd"), gArmValidationEnd);
+    list.Add(QStringLiteral("Validation.gValidationEnding"), gValidationEnding);
 }
 
 } // namespace orbel
