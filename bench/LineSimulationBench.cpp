@@ -6,6 +6,8 @@
 // the run (median over the repetitions), the ratio of simulated to wall time, instruction
 // ticks per wall second, baskets unloaded (recorded), and whether two runs wrote the same
 // records (the database tables dumped row by row). The goal is under 10 s of wall time.
+// ORBEL_BENCH_MINUTES and ORBEL_BENCH_REPEATS shorten the run; ORBEL_BENCH_TRACE prints where
+// the baskets stand every ten simulated minutes, ORBEL_BENCH_ROWS the rows written.
 
 #include "MadeLargeLine.h"
 #include "app/windows/ProgramWiring.h"
