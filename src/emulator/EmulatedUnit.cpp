@@ -526,16 +526,36 @@ double EmulatedUnit::ElapsedSimSeconds(double start) {
 }
 
 void EmulatedUnit::SendUnitRecord(const QString& text) {
+    recordBytes_.clear();
+    AppendCp1252(recordBytes_, text);
+    SendUnitBytes();
+}
+
+void EmulatedUnit::SendFramedRecord(QStringView text, const QString* value) {
+    // Framed straight into the unit's own byte buffer: a record leaves at every tick.
+    recordBytes_.clear();
+    recordBytes_.append('\x02');
+    AppendCp1252(recordBytes_, text);
+    recordBytes_.append('\r');
+    if (value) {
+        recordBytes_.append("\x02|");
+        AppendCp1252(recordBytes_, *value);
+        recordBytes_.append('\r');
+    }
+    SendUnitBytes();
+}
+
+void EmulatedUnit::SendUnitBytes() {
     // The robot's number is looked up once per program load: records come every tick.
     if (robotNumber_ == 0) {
         clsRobot* robot = Robot();
         if (!robot) return;
         robotNumber_ = robot->Index();
     }
-    gReceiveBuffer().AddToBuffer(text, robotNumber_);
+    gReceiveBuffer().AddToBuffer(QByteArrayView(recordBytes_), robotNumber_);
     if (gEmulatorMode && client_) {
         SerialPort* port = gPortHost().PortOfUnit(*client_);
-        if (port && port->IsOpen()) port->Write(QByteArrayView(EncodeCp1252(text)));
+        if (port && port->IsOpen()) port->Write(QByteArrayView(recordBytes_));
     }
 }
 
@@ -584,9 +604,7 @@ void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
         Dispatch(s);
         if (s.done || overflowed_) return;
         if (s.record) {
-            QString record = QString(kStx) + s.text + kCr;
-            if (s.hasValue) record += QString(kStx) + QLatin1Char('|') + s.value + kCr;
-            SendUnitRecord(record);
+            SendFramedRecord(s.text, s.hasValue ? &s.value : nullptr);
             if (s.text.startsWith(QLatin1Char('*'))) UpdateButtons();
         }
         if (s.immediate) return;
@@ -600,7 +618,7 @@ void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
             if (work) {
                 if (!work->Red()) work->backColor = kRgbWhite;
                 if (work->tag.size() > 0 && QStringLiteral("=<>?").contains(work->tag[0]))
-                    SendUnitRecord(QString(kStx) + work->tag + kCr);
+                    SendFramedRecord(work->tag, nullptr);
             }
             next = ProgramTree::Next(work);
         }

@@ -113,6 +113,8 @@ public:
     }
     QString CodeMenuCaption() const { return QStringLiteral("Code Cell = ") + QString::number(cd_); }
     void SendUnitRecord(const QString& text);
+    // STX, the text, CR, and with a value STX "|" value CR, as one record.
+    void SendFramedRecord(QStringView text, const QString* value);
     // Simulated seconds since start (seconds of the millisecond clock).
     static double ElapsedSimSeconds(double start);
     static double NowSeconds();
@@ -194,6 +196,8 @@ private:
     QString startCaption_ = QStringLiteral("START");
     int ownCase_ = 0;         // without a client
     int robotNumber_ = 0;     // the robot's place in gRobots, found at the first record
+    QByteArray recordBytes_;  // the record being sent, its storage kept from one to the next
+    void SendUnitBytes();
     bool overflowed_ = false; // the call stack ran over: the run ends
     int& Case() { return client_ ? client_->CurrentCase : ownCase_; }
 };
