@@ -526,14 +526,14 @@ double EmulatedUnit::ElapsedSimSeconds(double start) {
 }
 
 void EmulatedUnit::SendUnitRecord(const QString& text) {
-    recordBytes_.clear();
+    recordBytes_.resize(0); // keeps its storage
     AppendCp1252(recordBytes_, text);
     SendUnitBytes();
 }
 
 void EmulatedUnit::SendFramedRecord(QStringView text, const QString* value) {
     // Framed straight into the unit's own byte buffer: a record leaves at every tick.
-    recordBytes_.clear();
+    recordBytes_.resize(0); // keeps its storage
     recordBytes_.append('\x02');
     AppendCp1252(recordBytes_, text);
     recordBytes_.append('\r');
