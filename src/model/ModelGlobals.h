@@ -53,6 +53,7 @@ public:
     void Clear() { items_.clear(); }
     std::vector<T*> Objects() const {
         std::vector<T*> out;
+        out.reserve(items_.size());
         for (const auto& e : items_)
             if (T* p = e.second.get()) out.push_back(p);
         return out;

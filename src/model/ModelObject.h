@@ -80,6 +80,7 @@ public:
     // The living objects in order.
     std::vector<T*> Objects() const {
         std::vector<T*> out;
+        out.reserve(items_.size());
         for (const auto& r : items_)
             if (T* p = r.get()) out.push_back(p);
         return out;
