@@ -8,10 +8,10 @@
 #include "model/clsInstallation.h"
 #include "shell/Translate.h"
 
+#include <QHash>
 #include <algorithm>
 #include <map>
 #include <set>
-#include <unordered_map>
 
 namespace orbel {
 
@@ -20,23 +20,24 @@ namespace orbel {
 // destruction still find it.
 
 namespace {
-std::unordered_map<std::uint64_t, WeakTarget*>& Targets() {
-    static auto* m = new std::unordered_map<std::uint64_t, WeakTarget*>;
+// An open-addressing table: every reference is resolved through it, many times per record
+// on a running line.
+QHash<std::uint64_t, WeakTarget*>& Targets() {
+    static auto* m = new QHash<std::uint64_t, WeakTarget*>;
     return *m;
 }
 std::uint64_t gNextWeakId = 0;
 } // namespace
 
 WeakTarget::WeakTarget() : weakId_(++gNextWeakId) {
-    Targets()[weakId_] = this;
+    Targets().insert(weakId_, this);
 }
 WeakTarget::~WeakTarget() {
-    Targets().erase(weakId_);
+    Targets().remove(weakId_);
 }
 
 WeakTarget* WeakTarget::Lookup(std::uint64_t id) {
-    auto it = Targets().find(id);
-    return it == Targets().end() ? nullptr : it->second;
+    return Targets().value(id, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------
