@@ -49,7 +49,9 @@ QString LatestToolFile(const QString& folder, const QString& projectName) {
     const QFileInfoList files =
         QDir(folder).entryInfoList({QStringLiteral("*.qve"), QStringLiteral("*.QVE")}, QDir::Files, QDir::Name);
     for (const QFileInfo& f : files) {
-        if (!f.fileName().contains(projectName, Qt::CaseInsensitive)) continue;
+        if (!f.completeBaseName().contains(projectName, Qt::CaseInsensitive)) continue;
+        // A file left empty (a make that failed half-way) is never the one to simulate.
+        if (f.size() == 0) continue;
         if (best.isEmpty() || f.lastModified() > bestTime) {
             best = f.absoluteFilePath();
             bestTime = f.lastModified();

@@ -86,6 +86,12 @@ TEST(LatestToolFileOfProject, NewestProgramFileWhoseNameHoldsTheProject) {
     write("plant new.qve");
     write("Plant.qvg");
     EXPECT_EQ(LatestToolFile(dir.path(), QStringLiteral("Plant")), dir.filePath(QStringLiteral("plant new.qve")));
+    // A newer file left empty is passed over.
+    QThread::msleep(20);
+    QFile empty(dir.filePath(QStringLiteral("Plant empty.qve")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    EXPECT_EQ(LatestToolFile(dir.path(), QStringLiteral("Plant")), dir.filePath(QStringLiteral("plant new.qve")));
     EXPECT_EQ(LatestToolFile(dir.path(), QStringLiteral("Nothing")), QString());
     EXPECT_EQ(LatestToolFile(QString(), QStringLiteral("Plant")), QString());
 }
