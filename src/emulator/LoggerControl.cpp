@@ -124,6 +124,7 @@ bool StartStopLogger(bool start) {
     for (clsPosition* p : gLinePositions.Objects()) {
         if (p->Control()) p->Control()->Caption.clear();
         p->Baskets.Clear();
+        p->GiveBackOvenTrimmer();
     }
     // An alarm of the previous run no longer belongs to a maintenance: the next due raises its own.
     for (ModelObject* o : GetMaintenances())

@@ -25,6 +25,7 @@
 #include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
 #include "model/clsBarCodeReader.h"
+#include "model/clsInstrument.h"
 #include "model/clsMasterBasket.h"
 #include "model/clsModule.h"
 #include "model/clsPosition.h"
@@ -449,6 +450,13 @@ void Simulation::Unload() {
     labelInfos_.clear();
     StopRunTimeClock();
     tmrResponses.Stop();
+    if (!gLoggerRunning) {
+        for (clsPosition* p : gLinePositions.Objects())
+            p->GiveBackOvenTrimmer();
+        // The next run's instrument alarms are its own.
+        for (ModelObject* o : GetInstruments())
+            if (auto* instrument = dynamic_cast<clsInstrument*>(o)) instrument->SetCurrentAlarm(nullptr);
+    }
     for (clsResponseObject* r : gResponseObjects.Objects()) {
         r->SetUser(nullptr);
         r->SetActivated(0);

@@ -93,6 +93,13 @@ public:
     // -- identity and capacity ----------------------------------------------------------------
     int MaxBaskets() const { return maxBaskets_; }
     void SetMaxBaskets(int n) { maxBaskets_ = n; }
+    // An oven gives back the places added during a run (at the end of a simulation or of the
+    // Logger).
+    void GiveBackOvenTrimmer() {
+        if (OvenTrimmer == 0) return;
+        maxBaskets_ -= OvenTrimmer;
+        OvenTrimmer = 0;
+    }
     double Residence() const { return residence_; }
     void SetResidence(double value) { residence_ = value; }
 

@@ -19,7 +19,9 @@
 #include "link/BasketCommands.h"
 #include "link/ReceiveBuffer.h"
 #include "model/BasketsDatabase.h"
+#include "model/ModelQueries.h"
 #include "model/SimulationLink.h"
+#include "model/clsInstrument.h"
 #include "model/clsResponseObject.h"
 #include "platform/Database.h"
 #include "records/BasketQuickReport.h"
@@ -107,10 +109,26 @@ TEST_F(SimulationRun, StartStacksRunAndStop) {
     EXPECT_TRUE(simulation.Stacks()[1].tag.isEmpty());
     EXPECT_FALSE(simulation.Emulator(1)->IOs().Inputs(1)) << "no code left: the detector is off";
 
+    // Places taken on during the run (an oven's, given to a tank here: the give-back is the
+    // same), and an instrument's alarm of the run.
+    clsPosition* oven = gLinePositions.At(2);
+    const int capacity = oven->MaxBaskets();
+    oven->OvenTrimmer = 2;
+    oven->SetMaxBaskets(capacity + 2);
+    clsInstrument* instrument = nullptr;
+    for (ModelObject* o : GetInstruments())
+        if (!instrument) instrument = dynamic_cast<clsInstrument*>(o);
+    ASSERT_NE(instrument, nullptr) << "the wizard's tanks have their thermometers";
+    WeakTarget runAlarm;
+    instrument->SetCurrentAlarm(&runAlarm);
+
     // Stop: the menu again.
     program.Main().Click(QStringLiteral("mnuSimulate"));
     QApplication::processEvents();
     EXPECT_FALSE(gSimulation);
+    EXPECT_EQ(oven->MaxBaskets(), capacity) << "the oven gives back what it took on";
+    EXPECT_EQ(oven->OvenTrimmer, 0);
+    EXPECT_EQ(instrument->CurrentAlarm(), nullptr);
     EXPECT_FALSE(program.Main().Item(QStringLiteral("mnuSimulate"))->isChecked());
     EXPECT_EQ(gBaskets().Count(), 0);
     EXPECT_EQ(gEmulators.Count(), 0);
