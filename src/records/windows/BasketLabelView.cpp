@@ -41,10 +41,10 @@ ModelObject* HolderOf(const clsBasket& basket) {
 // residence every second, and setting a tooltip is not free.
 class BasketPicture : public QGraphicsRectItem {
 public:
-    explicit BasketPicture(std::uint64_t basket) : basket_(basket) { setAcceptHoverEvents(true); }
+    explicit BasketPicture(clsBasket* basket) : basket_(basket) { setAcceptHoverEvents(true); }
     bool Hovered() const { return hovered_; }
     void Refresh() {
-        const auto* basket = dynamic_cast<const clsBasket*>(WeakTarget::Lookup(basket_));
+        const clsBasket* basket = basket_.get();
         const QString tip = basket ? basket->Label.residenceTag : QString();
         if (tip != toolTip()) setToolTip(tip);
     }
@@ -65,7 +65,7 @@ protected:
     }
 
 private:
-    std::uint64_t basket_;
+    ObjectRef<clsBasket> basket_;
     bool hovered_ = false;
 };
 
@@ -93,7 +93,7 @@ void BasketLabelView::Show(clsBasket& basket) {
     if (!scene_) return;
     Items& items = items_[basket.WeakId()];
     if (!items.picture) {
-        items.picture = new BasketPicture(basket.WeakId());
+        items.picture = new BasketPicture(&basket);
         items.gauge = new QGraphicsRectItem(items.picture);
         items.residence = new QuickTextItem(items.picture);
         items.caption = new QGraphicsSimpleTextItem(items.picture);
