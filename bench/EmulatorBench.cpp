@@ -5,6 +5,9 @@
 // input or a flag is answered at once, so the programs keep finding baskets to move. Reported: wall time per
 // simulated hour and instruction ticks per wall second; the goal is a simulated hour of the seven units with
 // the tracker in under one second.
+// ORBEL_BENCH_MINUTES shortens the simulated time (for profiling); ORBEL_BENCH_DIGEST prints a
+// digest of every record the units sent and of where the tracker left the baskets, which a
+// change meant only to make the run faster must leave as it is.
 
 #include "BenchMain.h"
 #include "MadeLargeLine.h"
@@ -54,6 +57,7 @@ Fixture& TheFixture() {
 
 // One simulated hour of the first `count` units, each started on its first program.
 struct Run {
+    std::uint64_t recordsDigest = 1469598103934665603ULL;
     std::int64_t ticks = 0;
     std::int64_t records = 0;
     int problems = 0;
@@ -61,6 +65,7 @@ struct Run {
 };
 
 Run SimulatedHour(Fixture& f, int count, bool tracker) {
+    const bool digest = qEnvironmentVariableIsSet("ORBEL_BENCH_DIGEST");
     VirtualScheduler scheduler;
     SetScheduler(&scheduler);
     InstructionEffects effects;
@@ -113,7 +118,14 @@ Run SimulatedHour(Fixture& f, int count, bool tracker) {
                 units[k]->LetNextProgram(mainProgram[k]);
                 units[k]->cmdBox_Click(EmulatedUnit::START);
             }
-        run.records += buffer.Buffer().count('\r');
+        const QByteArray& sent = buffer.Buffer();
+        run.records += sent.count('\r');
+        if (digest) {
+            for (const char c : sent) {
+                run.recordsDigest ^= static_cast<unsigned char>(c);
+                run.recordsDigest *= 1099511628211ULL;
+            }
+        }
         if (tracker)
             buffer.AnalyzeReceiveBuffer();
         else
@@ -121,7 +133,8 @@ Run SimulatedHour(Fixture& f, int count, bool tracker) {
     });
     drop.SetInterval(10);
     drop.SetEnabled(true);
-    scheduler.Advance(kHourMs);
+    const int minutes = qEnvironmentVariableIntValue("ORBEL_BENCH_MINUTES");
+    scheduler.Advance(minutes > 0 ? minutes * 60LL * 1000 : kHourMs);
     drop.SetEnabled(false);
     if (!f.project.answers.shown.empty()) {
         static bool told = false;
@@ -130,6 +143,28 @@ Run SimulatedHour(Fixture& f, int count, bool tracker) {
                     qPrintable(f.project.answers.Texts().join(QStringLiteral(" | ")).left(600)));
         told = true;
         f.project.answers.shown.clear();
+    }
+    if (digest) {
+        // Where the tracker left the baskets: code, robot or position of each.
+        QByteArray where;
+        for (const clsBasket* b : gBaskets().Objects()) {
+            where += QByteArray::number(b->Code());
+            where += ' ';
+            const clsRobot* robot = b->Robot();
+            const clsPosition* position = b->Position();
+            where += robot ? robot->Text().toUtf8() : QByteArray("-");
+            where += ' ';
+            where += position ? QByteArray::number(position->LineIndex) : QByteArray("-");
+            where += ';';
+        }
+        std::uint64_t baskets = 1469598103934665603ULL;
+        for (const char c : where) {
+            baskets ^= static_cast<unsigned char>(c);
+            baskets *= 1099511628211ULL;
+        }
+        fprintf(stderr, "%d unit(s): records digest %016llx, %lld records, %d baskets, digest %016llx\n", count,
+                static_cast<unsigned long long>(run.recordsDigest), static_cast<long long>(run.records),
+                gBaskets().Count(), static_cast<unsigned long long>(baskets));
     }
     for (auto& u : units)
         u->cmdBox_Click(EmulatedUnit::STOP);
