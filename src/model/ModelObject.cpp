@@ -20,24 +20,86 @@ namespace orbel {
 // destruction still find it.
 
 namespace {
-// An open-addressing table: every reference is resolved through it, many times per record
-// on a running line.
-QHash<std::uint64_t, WeakTarget*>& Targets() {
-    static auto* m = new QHash<std::uint64_t, WeakTarget*>;
-    return *m;
+
+// Every reference is resolved here, many times per record on a running line. Ids are handed
+// out in sequence, so the id itself spreads the living objects over the slots: a lookup is
+// nearly always one probe. Linear probing, at most half full; a removal shifts the entries
+// that follow it back, so no slot is ever left as a tombstone.
+class TargetTable {
+public:
+    void Insert(std::uint64_t id, WeakTarget* target) {
+        if (2 * (count_ + 1) > slots_.size()) Grow();
+        Place(id, target);
+        ++count_;
+    }
+    WeakTarget* Find(std::uint64_t id) const {
+        if (slots_.empty()) return nullptr;
+        for (std::size_t i = id & mask_;; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (s.id == id) return s.target;
+            if (s.id == 0) return nullptr;
+        }
+    }
+    void Erase(std::uint64_t id) {
+        if (slots_.empty()) return;
+        std::size_t hole = id & mask_;
+        while (slots_[hole].id != id) {
+            if (slots_[hole].id == 0) return;
+            hole = (hole + 1) & mask_;
+        }
+        for (std::size_t next = (hole + 1) & mask_; slots_[next].id != 0; next = (next + 1) & mask_) {
+            // An entry may fill the hole when its home slot does not lie after the hole, on
+            // the way round from the hole to where the entry stands.
+            const std::size_t home = slots_[next].id & mask_;
+            const bool homeAfterHole = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+            if (homeAfterHole) continue;
+            slots_[hole] = slots_[next];
+            hole = next;
+        }
+        slots_[hole] = Slot{};
+        --count_;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t id = 0;
+        WeakTarget* target = nullptr;
+    };
+    void Place(std::uint64_t id, WeakTarget* target) {
+        std::size_t i = id & mask_;
+        while (slots_[i].id != 0)
+            i = (i + 1) & mask_;
+        slots_[i] = Slot{id, target};
+    }
+    void Grow() {
+        std::vector<Slot> old(slots_.empty() ? 1024 : 2 * slots_.size());
+        old.swap(slots_);
+        mask_ = slots_.size() - 1;
+        for (const Slot& s : old)
+            if (s.id != 0) Place(s.id, s.target);
+    }
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t count_ = 0;
+};
+
+// Never destroyed, so objects that outlive static destruction still find it.
+TargetTable& Targets() {
+    static auto* table = new TargetTable;
+    return *table;
 }
 std::uint64_t gNextWeakId = 0;
 } // namespace
 
 WeakTarget::WeakTarget() : weakId_(++gNextWeakId) {
-    Targets().insert(weakId_, this);
+    Targets().Insert(weakId_, this);
 }
 WeakTarget::~WeakTarget() {
-    Targets().remove(weakId_);
+    Targets().Erase(weakId_);
 }
 
 WeakTarget* WeakTarget::Lookup(std::uint64_t id) {
-    return Targets().value(id, nullptr);
+    return Targets().Find(id);
 }
 
 // ---------------------------------------------------------------------------------------

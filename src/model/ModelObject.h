@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 struct _xmlNode; // libxml2 element (xmlNode)
@@ -53,7 +55,19 @@ public:
     ObjectRef() = default;
     ObjectRef(std::nullptr_t) {}
     ObjectRef(T* p) : id_(p ? static_cast<const WeakTarget*>(p)->WeakId() : 0) {}
-    T* get() const { return id_ ? dynamic_cast<T*>(WeakTarget::Lookup(id_)) : nullptr; }
+    T* get() const {
+        WeakTarget* target = id_ ? WeakTarget::Lookup(id_) : nullptr;
+        if (!target) return nullptr;
+        if constexpr (std::is_same_v<T, WeakTarget>) {
+            return target;
+        } else {
+            // Most references name an object of exactly their class: that needs no walk through
+            // the class tree. An object being destroyed already has the type of the base whose
+            // destructor runs, so it still takes the checked road below.
+            if (typeid(*target) == typeid(T)) return static_cast<T*>(target);
+            return dynamic_cast<T*>(target);
+        }
+    }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const ObjectRef& o) const { return id_ == o.id_; }

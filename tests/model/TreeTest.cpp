@@ -3,6 +3,11 @@
 #include "model/clsPanel.h"
 #include "model/clsRobot.h"
 
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
 using namespace orbel;
 using orbel::test::ModelTest;
 
@@ -141,6 +146,70 @@ TEST_F(ModelTest, RemovedObjectsLeaveWeakReferencesEmptyAndObserversInformed) {
     EXPECT_EQ(rec.log, (QStringList{"-Position", "-Module"}));
     EXPECT_EQ(gNodes().Count(), 2);
     gNodes().RemoveObserver(&rec);
+}
+
+// Objects come and go in any order while references to them are kept: every reference finds
+// its object while it lives and nothing once it is gone, through many growths of the registry.
+TEST(WeakReferences, FindTheirObjectOnlyWhileItLives) {
+    struct Target : WeakTarget {};
+    std::vector<std::unique_ptr<Target>> alive;
+    std::vector<std::pair<ObjectRef<Target>, const Target*>> refs;
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % 1000;
+    };
+    for (int step = 0; step < 20000; ++step) {
+        if (alive.empty() || next() < 550) {
+            alive.push_back(std::make_unique<Target>());
+            refs.emplace_back(ObjectRef<Target>(alive.back().get()), alive.back().get());
+        } else {
+            const std::size_t k = next() % alive.size();
+            alive[k].swap(alive.back());
+            alive.pop_back();
+        }
+    }
+    std::set<const Target*> living;
+    for (const auto& t : alive)
+        living.insert(t.get());
+    int found = 0;
+    for (const auto& [ref, target] : refs) {
+        // A removed object's address may be taken again by a new one: only the id decides.
+        const bool lives = ref.get() != nullptr;
+        if (lives) {
+            ++found;
+            EXPECT_EQ(ref.get(), target);
+            EXPECT_TRUE(living.count(target));
+        }
+    }
+    EXPECT_EQ(found, static_cast<int>(alive.size()));
+}
+
+// A reference of a derived class no longer finds an object whose derived part is already
+// destroyed; a reference of the base still does.
+TEST(WeakReferences, ObjectBeingDestroyedKeepsOnlyItsBaseType) {
+    struct Base : WeakTarget {
+        std::function<void()> whenDestroyed;
+        ~Base() override {
+            if (whenDestroyed) whenDestroyed();
+        }
+    };
+    struct Derived : Base {};
+    auto object = std::make_unique<Derived>();
+    const ObjectRef<Derived> derived(object.get());
+    const ObjectRef<Base> base(object.get());
+    EXPECT_EQ(derived.get(), object.get());
+    bool derivedSeen = true;
+    const Base* baseSeen = nullptr;
+    object->whenDestroyed = [&] {
+        derivedSeen = derived.get() != nullptr;
+        baseSeen = base.get();
+    };
+    const Base* address = object.get();
+    object.reset();
+    EXPECT_FALSE(derivedSeen);
+    EXPECT_EQ(baseSeen, address);
+    EXPECT_FALSE(base);
 }
 
 TEST_F(ModelTest, ProtocolDefaultsAnswerNothingExceptHoursAndBaskets) {
