@@ -20,12 +20,14 @@
 #include "link/ReceiveBuffer.h"
 #include "link/TrackerEffects.h"
 #include "platform/DesktopOpen.h"
+#include "platform/NumberText.h"
 #include "platform/Prompter.h"
 #include "records/Alarms.h"
 #include "records/Baskets.h"
 #include "shell/ShellGlobals.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -105,12 +107,15 @@ Run SimulatedHour(Fixture& f, int count, bool tracker) {
         for (std::size_t k = 0; k < units.size(); ++k) {
             // Every wait for an input or flag is answered at once.
             const ProgramNode* node = units[k]->CurrentNode();
-            const QString tag = node ? node->tag : QString();
-            const int n = tag.mid(1, 2).toInt();
-            if (n > 0 && (tag.startsWith(QLatin1Char('I')) || tag.startsWith(QLatin1Char('i'))))
-                units[k]->IOs().SetInputs(n, tag[0] == QLatin1Char('I'));
-            if (n > 0 && (tag.startsWith(QLatin1Char('U')) || tag.startsWith(QLatin1Char('u'))))
-                units[k]->IOs().SetFlags(n, tag[0] == QLatin1Char('U'));
+            if (!node || node->tag.isEmpty()) continue;
+            const QStringView tag(node->tag);
+            const QChar letter = tag[0];
+            const bool input = letter == QLatin1Char('I') || letter == QLatin1Char('i');
+            const bool flag = letter == QLatin1Char('U') || letter == QLatin1Char('u');
+            if (!input && !flag) continue;
+            const int n = ToInt(tag.mid(1, 2));
+            if (n > 0 && input) units[k]->IOs().SetInputs(n, letter == QLatin1Char('I'));
+            if (n > 0 && flag) units[k]->IOs().SetFlags(n, letter == QLatin1Char('U'));
         }
         for (std::size_t k = 0; k < units.size(); ++k)
             if (units[k]->Status() == EmulatedUnit::STOP) {
@@ -119,7 +124,7 @@ Run SimulatedHour(Fixture& f, int count, bool tracker) {
                 units[k]->cmdBox_Click(EmulatedUnit::START);
             }
         const QByteArray& sent = buffer.Buffer();
-        run.records += sent.count('\r');
+        run.records += std::count(sent.cbegin(), sent.cend(), '\r');
         if (digest) {
             for (const char c : sent) {
                 run.recordsDigest ^= static_cast<unsigned char>(c);
@@ -165,6 +170,7 @@ Run SimulatedHour(Fixture& f, int count, bool tracker) {
         fprintf(stderr, "%d unit(s): records digest %016llx, %lld records, %d baskets, digest %016llx\n", count,
                 static_cast<unsigned long long>(run.recordsDigest), static_cast<long long>(run.records),
                 gBaskets().Count(), static_cast<unsigned long long>(baskets));
+        fprintf(stderr, "%d alarms\n", gAlarms().Count());
     }
     for (auto& u : units)
         u->cmdBox_Click(EmulatedUnit::STOP);

@@ -25,6 +25,7 @@
 #include "model/clsPosition.h"
 #include "model/clsProgrammer.h"
 #include "model/clsRobot.h"
+#include "platform/NumberText.h"
 #include "platform/Scheduler.h"
 #include "platform/TextFile.h"
 #include "records/Alarms.h"
@@ -33,7 +34,9 @@
 #include "shell/Translate.h"
 
 #include <QRegularExpression>
+#include <array>
 #include <cmath>
+#include <string_view>
 
 namespace orbel {
 
@@ -43,15 +46,15 @@ const QString kAlarmIfActive = QStringLiteral("Alarm if active");
 const QString kAlarmIfNotActive = QStringLiteral("Alarm if not active");
 
 int NN(const QString& r) {
-    return r.mid(1, 2).toInt();
+    return ToInt(QStringView(r).mid(1, 2));
 }
 
 int MM(const QString& r) {
-    return r.size() > 5 ? r.right(2).toInt() : 0;
+    return r.size() > 5 ? ToInt(QStringView(r).right(2)) : 0;
 }
 
 int Chars(const QString& r, int from, int count) {
-    return r.mid(from - 1, count).toInt();
+    return ToInt(QStringView(r).mid(from - 1, count));
 }
 
 QString TwoDigits(int n) {
@@ -141,6 +144,9 @@ void InstructionEffects::BasketMovingCommand(TrackedUnit& u, QChar letter, const
 }
 
 void InstructionEffects::RobotRunning(TrackedUnit& u) {
+    // Nearly every run report finds no blocked arm: the alarm's text is looked up only when
+    // the robot has an active alarm of that kind at all.
+    if (!FindActiveAlarm(&u.robot, 8, QString())) return;
     if (clsAlarm* a = FindActiveAlarm(&u.robot, 8, Translate(QStringLiteral("Robot Arm Blocked"))))
         a->SetResetted(true);
 }
@@ -193,8 +199,14 @@ void InstructionEffects::StateRecordReceived(TrackedUnit& u, const QString& reco
 }
 
 void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r) {
-    static const QString kLetters = QStringLiteral("-aM~vzZcXYIilL@DdUuBbQqOoTtWw'SFf");
-    if (r.isEmpty() || !kLetters.contains(r.at(0))) return;
+    // The instructions with an effect here, by their first letter (asked for every record).
+    static const auto kFollowed = [] {
+        std::array<bool, 128> followed{};
+        for (const char c : std::string_view("-aM~vzZcXYIilL@DdUuBbQqOoTtWw'SFf"))
+            followed[static_cast<unsigned char>(c)] = true;
+        return followed;
+    }();
+    if (r.isEmpty() || r.at(0).unicode() >= kFollowed.size() || !kFollowed[r.at(0).unicode()]) return;
     clsRobot& robot = u.robot;
     clsProgrammer& unit = u.unit;
     UnitIOPanel* panel = gDebugActive ? PanelOf(u) : nullptr;
@@ -208,7 +220,7 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
         robot.Counters.Check(MM(r), nn);
         break;
     case 'c':
-        if (clsPosition* p = unit.PendingPutPosition.get(); p && r.mid(4) > QStringLiteral("00\"05")) {
+        if (clsPosition* p = unit.PendingPutPosition.get(); p && QStringView(r).mid(4) > QStringView(u"00\"05")) {
             p->SetResidence((60.0 * Chars(r, 5, 2) + Chars(r, 8, 2)) / 86400.0);
             unit.PendingPutPosition.reset();
         }
@@ -340,7 +352,7 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
     case 'X':
     case 'Y': {
         bool number = false;
-        const int index = r.mid(1).trimmed().toInt(&number);
+        const int index = ToInt(QStringView(r).mid(1).trimmed(), &number);
         if (clsCoordinate* c = number ? robot.Coord(letter == 'X' ? 0 : 1, index) : nullptr)
             MovementInstruction(robot, c, 0);
         break;

@@ -14,6 +14,28 @@ inline bool IsNumeric(const QString& text) {
     return ParseNumber(text).has_value();
 }
 
+// The whole number a text stands for, read as QString::toInt reads it in base 10 (blanks
+// around it and a sign allowed); 0, and *ok false, when it is none. Plain digits, nearly every
+// number in a unit's record, are read directly: the general reading costs a conversion of the
+// text first, and records are read many times a second.
+inline int ToInt(QStringView text, bool* ok = nullptr) {
+    const qsizetype n = text.size();
+    if (n > 0 && n <= 9) {
+        int value = 0;
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9') break;
+            value = value * 10 + (c - u'0');
+        }
+        if (i == n) {
+            if (ok) *ok = true;
+            return value;
+        }
+    }
+    return text.toInt(ok);
+}
+
 // The leading number of a text, 0 when it does not start with one ("12abc" gives 12,
 // "abc" gives 0); leading blanks are skipped; a comma counts as decimal point.
 double Val(QStringView text);

@@ -158,6 +158,24 @@ TEST(NumberText, WholeValuesGiveWhatTheGeneralFormsGive) {
     EXPECT_TRUE(std::signbit(Val("-0")));
 }
 
+// The fast reading of whole numbers gives exactly what the general reading gives, for every
+// form a record's number may take.
+TEST(NumberText, WholeNumbersReadAsTheGeneralReadingReadsThem) {
+    for (const char* text : {"0", "05", "99", "123456789", "1234567890", "2147483647", "2147483648", "-5", "+5",
+                             " 5", "5 ", "", " ", "-", "1a", "a1", "0x1F", "1.5", "1,5", "00000000001", "Hi",
+                             "Lo", "\t7"}) {
+        const QString s = QString::fromLatin1(text);
+        bool ok = true;
+        bool expectedOk = false;
+        const int expected = s.toInt(&expectedOk);
+        EXPECT_EQ(ToInt(s, &ok), expected) << text;
+        EXPECT_EQ(ok, expectedOk) << text;
+    }
+    // Digits other than the Latin ones take the general road as well.
+    const QString arabic = QString(QChar(0x0663));
+    EXPECT_EQ(ToInt(arabic), arabic.toInt());
+}
+
 TEST(SystemInfo, NamesTheMachineAndTheUser) {
     EXPECT_FALSE(ComputerName().isEmpty());
     EXPECT_FALSE(UserName().isEmpty());
