@@ -103,26 +103,48 @@ OrderedDictionary<QString> CodesTableOfText(const QString& text) {
     return table;
 }
 
-QString InstructionPatternKey(const QString& instruction) {
-    if (instruction.isEmpty()) return {};
+namespace {
+void AddToKey(PatternKey& key, char16_t c) {
+    key.chars |= static_cast<std::uint64_t>(c) << (16 * key.length);
+    ++key.length;
+}
+} // namespace
+
+PatternKey PackedPatternKey(QStringView instruction) {
+    PatternKey key;
+    if (instruction.isEmpty()) return key;
     const QChar first = instruction[0];
+    AddToKey(key, first.unicode());
+    const bool longForm = instruction.size() > 3;
     if (first == 'H' || first == 'K') {
-        QString key = QString(first) + instruction.mid(3, 1);
-        if (instruction.mid(3, 1) == QStringLiteral("c") && instruction.mid(4, 2) == QStringLiteral("00"))
-            key += QStringLiteral("00");
-        return key;
+        if (!longForm) return key;
+        AddToKey(key, instruction[3].unicode());
+        if (instruction[3] == 'c' && instruction.mid(4, 2) == QStringView(u"00")) {
+            AddToKey(key, u'0');
+            AddToKey(key, u'0');
+        }
+    } else if (first == 'S' && longForm) {
+        AddToKey(key, u'Y');
+    } else if (first == 'E' && longForm) {
+        AddToKey(key, u'-');
     }
-    if (first == 'S' && instruction.size() > 3) return QStringLiteral("SY");
-    if (first == 'E' && instruction.size() > 3) return QStringLiteral("E-");
-    // The tracker asks this for every record a unit sends: the one-character keys are made once.
-    static const std::array<QString, 128> kSingles = [] {
-        std::array<QString, 128> singles;
-        for (std::size_t c = 0; c < singles.size(); ++c)
-            singles[c] = QString(QChar(static_cast<char16_t>(c)));
-        return singles;
-    }();
-    if (first.unicode() < kSingles.size()) return kSingles[first.unicode()];
-    return QString(first);
+    return key;
+}
+
+PatternKey PackPatternKey(QStringView text) {
+    if (text.size() > 4) return PatternKey{0, -1};
+    PatternKey key;
+    for (const QChar c : text)
+        AddToKey(key, c.unicode());
+    return key;
+}
+
+QString InstructionPatternKey(const QString& instruction) {
+    const PatternKey key = PackedPatternKey(instruction);
+    QString text(key.length, Qt::Uninitialized);
+    for (int i = 0; i < key.length; ++i)
+        text[i] = QChar(static_cast<char16_t>(key.chars >> (16 * i)));
+    return text;
 }
 
 bool MatchesInstructionPattern(const QString& text, const QString& pattern) {

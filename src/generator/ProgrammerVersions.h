@@ -7,6 +7,7 @@
 #include "model/ProgrammerVersionChoice.h"
 
 #include <QString>
+#include <cstdint>
 #include <QStringList>
 
 namespace orbel {
@@ -41,6 +42,17 @@ OrderedDictionary<QString> CodesTableOfText(const QString& text);
 // with their fourth (and "00" for a jump to the routine's end, Hc00); "SY" and "E-" for the
 // long forms of "S" and "E".
 QString InstructionPatternKey(const QString& instruction);
+// The same key without making a text, for lookups that run for every record a unit sends:
+// its characters (never more than four) packed 16 bits each, and its length.
+struct PatternKey {
+    std::uint64_t chars = 0;
+    int length = 0;
+    bool operator==(const PatternKey&) const = default;
+};
+PatternKey PackedPatternKey(QStringView instruction);
+// A key text packed the same way; a text of more than four characters, which no instruction
+// has as its key, gets length -1.
+PatternKey PackPatternKey(QStringView key);
 // Whether a text matches a pattern of the table.
 bool MatchesInstructionPattern(const QString& text, const QString& pattern);
 // Whether an instruction matches the pattern of its key (a key without a pattern fails).

@@ -11,6 +11,7 @@
 #include "platform/Scheduler.h"
 #include "shell/ShellGlobals.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <exception>
@@ -64,16 +65,15 @@ void SetRobotImage(clsRobot& robot, int state) {
     robot.SetNodeImage(image);
 }
 
-// The chosen version's syntax patterns by key, found without hashing: a text hash costs
-// more than the match itself, and every record a unit sends is looked up. Rebuilt whenever
-// the table has changed.
+// The chosen version's syntax patterns by key, found without hashing or making a text: every
+// record a unit sends is looked up. Rebuilt whenever the table has changed.
 class PatternsByKey {
 public:
-    const QString* Find(const QString& key) {
+    const QString* Find(const PatternKey& key) {
         if (table_ != &gProgrammerCodes || revision_ != gProgrammerCodes.Revision()) Rebuild();
-        if (key.size() == 1 && key[0].unicode() < singles_.size()) return singles_[key[0].unicode()];
+        if (key.length == 1 && key.chars < singles_.size()) return singles_[key.chars];
         for (const auto& [k, pattern] : longer_)
-            if (*k == key) return pattern;
+            if (k == key) return pattern;
         return nullptr;
     }
 
@@ -83,22 +83,26 @@ private:
         revision_ = gProgrammerCodes.Revision();
         singles_.fill(nullptr);
         longer_.clear();
-        for (const auto& [key, pattern] : gProgrammerCodes.Entries()) {
-            if (key.size() == 1 && key[0].unicode() < singles_.size())
-                singles_[key[0].unicode()] = &pattern;
-            else
-                longer_.emplace_back(&key, &pattern);
+        for (const auto& [text, pattern] : gProgrammerCodes.Entries()) {
+            const PatternKey key = PackPatternKey(text);
+            if (key.length < 0) continue; // no instruction has such a key
+            if (key.length == 1 && key.chars < singles_.size()) {
+                // The first entry of a key counts, as in the table's own lookup.
+                if (!singles_[key.chars]) singles_[key.chars] = &pattern;
+            } else if (std::none_of(longer_.begin(), longer_.end(), [&key](const auto& e) { return e.first == key; })) {
+                longer_.emplace_back(key, &pattern);
+            }
         }
     }
     const void* table_ = nullptr;
     std::uint64_t revision_ = 0;
     std::array<const QString*, 128> singles_{};
-    std::vector<std::pair<const QString*, const QString*>> longer_;
+    std::vector<std::pair<PatternKey, const QString*>> longer_;
 };
 
 bool MatchesChosenVersion(const QString& instruction) {
     static PatternsByKey patterns;
-    const QString* pattern = patterns.Find(InstructionPatternKey(instruction));
+    const QString* pattern = patterns.Find(PackedPatternKey(instruction));
     return pattern && MatchesInstructionPattern(instruction, *pattern);
 }
 
