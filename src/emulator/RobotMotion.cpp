@@ -245,12 +245,26 @@ std::vector<int> CollisionNeighbours(int k, int n) {
 
 bool CheckCollision(clsRobot& robot) {
     if (gLoggerRunning || gDoNotTriggerAlarmsInSimulation || !gCheckRobotCollisions) return false;
-    const std::vector<clsRobot*> robots = gRobots.Objects();
-    const auto at = std::find(robots.begin(), robots.end(), &robot);
-    if (at == robots.end()) return false;
-    const int k = static_cast<int>(at - robots.begin()) + 1;
-    for (int j : CollisionNeighbours(k, static_cast<int>(robots.size()))) {
-        clsRobot* other = robots[static_cast<std::size_t>(j) - 1];
+    // The living robots before and after this one in numbering order (asked at every step of
+    // every move: the references are walked without making a list).
+    clsRobot* before = nullptr;
+    clsRobot* after = nullptr;
+    bool found = false;
+    for (const ObjectRef<clsRobot>& ref : gRobots.Refs()) {
+        clsRobot* r = ref.get();
+        if (!r) continue;
+        if (found) {
+            after = r;
+            break;
+        }
+        if (r == &robot)
+            found = true;
+        else
+            before = r;
+    }
+    if (!found) return false;
+    for (clsRobot* other : {before, after}) {
+        if (!other) continue;
         if (!Overlap(robot.Trolley().rect, other->Trolley().rect)) continue;
         const QString otherText = other->Text();
         const QString ownText = robot.Text();

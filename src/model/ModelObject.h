@@ -37,6 +37,8 @@ namespace orbel {
 // Weak references: every model object (and any other object derived from WeakTarget) has a
 // unique id for the run; ObjectRef<T> holds the id and finds the object only while it lives.
 
+class ModelObject;
+
 class WeakTarget {
 public:
     WeakTarget();
@@ -44,6 +46,9 @@ public:
     WeakTarget& operator=(const WeakTarget&) = delete;
     virtual ~WeakTarget();
     std::uint64_t WeakId() const { return weakId_; }
+    // The object as a node of the installation tree, if it is one: references to tree nodes are
+    // resolved without a walk through the class tree.
+    virtual ModelObject* AsModelObject() { return nullptr; }
     static WeakTarget* Lookup(std::uint64_t id);
 
 private:
@@ -60,6 +65,8 @@ public:
         if (!target) return nullptr;
         if constexpr (std::is_same_v<T, WeakTarget>) {
             return target;
+        } else if constexpr (std::is_same_v<T, ModelObject>) {
+            return target->AsModelObject();
         } else {
             // Most references name an object of exactly their class: that needs no walk through
             // the class tree. An object being destroyed already has the type of the base whose
@@ -161,6 +168,7 @@ class ModelObject : public WeakTarget {
 public:
     explicit ModelObject(QString className);
     ~ModelObject() override;
+    ModelObject* AsModelObject() override { return this; }
 
     // -- common object protocol ------------------------------------------------------------
     // The stored class name, fixed at construction.

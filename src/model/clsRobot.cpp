@@ -281,8 +281,8 @@ void clsRobot::Move(float x, float y, float w, float h) {
     c->label = {x, y + d, w, h - d};
     c->image = c->label;
     c->LabelToFront();
-    ShiftChildControls(this, {QStringLiteral("Accessory"), QStringLiteral("User Object")}, x - oldLeft,
-                       y - oldTop);
+    static const QStringList kCarried = {QStringLiteral("Accessory"), QStringLiteral("User Object")};
+    ShiftChildControls(this, kCarried, x - oldLeft, y - oldTop);
     GraphicChanged();
 }
 

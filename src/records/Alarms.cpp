@@ -164,10 +164,15 @@ QString AlarmObjectName(const WeakTarget* object) {
 }
 
 clsAlarm* FindActiveAlarm(const WeakTarget* object, int type, const QString& prefix) {
-    for (clsAlarm* a : gAlarms().Objects())
-        if (!a->Resetted() && a->Typ == type && a->Object.get() == object &&
-            (prefix.isEmpty() || a->Description.startsWith(prefix)))
-            return a;
+    // A living object is compared by its reference alone (ids are never given twice, so an
+    // alarm whose object is gone cannot match it): asked at every run report of a unit, over
+    // every alarm of the run.
+    const ObjectRef<WeakTarget> wanted(const_cast<WeakTarget*>(object));
+    for (clsAlarm* a : gAlarms().Objects()) {
+        if (a->Resetted() || a->Typ != type) continue;
+        const bool same = object ? a->Object == wanted : a->Object.get() == nullptr;
+        if (same && (prefix.isEmpty() || a->Description.startsWith(prefix))) return a;
+    }
     return nullptr;
 }
 
