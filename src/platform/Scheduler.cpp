@@ -140,15 +140,10 @@ void VirtualScheduler::Push(std::int64_t due, std::uint64_t order, TimerId id) {
                    [](const Due& a, const Due& b) { return Later(a.due, a.order, b.due, b.order); });
 }
 
-void VirtualScheduler::DropStaleTop() {
-    while (!heap_.empty()) {
-        const Due& top = heap_.front();
-        auto it = timers_.find(top.id);
-        if (it != timers_.end() && it->second.order == top.order) return;
-        std::pop_heap(heap_.begin(), heap_.end(),
-                      [](const Due& a, const Due& b) { return Later(a.due, a.order, b.due, b.order); });
-        heap_.pop_back();
-    }
+void VirtualScheduler::PopTop() {
+    std::pop_heap(heap_.begin(), heap_.end(),
+                  [](const Due& a, const Due& b) { return Later(a.due, a.order, b.due, b.order); });
+    heap_.pop_back();
 }
 
 TimerId VirtualScheduler::Arm(int intervalMs, bool repeat, std::function<void()> callback) {
@@ -165,35 +160,50 @@ TimerId VirtualScheduler::Arm(int intervalMs, bool repeat, std::function<void()>
     int interval = intervalMs < 1 ? 1 : intervalMs;
     const std::uint64_t order = nextOrder_++;
     timers_[id] = Entry{now_ + interval, interval, repeat, order,
-                        std::make_shared<std::function<void()>>(std::move(callback))};
+                        std::make_unique<std::function<void()>>(std::move(callback))};
     Push(now_ + interval, order, id);
     return id;
 }
 
 void VirtualScheduler::Disarm(TimerId id) {
-    timers_.erase(id);
+    const auto it = timers_.find(id);
+    if (it == timers_.end()) return;
+    if (firing_ > 0) retired_.push_back(std::move(it->second.callback));
+    timers_.erase(it);
 }
 
 void VirtualScheduler::Advance(std::int64_t ms) {
     const std::int64_t end = now_ + (ms < 0 ? 0 : ms);
-    for (;;) {
-        DropStaleTop();
-        if (heap_.empty() || heap_.front().due > end) break;
-        const TimerId id = heap_.front().id;
-        std::pop_heap(heap_.begin(), heap_.end(),
-                      [](const Due& a, const Due& b) { return Later(a.due, a.order, b.due, b.order); });
-        heap_.pop_back();
-        Entry& e = timers_.find(id)->second;
+    while (!heap_.empty()) {
+        const Due top = heap_.front();
+        const auto it = timers_.find(top.id);
+        // An entry whose timer was disarmed or has fired since it was pushed goes.
+        if (it == timers_.end() || it->second.order != top.order) {
+            PopTop();
+            continue;
+        }
+        if (top.due > end) break;
+        PopTop();
+        Entry& e = it->second;
         // A handler that sleeps has already moved the clock on: time never goes back.
         now_ = std::max(now_, e.due);
-        std::shared_ptr<std::function<void()>> callback = e.callback; // the handler may disarm itself
+        std::function<void()>* callback = e.callback.get();
         if (e.repeat) {
             e.due += e.interval;
             e.order = nextOrder_++;
-            Push(e.due, e.order, id);
+            Push(e.due, e.order, top.id);
         } else {
-            timers_.erase(id);
+            // Fired once and forgotten; the callback lives until the outermost handler ends.
+            retired_.push_back(std::move(e.callback));
+            timers_.erase(it);
         }
+        ++firing_;
+        struct Fired {
+            VirtualScheduler& s;
+            ~Fired() {
+                if (--s.firing_ == 0) s.retired_.clear();
+            }
+        } fired{*this};
         (*callback)();
     }
     now_ = std::max(now_, end);

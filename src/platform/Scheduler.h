@@ -125,8 +125,7 @@ private:
         int interval;
         bool repeat;
         std::uint64_t order; // arming order, for equal due times
-        // Shared, so a handler that disarms its own timer runs on to its end.
-        std::shared_ptr<std::function<void()>> callback;
+        std::unique_ptr<std::function<void()>> callback;
     };
     struct Due {
         std::int64_t due;
@@ -134,7 +133,7 @@ private:
         TimerId id;
     };
     void Push(std::int64_t due, std::uint64_t order, TimerId id);
-    void DropStaleTop();
+    void PopTop();
     std::int64_t now_ = 0;
     QDateTime start_ = DefaultStart();
     std::int64_t startMs_ = start_.toMSecsSinceEpoch();
@@ -142,6 +141,10 @@ private:
     std::uint64_t nextOrder_ = 1;
     std::unordered_map<TimerId, Entry> timers_;
     std::vector<Due> heap_;
+    // A handler may disarm its own timer (or one whose handler it was called from): such a
+    // callback is kept here until the outermost handler has returned.
+    int firing_ = 0;
+    std::vector<std::unique_ptr<std::function<void()>>> retired_;
 };
 
 } // namespace orbel
