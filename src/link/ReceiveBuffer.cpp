@@ -178,18 +178,22 @@ void ReceiveBuffer::Analyze(bool traced) {
             QByteArray& work;
             ~Done() { work.resize(0); }
         } done{work_};
-        const QByteArrayView all(work_);
-        qsizetype at = 0;
-        while (at < all.size()) {
+        // Searched with the C library directly: there is a block for every record of every unit.
+        const char* const all = work_.constData();
+        const char* const allEnd = all + work_.size();
+        const char* at = all;
+        while (at < allEnd) {
             // Without a block end the rest is discarded.
-            const qsizetype end = all.indexOf(kBlockEnd, at);
-            if (end < 0) break;
-            QByteArrayView block = all.sliced(at, end - at);
-            at = end + 1;
+            const auto* end = static_cast<const char*>(std::memchr(at, kBlockEnd, static_cast<std::size_t>(allEnd - at)));
+            if (!end) break;
             // Only what follows the last block start counts (a broken block in front goes).
-            const qsizetype start = block.lastIndexOf(kBlockStart);
-            if (start < 0) continue;
-            block = block.sliced(start + 1);
+            const char* afterStart = end;
+            while (afterStart > at && afterStart[-1] != kBlockStart)
+                --afterStart;
+            const bool framed = afterStart > at;
+            at = end + 1;
+            if (!framed) continue;
+            const QByteArrayView block(afterStart, end - afterStart);
             const qsizetype numberEnd = block.indexOf(kNumberEnd);
             if (numberEnd < 0) continue;
             const int number = BlockNumber(block.first(numberEnd));

@@ -102,7 +102,8 @@ Timer::~Timer() {
 }
 
 void Timer::SetInterval(int ms) {
-    if (ms == interval_ && id_ && armedOn_ == &gScheduler() && Scheduler::Alive(armedOn_)) return;
+    // Armed on the present scheduler, which lives while it is the present one: nothing to do.
+    if (ms == interval_ && id_ && armedOn_ == &gScheduler()) return;
     interval_ = ms;
     Rearm();
 }
