@@ -135,8 +135,7 @@ void InstructionEffects::ValuesReadBack(TrackedUnit& u, const QString& instructi
 void InstructionEffects::BasketMovingCommand(TrackedUnit& u, QChar letter, const QString& instruction) {
     BasketCommandEffects::BasketMovingCommand(u, letter, instruction);
     if (letter == QLatin1Char('K')) ApplyMessageCommands(u, instruction);
-    const BracketCommand command = ParseBracketCommand(instruction);
-    clsPosition* position = DecodeBracketPosition(command.parameter);
+    clsPosition* position = BracketCommandPosition(instruction);
     if (position && position->Typ() == QLatin1String("Oven")) RefreshPositionCaption(position);
 }
 
@@ -444,14 +443,16 @@ void InstructionEffects::CheckInputAlarms(TrackedUnit& u, const QString& r) {
 }
 
 QChar InstructionEffects::HandleUnitMessage(TrackedUnit& u, const QString& r) {
-    const bool message = r.startsWith(QLatin1Char('*'));
-    if (message || r.startsWith(QLatin1Char('='))) {
+    const QChar first = r.isEmpty() ? QChar() : r.at(0);
+    if (first == QLatin1Char('*') || first == QLatin1Char('=')) {
         const bool bracket = r.size() > 3 && r.at(3) == QLatin1Char('[');
         if (bracket && r.size() < 7) return {};
         const QString text = bracket ? r.mid(r.indexOf(QLatin1Char(']')) + 1) : r.mid(3);
         u.robot.SetCaption(text);
-        if (gVer1200 && r.startsWith(QStringLiteral("*99[1M]"))) u.robot.SetBackcolor(6);
+        if (gVer1200 && r.startsWith(QLatin1String("*99[1M]"))) u.robot.SetBackcolor(6);
     }
+    // Only a record with "[" at its fourth character carries a bracket command.
+    if (r.size() < 7 || r.at(3) != QLatin1Char('[')) return {};
     return BasketCommandEffects::Message(u, r);
 }
 

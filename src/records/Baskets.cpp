@@ -40,10 +40,11 @@ bool IsExternalLiftoutBelow(ModelObject* position) {
     return FindNodeOfClass(position, clsAccessory::kClassName, QStringLiteral("External Liftout")) != nullptr;
 }
 
+// One pass over the references: no intermediate list of the living objects.
 template <class T> std::vector<T*> Living(const ObjectRefList<WeakTarget>& list) {
     std::vector<T*> out;
-    for (WeakTarget* t : list.Objects())
-        if (auto* p = dynamic_cast<T*>(t)) out.push_back(p);
+    for (const ObjectRef<WeakTarget>& r : list.Refs())
+        if (auto* p = dynamic_cast<T*>(r.get())) out.push_back(p);
     return out;
 }
 
@@ -488,6 +489,13 @@ std::vector<clsBasket*> BasketsOn(const clsPosition* position) {
 
 std::vector<clsBasket*> BasketsOf(const clsRobot* robot) {
     return robot ? Living<clsBasket>(robot->Baskets) : std::vector<clsBasket*>{};
+}
+
+int LivingCount(const ObjectRefList<WeakTarget>& list) {
+    int count = 0;
+    for (const ObjectRef<WeakTarget>& r : list.Refs())
+        if (r.get()) ++count;
+    return count;
 }
 
 std::vector<clsVisit*> BasketsAtPositionOf(ModelObject* object) {

@@ -214,6 +214,8 @@ void BasketMessagesAtPosition(ModelObject* accessory, const QString& message);
 // The baskets standing on a position, oldest first.
 std::vector<clsBasket*> BasketsOn(const clsPosition* position);
 std::vector<clsBasket*> BasketsOf(const clsRobot* robot);
+// The list's Count() without the copy it makes: the number of its objects still alive.
+int LivingCount(const ObjectRefList<WeakTarget>& list);
 
 // Puts the basket on the position: its Position, a visit unless its last visit is there,
 // and the passage counted on the position, its module (once per basket) and the accessories.

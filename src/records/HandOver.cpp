@@ -51,7 +51,7 @@ void EnterLine(clsBasket& basket, const clsPosition& position) {
 }
 
 void PositionNodeImage(clsPosition& position) {
-    position.SetNodeImage(position.Baskets.Count() == 0 ? QStringLiteral("SqGreen")
+    position.SetNodeImage(LivingCount(position.Baskets) == 0 ? QStringLiteral("SqGreen")
                                                         : QStringLiteral("SqGreen_Green"));
 }
 
@@ -59,7 +59,7 @@ void PositionNodeImage(clsPosition& position) {
 bool Accepts(const clsPosition& position, bool ovenAlwaysAccepts) {
     if (ovenAlwaysAccepts && IsOven(position)) return true;
     const int capacity = position.MaxBaskets() + (IsOven(position) ? 2 : 0);
-    return position.Baskets.Count() < capacity;
+    return LivingCount(position.Baskets) < capacity;
 }
 
 // A refused basket: an alarm on the position; while logging it leaves the line.
