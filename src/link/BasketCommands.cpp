@@ -162,7 +162,7 @@ void Take(TrackedUnit& u, clsPosition* position) {
             AssignBaskets(robot, position, true, false);
         return;
     }
-    const bool loading = robot.Index() == 1 && IsLoadingPosition(position);
+    const bool loading = IsLoadingPosition(position) && robot.Index() == 1;
     if (loading) AssignLoadingCode(robot, position, basket);
     AssignBaskets(robot, position, true, false);
     if (loading) gTookFromLoading(*position);

@@ -305,8 +305,10 @@ void clsPosition::AddPassageToAccessories(ModelObject* node, bool deep) {
                 a->SetBasketsCount(a->BasketsCount() + 1);
         return;
     }
-    for (ModelObject* child : node->Children())
-        if (auto* a = dynamic_cast<clsAccessory*>(child)) a->AddToBasketsCount();
+    // Every put passes here: the children are walked in place (counting changes no child).
+    const int count = node->ChildCount();
+    for (int i = 0; i < count; ++i)
+        if (auto* a = dynamic_cast<clsAccessory*>(node->Child(i))) a->AddToBasketsCount();
     AddToBasketsCountInDescendantUserObjects(node);
 }
 

@@ -37,7 +37,17 @@ double Factor() {
 }
 
 bool IsExternalLiftoutBelow(ModelObject* position) {
-    return FindNodeOfClass(position, clsAccessory::kClassName, QStringLiteral("External Liftout")) != nullptr;
+    return FirstNodeBelow(position, clsAccessory::kClassName, QStringLiteral("External Liftout")) != nullptr;
+}
+
+// The accessories at or below the node in the tree's order (ObjectsOfClass<clsAccessory> over
+// all depths), handed over one by one instead of collected.
+template <class Visit> void ForEachAccessoryAt(ModelObject* node, Visit& visit) {
+    if (node->ClassName() == clsAccessory::kClassName)
+        if (auto* a = dynamic_cast<clsAccessory*>(node)) visit(a);
+    const int count = node->ChildCount();
+    for (int i = 0; i < count; ++i)
+        ForEachAccessoryAt(node->Child(i), visit);
 }
 
 // One pass over the references: no intermediate list of the living objects.
@@ -61,12 +71,13 @@ void clsVisit::SetPost(clsPosition* position) {
     post_ = position;
     exposures_.clear();
     if (!position) return;
-    for (auto* a : ObjectsOfClass<clsAccessory>(clsAccessory::kClassName, position, true)) {
-        if (!a->ReportValues) continue;
+    auto collect = [this](clsAccessory* a) {
+        if (!a->ReportValues) return;
         Exposure e{a, {}, a->Value()};
         if (a->Value()) e.items << TickSeconds();
         exposures_.push_back(e);
-    }
+    };
+    ForEachAccessoryAt(position, collect);
 }
 
 void clsVisit::SetEntered(double seconds) {
@@ -287,7 +298,7 @@ void clsBasket::SetCode(int v) {
     // The label of the reader's last reading is used up: it leaves the associations file,
     // which is replaced whole so that a failing write never leaves half a file.
     auto* reader =
-        dynamic_cast<clsBarCodeReader*>(FindNodeOfClass(gInstallation, clsBarCodeReader::kClassName));
+        dynamic_cast<clsBarCodeReader*>(FirstNodeBelow(gInstallation, clsBarCodeReader::kClassName));
     if (!reader || !reader->UseAssociations || reader->Label.isEmpty()) return;
     const QString path = InstallationPath() + QStringLiteral("/BarcodeLabelAssociations.txt");
     QString text;
@@ -392,7 +403,8 @@ void clsBasket::MoveBasketControl(ModelObject* object) {
 }
 
 void clsBasket::ResidenceTimeScale(clsVisit* visit) {
-    clsPosition* position = Position() ? Position() : TempPosition.get();
+    clsPosition* position = Position();
+    if (!position) position = TempPosition.get();
     if (!position || !visit) return;
     const double r = visit->Residence();
     if (r <= 0) return;
@@ -412,7 +424,8 @@ void clsBasket::ResidenceTimeScale(clsVisit* visit) {
 }
 
 void clsBasket::OnTimer() {
-    clsPosition* position = Position() ? Position() : TempPosition.get();
+    clsPosition* position = Position();
+    if (!position) position = TempPosition.get();
     if (!position || !position->RegisterVisit || visits_->Count() == 0) return;
     ResidenceTimeScale(visits_->Last());
 }
@@ -489,6 +502,20 @@ std::vector<clsBasket*> BasketsOn(const clsPosition* position) {
 
 std::vector<clsBasket*> BasketsOf(const clsRobot* robot) {
     return robot ? Living<clsBasket>(robot->Baskets) : std::vector<clsBasket*>{};
+}
+
+ModelObject* FirstNodeBelow(ModelObject* node, const QString& c, const QString& t) {
+    if (!node) return nullptr;
+    const int count = node->ChildCount();
+    for (int i = 0; i < count; ++i) {
+        ModelObject* child = node->Child(i);
+        if (child->ClassName() == c) {
+            if (t.isEmpty() || child->Typ() == t) return child;
+            continue;
+        }
+        if (ModelObject* found = FirstNodeBelow(child, c, t)) return found;
+    }
+    return nullptr;
 }
 
 int LivingCount(const ObjectRefList<WeakTarget>& list) {

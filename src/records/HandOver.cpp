@@ -81,7 +81,7 @@ void Refuse(clsBasket& basket, clsPosition& position, clsRobot* robot) {
 // Where a robot leaves a basket's label on a position's drawing.
 void PlaceBasketOnPosition(clsBasket& basket) {
     clsPosition* p = basket.Position();
-    if (!p || FindNodeOfClass(p, clsAccessory::kClassName, QStringLiteral("External Liftout"))) return;
+    if (!p || FirstNodeBelow(p, clsAccessory::kClassName, QStringLiteral("External Liftout"))) return;
     const GraphicControl* c = p->Control();
     if (!c) return;
     const TwipsRect& box = c->label;
@@ -142,7 +142,7 @@ void AssignBasket(clsRobot& robot, clsBasket* basket, clsPosition* position, boo
         }
         position->RemoveBasket(basket);
         if (auto* liftout = dynamic_cast<clsAccessory*>(
-                FindNodeOfClass(position, clsAccessory::kClassName, QStringLiteral("External Liftout"))))
+                FirstNodeBelow(position, clsAccessory::kClassName, QStringLiteral("External Liftout"))))
             liftout->LiftoutIncrement(false, 0, true);
         basket->SetPosition(nullptr);
         ++robot.BasketsTaken;
