@@ -40,14 +40,14 @@ bool IsExternalLiftoutBelow(ModelObject* position) {
     return FirstNodeBelow(position, clsAccessory::kClassName, QStringLiteral("External Liftout")) != nullptr;
 }
 
-// The accessories at or below the node in the tree's order (ObjectsOfClass<clsAccessory> over
-// all depths), handed over one by one instead of collected.
-template <class Visit> void ForEachAccessoryAt(ModelObject* node, Visit& visit) {
-    if (node->ClassName() == clsAccessory::kClassName)
-        if (auto* a = dynamic_cast<clsAccessory*>(node)) visit(a);
+// The objects of class T at or below the node in the tree's order (ObjectsOfClass<T> over all
+// depths), handed over one by one instead of collected. The visit changes no children.
+template <class T, class Visit> void ForEachAt(ModelObject* node, Visit& visit) {
+    if (node->ClassName() == T::kClassName)
+        if (auto* object = dynamic_cast<T*>(node)) visit(object);
     const int count = node->ChildCount();
     for (int i = 0; i < count; ++i)
-        ForEachAccessoryAt(node->Child(i), visit);
+        ForEachAt<T>(node->Child(i), visit);
 }
 
 // One pass over the references: no intermediate list of the living objects.
@@ -77,7 +77,7 @@ void clsVisit::SetPost(clsPosition* position) {
         if (a->Value()) e.items << TickSeconds();
         exposures_.push_back(e);
     };
-    ForEachAccessoryAt(position, collect);
+    ForEachAt<clsAccessory>(position, collect);
 }
 
 void clsVisit::SetEntered(double seconds) {
@@ -327,11 +327,13 @@ void clsBasket::SetRobot(clsRobot* robot) {
 
 void clsBasket::SetPosition(clsPosition* p) {
     TempPosition = p;
-    if (code_ != 0 && p)
-        for (auto* i : ObjectsOfClass<clsInstrument>(clsInstrument::kClassName, p, true)) {
+    if (code_ != 0 && p) {
+        auto limits = [this](clsInstrument* i) {
             if (!i->Amin(code_)) i->Amin(code_) = i->Min;
             if (!i->Amax(code_)) i->Amax(code_) = i->max;
-        }
+        };
+        ForEachAt<clsInstrument>(p, limits);
+    }
     position_ = p;
     if (!p) {
         for (clsAlarm* a : Alarms.Objects()) {
@@ -403,11 +405,13 @@ void clsBasket::MoveBasketControl(ModelObject* object) {
 }
 
 void clsBasket::ResidenceTimeScale(clsVisit* visit) {
-    clsPosition* position = Position();
-    if (!position) position = TempPosition.get();
-    if (!position || !visit) return;
+    // A visit that has just begun has no time to show: decided before the position is looked up.
+    if (!visit) return;
     const double r = visit->Residence();
     if (r <= 0) return;
+    clsPosition* position = Position();
+    if (!position) position = TempPosition.get();
+    if (!position) return;
     const QString t = SecondsToHMS(std::round(r));
     Label.residenceTag = QStringLiteral("hh:mm:ss = ") + t;
     const bool hours = !t.startsWith(QStringLiteral("00:"));
@@ -424,10 +428,13 @@ void clsBasket::ResidenceTimeScale(clsVisit* visit) {
 }
 
 void clsBasket::OnTimer() {
+    // Each visit's entry and exit come here; a visit just entered shows nothing yet.
+    clsVisit* last = visits_->Last();
+    if (!last || last->Residence() <= 0) return;
     clsPosition* position = Position();
     if (!position) position = TempPosition.get();
-    if (!position || !position->RegisterVisit || visits_->Count() == 0) return;
-    ResidenceTimeScale(visits_->Last());
+    if (!position || !position->RegisterVisit) return;
+    ResidenceTimeScale(last);
 }
 
 void clsBasket::Remove() {
