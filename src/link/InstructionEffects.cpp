@@ -358,7 +358,7 @@ void InstructionEffects::ReadCodeCell(TrackedUnit& u, const QString& r) {
         unit.CodeStage = 4;
         return;
     }
-    if (size == 6 && r == QLatin1String("l00-00")) {
+    if (size == 6 && r.at(0) == QLatin1Char('l') && r == QLatin1String("l00-00")) {
         unit.ExpectCode = true;
         unit.CodeStage = unit.CodeStage == 4 ? 5 : 0;
         return;

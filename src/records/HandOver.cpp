@@ -57,8 +57,9 @@ void PositionNodeImage(clsPosition& position) {
 
 // Capacity: an oven holds two more than its maximum.
 bool Accepts(const clsPosition& position, bool ovenAlwaysAccepts) {
-    if (ovenAlwaysAccepts && IsOven(position)) return true;
-    const int capacity = position.MaxBaskets() + (IsOven(position) ? 2 : 0);
+    const bool oven = IsOven(position);
+    if (ovenAlwaysAccepts && oven) return true;
+    const int capacity = position.MaxBaskets() + (oven ? 2 : 0);
     return LivingCount(position.Baskets) < capacity;
 }
 
