@@ -58,6 +58,14 @@ template <class T> std::vector<T*> Living(const ObjectRefList<WeakTarget>& list)
     return out;
 }
 
+// The text becomes head + tail in the buffer it already has (none is made when it is long
+// enough and not shared).
+void RewriteText(QString& text, QLatin1String head, QStringView tail) {
+    text.resize(0);
+    text.append(head);
+    text.append(tail);
+}
+
 } // namespace
 
 // --- visits ------------------------------------------------------------------------------
@@ -413,9 +421,17 @@ void clsBasket::ResidenceTimeScale(clsVisit* visit) {
     if (!position) position = TempPosition.get();
     if (!position) return;
     const QString t = SecondsToHMS(std::round(r));
-    Label.residenceTag = QStringLiteral("hh:mm:ss = ") + t;
-    const bool hours = !t.startsWith(QStringLiteral("00:"));
-    Label.residence = hours ? t.left(t.size() - 3) : t.mid(3);
+    const bool hours = !t.startsWith(QLatin1String("00:"));
+    if (t.size() > 3) {
+        // Rewritten in the texts' own buffers: a label's residence is refreshed at every visit's
+        // exit and every second, always with the same lengths.
+        RewriteText(Label.residenceTag, QLatin1String("hh:mm:ss = "), t);
+        const QStringView shown = hours ? QStringView(t).left(t.size() - 3) : QStringView(t).mid(3);
+        RewriteText(Label.residence, QLatin1String(), shown);
+    } else {
+        Label.residenceTag = QStringLiteral("hh:mm:ss = ") + t;
+        Label.residence = hours ? t.left(t.size() - 3) : t.mid(3);
+    }
     double limit = code_ >= 1 ? position->CodeMinTime(code_) : 0;
     if (limit == 0) limit = position->MinTime();
     if (limit == 0 && gDefaultResidenceTime.isValid())
