@@ -327,8 +327,9 @@ clsRobot* clsBasket::Robot() const {
 void clsBasket::SetRobot(clsRobot* robot) {
     robot_ = robot;
     if (!robot) return;
+    // The alarm's own fields are asked before its object is looked up.
     for (clsAlarm* a : gAlarms().Objects())
-        if (!a->Resetted() && a->Object.get() == robot && (a->Typ == 0 || a->Typ == 8) &&
+        if ((a->Typ == 0 || a->Typ == 8) && !a->Resetted() && a->Object.get() == robot &&
             a->Description.contains(Translate(QStringLiteral("Collision with"))))
             a->SetResetted(true);
 }
