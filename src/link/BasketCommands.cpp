@@ -241,7 +241,8 @@ void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar
         effects.StepConveyor(u, command.parameter.toInt());
         return;
     case 'M':
-        if (OutputBase* o = OutputByNumber(DecodeOutputNumber(command.parameter), &robot)) o->Message = text();
+        if (OutputBase* o = OutputByNumber(DecodeOutputNumber(command.parameter), &robot))
+            o->Message = text();
         return;
     case 'A':
         if (command.parameter == QLatin1String("0")) {

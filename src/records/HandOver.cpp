@@ -52,7 +52,7 @@ void EnterLine(clsBasket& basket, const clsPosition& position) {
 
 void PositionNodeImage(clsPosition& position) {
     position.SetNodeImage(LivingCount(position.Baskets) == 0 ? QStringLiteral("SqGreen")
-                                                        : QStringLiteral("SqGreen_Green"));
+                                                             : QStringLiteral("SqGreen_Green"));
 }
 
 // Capacity: an oven holds two more than its maximum.

@@ -87,9 +87,9 @@ TEST_F(InstructionStream, CodeCellAndMessageRecordsAreToldApartByTheirCharacters
         int code;
         int stage; // CodeStage after it
     } codes[] = {
-        {"| 12 ", true, 12, 0},  {"|-3", true, -3, 0},     {"|+4", true, 4, 0},    {"|x", true, 0, 0},
-        {"|", true, 0, 0},       {"|1 2", true, 0, 0},     {"12", false, 0, 5},    {"", false, 0, 5},
-        {"abcdRC", false, 0, 4}, {"abcdR", false, 0, 5},   {"l00-001", false, 0, 5},
+        {"| 12 ", true, 12, 0},  {"|-3", true, -3, 0},   {"|+4", true, 4, 0},      {"|x", true, 0, 0},
+        {"|", true, 0, 0},       {"|1 2", true, 0, 0},   {"12", false, 0, 5},      {"", false, 0, 5},
+        {"abcdRC", false, 0, 4}, {"abcdR", false, 0, 5}, {"l00-001", false, 0, 5},
     };
     for (const auto& c : codes) {
         unit.CodeStage = 4;
