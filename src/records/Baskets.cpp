@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace orbel {
 
@@ -50,17 +51,22 @@ template <class T, class Visit> void ForEachAt(ModelObject* node, Visit& visit) 
         ForEachAt<T>(node->Child(i), visit);
 }
 
-// One pass over the references: no intermediate list of the living objects.
+// One pass over the references: no intermediate list of the living objects. The entries are
+// nearly always exactly a T: the type is compared before a cast has to search the hierarchy.
 template <class T> std::vector<T*> Living(const ObjectRefList<WeakTarget>& list) {
     std::vector<T*> out;
-    for (const ObjectRef<WeakTarget>& r : list.Refs())
-        if (auto* p = dynamic_cast<T*>(r.get())) out.push_back(p);
+    for (const ObjectRef<WeakTarget>& r : list.Refs()) {
+        WeakTarget* t = r.get();
+        if (!t) continue;
+        T* p = typeid(*t) == typeid(T) ? static_cast<T*>(t) : dynamic_cast<T*>(t);
+        if (p) out.push_back(p);
+    }
     return out;
 }
 
 // The text becomes head + tail in the buffer it already has (none is made when it is long
 // enough and not shared).
-void RewriteText(QString& text, QLatin1String head, QStringView tail) {
+void RewriteText(QString& text, QStringView head, QStringView tail) {
     text.resize(0);
     text.append(head);
     text.append(tail);
@@ -426,9 +432,9 @@ void clsBasket::ResidenceTimeScale(clsVisit* visit) {
     if (t.size() > 3) {
         // Rewritten in the texts' own buffers: a label's residence is refreshed at every visit's
         // exit and every second, always with the same lengths.
-        RewriteText(Label.residenceTag, QLatin1String("hh:mm:ss = "), t);
+        RewriteText(Label.residenceTag, u"hh:mm:ss = ", t);
         const QStringView shown = hours ? QStringView(t).left(t.size() - 3) : QStringView(t).mid(3);
-        RewriteText(Label.residence, QLatin1String(), shown);
+        RewriteText(Label.residence, shown, {});
     } else {
         Label.residenceTag = QStringLiteral("hh:mm:ss = ") + t;
         Label.residence = hours ? t.left(t.size() - 3) : t.mid(3);
