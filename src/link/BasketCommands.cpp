@@ -32,20 +32,68 @@
 
 namespace orbel {
 
-namespace {} // namespace
+namespace {
 
-clsPosition* DecodeBracketPosition(const QString& parameter) {
+// The place in gLinePositions last found for an ID, by the low byte of its code (0: none
+// yet). Every bracket command looks its position up, twice for the tracker; the list changes
+// only when the line is ordered again, and a place is used only after its key is seen to
+// still be the ID (IDs sharing a low byte only cost a search).
+int gLinePlaceOfId[256] = {};
+
+bool KeyIsId(int place, QChar id) {
+    const QString key = gLinePositions.KeyAt(place);
+    return key.size() == 1 && key.at(0) == id;
+}
+
+// gLinePositions.Item(QString(id)), without a text per look-up (the keys are unique).
+clsPosition* CachedLinePosition(QChar id) {
+    const int count = gLinePositions.Count();
+    int& cached = gLinePlaceOfId[id.unicode() & 0xFF];
+    const int known = cached - 1;
+    if (known >= 0 && known < count && KeyIsId(known, id)) return gLinePositions.At(known);
+    for (int place = 0; place < count; ++place) {
+        if (!KeyIsId(place, id)) continue;
+        cached = place + 1;
+        return gLinePositions.At(place);
+    }
+    return nullptr;
+}
+
+// "*nn[X?]" read in place: the parameter and the text stay views of the record.
+struct BracketView {
+    QChar letter;
+    QStringView parameter;
+    qsizetype textStart = 0;
+};
+
+BracketView ParseBracket(QStringView record) {
+    // "*nn[X?]": the parameter is one character; "S" numbers conveyors with one or two digits.
+    if (record.size() < 7 || record.at(3) != QLatin1Char('[')) return {};
+    if (record.at(6) == QLatin1Char(']')) return {record.at(4), record.mid(5, 1), 7};
+    if (record.size() >= 8 && record.at(4) == QLatin1Char('S') && record.at(5).isDigit() &&
+        record.at(6).isDigit() && record.at(7) == QLatin1Char(']'))
+        return {record.at(4), record.mid(5, 2), 8};
+    return {};
+}
+
+} // namespace
+
+clsPosition* DecodeBracketPosition(QStringView parameter) {
     if (parameter.isEmpty()) return nullptr;
     QChar id = parameter.at(0);
     if (!gASSP.contains(id)) id = gPositionIdDictionaries.Stored(id);
     if (id.isNull()) return nullptr;
-    return gLinePositions.Item(QString(id));
+    return CachedLinePosition(id);
+}
+
+clsPosition* BracketCommandPosition(const QString& record) {
+    return DecodeBracketPosition(ParseBracket(record).parameter);
 }
 
 namespace {
 
 // An output number written as one character of the position-ID alphabet ("1" 1, "A" 10).
-int DecodeOutputNumber(const QString& parameter) {
+int DecodeOutputNumber(QStringView parameter) {
     if (parameter.isEmpty()) return 0;
     QChar c = parameter.at(0);
     if (!gAllowedPositionIds.contains(c)) c = gPositionIdDictionaries.Stored(c);
@@ -78,7 +126,7 @@ void Take(TrackedUnit& u, clsPosition* position) {
         robot.Baskets.Clear();
         unit.PreviousBTPos.reset();
     }
-    if (robot.Baskets.Count() > 0) robot.Baskets.Clear();
+    if (LivingCount(robot.Baskets) > 0) robot.Baskets.Clear();
     std::vector<clsBasket*> there = BasketsOn(position);
     clsBasket* basket = nullptr;
     if (!there.empty()) {
@@ -114,7 +162,7 @@ void Take(TrackedUnit& u, clsPosition* position) {
             AssignBaskets(robot, position, true, false);
         return;
     }
-    const bool loading = robot.Index() == 1 && IsLoadingPosition(position);
+    const bool loading = IsLoadingPosition(position) && robot.Index() == 1;
     if (loading) AssignLoadingCode(robot, position, basket);
     AssignBaskets(robot, position, true, false);
     if (loading) gTookFromLoading(*position);
@@ -146,20 +194,16 @@ void Put(TrackedUnit& u, clsPosition* position) {
 } // namespace
 
 BracketCommand ParseBracketCommand(const QString& record) {
-    // "*nn[X?]": the parameter is one character; "S" numbers conveyors with one or two digits.
-    if (record.size() < 7 || record.at(3) != QLatin1Char('[')) return {};
-    if (record.at(6) == QLatin1Char(']')) return {record.at(4), record.mid(5, 1), 7};
-    if (record.size() >= 8 && record.at(4) == QLatin1Char('S') && record.at(5).isDigit() &&
-        record.at(6).isDigit() && record.at(7) == QLatin1Char(']'))
-        return {record.at(4), record.mid(5, 2), 8};
-    return {};
+    const BracketView command = ParseBracket(record);
+    if (command.letter.isNull()) return {};
+    return {command.letter, command.parameter.toString(), static_cast<int>(command.textStart)};
 }
 
 QChar BasketCommandEffects::Message(TrackedUnit& u, const QString& instruction) {
-    const BracketCommand command = ParseBracketCommand(instruction);
+    const BracketView command = ParseBracket(instruction);
     if (command.letter.isNull()) return {};
-    if (instruction.mid(1, 2).toInt() == 0 && command.letter == QLatin1Char('A') &&
-        command.parameter == QLatin1String("0"))
+    if (command.letter == QLatin1Char('A') && command.parameter == QLatin1String("0") &&
+        QStringView(instruction).mid(1, 2).toInt() == 0)
         RaiseAlarm(&u.robot, 8, Translate(QStringLiteral("Robot Arm Blocked")), nullptr);
     return command.letter;
 }
@@ -181,8 +225,11 @@ void BasketCommandEffects::ClearBeforeSimulation(clsProgrammer& unit) {
 
 void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar letter,
                             const QString& record) {
-    const BracketCommand command = ParseBracketCommand(record);
-    const QString text = command.textStart > 0 ? record.mid(command.textStart) : QString();
+    const BracketView command = ParseBracket(record);
+    // The message text after "]": only the message, alarm and output letters use it.
+    const auto text = [&record, &command] {
+        return command.textStart > 0 ? record.mid(command.textStart) : QString();
+    };
     clsRobot& robot = u.robot;
     clsProgrammer& unit = u.unit;
     const char l = letter.toLatin1();
@@ -194,17 +241,18 @@ void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar
         effects.StepConveyor(u, command.parameter.toInt());
         return;
     case 'M':
-        if (OutputBase* o = OutputByNumber(DecodeOutputNumber(command.parameter), &robot)) o->Message = text;
+        if (OutputBase* o = OutputByNumber(DecodeOutputNumber(command.parameter), &robot))
+            o->Message = text();
         return;
     case 'A':
         if (command.parameter == QLatin1String("0")) {
             RaiseAlarm(&robot, 0,
-                       text + QStringLiteral(" - ") + Translate(QStringLiteral("Code")) +
+                       text() + QStringLiteral(" - ") + Translate(QStringLiteral("Code")) +
                            QStringLiteral(" = ") + QString::number(unit.CodeNumber),
                        nullptr);
         } else if (OutputBase* o = OutputByNumber(DecodeOutputNumber(command.parameter), &robot)) {
             for (WeakTarget* object : o->Connections())
-                RaiseAlarm(object, 6, text, nullptr);
+                RaiseAlarm(object, 6, text(), nullptr);
         }
         return;
     default:
@@ -227,7 +275,7 @@ void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar
         CarrierAssignBaskets(&robot, position, l == 't', IsChain(position));
         break;
     case 'b':
-        if (robot.Baskets.Count() == 0)
+        if (LivingCount(robot.Baskets) == 0)
             for (clsBasket* b : BasketsOn(position))
                 robot.Baskets.Add(b);
         unit.PreviousBTPos = position;
@@ -245,23 +293,23 @@ void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar
         break;
     case 'U':
     case 'u':
-        if (position->Baskets.Count() > 0) ClearBasketsAt(position, l == 'U', &robot);
+        if (LivingCount(position->Baskets) > 0) ClearBasketsAt(position, l == 'U', &robot);
         break;
     case 'C':
         for (clsBasket* b : BasketsOn(position))
             b->SetCode(unit.code);
         break;
     case 'L':
-        if (position->Baskets.Count() < position->MaxBaskets()) PlaceNewBasket(robot, position);
+        if (LivingCount(position->Baskets) < position->MaxBaskets()) PlaceNewBasket(robot, position);
         break;
     case 'm':
         for (clsBasket* b : BasketsOn(position))
             if (clsVisit* v = b->Visits().Last())
                 v->Messages += CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
-                               QLatin1Char(' ') + text + QStringLiteral("\r\n");
+                               QLatin1Char(' ') + text() + QStringLiteral("\r\n");
         break;
     case 'a':
-        RaiseAlarm(position, 7, text, nullptr);
+        RaiseAlarm(position, 7, text(), nullptr);
         break;
     case 'E':
     case 'e': {
@@ -279,8 +327,8 @@ void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar
         Put(u, position);
         break;
     case 'D': {
-        if (!IsLoadingPosition(position) || position->Baskets.Count() == 0) break;
-        if (position->Baskets.Count() < 2) PlaceNewBasket(robot, position);
+        if (!IsLoadingPosition(position) || LivingCount(position->Baskets) == 0) break;
+        if (LivingCount(position->Baskets) < 2) PlaceNewBasket(robot, position);
         std::vector<clsBasket*> there = BasketsOn(position);
         if (there.size() < 2) break;
         for (int i = 0; i < 2; ++i) {
@@ -359,7 +407,7 @@ void ApplyPresenceReply(TrackedUnit& u, const QString& record) {
             position->RemoveBasket(b);
             gBaskets().RemoveItem(b);
         }
-    } else if (position->Baskets.Count() == 0) {
+    } else if (LivingCount(position->Baskets) == 0) {
         PlaceNewBasket(u.robot, position);
     }
 }

@@ -9,6 +9,7 @@
 #include "shell/Event.h"
 
 #include <QString>
+#include <QStringView>
 
 namespace orbel {
 
@@ -39,7 +40,9 @@ public:
 };
 
 // The line position of a bracket command's parameter (stored or shown ID), or none.
-clsPosition* DecodeBracketPosition(const QString& parameter);
+clsPosition* DecodeBracketPosition(QStringView parameter);
+// The line position of a record's bracket command, or none (no command, or no such position).
+clsPosition* BracketCommandPosition(const QString& record);
 // Applies one bracket command to the model.
 void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar letter,
                             const QString& record);

@@ -138,8 +138,7 @@ void InstructionEffects::ValuesReadBack(TrackedUnit& u, const QString& instructi
 void InstructionEffects::BasketMovingCommand(TrackedUnit& u, QChar letter, const QString& instruction) {
     BasketCommandEffects::BasketMovingCommand(u, letter, instruction);
     if (letter == QLatin1Char('K')) ApplyMessageCommands(u, instruction);
-    const BracketCommand command = ParseBracketCommand(instruction);
-    clsPosition* position = DecodeBracketPosition(command.parameter);
+    clsPosition* position = BracketCommandPosition(instruction);
     if (position && position->Typ() == QLatin1String("Oven")) RefreshPositionCaption(position);
 }
 
@@ -365,20 +364,22 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
 
 void InstructionEffects::ReadCodeCell(TrackedUnit& u, const QString& r) {
     clsProgrammer& unit = u.unit;
-    if (QStringView(r).mid(4, 2) == QLatin1String("RC")) {
+    // Every record passes here: its characters are compared in place.
+    const qsizetype size = r.size();
+    if (size >= 6 && r.at(4) == QLatin1Char('R') && r.at(5) == QLatin1Char('C')) {
         unit.CodeStage = 4;
         return;
     }
-    if (r == QLatin1String("l00-00")) {
+    if (size == 6 && r.at(0) == QLatin1Char('l') && r == QLatin1String("l00-00")) {
         unit.ExpectCode = true;
         unit.CodeStage = unit.CodeStage == 4 ? 5 : 0;
         return;
     }
-    if (!IsValueRecord(r)) return;
+    if (size == 0 || r.at(0) != QLatin1Char('|')) return;
     const bool authorization =
         gIncludeBasketAuthorization != 0 && r == QLatin1Char('|') + TwoDigits(gIncludeBasketAuthorization);
     if (!authorization) {
-        const auto value = static_cast<std::int16_t>(r.mid(1).trimmed().toInt());
+        const auto value = static_cast<std::int16_t>(QStringView(r).mid(1).trimmed().toInt());
         if (unit.ExpectCode) unit.code = value;
         if (unit.CodeStage == 5) {
             unit.CodeNumber = value;
@@ -456,14 +457,16 @@ void InstructionEffects::CheckInputAlarms(TrackedUnit& u, const QString& r) {
 }
 
 QChar InstructionEffects::HandleUnitMessage(TrackedUnit& u, const QString& r) {
-    const bool message = r.startsWith(QLatin1Char('*'));
-    if (message || r.startsWith(QLatin1Char('='))) {
+    const QChar first = r.isEmpty() ? QChar() : r.at(0);
+    if (first == QLatin1Char('*') || first == QLatin1Char('=')) {
         const bool bracket = r.size() > 3 && r.at(3) == QLatin1Char('[');
         if (bracket && r.size() < 7) return {};
         const QString text = bracket ? r.mid(r.indexOf(QLatin1Char(']')) + 1) : r.mid(3);
         u.robot.SetCaption(text);
-        if (gVer1200 && r.startsWith(QStringLiteral("*99[1M]"))) u.robot.SetBackcolor(6);
+        if (gVer1200 && bracket && r.startsWith(QLatin1String("*99[1M]"))) u.robot.SetBackcolor(6);
     }
+    // Only a record with "[" at its fourth character carries a bracket command.
+    if (r.size() < 7 || r.at(3) != QLatin1Char('[')) return {};
     return BasketCommandEffects::Message(u, r);
 }
 

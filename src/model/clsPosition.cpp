@@ -305,8 +305,14 @@ void clsPosition::AddPassageToAccessories(ModelObject* node, bool deep) {
                 a->SetBasketsCount(a->BasketsCount() + 1);
         return;
     }
-    for (ModelObject* child : node->Children())
+    // Every put passes here: the children are walked in place (counting changes no child),
+    // and only those of the accessories' class name are cast.
+    const int count = node->ChildCount();
+    for (int i = 0; i < count; ++i) {
+        ModelObject* child = node->Child(i);
+        if (child->ClassName() != clsAccessory::kClassName) continue;
         if (auto* a = dynamic_cast<clsAccessory*>(child)) a->AddToBasketsCount();
+    }
     AddToBasketsCountInDescendantUserObjects(node);
 }
 

@@ -303,8 +303,9 @@ void CheckNumberOfBasketsAndAlarms(const clsBasket* keep) {
     RetryUnsavedBaskets();
     if (gBaskets().Count() > 100) {
         for (clsBasket* b : gBaskets().Objects()) {
-            const bool carried = gCleaningLine && gCleaningLine->Baskets.Contains(b);
-            if (b == keep || b->Position() || b->Robot() || carried) continue;
+            if (b == keep || b->Position() || b->Robot()) continue;
+            // The carrier's list is searched only for a basket neither placed nor held.
+            if (gCleaningLine && gCleaningLine->Baskets.Contains(b)) continue;
             if (SaveBasket(*b) != BasketSaved::Failed) RemoveFromLine(*b);
         }
     }

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace orbel {
 
@@ -37,14 +38,38 @@ double Factor() {
 }
 
 bool IsExternalLiftoutBelow(ModelObject* position) {
-    return FindNodeOfClass(position, clsAccessory::kClassName, QStringLiteral("External Liftout")) != nullptr;
+    return FirstNodeBelow(position, clsAccessory::kClassName, QStringLiteral("External Liftout")) != nullptr;
 }
 
+// The objects of class T at or below the node in the tree's order (ObjectsOfClass<T> over all
+// depths), handed over one by one instead of collected. The visit changes no children.
+template <class T, class Visit> void ForEachAt(ModelObject* node, Visit& visit) {
+    if (node->ClassName() == T::kClassName)
+        if (auto* object = dynamic_cast<T*>(node)) visit(object);
+    const int count = node->ChildCount();
+    for (int i = 0; i < count; ++i)
+        ForEachAt<T>(node->Child(i), visit);
+}
+
+// One pass over the references: no intermediate list of the living objects. The entries are
+// nearly always exactly a T: the type is compared before a cast has to search the hierarchy.
 template <class T> std::vector<T*> Living(const ObjectRefList<WeakTarget>& list) {
     std::vector<T*> out;
-    for (WeakTarget* t : list.Objects())
-        if (auto* p = dynamic_cast<T*>(t)) out.push_back(p);
+    for (const ObjectRef<WeakTarget>& r : list.Refs()) {
+        WeakTarget* t = r.get();
+        if (!t) continue;
+        T* p = typeid(*t) == typeid(T) ? static_cast<T*>(t) : dynamic_cast<T*>(t);
+        if (p) out.push_back(p);
+    }
     return out;
+}
+
+// The text becomes head + tail in the buffer it already has (none is made when it is long
+// enough and not shared).
+void RewriteText(QString& text, QStringView head, QStringView tail) {
+    text.resize(0);
+    text.append(head);
+    text.append(tail);
 }
 
 } // namespace
@@ -60,12 +85,13 @@ void clsVisit::SetPost(clsPosition* position) {
     post_ = position;
     exposures_.clear();
     if (!position) return;
-    for (auto* a : ObjectsOfClass<clsAccessory>(clsAccessory::kClassName, position, true)) {
-        if (!a->ReportValues) continue;
+    auto collect = [this](clsAccessory* a) {
+        if (!a->ReportValues) return;
         Exposure e{a, {}, a->Value()};
         if (a->Value()) e.items << TickSeconds();
         exposures_.push_back(e);
-    }
+    };
+    ForEachAt<clsAccessory>(position, collect);
 }
 
 void clsVisit::SetEntered(double seconds) {
@@ -286,7 +312,7 @@ void clsBasket::SetCode(int v) {
     // The label of the reader's last reading is used up: it leaves the associations file,
     // which is replaced whole so that a failing write never leaves half a file.
     auto* reader =
-        dynamic_cast<clsBarCodeReader*>(FindNodeOfClass(gInstallation, clsBarCodeReader::kClassName));
+        dynamic_cast<clsBarCodeReader*>(FirstNodeBelow(gInstallation, clsBarCodeReader::kClassName));
     if (!reader || !reader->UseAssociations || reader->Label.isEmpty()) return;
     const QString path = InstallationPath() + QStringLiteral("/BarcodeLabelAssociations.txt");
     QString text;
@@ -307,19 +333,22 @@ clsRobot* clsBasket::Robot() const {
 void clsBasket::SetRobot(clsRobot* robot) {
     robot_ = robot;
     if (!robot) return;
+    // The alarm's own fields are asked before its object is looked up.
     for (clsAlarm* a : gAlarms().Objects())
-        if (!a->Resetted() && a->Object.get() == robot && (a->Typ == 0 || a->Typ == 8) &&
+        if ((a->Typ == 0 || a->Typ == 8) && !a->Resetted() && a->Object.get() == robot &&
             a->Description.contains(Translate(QStringLiteral("Collision with"))))
             a->SetResetted(true);
 }
 
 void clsBasket::SetPosition(clsPosition* p) {
     TempPosition = p;
-    if (code_ != 0 && p)
-        for (auto* i : ObjectsOfClass<clsInstrument>(clsInstrument::kClassName, p, true)) {
+    if (code_ != 0 && p) {
+        auto limits = [this](clsInstrument* i) {
             if (!i->Amin(code_)) i->Amin(code_) = i->Min;
             if (!i->Amax(code_)) i->Amax(code_) = i->max;
-        }
+        };
+        ForEachAt<clsInstrument>(p, limits);
+    }
     position_ = p;
     if (!p) {
         for (clsAlarm* a : Alarms.Objects()) {
@@ -391,14 +420,25 @@ void clsBasket::MoveBasketControl(ModelObject* object) {
 }
 
 void clsBasket::ResidenceTimeScale(clsVisit* visit) {
-    clsPosition* position = Position() ? Position() : TempPosition.get();
-    if (!position || !visit) return;
+    // A visit that has just begun has no time to show: decided before the position is looked up.
+    if (!visit) return;
     const double r = visit->Residence();
     if (r <= 0) return;
+    clsPosition* position = Position();
+    if (!position) position = TempPosition.get();
+    if (!position) return;
     const QString t = SecondsToHMS(std::round(r));
-    Label.residenceTag = QStringLiteral("hh:mm:ss = ") + t;
-    const bool hours = !t.startsWith(QStringLiteral("00:"));
-    Label.residence = hours ? t.left(t.size() - 3) : t.mid(3);
+    const bool hours = !t.startsWith(QLatin1String("00:"));
+    if (t.size() > 3) {
+        // Rewritten in the texts' own buffers: a label's residence is refreshed at every visit's
+        // exit and every second, always with the same lengths.
+        RewriteText(Label.residenceTag, u"hh:mm:ss = ", t);
+        const QStringView shown = hours ? QStringView(t).left(t.size() - 3) : QStringView(t).mid(3);
+        RewriteText(Label.residence, shown, {});
+    } else {
+        Label.residenceTag = QStringLiteral("hh:mm:ss = ") + t;
+        Label.residence = hours ? t.left(t.size() - 3) : t.mid(3);
+    }
     double limit = code_ >= 1 ? position->CodeMinTime(code_) : 0;
     if (limit == 0) limit = position->MinTime();
     if (limit == 0 && gDefaultResidenceTime.isValid())
@@ -411,9 +451,13 @@ void clsBasket::ResidenceTimeScale(clsVisit* visit) {
 }
 
 void clsBasket::OnTimer() {
-    clsPosition* position = Position() ? Position() : TempPosition.get();
-    if (!position || !position->RegisterVisit || visits_->Count() == 0) return;
-    ResidenceTimeScale(visits_->Last());
+    // Each visit's entry and exit come here; a visit just entered shows nothing yet.
+    clsVisit* last = visits_->Last();
+    if (!last || last->Residence() <= 0) return;
+    clsPosition* position = Position();
+    if (!position) position = TempPosition.get();
+    if (!position || !position->RegisterVisit) return;
+    ResidenceTimeScale(last);
 }
 
 void clsBasket::Remove() {
@@ -488,6 +532,27 @@ std::vector<clsBasket*> BasketsOn(const clsPosition* position) {
 
 std::vector<clsBasket*> BasketsOf(const clsRobot* robot) {
     return robot ? Living<clsBasket>(robot->Baskets) : std::vector<clsBasket*>{};
+}
+
+ModelObject* FirstNodeBelow(ModelObject* node, const QString& c, const QString& t) {
+    if (!node) return nullptr;
+    const int count = node->ChildCount();
+    for (int i = 0; i < count; ++i) {
+        ModelObject* child = node->Child(i);
+        if (child->ClassName() == c) {
+            if (t.isEmpty() || child->Typ() == t) return child;
+            continue;
+        }
+        if (ModelObject* found = FirstNodeBelow(child, c, t)) return found;
+    }
+    return nullptr;
+}
+
+int LivingCount(const ObjectRefList<WeakTarget>& list) {
+    int count = 0;
+    for (const ObjectRef<WeakTarget>& r : list.Refs())
+        if (r.get()) ++count;
+    return count;
 }
 
 std::vector<clsVisit*> BasketsAtPositionOf(ModelObject* object) {

@@ -214,6 +214,12 @@ void BasketMessagesAtPosition(ModelObject* accessory, const QString& message);
 // The baskets standing on a position, oldest first.
 std::vector<clsBasket*> BasketsOn(const clsPosition* position);
 std::vector<clsBasket*> BasketsOf(const clsRobot* robot);
+// FindNodeOfClass (the first node below node of class c, and of type t when given; a node of
+// class c with another type is passed over with its subtree) without copying the children
+// lists on its way: the tracker asks it for every basket it moves.
+ModelObject* FirstNodeBelow(ModelObject* node, const QString& c, const QString& t = {});
+// The list's Count() without the copy it makes: the number of its objects still alive.
+int LivingCount(const ObjectRefList<WeakTarget>& list);
 
 // Puts the basket on the position: its Position, a visit unless its last visit is there,
 // and the passage counted on the position, its module (once per basket) and the accessories.

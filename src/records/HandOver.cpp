@@ -51,15 +51,16 @@ void EnterLine(clsBasket& basket, const clsPosition& position) {
 }
 
 void PositionNodeImage(clsPosition& position) {
-    position.SetNodeImage(position.Baskets.Count() == 0 ? QStringLiteral("SqGreen")
-                                                        : QStringLiteral("SqGreen_Green"));
+    position.SetNodeImage(LivingCount(position.Baskets) == 0 ? QStringLiteral("SqGreen")
+                                                             : QStringLiteral("SqGreen_Green"));
 }
 
 // Capacity: an oven holds two more than its maximum.
 bool Accepts(const clsPosition& position, bool ovenAlwaysAccepts) {
-    if (ovenAlwaysAccepts && IsOven(position)) return true;
-    const int capacity = position.MaxBaskets() + (IsOven(position) ? 2 : 0);
-    return position.Baskets.Count() < capacity;
+    const bool oven = IsOven(position);
+    if (ovenAlwaysAccepts && oven) return true;
+    const int capacity = position.MaxBaskets() + (oven ? 2 : 0);
+    return LivingCount(position.Baskets) < capacity;
 }
 
 // A refused basket: an alarm on the position; while logging it leaves the line.
@@ -81,7 +82,7 @@ void Refuse(clsBasket& basket, clsPosition& position, clsRobot* robot) {
 // Where a robot leaves a basket's label on a position's drawing.
 void PlaceBasketOnPosition(clsBasket& basket) {
     clsPosition* p = basket.Position();
-    if (!p || FindNodeOfClass(p, clsAccessory::kClassName, QStringLiteral("External Liftout"))) return;
+    if (!p || FirstNodeBelow(p, clsAccessory::kClassName, QStringLiteral("External Liftout"))) return;
     const GraphicControl* c = p->Control();
     if (!c) return;
     const TwipsRect& box = c->label;
@@ -142,7 +143,7 @@ void AssignBasket(clsRobot& robot, clsBasket* basket, clsPosition* position, boo
         }
         position->RemoveBasket(basket);
         if (auto* liftout = dynamic_cast<clsAccessory*>(
-                FindNodeOfClass(position, clsAccessory::kClassName, QStringLiteral("External Liftout"))))
+                FirstNodeBelow(position, clsAccessory::kClassName, QStringLiteral("External Liftout"))))
             liftout->LiftoutIncrement(false, 0, true);
         basket->SetPosition(nullptr);
         ++robot.BasketsTaken;

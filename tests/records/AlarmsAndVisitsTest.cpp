@@ -232,6 +232,37 @@ TEST_F(Baskets, CodingNumbersOnceAndCodeZeroKeepsTheNumber) {
     QFile::remove(file);
 }
 
+TEST_F(Baskets, EachRefreshRewritesTheResidenceTextsAndCopiesKeepTheirs) {
+    BuildLine(1, 6);
+    Seconds(1); // a visit entered at the clock's zero has no residence
+    clsBasket* b = gBaskets().Add();
+    AddToBasketsCount(*Pos(2), *b, false);
+    const struct {
+        int wait; // seconds since the refresh before
+        const char* shown;
+        const char* tag;
+    } cases[] = {
+        {59, "00:59", "hh:mm:ss = 00:00:59"},    {1, "01:00", "hh:mm:ss = 00:01:00"},
+        {3540, "01:00", "hh:mm:ss = 01:00:00"},  {61, "01:01", "hh:mm:ss = 01:01:01"},
+        {35999, "11:01", "hh:mm:ss = 11:01:00"}, {1, "11:01", "hh:mm:ss = 11:01:01"},
+    };
+    QString shownBefore, tagBefore;
+    const char* lastShown = "";
+    const char* lastTag = "";
+    for (const auto& c : cases) {
+        Seconds(c.wait);
+        b->OnTimer();
+        EXPECT_EQ(b->Label.residence, QString::fromLatin1(c.shown));
+        EXPECT_EQ(b->Label.residenceTag, QString::fromLatin1(c.tag));
+        EXPECT_EQ(shownBefore, QString::fromLatin1(lastShown)) << "a copy keeps its text";
+        EXPECT_EQ(tagBefore, QString::fromLatin1(lastTag)) << "a copy keeps its text";
+        shownBefore = b->Label.residence;
+        tagBefore = b->Label.residenceTag;
+        lastShown = c.shown;
+        lastTag = c.tag;
+    }
+}
+
 TEST_F(Baskets, TheLabelShowsTheResidenceAgainstTheMinimumTime) {
     BuildLine(1, 6);
     clsPosition* tank = Pos(2);

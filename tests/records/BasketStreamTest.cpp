@@ -4,6 +4,7 @@
 
 #include "model/IOConnections.h"
 #include "model/ModelQueries.h"
+#include "model/PositionIds.h"
 
 namespace orbel::test {
 namespace {
@@ -239,6 +240,53 @@ TEST_F(BasketStream, TwoDigitConveyorNumbersReachTheStepCommand) {
     EXPECT_EQ(c.textStart, 8);
     EXPECT_TRUE(ParseBracketCommand(QStringLiteral("*05[T12]x")).letter.isNull())
         << "only S takes two digits";
+}
+
+TEST_F(BasketStream, BracketPositionsFollowTheLineAsItIsOrderedAgain) {
+    BuildLine(1, 6);
+    std::vector<clsPosition*> positions;
+    for (int i = 1; i <= 6; ++i)
+        positions.push_back(Pos(i));
+    // Stored and shown IDs, then IDs whose codes share their low byte ("A" and U+0141).
+    const QChar lowA(0x0141);
+    const QChar inverted(0x00BF); // stored form of a shown small letter
+    const QChar shown = gPositionIdDictionaries.Shown(inverted);
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_NE(shown, inverted);
+    const struct {
+        QString ids; // the line's IDs in order, one per position
+        QString asked;
+        int expected; // index in positions, -1 none
+    } cases[] = {
+        {gASSP.left(6), gASSP.mid(2, 1), 2},
+        {QStringLiteral("12") + inverted + QStringLiteral("456"), QString(shown), 2},
+        {gASSP.left(6), QStringLiteral("~"), -1},
+        {gASSP.left(6), QString(), -1},
+        {QStringLiteral("1234A") + lowA, QStringLiteral("A"), 4},
+        {QStringLiteral("1234A") + lowA, QString(lowA), 5},
+        {QString(lowA) + QStringLiteral("A2345"), QStringLiteral("A"), 1},
+        {QString(lowA) + QStringLiteral("A2345"), QString(lowA), 0},
+        {QStringLiteral("54321A"), QStringLiteral("A"), 5},
+        {QStringLiteral("54321A"), QString(lowA), -1},
+        {QStringLiteral("54321"), QStringLiteral("A"), -1},
+    };
+    const QString lineIds = gASSP;
+    for (const auto& c : cases) {
+        gLinePositions.Clear();
+        for (qsizetype k = 0; k < c.ids.size(); ++k)
+            gLinePositions.Add(QString(c.ids.at(k)), positions[static_cast<std::size_t>(k)]);
+        gASSP = c.ids;
+        clsPosition* expected = c.expected < 0 ? nullptr : positions[static_cast<std::size_t>(c.expected)];
+        EXPECT_EQ(DecodeBracketPosition(c.asked), expected) << qPrintable(c.ids + QLatin1Char('/') + c.asked);
+        const QString record = QStringLiteral("*01[T") + (c.asked.isEmpty() ? QStringLiteral("x") : c.asked) +
+                               QStringLiteral("]Take");
+        if (!c.asked.isEmpty()) {
+            EXPECT_EQ(BracketCommandPosition(record), expected) << qPrintable(record);
+        }
+    }
+    EXPECT_EQ(BracketCommandPosition(QStringLiteral("*01[T")), nullptr) << "no command";
+    EXPECT_EQ(BracketCommandPosition(QStringLiteral("*01 T1]Take")), nullptr) << "no bracket";
+    gASSP = lineIds;
 }
 
 } // namespace

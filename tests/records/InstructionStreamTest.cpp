@@ -77,6 +77,56 @@ TEST_F(InstructionStream, ACodeReadAfterTheCodeMessageCodesTheCarriedBasketsWith
     EXPECT_EQ(Unit(1).CodeNumber, 12);
 }
 
+TEST_F(InstructionStream, CodeCellAndMessageRecordsAreToldApartByTheirCharacters) {
+    TrackedUnit u{*Robot(1), Unit(1), 1};
+    clsProgrammer& unit = Unit(1);
+    // Each record after a code read ("l00-00" once the code message set stage 4).
+    const struct {
+        const char* record;
+        bool taken; // a value record: code cell 0 takes its number
+        int code;
+        int stage; // CodeStage after it
+    } codes[] = {
+        {"| 12 ", true, 12, 0},  {"|-3", true, -3, 0},   {"|+4", true, 4, 0},      {"|x", true, 0, 0},
+        {"|", true, 0, 0},       {"|1 2", true, 0, 0},   {"12", false, 0, 5},      {"", false, 0, 5},
+        {"abcdRC", false, 0, 4}, {"abcdR", false, 0, 5}, {"l00-001", false, 0, 5},
+    };
+    for (const auto& c : codes) {
+        unit.CodeStage = 4;
+        InstructionEffects::ReadCodeCell(u, QStringLiteral("l00-00"));
+        ASSERT_EQ(unit.CodeStage, 5);
+        unit.code = 99;
+        InstructionEffects::ReadCodeCell(u, QString::fromLatin1(c.record));
+        EXPECT_EQ(unit.code, c.taken ? c.code : 99) << c.record;
+        EXPECT_EQ(unit.CodeStage, c.stage) << c.record;
+        EXPECT_EQ(unit.ExpectCode, !c.taken) << c.record;
+    }
+
+    // The robot's caption and the bracket letter of message records.
+    const struct {
+        const char* record;
+        const char* caption; // nullptr: left as it was
+        char letter;         // 0: none
+    } messages[] = {
+        {"*12Wait for input", "Wait for input", 0},
+        {"=12", "", 0},
+        {"*12[T1]Take here", "Take here", 'T'},
+        {"*05[S12]Step", "Step", 'S'},
+        {"*12[T12]x", "x", 0},
+        {"*12[T", nullptr, 0},
+        {"X12[P1]Put", nullptr, 'P'},
+        {"X12", nullptr, 0},
+        {"*1", "", 0},
+    };
+    for (const auto& m : messages) {
+        Robot(1)->SetCaption(QStringLiteral("before"));
+        const QChar letter = instructionEffects.HandleUnitMessage(u, QString::fromLatin1(m.record));
+        EXPECT_EQ(Robot(1)->Message, m.caption ? QString::fromLatin1(m.caption) : QStringLiteral("before"))
+            << m.record;
+        EXPECT_EQ(letter, m.letter ? QChar(QLatin1Char(m.letter)) : QChar()) << m.record;
+    }
+}
+
 TEST_F(InstructionStream, OutputsAndTimedOutputsFollowTheUnit) {
     clsAccessory* spray = Add<clsAccessory>(Pos(2), clsAccessory::kClassName, QStringLiteral("Spray"));
     OutputBase* out = Unit(1).Output(5);
