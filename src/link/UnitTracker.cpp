@@ -100,53 +100,10 @@ private:
     std::vector<std::pair<PatternKey, const QString*>> longer_;
 };
 
-// A unit repeats the same few hundred records all day: the answer for a text is kept in a
-// small table, found by a hash of its characters, and forgotten whenever the chosen
-// version's table changes.
-class VersionFilter {
-public:
-    bool Passes(const QString& instruction) {
-        if (table_ != &gProgrammerCodes || revision_ != gProgrammerCodes.Revision()) {
-            table_ = &gProgrammerCodes;
-            revision_ = gProgrammerCodes.Revision();
-            for (Slot& slot : slots_)
-                slot.used = false;
-        }
-        std::uint32_t hash = 2166136261u;
-        for (const QChar c : instruction) {
-            hash ^= c.unicode();
-            hash *= 16777619u;
-        }
-        Slot& slot = slots_[hash % slots_.size()];
-        if (slot.used && slot.hash == hash && slot.text == instruction) return slot.passes;
-        const QString* pattern = patterns_.Find(PackedPatternKey(instruction));
-        const bool passes = pattern && MatchesInstructionPattern(instruction, *pattern);
-        // Copied into the slot's own storage: the caller's text is a buffer that the next
-        // record overwrites.
-        slot.text.resize(instruction.size());
-        std::copy(instruction.cbegin(), instruction.cend(), slot.text.begin());
-        slot.hash = hash;
-        slot.passes = passes;
-        slot.used = true;
-        return passes;
-    }
-
-private:
-    struct Slot {
-        QString text;
-        std::uint32_t hash = 0;
-        bool passes = false;
-        bool used = false;
-    };
-    std::array<Slot, 1024> slots_;
-    PatternsByKey patterns_;
-    const void* table_ = nullptr;
-    std::uint64_t revision_ = 0;
-};
-
 bool MatchesChosenVersion(const QString& instruction) {
-    static VersionFilter filter;
-    return filter.Passes(instruction);
+    static PatternsByKey patterns;
+    const QString* pattern = patterns.Find(PackedPatternKey(instruction));
+    return pattern && MatchesInstructionPattern(instruction, *pattern);
 }
 
 } // namespace
