@@ -284,11 +284,14 @@ ProgramNode* EmulatedUnit::DecodeRoutine(ProgramNode* routine, QString& text,
                                          std::vector<ProgramNode*>& problems) {
     const QString endLine = text.startsWith(QLatin1Char('#')) ? QStringLiteral("J") : QStringLiteral("R");
     ProgramNode* first = nullptr;
+    // The lines are read from a moving start and the text is cut once at the end: cutting it
+    // at every line copied the rest of the program each time.
+    qsizetype start = 0;
     for (;;) {
-        const qsizetype cr = text.indexOf(kCr);
-        const QString line = cr < 0 ? text : text.left(cr);
-        text = cr < 0 ? QString() : text.mid(cr + 1);
-        if (text.startsWith(kStx)) text.remove(0, 1);
+        const qsizetype cr = text.indexOf(kCr, start);
+        const QString line = cr < 0 ? text.mid(start) : text.mid(start, cr - start);
+        start = cr < 0 ? text.size() : cr + 1;
+        if (start < text.size() && text.at(start) == kStx) ++start;
         bool error = false;
         QString shown = DecodeInstruction(line, &error);
         if (error) {
@@ -310,8 +313,10 @@ ProgramNode* EmulatedUnit::DecodeRoutine(ProgramNode* routine, QString& text,
             node->bold = true;
             node->foreColor = kRgbBlue;
         }
-        if (tag == endLine || text.trimmed().isEmpty() || !text.contains(kCr)) break;
+        const QStringView rest = QStringView(text).mid(start);
+        if (tag == endLine || rest.trimmed().isEmpty() || !rest.contains(kCr)) break;
     }
+    text.remove(0, start);
     return first;
 }
 
