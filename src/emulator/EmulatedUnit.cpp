@@ -118,7 +118,8 @@ const std::array<QString, DescriptionMenus::kMenus>& DescriptionMenus::EmptyItem
     return items;
 }
 
-EmulatedUnit::EmulatedUnit(clsProgrammer* client) : client_(client) {
+EmulatedUnit::EmulatedUnit(clsProgrammer* client)
+    : client_(client), robot_(client ? client->Parent() : nullptr) {
     cells_.assign(static_cast<std::size_t>(gMaxCells) + 2, 0);
     cellUsed_.assign(static_cast<std::size_t>(gMaxCells) + 2, false);
     ios_ = std::make_unique<UnitIOPanel>(client);
@@ -141,6 +142,7 @@ void EmulatedUnit::Remove() {
         ios_.reset();
     }
     client_ = nullptr;
+    robot_ = nullptr;
 }
 
 EmulatedUnit* EmulatedUnit::Of(const clsProgrammer* unit) {
@@ -149,7 +151,7 @@ EmulatedUnit* EmulatedUnit::Of(const clsProgrammer* unit) {
 }
 
 clsRobot* EmulatedUnit::Robot() const {
-    return client_ ? client_->Parent() : nullptr;
+    return robot_;
 }
 
 namespace {

@@ -172,6 +172,11 @@ private:
     void ExecutionError(const QString& text, const QString& description);
 
     clsProgrammer* client_ = nullptr;
+    // The robot of client_, found once: the robot owns its unit (made with it, never handed
+    // over, gone with it), so it lives as long as client_ does, and the unit's parent is
+    // never changed. Looking it up through the unit's weak reference cost a hash and a cast
+    // at every tick.
+    clsRobot* robot_ = nullptr;
     std::unique_ptr<UnitIOPanel> ios_;
     QString program_;
     ProgramTree nodes_;
