@@ -37,6 +37,11 @@ const QChar kStx(2);
 const QChar kEsc(27);
 const QChar kCr(13);
 const QString kCrLf = QStringLiteral("\r\n");
+// The buttons' commands as the unit reports them, made once: a stopped unit is started again often.
+const QString kStartCommand = QString(kEsc) + QStringLiteral("GR") + kCr;
+const QString kStepCommand = QString(kEsc) + QStringLiteral("Gs") + kCr;
+const QString kStopCommand = QString(kEsc) + QStringLiteral("G!") + kCr;
+const QString kEditCommand = QString(kEsc) + QStringLiteral("B") + kCr;
 
 QString Two(int n) {
     if (n >= 0 && n < 100) {
@@ -61,6 +66,24 @@ int Operand(const QString& text, int from, int count = 2) {
     }
     if (digits) return value;
     return part.trimmed().toInt();
+}
+// Writes Two(v) over the last two characters of text, which start at `at`; false (nothing
+// written) when text does not end there or v has not two digits.
+bool ReplaceTwo(QString& text, qsizetype at, int v) {
+    if (v < 0 || v >= 100 || text.size() != at + 2) return false;
+    const QChar tens(static_cast<char16_t>(u'0' + v / 10)), units(static_cast<char16_t>(u'0' + v % 10));
+    const QString& shown = text;
+    if (shown[at] == tens && shown[at + 1] == units) return true;
+    QChar* d = text.data();
+    d[at] = tens;
+    d[at + 1] = units;
+    return true;
+}
+int DecimalDigits(int n) {
+    int digits = 1;
+    for (int rest = n < 0 ? -n : n; rest >= 10; rest /= 10)
+        ++digits;
+    return n < 0 ? digits + 1 : digits;
 }
 QString MinutesSeconds(int seconds) {
     return Two(seconds / 60) + QLatin1Char('"') + Two(seconds % 60);
@@ -94,6 +117,11 @@ struct EmulatedUnit::Step {
     bool done = false;  // returned early: nothing further
     bool hasValue = false;
     QString value;
+    // Sent after the text in the same record (a message after its instruction): kept apart,
+    // as joining the two would copy them at every message.
+    QString tail;
+    // What went wrong, when the instruction failed without throwing.
+    QString failure;
     ProgramNode* next = nullptr; // jump target made current instead of the line after the node
     bool jumped = false;
 };
@@ -439,10 +467,14 @@ void EmulatedUnit::SetCell(int index, int v) {
 void EmulatedUnit::RefreshRow(int index) {
     if (index < 0 || index >= static_cast<int>(menus_.historic.size())) return;
     const int v = cells_[static_cast<std::size_t>(index)];
-    menus_.historicItems[index] = QString::number(index) + QStringLiteral(" = ") + Two(v);
+    // A cell changes at many instructions: its two digits are written over the old ones
+    // instead of making the texts again.
+    QString& item = menus_.historicItems[index];
+    const qsizetype digitsAt = DecimalDigits(index) + 3; // after "i = "
+    if (!ReplaceTwo(item, digitsAt, v)) item = QString::number(index) + QStringLiteral(" = ") + Two(v);
     DescriptionMenus::Row& row = menus_.historic[static_cast<std::size_t>(index)];
     if (row.used) {
-        row.value = Two(v);
+        if (!ReplaceTwo(row.value, 0, v)) row.value = Two(v);
         row.bold = v != 0 && v != 64;
     }
 }
@@ -455,6 +487,8 @@ void EmulatedUnit::ClearHistoric() {
 }
 
 void EmulatedUnit::WatchCell(int index) {
+    // Nothing watched, the usual case: no key is made (a cell changes at most instructions).
+    if (WatchCells.isEmpty()) return;
     if (!gLoggerRunning && WatchCells.contains(QStringLiteral("K") + QString::number(index))) {
         StopAll();
         showRequested(this);
@@ -469,6 +503,7 @@ void EmulatedUnit::WatchFlag(int n) {
 }
 
 bool EmulatedUnit::WatchesFlag(int n) const {
+    if (WatchFlags.isEmpty()) return false;
     return WatchFlags.contains(QStringLiteral("K") + QString::number(n));
 }
 
@@ -539,10 +574,40 @@ void EmulatedUnit::SendUnitRecord(const QString& text) {
 }
 
 void EmulatedUnit::SendFramedRecord(QStringView text, const QString* value) {
-    // Framed straight into the unit's own byte buffer: a record leaves at every tick.
-    recordBytes_.resize(0); // keeps its storage
+    SendFramedRecord(text, {}, value);
+}
+
+void EmulatedUnit::SendFramedRecord(QStringView text, QStringView tail, const QString* value) {
+    // Framed straight into the unit's own byte buffer: a record leaves at every tick. Records
+    // are plain ASCII but for a rare message: those are written at once, in one pass.
+    const QStringView valueText = value ? QStringView(*value) : QStringView();
+    recordBytes_.resize(text.size() + tail.size() + (value ? valueText.size() + 5 : 2)); // keeps its storage
+    char* d = recordBytes_.data();
+    char16_t any = 0; // every character or'ed: 0x80 and above means one is not ASCII
+    auto put = [&d, &any](QStringView part) {
+        for (const QChar c : part) {
+            any |= c.unicode();
+            *d++ = static_cast<char>(c.unicode());
+        }
+    };
+    *d++ = '\x02';
+    put(text);
+    put(tail);
+    *d++ = '\r';
+    if (value) {
+        *d++ = '\x02';
+        *d++ = '|';
+        put(valueText);
+        *d++ = '\r';
+    }
+    if (any < 0x80) {
+        SendUnitBytes();
+        return;
+    }
+    recordBytes_.resize(0);
     recordBytes_.append('\x02');
     AppendCp1252(recordBytes_, text);
+    AppendCp1252(recordBytes_, tail);
     recordBytes_.append('\r');
     if (value) {
         recordBytes_.append("\x02|");
@@ -609,38 +674,50 @@ void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
     try {
         overflowed_ = false;
         Dispatch(s);
-        if (s.done || overflowed_) return;
-        if (s.record) {
-            SendFramedRecord(s.text, s.hasValue ? &s.value : nullptr);
-            if (s.text.startsWith(QLatin1Char('*'))) UpdateButtons();
-        }
-        if (s.immediate) return;
-        ProgramNode* work = s.node;
-        ProgramNode* next = nullptr;
-        if (s.stay) {
-            next = currentNode_ ? currentNode_ : work;
-        } else if (s.jumped) {
-            next = s.next;
-        } else {
-            if (work) {
-                if (!work->Red()) work->backColor = kRgbWhite;
-                if (work->tag.size() > 0 && QStringLiteral("=<>?").contains(work->tag[0]))
-                    SendFramedRecord(work->tag, nullptr);
-            }
-            next = ProgramTree::Next(work);
-        }
-        if (currentNode_ && currentNode_ != next) currentNode_->bold = false;
-        SetCurrentNode(next);
-        if (!next) return;
-        if (!s.stay && StopLines.contains(next)) {
-            status_ = STEP;
-            tmrInstruction.SetEnabled(false);
-            showRequested(this);
-        } else if (!next->Red()) {
-            next->backColor = kRgbYellow;
-        }
+        if (s.failure.isEmpty()) FinishInstruction(s);
     } catch (const std::exception& e) {
-        ExecutionError(s.text, QString::fromStdString(e.what()));
+        ExecutionError(s.text + s.tail, QString::fromStdString(e.what()));
+    }
+    // An error found without a throw (where it comes at every cycle of a program): reported as
+    // the handler above reports one.
+    if (!s.failure.isEmpty()) ExecutionError(s.text + s.tail, s.failure);
+}
+
+// The record of an executed instruction and the move to the line that comes next.
+void EmulatedUnit::FinishInstruction(Step& s) {
+    if (s.done || overflowed_) return;
+    if (s.record) {
+        SendFramedRecord(s.text, s.tail, s.hasValue ? &s.value : nullptr);
+        if (s.text.startsWith(QLatin1Char('*'))) UpdateButtons();
+    }
+    if (s.immediate) return;
+    ProgramNode* work = s.node;
+    ProgramNode* next = nullptr;
+    if (s.stay) {
+        next = currentNode_ ? currentNode_ : work;
+    } else if (s.jumped) {
+        next = s.next;
+    } else {
+        if (work) {
+            if (!work->Red()) work->backColor = kRgbWhite;
+            // Read through a const view: the non-const operator[] would detach the shared
+            // tag and copy it at every line.
+            const QString& tag = work->tag;
+            const char16_t first = tag.isEmpty() ? u'\0' : tag.front().unicode();
+            if (first == u'=' || first == u'<' || first == u'>' || first == u'?')
+                SendFramedRecord(tag, nullptr);
+        }
+        next = ProgramTree::Next(work);
+    }
+    if (currentNode_ && currentNode_ != next) currentNode_->bold = false;
+    SetCurrentNode(next);
+    if (!next) return;
+    if (!s.stay && StopLines.contains(next)) {
+        status_ = STEP;
+        tmrInstruction.SetEnabled(false);
+        showRequested(this);
+    } else if (!next->Red()) {
+        next->backColor = kRgbYellow;
     }
 }
 
@@ -941,8 +1018,12 @@ void EmulatedUnit::Dispatch(Step& s) {
         const int v = Cell(Operand(t, 2));
         const int unit = Operand(t, 5);
         const auto units = gEmulators.Objects();
-        if (unit < 0 || unit > static_cast<int>(units.size()))
-            throw OrbelError(QStringLiteral("Unit number out of range: ") + QString::number(unit));
+        if (unit < 0 || unit > static_cast<int>(units.size())) {
+            // Not thrown: a program that sends codes to units not emulated fails here at every
+            // cycle, and a throw costs far more than the instruction.
+            s.failure = QStringLiteral("Unit number out of range: ") + QString::number(unit);
+            return;
+        }
         for (int k = 1; k <= static_cast<int>(units.size()); ++k)
             if (unit == 0 || unit == k)
                 if (EmulatedUnit* e = Of(units[static_cast<std::size_t>(k) - 1])) e->LetCode(v);
@@ -960,7 +1041,7 @@ void EmulatedUnit::Dispatch(Step& s) {
         return;
     case '*': {
         const QString message = Message(Operand(t, 2));
-        s.text = t + message;
+        s.tail = message;
         // A message may end a validation run: the stacks tell whether the last basket is in work.
         if (gValidationRunning && message.startsWith(QStringLiteral("[U")))
             gSimulationWindow().CheckBasketStacks();
@@ -978,7 +1059,7 @@ void EmulatedUnit::Dispatch(Step& s) {
                 const int v = cells_[static_cast<std::size_t>(i)];
                 values += v == 0 ? QStringLiteral("   ") : Two(v) + QLatin1Char(' ');
             }
-            const QString line = s.node ? s.node->text.mid(4).trimmed() : s.text.mid(4).trimmed();
+            const QString line = s.node ? s.node->text.mid(4).trimmed() : (s.text + s.tail).mid(4).trimmed();
             DebugLog += kCrLf + kCrLf + line + kCrLf + numbers + kCrLf + values;
         }
         return;
@@ -1286,7 +1367,7 @@ void EmulatedUnit::cmdBox_Click(int index) {
             }
             if (before == START || before == STEP) CancelWait();
             if (gSimulation) tmrInstruction.SetEnabled(true);
-            ExecuteInstruction(QString(kEsc) + QStringLiteral("GR") + kCr);
+            ExecuteInstruction(kStartCommand);
             break;
         }
         case STEP:
@@ -1297,12 +1378,12 @@ void EmulatedUnit::cmdBox_Click(int index) {
                 if (gSimulation) tmrInstruction.SetEnabled(false);
                 ExecuteInstruction();
             }
-            ExecuteInstruction(QString(kEsc) + QStringLiteral("Gs") + kCr);
+            ExecuteInstruction(kStepCommand);
             break;
         case STOP:
             if (clsRobot* robot = Robot()) FinishCurrentMovement(*robot);
             tmrInstruction.SetEnabled(false);
-            ExecuteInstruction(QString(kEsc) + QStringLiteral("G!") + kCr);
+            ExecuteInstruction(kStopCommand);
             break;
         case EDIT:
             if (editRequested_ || !currentNode_) {
@@ -1312,7 +1393,7 @@ void EmulatedUnit::cmdBox_Click(int index) {
                            Translate(QStringLiteral("Then click the Refresh menu (Options menu)")),
                        MsgButtons::OK, MsgIcon::Information,
                        Translate(QStringLiteral("Edit mode")) + QLatin1Char(' ') + RobotName(*this));
-                ExecuteInstruction(QString(kEsc) + QStringLiteral("B") + kCr);
+                ExecuteInstruction(kEditCommand);
             } else {
                 editRequested_ = true;
             }

@@ -148,6 +148,7 @@ public:
 private:
     struct Step; // what one instruction did
     void Dispatch(Step& s);
+    void FinishInstruction(Step& s);
     void PushCall(ProgramNode* node);
     void PopCall();
     void CallRoutine(Step& s, const QString& key, const QString& missingText, bool show);
@@ -203,6 +204,7 @@ private:
     int robotNumber_ = 0;     // the robot's place in gRobots, found at the first record
     QByteArray recordBytes_;  // the record being sent, its storage kept from one to the next
     void SendUnitBytes();
+    void SendFramedRecord(QStringView text, QStringView tail, const QString* value);
     bool overflowed_ = false; // the call stack ran over: the run ends
     int& Case() { return client_ ? client_->CurrentCase : ownCase_; }
 };
