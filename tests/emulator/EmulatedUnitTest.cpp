@@ -523,5 +523,81 @@ TEST_F(Emulators, NextProgramsAndTakeAuthorisationsReachTheEmulatedUnits) {
     gSimulation = kFalse;
 }
 
+// The historic menus follow every value a cell takes, whatever its number of digits, and a copy
+// of the menus taken before keeps what it showed.
+TEST_F(Emulators, HistoricMenusFollowEveryCellValue) {
+    LoadMade(1);
+    EmulatedUnit& u = E(1);
+    ASSERT_TRUE(u.Menus().historic[64].used);
+    ASSERT_FALSE(u.Menus().historic[10].used);
+    struct Case {
+        int cell, value;
+        const char16_t* item;
+        const char16_t* shown; // the row's value; an unused row shows none
+        bool bold;
+    };
+    const Case cases[] = {
+        {64, 7, u"64 = 07", u"07", true},      {64, 99, u"64 = 99", u"99", true},
+        {64, 100, u"64 = 100", u"100", true},  {64, 5, u"64 = 05", u"05", true},
+        {64, -3, u"64 = -3", u"-3", true},     {64, 64, u"64 = 64", u"64", false},
+        {64, 0, u"64 = 00", u"00", false},     {0, 12, u"0 = 12", u"12", true},
+        {0, 1234, u"0 = 1234", u"1234", true}, {0, 9, u"0 = 09", u"09", true},
+        {10, 12, u"10 = 12", u"", false},      {65, 3, u"65 = 03", u"03", true},
+    };
+    for (const Case& c : cases) {
+        const QStringList before = u.Menus().historicItems;
+        u.SetHistoric(c.cell, c.value);
+        const DescriptionMenus& m = u.Menus();
+        const DescriptionMenus::Row& row = m.historic[static_cast<std::size_t>(c.cell)];
+        EXPECT_EQ(m.historicItems[c.cell], QString::fromUtf16(c.item)) << c.cell << ' ' << c.value;
+        EXPECT_EQ(row.value, QString::fromUtf16(c.shown)) << c.cell << ' ' << c.value;
+        EXPECT_EQ(row.bold, c.bold) << c.cell << ' ' << c.value;
+        EXPECT_NE(before[c.cell], m.historicItems[c.cell]) << "the copy keeps the old text";
+    }
+    EXPECT_EQ(u.Menus().historicItems[1], QStringLiteral("1 = 00")) << "other cells untouched";
+}
+
+// Records leave in Windows-1252, each framed STX text CR with its value as STX "|" value CR,
+// whether plain ASCII or not; a failed code to a unit not emulated stops the unit and asks.
+TEST_F(Emulators, RecordsAreFramedInWindows1252) {
+    LoadMade(1);
+    EmulatedUnit& u = E(1);
+    Records();
+    struct Case {
+        const char16_t* text;
+        const char16_t* value; // null: none
+        QString expected;
+    };
+    const Case cases[] = {
+        {u"O05", nullptr, QStringLiteral("<STX>O05\n")},
+        {u"l03-03", u"Lo", QStringLiteral("<STX>l03-03\n<STX>|Lo\n")},
+        {u"", u"", QStringLiteral("<STX>\n<STX>|\n")},
+        {u"*05Caf\u00e9", nullptr, QStringLiteral("<STX>*05Caf") + QChar(0xE9) + QStringLiteral("\n")},
+        {u"d01", u"\u20ac5", QStringLiteral("<STX>d01\n<STX>|") + QChar(0x80) + QStringLiteral("5\n")},
+        {u"\u00c4\u00d6", u"x",
+         QStringLiteral("<STX>") + QChar(0xC4) + QChar(0xD6) + QStringLiteral("\n<STX>|x\n")},
+    };
+    for (const Case& c : cases) {
+        const QString value = c.value ? QString::fromUtf16(c.value) : QString();
+        u.SendFramedRecord(QString::fromUtf16(c.text), c.value ? &value : nullptr);
+        EXPECT_EQ(Records(), c.expected) << QString::fromUtf16(c.text).toStdString();
+    }
+
+    // Two units are emulated: a code for unit 2 is given, one for unit 3 is an error.
+    u.ExecuteInstruction(QStringLiteral("D01-02"));
+    EXPECT_EQ(Records(), QStringLiteral("<STX>D01-02\n<STX>|00\n"));
+    product.prompter.shown.clear();
+    product.prompter.AnswerMessage(MsgResult::No);
+    u.ExecuteInstruction(QStringLiteral("D01-03"));
+    EXPECT_TRUE(product.prompter.Saw(
+        QStringLiteral("D01-03\r\nUnit number out of range: 3\r\nStop simulation Now?")));
+    EXPECT_EQ(u.Status(), EmulatedUnit::STOP);
+    EXPECT_EQ(Records(), QStringLiteral("<ESC>G!\n")) << "only the stop";
+    EXPECT_EQ(endRequested, 0);
+    product.prompter.AnswerMessage(MsgResult::Yes);
+    u.ExecuteInstruction(QStringLiteral("D01-03"));
+    EXPECT_EQ(endRequested, 1);
+}
+
 } // namespace
 } // namespace orbel::test
