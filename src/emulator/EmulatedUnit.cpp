@@ -98,10 +98,10 @@ QString WithoutSemicolon(const QString& decoded) {
     const bool blanks = before.trimmed().isEmpty() || comment.size() <= 1;
     return before + (blanks ? QStringLiteral("   ") : QString()) + comment;
 }
-QString SectionOfKind(QChar kind) {
-    if (kind == QLatin1Char('c')) return QStringLiteral("<");
-    if (kind == QLatin1Char('P')) return QStringLiteral("=");
-    if (kind == QLatin1Char('S')) return QStringLiteral("?");
+QStringView SectionOfKind(QChar kind) {
+    if (kind == QLatin1Char('c')) return u"<";
+    if (kind == QLatin1Char('P')) return u"=";
+    if (kind == QLatin1Char('S')) return u"?";
     return {};
 }
 
@@ -723,9 +723,16 @@ void EmulatedUnit::FinishInstruction(Step& s) {
 
 void EmulatedUnit::ExecutionError(const QString& text, const QString& description) {
     cmdBox_Click(STOP);
-    const MsgResult answer =
-        MsgBox(text + kCrLf + description + kCrLf + Translate(QStringLiteral("Stop simulation Now?")),
-               MsgButtons::YesNo, MsgIcon::Question, RobotName(*this), 2);
+    // Made in one piece: a program may fail at every cycle.
+    const QString question = Translate(QStringLiteral("Stop simulation Now?"));
+    QString message;
+    message.reserve(text.size() + description.size() + question.size() + 2 * kCrLf.size());
+    message += text;
+    message += kCrLf;
+    message += description;
+    message += kCrLf;
+    message += question;
+    const MsgResult answer = MsgBox(message, MsgButtons::YesNo, MsgIcon::Question, RobotName(*this), 2);
     if (answer == MsgResult::Yes) endSimulationRequested();
 }
 
@@ -754,7 +761,7 @@ void EmulatedUnit::Dispatch(Step& s) {
     switch (c) {
     case '#':
         if (s.node && s.node->IsRoutine()) PushCall(s.node);
-        routineKey_.clear();
+        routineKey_.resize(0); // keeps its storage for the next key
         return;
     case 'J':
         EndOfProgram();
@@ -769,12 +776,10 @@ void EmulatedUnit::Dispatch(Step& s) {
     case 'C':
     case 'P':
     case 's': {
-        const QString section = c == 'C'   ? QStringLiteral("<")
-                                : c == 'P' ? QStringLiteral("=")
-                                           : QStringLiteral("?");
-        const QString key = section + t.mid(1, 2);
+        const QChar section = c == 'C' ? QLatin1Char('<') : c == 'P' ? QLatin1Char('=') : QLatin1Char('?');
         if (s.node && !s.immediate) PushCall(s.node);
-        CallRoutine(s, key, key, true);
+        SetRoutineKey(QStringView(&section, 1), QStringView(t).mid(1, 2));
+        CallRoutine(s, routineKey_, routineKey_, true);
         return;
     }
     case 'E': {
@@ -797,8 +802,8 @@ void EmulatedUnit::Dispatch(Step& s) {
         const bool call = c == 'H' ? cell != 0 : cell == 0;
         if (!call) return;
         const QChar kind = t.size() > 3 ? t[3] : QChar();
-        const QString number = t.mid(4, 2);
-        if (kind == QLatin1Char('c') && number == QStringLiteral("00")) {
+        const QStringView number = QStringView(t).mid(4, 2);
+        if (kind == QLatin1Char('c') && number == u"00") {
             ProgramNode* routine = ProgramTree::RoutineOf(s.node);
             if (routine && !routine->children.empty()) {
                 s.jumped = true;
@@ -806,9 +811,14 @@ void EmulatedUnit::Dispatch(Step& s) {
             }
             return;
         }
-        const QString key = SectionOfKind(kind) + number;
-        if (key != routineKey_ && s.node && !s.immediate) PushCall(s.node);
-        CallRoutine(s, key, t, false);
+        // The key is compared with the one in work, and written over it, without being made.
+        const QStringView section = SectionOfKind(kind);
+        const QStringView current(routineKey_);
+        const bool same = current.size() == section.size() + number.size() && current.startsWith(section) &&
+                          current.endsWith(number);
+        if (!same && s.node && !s.immediate) PushCall(s.node);
+        SetRoutineKey(section, number);
+        CallRoutine(s, routineKey_, t, false);
         return;
     }
     case '=':
@@ -1042,6 +1052,8 @@ void EmulatedUnit::Dispatch(Step& s) {
     case '*': {
         const QString message = Message(Operand(t, 2));
         s.tail = message;
+        // Every message looked for below starts with a bracket; most messages have none.
+        if (!message.startsWith(QLatin1Char('['))) return;
         // A message may end a validation run: the stacks tell whether the last basket is in work.
         if (gValidationRunning && message.startsWith(QStringLiteral("[U")))
             gSimulationWindow().CheckBasketStacks();
@@ -1112,24 +1124,32 @@ void EmulatedUnit::ReturnFromRoutine(Step& s) {
     ProgramNode* top = callStack_.back();
     PopCall();
     s.node = top;
-    routineKey_.clear();
+    routineKey_.resize(0); // keeps its storage for the next key
     if (callStack_.empty() || !top) return;
     const ProgramNode* caller = callStack_.back();
     const QString& tag = caller->tag;
     if (caller->IsRoutine() && tag.startsWith(QLatin1Char('#'))) return;
     if (tag.size() == 3) {
         const QChar c = tag[0];
-        const QString section = c == QLatin1Char('C')   ? QStringLiteral("<")
-                                : c == QLatin1Char('P') ? QStringLiteral("=")
-                                : c == QLatin1Char('s') ? QStringLiteral("?")
-                                : c == QLatin1Char('E') ? QStringLiteral(">")
-                                                        : QString(c);
-        routineKey_ = section + tag.mid(1, 2);
+        const QChar section = c == QLatin1Char('C')   ? QLatin1Char('<')
+                              : c == QLatin1Char('P') ? QLatin1Char('=')
+                              : c == QLatin1Char('s') ? QLatin1Char('?')
+                              : c == QLatin1Char('E') ? QLatin1Char('>')
+                                                      : c;
+        SetRoutineKey(QStringView(&section, 1), QStringView(tag).mid(1, 2));
     } else if (tag.startsWith(QLatin1Char('E'))) {
         routineKey_ = QStringLiteral(">") + Two(cells_.empty() ? 0 : cells_[0]);
     } else if (tag.size() >= 6) {
-        routineKey_ = SectionOfKind(tag[3]) + tag.mid(4, 2);
+        SetRoutineKey(SectionOfKind(tag[3]), QStringView(tag).mid(4, 2));
     }
+}
+
+void EmulatedUnit::SetRoutineKey(QStringView section, QStringView number) {
+    // Written over the old key, whose storage is kept: a key is made at every call and return.
+    routineKey_.resize(section.size() + number.size());
+    QChar* d = routineKey_.data();
+    std::copy(section.begin(), section.end(), d);
+    std::copy(number.begin(), number.end(), d + section.size());
 }
 
 void EmulatedUnit::CaseLabel(Step& s) {

@@ -153,6 +153,7 @@ private:
     void PopCall();
     void CallRoutine(Step& s, const QString& key, const QString& missingText, bool show);
     void ReturnFromRoutine(Step& s);
+    void SetRoutineKey(QStringView section, QStringView number);
     void CaseLabel(Step& s);
     void EndOfProgram();
     void ReadInputs(Step& s);
