@@ -416,18 +416,20 @@ void EmulatedUnit::BuildMessageMenus(const QString& messagePart) {
     }
     auto readLines = [&](QChar letter, int last, auto& store, QStringList& items) {
         items.clear();
-        QString text = messagePart;
+        // Each line is looked for after the one found before; the text is not cut.
+        const QString& text = messagePart;
+        qsizetype start = 0;
         for (int i = 0; i <= last; ++i) {
             store[static_cast<std::size_t>(i)].clear();
             const QString marker = QString(kStx) + letter + Two(i);
-            const qsizetype at = text.indexOf(marker);
+            const qsizetype at = text.indexOf(marker, start);
             if (at < 0) continue;
             const qsizetype cr = text.indexOf(kCr, at);
             if (cr < 0) continue;
             const QString line = text.mid(at, cr - at);
             store[static_cast<std::size_t>(i)] = line.mid(4);
             if (!line.mid(4).isEmpty()) items << Two(i) + QStringLiteral(" = ") + line.mid(4);
-            text = text.mid(cr + 1);
+            start = cr + 1;
         }
     };
     readLines(QLatin1Char('*'), 99, messages_, menus_.messages);
@@ -667,7 +669,7 @@ void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
         }
         s.text = s.node->tag;
     }
-    if (s.text.startsWith(kEsc)) {
+    if (!s.text.isEmpty() && s.text.at(0) == kEsc) {
         SendUnitRecord(s.text);
         return;
     }
@@ -688,7 +690,7 @@ void EmulatedUnit::FinishInstruction(Step& s) {
     if (s.done || overflowed_) return;
     if (s.record) {
         SendFramedRecord(s.text, s.tail, s.hasValue ? &s.value : nullptr);
-        if (s.text.startsWith(QLatin1Char('*'))) UpdateButtons();
+        if (!s.text.isEmpty() && s.text.at(0) == QLatin1Char('*')) UpdateButtons();
     }
     if (s.immediate) return;
     ProgramNode* work = s.node;
@@ -737,8 +739,11 @@ void EmulatedUnit::ExecutionError(const QString& text, const QString& descriptio
 }
 
 UnitIOPanel& EmulatedUnit::PanelFor(UnitIOPanel::Kind kind, int n) {
-    if (UnitIOPanel::IsCommon(kind, n) && !gEmulators.Objects().empty())
-        if (UnitIOPanel* first = UnitIOPanel::Of(gEmulators.Objects().front())) return *first;
+    if (!UnitIOPanel::IsCommon(kind, n)) return *ios_;
+    // The list of emulated units is made once (each entry is looked up).
+    const std::vector<clsProgrammer*> units = gEmulators.Objects();
+    if (!units.empty())
+        if (UnitIOPanel* first = UnitIOPanel::Of(units.front())) return *first;
     return *ios_;
 }
 
