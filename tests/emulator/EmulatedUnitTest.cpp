@@ -599,5 +599,35 @@ TEST_F(Emulators, RecordsAreFramedInWindows1252) {
     EXPECT_EQ(endRequested, 1);
 }
 
+// A conditional call to the routine in work goes back to its start without a new entry on the
+// call stack, and the return finds the caller's routine again; a message is reported after its
+// instruction in the same record, in Windows-1252.
+TEST_F(Emulators, ConditionalCallsToTheRoutineInWorkLoopWithoutStacking) {
+    gSimulation = kTrue;
+    Load(1,
+         Block({QStringLiteral("#01"), QStringLiteral("K01c05"), QStringLiteral("*01"), QStringLiteral("J"),
+                QStringLiteral("<05"), QStringLiteral("-02"), QStringLiteral("H02c05"), QStringLiteral("R")},
+               {QStringLiteral("*01Caf\u00e9 pr\u00eat")}));
+    E(1).SetHistoric(2, 3);
+    E(1).LetCurrentProgram(1);
+    E(1).LetNextProgram(1);
+    Records();
+    std::size_t deepest = 0;
+    for (int i = 0; i < 13; ++i) {
+        E(1).cmdBox_Click(EmulatedUnit::STEP);
+        deepest = std::max(deepest, E(1).CallStack().size());
+    }
+    const QString records = Records().remove(QStringLiteral("<ESC>Gs\n"));
+    EXPECT_EQ(records,
+              QStringLiteral("<STX>#01\n<STX>K01c05\n<STX><05\n<STX>-02\n<STX>H02c05\n<STX><05\n<STX>-02\n"
+                             "<STX>H02c05\n<STX><05\n<STX>-02\n<STX>H02c05\n<STX>R\n<STX>*01Caf") +
+                  QChar(0xE9) + QStringLiteral(" pr") + QChar(0xEA) +
+                  QStringLiteral("t\n<STX>#01\n<STX>K01c05\n<STX><05\n<STX>-02\n"))
+        << records.toStdString();
+    EXPECT_EQ(deepest, 2u) << "the program and the first call only";
+    EXPECT_EQ(E(1).CallStack().size(), 2u) << "the program's second round, in the routine again";
+    EXPECT_EQ(E(1).Historic()[2], 0);
+}
+
 } // namespace
 } // namespace orbel::test
