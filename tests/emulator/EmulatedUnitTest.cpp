@@ -629,5 +629,46 @@ TEST_F(Emulators, ConditionalCallsToTheRoutineInWorkLoopWithoutStacking) {
     EXPECT_EQ(E(1).Historic()[2], 0);
 }
 
+// The line after each node, as the tree's structure gives it: for a routine the line after its
+// header, for a line the next line of its routine, none for a section or the last line; for a
+// hand-made tree with routines of none, one and several lines, and for the made program.
+TEST_F(Emulators, EveryNodeIsFollowedByTheLineItsRoutineRunsNext) {
+    const auto expected = [](const ProgramNode* node) -> ProgramNode* {
+        if (!node->parent) return nullptr;
+        if (!node->parent->parent) return node->children.size() > 1 ? node->children[1] : nullptr;
+        const auto& lines = node->parent->children;
+        const std::size_t next = static_cast<std::size_t>(node->index) + 1;
+        return next < lines.size() ? lines[next] : nullptr;
+    };
+    ProgramTree tree;
+    ProgramNode* programs = tree.Add(nullptr, QStringLiteral("Programs"), QStringLiteral("Programs"));
+    ProgramNode* subroutines =
+        tree.Add(nullptr, QStringLiteral("Subroutines"), QStringLiteral("Subroutines"));
+    ProgramNode* empty =
+        tree.Add(programs, QStringLiteral("#01"), QStringLiteral("#01"), QStringLiteral("#01"));
+    ProgramNode* single =
+        tree.Add(programs, QStringLiteral("#02"), QStringLiteral("#02"), QStringLiteral("#02"));
+    tree.Add(single, {}, QStringLiteral("#02"), QStringLiteral("#02"));
+    ProgramNode* longer =
+        tree.Add(subroutines, QStringLiteral("<03"), QStringLiteral("<03"), QStringLiteral("<03"));
+    for (const char* line : {"<03", "O01", "-02", "R"})
+        tree.Add(longer, {}, QString::fromLatin1(line), QString::fromLatin1(line));
+    tree.Add(single, {}, QStringLiteral("J"), QStringLiteral("J")); // a routine's lines added later too
+    EXPECT_EQ(ProgramTree::Next(nullptr), nullptr);
+    EXPECT_EQ(ProgramTree::Next(empty), nullptr);
+    EXPECT_EQ(ProgramTree::Next(single)->tag, QStringLiteral("J"));
+    EXPECT_EQ(ProgramTree::Next(longer)->tag, QStringLiteral("O01"));
+    for (int i = 1; i <= static_cast<int>(tree.Count()); ++i) {
+        const ProgramNode* node = tree.AtIndex(i);
+        EXPECT_EQ(ProgramTree::Next(node), expected(node)) << node->text.toStdString();
+    }
+    LoadMade(1);
+    const ProgramTree& made = E(1).Nodes();
+    for (int i = 1; i <= static_cast<int>(made.Count()); ++i) {
+        const ProgramNode* node = made.AtIndex(i);
+        EXPECT_EQ(ProgramTree::Next(node), expected(node)) << i;
+    }
+}
+
 } // namespace
 } // namespace orbel::test
