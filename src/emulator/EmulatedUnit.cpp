@@ -37,6 +37,11 @@ const QChar kStx(2);
 const QChar kEsc(27);
 const QChar kCr(13);
 const QString kCrLf = QStringLiteral("\r\n");
+// The buttons' commands as the unit reports them, made once: a stopped unit is started again often.
+const QString kStartCommand = QString(kEsc) + QStringLiteral("GR") + kCr;
+const QString kStepCommand = QString(kEsc) + QStringLiteral("Gs") + kCr;
+const QString kStopCommand = QString(kEsc) + QStringLiteral("G!") + kCr;
+const QString kEditCommand = QString(kEsc) + QStringLiteral("B") + kCr;
 
 QString Two(int n) {
     if (n >= 0 && n < 100) {
@@ -62,6 +67,24 @@ int Operand(const QString& text, int from, int count = 2) {
     if (digits) return value;
     return part.trimmed().toInt();
 }
+// Writes Two(v) over the last two characters of text, which start at `at`; false (nothing
+// written) when text does not end there or v has not two digits.
+bool ReplaceTwo(QString& text, qsizetype at, int v) {
+    if (v < 0 || v >= 100 || text.size() != at + 2) return false;
+    const QChar tens(static_cast<char16_t>(u'0' + v / 10)), units(static_cast<char16_t>(u'0' + v % 10));
+    const QString& shown = text;
+    if (shown[at] == tens && shown[at + 1] == units) return true;
+    QChar* d = text.data();
+    d[at] = tens;
+    d[at + 1] = units;
+    return true;
+}
+int DecimalDigits(int n) {
+    int digits = 1;
+    for (int rest = n < 0 ? -n : n; rest >= 10; rest /= 10)
+        ++digits;
+    return n < 0 ? digits + 1 : digits;
+}
 QString MinutesSeconds(int seconds) {
     return Two(seconds / 60) + QLatin1Char('"') + Two(seconds % 60);
 }
@@ -75,10 +98,10 @@ QString WithoutSemicolon(const QString& decoded) {
     const bool blanks = before.trimmed().isEmpty() || comment.size() <= 1;
     return before + (blanks ? QStringLiteral("   ") : QString()) + comment;
 }
-QString SectionOfKind(QChar kind) {
-    if (kind == QLatin1Char('c')) return QStringLiteral("<");
-    if (kind == QLatin1Char('P')) return QStringLiteral("=");
-    if (kind == QLatin1Char('S')) return QStringLiteral("?");
+QStringView SectionOfKind(QChar kind) {
+    if (kind == QLatin1Char('c')) return u"<";
+    if (kind == QLatin1Char('P')) return u"=";
+    if (kind == QLatin1Char('S')) return u"?";
     return {};
 }
 
@@ -94,6 +117,11 @@ struct EmulatedUnit::Step {
     bool done = false;  // returned early: nothing further
     bool hasValue = false;
     QString value;
+    // Sent after the text in the same record (a message after its instruction): kept apart,
+    // as joining the two would copy them at every message.
+    QString tail;
+    // What went wrong, when the instruction failed without throwing.
+    QString failure;
     ProgramNode* next = nullptr; // jump target made current instead of the line after the node
     bool jumped = false;
 };
@@ -118,7 +146,8 @@ const std::array<QString, DescriptionMenus::kMenus>& DescriptionMenus::EmptyItem
     return items;
 }
 
-EmulatedUnit::EmulatedUnit(clsProgrammer* client) : client_(client) {
+EmulatedUnit::EmulatedUnit(clsProgrammer* client)
+    : client_(client), robot_(client ? client->Parent() : nullptr) {
     cells_.assign(static_cast<std::size_t>(gMaxCells) + 2, 0);
     cellUsed_.assign(static_cast<std::size_t>(gMaxCells) + 2, false);
     ios_ = std::make_unique<UnitIOPanel>(client);
@@ -141,6 +170,7 @@ void EmulatedUnit::Remove() {
         ios_.reset();
     }
     client_ = nullptr;
+    robot_ = nullptr;
 }
 
 EmulatedUnit* EmulatedUnit::Of(const clsProgrammer* unit) {
@@ -149,7 +179,7 @@ EmulatedUnit* EmulatedUnit::Of(const clsProgrammer* unit) {
 }
 
 clsRobot* EmulatedUnit::Robot() const {
-    return client_ ? client_->Parent() : nullptr;
+    return robot_;
 }
 
 namespace {
@@ -284,11 +314,14 @@ ProgramNode* EmulatedUnit::DecodeRoutine(ProgramNode* routine, QString& text,
                                          std::vector<ProgramNode*>& problems) {
     const QString endLine = text.startsWith(QLatin1Char('#')) ? QStringLiteral("J") : QStringLiteral("R");
     ProgramNode* first = nullptr;
+    // The lines are read from a moving start and the text is cut once at the end: cutting it
+    // at every line copied the rest of the program each time.
+    qsizetype start = 0;
     for (;;) {
-        const qsizetype cr = text.indexOf(kCr);
-        const QString line = cr < 0 ? text : text.left(cr);
-        text = cr < 0 ? QString() : text.mid(cr + 1);
-        if (text.startsWith(kStx)) text.remove(0, 1);
+        const qsizetype cr = text.indexOf(kCr, start);
+        const QString line = cr < 0 ? text.mid(start) : text.mid(start, cr - start);
+        start = cr < 0 ? text.size() : cr + 1;
+        if (start < text.size() && text.at(start) == kStx) ++start;
         bool error = false;
         QString shown = DecodeInstruction(line, &error);
         if (error) {
@@ -310,8 +343,10 @@ ProgramNode* EmulatedUnit::DecodeRoutine(ProgramNode* routine, QString& text,
             node->bold = true;
             node->foreColor = kRgbBlue;
         }
-        if (tag == endLine || text.trimmed().isEmpty() || !text.contains(kCr)) break;
+        const QStringView rest = QStringView(text).mid(start);
+        if (tag == endLine || rest.trimmed().isEmpty() || !rest.contains(kCr)) break;
     }
+    text.remove(0, start);
     return first;
 }
 
@@ -381,18 +416,20 @@ void EmulatedUnit::BuildMessageMenus(const QString& messagePart) {
     }
     auto readLines = [&](QChar letter, int last, auto& store, QStringList& items) {
         items.clear();
-        QString text = messagePart;
+        // Each line is looked for after the one found before; the text is not cut.
+        const QString& text = messagePart;
+        qsizetype start = 0;
         for (int i = 0; i <= last; ++i) {
             store[static_cast<std::size_t>(i)].clear();
             const QString marker = QString(kStx) + letter + Two(i);
-            const qsizetype at = text.indexOf(marker);
+            const qsizetype at = text.indexOf(marker, start);
             if (at < 0) continue;
             const qsizetype cr = text.indexOf(kCr, at);
             if (cr < 0) continue;
             const QString line = text.mid(at, cr - at);
             store[static_cast<std::size_t>(i)] = line.mid(4);
             if (!line.mid(4).isEmpty()) items << Two(i) + QStringLiteral(" = ") + line.mid(4);
-            text = text.mid(cr + 1);
+            start = cr + 1;
         }
     };
     readLines(QLatin1Char('*'), 99, messages_, menus_.messages);
@@ -432,10 +469,14 @@ void EmulatedUnit::SetCell(int index, int v) {
 void EmulatedUnit::RefreshRow(int index) {
     if (index < 0 || index >= static_cast<int>(menus_.historic.size())) return;
     const int v = cells_[static_cast<std::size_t>(index)];
-    menus_.historicItems[index] = QString::number(index) + QStringLiteral(" = ") + Two(v);
+    // A cell changes at many instructions: its two digits are written over the old ones
+    // instead of making the texts again.
+    QString& item = menus_.historicItems[index];
+    const qsizetype digitsAt = DecimalDigits(index) + 3; // after "i = "
+    if (!ReplaceTwo(item, digitsAt, v)) item = QString::number(index) + QStringLiteral(" = ") + Two(v);
     DescriptionMenus::Row& row = menus_.historic[static_cast<std::size_t>(index)];
     if (row.used) {
-        row.value = Two(v);
+        if (!ReplaceTwo(row.value, 0, v)) row.value = Two(v);
         row.bold = v != 0 && v != 64;
     }
 }
@@ -448,6 +489,8 @@ void EmulatedUnit::ClearHistoric() {
 }
 
 void EmulatedUnit::WatchCell(int index) {
+    // Nothing watched, the usual case: no key is made (a cell changes at most instructions).
+    if (WatchCells.isEmpty()) return;
     if (!gLoggerRunning && WatchCells.contains(QStringLiteral("K") + QString::number(index))) {
         StopAll();
         showRequested(this);
@@ -462,6 +505,7 @@ void EmulatedUnit::WatchFlag(int n) {
 }
 
 bool EmulatedUnit::WatchesFlag(int n) const {
+    if (WatchFlags.isEmpty()) return false;
     return WatchFlags.contains(QStringLiteral("K") + QString::number(n));
 }
 
@@ -532,10 +576,40 @@ void EmulatedUnit::SendUnitRecord(const QString& text) {
 }
 
 void EmulatedUnit::SendFramedRecord(QStringView text, const QString* value) {
-    // Framed straight into the unit's own byte buffer: a record leaves at every tick.
-    recordBytes_.resize(0); // keeps its storage
+    SendFramedRecord(text, {}, value);
+}
+
+void EmulatedUnit::SendFramedRecord(QStringView text, QStringView tail, const QString* value) {
+    // Framed straight into the unit's own byte buffer: a record leaves at every tick. Records
+    // are plain ASCII but for a rare message: those are written at once, in one pass.
+    const QStringView valueText = value ? QStringView(*value) : QStringView();
+    recordBytes_.resize(text.size() + tail.size() + (value ? valueText.size() + 5 : 2)); // keeps its storage
+    char* d = recordBytes_.data();
+    char16_t any = 0; // every character or'ed: 0x80 and above means one is not ASCII
+    auto put = [&d, &any](QStringView part) {
+        for (const QChar c : part) {
+            any |= c.unicode();
+            *d++ = static_cast<char>(c.unicode());
+        }
+    };
+    *d++ = '\x02';
+    put(text);
+    put(tail);
+    *d++ = '\r';
+    if (value) {
+        *d++ = '\x02';
+        *d++ = '|';
+        put(valueText);
+        *d++ = '\r';
+    }
+    if (any < 0x80) {
+        SendUnitBytes();
+        return;
+    }
+    recordBytes_.resize(0);
     recordBytes_.append('\x02');
     AppendCp1252(recordBytes_, text);
+    AppendCp1252(recordBytes_, tail);
     recordBytes_.append('\r');
     if (value) {
         recordBytes_.append("\x02|");
@@ -595,59 +669,81 @@ void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
         }
         s.text = s.node->tag;
     }
-    if (s.text.startsWith(kEsc)) {
+    if (!s.text.isEmpty() && s.text.at(0) == kEsc) {
         SendUnitRecord(s.text);
         return;
     }
     try {
         overflowed_ = false;
         Dispatch(s);
-        if (s.done || overflowed_) return;
-        if (s.record) {
-            SendFramedRecord(s.text, s.hasValue ? &s.value : nullptr);
-            if (s.text.startsWith(QLatin1Char('*'))) UpdateButtons();
-        }
-        if (s.immediate) return;
-        ProgramNode* work = s.node;
-        ProgramNode* next = nullptr;
-        if (s.stay) {
-            next = currentNode_ ? currentNode_ : work;
-        } else if (s.jumped) {
-            next = s.next;
-        } else {
-            if (work) {
-                if (!work->Red()) work->backColor = kRgbWhite;
-                if (work->tag.size() > 0 && QStringLiteral("=<>?").contains(work->tag[0]))
-                    SendFramedRecord(work->tag, nullptr);
-            }
-            next = ProgramTree::Next(work);
-        }
-        if (currentNode_ && currentNode_ != next) currentNode_->bold = false;
-        SetCurrentNode(next);
-        if (!next) return;
-        if (!s.stay && StopLines.contains(next)) {
-            status_ = STEP;
-            tmrInstruction.SetEnabled(false);
-            showRequested(this);
-        } else if (!next->Red()) {
-            next->backColor = kRgbYellow;
-        }
+        if (s.failure.isEmpty()) FinishInstruction(s);
     } catch (const std::exception& e) {
-        ExecutionError(s.text, QString::fromStdString(e.what()));
+        ExecutionError(s.text + s.tail, QString::fromStdString(e.what()));
+    }
+    // An error found without a throw (where it comes at every cycle of a program): reported as
+    // the handler above reports one.
+    if (!s.failure.isEmpty()) ExecutionError(s.text + s.tail, s.failure);
+}
+
+// The record of an executed instruction and the move to the line that comes next.
+void EmulatedUnit::FinishInstruction(Step& s) {
+    if (s.done || overflowed_) return;
+    if (s.record) {
+        SendFramedRecord(s.text, s.tail, s.hasValue ? &s.value : nullptr);
+        if (!s.text.isEmpty() && s.text.at(0) == QLatin1Char('*')) UpdateButtons();
+    }
+    if (s.immediate) return;
+    ProgramNode* work = s.node;
+    ProgramNode* next = nullptr;
+    if (s.stay) {
+        next = currentNode_ ? currentNode_ : work;
+    } else if (s.jumped) {
+        next = s.next;
+    } else {
+        if (work) {
+            if (!work->Red()) work->backColor = kRgbWhite;
+            // Read through a const view: the non-const operator[] would detach the shared
+            // tag and copy it at every line.
+            const QString& tag = work->tag;
+            const char16_t first = tag.isEmpty() ? u'\0' : tag.front().unicode();
+            if (first == u'=' || first == u'<' || first == u'>' || first == u'?')
+                SendFramedRecord(tag, nullptr);
+        }
+        next = ProgramTree::Next(work);
+    }
+    if (currentNode_ && currentNode_ != next) currentNode_->bold = false;
+    SetCurrentNode(next);
+    if (!next) return;
+    if (!s.stay && StopLines.contains(next)) {
+        status_ = STEP;
+        tmrInstruction.SetEnabled(false);
+        showRequested(this);
+    } else if (!next->Red()) {
+        next->backColor = kRgbYellow;
     }
 }
 
 void EmulatedUnit::ExecutionError(const QString& text, const QString& description) {
     cmdBox_Click(STOP);
-    const MsgResult answer =
-        MsgBox(text + kCrLf + description + kCrLf + Translate(QStringLiteral("Stop simulation Now?")),
-               MsgButtons::YesNo, MsgIcon::Question, RobotName(*this), 2);
+    // Made in one piece: a program may fail at every cycle.
+    const QString question = Translate(QStringLiteral("Stop simulation Now?"));
+    QString message;
+    message.reserve(text.size() + description.size() + question.size() + 2 * kCrLf.size());
+    message += text;
+    message += kCrLf;
+    message += description;
+    message += kCrLf;
+    message += question;
+    const MsgResult answer = MsgBox(message, MsgButtons::YesNo, MsgIcon::Question, RobotName(*this), 2);
     if (answer == MsgResult::Yes) endSimulationRequested();
 }
 
 UnitIOPanel& EmulatedUnit::PanelFor(UnitIOPanel::Kind kind, int n) {
-    if (UnitIOPanel::IsCommon(kind, n) && !gEmulators.Objects().empty())
-        if (UnitIOPanel* first = UnitIOPanel::Of(gEmulators.Objects().front())) return *first;
+    if (!UnitIOPanel::IsCommon(kind, n)) return *ios_;
+    // The list of emulated units is made once (each entry is looked up).
+    const std::vector<clsProgrammer*> units = gEmulators.Objects();
+    if (!units.empty())
+        if (UnitIOPanel* first = UnitIOPanel::Of(units.front())) return *first;
     return *ios_;
 }
 
@@ -670,7 +766,7 @@ void EmulatedUnit::Dispatch(Step& s) {
     switch (c) {
     case '#':
         if (s.node && s.node->IsRoutine()) PushCall(s.node);
-        routineKey_.clear();
+        routineKey_.resize(0); // keeps its storage for the next key
         return;
     case 'J':
         EndOfProgram();
@@ -685,12 +781,10 @@ void EmulatedUnit::Dispatch(Step& s) {
     case 'C':
     case 'P':
     case 's': {
-        const QString section = c == 'C'   ? QStringLiteral("<")
-                                : c == 'P' ? QStringLiteral("=")
-                                           : QStringLiteral("?");
-        const QString key = section + t.mid(1, 2);
+        const QChar section = c == 'C' ? QLatin1Char('<') : c == 'P' ? QLatin1Char('=') : QLatin1Char('?');
         if (s.node && !s.immediate) PushCall(s.node);
-        CallRoutine(s, key, key, true);
+        SetRoutineKey(QStringView(&section, 1), QStringView(t).mid(1, 2));
+        CallRoutine(s, routineKey_, routineKey_, true);
         return;
     }
     case 'E': {
@@ -713,8 +807,8 @@ void EmulatedUnit::Dispatch(Step& s) {
         const bool call = c == 'H' ? cell != 0 : cell == 0;
         if (!call) return;
         const QChar kind = t.size() > 3 ? t[3] : QChar();
-        const QString number = t.mid(4, 2);
-        if (kind == QLatin1Char('c') && number == QStringLiteral("00")) {
+        const QStringView number = QStringView(t).mid(4, 2);
+        if (kind == QLatin1Char('c') && number == u"00") {
             ProgramNode* routine = ProgramTree::RoutineOf(s.node);
             if (routine && !routine->children.empty()) {
                 s.jumped = true;
@@ -722,9 +816,14 @@ void EmulatedUnit::Dispatch(Step& s) {
             }
             return;
         }
-        const QString key = SectionOfKind(kind) + number;
-        if (key != routineKey_ && s.node && !s.immediate) PushCall(s.node);
-        CallRoutine(s, key, t, false);
+        // The key is compared with the one in work, and written over it, without being made.
+        const QStringView section = SectionOfKind(kind);
+        const QStringView current(routineKey_);
+        const bool same = current.size() == section.size() + number.size() && current.startsWith(section) &&
+                          current.endsWith(number);
+        if (!same && s.node && !s.immediate) PushCall(s.node);
+        SetRoutineKey(section, number);
+        CallRoutine(s, routineKey_, t, false);
         return;
     }
     case '=':
@@ -934,8 +1033,12 @@ void EmulatedUnit::Dispatch(Step& s) {
         const int v = Cell(Operand(t, 2));
         const int unit = Operand(t, 5);
         const auto units = gEmulators.Objects();
-        if (unit < 0 || unit > static_cast<int>(units.size()))
-            throw OrbelError(QStringLiteral("Unit number out of range: ") + QString::number(unit));
+        if (unit < 0 || unit > static_cast<int>(units.size())) {
+            // Not thrown: a program that sends codes to units not emulated fails here at every
+            // cycle, and a throw costs far more than the instruction.
+            s.failure = QStringLiteral("Unit number out of range: ") + QString::number(unit);
+            return;
+        }
         for (int k = 1; k <= static_cast<int>(units.size()); ++k)
             if (unit == 0 || unit == k)
                 if (EmulatedUnit* e = Of(units[static_cast<std::size_t>(k) - 1])) e->LetCode(v);
@@ -953,7 +1056,9 @@ void EmulatedUnit::Dispatch(Step& s) {
         return;
     case '*': {
         const QString message = Message(Operand(t, 2));
-        s.text = t + message;
+        s.tail = message;
+        // Every message looked for below starts with a bracket; most messages have none.
+        if (!message.startsWith(QLatin1Char('['))) return;
         // A message may end a validation run: the stacks tell whether the last basket is in work.
         if (gValidationRunning && message.startsWith(QStringLiteral("[U")))
             gSimulationWindow().CheckBasketStacks();
@@ -971,7 +1076,7 @@ void EmulatedUnit::Dispatch(Step& s) {
                 const int v = cells_[static_cast<std::size_t>(i)];
                 values += v == 0 ? QStringLiteral("   ") : Two(v) + QLatin1Char(' ');
             }
-            const QString line = s.node ? s.node->text.mid(4).trimmed() : s.text.mid(4).trimmed();
+            const QString line = s.node ? s.node->text.mid(4).trimmed() : (s.text + s.tail).mid(4).trimmed();
             DebugLog += kCrLf + kCrLf + line + kCrLf + numbers + kCrLf + values;
         }
         return;
@@ -1024,24 +1129,32 @@ void EmulatedUnit::ReturnFromRoutine(Step& s) {
     ProgramNode* top = callStack_.back();
     PopCall();
     s.node = top;
-    routineKey_.clear();
+    routineKey_.resize(0); // keeps its storage for the next key
     if (callStack_.empty() || !top) return;
     const ProgramNode* caller = callStack_.back();
     const QString& tag = caller->tag;
     if (caller->IsRoutine() && tag.startsWith(QLatin1Char('#'))) return;
     if (tag.size() == 3) {
         const QChar c = tag[0];
-        const QString section = c == QLatin1Char('C')   ? QStringLiteral("<")
-                                : c == QLatin1Char('P') ? QStringLiteral("=")
-                                : c == QLatin1Char('s') ? QStringLiteral("?")
-                                : c == QLatin1Char('E') ? QStringLiteral(">")
-                                                        : QString(c);
-        routineKey_ = section + tag.mid(1, 2);
+        const QChar section = c == QLatin1Char('C')   ? QLatin1Char('<')
+                              : c == QLatin1Char('P') ? QLatin1Char('=')
+                              : c == QLatin1Char('s') ? QLatin1Char('?')
+                              : c == QLatin1Char('E') ? QLatin1Char('>')
+                                                      : c;
+        SetRoutineKey(QStringView(&section, 1), QStringView(tag).mid(1, 2));
     } else if (tag.startsWith(QLatin1Char('E'))) {
         routineKey_ = QStringLiteral(">") + Two(cells_.empty() ? 0 : cells_[0]);
     } else if (tag.size() >= 6) {
-        routineKey_ = SectionOfKind(tag[3]) + tag.mid(4, 2);
+        SetRoutineKey(SectionOfKind(tag[3]), QStringView(tag).mid(4, 2));
     }
+}
+
+void EmulatedUnit::SetRoutineKey(QStringView section, QStringView number) {
+    // Written over the old key, whose storage is kept: a key is made at every call and return.
+    routineKey_.resize(section.size() + number.size());
+    QChar* d = routineKey_.data();
+    std::copy(section.begin(), section.end(), d);
+    std::copy(number.begin(), number.end(), d + section.size());
 }
 
 void EmulatedUnit::CaseLabel(Step& s) {
@@ -1279,7 +1392,7 @@ void EmulatedUnit::cmdBox_Click(int index) {
             }
             if (before == START || before == STEP) CancelWait();
             if (gSimulation) tmrInstruction.SetEnabled(true);
-            ExecuteInstruction(QString(kEsc) + QStringLiteral("GR") + kCr);
+            ExecuteInstruction(kStartCommand);
             break;
         }
         case STEP:
@@ -1290,12 +1403,12 @@ void EmulatedUnit::cmdBox_Click(int index) {
                 if (gSimulation) tmrInstruction.SetEnabled(false);
                 ExecuteInstruction();
             }
-            ExecuteInstruction(QString(kEsc) + QStringLiteral("Gs") + kCr);
+            ExecuteInstruction(kStepCommand);
             break;
         case STOP:
             if (clsRobot* robot = Robot()) FinishCurrentMovement(*robot);
             tmrInstruction.SetEnabled(false);
-            ExecuteInstruction(QString(kEsc) + QStringLiteral("G!") + kCr);
+            ExecuteInstruction(kStopCommand);
             break;
         case EDIT:
             if (editRequested_ || !currentNode_) {
@@ -1305,7 +1418,7 @@ void EmulatedUnit::cmdBox_Click(int index) {
                            Translate(QStringLiteral("Then click the Refresh menu (Options menu)")),
                        MsgButtons::OK, MsgIcon::Information,
                        Translate(QStringLiteral("Edit mode")) + QLatin1Char(' ') + RobotName(*this));
-                ExecuteInstruction(QString(kEsc) + QStringLiteral("B") + kCr);
+                ExecuteInstruction(kEditCommand);
             } else {
                 editRequested_ = true;
             }

@@ -148,10 +148,12 @@ public:
 private:
     struct Step; // what one instruction did
     void Dispatch(Step& s);
+    void FinishInstruction(Step& s);
     void PushCall(ProgramNode* node);
     void PopCall();
     void CallRoutine(Step& s, const QString& key, const QString& missingText, bool show);
     void ReturnFromRoutine(Step& s);
+    void SetRoutineKey(QStringView section, QStringView number);
     void CaseLabel(Step& s);
     void EndOfProgram();
     void ReadInputs(Step& s);
@@ -172,6 +174,11 @@ private:
     void ExecutionError(const QString& text, const QString& description);
 
     clsProgrammer* client_ = nullptr;
+    // The robot of client_, found once: the robot owns its unit (made with it, never handed
+    // over, gone with it), so it lives as long as client_ does, and the unit's parent is
+    // never changed. Looking it up through the unit's weak reference cost a hash and a cast
+    // at every tick.
+    clsRobot* robot_ = nullptr;
     std::unique_ptr<UnitIOPanel> ios_;
     QString program_;
     ProgramTree nodes_;
@@ -198,6 +205,7 @@ private:
     int robotNumber_ = 0;     // the robot's place in gRobots, found at the first record
     QByteArray recordBytes_;  // the record being sent, its storage kept from one to the next
     void SendUnitBytes();
+    void SendFramedRecord(QStringView text, QStringView tail, const QString* value);
     bool overflowed_ = false; // the call stack ran over: the run ends
     int& Case() { return client_ ? client_->CurrentCase : ownCase_; }
 };

@@ -35,6 +35,11 @@ ProgramNode* ProgramTree::Add(ProgramNode* parent, const QString& key, const QSt
     node->parent = parent;
     std::vector<ProgramNode*>& siblings = parent ? parent->children : roots_;
     node->index = static_cast<int>(siblings.size());
+    // A line follows the line before it; a routine goes on with its second child, the line
+    // after its header.
+    if (parent && parent->parent && !siblings.empty()) siblings.back()->following = node.get();
+    if (parent && parent->parent && !parent->parent->parent && node->index == 1)
+        parent->following = node.get();
     siblings.push_back(node.get());
     if (!key.isEmpty()) {
         byKey_.insert(key, node.get());
@@ -51,11 +56,7 @@ ProgramNode* ProgramTree::Find(const QString& key) const {
 }
 
 ProgramNode* ProgramTree::Next(const ProgramNode* node) {
-    if (!node || !node->parent) return nullptr;
-    if (node->IsRoutine()) return node->children.size() > 1 ? node->children[1] : nullptr;
-    const auto& lines = node->parent->children;
-    const std::size_t next = static_cast<std::size_t>(node->index) + 1;
-    return next < lines.size() ? lines[next] : nullptr;
+    return node ? node->following : nullptr;
 }
 
 ProgramNode* ProgramTree::RoutineOf(ProgramNode* node) {

@@ -29,6 +29,9 @@ struct ProgramNode {
     ProgramNode* parent = nullptr;
     int index = 0; // place among its parent's children
     std::vector<ProgramNode*> children;
+    // The line executed after this one (ProgramTree::Next), set as the tree is built: the
+    // running unit moves on at every instruction without going through the parent.
+    ProgramNode* following = nullptr;
 
     bool IsRoutine() const { return parent && !parent->parent; }
     bool IsLine() const { return parent && parent->parent; }

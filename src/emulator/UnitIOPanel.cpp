@@ -31,16 +31,17 @@ template <class F> void Profiled(CpuCounter counter, F f) {
 } // namespace
 
 UnitIOPanel::UnitIOPanel(clsProgrammer* client) {
+    // Only the cells whose timer runs have anything to count down: most have none.
     tmrOutputs.SetHandler([this] {
         Profiled(CpuCounter::Outputs, [this] {
             for (int n = 1; n <= kCells; ++n)
-                RefreshTimedOutput(n);
+                if (outputTimers_[static_cast<std::size_t>(n)].started != 0) RefreshTimedOutput(n);
         });
     });
     tmrFlags.SetHandler([this] {
         Profiled(CpuCounter::Flags, [this] {
             for (int n = 1; n <= kCells; ++n)
-                RefreshFlag(n);
+                if (flagTimers_[static_cast<std::size_t>(n)].started != 0) RefreshFlag(n);
         });
     });
     tmrOutputs.SetInterval(kTimerMs);

@@ -10,6 +10,15 @@
 
 namespace orbel {
 
+clsResponseObject::~clsResponseObject() {
+    StoreActivated(0);
+}
+
+void clsResponseObject::StoreActivated(double t) {
+    if ((activated_ != 0) != (t != 0)) pending_ += t != 0 ? 1 : -1;
+    activated_ = t;
+}
+
 IOPanel* clsResponseObject::User() const {
     if (user_) return user_;
     return PanelOfInput(InputO.get(), false);
@@ -19,7 +28,7 @@ void clsResponseObject::SetActivateValue(bool v) {
     IOPanel* panel = User();
     if (!panel) return;
     if (!((v && OL) || (!v && OH))) return;
-    activated_ = ResponseClockSeconds();
+    StoreActivated(ResponseClockSeconds());
     const bool final = Inverted ? !v : v;
     activateValue_ = final ? -1 : 0;
     if (SetOnActivation) panel->SetInput(InputIndex, !final);
@@ -29,7 +38,7 @@ void clsResponseObject::SetActivateValue(bool v) {
 void clsResponseObject::SetActivated(double t) {
     IOPanel* panel = User();
     if (!panel) return;
-    activated_ = t;
+    StoreActivated(t);
     if (t != 0) return;
     panel->SetInput(InputIndex, activateValue_ != 0);
 }
@@ -63,6 +72,8 @@ double ResponseClockSeconds() {
 }
 
 void RefreshResponseObjects() {
+    // Building the list of responses costs a lookup of each: none to complete, nothing to do.
+    if (clsResponseObject::PendingCount() == 0) return;
     const double factor = gSimFactor > 0 ? gSimFactor : 1.0;
     for (clsResponseObject* ro : gResponseObjects.Objects()) {
         if (ro->Activated() == 0) continue;

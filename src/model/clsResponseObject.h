@@ -21,6 +21,7 @@ class IOPanel;
 class clsResponseObject : public WeakTarget {
 public:
     clsResponseObject() = default;
+    ~clsResponseObject() override;
 
     ObjectRef<clsAccessory> Parent; // the accessory it answers for
     ObjectRef<OutputBase> Output;   // the output the response belongs to
@@ -59,10 +60,18 @@ public:
     // The one-line description, such as "Pump 1 -> Input 21 OL INV (5 seconds)".
     QString LongString() const;
 
+    // How many living responses have an activation pending: the refresh after every emulated
+    // instruction has nothing to look at while it is 0, as is mostly the case.
+    static int PendingCount() { return pending_; }
+
 private:
+    // Every change of activated_ goes through here, so that the pending count stays true.
+    void StoreActivated(double t);
+
     IOPanel* user_ = nullptr;
     int activateValue_ = 0;
     double activated_ = 0;
+    static inline int pending_ = 0;
 };
 
 // The clock in seconds as the responses take it: the millisecond clock as a signed 32-bit

@@ -523,5 +523,152 @@ TEST_F(Emulators, NextProgramsAndTakeAuthorisationsReachTheEmulatedUnits) {
     gSimulation = kFalse;
 }
 
+// The historic menus follow every value a cell takes, whatever its number of digits, and a copy
+// of the menus taken before keeps what it showed.
+TEST_F(Emulators, HistoricMenusFollowEveryCellValue) {
+    LoadMade(1);
+    EmulatedUnit& u = E(1);
+    ASSERT_TRUE(u.Menus().historic[64].used);
+    ASSERT_FALSE(u.Menus().historic[10].used);
+    struct Case {
+        int cell, value;
+        const char16_t* item;
+        const char16_t* shown; // the row's value; an unused row shows none
+        bool bold;
+    };
+    const Case cases[] = {
+        {64, 7, u"64 = 07", u"07", true},      {64, 99, u"64 = 99", u"99", true},
+        {64, 100, u"64 = 100", u"100", true},  {64, 5, u"64 = 05", u"05", true},
+        {64, -3, u"64 = -3", u"-3", true},     {64, 64, u"64 = 64", u"64", false},
+        {64, 0, u"64 = 00", u"00", false},     {0, 12, u"0 = 12", u"12", true},
+        {0, 1234, u"0 = 1234", u"1234", true}, {0, 9, u"0 = 09", u"09", true},
+        {10, 12, u"10 = 12", u"", false},      {65, 3, u"65 = 03", u"03", true},
+    };
+    for (const Case& c : cases) {
+        const QStringList before = u.Menus().historicItems;
+        u.SetHistoric(c.cell, c.value);
+        const DescriptionMenus& m = u.Menus();
+        const DescriptionMenus::Row& row = m.historic[static_cast<std::size_t>(c.cell)];
+        EXPECT_EQ(m.historicItems[c.cell], QString::fromUtf16(c.item)) << c.cell << ' ' << c.value;
+        EXPECT_EQ(row.value, QString::fromUtf16(c.shown)) << c.cell << ' ' << c.value;
+        EXPECT_EQ(row.bold, c.bold) << c.cell << ' ' << c.value;
+        EXPECT_NE(before[c.cell], m.historicItems[c.cell]) << "the copy keeps the old text";
+    }
+    EXPECT_EQ(u.Menus().historicItems[1], QStringLiteral("1 = 00")) << "other cells untouched";
+}
+
+// Records leave in Windows-1252, each framed STX text CR with its value as STX "|" value CR,
+// whether plain ASCII or not; a failed code to a unit not emulated stops the unit and asks.
+TEST_F(Emulators, RecordsAreFramedInWindows1252) {
+    LoadMade(1);
+    EmulatedUnit& u = E(1);
+    Records();
+    struct Case {
+        const char16_t* text;
+        const char16_t* value; // null: none
+        QString expected;
+    };
+    const Case cases[] = {
+        {u"O05", nullptr, QStringLiteral("<STX>O05\n")},
+        {u"l03-03", u"Lo", QStringLiteral("<STX>l03-03\n<STX>|Lo\n")},
+        {u"", u"", QStringLiteral("<STX>\n<STX>|\n")},
+        {u"*05Caf\u00e9", nullptr, QStringLiteral("<STX>*05Caf") + QChar(0xE9) + QStringLiteral("\n")},
+        {u"d01", u"\u20ac5", QStringLiteral("<STX>d01\n<STX>|") + QChar(0x80) + QStringLiteral("5\n")},
+        {u"\u00c4\u00d6", u"x",
+         QStringLiteral("<STX>") + QChar(0xC4) + QChar(0xD6) + QStringLiteral("\n<STX>|x\n")},
+    };
+    for (const Case& c : cases) {
+        const QString value = c.value ? QString::fromUtf16(c.value) : QString();
+        u.SendFramedRecord(QString::fromUtf16(c.text), c.value ? &value : nullptr);
+        EXPECT_EQ(Records(), c.expected) << QString::fromUtf16(c.text).toStdString();
+    }
+
+    // Two units are emulated: a code for unit 2 is given, one for unit 3 is an error.
+    u.ExecuteInstruction(QStringLiteral("D01-02"));
+    EXPECT_EQ(Records(), QStringLiteral("<STX>D01-02\n<STX>|00\n"));
+    product.prompter.shown.clear();
+    product.prompter.AnswerMessage(MsgResult::No);
+    u.ExecuteInstruction(QStringLiteral("D01-03"));
+    EXPECT_TRUE(product.prompter.Saw(
+        QStringLiteral("D01-03\r\nUnit number out of range: 3\r\nStop simulation Now?")));
+    EXPECT_EQ(u.Status(), EmulatedUnit::STOP);
+    EXPECT_EQ(Records(), QStringLiteral("<ESC>G!\n")) << "only the stop";
+    EXPECT_EQ(endRequested, 0);
+    product.prompter.AnswerMessage(MsgResult::Yes);
+    u.ExecuteInstruction(QStringLiteral("D01-03"));
+    EXPECT_EQ(endRequested, 1);
+}
+
+// A conditional call to the routine in work goes back to its start without a new entry on the
+// call stack, and the return finds the caller's routine again; a message is reported after its
+// instruction in the same record, in Windows-1252.
+TEST_F(Emulators, ConditionalCallsToTheRoutineInWorkLoopWithoutStacking) {
+    gSimulation = kTrue;
+    Load(1,
+         Block({QStringLiteral("#01"), QStringLiteral("K01c05"), QStringLiteral("*01"), QStringLiteral("J"),
+                QStringLiteral("<05"), QStringLiteral("-02"), QStringLiteral("H02c05"), QStringLiteral("R")},
+               {QStringLiteral("*01Caf\u00e9 pr\u00eat")}));
+    E(1).SetHistoric(2, 3);
+    E(1).LetCurrentProgram(1);
+    E(1).LetNextProgram(1);
+    Records();
+    std::size_t deepest = 0;
+    for (int i = 0; i < 13; ++i) {
+        E(1).cmdBox_Click(EmulatedUnit::STEP);
+        deepest = std::max(deepest, E(1).CallStack().size());
+    }
+    const QString records = Records().remove(QStringLiteral("<ESC>Gs\n"));
+    EXPECT_EQ(records,
+              QStringLiteral("<STX>#01\n<STX>K01c05\n<STX><05\n<STX>-02\n<STX>H02c05\n<STX><05\n<STX>-02\n"
+                             "<STX>H02c05\n<STX><05\n<STX>-02\n<STX>H02c05\n<STX>R\n<STX>*01Caf") +
+                  QChar(0xE9) + QStringLiteral(" pr") + QChar(0xEA) +
+                  QStringLiteral("t\n<STX>#01\n<STX>K01c05\n<STX><05\n<STX>-02\n"))
+        << records.toStdString();
+    EXPECT_EQ(deepest, 2u) << "the program and the first call only";
+    EXPECT_EQ(E(1).CallStack().size(), 2u) << "the program's second round, in the routine again";
+    EXPECT_EQ(E(1).Historic()[2], 0);
+}
+
+// The line after each node, as the tree's structure gives it: for a routine the line after its
+// header, for a line the next line of its routine, none for a section or the last line; for a
+// hand-made tree with routines of none, one and several lines, and for the made program.
+TEST_F(Emulators, EveryNodeIsFollowedByTheLineItsRoutineRunsNext) {
+    const auto expected = [](const ProgramNode* node) -> ProgramNode* {
+        if (!node->parent) return nullptr;
+        if (!node->parent->parent) return node->children.size() > 1 ? node->children[1] : nullptr;
+        const auto& lines = node->parent->children;
+        const std::size_t next = static_cast<std::size_t>(node->index) + 1;
+        return next < lines.size() ? lines[next] : nullptr;
+    };
+    ProgramTree tree;
+    ProgramNode* programs = tree.Add(nullptr, QStringLiteral("Programs"), QStringLiteral("Programs"));
+    ProgramNode* subroutines =
+        tree.Add(nullptr, QStringLiteral("Subroutines"), QStringLiteral("Subroutines"));
+    ProgramNode* empty =
+        tree.Add(programs, QStringLiteral("#01"), QStringLiteral("#01"), QStringLiteral("#01"));
+    ProgramNode* single =
+        tree.Add(programs, QStringLiteral("#02"), QStringLiteral("#02"), QStringLiteral("#02"));
+    tree.Add(single, {}, QStringLiteral("#02"), QStringLiteral("#02"));
+    ProgramNode* longer =
+        tree.Add(subroutines, QStringLiteral("<03"), QStringLiteral("<03"), QStringLiteral("<03"));
+    for (const char* line : {"<03", "O01", "-02", "R"})
+        tree.Add(longer, {}, QString::fromLatin1(line), QString::fromLatin1(line));
+    tree.Add(single, {}, QStringLiteral("J"), QStringLiteral("J")); // a routine's lines added later too
+    EXPECT_EQ(ProgramTree::Next(nullptr), nullptr);
+    EXPECT_EQ(ProgramTree::Next(empty), nullptr);
+    EXPECT_EQ(ProgramTree::Next(single)->tag, QStringLiteral("J"));
+    EXPECT_EQ(ProgramTree::Next(longer)->tag, QStringLiteral("O01"));
+    for (int i = 1; i <= static_cast<int>(tree.Count()); ++i) {
+        const ProgramNode* node = tree.AtIndex(i);
+        EXPECT_EQ(ProgramTree::Next(node), expected(node)) << node->text.toStdString();
+    }
+    LoadMade(1);
+    const ProgramTree& made = E(1).Nodes();
+    for (int i = 1; i <= static_cast<int>(made.Count()); ++i) {
+        const ProgramNode* node = made.AtIndex(i);
+        EXPECT_EQ(ProgramTree::Next(node), expected(node)) << i;
+    }
+}
+
 } // namespace
 } // namespace orbel::test

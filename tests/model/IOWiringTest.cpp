@@ -303,6 +303,30 @@ TEST_F(ResponseTimingTest, ReactsOnlyToItsEdgesAndWithAPanel) {
     EXPECT_EQ(late->Activated(), 0);
 }
 
+// The refresh skips its work while no response is pending: the count of pending ones follows
+// every activation, completion and removal, so that a pending one is never passed over.
+TEST_F(ResponseTimingTest, PendingResponsesAreCountedUntilCompletedOrGone) {
+    const int before = clsResponseObject::PendingCount();
+    clsResponseObject* first = Make(QStringLiteral("00:00:03"), true, false, false, false);
+    clsResponseObject* second = Make(QStringLiteral("00:00:05"), true, false, false, false);
+    first->SetActivateValue(true);
+    second->SetActivateValue(true);
+    first->SetActivateValue(true); // again while pending: still one
+    EXPECT_EQ(clsResponseObject::PendingCount(), before + 2);
+    second->Remove(); // gone while pending
+    EXPECT_EQ(clsResponseObject::PendingCount(), before + 1);
+    product.scheduler.Advance(3000);
+    RefreshResponseObjects();
+    EXPECT_EQ(panel.log, (std::vector<std::pair<int, bool>>{{4, true}}));
+    EXPECT_EQ(clsResponseObject::PendingCount(), before);
+    first->SetActivateValue(false); // not its edge: nothing pending
+    EXPECT_EQ(clsResponseObject::PendingCount(), before);
+    first->SetActivated(42.0); // a moment set by hand
+    EXPECT_EQ(clsResponseObject::PendingCount(), before + 1);
+    first->SetActivated(0); // completed by hand
+    EXPECT_EQ(clsResponseObject::PendingCount(), before);
+}
+
 TEST_F(ResponseTimingTest, ActivatedAgainWhilePendingTakesTheNewMoment) {
     clsResponseObject* ro = Make(QStringLiteral("00:00:03"), true, false, false, false);
     ro->SetActivateValue(true);
