@@ -3,11 +3,13 @@
 // for the collections that are walked "in order" (resource keys, sections, display names).
 // Keys compare exactly (case-sensitive).
 
-#include <QHash>
+#include "platform/TextHash.h"
+
 #include <QString>
 #include <QStringList>
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,18 +40,18 @@ public:
         return *this;
     }
 
-    bool Contains(const QString& key) const { return index_.contains(key); }
+    bool Contains(const QString& key) const { return index_.find(key) != index_.end(); }
     int Count() const { return static_cast<int>(items_.size()); }
     bool IsEmpty() const { return items_.empty(); }
 
     // nullptr when the key is not present.
     V* Find(const QString& key) {
-        auto it = index_.constFind(key);
-        return it == index_.cend() ? nullptr : &items_[*it].second;
+        auto it = index_.find(key);
+        return it == index_.end() ? nullptr : &items_[it->second].second;
     }
     const V* Find(const QString& key) const {
-        auto it = index_.constFind(key);
-        return it == index_.cend() ? nullptr : &items_[*it].second;
+        auto it = index_.find(key);
+        return it == index_.end() ? nullptr : &items_[it->second].second;
     }
     // The value under key, or fallback.
     V Value(const QString& key, const V& fallback = V()) const {
@@ -60,7 +62,7 @@ public:
     // Adds a new key at the end; false (nothing changed) when the key is present.
     bool Add(const QString& key, V value) {
         if (Contains(key)) return false;
-        index_.insert(key, items_.size());
+        index_.insert_or_assign(key, items_.size());
         items_.emplace_back(key, std::move(value));
         ++revision_;
         return true;
@@ -75,9 +77,9 @@ public:
         Add(key, std::move(value));
     }
     bool Remove(const QString& key) {
-        auto it = index_.constFind(key);
-        if (it == index_.cend()) return false;
-        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*it));
+        auto it = index_.find(key);
+        if (it == index_.end()) return false;
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(it->second));
         Reindex();
         ++revision_;
         return true;
@@ -105,11 +107,13 @@ private:
     void Reindex() {
         index_.clear();
         for (std::size_t i = 0; i < items_.size(); ++i)
-            index_.insert(items_[i].first, i);
+            index_.insert_or_assign(items_[i].first, i);
     }
 
     std::vector<Entry> items_;
-    QHash<QString, std::size_t> index_;
+    // Looked up for every record a unit sends (timed outputs, chain steps): a short key's
+    // own hash is far cheaper than the library's.
+    std::unordered_map<QString, std::size_t, TextHash> index_;
     std::uint64_t revision_ = 0;
 };
 

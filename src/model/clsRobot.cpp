@@ -262,6 +262,9 @@ void clsRobot::SetVisible(bool visible) {
 
 void clsRobot::SetCaption(const QString& text) {
     if (!control_) return;
+    // A unit repeats its messages at every cycle: a caption that stays the same changes
+    // nothing to show.
+    if (control_->Caption == text && LabelToolTip == text && Message == text) return;
     control_->Caption = text;
     LabelToolTip = text;
     Message = text;
