@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace orbel {
 
@@ -184,6 +185,88 @@ bool MatchesInstructionPattern(const QString& text, const QString& pattern) {
     while (p < pattern.size() && pattern[p] == '*')
         ++p;
     return p == pattern.size();
+}
+
+CompiledPattern::CompiledPattern(QStringView pattern) {
+    for (qsizetype p = 0; p < pattern.size();) {
+        const char16_t pc = pattern[p].unicode();
+        Step step;
+        if (pc == u'[') {
+            const qsizetype close = pattern.indexOf(u']', p + 1);
+            if (close < 0) {
+                // Never matched, so nothing after it is ever reached.
+                step.kind = Kind::Never;
+                steps_.push_back(step);
+                return;
+            }
+            step.kind = Kind::Set;
+            step.setFrom = static_cast<std::uint32_t>(sets_.size());
+            step.setLength = static_cast<std::uint32_t>(close - p - 1);
+            const QStringView set = pattern.mid(p + 1, close - p - 1);
+            sets_.append(set.utf16(), static_cast<std::size_t>(set.size()));
+            p = close + 1;
+        } else {
+            step.kind = pc == u'*' ? Kind::Star : pc == u'?' ? Kind::Any : pc == u'#' ? Kind::Digit : Kind::Char;
+            step.c = pc;
+            if (step.kind == Kind::Star) starred_ = true;
+            ++p;
+        }
+        steps_.push_back(step);
+    }
+}
+
+inline bool CompiledPattern::Single(const Step& step, char16_t c) const {
+    switch (step.kind) {
+    case Kind::Char:
+        return step.c == c;
+    case Kind::Any:
+        return true;
+    case Kind::Digit:
+        return (c >= u'0' && c <= u'9') || (c >= 0x80 && QChar(c).isDigit());
+    case Kind::Set:
+        return std::u16string_view(sets_).substr(step.setFrom, step.setLength).find(c) != std::u16string_view::npos;
+    case Kind::Star:
+    case Kind::Never:
+        break;
+    }
+    return false;
+}
+
+bool CompiledPattern::Matches(QStringView text) const {
+    // The steps of MatchesInstructionPattern: the last "*" met and the text position it stood
+    // for, to retry with a longer run.
+    const std::size_t count = steps_.size();
+    const char16_t* chars = text.utf16();
+    const std::size_t length = static_cast<std::size_t>(text.size());
+    if (!starred_) {
+        // One character a step, in order: nothing to retry.
+        if (length != count) return false;
+        for (std::size_t i = 0; i < count; ++i)
+            if (!Single(steps_[i], chars[i])) return false;
+        return true;
+    }
+    std::size_t p = 0, star = 0, starText = 0;
+    bool starMet = false;
+    std::size_t t = 0;
+    while (t < length) {
+        if (p < count && steps_[p].kind == Kind::Star) {
+            star = ++p;
+            starText = t;
+            starMet = true;
+            continue;
+        }
+        if (p < count && Single(steps_[p], chars[t])) {
+            ++p;
+            ++t;
+            continue;
+        }
+        if (!starMet) return false;
+        p = star;
+        t = ++starText;
+    }
+    while (p < count && steps_[p].kind == Kind::Star)
+        ++p;
+    return p == count;
 }
 
 bool MatchesProgrammerCodes(const QString& instruction) {

@@ -7,8 +7,11 @@
 #include "model/ProgrammerVersionChoice.h"
 
 #include <QString>
-#include <cstdint>
 #include <QStringList>
+#include <QStringView>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace orbel {
 
@@ -55,6 +58,28 @@ PatternKey PackedPatternKey(QStringView instruction);
 PatternKey PackPatternKey(QStringView key);
 // Whether a text matches a pattern of the table.
 bool MatchesInstructionPattern(const QString& text, const QString& pattern);
+// A pattern of the table read once into its steps, for texts matched against it again and
+// again (every record a unit sends): it matches exactly as MatchesInstructionPattern does,
+// without reading the pattern's brackets anew for each text.
+class CompiledPattern {
+public:
+    CompiledPattern() = default;
+    explicit CompiledPattern(QStringView pattern);
+    bool Matches(QStringView text) const;
+
+private:
+    enum class Kind : std::uint8_t { Char, Any, Digit, Set, Star, Never };
+    struct Step {
+        Kind kind = Kind::Char;
+        char16_t c = 0;
+        std::uint32_t setFrom = 0;
+        std::uint32_t setLength = 0;
+    };
+    bool Single(const Step& step, char16_t c) const;
+    std::vector<Step> steps_;
+    bool starred_ = false; // without a "*" every step takes one character
+    std::u16string sets_; // the characters of every "[...]", one after another
+};
 // Whether an instruction matches the pattern of its key (a key without a pattern fails).
 bool MatchesProgrammerCodes(const QString& instruction);
 bool MatchesProgrammerCodes(const OrderedDictionary<QString>& table, const QString& instruction);

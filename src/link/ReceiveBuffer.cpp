@@ -16,7 +16,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <iterator>
 
 namespace orbel {
 
@@ -112,22 +111,23 @@ void ReceiveBuffer::AddToBuffer(QByteArrayView text, int robot) {
         if (static_cast<std::size_t>(robot) >= lastReceive_.size()) lastReceive_.resize(robot + 1, 0);
         lastReceive_[static_cast<std::size_t>(robot)] = timeGetTime();
     }
-    // Chr(6), the number, Chr(7) in one piece: this runs for every record of every unit.
-    char head[16];
-    char* end = std::end(head);
-    *--end = kNumberEnd;
+    // Chr(6), the number, Chr(7) and the data written in place: this runs for every record of
+    // every unit.
     unsigned n = robot < 0 ? 0u : static_cast<unsigned>(robot);
-    do {
-        *--end = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n);
-    *--end = kBlockStart;
-    const qsizetype headLength = std::end(head) - end;
+    qsizetype digits = 1;
+    for (unsigned rest = n; rest >= 10; rest /= 10)
+        ++digits;
+    const qsizetype headLength = digits + 2;
     const qsizetype size = buffer_.size();
     buffer_.resize(size + headLength + text.size() + 1);
     char* out = buffer_.data() + size;
-    std::memcpy(out, end, static_cast<std::size_t>(headLength));
-    if (!text.isEmpty()) std::memcpy(out + headLength, text.data(), static_cast<std::size_t>(text.size()));
+    out[0] = kBlockStart;
+    for (qsizetype i = digits; i >= 1; --i) {
+        out[i] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    out[digits + 1] = kNumberEnd;
+    std::memcpy(out + headLength, text.data(), static_cast<std::size_t>(text.size()));
     out[headLength + text.size()] = kBlockEnd;
 }
 
@@ -187,23 +187,30 @@ void ReceiveBuffer::Analyze(bool traced) {
             const auto* end = static_cast<const char*>(std::memchr(at, kBlockEnd, static_cast<std::size_t>(allEnd - at)));
             if (!end) break;
             // Only what follows the last block start counts (a broken block in front goes).
-            const char* afterStart = end;
-            while (afterStart > at && afterStart[-1] != kBlockStart)
-                --afterStart;
-            const bool framed = afterStart > at;
+            // A whole block has one start, where the search begins: two searches of the C
+            // library find it and that no other follows.
+            const char* start = nullptr;
+            for (const char* s = at; s < end;) {
+                s = static_cast<const char*>(std::memchr(s, kBlockStart, static_cast<std::size_t>(end - s)));
+                if (!s) break;
+                start = s;
+                ++s;
+            }
             at = end + 1;
-            if (!framed) continue;
+            if (!start) continue;
+            const char* const afterStart = start + 1;
+            const auto* numberEnd = static_cast<const char*>(
+                std::memchr(afterStart, kNumberEnd, static_cast<std::size_t>(end - afterStart)));
+            if (!numberEnd) continue;
             const QByteArrayView block(afterStart, end - afterStart);
-            const qsizetype numberEnd = block.indexOf(kNumberEnd);
-            if (numberEnd < 0) continue;
-            const int number = BlockNumber(block.first(numberEnd));
+            const int number = BlockNumber(QByteArrayView(afterStart, numberEnd - afterStart));
             // A number that no robot has is passed over.
             if (number < 1 || static_cast<std::size_t>(number) > robots.size()) continue;
             clsRobot* robot = robots[static_cast<std::size_t>(number) - 1];
             clsProgrammer* unit = robot->Programmer();
             if (!unit) continue;
             TrackedUnit u{*robot, *unit, number};
-            AnalyzeBufferBlock(u, block.sliced(numberEnd + 1), clock);
+            AnalyzeBufferBlock(u, block.sliced(numberEnd + 1 - afterStart), clock);
         }
     }
 

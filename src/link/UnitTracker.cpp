@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -41,39 +42,58 @@ bool IsCoordinateMove(const QString& s) {
            IsDigit(s[2]);
 }
 
-// The last position of c in text[from, before), or -1.
-qsizetype LastIndexBetween(QByteArrayView text, char c, qsizetype from, qsizetype before) {
-    for (qsizetype i = before - 1; i >= from; --i)
-        if (text[i] == c) return i;
-    return -1;
+// The first position of c in text from `from`, or -1 (the C library's search: every record
+// of every unit is looked for).
+qsizetype IndexOf(QByteArrayView text, char c, qsizetype from) {
+    if (from >= text.size()) return -1;
+    const auto* found =
+        static_cast<const char*>(std::memchr(text.data() + from, c, static_cast<std::size_t>(text.size() - from)));
+    return found ? found - text.data() : -1;
 }
 
-// The units speak Windows-1252, as their program files are written: a line of more than 68
-// positions has position IDs among the bytes 0x80 to 0x9F.
-QString Cp1252Text(QByteArrayView text, qsizetype from, qsizetype to) {
-    QString out;
-    DecodeCp1252Into(out, text.sliced(from, to - from));
-    return out;
+// Where a record's text opens: the last STX, else the last ESC, else the last SOH in
+// text[from, before) (-1 each when absent), found in one pass from the record's end.
+struct RecordOpening {
+    qsizetype stx = -1, esc = -1, soh = -1;
+};
+RecordOpening FindOpening(QByteArrayView text, qsizetype from, qsizetype before) {
+    RecordOpening o;
+    const char* d = text.data();
+    for (qsizetype i = before - 1; i >= from; --i) {
+        const char c = d[i];
+        if (c == kStx) {
+            o.stx = i;
+            break;
+        }
+        if (c == kEsc && o.esc < 0) o.esc = i;
+        if (c == kSoh && o.soh < 0) o.soh = i;
+    }
+    return o;
 }
 
 // The robot's node image follows its run state; a robot that carries baskets keeps "Bask".
+// The images are made once: every run report of every unit sets one.
 void SetRobotImage(clsRobot& robot, int state) {
-    static const char* const kWords[] = {"", "Stop", "Step", "Run", "Idle"};
-    QString image = QStringLiteral("Robot") + QLatin1String(kWords[state]);
-    if ((gLoggerRunning || gSimulation) && robot.NodeImage().endsWith(QStringLiteral("Bask")))
-        image += QStringLiteral("Bask");
-    robot.SetNodeImage(image);
+    static const QString kImages[2][5] = {
+        {QStringLiteral("Robot"), QStringLiteral("RobotStop"), QStringLiteral("RobotStep"), QStringLiteral("RobotRun"),
+         QStringLiteral("RobotIdle")},
+        {QStringLiteral("RobotBask"), QStringLiteral("RobotStopBask"), QStringLiteral("RobotStepBask"),
+         QStringLiteral("RobotRunBask"), QStringLiteral("RobotIdleBask")}};
+    const bool baskets = (gLoggerRunning || gSimulation) && robot.NodeImage().endsWith(QLatin1StringView("Bask"));
+    robot.SetNodeImage(kImages[baskets ? 1 : 0][state]);
 }
 
-// The chosen version's syntax patterns by key, found without hashing or making a text: every
-// record a unit sends is looked up. Rebuilt whenever the table has changed.
+// The chosen version's syntax patterns by key, found without hashing or making a text and
+// read into their steps once: every record a unit sends is looked up and matched. Rebuilt
+// whenever the table has changed.
 class PatternsByKey {
 public:
-    const QString* Find(const PatternKey& key) {
+    const CompiledPattern* Find(const PatternKey& key) {
         if (table_ != &gProgrammerCodes || revision_ != gProgrammerCodes.Revision()) Rebuild();
-        if (key.length == 1 && key.chars < singles_.size()) return singles_[key.chars];
-        for (const auto& [k, pattern] : longer_)
-            if (k == key) return pattern;
+        if (key.length == 1 && key.chars < singles_.size())
+            return singles_[key.chars] < 0 ? nullptr : &patterns_[static_cast<std::size_t>(singles_[key.chars])];
+        for (const auto& [k, index] : longer_)
+            if (k == key) return &patterns_[index];
         return nullptr;
     }
 
@@ -81,29 +101,35 @@ private:
     void Rebuild() {
         table_ = &gProgrammerCodes;
         revision_ = gProgrammerCodes.Revision();
-        singles_.fill(nullptr);
+        singles_.fill(-1);
         longer_.clear();
+        patterns_.clear();
         for (const auto& [text, pattern] : gProgrammerCodes.Entries()) {
             const PatternKey key = PackPatternKey(text);
             if (key.length < 0) continue; // no instruction has such a key
             if (key.length == 1 && key.chars < singles_.size()) {
                 // The first entry of a key counts, as in the table's own lookup.
-                if (!singles_[key.chars]) singles_[key.chars] = &pattern;
+                if (singles_[key.chars] >= 0) continue;
+                singles_[key.chars] = static_cast<int>(patterns_.size());
             } else if (std::none_of(longer_.begin(), longer_.end(), [&key](const auto& e) { return e.first == key; })) {
-                longer_.emplace_back(key, &pattern);
+                longer_.emplace_back(key, patterns_.size());
+            } else {
+                continue;
             }
+            patterns_.emplace_back(pattern);
         }
     }
     const void* table_ = nullptr;
     std::uint64_t revision_ = 0;
-    std::array<const QString*, 128> singles_{};
-    std::vector<std::pair<PatternKey, const QString*>> longer_;
+    std::array<int, 128> singles_{};
+    std::vector<std::pair<PatternKey, std::size_t>> longer_;
+    std::vector<CompiledPattern> patterns_;
 };
 
 bool MatchesChosenVersion(const QString& instruction) {
     static PatternsByKey patterns;
-    const QString* pattern = patterns.Find(PackedPatternKey(instruction));
-    return pattern && MatchesInstructionPattern(instruction, *pattern);
+    const CompiledPattern* pattern = patterns.Find(PackedPatternKey(instruction));
+    return pattern && pattern->Matches(instruction);
 }
 
 } // namespace
@@ -126,11 +152,16 @@ void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, std::uint32_t& cloc
         text = joined;
     }
     // Each record's text is made in one scratch text (no allocation per record); a block
-    // analysed from within a record's effects takes its own.
+    // analysed from within a record's effects takes its own. The units speak Windows-1252, as
+    // their program files are written: a line of more than 68 positions has position IDs among
+    // the bytes 0x80 to 0x9F.
     static QString scratch;
+    static QString statusScratch;
     static int depth = 0;
     QString own;
+    QString ownStatus;
     QString& record = depth == 0 ? scratch : own;
+    QString& status = depth == 0 ? statusScratch : ownStatus;
     struct Depth {
         int& d;
         explicit Depth(int& value) : d(value) { ++d; }
@@ -138,26 +169,27 @@ void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, std::uint32_t& cloc
     } inside(depth);
     qsizetype from = 0;
     for (;;) {
-        const qsizetype cr = text.indexOf(kCr, from);
+        const qsizetype cr = IndexOf(text, kCr, from);
         if (cr < 0) {
-            const qsizetype syn = text.indexOf(kSyn, from);
+            const qsizetype syn = IndexOf(text, kSyn, from);
             if (syn >= 0) from = syn + 1;
             break;
         }
         const qsizetype next = cr + 1;
-        if (const qsizetype stx = LastIndexBetween(text, kStx, from, cr); stx >= 0) {
+        const RecordOpening opening = FindOpening(text, from, cr);
+        if (const qsizetype stx = opening.stx; stx >= 0) {
             DecodeCp1252Into(record, text.sliced(stx + 1, cr - stx - 1));
             from = next;
             InterpretTimed(u, record, clock);
             // A simulated move holds the unit's further records until it ends.
             if (gSimulation && u.robot.PerformingMovement) break;
-        } else if (const qsizetype esc = LastIndexBetween(text, kEsc, from, cr); esc >= 0) {
-            const QString status = Cp1252Text(text, esc + 1, cr);
+        } else if (const qsizetype esc = opening.esc; esc >= 0) {
+            DecodeCp1252Into(status, text.sliced(esc + 1, cr - esc - 1));
             from = next;
             // A failing effect ends this record only; the next one is processed normally.
             Guard("status record", [&] { ApplyStatus(u, status); });
         } else {
-            const qsizetype soh = gEmulatorMode ? LastIndexBetween(text, kSoh, from, cr) : -1;
+            const qsizetype soh = gEmulatorMode ? opening.soh : -1;
             const QChar letter = soh >= 0 && soh + 1 < cr ? QChar::fromLatin1(text[soh + 1]) : QChar();
             from = next;
             if (soh >= 0) Guard("unit command", [&] { ApplyUnitCommand(u, letter); });
@@ -182,7 +214,19 @@ bool PassesInstructionFilter(QString& instruction) {
         IsDigit(instruction[2]))
         instruction.truncate(3);
     if (instruction.isEmpty()) return false;
-    if (instruction.size() == 1 && !QStringLiteral("ARJN!&").contains(instruction[0])) return false;
+    if (instruction.size() == 1) {
+        switch (instruction[0].unicode()) {
+        case 'A':
+        case 'R':
+        case 'J':
+        case 'N':
+        case '!':
+        case '&':
+            break;
+        default:
+            return false;
+        }
+    }
     return MatchesChosenVersion(instruction);
 }
 

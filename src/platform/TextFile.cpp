@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
+#include <array>
 
 namespace orbel {
 
@@ -16,17 +17,26 @@ constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 
                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                 0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// Every byte's character in one table: every record a unit sends is decoded.
+constexpr std::array<char16_t, 256> kCharacters = [] {
+    std::array<char16_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+        table[b] = b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] ? kHigh[b - 0x80] : char16_t(b);
+    return table;
+}();
 } // namespace
 
 char16_t Cp1252Unicode(unsigned char b) {
-    return b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] ? kHigh[b - 0x80] : char16_t(b);
+    return kCharacters[b];
 }
 
 void DecodeCp1252Into(QString& out, QByteArrayView bytes) {
     out.resize(bytes.size());
-    QChar* d = out.data();
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     for (qsizetype i = 0; i < bytes.size(); ++i)
-        d[i] = QChar(Cp1252Unicode(static_cast<unsigned char>(bytes[i])));
+        d[i] = kCharacters[s[i]];
 }
 
 QString DecodeCp1252(const QByteArray& bytes) {

@@ -136,6 +136,37 @@ TEST(ProgrammerVersions, PatternMatching) {
             << c.text << " / " << c.pattern;
 }
 
+TEST(ProgrammerVersions, CompiledPatternMatchesAsTheTextPattern) {
+    // Every text against every pattern: the pattern read once must decide as the text form.
+    const QStringList patterns = {"O##",  "a*",     "*a?", "[*]##*", "a*-*d",         "[#]##",   "*",     "?",
+                                  "",     "[ab]x",  "[]x", "[ab",    "x[a",           "]#",      "**a",   "a**",
+                                  "H##c00", "[?]##", "|*", "N*",     "T##'##\"##,##", "v###Y##", "c##'##\"##*"};
+    const QStringList texts = {"",       "O05",          "O5",   "O055",  "abc",   "a",      "xay",
+                               "xa",     "*12",          "x12",  "ab-cd", "ab-c",  "#05",    "ax",
+                               "bx",     "cx",           "x",    "]5",    "aaa",   "ba",     "H07c00",
+                               "H07c09", "T01'02\"03,04", "v250Y12", "v25Y12", "?04", "|x", "N",
+                               "c05'00\"01x", "O\u00B25", "[ab", QString(QChar(0x0663)) + "5"};
+    for (const QString& pattern : patterns) {
+        const CompiledPattern compiled(pattern);
+        for (const QString& text : texts) {
+            EXPECT_EQ(compiled.Matches(text), MatchesInstructionPattern(text, pattern))
+                << text.toStdString() << " / " << pattern.toStdString();
+        }
+    }
+    struct Case {
+        const char* text;
+        const char* pattern;
+        bool match;
+    };
+    const Case cases[] = {{"ax", "[ab]x", true}, {"cx", "[ab]x", false}, {"x", "[]x", false},
+                          {"a", "[ab", false},   {"x", "x[a", false},    {"]5", "]#", true},
+                          {"ba", "**a", true},   {"a", "a**", true},     {"", "", true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(CompiledPattern(QString::fromLatin1(c.pattern)).Matches(QString::fromLatin1(c.text)), c.match)
+            << c.text << " / " << c.pattern;
+    }
+}
+
 TEST_F(VersionState, ProgramFileAgainstProjectVersion) {
     QTemporaryDir dir;
     const QString file = dir.filePath("Line.qve");

@@ -101,6 +101,52 @@ TEST_F(Tracker, RunReportsSetTheRobotsState) {
     EXPECT_TRUE(Interpreted(1).isEmpty()) << "status records are not instructions";
 }
 
+// Several opening characters in one record: the last STX counts before any ESC, the last ESC
+// before any SOH, wherever they stand; a robot carrying baskets keeps "Bask" in its image.
+TEST_F(Tracker, TheRecordsOpeningDecidesWhatItIs) {
+    BuildLine(1);
+    StartReading();
+    gEmulatorMode = kTrue;
+    struct Row {
+        const char* record;
+        const char* interpreted; // the instruction, or "" for none
+        int state;               // robot state afterwards (starting from Stop)
+    } rows[] = {
+        {"\x1bGR\x02X12\r", "X12", 1},      // a status in front of an instruction goes with it
+        {"\x02X12\x1bGR\r", "", 1},         // the instruction takes the status letters along
+        {"x\x02\x02J\r", "J", 1},           // the last STX opens
+        {"\x01H\x1bGs\r", "", 2},           // ESC before SOH
+        {"\x1bGs\x01H\r", "", 2},           // also when SOH comes later
+        {"\x1bG\x1bGR\r", "", 3},           // the last ESC opens
+        {"\x01G\x01H\r", "", 3},            // the last SOH opens
+        {"\x02\r", "", 1},                   // an empty instruction
+        {"\x1b\r", "", 1},                   // an empty status
+    };
+    for (const Row& r : rows) {
+        Robot(1)->SetBackcolor(1);
+        const qsizetype before = Interpreted(1).size();
+        buffer.AddToBuffer(QByteArray(r.record), 1);
+        Ticks(10);
+        const QStringList interpreted = Interpreted(1).mid(before);
+        EXPECT_EQ(interpreted, *r.interpreted ? QStringList{QString::fromLatin1(r.interpreted)} : QStringList())
+            << QByteArray(r.record).toHex().toStdString();
+        EXPECT_EQ(Robot(1)->State(), r.state) << QByteArray(r.record).toHex().toStdString();
+    }
+    gSimulation = kTrue;
+    Robot(1)->SetNodeImage(QStringLiteral("RobotStepBask"));
+    buffer.AddToBuffer(QByteArray("\x1bG01!\r"), 1);
+    Ticks(10);
+    EXPECT_EQ(Robot(1)->NodeImage(), "RobotStopBask");
+    buffer.AddToBuffer(QByteArray("\x1bG01B\r"), 1);
+    Ticks(10);
+    EXPECT_EQ(Robot(1)->NodeImage(), "RobotIdleBask");
+    Robot(1)->SetNodeImage(QStringLiteral("RobotStep"));
+    buffer.AddToBuffer(QByteArray("\x1bG sR\r"), 1);
+    Ticks(10);
+    EXPECT_EQ(Robot(1)->NodeImage(), "RobotRun");
+    gSimulation = kFalse;
+}
+
 // "!" at 0 s and "R" at 30 s of virtual time with the factor 0.5: 60 s of step/stop time.
 TEST_F(Tracker, StepStopTimeIsDividedByTheSimulationFactor) {
     BuildLine(1);
