@@ -178,30 +178,28 @@ void ReceiveBuffer::Analyze(bool traced) {
             QByteArray& work;
             ~Done() { work.resize(0); }
         } done{work_};
-        // Searched with the C library directly: there is a block for every record of every unit.
+        // Blocks are short and come one after another: one pass over each finds its end and
+        // the last block start before it (there is a block for every record of every unit).
         const char* const all = work_.constData();
         const char* const allEnd = all + work_.size();
         const char* at = all;
         while (at < allEnd) {
-            // Without a block end the rest is discarded.
-            const auto* end = static_cast<const char*>(std::memchr(at, kBlockEnd, static_cast<std::size_t>(allEnd - at)));
-            if (!end) break;
             // Only what follows the last block start counts (a broken block in front goes).
-            // A whole block has one start, where the search begins: two searches of the C
-            // library find it and that no other follows.
             const char* start = nullptr;
-            for (const char* s = at; s < end;) {
-                s = static_cast<const char*>(std::memchr(s, kBlockStart, static_cast<std::size_t>(end - s)));
-                if (!s) break;
-                start = s;
-                ++s;
+            const char* end = at;
+            while (end < allEnd && *end != kBlockEnd) {
+                if (*end == kBlockStart) start = end;
+                ++end;
             }
+            // Without a block end the rest is discarded.
+            if (end == allEnd) break;
             at = end + 1;
             if (!start) continue;
             const char* const afterStart = start + 1;
-            const auto* numberEnd = static_cast<const char*>(
-                std::memchr(afterStart, kNumberEnd, static_cast<std::size_t>(end - afterStart)));
-            if (!numberEnd) continue;
+            const char* numberEnd = afterStart;
+            while (numberEnd < end && *numberEnd != kNumberEnd)
+                ++numberEnd;
+            if (numberEnd == end) continue;
             const QByteArrayView block(afterStart, end - afterStart);
             const int number = BlockNumber(QByteArrayView(afterStart, numberEnd - afterStart));
             // A number that no robot has is passed over.

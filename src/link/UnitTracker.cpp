@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -42,33 +41,37 @@ bool IsCoordinateMove(const QString& s) {
            IsDigit(s[2]);
 }
 
-// The first position of c in text from `from`, or -1 (the C library's search: every record
-// of every unit is looked for).
-qsizetype IndexOf(QByteArrayView text, char c, qsizetype from) {
-    if (from >= text.size()) return -1;
-    const auto* found =
-        static_cast<const char*>(std::memchr(text.data() + from, c, static_cast<std::size_t>(text.size() - from)));
-    return found ? found - text.data() : -1;
-}
-
-// Where a record's text opens: the last STX, else the last ESC, else the last SOH in
-// text[from, before) (-1 each when absent), found in one pass from the record's end.
-struct RecordOpening {
-    qsizetype stx = -1, esc = -1, soh = -1;
+// A record's end and where its text opens: the first CR from `from`, and before it the last
+// STX, the last ESC and the last SOH (-1 each when absent; without a CR, the first SYN). One
+// pass over the record: every record of every unit is framed here.
+struct RecordFrame {
+    qsizetype cr = -1, stx = -1, esc = -1, soh = -1, syn = -1;
 };
-RecordOpening FindOpening(QByteArrayView text, qsizetype from, qsizetype before) {
-    RecordOpening o;
+RecordFrame FindRecord(QByteArrayView text, qsizetype from) {
+    RecordFrame f;
     const char* d = text.data();
-    for (qsizetype i = before - 1; i >= from; --i) {
-        const char c = d[i];
-        if (c == kStx) {
-            o.stx = i;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        switch (d[i]) {
+        case kCr:
+            f.cr = i;
+            return f;
+        case kStx:
+            f.stx = i;
+            break;
+        case kEsc:
+            f.esc = i;
+            break;
+        case kSoh:
+            f.soh = i;
+            break;
+        case kSyn:
+            if (f.syn < 0) f.syn = i;
+            break;
+        default:
             break;
         }
-        if (c == kEsc && o.esc < 0) o.esc = i;
-        if (c == kSoh && o.soh < 0) o.soh = i;
     }
-    return o;
+    return f;
 }
 
 // The robot's node image follows its run state; a robot that carries baskets keeps "Bask".
@@ -169,27 +172,26 @@ void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, std::uint32_t& cloc
     } inside(depth);
     qsizetype from = 0;
     for (;;) {
-        const qsizetype cr = IndexOf(text, kCr, from);
+        const RecordFrame frame = FindRecord(text, from);
+        const qsizetype cr = frame.cr;
         if (cr < 0) {
-            const qsizetype syn = IndexOf(text, kSyn, from);
-            if (syn >= 0) from = syn + 1;
+            if (frame.syn >= 0) from = frame.syn + 1;
             break;
         }
         const qsizetype next = cr + 1;
-        const RecordOpening opening = FindOpening(text, from, cr);
-        if (const qsizetype stx = opening.stx; stx >= 0) {
+        if (const qsizetype stx = frame.stx; stx >= 0) {
             DecodeCp1252Into(record, text.sliced(stx + 1, cr - stx - 1));
             from = next;
             InterpretTimed(u, record, clock);
             // A simulated move holds the unit's further records until it ends.
             if (gSimulation && u.robot.PerformingMovement) break;
-        } else if (const qsizetype esc = opening.esc; esc >= 0) {
+        } else if (const qsizetype esc = frame.esc; esc >= 0) {
             DecodeCp1252Into(status, text.sliced(esc + 1, cr - esc - 1));
             from = next;
             // A failing effect ends this record only; the next one is processed normally.
             Guard("status record", [&] { ApplyStatus(u, status); });
         } else {
-            const qsizetype soh = gEmulatorMode ? opening.soh : -1;
+            const qsizetype soh = gEmulatorMode ? frame.soh : -1;
             const QChar letter = soh >= 0 && soh + 1 < cr ? QChar::fromLatin1(text[soh + 1]) : QChar();
             from = next;
             if (soh >= 0) Guard("unit command", [&] { ApplyUnitCommand(u, letter); });
