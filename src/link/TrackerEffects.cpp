@@ -4,21 +4,17 @@
 
 namespace orbel {
 
-namespace {
-TrackerEffects* installed = nullptr;
-} // namespace
-
-TrackerEffects& gTrackerEffects() {
+TrackerEffects& detail::NoTrackerEffects() {
     static TrackerEffects none;
-    return installed ? *installed : none;
+    return none;
 }
 
 TrackerEffects* SetTrackerEffects(TrackerEffects* effects) {
-    return std::exchange(installed, effects);
+    return std::exchange(detail::installedTrackerEffects, effects);
 }
 
 bool TrackerEffectsSet() {
-    return installed != nullptr;
+    return detail::installedTrackerEffects != nullptr;
 }
 
 } // namespace orbel

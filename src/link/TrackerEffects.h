@@ -62,8 +62,17 @@ public:
     virtual void ClearDebugVariables(clsProgrammer& unit) { (void)unit; }
 };
 
+namespace detail {
+// Read inline: the tracker asks for the effects once for every record of every unit.
+inline TrackerEffects* installedTrackerEffects = nullptr;
+TrackerEffects& NoTrackerEffects();
+} // namespace detail
+
 // The effects in use; without any set, none.
-TrackerEffects& gTrackerEffects();
+inline TrackerEffects& gTrackerEffects() {
+    TrackerEffects* installed = detail::installedTrackerEffects;
+    return installed ? *installed : detail::NoTrackerEffects();
+}
 // Installs effects (nullptr: none); returns the earlier ones.
 TrackerEffects* SetTrackerEffects(TrackerEffects* effects);
 bool TrackerEffectsSet();
