@@ -154,6 +154,21 @@ TEST_F(InstructionStream, OutputsAndTimedOutputsFollowTheUnit) {
     EXPECT_EQ(gTimedOutputs.Count(), 1);
 }
 
+// Every timed output keeps its own entry under its unit's and its own two digits, in the
+// order first timed, whatever keys were written between.
+TEST_F(InstructionStream, TimedOutputsAreKeptUnderTheirUnitAndNumber) {
+    const char* records[] = {"T12'01\"00,00", "T05'01\"00,00", "T12'02\"00,00", "t07'00\"30,00", "T05'00\"10,00"};
+    for (const char* record : records)
+        Send(record);
+    EXPECT_EQ(gTimedOutputs.Keys(), QStringList({"0112", "0105", "0107"}));
+    const int outputs[] = {12, 5, 7};
+    for (int n : outputs) {
+        const QString key = QStringLiteral("01") + QString::number(n).rightJustified(2, QLatin1Char('0'));
+        ASSERT_NE(gTimedOutputs.Find(key), nullptr) << n;
+        EXPECT_EQ(gTimedOutputs.Find(key)->get(), Unit(1).Output(n)) << n;
+    }
+}
+
 TEST_F(InstructionStream, ACountdownShowsBeforeTheMessageAndGoesAtZero) {
     Send("*16Waiting for basket");
     EXPECT_EQ(Robot(1)->Caption(), "Waiting for basket");
