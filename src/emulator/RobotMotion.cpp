@@ -142,9 +142,13 @@ bool Overlap(const TwipsRect& a, const TwipsRect& b) {
 
 // A move's start (towards the coordinate's position) and end on the cycle chart of a
 // simulation in cycle mode.
+bool MovesCharted() {
+    return gCycleChartHooks().draw && gSimulation && CycleChartActive();
+}
+
 void DrawMove(clsRobot& robot, const ModelObject* position, int movement) {
     const auto& draw = gCycleChartHooks().draw;
-    if (!draw || !gSimulation || !CycleChartActive()) return;
+    if (!MovesCharted()) return;
     const auto* p = dynamic_cast<const clsPosition*>(position);
     const QChar to = p && !p->ID.isEmpty() ? p->ID.at(0) : QChar();
     draw(robot.Index(), QChar(), to, QString(), movement, false);
@@ -194,10 +198,12 @@ void MovementInstruction(clsRobot& robot, clsCoordinate* coordinate, int liftSpe
     }
     m.current = m.start;
     m.active = true;
-    if (ModelObject* position = coordinate->Position.get()) robot.CurrentPosition = position;
+    // Looked up once: the chart below is told the same position.
+    ModelObject* const position = coordinate->Position.get();
+    if (position) robot.CurrentPosition = position;
     const float span = m.target ? std::abs(*m.target - m.start) : 0;
     m.stepInterval = span == 0 ? 10 : std::max(10.0, static_cast<double>(std::lround(kStep * ms / span)));
-    DrawMove(robot, coordinate->Position.get(), CycleChart::MoveStarts);
+    DrawMove(robot, position, CycleChart::MoveStarts);
     m.startTick = timeGetTime();
     // A coordinate that is not drawn holds nothing up.
     robot.PerformingMovement = m.target.has_value();
@@ -238,7 +244,8 @@ void MovementIncrement(clsRobot& robot, bool forceFinish) {
         ArmRobotTimer(gRunTimeClock().tmrRobots, robot, m.stepInterval);
         return;
     }
-    DrawMove(robot, robot.CurrentPosition.get(), CycleChart::MoveEnds);
+    // The robot's position is only looked up for a chart that draws it.
+    if (MovesCharted()) DrawMove(robot, robot.CurrentPosition.get(), CycleChart::MoveEnds);
     EndMove(robot);
 }
 
