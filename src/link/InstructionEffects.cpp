@@ -353,9 +353,10 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
     case 'W':
     case 'w':
     case '\'': {
-        QString time = letter == '\'' ? r : r.mid(3);
-        if (!time.startsWith(QLatin1Char('\''))) break;
-        time.remove(0, 1);
+        // A record without a time makes no text.
+        const QStringView rest = letter == '\'' ? QStringView(r) : QStringView(r).mid(3);
+        if (!rest.startsWith(u'\'')) break;
+        QString time = rest.mid(1).toString();
         if (time.size() > 2) time[2] = QLatin1Char(':');
         QString message = robot.Message;
         static const QRegularExpression kClock(QStringLiteral("^\\d\\d:\\d\\d"));
