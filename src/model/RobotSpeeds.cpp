@@ -9,11 +9,9 @@
 #include "shell/Translate.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstdint>
+#include <map>
 #include <cstdio>
-#include <unordered_map>
 
 namespace orbel {
 
@@ -115,28 +113,12 @@ MoveProfile ProfileOfMove(double start, double top, double distance, double accC
     return p;
 }
 
-using ProfileKey = std::array<double, 7>;
-
-// Keys are equal when their values compare equal (0 and -0 are one key), as in an ordered map.
-struct ProfileKeyHash {
-    std::size_t operator()(const ProfileKey& key) const {
-        std::uint64_t h = 0xcbf29ce484222325ull;
-        for (double v : key) {
-            const std::uint64_t bits = v == 0 ? 0 : std::bit_cast<std::uint64_t>(v);
-            h = (h ^ bits) * 0x100000001b3ull;
-            h ^= h >> 29;
-        }
-        return static_cast<std::size_t>(h);
-    }
-};
-
 // A line repeats the same few moves all day: each profile is computed once. The profile is a
-// pure function of its inputs, so a remembered one is the same to the last bit. Looked up at
-// every move: hashed, not searched through a tree of seven-number comparisons.
+// pure function of its inputs, so a remembered one is the same to the last bit.
 MoveProfile RememberedProfile(double start, double top, double distance, double accConst, double maxSpeed,
                               double brakingDistance, double roundoff) {
-    using Key = ProfileKey;
-    static std::unordered_map<Key, MoveProfile, ProfileKeyHash> remembered;
+    using Key = std::array<double, 7>;
+    static std::map<Key, MoveProfile> remembered;
     const Key key{start, top, distance, accConst, maxSpeed, brakingDistance, roundoff};
     for (double v : key)
         if (std::isnan(v)) return ProfileOfMove(start, top, distance, accConst, maxSpeed, brakingDistance, roundoff);
