@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace orbel {
 
@@ -36,6 +37,19 @@ void ArmRobotTimer(TimerArray& array, const clsRobot& robot, double ms) {
     if (Timer* t = RobotTimer(array, robot)) t->SetInterval(static_cast<int>(std::lround(ms)));
 }
 
+// The living baskets the robot carries, in order, handed to f one by one: asked at every
+// step of every move, so no list is made. A basket is nearly always exactly a clsBasket; the
+// type is compared before a cast has to search the hierarchy.
+template <class F> void ForEachCarried(const clsRobot& robot, F f) {
+    const std::vector<ObjectRef<WeakTarget>>& refs = robot.Baskets.Refs();
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        WeakTarget* t = refs[i].get();
+        if (!t) continue;
+        auto* b = typeid(*t) == typeid(clsBasket) ? static_cast<clsBasket*>(t) : dynamic_cast<clsBasket*>(t);
+        if (b && !f(b)) return;
+    }
+}
+
 // Puts the trolley, hook and carried baskets at the move's current graphic coordinate.
 void Draw(clsRobot& robot, float current) {
     const clsRobot::MoveState& m = robot.move;
@@ -48,13 +62,14 @@ void Draw(clsRobot& robot, float current) {
         CheckCollision(robot);
     }
     const float shapeWidth = robot.Trolley().rect.Width;
-    for (clsBasket* b : BasketsOf(&robot)) {
+    ForEachCarried(robot, [lift, current, shapeWidth](clsBasket* b) {
         if (lift)
             b->Move(b->Label.picture.Left, current, 0, 0);
         else
             b->Move(current + (shapeWidth - b->Label.picture.Width) * static_cast<float>(gDirection) / 2,
                     b->Label.picture.Top, 0, 0);
-    }
+        return true;
+    });
 }
 
 void EndMove(clsRobot& robot) {
@@ -127,9 +142,13 @@ bool Overlap(const TwipsRect& a, const TwipsRect& b) {
 
 // A move's start (towards the coordinate's position) and end on the cycle chart of a
 // simulation in cycle mode.
+bool MovesCharted() {
+    return gCycleChartHooks().draw && gSimulation && CycleChartActive();
+}
+
 void DrawMove(clsRobot& robot, const ModelObject* position, int movement) {
     const auto& draw = gCycleChartHooks().draw;
-    if (!draw || !gSimulation || !CycleChartActive()) return;
+    if (!MovesCharted()) return;
     const auto* p = dynamic_cast<const clsPosition*>(position);
     const QChar to = p && !p->ID.isEmpty() ? p->ID.at(0) : QChar();
     draw(robot.Index(), QChar(), to, QString(), movement, false);
@@ -150,8 +169,11 @@ void MovementInstruction(clsRobot& robot, clsCoordinate* coordinate, int liftSpe
     m.interval = ms;
     if (ms == 0) return;
     ArmRobotTimer(gRunTimeClock().tmrFinishMovement, robot, ms);
-    const std::vector<clsBasket*> carried = BasketsOf(&robot);
-    clsBasket* basket = carried.empty() ? nullptr : carried.front();
+    clsBasket* basket = nullptr;
+    ForEachCarried(robot, [&basket](clsBasket* b) {
+        basket = b;
+        return false;
+    });
     m.basket = basket;
     FollowRow(robot, *coordinate);
     const TwipsRect& hook = robot.Hook().rect;
@@ -176,10 +198,12 @@ void MovementInstruction(clsRobot& robot, clsCoordinate* coordinate, int liftSpe
     }
     m.current = m.start;
     m.active = true;
-    if (ModelObject* position = coordinate->Position.get()) robot.CurrentPosition = position;
+    // Looked up once: the chart below is told the same position.
+    ModelObject* const position = coordinate->Position.get();
+    if (position) robot.CurrentPosition = position;
     const float span = m.target ? std::abs(*m.target - m.start) : 0;
     m.stepInterval = span == 0 ? 10 : std::max(10.0, static_cast<double>(std::lround(kStep * ms / span)));
-    DrawMove(robot, coordinate->Position.get(), CycleChart::MoveStarts);
+    DrawMove(robot, position, CycleChart::MoveStarts);
     m.startTick = timeGetTime();
     // A coordinate that is not drawn holds nothing up.
     robot.PerformingMovement = m.target.has_value();
@@ -220,7 +244,8 @@ void MovementIncrement(clsRobot& robot, bool forceFinish) {
         ArmRobotTimer(gRunTimeClock().tmrRobots, robot, m.stepInterval);
         return;
     }
-    DrawMove(robot, robot.CurrentPosition.get(), CycleChart::MoveEnds);
+    // The robot's position is only looked up for a chart that draws it.
+    if (MovesCharted()) DrawMove(robot, robot.CurrentPosition.get(), CycleChart::MoveEnds);
     EndMove(robot);
 }
 
@@ -247,22 +272,17 @@ bool CheckCollision(clsRobot& robot) {
     if (gLoggerRunning || gDoNotTriggerAlarmsInSimulation || !gCheckRobotCollisions) return false;
     // The living robots before and after this one in numbering order (asked at every step of
     // every move: the references are walked without making a list).
+    // The robot's own entry is found by its id alone; only its neighbours' entries are looked up.
+    const std::vector<ObjectRef<clsRobot>>& refs = gRobots.Refs();
+    const ObjectRef<clsRobot> self(&robot);
+    const auto own = std::find(refs.begin(), refs.end(), self);
+    if (own == refs.end()) return false;
     clsRobot* before = nullptr;
+    for (auto it = own; it != refs.begin() && !before;)
+        before = (--it)->get();
     clsRobot* after = nullptr;
-    bool found = false;
-    for (const ObjectRef<clsRobot>& ref : gRobots.Refs()) {
-        clsRobot* r = ref.get();
-        if (!r) continue;
-        if (found) {
-            after = r;
-            break;
-        }
-        if (r == &robot)
-            found = true;
-        else
-            before = r;
-    }
-    if (!found) return false;
+    for (auto it = own + 1; it != refs.end() && !after; ++it)
+        after = it->get();
     for (clsRobot* other : {before, after}) {
         if (!other) continue;
         if (!Overlap(robot.Trolley().rect, other->Trolley().rect)) continue;

@@ -61,6 +61,27 @@ QString TwoDigits(int n) {
     return QString::number(n).rightJustified(2, QLatin1Char('0'));
 }
 
+// Appends n as TwoDigits writes it, without making a text for the usual numbers 0 to 99.
+void AppendTwoDigits(QString& text, int n) {
+    if (n < 0 || n > 99) {
+        text.append(TwoDigits(n));
+        return;
+    }
+    text.append(QChar(u'0' + n / 10));
+    text.append(QChar(u'0' + n % 10));
+}
+
+// The key of a timed output: its unit's number in two digits ("00" for a module's output),
+// then its own. Asked for every timed output a unit sends: the key is written into the same
+// buffer each time, which only needs a new one after the dictionary kept a copy of it.
+const QString& TimedOutputKey(int unit, int output) {
+    static QString key;
+    key.resize(0);
+    AppendTwoDigits(key, unit);
+    AppendTwoDigits(key, output);
+    return key;
+}
+
 bool IsValueRecord(const QString& r) {
     return r.startsWith(QLatin1Char('|'));
 }
@@ -321,8 +342,7 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
             output->SetValue(!on);
             if (panel) panel->SetOutputs(nn, !on);
         }
-        const QString key =
-            (output->IsModuleOutput() ? QStringLiteral("00") : TwoDigits(robot.id)) + TwoDigits(nn);
+        const QString& key = TimedOutputKey(output->IsModuleOutput() ? 0 : robot.id, nn);
         gTimedOutputs.Set(key, ObjectRef<OutputBase>(output));
         break;
     }
@@ -333,9 +353,10 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
     case 'W':
     case 'w':
     case '\'': {
-        QString time = letter == '\'' ? r : r.mid(3);
-        if (!time.startsWith(QLatin1Char('\''))) break;
-        time.remove(0, 1);
+        // A record without a time makes no text.
+        const QStringView rest = letter == '\'' ? QStringView(r) : QStringView(r).mid(3);
+        if (!rest.startsWith(u'\'')) break;
+        QString time = rest.mid(1).toString();
         if (time.size() > 2) time[2] = QLatin1Char(':');
         QString message = robot.Message;
         static const QRegularExpression kClock(QStringLiteral("^\\d\\d:\\d\\d"));

@@ -154,6 +154,22 @@ TEST_F(InstructionStream, OutputsAndTimedOutputsFollowTheUnit) {
     EXPECT_EQ(gTimedOutputs.Count(), 1);
 }
 
+// Every timed output keeps its own entry under its unit's and its own two digits, in the
+// order first timed, whatever keys were written between.
+TEST_F(InstructionStream, TimedOutputsAreKeptUnderTheirUnitAndNumber) {
+    const char* records[] = {"T12'01\"00,00", "T05'01\"00,00", "T12'02\"00,00", "t07'00\"30,00",
+                             "T05'00\"10,00"};
+    for (const char* record : records)
+        Send(record);
+    EXPECT_EQ(gTimedOutputs.Keys(), QStringList({"0112", "0105", "0107"}));
+    const int outputs[] = {12, 5, 7};
+    for (int n : outputs) {
+        const QString key = QStringLiteral("01") + QString::number(n).rightJustified(2, QLatin1Char('0'));
+        ASSERT_NE(gTimedOutputs.Find(key), nullptr) << n;
+        EXPECT_EQ(gTimedOutputs.Find(key)->get(), Unit(1).Output(n)) << n;
+    }
+}
+
 TEST_F(InstructionStream, ACountdownShowsBeforeTheMessageAndGoesAtZero) {
     Send("*16Waiting for basket");
     EXPECT_EQ(Robot(1)->Caption(), "Waiting for basket");
@@ -167,6 +183,23 @@ TEST_F(InstructionStream, ACountdownShowsBeforeTheMessageAndGoesAtZero) {
     // A procedure record clears the message.
     Send("=05");
     EXPECT_EQ(Robot(1)->Caption(), "");
+}
+
+// The time of a wait record goes before the message; records without the quote at its
+// place, short ones included, leave the caption as it is.
+TEST_F(InstructionStream, AWaitRecordShowsItsTimeOnlyWithTheQuoteInPlace) {
+    const struct {
+        const char* record;
+        const char* caption;
+    } cases[] = {{"W05'01\"30", "01:30 Waiting for basket"}, {"w12'00\"00", "Waiting for basket"},
+                 {"W05'2", "2 Waiting for basket"},          {"W05'", "Waiting for basket"},
+                 {"W05 01\"30", "12:34 Waiting for basket"}, {"W0", "12:34 Waiting for basket"},
+                 {"W", "12:34 Waiting for basket"},          {"'02\"00", "02:00 Waiting for basket"}};
+    for (const auto& c : cases) {
+        Robot(1)->SetCaption(QStringLiteral("12:34 Waiting for basket"));
+        Send(c.record);
+        EXPECT_EQ(Robot(1)->Caption(), QString::fromLatin1(c.caption)) << c.record;
+    }
 }
 
 // A unit still waiting a second later: the wait for the input to go off on an input that
