@@ -582,7 +582,7 @@ double EmulatedUnit::ElapsedSimSeconds(double start) {
 void EmulatedUnit::SendUnitRecord(const QString& text) {
     recordBytes_.resize(0); // keeps its storage
     AppendCp1252(recordBytes_, text);
-    SendUnitBytes();
+    SendUnitBytes(QByteArrayView(recordBytes_));
 }
 
 void EmulatedUnit::SendFramedRecord(QStringView text, const QString* value) {
@@ -590,33 +590,38 @@ void EmulatedUnit::SendFramedRecord(QStringView text, const QString* value) {
 }
 
 void EmulatedUnit::SendFramedRecord(QStringView text, QStringView tail, const QString* value) {
-    // Framed straight into the unit's own byte buffer: a record leaves at every tick. Records
-    // are plain ASCII but for a rare message: those are written at once, in one pass.
+    // Framed on the stack: a record leaves at every tick, and resizing a byte array costs
+    // more than the short record itself. Records are plain ASCII but for a rare message (or
+    // a rare long one): those are written into the unit's byte buffer.
     const QStringView valueText = value ? QStringView(*value) : QStringView();
-    recordBytes_.resize(text.size() + tail.size() + (value ? valueText.size() + 5 : 2)); // keeps its storage
-    char* d = recordBytes_.data();
-    char16_t any = 0; // every character or'ed: 0x80 and above means one is not ASCII
-    auto put = [&d, &any](QStringView part) {
-        for (const QChar c : part) {
-            any |= c.unicode();
-            *d++ = static_cast<char>(c.unicode());
-        }
-    };
-    *d++ = '\x02';
-    put(text);
-    put(tail);
-    *d++ = '\r';
-    if (value) {
+    const qsizetype size = text.size() + tail.size() + (value ? valueText.size() + 5 : 2);
+    constexpr qsizetype kShort = 256;
+    char frame[kShort];
+    if (size <= kShort) {
+        char* d = frame;
+        char16_t any = 0; // every character or'ed: 0x80 and above means one is not ASCII
+        auto put = [&d, &any](QStringView part) {
+            for (const QChar c : part) {
+                any |= c.unicode();
+                *d++ = static_cast<char>(c.unicode());
+            }
+        };
         *d++ = '\x02';
-        *d++ = '|';
-        put(valueText);
+        put(text);
+        put(tail);
         *d++ = '\r';
+        if (value) {
+            *d++ = '\x02';
+            *d++ = '|';
+            put(valueText);
+            *d++ = '\r';
+        }
+        if (any < 0x80) {
+            SendUnitBytes(QByteArrayView(frame, size));
+            return;
+        }
     }
-    if (any < 0x80) {
-        SendUnitBytes();
-        return;
-    }
-    recordBytes_.resize(0);
+    recordBytes_.resize(0); // keeps its storage
     recordBytes_.append('\x02');
     AppendCp1252(recordBytes_, text);
     AppendCp1252(recordBytes_, tail);
@@ -626,20 +631,20 @@ void EmulatedUnit::SendFramedRecord(QStringView text, QStringView tail, const QS
         AppendCp1252(recordBytes_, *value);
         recordBytes_.append('\r');
     }
-    SendUnitBytes();
+    SendUnitBytes(QByteArrayView(recordBytes_));
 }
 
-void EmulatedUnit::SendUnitBytes() {
+void EmulatedUnit::SendUnitBytes(QByteArrayView bytes) {
     // The robot's number is looked up once per program load: records come every tick.
     if (robotNumber_ == 0) {
         clsRobot* robot = Robot();
         if (!robot) return;
         robotNumber_ = robot->Index();
     }
-    gReceiveBuffer().AddToBuffer(QByteArrayView(recordBytes_), robotNumber_);
+    gReceiveBuffer().AddToBuffer(bytes, robotNumber_);
     if (gEmulatorMode && client_) {
         SerialPort* port = gPortHost().PortOfUnit(*client_);
-        if (port && port->IsOpen()) port->Write(QByteArrayView(recordBytes_));
+        if (port && port->IsOpen()) port->Write(bytes);
     }
 }
 
