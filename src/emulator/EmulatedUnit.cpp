@@ -1078,8 +1078,9 @@ void EmulatedUnit::Dispatch(Step& s) {
         s.Rewrite(t.left(4) + Two(Cell(Operand(t, 5))));
         return;
     case '*': {
-        const QString message = Message(Operand(t, 2));
-        s.tail = message;
+        // Taken straight into the step: a second copy costs two more atomic counts per message.
+        s.tail = Message(Operand(t, 2));
+        const QString& message = s.tail;
         // Every message looked for below starts with a bracket; most messages have none.
         if (!message.startsWith(QLatin1Char('['))) return;
         // A message may end a validation run: the stacks tell whether the last basket is in work.
