@@ -109,7 +109,17 @@ QStringView SectionOfKind(QChar kind) {
 
 // What one instruction did to the cycle.
 struct EmulatedUnit::Step {
-    QString text;
+    // The instruction, read in place: the node's tag (ExecuteInstruction holds the tree, so the
+    // node outlives the step even if a nested event loop reloads the program) or the immediate
+    // command. Copying the tag at every tick cost two atomic reference counts. A step that
+    // rewrites its instruction for the record keeps the new text in `own`.
+    const QString* text = &own;
+    QString own;
+    const QString& Text() const { return *text; }
+    void Rewrite(QString rewritten) {
+        own = std::move(rewritten);
+        text = &own;
+    }
     ProgramNode* node = nullptr; // the node in work
     bool immediate = false;
     bool record = true; // send the record
@@ -572,7 +582,7 @@ double EmulatedUnit::ElapsedSimSeconds(double start) {
 void EmulatedUnit::SendUnitRecord(const QString& text) {
     recordBytes_.resize(0); // keeps its storage
     AppendCp1252(recordBytes_, text);
-    SendUnitBytes();
+    SendUnitBytes(QByteArrayView(recordBytes_));
 }
 
 void EmulatedUnit::SendFramedRecord(QStringView text, const QString* value) {
@@ -580,33 +590,38 @@ void EmulatedUnit::SendFramedRecord(QStringView text, const QString* value) {
 }
 
 void EmulatedUnit::SendFramedRecord(QStringView text, QStringView tail, const QString* value) {
-    // Framed straight into the unit's own byte buffer: a record leaves at every tick. Records
-    // are plain ASCII but for a rare message: those are written at once, in one pass.
+    // Framed on the stack: a record leaves at every tick, and resizing a byte array costs
+    // more than the short record itself. Records are plain ASCII but for a rare message (or
+    // a rare long one): those are written into the unit's byte buffer.
     const QStringView valueText = value ? QStringView(*value) : QStringView();
-    recordBytes_.resize(text.size() + tail.size() + (value ? valueText.size() + 5 : 2)); // keeps its storage
-    char* d = recordBytes_.data();
-    char16_t any = 0; // every character or'ed: 0x80 and above means one is not ASCII
-    auto put = [&d, &any](QStringView part) {
-        for (const QChar c : part) {
-            any |= c.unicode();
-            *d++ = static_cast<char>(c.unicode());
-        }
-    };
-    *d++ = '\x02';
-    put(text);
-    put(tail);
-    *d++ = '\r';
-    if (value) {
+    const qsizetype size = text.size() + tail.size() + (value ? valueText.size() + 5 : 2);
+    constexpr qsizetype kShort = 256;
+    char frame[kShort];
+    if (size <= kShort) {
+        char* d = frame;
+        char16_t any = 0; // every character or'ed: 0x80 and above means one is not ASCII
+        auto put = [&d, &any](QStringView part) {
+            for (const QChar c : part) {
+                any |= c.unicode();
+                *d++ = static_cast<char>(c.unicode());
+            }
+        };
         *d++ = '\x02';
-        *d++ = '|';
-        put(valueText);
+        put(text);
+        put(tail);
         *d++ = '\r';
+        if (value) {
+            *d++ = '\x02';
+            *d++ = '|';
+            put(valueText);
+            *d++ = '\r';
+        }
+        if (any < 0x80) {
+            SendUnitBytes(QByteArrayView(frame, size));
+            return;
+        }
     }
-    if (any < 0x80) {
-        SendUnitBytes();
-        return;
-    }
-    recordBytes_.resize(0);
+    recordBytes_.resize(0); // keeps its storage
     recordBytes_.append('\x02');
     AppendCp1252(recordBytes_, text);
     AppendCp1252(recordBytes_, tail);
@@ -616,20 +631,20 @@ void EmulatedUnit::SendFramedRecord(QStringView text, QStringView tail, const QS
         AppendCp1252(recordBytes_, *value);
         recordBytes_.append('\r');
     }
-    SendUnitBytes();
+    SendUnitBytes(QByteArrayView(recordBytes_));
 }
 
-void EmulatedUnit::SendUnitBytes() {
+void EmulatedUnit::SendUnitBytes(QByteArrayView bytes) {
     // The robot's number is looked up once per program load: records come every tick.
     if (robotNumber_ == 0) {
         clsRobot* robot = Robot();
         if (!robot) return;
         robotNumber_ = robot->Index();
     }
-    gReceiveBuffer().AddToBuffer(QByteArrayView(recordBytes_), robotNumber_);
+    gReceiveBuffer().AddToBuffer(bytes, robotNumber_);
     if (gEmulatorMode && client_) {
         SerialPort* port = gPortHost().PortOfUnit(*client_);
-        if (port && port->IsOpen()) port->Write(QByteArrayView(recordBytes_));
+        if (port && port->IsOpen()) port->Write(bytes);
     }
 }
 
@@ -651,11 +666,18 @@ void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
     if (gLoggerRunning && gTrapErrors) return;
     if (ValidationTimeOutStops()) return;
     if (nodes_.Empty()) return;
+    struct Held {
+        ProgramTree& tree;
+        explicit Held(ProgramTree& t) : tree(t) { tree.Hold(); }
+        ~Held() { tree.Release(); }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+    } held(nodes_);
     Step s;
     s.immediate = !immediate.isEmpty();
     s.node = currentNode_;
     if (s.immediate) {
-        s.text = immediate;
+        s.text = &immediate;
     } else {
         if (!s.node) {
             if (cp_ == 0) return;
@@ -667,10 +689,10 @@ void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
                 return;
             }
         }
-        s.text = s.node->tag;
+        s.text = &s.node->tag;
     }
-    if (!s.text.isEmpty() && s.text.at(0) == kEsc) {
-        SendUnitRecord(s.text);
+    if (!s.Text().isEmpty() && s.Text().at(0) == kEsc) {
+        SendUnitRecord(s.Text());
         return;
     }
     try {
@@ -678,19 +700,20 @@ void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
         Dispatch(s);
         if (s.failure.isEmpty()) FinishInstruction(s);
     } catch (const std::exception& e) {
-        ExecutionError(s.text + s.tail, QString::fromStdString(e.what()));
+        ExecutionError(s.Text() + s.tail, QString::fromStdString(e.what()));
     }
     // An error found without a throw (where it comes at every cycle of a program): reported as
     // the handler above reports one.
-    if (!s.failure.isEmpty()) ExecutionError(s.text + s.tail, s.failure);
+    if (!s.failure.isEmpty()) ExecutionError(s.Text() + s.tail, s.failure);
 }
 
 // The record of an executed instruction and the move to the line that comes next.
 void EmulatedUnit::FinishInstruction(Step& s) {
     if (s.done || overflowed_) return;
     if (s.record) {
-        SendFramedRecord(s.text, s.tail, s.hasValue ? &s.value : nullptr);
-        if (!s.text.isEmpty() && s.text.at(0) == QLatin1Char('*')) UpdateButtons();
+        const QString& text = s.Text();
+        SendFramedRecord(text, s.tail, s.hasValue ? &s.value : nullptr);
+        if (!text.isEmpty() && text.at(0) == QLatin1Char('*')) UpdateButtons();
     }
     if (s.immediate) return;
     ProgramNode* work = s.node;
@@ -759,7 +782,7 @@ void CheckTimer(int n) {
 } // namespace
 
 void EmulatedUnit::Dispatch(Step& s) {
-    const QString& t = s.text;
+    const QString& t = s.Text();
     const QChar letter = t.isEmpty() ? QChar() : t[0];
     const char c = letter.toLatin1();
     using Kind = UnitIOPanel::Kind;
@@ -1052,11 +1075,12 @@ void EmulatedUnit::Dispatch(Step& s) {
         s.value = Two(cd_);
         return;
     case 'z':
-        s.text = t.left(4) + Two(Cell(Operand(t, 5)));
+        s.Rewrite(t.left(4) + Two(Cell(Operand(t, 5))));
         return;
     case '*': {
-        const QString message = Message(Operand(t, 2));
-        s.tail = message;
+        // Taken straight into the step: a second copy costs two more atomic counts per message.
+        s.tail = Message(Operand(t, 2));
+        const QString& message = s.tail;
         // Every message looked for below starts with a bracket; most messages have none.
         if (!message.startsWith(QLatin1Char('['))) return;
         // A message may end a validation run: the stacks tell whether the last basket is in work.
@@ -1076,7 +1100,7 @@ void EmulatedUnit::Dispatch(Step& s) {
                 const int v = cells_[static_cast<std::size_t>(i)];
                 values += v == 0 ? QStringLiteral("   ") : Two(v) + QLatin1Char(' ');
             }
-            const QString line = s.node ? s.node->text.mid(4).trimmed() : (s.text + s.tail).mid(4).trimmed();
+            const QString line = s.node ? s.node->text.mid(4).trimmed() : (t + s.tail).mid(4).trimmed();
             DebugLog += kCrLf + kCrLf + line + kCrLf + numbers + kCrLf + values;
         }
         return;
@@ -1159,7 +1183,7 @@ void EmulatedUnit::SetRoutineKey(QStringView section, QStringView number) {
 
 void EmulatedUnit::CaseLabel(Step& s) {
     s.record = false;
-    const int k = Operand(s.text, 2, 2);
+    const int k = Operand(s.Text(), 2, 2);
     if (k == Case() || !s.node || !s.node->IsLine()) return;
     const QString label = QStringLiteral("_") + Two(Case());
     for (ProgramNode* line = ProgramTree::Next(s.node); line; line = ProgramTree::Next(line)) {
@@ -1232,7 +1256,7 @@ void EmulatedUnit::EndOfProgram() {
 }
 
 void EmulatedUnit::ReadInputs(Step& s) {
-    const QString& t = s.text;
+    const QString& t = s.Text();
     const QChar c = t[0];
     const int a = Operand(t, 2), b = Operand(t, 5);
     CheckIO(a, "Input");
@@ -1279,7 +1303,7 @@ void EmulatedUnit::ReadInputs(Step& s) {
 }
 
 void EmulatedUnit::Pause(Step& s) {
-    const QString& t = s.text;
+    const QString& t = s.Text();
     const double factor = gSimFactor > 0 ? gSimFactor : 1.0;
     int remaining = 0;
     if (pauseStart_ == 0) {
@@ -1293,7 +1317,7 @@ void EmulatedUnit::Pause(Step& s) {
         tmrInstruction.SetInterval(std::max(1, static_cast<int>(std::lround(1000 * factor))));
         if (gSimulation) tmrInstruction.SetEnabled(true);
         startCaption_ = MinutesSeconds(remaining).replace(QLatin1Char('"'), QLatin1Char(':'));
-        s.text = QStringLiteral("'") + MinutesSeconds(remaining);
+        s.Rewrite(QStringLiteral("'") + MinutesSeconds(remaining));
         s.stay = true;
         return;
     }
@@ -1301,11 +1325,11 @@ void EmulatedUnit::Pause(Step& s) {
     pendingWait_ = 0;
     startCaption_ = QStringLiteral("START");
     if (status_ == STEP) tmrInstruction.SetEnabled(false);
-    s.text = QStringLiteral("'00\"00");
+    s.Rewrite(QStringLiteral("'00\"00"));
 }
 
 void EmulatedUnit::TimerWait(Step& s) {
-    const QString& t = s.text;
+    const QString& t = s.Text();
     const int n = Operand(t, 2);
     CheckTimer(n);
     MemoryTimer& timer = timers_[static_cast<std::size_t>(n)];
@@ -1326,7 +1350,7 @@ void EmulatedUnit::TimerWait(Step& s) {
     tmrInstruction.SetInterval(std::max(1, static_cast<int>(std::ceil(ms))));
     const int shown = static_cast<int>(std::ceil(remaining - 1e-9));
     startCaption_ = MinutesSeconds(shown).replace(QLatin1Char('"'), QLatin1Char(':'));
-    s.text = t.left(3) + QLatin1Char('\'') + MinutesSeconds(shown);
+    s.Rewrite(t.left(3) + QLatin1Char('\'') + MinutesSeconds(shown));
     s.stay = true;
 }
 

@@ -1,5 +1,8 @@
 #include "emulator/ProgramTree.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace orbel {
 
 int ProgramTree::RoutineSlot(QChar section, int n) {
@@ -23,6 +26,7 @@ void ProgramTree::Clear() {
     routines_.fill(nullptr);
     byKey_.clear();
     roots_.clear();
+    if (holds_ > 0) std::move(nodes_.begin(), nodes_.end(), std::back_inserter(retired_));
     nodes_.clear();
 }
 

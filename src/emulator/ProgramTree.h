@@ -64,8 +64,18 @@ public:
     // The tree as text, one node a line, indented by depth, with its marks.
     QString Dump() const;
 
+    // Held while a unit executes an instruction, which reads its node and the node's tag in
+    // place: a nested event loop (a message box) may reload the program meanwhile, and a
+    // Clear then keeps the old nodes until the last hold ends.
+    void Hold() { ++holds_; }
+    void Release() {
+        if (--holds_ == 0) retired_.clear();
+    }
+
 private:
     std::vector<std::unique_ptr<ProgramNode>> nodes_;
+    int holds_ = 0;
+    std::vector<std::unique_ptr<ProgramNode>> retired_;
     std::vector<ProgramNode*> roots_;
     QHash<QString, ProgramNode*> byKey_;
     static constexpr int kSections = 5, kNumbers = 100;

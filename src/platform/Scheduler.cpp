@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -129,74 +130,133 @@ QDateTime VirtualScheduler::DefaultStart() {
 }
 
 namespace {
-// Heap order: the earliest due time on top, then the earliest armed.
-bool Later(std::int64_t dueA, std::uint64_t orderA, std::int64_t dueB, std::uint64_t orderB) {
-    return dueA != dueB ? dueA > dueB : orderA > orderB;
-}
+// The slot of a timer is the low half of its id; the high half is the arming's number, so an
+// id is never reused and never 0.
+constexpr int kSlotBits = 32;
+constexpr TimerId kSlotMask = (TimerId{1} << kSlotBits) - 1;
 } // namespace
 
-void VirtualScheduler::Push(std::int64_t due, std::uint64_t order, TimerId id) {
-    heap_.push_back(Due{due, order, id});
-    std::push_heap(heap_.begin(), heap_.end(),
-                   [](const Due& a, const Due& b) { return Later(a.due, a.order, b.due, b.order); });
+void VirtualScheduler::Push(std::int64_t due, std::uint64_t order, std::uint32_t slot) {
+    ++queued_;
+    // Looked for from the earliest: a timer is mostly queued one interval ahead, near the back.
+    auto it = buckets_.end();
+    while (it != buckets_.begin() && std::prev(it)->due < due)
+        --it;
+    if (it != buckets_.begin() && std::prev(it)->due == due) {
+        std::prev(it)->items.push_back(Queued{order, slot});
+        return;
+    }
+    Bucket bucket;
+    bucket.due = due;
+    if (!spare_.empty()) {
+        bucket.items = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    bucket.items.push_back(Queued{order, slot});
+    buckets_.insert(it, std::move(bucket));
 }
 
-void VirtualScheduler::PopTop() {
-    std::pop_heap(heap_.begin(), heap_.end(),
-                  [](const Due& a, const Due& b) { return Later(a.due, a.order, b.due, b.order); });
-    heap_.pop_back();
+void VirtualScheduler::DropFront() {
+    std::vector<Queued> items = std::move(buckets_.back().items);
+    buckets_.pop_back();
+    items.clear();
+    spare_.push_back(std::move(items));
+}
+
+VirtualScheduler::Entry* VirtualScheduler::Find(TimerId id) {
+    const std::size_t slot = static_cast<std::size_t>(id & kSlotMask);
+    if (id == 0 || slot >= slots_.size() || slots_[slot].id != id) return nullptr;
+    return &slots_[slot];
+}
+
+void VirtualScheduler::Free(std::uint32_t slot) {
+    Entry& e = slots_[slot];
+    // Destroyed once the books are in order: what the callback held may arm or disarm timers.
+    const std::unique_ptr<std::function<void()>> gone = std::move(e.callback);
+    e.id = 0;
+    freeSlots_.push_back(slot);
+    --armed_;
 }
 
 TimerId VirtualScheduler::Arm(int intervalMs, bool repeat, std::function<void()> callback) {
-    // Timers armed and disarmed again and again leave stale entries behind: rebuild the heap
-    // from the live timers before they outweigh them.
-    if (heap_.size() > 64 && heap_.size() > 4 * timers_.size()) {
-        heap_.clear();
-        for (const auto& [tid, e] : timers_)
-            heap_.push_back(Due{e.due, e.order, tid});
-        std::make_heap(heap_.begin(), heap_.end(),
-                       [](const Due& a, const Due& b) { return Later(a.due, a.order, b.due, b.order); });
+    // Timers armed and disarmed again and again leave stale entries behind: queue the live
+    // timers again before the stale entries outweigh them.
+    if (queued_ > 64 && queued_ > 4 * armed_) {
+        std::vector<std::uint32_t> live;
+        for (std::size_t k = 0; k < slots_.size(); ++k)
+            if (slots_[k].id != 0) live.push_back(static_cast<std::uint32_t>(k));
+        std::sort(live.begin(), live.end(), [this](std::uint32_t a, std::uint32_t b) {
+            const Entry& x = slots_[a];
+            const Entry& y = slots_[b];
+            return x.due != y.due ? x.due < y.due : x.order < y.order;
+        });
+        while (!buckets_.empty())
+            DropFront();
+        queued_ = 0;
+        for (const std::uint32_t k : live)
+            Push(slots_[k].due, slots_[k].order, k);
     }
-    TimerId id = nextId_++;
-    int interval = intervalMs < 1 ? 1 : intervalMs;
+    std::uint32_t slot = 0;
+    if (freeSlots_.empty()) {
+        slot = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    } else {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    }
+    const TimerId id = (nextId_++ << kSlotBits) | slot;
+    const int interval = intervalMs < 1 ? 1 : intervalMs;
     const std::uint64_t order = nextOrder_++;
-    timers_[id] = Entry{now_ + interval, interval, repeat, order,
-                        std::make_unique<std::function<void()>>(std::move(callback))};
-    Push(now_ + interval, order, id);
+    Entry& e = slots_[slot];
+    e.due = now_ + interval;
+    e.interval = interval;
+    e.repeat = repeat;
+    e.id = id;
+    e.order = order;
+    e.callback = std::make_unique<std::function<void()>>(std::move(callback));
+    ++armed_;
+    Push(e.due, order, slot);
     return id;
 }
 
 void VirtualScheduler::Disarm(TimerId id) {
-    const auto it = timers_.find(id);
-    if (it == timers_.end()) return;
-    if (firing_ > 0) retired_.push_back(std::move(it->second.callback));
-    timers_.erase(it);
+    Entry* e = Find(id);
+    if (!e) return;
+    if (firing_ > 0) retired_.push_back(std::move(e->callback));
+    Free(static_cast<std::uint32_t>(id & kSlotMask));
 }
 
 void VirtualScheduler::Advance(std::int64_t ms) {
     const std::int64_t end = now_ + (ms < 0 ? 0 : ms);
-    while (!heap_.empty()) {
-        const Due top = heap_.front();
-        const auto it = timers_.find(top.id);
-        // An entry whose timer was disarmed or has fired since it was pushed goes.
-        if (it == timers_.end() || it->second.order != top.order) {
-            PopTop();
+    while (!buckets_.empty()) {
+        Bucket& front = buckets_.back();
+        if (front.head == front.items.size()) {
+            DropFront();
             continue;
         }
-        if (top.due > end) break;
-        PopTop();
-        Entry& e = it->second;
+        const Queued q = front.items[front.head];
+        Entry& e = slots_[q.slot];
+        // An entry whose timer was disarmed or has fired since it was queued goes.
+        if (e.id == 0 || e.order != q.order) {
+            ++front.head;
+            --queued_;
+            continue;
+        }
+        if (front.due > end) break;
+        ++front.head;
+        --queued_;
         // A handler that sleeps has already moved the clock on: time never goes back.
         now_ = std::max(now_, e.due);
+        // The callback is held apart from the slots, which a handler arming a timer may move.
         std::function<void()>* callback = e.callback.get();
         if (e.repeat) {
             e.due += e.interval;
             e.order = nextOrder_++;
-            Push(e.due, e.order, top.id);
+            Push(e.due, e.order, q.slot);
         } else {
             // Fired once and forgotten; the callback lives until the outermost handler ends.
             retired_.push_back(std::move(e.callback));
-            timers_.erase(it);
+            Free(q.slot);
         }
         ++firing_;
         struct Fired {

@@ -113,34 +113,50 @@ public:
     // Fires the timers due now, without moving the clock.
     void RunDue() { Advance(0); }
     std::int64_t NowMs() const { return now_; }
-    std::size_t ArmedCount() const { return timers_.size(); }
+    std::size_t ArmedCount() const { return armed_; }
 
 private:
-    // Due timers wait in a binary heap keyed (due, order); an entry whose timer was disarmed
-    // or fired since it was pushed is stale and skipped when it reaches the top. The order
-    // is unique and grows with every arming and every firing of a repeating timer, so an
-    // entry is live exactly when its order is the timer's present order.
+    // Due timers wait in queues, one per due time, kept by due time (the latest first, the
+    // earliest at the back, where most timers are re-queued). Every arming and every firing
+    // of a repeating timer takes a new, greater order, so a timer joins its queue at the end
+    // and each queue stays in arming order without a sort. An entry whose timer was disarmed
+    // or fired since it was queued is stale and skipped when it reaches the front: it is live
+    // exactly when its order is the timer's present order.
+    // Timers live in slots reused after they go, and an id names its slot: a firing finds
+    // its timer by index, without a hashed lookup.
     struct Entry {
-        std::int64_t due;
-        int interval;
-        bool repeat;
-        std::uint64_t order; // arming order, for equal due times
+        std::int64_t due = 0;
+        int interval = 0;
+        bool repeat = false;
+        TimerId id = 0;          // 0: the slot is free
+        std::uint64_t order = 0; // arming order, for equal due times
         std::unique_ptr<std::function<void()>> callback;
     };
-    struct Due {
-        std::int64_t due;
+    struct Queued {
         std::uint64_t order;
-        TimerId id;
+        std::uint32_t slot;
     };
-    void Push(std::int64_t due, std::uint64_t order, TimerId id);
-    void PopTop();
+    struct Bucket {
+        std::int64_t due = 0;
+        std::size_t head = 0; // the entries before it have gone
+        std::vector<Queued> items;
+    };
+    void Push(std::int64_t due, std::uint64_t order, std::uint32_t slot);
+    // The earliest queue, emptied, goes; its storage is kept for the next one.
+    void DropFront();
+    Entry* Find(TimerId id);
+    void Free(std::uint32_t slot);
     std::int64_t now_ = 0;
     QDateTime start_ = DefaultStart();
     std::int64_t startMs_ = start_.toMSecsSinceEpoch();
     std::uint64_t nextId_ = 1;
     std::uint64_t nextOrder_ = 1;
-    std::unordered_map<TimerId, Entry> timers_;
-    std::vector<Due> heap_;
+    std::vector<Entry> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::size_t armed_ = 0;
+    std::vector<Bucket> buckets_;
+    std::size_t queued_ = 0; // entries in the queues, live or stale
+    std::vector<std::vector<Queued>> spare_;
     // A handler may disarm its own timer (or one whose handler it was called from): such a
     // callback is kept here until the outermost handler has returned.
     int firing_ = 0;
