@@ -429,10 +429,17 @@ void clsBasket::ResidenceTimeScale(clsVisit* visit) {
     if (!position) return;
     const QString t = SecondsToHMS(std::round(r));
     const bool hours = !t.startsWith(QLatin1String("00:"));
-    if (t.size() > 3) {
+    static constexpr QStringView kTagHead = u"hh:mm:ss = ";
+    const bool shownAlready = Label.residenceTag.size() == kTagHead.size() + t.size() &&
+                              QStringView(Label.residenceTag).first(kTagHead.size()) == kTagHead &&
+                              QStringView(Label.residenceTag).sliced(kTagHead.size()) == QStringView(t);
+    if (shownAlready) {
+        // The same time again (the residence is asked more often than once a second): both
+        // texts, made only from it, stand as they are.
+    } else if (t.size() > 3) {
         // Rewritten in the texts' own buffers: a label's residence is refreshed at every visit's
         // exit and every second, always with the same lengths.
-        RewriteText(Label.residenceTag, u"hh:mm:ss = ", t);
+        RewriteText(Label.residenceTag, kTagHead, t);
         const QStringView shown = hours ? QStringView(t).left(t.size() - 3) : QStringView(t).mid(3);
         RewriteText(Label.residence, shown, {});
     } else {
