@@ -19,26 +19,20 @@ namespace orbel {
 // Weak targets. The registry is never destroyed, so objects that outlive static
 // destruction still find it.
 
+constinit WeakTargetSlots gWeakTargetSlots;
+
 namespace {
 
-// Every reference is resolved here, many times per record on a running line. Ids are handed
-// out in sequence, so the id itself spreads the living objects over the slots: a lookup is
-// nearly always one probe. Linear probing, at most half full; a removal shifts the entries
-// that follow it back, so no slot is ever left as a tombstone.
+// Ids are handed out in sequence, so the id itself spreads the living objects over the slots:
+// a lookup is nearly always one probe. Linear probing, at most half full; a removal shifts the
+// entries that follow it back, so no slot is ever left as a tombstone. The slots are published
+// in gWeakTargetSlots, where the inlined lookup reads them.
 class TargetTable {
 public:
     void Insert(std::uint64_t id, WeakTarget* target) {
         if (2 * (count_ + 1) > slots_.size()) Grow();
         Place(id, target);
         ++count_;
-    }
-    WeakTarget* Find(std::uint64_t id) const {
-        if (slots_.empty()) return nullptr;
-        for (std::size_t i = id & mask_;; i = (i + 1) & mask_) {
-            const Slot& s = slots_[i];
-            if (s.id == id) return s.target;
-            if (s.id == 0) return nullptr;
-        }
     }
     void Erase(std::uint64_t id) {
         if (slots_.empty()) return;
@@ -56,29 +50,26 @@ public:
             slots_[hole] = slots_[next];
             hole = next;
         }
-        slots_[hole] = Slot{};
+        slots_[hole] = WeakTargetSlot{};
         --count_;
     }
 
 private:
-    struct Slot {
-        std::uint64_t id = 0;
-        WeakTarget* target = nullptr;
-    };
     void Place(std::uint64_t id, WeakTarget* target) {
         std::size_t i = id & mask_;
         while (slots_[i].id != 0)
             i = (i + 1) & mask_;
-        slots_[i] = Slot{id, target};
+        slots_[i] = WeakTargetSlot{id, target};
     }
     void Grow() {
-        std::vector<Slot> old(slots_.empty() ? 1024 : 2 * slots_.size());
+        std::vector<WeakTargetSlot> old(slots_.empty() ? 1024 : 2 * slots_.size());
         old.swap(slots_);
         mask_ = slots_.size() - 1;
-        for (const Slot& s : old)
+        for (const WeakTargetSlot& s : old)
             if (s.id != 0) Place(s.id, s.target);
+        gWeakTargetSlots = WeakTargetSlots{slots_.data(), mask_};
     }
-    std::vector<Slot> slots_;
+    std::vector<WeakTargetSlot> slots_;
     std::size_t mask_ = 0;
     std::size_t count_ = 0;
 };
@@ -98,9 +89,6 @@ WeakTarget::~WeakTarget() {
     Targets().Erase(weakId_);
 }
 
-WeakTarget* WeakTarget::Lookup(std::uint64_t id) {
-    return Targets().Find(id);
-}
 
 // ---------------------------------------------------------------------------------------
 // Graphic controls

@@ -55,6 +55,31 @@ private:
     std::uint64_t weakId_;
 };
 
+// The registry's slots, read in place by every lookup: a reference is resolved many times per
+// record on a running line, so the probe is inlined. Ids are handed out in sequence and spread
+// the living objects over the slots; linear probing, at most half full, an empty slot has id 0.
+// Plain data, constant-initialised and never freed: objects that outlive static destruction
+// still find it.
+struct WeakTargetSlot {
+    std::uint64_t id = 0;
+    WeakTarget* target = nullptr;
+};
+struct WeakTargetSlots {
+    WeakTargetSlot* entries = nullptr;
+    std::size_t mask = 0;
+};
+extern constinit WeakTargetSlots gWeakTargetSlots;
+
+inline WeakTarget* WeakTarget::Lookup(std::uint64_t id) {
+    const WeakTargetSlots table = gWeakTargetSlots;
+    if (!table.entries) return nullptr;
+    for (std::size_t i = id & table.mask;; i = (i + 1) & table.mask) {
+        const WeakTargetSlot& s = table.entries[i];
+        if (s.id == id) return s.target;
+        if (s.id == 0) return nullptr;
+    }
+}
+
 template <class T> class ObjectRef {
 public:
     ObjectRef() = default;
