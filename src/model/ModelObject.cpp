@@ -120,6 +120,10 @@ std::vector<int> GraphicControl::IndicesInUse() {
     return {ControlIndices().begin(), ControlIndices().end()};
 }
 
+std::size_t GraphicControl::CountInUse() {
+    return ControlIndices().size();
+}
+
 std::int64_t GraphicControl::NextZ(bool front) {
     return front ? ++gFrontZ : --gBackZ;
 }

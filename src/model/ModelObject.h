@@ -157,6 +157,7 @@ public:
 
     int Index() const { return index_; }
     static std::vector<int> IndicesInUse();
+    static std::size_t CountInUse();
 
     TwipsRect label;                     // place and size of the label
     TwipsRect image;                     // place and size of the image control

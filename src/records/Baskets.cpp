@@ -415,7 +415,7 @@ void clsBasket::MoveBasketControl(ModelObject* object) {
         pic.Left = r.Left + (r.Width - pic.Width) * gDirection / 2;
         pic.Top = r.Top + r.Height;
     }
-    Label.z = GraphicControl::IndicesInUse().size() + static_cast<std::int64_t>(WeakId());
+    Label.z = static_cast<std::int64_t>(GraphicControl::CountInUse()) + static_cast<std::int64_t>(WeakId());
     ResizeBasketControl();
 }
 
