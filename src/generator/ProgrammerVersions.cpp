@@ -196,8 +196,8 @@ CompiledPattern::CompiledPattern(QStringView pattern) {
             if (close < 0) {
                 // Never matched, so nothing after it is ever reached.
                 step.kind = Kind::Never;
-                steps_.push_back(step);
-                return;
+                Add(step);
+                break;
             }
             step.kind = Kind::Set;
             step.setFrom = static_cast<std::uint32_t>(sets_.size());
@@ -208,11 +208,26 @@ CompiledPattern::CompiledPattern(QStringView pattern) {
         } else {
             step.kind = pc == u'*' ? Kind::Star : pc == u'?' ? Kind::Any : pc == u'#' ? Kind::Digit : Kind::Char;
             step.c = pc;
-            if (step.kind == Kind::Star) starred_ = true;
             ++p;
         }
+        Add(step);
+    }
+    const Step* steps = Steps();
+    while (beforeStar_ < count_ && steps[beforeStar_].kind != Kind::Star)
+        ++beforeStar_;
+    starred_ = beforeStar_ < count_;
+    starsAtEnd_ = starred_ && std::all_of(steps + beforeStar_, steps + count_,
+                                          [](const Step& step) { return step.kind == Kind::Star; });
+}
+
+void CompiledPattern::Add(const Step& step) {
+    if (count_ < kInlineSteps) {
+        inline_[count_] = step;
+    } else {
+        if (count_ == kInlineSteps) steps_.assign(inline_, inline_ + kInlineSteps);
         steps_.push_back(step);
     }
+    ++count_;
 }
 
 inline bool CompiledPattern::Single(const Step& step, char16_t c) const {
@@ -235,27 +250,29 @@ inline bool CompiledPattern::Single(const Step& step, char16_t c) const {
 bool CompiledPattern::Matches(QStringView text) const {
     // The steps of MatchesInstructionPattern: the last "*" met and the text position it stood
     // for, to retry with a longer run.
-    const std::size_t count = steps_.size();
+    const std::size_t count = count_;
+    const Step* const steps = Steps();
     const char16_t* chars = text.utf16();
     const std::size_t length = static_cast<std::size_t>(text.size());
-    if (!starred_) {
-        // One character a step, in order: nothing to retry.
-        if (length != count) return false;
-        for (std::size_t i = 0; i < count; ++i)
-            if (!Single(steps_[i], chars[i])) return false;
+    if (!starred_ || starsAtEnd_) {
+        // One character a step, in order: nothing to retry. Stars at the end take whatever
+        // follows (a message's text, read no further).
+        if (starred_ ? length < beforeStar_ : length != count) return false;
+        for (std::size_t i = 0; i < beforeStar_; ++i)
+            if (!Single(steps[i], chars[i])) return false;
         return true;
     }
     std::size_t p = 0, star = 0, starText = 0;
     bool starMet = false;
     std::size_t t = 0;
     while (t < length) {
-        if (p < count && steps_[p].kind == Kind::Star) {
+        if (p < count && steps[p].kind == Kind::Star) {
             star = ++p;
             starText = t;
             starMet = true;
             continue;
         }
-        if (p < count && Single(steps_[p], chars[t])) {
+        if (p < count && Single(steps[p], chars[t])) {
             ++p;
             ++t;
             continue;
@@ -264,7 +281,7 @@ bool CompiledPattern::Matches(QStringView text) const {
         p = star;
         t = ++starText;
     }
-    while (p < count && steps_[p].kind == Kind::Star)
+    while (p < count && steps[p].kind == Kind::Star)
         ++p;
     return p == count;
 }

@@ -75,10 +75,20 @@ private:
         std::uint32_t setFrom = 0;
         std::uint32_t setLength = 0;
     };
+    // The steps of a short pattern (nearly all of them) are kept in the pattern itself: a
+    // record's match then reads one place in memory instead of two.
+    static constexpr std::size_t kInlineSteps = 12;
+    void Add(const Step& step);
+    const Step* Steps() const { return count_ <= kInlineSteps ? inline_ : steps_.data(); }
     bool Single(const Step& step, char16_t c) const;
-    std::vector<Step> steps_;
-    bool starred_ = false; // without a "*" every step takes one character
-    std::u16string sets_; // the characters of every "[...]", one after another
+    std::size_t count_ = 0;
+    Step inline_[kInlineSteps];
+    std::vector<Step> steps_; // all of them when there are more
+    bool starred_ = false;    // without a "*" every step takes one character
+    // Only "*" after the first "*": a text matches when its start matches the steps before it.
+    bool starsAtEnd_ = false;
+    std::size_t beforeStar_ = 0; // steps before the first "*"
+    std::u16string sets_;        // the characters of every "[...]", one after another
 };
 // Whether an instruction matches the pattern of its key (a key without a pattern fails).
 bool MatchesProgrammerCodes(const QString& instruction);
