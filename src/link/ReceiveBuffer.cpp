@@ -46,6 +46,15 @@ int NumberReadBack(int robot) {
     return static_cast<int>(n);
 }
 
+// Whether one of eight bytes is a block start or a block end.
+bool HasBlockMark(std::uint64_t chunk) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const std::uint64_t starts = chunk ^ (kOnes * static_cast<unsigned char>(kBlockStart));
+    const std::uint64_t ends = chunk ^ (kOnes * static_cast<unsigned char>(kBlockEnd));
+    return (((starts - kOnes) & ~starts) | ((ends - kOnes) & ~ends)) & kHighs;
+}
+
 // Milliseconds from then to now; a clock that went back counts as no time.
 std::int64_t Since(std::uint32_t then, std::uint32_t now) {
     const auto d = static_cast<std::int32_t>(now - then);
@@ -141,13 +150,20 @@ void ReceiveBuffer::AddToBuffer(QByteArrayView text, int robot) {
         n /= 10;
     }
     out[digits + 1] = kNumberEnd;
-    // The data is copied a byte at a time up to a block mark in it, if any: a unit's record
-    // has just been written a byte at a time, and a wider read of it waits for those writes
-    // to land. Data without a block mark is a block of its own, noted for the analysis.
+    // The data is copied eight bytes at a time, then byte by byte, up to a block mark in it if
+    // any (the library's copy read a unit's record, just written a byte at a time, in 16 bytes
+    // and waited for those writes to land). Data without a block mark is a block of its own,
+    // noted for the analysis.
     char* const data = out + headLength;
     const char* const from = text.data();
     const qsizetype length = text.size();
     qsizetype copied = 0;
+    for (; copied + 8 <= length; copied += 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, from + copied, 8);
+        if (HasBlockMark(chunk)) break;
+        std::memcpy(data + copied, &chunk, 8);
+    }
     for (; copied < length; ++copied) {
         const char c = from[copied];
         if (c == kBlockStart || c == kBlockEnd) break;

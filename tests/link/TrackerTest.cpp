@@ -100,13 +100,22 @@ TEST_F(Tracker, BlocksAreFramedAsAppendedAroundBrokenOnesAndAfterAClear) {
         {3, "\x02R\r"},  //
         {2, "\x02"
             "C03\r"},
+        {1, "\x02R\r\x02J\r\x02R\r\x02J\r"}, // longer blocks: a block end and a block start
+        {2, "\x02"                           // in their second eight bytes
+            "C05\r\x02"
+            "C06\r\x08\x02"
+            "C07\r"},
+        {2, "\x02"
+            "C08\r\x02"
+            "C09\r\x02"
+            "C10\r\x06"}, // a block start last: no number follows, the block goes
     };
     for (const Append& a : appends)
         buffer.AddToBuffer(QByteArray(a.bytes), a.robot);
     Ticks(10);
     EXPECT_TRUE(buffer.Buffer().isEmpty());
-    EXPECT_EQ(appending.interpreted[1], (QStringList{"J", "!"}));
-    EXPECT_EQ(appending.interpreted[2], (QStringList{"C01", "C03", "C04"}));
+    EXPECT_EQ(appending.interpreted[1], (QStringList{"J", "!", "R", "J", "R", "J"}));
+    EXPECT_EQ(appending.interpreted[2], (QStringList{"C01", "C03", "C05", "C06", "C04"}));
     EXPECT_EQ(appending.interpreted.count(0) + appending.interpreted.count(3), 0u);
 
     // The same blocks again, now in a buffer that the analysis has used.
@@ -114,8 +123,8 @@ TEST_F(Tracker, BlocksAreFramedAsAppendedAroundBrokenOnesAndAfterAClear) {
     for (const Append& a : appends)
         buffer.AddToBuffer(QByteArray(a.bytes), a.robot);
     Ticks(10);
-    EXPECT_EQ(appending.interpreted[1], (QStringList{"J", "!"}));
-    EXPECT_EQ(appending.interpreted[2], (QStringList{"C01", "C03", "C04"}));
+    EXPECT_EQ(appending.interpreted[1], (QStringList{"J", "!", "R", "J", "R", "J"}));
+    EXPECT_EQ(appending.interpreted[2], (QStringList{"C01", "C03", "C05", "C06", "C04"}));
 }
 // Run reports set the robot's state; a report without a known letter keeps the colour.
 TEST_F(Tracker, RunReportsSetTheRobotsState) {
