@@ -111,14 +111,15 @@ private:
         return false;
     }
     bool MatchesWithStars(QStringView text) const;
-    std::size_t count_ = 0;
-    Step inline_[kInlineSteps];
-    std::vector<Step> steps_; // all of them when there are more
-    bool starred_ = false;    // without a "*" every step takes one character
+    // What a match reads first stands together in front of the first steps.
+    std::uint32_t count_ = 0;
+    std::uint32_t beforeStar_ = 0; // steps before the first "*"
+    bool starred_ = false;         // without a "*" every step takes one character
     // Only "*" after the first "*": a text matches when its start matches the steps before it.
     bool starsAtEnd_ = false;
-    std::size_t beforeStar_ = 0; // steps before the first "*"
-    std::u16string sets_;        // the characters of every "[...]", one after another
+    Step inline_[kInlineSteps];
+    std::vector<Step> steps_; // all of them when there are more
+    std::u16string sets_;     // the characters of every "[...]", one after another
 };
 namespace detail {
 inline void AddToKey(PatternKey& key, char16_t c) {
