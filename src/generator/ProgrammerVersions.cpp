@@ -104,39 +104,11 @@ OrderedDictionary<QString> CodesTableOfText(const QString& text) {
     return table;
 }
 
-namespace {
-void AddToKey(PatternKey& key, char16_t c) {
-    key.chars |= static_cast<std::uint64_t>(c) << (16 * key.length);
-    ++key.length;
-}
-} // namespace
-
-PatternKey PackedPatternKey(QStringView instruction) {
-    PatternKey key;
-    if (instruction.isEmpty()) return key;
-    const QChar first = instruction[0];
-    AddToKey(key, first.unicode());
-    const bool longForm = instruction.size() > 3;
-    if (first == 'H' || first == 'K') {
-        if (!longForm) return key;
-        AddToKey(key, instruction[3].unicode());
-        if (instruction[3] == 'c' && instruction.mid(4, 2) == QStringView(u"00")) {
-            AddToKey(key, u'0');
-            AddToKey(key, u'0');
-        }
-    } else if (first == 'S' && longForm) {
-        AddToKey(key, u'Y');
-    } else if (first == 'E' && longForm) {
-        AddToKey(key, u'-');
-    }
-    return key;
-}
-
 PatternKey PackPatternKey(QStringView text) {
     if (text.size() > 4) return PatternKey{0, -1};
     PatternKey key;
     for (const QChar c : text)
-        AddToKey(key, c.unicode());
+        detail::AddToKey(key, c.unicode());
     return key;
 }
 
@@ -196,8 +168,8 @@ CompiledPattern::CompiledPattern(QStringView pattern) {
             if (close < 0) {
                 // Never matched, so nothing after it is ever reached.
                 step.kind = Kind::Never;
-                steps_.push_back(step);
-                return;
+                Add(step);
+                break;
             }
             step.kind = Kind::Set;
             step.setFrom = static_cast<std::uint32_t>(sets_.size());
@@ -208,54 +180,46 @@ CompiledPattern::CompiledPattern(QStringView pattern) {
         } else {
             step.kind = pc == u'*' ? Kind::Star : pc == u'?' ? Kind::Any : pc == u'#' ? Kind::Digit : Kind::Char;
             step.c = pc;
-            if (step.kind == Kind::Star) starred_ = true;
             ++p;
         }
+        Add(step);
+    }
+    const Step* steps = Steps();
+    while (beforeStar_ < count_ && steps[beforeStar_].kind != Kind::Star)
+        ++beforeStar_;
+    starred_ = beforeStar_ < count_;
+    starsAtEnd_ = starred_ && std::all_of(steps + beforeStar_, steps + count_,
+                                          [](const Step& step) { return step.kind == Kind::Star; });
+}
+
+void CompiledPattern::Add(const Step& step) {
+    if (count_ < kInlineSteps) {
+        inline_[count_] = step;
+    } else {
+        if (count_ == kInlineSteps) steps_.assign(inline_, inline_ + kInlineSteps);
         steps_.push_back(step);
     }
+    ++count_;
 }
 
-inline bool CompiledPattern::Single(const Step& step, char16_t c) const {
-    switch (step.kind) {
-    case Kind::Char:
-        return step.c == c;
-    case Kind::Any:
-        return true;
-    case Kind::Digit:
-        return (c >= u'0' && c <= u'9') || (c >= 0x80 && QChar(c).isDigit());
-    case Kind::Set:
-        return std::u16string_view(sets_).substr(step.setFrom, step.setLength).find(c) != std::u16string_view::npos;
-    case Kind::Star:
-    case Kind::Never:
-        break;
-    }
-    return false;
-}
-
-bool CompiledPattern::Matches(QStringView text) const {
+bool CompiledPattern::MatchesWithStars(QStringView text) const {
     // The steps of MatchesInstructionPattern: the last "*" met and the text position it stood
     // for, to retry with a longer run.
-    const std::size_t count = steps_.size();
+    const std::size_t count = count_;
+    const Step* const steps = Steps();
     const char16_t* chars = text.utf16();
     const std::size_t length = static_cast<std::size_t>(text.size());
-    if (!starred_) {
-        // One character a step, in order: nothing to retry.
-        if (length != count) return false;
-        for (std::size_t i = 0; i < count; ++i)
-            if (!Single(steps_[i], chars[i])) return false;
-        return true;
-    }
     std::size_t p = 0, star = 0, starText = 0;
     bool starMet = false;
     std::size_t t = 0;
     while (t < length) {
-        if (p < count && steps_[p].kind == Kind::Star) {
+        if (p < count && steps[p].kind == Kind::Star) {
             star = ++p;
             starText = t;
             starMet = true;
             continue;
         }
-        if (p < count && Single(steps_[p], chars[t])) {
+        if (p < count && Single(steps[p], chars[t])) {
             ++p;
             ++t;
             continue;
@@ -264,7 +228,7 @@ bool CompiledPattern::Matches(QStringView text) const {
         p = star;
         t = ++starText;
     }
-    while (p < count && steps_[p].kind == Kind::Star)
+    while (p < count && steps[p].kind == Kind::Star)
         ++p;
     return p == count;
 }

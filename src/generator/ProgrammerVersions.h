@@ -11,6 +11,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orbel {
@@ -52,7 +53,7 @@ struct PatternKey {
     int length = 0;
     bool operator==(const PatternKey&) const = default;
 };
-PatternKey PackedPatternKey(QStringView instruction);
+inline PatternKey PackedPatternKey(QStringView instruction);
 // A key text packed the same way; a text of more than four characters, which no instruction
 // has as its key, gets length -1.
 PatternKey PackPatternKey(QStringView key);
@@ -65,7 +66,19 @@ class CompiledPattern {
 public:
     CompiledPattern() = default;
     explicit CompiledPattern(QStringView pattern);
-    bool Matches(QStringView text) const;
+    // Read in place for a pattern without a star before its end (nearly every one).
+    bool Matches(QStringView text) const {
+        if (starred_ && !starsAtEnd_) return MatchesWithStars(text);
+        // One character a step, in order: nothing to retry. Stars at the end take whatever
+        // follows (a message's text, read no further).
+        const std::size_t length = static_cast<std::size_t>(text.size());
+        if (starred_ ? length < beforeStar_ : length != count_) return false;
+        const Step* const steps = Steps();
+        const char16_t* const chars = text.utf16();
+        for (std::size_t i = 0; i < beforeStar_; ++i)
+            if (!Single(steps[i], chars[i])) return false;
+        return true;
+    }
 
 private:
     enum class Kind : std::uint8_t { Char, Any, Digit, Set, Star, Never };
@@ -75,11 +88,68 @@ private:
         std::uint32_t setFrom = 0;
         std::uint32_t setLength = 0;
     };
-    bool Single(const Step& step, char16_t c) const;
-    std::vector<Step> steps_;
-    bool starred_ = false; // without a "*" every step takes one character
-    std::u16string sets_; // the characters of every "[...]", one after another
+    // The steps of a short pattern (nearly all of them) are kept in the pattern itself: a
+    // record's match then reads one place in memory instead of two.
+    static constexpr std::size_t kInlineSteps = 12;
+    void Add(const Step& step);
+    const Step* Steps() const { return count_ <= kInlineSteps ? inline_ : steps_.data(); }
+    bool Single(const Step& step, char16_t c) const {
+        switch (step.kind) {
+        case Kind::Char:
+            return step.c == c;
+        case Kind::Any:
+            return true;
+        case Kind::Digit:
+            return (c >= u'0' && c <= u'9') || (c >= 0x80 && QChar(c).isDigit());
+        case Kind::Set:
+            return std::u16string_view(sets_).substr(step.setFrom, step.setLength).find(c) !=
+                   std::u16string_view::npos;
+        case Kind::Star:
+        case Kind::Never:
+            break;
+        }
+        return false;
+    }
+    bool MatchesWithStars(QStringView text) const;
+    // What a match reads first stands together in front of the first steps.
+    std::uint32_t count_ = 0;
+    std::uint32_t beforeStar_ = 0; // steps before the first "*"
+    bool starred_ = false;         // without a "*" every step takes one character
+    // Only "*" after the first "*": a text matches when its start matches the steps before it.
+    bool starsAtEnd_ = false;
+    Step inline_[kInlineSteps];
+    std::vector<Step> steps_; // all of them when there are more
+    std::u16string sets_;     // the characters of every "[...]", one after another
 };
+namespace detail {
+inline void AddToKey(PatternKey& key, char16_t c) {
+    key.chars |= static_cast<std::uint64_t>(c) << (16 * key.length);
+    ++key.length;
+}
+} // namespace detail
+
+// Read in place: every record a unit sends is looked up by its key.
+inline PatternKey PackedPatternKey(QStringView instruction) {
+    PatternKey key;
+    if (instruction.isEmpty()) return key;
+    const QChar first = instruction[0];
+    detail::AddToKey(key, first.unicode());
+    const bool longForm = instruction.size() > 3;
+    if (first == u'H' || first == u'K') {
+        if (!longForm) return key;
+        detail::AddToKey(key, instruction[3].unicode());
+        if (instruction[3] == u'c' && instruction.mid(4, 2) == QStringView(u"00")) {
+            detail::AddToKey(key, u'0');
+            detail::AddToKey(key, u'0');
+        }
+    } else if (first == u'S' && longForm) {
+        detail::AddToKey(key, u'Y');
+    } else if (first == u'E' && longForm) {
+        detail::AddToKey(key, u'-');
+    }
+    return key;
+}
+
 // Whether an instruction matches the pattern of its key (a key without a pattern fails).
 bool MatchesProgrammerCodes(const QString& instruction);
 bool MatchesProgrammerCodes(const OrderedDictionary<QString>& table, const QString& instruction);

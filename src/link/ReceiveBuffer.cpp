@@ -37,6 +37,24 @@ int BlockNumber(QByteArrayView digits) {
     return n;
 }
 
+// The number the analysis reads back from a block written for robot: its first six digits
+// at most (BlockNumber stops there), 0 for a negative one.
+int NumberReadBack(int robot) {
+    unsigned n = robot < 0 ? 0u : static_cast<unsigned>(robot);
+    while (n > 999999)
+        n /= 10;
+    return static_cast<int>(n);
+}
+
+// Whether one of eight bytes is a block start or a block end.
+bool HasBlockMark(std::uint64_t chunk) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const std::uint64_t starts = chunk ^ (kOnes * static_cast<unsigned char>(kBlockStart));
+    const std::uint64_t ends = chunk ^ (kOnes * static_cast<unsigned char>(kBlockEnd));
+    return (((starts - kOnes) & ~starts) | ((ends - kOnes) & ~ends)) & kHighs;
+}
+
 // Milliseconds from then to now; a clock that went back counts as no time.
 std::int64_t Since(std::uint32_t then, std::uint32_t now) {
     const auto d = static_cast<std::int32_t>(now - then);
@@ -91,8 +109,13 @@ void ReceiveBuffer::Unload() {
     loaded_ = false;
 }
 
-void ReceiveBuffer::Initialize() {
+void ReceiveBuffer::ClearBuffer() {
     buffer_.clear();
+    spans_.Clear();
+}
+
+void ReceiveBuffer::Initialize() {
+    ClearBuffer();
     ClearTextBox();
     debugLinesOffered_ = IsSourceRun();
     if (!debugLinesOffered_) ShowDebugLines = false;
@@ -127,8 +150,31 @@ void ReceiveBuffer::AddToBuffer(QByteArrayView text, int robot) {
         n /= 10;
     }
     out[digits + 1] = kNumberEnd;
-    std::memcpy(out + headLength, text.data(), static_cast<std::size_t>(text.size()));
-    out[headLength + text.size()] = kBlockEnd;
+    // The data is copied eight bytes at a time, then byte by byte, up to a block mark in it if
+    // any (the library's copy read a unit's record, just written a byte at a time, in 16 bytes
+    // and waited for those writes to land). Data without a block mark is a block of its own,
+    // noted for the analysis.
+    char* const data = out + headLength;
+    const char* const from = text.data();
+    const qsizetype length = text.size();
+    qsizetype copied = 0;
+    for (; copied + 8 <= length; copied += 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, from + copied, 8);
+        if (HasBlockMark(chunk)) break;
+        std::memcpy(data + copied, &chunk, 8);
+    }
+    for (; copied < length; ++copied) {
+        const char c = from[copied];
+        if (c == kBlockStart || c == kBlockEnd) break;
+        data[copied] = c;
+    }
+    if (copied < length) std::memcpy(data + copied, from + copied, static_cast<std::size_t>(length - copied));
+    data[length] = kBlockEnd;
+    if (copied == length && spans_.spannedEnd == size) {
+        spans_.blocks.push_back(Span{size + headLength, length, NumberReadBack(robot)});
+        spans_.spannedEnd = buffer_.size();
+    }
 }
 
 std::uint32_t ReceiveBuffer::LastReceiveTime(int robot) const {
@@ -167,22 +213,52 @@ void ReceiveBuffer::Analyze(bool traced) {
         stats_.ll += length;
     }
 
-    // Each block's robot is resolved once, from one list taken for the whole analysis.
-    const std::vector<clsRobot*> robots = gRobots.Objects();
+    // Each block's robot is resolved once, from one list taken for the whole analysis (kept
+    // from one analysis to the next, so that it is not allocated at every tick).
+    std::vector<clsRobot*> own;
+    std::vector<clsRobot*>& robots = analyzing_ ? own : robots_;
+    robots.clear();
+    for (const ObjectRef<clsRobot>& ref : gRobots.Refs())
+        if (clsRobot* robot = ref.get()) robots.push_back(robot);
+    struct Analyzing {
+        bool& flag;
+        const bool before;
+        explicit Analyzing(bool& value) : flag(value), before(value) { flag = true; }
+        ~Analyzing() { flag = before; }
+    } analyzing{analyzing_};
+    const auto analyzeBlock = [&robots, &clock](int number, QByteArrayView data) {
+        // A number that no robot has is passed over.
+        if (number < 1 || static_cast<std::size_t>(number) > robots.size()) return;
+        clsRobot* robot = robots[static_cast<std::size_t>(number) - 1];
+        clsProgrammer* unit = robot->Programmer();
+        if (!unit) return;
+        TrackedUnit u{*robot, *unit, number};
+        AnalyzeBufferBlock(u, data, clock);
+    };
     // The blocks are cut from a buffer of their own: what the trackers append meanwhile
     // waits in the receive buffer and is analysed after them, in the same tick.
     while (!buffer_.isEmpty()) {
         work_.swap(buffer_);
+        std::swap(workSpans_, spans_);
         // Analysed blocks never come back, whatever happens on the way.
         struct Done {
             QByteArray& work;
-            ~Done() { work.resize(0); }
-        } done{work_};
-        // Blocks are short and come one after another: one pass over each finds its end and
-        // the last block start before it (there is a block for every record of every unit).
+            Spans& spans;
+            ~Done() {
+                work.resize(0);
+                spans.Clear();
+            }
+        } done{work_, workSpans_};
         const char* const all = work_.constData();
         const char* const allEnd = all + work_.size();
-        const char* at = all;
+        // The blocks as they were appended, then the rest read for its marks.
+        for (std::size_t k = 0; k < workSpans_.blocks.size(); ++k) {
+            const Span block = workSpans_.blocks[k];
+            analyzeBlock(block.number, QByteArrayView(all + block.data, block.length));
+        }
+        // Blocks are short and come one after another: one pass over each finds its end and
+        // the last block start before it.
+        const char* at = all + workSpans_.spannedEnd;
         while (at < allEnd) {
             // Only what follows the last block start counts (a broken block in front goes).
             const char* start = nullptr;
@@ -200,15 +276,8 @@ void ReceiveBuffer::Analyze(bool traced) {
             while (numberEnd < end && *numberEnd != kNumberEnd)
                 ++numberEnd;
             if (numberEnd == end) continue;
-            const QByteArrayView block(afterStart, end - afterStart);
             const int number = BlockNumber(QByteArrayView(afterStart, numberEnd - afterStart));
-            // A number that no robot has is passed over.
-            if (number < 1 || static_cast<std::size_t>(number) > robots.size()) continue;
-            clsRobot* robot = robots[static_cast<std::size_t>(number) - 1];
-            clsProgrammer* unit = robot->Programmer();
-            if (!unit) continue;
-            TrackedUnit u{*robot, *unit, number};
-            AnalyzeBufferBlock(u, block.sliced(numberEnd + 1 - afterStart), clock);
+            analyzeBlock(number, QByteArrayView(numberEnd + 1, end - numberEnd - 1));
         }
     }
 

@@ -20,6 +20,7 @@
 namespace orbel {
 
 class PortHost;
+class clsRobot;
 
 // One line of the buffer log for an analysis that took elapsedMs over the buffer copy: the
 // time ("007 ms  ", eight blanks for 0 ms), the buffer without its block marks and with
@@ -41,7 +42,7 @@ public:
     // A record as text goes in as the unit sends it, in Windows-1252.
     void AddToBuffer(const QString& text, int robot);
     const QByteArray& Buffer() const { return buffer_; }
-    void ClearBuffer() { buffer_.clear(); }
+    void ClearBuffer();
 
     // Loading (the window's first use): Initialize and the caption. Unloading stops the
     // timer and closes the log.
@@ -112,9 +113,32 @@ private:
     void WriteLog(const QByteArray& line);
     PortHost& Ports();
 
+    // A block as appended: where its data starts, how long it is and the number the analysis
+    // reads before its Chr(7).
+    struct Span {
+        qsizetype data;
+        qsizetype length;
+        int number;
+    };
+    // The blocks of a buffer from its start as they were appended, while no data held a
+    // block mark: the analysis takes them from here instead of reading every byte for the
+    // marks, and reads the rest (from spannedEnd on) byte by byte.
+    struct Spans {
+        std::vector<Span> blocks;
+        qsizetype spannedEnd = 0;
+        void Clear() {
+            blocks.clear();
+            spannedEnd = 0;
+        }
+    };
+
     PortHost* ports_;
     QByteArray buffer_;
-    QByteArray work_;                        // the blocks being analysed
+    Spans spans_;                   // of buffer_
+    QByteArray work_;               // the blocks being analysed
+    Spans workSpans_;               // of work_
+    std::vector<clsRobot*> robots_; // the robots of the analysis in progress
+    bool analyzing_ = false;
     std::vector<std::uint32_t> lastReceive_; // index = robot number
     bool loaded_ = false;
     bool inTick_ = false;

@@ -32,7 +32,9 @@ char16_t Cp1252Unicode(unsigned char b) {
 }
 
 void DecodeCp1252Into(QString& out, QByteArrayView bytes) {
-    out.resize(bytes.size());
+    // Records are decoded into reused texts, mostly of the length they had: the resizing is
+    // a call into the library.
+    if (out.size() != bytes.size() || bytes.isEmpty()) out.resize(bytes.size());
     char16_t* d = reinterpret_cast<char16_t*>(out.data());
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     for (qsizetype i = 0; i < bytes.size(); ++i)

@@ -146,9 +146,23 @@ TEST(ProgrammerVersions, CompiledPatternMatchesAsTheTextPattern) {
                                "bx",     "cx",           "x",    "]5",    "aaa",   "ba",     "H07c00",
                                "H07c09", "T01'02\"03,04", "v250Y12", "v25Y12", "?04", "|x", "N",
                                "c05'00\"01x", "O\u00B25", "[ab", QString(QChar(0x0663)) + "5"};
-    for (const QString& pattern : patterns) {
+    // Stars only at the end, patterns longer than a dozen steps, a broken set after a star.
+    const QStringList longer = {
+        "a?*", "[ab]#**", "a*b*", "ABCDEFGHIJKLM#", "ABCDEFGHIJKLM*", "ABCDEFGHIJKL*M", "[*]##*["};
+    const QStringList longerTexts = {"*12 hello",
+                                     "*1",
+                                     "b5",
+                                     "a5xyz",
+                                     "acb",
+                                     "ab",
+                                     "ABCDEFGHIJKLM5",
+                                     "ABCDEFGHIJKLMx",
+                                     "ABCDEFGHIJKL",
+                                     "ABCDEFGHIJKLxyzM",
+                                     "*12["};
+    for (const QString& pattern : patterns + longer) {
         const CompiledPattern compiled(pattern);
-        for (const QString& text : texts) {
+        for (const QString& text : texts + longerTexts) {
             EXPECT_EQ(compiled.Matches(text), MatchesInstructionPattern(text, pattern))
                 << text.toStdString() << " / " << pattern.toStdString();
         }

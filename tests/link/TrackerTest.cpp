@@ -69,6 +69,63 @@ TEST_F(Tracker, InterleavedBlocksGiveEachUnitItsRecordsInOrder) {
     EXPECT_EQ(Unit(2).PendingText, QByteArray());
 }
 
+// Blocks are framed as they were appended wherever they stand: after a cleared buffer, around
+// a block whose data holds a block end, for numbers no robot has, and when an effect appends
+// a record in the middle of an analysis (it is analysed in the same tick, after the others).
+TEST_F(Tracker, BlocksAreFramedAsAppendedAroundBrokenOnesAndAfterAClear) {
+    struct AppendingEffects : RecordingEffects {
+        ReceiveBuffer* buffer = nullptr;
+        void OtherInstruction(TrackedUnit& u, const QString& instruction) override {
+            RecordingEffects::OtherInstruction(u, instruction);
+            if (instruction == QStringLiteral("!"))
+                buffer->AddToBuffer(QByteArray("\x02"
+                                               "C04\r"),
+                                    2);
+        }
+    } appending;
+    appending.buffer = &buffer;
+    SetTrackerEffects(&appending);
+    BuildLine(2);
+    StartReading();
+    buffer.AddToBuffer(QByteArray("\x02R\r"), 2);
+    buffer.ClearBuffer(); // never analysed
+    const Append appends[] = {
+        {1, "\x02J\r"},
+        {2, "\x02"
+            "C01\r\x08\x02"
+            "C02\r"},    // the data's Chr(8) ends the block: "C02" has no block start
+        {1, "\x02!\r"},  // read after the broken block; its effect appends "C04"
+        {0, "\x02R\r"},  // numbers no robot has
+        {-4, "\x02R\r"}, //
+        {3, "\x02R\r"},  //
+        {2, "\x02"
+            "C03\r"},
+        {1, "\x02R\r\x02J\r\x02R\r\x02J\r"}, // longer blocks: a block end and a block start
+        {2, "\x02"                           // in their second eight bytes
+            "C05\r\x02"
+            "C06\r\x08\x02"
+            "C07\r"},
+        {2, "\x02"
+            "C08\r\x02"
+            "C09\r\x02"
+            "C10\r\x06"}, // a block start last: no number follows, the block goes
+    };
+    for (const Append& a : appends)
+        buffer.AddToBuffer(QByteArray(a.bytes), a.robot);
+    Ticks(10);
+    EXPECT_TRUE(buffer.Buffer().isEmpty());
+    EXPECT_EQ(appending.interpreted[1], (QStringList{"J", "!", "R", "J", "R", "J"}));
+    EXPECT_EQ(appending.interpreted[2], (QStringList{"C01", "C03", "C05", "C06", "C04"}));
+    EXPECT_EQ(appending.interpreted.count(0) + appending.interpreted.count(3), 0u);
+
+    // The same blocks again, now in a buffer that the analysis has used.
+    appending.interpreted.clear();
+    for (const Append& a : appends)
+        buffer.AddToBuffer(QByteArray(a.bytes), a.robot);
+    Ticks(10);
+    EXPECT_EQ(appending.interpreted[1], (QStringList{"J", "!", "R", "J", "R", "J"}));
+    EXPECT_EQ(appending.interpreted[2], (QStringList{"C01", "C03", "C05", "C06", "C04"}));
+}
 // Run reports set the robot's state; a report without a known letter keeps the colour.
 TEST_F(Tracker, RunReportsSetTheRobotsState) {
     BuildLine(1);

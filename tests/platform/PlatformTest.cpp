@@ -163,6 +163,32 @@ TEST(TextFile, Cp1252RoundTripAndCrLf) {
     EXPECT_EQ(EncodeCp1252(QString::fromUtf8("\u4e2d")), QByteArray("?"));
 }
 
+// Records are decoded into one reused text, one after another: each decoding leaves exactly
+// its bytes' characters whatever the text held, and a copy taken before keeps its own.
+TEST(TextFile, DecodingIntoAReusedTextLeavesOnlyTheNewCharacters) {
+    struct Row {
+        QByteArray bytes;
+        QString text;
+    } rows[] = {
+        {"X01", QStringLiteral("X01")},
+        {"Y02", QStringLiteral("Y02")}, // the same length
+        {"H01P02", QStringLiteral("H01P02")},
+        {"J", QStringLiteral("J")},
+        {"", QString()},
+        {"\x80\x81\x9f\xff", QString::fromUtf8("\u20ac\u0081\u0178\u00ff")}, // the euro, an undefined byte
+        {"\x80\x81\x9f\xfe", QString::fromUtf8("\u20ac\u0081\u0178\u00fe")},
+    };
+    QString reused;
+    QString copy;
+    for (const Row& r : rows) {
+        copy = reused;
+        const QString before = reused;
+        DecodeCp1252Into(reused, r.bytes);
+        EXPECT_EQ(reused, r.text) << r.bytes.toStdString();
+        EXPECT_EQ(copy, before) << "a copy keeps its text";
+    }
+}
+
 TEST(TextFile, FailedWriteKeepsOldFile) {
     test::TestProduct product(false);
     QString path = product.Path("keep.txt");
