@@ -29,16 +29,19 @@
 #include "shell/Translate.h"
 
 #include <QFileInfo>
+#include <array>
+#include <cstdint>
 
 namespace orbel {
 
 namespace {
 
-// The place in gLinePositions last found for an ID, by the low byte of its code (0: none
+// The place in gLinePositions last found for an ID, plus one, by the ID's whole code (0: none
 // yet). Every bracket command looks its position up, twice for the tracker; the list changes
 // only when the line is ordered again, and a place is used only after its key is seen to
-// still be the ID (IDs sharing a low byte only cost a search).
-int gLinePlaceOfId[256] = {};
+// still be the ID. The long alphabets hold IDs whose low bytes are those of others ("0" and
+// "\u2030"): a table by the low byte alone searched the whole line again at each of them.
+std::array<std::uint16_t, 0x10000> gLinePlaceOfId = {};
 
 bool KeyIsId(int place, QChar id) {
     const QString key = gLinePositions.KeyAt(place);
@@ -48,12 +51,13 @@ bool KeyIsId(int place, QChar id) {
 // gLinePositions.Item(QString(id)), without a text per look-up (the keys are unique).
 clsPosition* CachedLinePosition(QChar id) {
     const int count = gLinePositions.Count();
-    int& cached = gLinePlaceOfId[id.unicode() & 0xFF];
+    std::uint16_t& cached = gLinePlaceOfId[id.unicode()];
     const int known = cached - 1;
     if (known >= 0 && known < count && KeyIsId(known, id)) return gLinePositions.At(known);
     for (int place = 0; place < count; ++place) {
         if (!KeyIsId(place, id)) continue;
-        cached = place + 1;
+        // A place beyond the table's reach is searched for each time.
+        cached = place < 0xFFFF ? static_cast<std::uint16_t>(place + 1) : 0;
         return gLinePositions.At(place);
     }
     return nullptr;
