@@ -22,6 +22,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <typeinfo>
 
@@ -427,12 +428,29 @@ void clsBasket::ResidenceTimeScale(clsVisit* visit) {
     clsPosition* position = Position();
     if (!position) position = TempPosition.get();
     if (!position) return;
-    const QString t = SecondsToHMS(std::round(r));
+    const double seconds = std::round(r);
+    // SecondsToHMS's text: written on the stack for the times below a hundred hours (all of
+    // them but in a line left running for days), compared with the tag in place.
+    QString made;
+    QStringView t;
+    std::array<char16_t, 8> digits;
+    if (std::isfinite(seconds) && seconds >= 0 && seconds < 100 * 3600) {
+        const auto digit = [](int d) { return static_cast<char16_t>(u'0' + d); };
+        const int all = static_cast<int>(seconds), h = all / 3600, m = all / 60 % 60, sec = all % 60;
+        digits = {digit(h / 10), digit(h % 10),   u':',           digit(m / 10), digit(m % 10),
+                  u':',          digit(sec / 10), digit(sec % 10)};
+        t = QStringView(digits.data(), 8);
+    } else {
+        made = SecondsToHMS(seconds);
+        t = made;
+    }
     const bool hours = !t.startsWith(QLatin1String("00:"));
     static constexpr QStringView kTagHead = u"hh:mm:ss = ";
-    const bool shownAlready = Label.residenceTag.size() == kTagHead.size() + t.size() &&
-                              QStringView(Label.residenceTag).first(kTagHead.size()) == kTagHead &&
-                              QStringView(Label.residenceTag).sliced(kTagHead.size()) == QStringView(t);
+    bool shownAlready = Label.residenceTag.size() == kTagHead.size() + t.size();
+    for (qsizetype i = 0; shownAlready && i < Label.residenceTag.size(); ++i) {
+        const char16_t c = i < kTagHead.size() ? kTagHead[i].unicode() : t[i - kTagHead.size()].unicode();
+        shownAlready = Label.residenceTag.at(i).unicode() == c;
+    }
     if (shownAlready) {
         // The same time again (the residence is asked more often than once a second): both
         // texts, made only from it, stand as they are.
@@ -443,8 +461,8 @@ void clsBasket::ResidenceTimeScale(clsVisit* visit) {
         const QStringView shown = hours ? QStringView(t).left(t.size() - 3) : QStringView(t).mid(3);
         RewriteText(Label.residence, shown, {});
     } else {
-        Label.residenceTag = QStringLiteral("hh:mm:ss = ") + t;
-        Label.residence = hours ? t.left(t.size() - 3) : t.mid(3);
+        Label.residenceTag = QStringLiteral("hh:mm:ss = ") + t.toString();
+        Label.residence = (hours ? t.left(t.size() - 3) : t.mid(3)).toString();
     }
     double limit = code_ >= 1 ? position->CodeMinTime(code_) : 0;
     if (limit == 0) limit = position->MinTime();

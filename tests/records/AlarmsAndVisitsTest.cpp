@@ -242,9 +242,11 @@ TEST_F(Baskets, EachRefreshRewritesTheResidenceTextsAndCopiesKeepTheirs) {
         const char* shown;
         const char* tag;
     } cases[] = {
-        {59, "00:59", "hh:mm:ss = 00:00:59"},    {1, "01:00", "hh:mm:ss = 00:01:00"},
-        {3540, "01:00", "hh:mm:ss = 01:00:00"},  {61, "01:01", "hh:mm:ss = 01:01:01"},
-        {35999, "11:01", "hh:mm:ss = 11:01:00"}, {1, "11:01", "hh:mm:ss = 11:01:01"},
+        {59, "00:59", "hh:mm:ss = 00:00:59"},     {1, "01:00", "hh:mm:ss = 00:01:00"},
+        {3540, "01:00", "hh:mm:ss = 01:00:00"},   {61, "01:01", "hh:mm:ss = 01:01:01"},
+        {35999, "11:01", "hh:mm:ss = 11:01:00"},  {1, "11:01", "hh:mm:ss = 11:01:01"},
+        {320338, "99:59", "hh:mm:ss = 99:59:59"}, {1, "100:00", "hh:mm:ss = 100:00:00"},
+        {1, "100:00", "hh:mm:ss = 100:00:01"},    {3600, "101:00", "hh:mm:ss = 101:00:01"},
     };
     QString shownBefore, tagBefore;
     const char* lastShown = "";
