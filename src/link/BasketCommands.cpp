@@ -42,6 +42,25 @@ namespace {
 // still be the ID. The long alphabets hold IDs whose low bytes are those of others ("0" and
 // "\u2030"): a table by the low byte alone searched the whole line again at each of them.
 std::array<std::uint16_t, 0x10000> gLinePlaceOfId = {};
+// The same for the ID's place in the line sequence gASSP (120 characters in a large line),
+// which every bracket command asks whether it holds the ID.
+std::array<std::uint16_t, 0x10000> gSequencePlaceOfId = {};
+
+// A place found for an ID, plus one; 0 (searched for each time) beyond the table's reach.
+std::uint16_t PlaceMark(qsizetype place) {
+    return place < 0xFFFF ? static_cast<std::uint16_t>(place + 1) : 0;
+}
+
+// gASSP.contains(id), the place found before looked at first.
+bool InLineSequence(QChar id) {
+    std::uint16_t& cached = gSequencePlaceOfId[id.unicode()];
+    const qsizetype known = qsizetype(cached) - 1;
+    if (known >= 0 && known < gASSP.size() && gASSP.at(known) == id) return true;
+    const qsizetype place = gASSP.indexOf(id);
+    if (place < 0) return false;
+    cached = PlaceMark(place);
+    return true;
+}
 
 bool KeyIsId(int place, QChar id) {
     const QString key = gLinePositions.KeyAt(place);
@@ -56,8 +75,7 @@ clsPosition* CachedLinePosition(QChar id) {
     if (known >= 0 && known < count && KeyIsId(known, id)) return gLinePositions.At(known);
     for (int place = 0; place < count; ++place) {
         if (!KeyIsId(place, id)) continue;
-        // A place beyond the table's reach is searched for each time.
-        cached = place < 0xFFFF ? static_cast<std::uint16_t>(place + 1) : 0;
+        cached = PlaceMark(place);
         return gLinePositions.At(place);
     }
     return nullptr;
@@ -85,7 +103,7 @@ BracketView ParseBracket(QStringView record) {
 clsPosition* DecodeBracketPosition(QStringView parameter) {
     if (parameter.isEmpty()) return nullptr;
     QChar id = parameter.at(0);
-    if (!gASSP.contains(id)) id = gPositionIdDictionaries.Stored(id);
+    if (!InLineSequence(id)) id = gPositionIdDictionaries.Stored(id);
     if (id.isNull()) return nullptr;
     return CachedLinePosition(id);
 }

@@ -259,7 +259,10 @@ TEST_F(BasketStream, BracketPositionsFollowTheLineAsItIsOrderedAgain) {
         int expected; // index in positions, -1 none
     } cases[] = {
         {gASSP.left(6), gASSP.mid(2, 1), 2},
+        {QStringLiteral("12") + shown + QStringLiteral("456"), QString(shown), 2},
         {QStringLiteral("12") + inverted + QStringLiteral("456"), QString(shown), 2},
+        {QStringLiteral("1") + inverted + shown + QStringLiteral("456"), QString(shown), 2},
+        {QStringLiteral("1") + inverted + QStringLiteral("3456"), QString(shown), 1},
         {gASSP.left(6), QStringLiteral("~"), -1},
         {gASSP.left(6), QString(), -1},
         {QStringLiteral("1234A") + lowA, QStringLiteral("A"), 4},
