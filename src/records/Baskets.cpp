@@ -43,10 +43,12 @@ bool IsExternalLiftoutBelow(ModelObject* position) {
 }
 
 // The objects of class T at or below the node in the tree's order (ObjectsOfClass<T> over all
-// depths), handed over one by one instead of collected. The visit changes no children.
+// depths), handed over one by one instead of collected. The visit changes no children. An
+// object of exactly T is taken without a search of the class hierarchy.
 template <class T, class Visit> void ForEachAt(ModelObject* node, Visit& visit) {
     if (node->ClassName() == T::kClassName)
-        if (auto* object = dynamic_cast<T*>(node)) visit(object);
+        if (auto* object = typeid(*node) == typeid(T) ? static_cast<T*>(node) : dynamic_cast<T*>(node))
+            visit(object);
     const int count = node->ChildCount();
     for (int i = 0; i < count; ++i)
         ForEachAt<T>(node->Child(i), visit);
