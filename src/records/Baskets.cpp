@@ -233,6 +233,7 @@ clsVisit* clsVisits::Add(clsPosition* position) {
     visit->SetPost(position);
     clsVisit* v = visit.get();
     items_.push_back(std::move(visit));
+    last_ = v;
     v->SetEntered(TickSeconds());
     if (Parent) Parent->ResidenceTimeScale(v);
     return v;
@@ -247,18 +248,20 @@ void clsVisits::RemoveItem(int index) {
     if (index < 1 || index > Count()) return;
     items_[static_cast<std::size_t>(index - 1)]->Remove();
     items_.erase(items_.begin() + (index - 1));
+    last_ = items_.empty() ? nullptr : items_.back().get();
 }
 
 void clsVisits::Remove() {
     for (auto& v : items_)
         v->Remove();
     items_.clear();
+    last_ = nullptr;
 }
 
 // --- baskets -----------------------------------------------------------------------------
 
-clsBasket::clsBasket() : visits_(std::make_unique<clsVisits>()) {
-    visits_->Parent = this;
+clsBasket::clsBasket() {
+    visits_.Parent = this;
     Label.loaded = true;
     Label.visible = true;
     Created = CurrentDateTime();
@@ -479,7 +482,7 @@ void clsBasket::ResidenceTimeScale(clsVisit* visit) {
 
 void clsBasket::OnTimer() {
     // Each visit's entry and exit come here; a visit just entered shows nothing yet.
-    clsVisit* last = visits_->Last();
+    clsVisit* last = visits_.Last();
     if (!last || last->Residence() <= 0) return;
     clsPosition* position = Position();
     if (!position) position = TempPosition.get();
@@ -499,7 +502,7 @@ void clsBasket::Remove() {
         Label.loaded = false;
         gBasketLabelRemoved(*this);
     }
-    visits_->Remove();
+    visits_.Remove();
     Alarms.Clear();
 }
 
