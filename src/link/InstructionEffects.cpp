@@ -485,7 +485,8 @@ QChar InstructionEffects::HandleUnitMessage(TrackedUnit& u, const QString& r) {
         // The caption is copied out of the record by the robot, into its own buffers.
         const QStringView text = bracket ? QStringView(r).mid(r.indexOf(QLatin1Char(']')) + 1) : QStringView(r).mid(3);
         u.robot.SetCaptionText(text);
-        if (gVer1200 && bracket && r.startsWith(QLatin1String("*99[1M]"))) u.robot.SetBackcolor(6);
+        if (gVer1200 && bracket && r.at(1) == QLatin1Char('9') && r.startsWith(QLatin1String("*99[1M]")))
+            u.robot.SetBackcolor(6);
     }
     // Only a record with "[" at its fourth character carries a bracket command.
     if (r.size() < 7 || r.at(3) != QLatin1Char('[')) return {};

@@ -105,7 +105,10 @@ void PlaceBasketOnPosition(clsBasket& basket) {
 void CaptionAfterPut(clsPosition& position) {
     if (IsOven(position)) return;
     QString caption;
-    const std::vector<clsBasket*> there = BasketsOn(&position);
+    // Nearly every put leaves one basket on the position: the list of them is made only when
+    // more than one reference is alive.
+    const std::vector<clsBasket*> there =
+        LivingCount(position.Baskets) > 1 ? BasketsOn(&position) : std::vector<clsBasket*>();
     if (there.size() > 1) {
         QStringList numbers;
         for (clsBasket* b : there)

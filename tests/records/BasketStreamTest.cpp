@@ -242,6 +242,41 @@ TEST_F(BasketStream, TwoDigitConveyorNumbersReachTheStepCommand) {
         << "only S takes two digits";
 }
 
+// After a put the position names its baskets when it holds more than one; with one it shows
+// its ID when the line marks positions with them, else nothing.
+TEST_F(BasketStream, APutCaptionsThePositionWithItsBaskets) {
+    BuildLine(1, 6);
+    StartReading();
+    const VBool marked = gMarkPositionsWithID;
+    const struct {
+        int position;
+        bool mark;
+        int code;            // the carried basket's code, 0 none
+        const char* caption; // "ID": the position's shown ID
+    } puts[] = {
+        {3, false, 4, ""},
+        {4, true, 5, "ID"},
+        {3, true, 6, "Baskets\r\n1, 3"},
+        {3, false, 0, "Baskets\r\n1, 3, "},
+    };
+    for (const auto& p : puts) {
+        clsPosition* tank = Pos(p.position);
+        tank->SetMaxBaskets(3);
+        gMarkPositionsWithID = p.mark ? kTrue : kFalse;
+        clsBasket* carried = gBaskets().Add();
+        carried->SetRobot(Robot(1));
+        Robot(1)->Baskets.Add(carried);
+        if (p.code != 0) carried->SetCode(p.code);
+        Send(QStringLiteral("*18[P%1]Put").arg(Id(p.position)));
+        const QString caption = QString::fromLatin1(p.caption);
+        const QString expected = caption == QStringLiteral("ID")
+                                     ? QString(gPositionIdDictionaries.Shown(tank->ID.at(0)))
+                                     : caption;
+        EXPECT_EQ(tank->Caption(), expected) << p.caption;
+    }
+    gMarkPositionsWithID = marked;
+}
+
 TEST_F(BasketStream, BracketPositionsFollowTheLineAsItIsOrderedAgain) {
     BuildLine(1, 6);
     std::vector<clsPosition*> positions;
