@@ -149,17 +149,20 @@ void Take(TrackedUnit& u, clsPosition* position) {
         unit.PreviousBTPos.reset();
     }
     if (LivingCount(robot.Baskets) > 0) robot.Baskets.Clear();
+    // The position's kind, asked once: a take changes none of it.
+    const bool loadingPosition = IsLoadingPosition(position);
+    const bool oven = IsOven(position);
     std::vector<clsBasket*> there = BasketsOn(position);
     clsBasket* basket = nullptr;
     if (!there.empty()) {
-        if (IsLoadingPosition(position))
+        if (loadingPosition)
             for (clsBasket* b : there) {
                 b->TickEntered = TickSeconds();
                 b->Entered = CurrentDateTime();
                 if (unit.CodeKnown) b->SetCode(unit.CodeNumber);
             }
         basket = there.front();
-    } else if (IsLoadingPosition(position)) {
+    } else if (loadingPosition) {
         basket = gBaskets().Add();
         basket->MoveBasketControl(position);
         basket->SetRobot(&robot);
@@ -177,14 +180,14 @@ void Take(TrackedUnit& u, clsPosition* position) {
     } else {
         basket = NewBasketAt(position);
     }
-    if (IsOven(position) || IsChain(position)) {
-        if (IsOven(position))
+    if (oven || IsChain(position)) {
+        if (oven)
             AssignBasket(robot, basket, position, true, false);
         else
             AssignBaskets(robot, position, true, false);
         return;
     }
-    const bool loading = IsLoadingPosition(position) && robot.Index() == 1;
+    const bool loading = loadingPosition && robot.Index() == 1;
     if (loading) AssignLoadingCode(robot, position, basket);
     AssignBaskets(robot, position, true, false);
     if (loading) gTookFromLoading(*position);

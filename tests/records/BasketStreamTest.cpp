@@ -2,6 +2,7 @@
 // where its visit collects instrument values and ultrasound exposures, and taken on.
 #include "RecordsFixture.h"
 
+#include "emulator/CycleChart.h"
 #include "model/IOConnections.h"
 #include "model/ModelQueries.h"
 #include "model/PositionIds.h"
@@ -275,6 +276,53 @@ TEST_F(BasketStream, APutCaptionsThePositionWithItsBaskets) {
         EXPECT_EQ(tank->Caption(), expected) << p.caption;
     }
     gMarkPositionsWithID = marked;
+}
+
+// In cycle mode the chart gets the first robot's take at a loading position and its put at an
+// unloading one, with the basket's number and code; other hand-overs and other modes give it
+// nothing.
+TEST_F(BasketStream, TheCycleChartGetsTakesAtLoadingsAndPutsAtUnloadings) {
+    BuildLine(1, 6);
+    StartReading();
+    QStringList drawn;
+    const CycleChartHooks hooks = gCycleChartHooks();
+    gCycleChartHooks().draw = [&drawn](int robot, QChar from, QChar to, const QString& basket, int, bool) {
+        drawn << QStringLiteral("%1 %2 %3 %4")
+                     .arg(robot)
+                     .arg(from.isNull() ? QChar('-') : from)
+                     .arg(to.isNull() ? QChar('-') : to)
+                     .arg(basket);
+    };
+    const VBool trap = gTrapErrors, cycle = gCycleMode, emulator = gEmulatorMode, simulation = gSimulation;
+    gTrapErrors = kFalse; // a source run
+    gEmulatorMode = kFalse;
+    gSimulation = kTrue;
+    Pos(1)->Loading = true;
+    Pos(6)->Unloading = true;
+    Unit(1).CodeNumber = 2;
+    Unit(1).CodeKnown = true;
+    const struct {
+        bool cycleMode;
+        QChar command;
+        int position;
+        const char* drawn; // nullptr: nothing
+    } steps[] = {
+        {true, 'T', 1, "1 %1 - 01-02"}, {true, 'P', 3, nullptr},  {true, 'T', 3, nullptr},
+        {true, 'P', 6, "1 - %1 01-02"}, {false, 'T', 6, nullptr}, {false, 'P', 6, nullptr},
+    };
+    for (const auto& c : steps) {
+        gCycleMode = c.cycleMode ? kTrue : kFalse;
+        drawn.clear();
+        Send(QStringLiteral("*17[%1%2]Move").arg(c.command).arg(Id(c.position)));
+        const QStringList expected =
+            c.drawn ? QStringList{QString::fromLatin1(c.drawn).arg(Id(c.position))} : QStringList();
+        EXPECT_EQ(drawn, expected) << c.command.toLatin1() << c.position;
+    }
+    gCycleChartHooks() = hooks;
+    gTrapErrors = trap;
+    gCycleMode = cycle;
+    gEmulatorMode = emulator;
+    gSimulation = simulation;
 }
 
 TEST_F(BasketStream, BracketPositionsFollowTheLineAsItIsOrderedAgain) {
