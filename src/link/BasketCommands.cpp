@@ -29,16 +29,38 @@
 #include "shell/Translate.h"
 
 #include <QFileInfo>
+#include <array>
+#include <cstdint>
 
 namespace orbel {
 
 namespace {
 
-// The place in gLinePositions last found for an ID, by the low byte of its code (0: none
+// The place in gLinePositions last found for an ID, plus one, by the ID's whole code (0: none
 // yet). Every bracket command looks its position up, twice for the tracker; the list changes
 // only when the line is ordered again, and a place is used only after its key is seen to
-// still be the ID (IDs sharing a low byte only cost a search).
-int gLinePlaceOfId[256] = {};
+// still be the ID. The long alphabets hold IDs whose low bytes are those of others ("0" and
+// "\u2030"): a table by the low byte alone searched the whole line again at each of them.
+std::array<std::uint16_t, 0x10000> gLinePlaceOfId = {};
+// The same for the ID's place in the line sequence gASSP (120 characters in a large line),
+// which every bracket command asks whether it holds the ID.
+std::array<std::uint16_t, 0x10000> gSequencePlaceOfId = {};
+
+// A place found for an ID, plus one; 0 (searched for each time) beyond the table's reach.
+std::uint16_t PlaceMark(qsizetype place) {
+    return place < 0xFFFF ? static_cast<std::uint16_t>(place + 1) : 0;
+}
+
+// gASSP.contains(id), the place found before looked at first.
+bool InLineSequence(QChar id) {
+    std::uint16_t& cached = gSequencePlaceOfId[id.unicode()];
+    const qsizetype known = qsizetype(cached) - 1;
+    if (known >= 0 && known < gASSP.size() && gASSP.at(known) == id) return true;
+    const qsizetype place = gASSP.indexOf(id);
+    if (place < 0) return false;
+    cached = PlaceMark(place);
+    return true;
+}
 
 bool KeyIsId(int place, QChar id) {
     const QString key = gLinePositions.KeyAt(place);
@@ -48,12 +70,12 @@ bool KeyIsId(int place, QChar id) {
 // gLinePositions.Item(QString(id)), without a text per look-up (the keys are unique).
 clsPosition* CachedLinePosition(QChar id) {
     const int count = gLinePositions.Count();
-    int& cached = gLinePlaceOfId[id.unicode() & 0xFF];
+    std::uint16_t& cached = gLinePlaceOfId[id.unicode()];
     const int known = cached - 1;
     if (known >= 0 && known < count && KeyIsId(known, id)) return gLinePositions.At(known);
     for (int place = 0; place < count; ++place) {
         if (!KeyIsId(place, id)) continue;
-        cached = place + 1;
+        cached = PlaceMark(place);
         return gLinePositions.At(place);
     }
     return nullptr;
@@ -81,7 +103,7 @@ BracketView ParseBracket(QStringView record) {
 clsPosition* DecodeBracketPosition(QStringView parameter) {
     if (parameter.isEmpty()) return nullptr;
     QChar id = parameter.at(0);
-    if (!gASSP.contains(id)) id = gPositionIdDictionaries.Stored(id);
+    if (!InLineSequence(id)) id = gPositionIdDictionaries.Stored(id);
     if (id.isNull()) return nullptr;
     return CachedLinePosition(id);
 }
@@ -127,17 +149,20 @@ void Take(TrackedUnit& u, clsPosition* position) {
         unit.PreviousBTPos.reset();
     }
     if (LivingCount(robot.Baskets) > 0) robot.Baskets.Clear();
+    // The position's kind, asked once: a take changes none of it.
+    const bool loadingPosition = IsLoadingPosition(position);
+    const bool oven = IsOven(position);
     std::vector<clsBasket*> there = BasketsOn(position);
     clsBasket* basket = nullptr;
     if (!there.empty()) {
-        if (IsLoadingPosition(position))
+        if (loadingPosition)
             for (clsBasket* b : there) {
                 b->TickEntered = TickSeconds();
                 b->Entered = CurrentDateTime();
                 if (unit.CodeKnown) b->SetCode(unit.CodeNumber);
             }
         basket = there.front();
-    } else if (IsLoadingPosition(position)) {
+    } else if (loadingPosition) {
         basket = gBaskets().Add();
         basket->MoveBasketControl(position);
         basket->SetRobot(&robot);
@@ -155,14 +180,14 @@ void Take(TrackedUnit& u, clsPosition* position) {
     } else {
         basket = NewBasketAt(position);
     }
-    if (IsOven(position) || IsChain(position)) {
-        if (IsOven(position))
+    if (oven || IsChain(position)) {
+        if (oven)
             AssignBasket(robot, basket, position, true, false);
         else
             AssignBaskets(robot, position, true, false);
         return;
     }
-    const bool loading = IsLoadingPosition(position) && robot.Index() == 1;
+    const bool loading = loadingPosition && robot.Index() == 1;
     if (loading) AssignLoadingCode(robot, position, basket);
     AssignBaskets(robot, position, true, false);
     if (loading) gTookFromLoading(*position);

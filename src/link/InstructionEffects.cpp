@@ -482,9 +482,11 @@ QChar InstructionEffects::HandleUnitMessage(TrackedUnit& u, const QString& r) {
     if (first == QLatin1Char('*') || first == QLatin1Char('=')) {
         const bool bracket = r.size() > 3 && r.at(3) == QLatin1Char('[');
         if (bracket && r.size() < 7) return {};
-        const QString text = bracket ? r.mid(r.indexOf(QLatin1Char(']')) + 1) : r.mid(3);
-        u.robot.SetCaption(text);
-        if (gVer1200 && bracket && r.startsWith(QLatin1String("*99[1M]"))) u.robot.SetBackcolor(6);
+        // The caption is copied out of the record by the robot, into its own buffers.
+        const QStringView text = bracket ? QStringView(r).mid(r.indexOf(QLatin1Char(']')) + 1) : QStringView(r).mid(3);
+        u.robot.SetCaptionText(text);
+        if (gVer1200 && bracket && r.at(1) == QLatin1Char('9') && r.startsWith(QLatin1String("*99[1M]")))
+            u.robot.SetBackcolor(6);
     }
     // Only a record with "[" at its fourth character carries a bracket command.
     if (r.size() < 7 || r.at(3) != QLatin1Char('[')) return {};

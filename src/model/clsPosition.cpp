@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 
 namespace orbel {
 
@@ -306,12 +307,21 @@ void clsPosition::AddPassageToAccessories(ModelObject* node, bool deep) {
         return;
     }
     // Every put passes here: the children are walked in place (counting changes no child),
-    // and only those of the accessories' class name are cast.
+    // and only those of the accessories' class name are cast, an exact accessory without a
+    // search of the class hierarchy.
     const int count = node->ChildCount();
     for (int i = 0; i < count; ++i) {
         ModelObject* child = node->Child(i);
         if (child->ClassName() != clsAccessory::kClassName) continue;
-        if (auto* a = dynamic_cast<clsAccessory*>(child)) a->AddToBasketsCount();
+        auto* a = typeid(*child) == typeid(clsAccessory) ? static_cast<clsAccessory*>(child)
+                                                         : dynamic_cast<clsAccessory*>(child);
+        if (!a) continue;
+        // An accessory without children is the only one its own count would find: counted
+        // without making the list of its subtree.
+        if (a->ChildCount() == 0)
+            a->SetBasketsCount(a->BasketsCount() + 1);
+        else
+            a->AddToBasketsCount();
     }
     AddToBasketsCountInDescendantUserObjects(node);
 }

@@ -15,7 +15,9 @@
 #include "shell/Translate.h"
 #include "shell/WindowPlacement.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace orbel {
@@ -260,14 +262,48 @@ void clsRobot::SetVisible(bool visible) {
     GraphicChanged();
 }
 
+namespace {
+// The text written into the field's own buffer when it holds one of its own that is large
+// enough, else into a new one with room to spare: a unit's messages come one after another,
+// each copied three times, and sharing one text among the three fields cost an atomic count
+// for every field at every message. A copy held elsewhere keeps its text.
+void RewriteField(QString& field, QStringView text) {
+    if (text.isNull()) {
+        field = QString();
+        return;
+    }
+    if (field.isDetached() && field.capacity() >= text.size()) {
+        // The text may be a part of the field itself: copied with memmove, and before a
+        // shorter size's end mark is written over its characters.
+        const auto bytes = static_cast<std::size_t>(text.size()) * sizeof(QChar);
+        if (text.size() > field.size()) {
+            field.resize(text.size());
+            std::memmove(field.data(), text.data(), bytes);
+        } else {
+            std::memmove(field.data(), text.data(), bytes);
+            field.resize(text.size());
+        }
+        return;
+    }
+    QString fresh;
+    fresh.reserve(std::max<qsizetype>(text.size(), 64));
+    fresh.append(text);
+    field = std::move(fresh);
+}
+} // namespace
+
 void clsRobot::SetCaption(const QString& text) {
+    SetCaptionText(text);
+}
+
+void clsRobot::SetCaptionText(QStringView text) {
     if (!control_) return;
     // A unit repeats its messages at every cycle: a caption that stays the same changes
     // nothing to show.
     if (control_->Caption == text && LabelToolTip == text && Message == text) return;
-    control_->Caption = text;
-    LabelToolTip = text;
-    Message = text;
+    RewriteField(control_->Caption, text);
+    RewriteField(LabelToolTip, text);
+    RewriteField(Message, text);
     GraphicChanged();
     gRobotCaptionChanged(*this);
 }

@@ -143,6 +143,8 @@ public:
     void SetVisible(bool visible) override;
     QString Caption() const override { return control_ ? control_->Caption : QString(); }
     void SetCaption(const QString& text) override;
+    // The same as SetCaption, from a part of a longer text (a unit's message record).
+    void SetCaptionText(QStringView text);
     void Move(float x, float y, float w, float h) override;
     void Zorder(int pos) override;
     ModelObject* CopyObject(ModelObject* target) override;

@@ -22,6 +22,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <typeinfo>
 
@@ -42,10 +43,12 @@ bool IsExternalLiftoutBelow(ModelObject* position) {
 }
 
 // The objects of class T at or below the node in the tree's order (ObjectsOfClass<T> over all
-// depths), handed over one by one instead of collected. The visit changes no children.
+// depths), handed over one by one instead of collected. The visit changes no children. An
+// object of exactly T is taken without a search of the class hierarchy.
 template <class T, class Visit> void ForEachAt(ModelObject* node, Visit& visit) {
     if (node->ClassName() == T::kClassName)
-        if (auto* object = dynamic_cast<T*>(node)) visit(object);
+        if (auto* object = typeid(*node) == typeid(T) ? static_cast<T*>(node) : dynamic_cast<T*>(node))
+            visit(object);
     const int count = node->ChildCount();
     for (int i = 0; i < count; ++i)
         ForEachAt<T>(node->Child(i), visit);
@@ -230,6 +233,7 @@ clsVisit* clsVisits::Add(clsPosition* position) {
     visit->SetPost(position);
     clsVisit* v = visit.get();
     items_.push_back(std::move(visit));
+    last_ = v;
     v->SetEntered(TickSeconds());
     if (Parent) Parent->ResidenceTimeScale(v);
     return v;
@@ -244,18 +248,20 @@ void clsVisits::RemoveItem(int index) {
     if (index < 1 || index > Count()) return;
     items_[static_cast<std::size_t>(index - 1)]->Remove();
     items_.erase(items_.begin() + (index - 1));
+    last_ = items_.empty() ? nullptr : items_.back().get();
 }
 
 void clsVisits::Remove() {
     for (auto& v : items_)
         v->Remove();
     items_.clear();
+    last_ = nullptr;
 }
 
 // --- baskets -----------------------------------------------------------------------------
 
-clsBasket::clsBasket() : visits_(std::make_unique<clsVisits>()) {
-    visits_->Parent = this;
+clsBasket::clsBasket() {
+    visits_.Parent = this;
     Label.loaded = true;
     Label.visible = true;
     Created = CurrentDateTime();
@@ -427,12 +433,29 @@ void clsBasket::ResidenceTimeScale(clsVisit* visit) {
     clsPosition* position = Position();
     if (!position) position = TempPosition.get();
     if (!position) return;
-    const QString t = SecondsToHMS(std::round(r));
+    const double seconds = std::round(r);
+    // SecondsToHMS's text: written on the stack for the times below a hundred hours (all of
+    // them but in a line left running for days), compared with the tag in place.
+    QString made;
+    QStringView t;
+    std::array<char16_t, 8> digits;
+    if (std::isfinite(seconds) && seconds >= 0 && seconds < 100 * 3600) {
+        const auto digit = [](int d) { return static_cast<char16_t>(u'0' + d); };
+        const int all = static_cast<int>(seconds), h = all / 3600, m = all / 60 % 60, sec = all % 60;
+        digits = {digit(h / 10), digit(h % 10),   u':',           digit(m / 10), digit(m % 10),
+                  u':',          digit(sec / 10), digit(sec % 10)};
+        t = QStringView(digits.data(), 8);
+    } else {
+        made = SecondsToHMS(seconds);
+        t = made;
+    }
     const bool hours = !t.startsWith(QLatin1String("00:"));
     static constexpr QStringView kTagHead = u"hh:mm:ss = ";
-    const bool shownAlready = Label.residenceTag.size() == kTagHead.size() + t.size() &&
-                              QStringView(Label.residenceTag).first(kTagHead.size()) == kTagHead &&
-                              QStringView(Label.residenceTag).sliced(kTagHead.size()) == QStringView(t);
+    bool shownAlready = Label.residenceTag.size() == kTagHead.size() + t.size();
+    for (qsizetype i = 0; shownAlready && i < Label.residenceTag.size(); ++i) {
+        const char16_t c = i < kTagHead.size() ? kTagHead[i].unicode() : t[i - kTagHead.size()].unicode();
+        shownAlready = Label.residenceTag.at(i).unicode() == c;
+    }
     if (shownAlready) {
         // The same time again (the residence is asked more often than once a second): both
         // texts, made only from it, stand as they are.
@@ -443,8 +466,8 @@ void clsBasket::ResidenceTimeScale(clsVisit* visit) {
         const QStringView shown = hours ? QStringView(t).left(t.size() - 3) : QStringView(t).mid(3);
         RewriteText(Label.residence, shown, {});
     } else {
-        Label.residenceTag = QStringLiteral("hh:mm:ss = ") + t;
-        Label.residence = hours ? t.left(t.size() - 3) : t.mid(3);
+        Label.residenceTag = QStringLiteral("hh:mm:ss = ") + t.toString();
+        Label.residence = (hours ? t.left(t.size() - 3) : t.mid(3)).toString();
     }
     double limit = code_ >= 1 ? position->CodeMinTime(code_) : 0;
     if (limit == 0) limit = position->MinTime();
@@ -459,7 +482,7 @@ void clsBasket::ResidenceTimeScale(clsVisit* visit) {
 
 void clsBasket::OnTimer() {
     // Each visit's entry and exit come here; a visit just entered shows nothing yet.
-    clsVisit* last = visits_->Last();
+    clsVisit* last = visits_.Last();
     if (!last || last->Residence() <= 0) return;
     clsPosition* position = Position();
     if (!position) position = TempPosition.get();
@@ -479,7 +502,7 @@ void clsBasket::Remove() {
         Label.loaded = false;
         gBasketLabelRemoved(*this);
     }
-    visits_->Remove();
+    visits_.Remove();
     Alarms.Clear();
 }
 

@@ -84,12 +84,15 @@ public:
     clsVisit* Add(clsPosition* position = nullptr);
     int Count() const { return static_cast<int>(items_.size()); }
     clsVisit* Item(int index) const; // 1-based
-    clsVisit* Last() const { return items_.empty() ? nullptr : items_.back().get(); }
+    clsVisit* Last() const { return last_; }
     void RemoveItem(int index);
     void Remove();
 
 private:
     std::vector<std::unique_ptr<clsVisit>> items_;
+    // The last of items_, kept as the list changes: every hand-over asks for it, and the
+    // list's storage would be one more place in memory to read each time.
+    clsVisit* last_ = nullptr;
 };
 
 // The basket's picture on the main graphic with its caption, residence time and gauge
@@ -153,7 +156,7 @@ public:
     void SetRobot(clsRobot* robot);
     clsPosition* Position() const { return position_.get(); }
     void SetPosition(clsPosition* position);
-    clsVisits& Visits() { return *visits_; }
+    clsVisits& Visits() { return visits_; }
     double TickTimeInLine() const;
 
     // The label.
@@ -176,7 +179,8 @@ private:
     bool remark_ = false;
     ObjectRef<clsRobot> robot_;
     ObjectRef<clsPosition> position_;
-    std::unique_ptr<clsVisits> visits_;
+    // Held in the basket itself: read at every hand-over of the basket.
+    clsVisits visits_;
 };
 
 // The baskets now in the line, with the session's counter of coded baskets.

@@ -105,7 +105,10 @@ void PlaceBasketOnPosition(clsBasket& basket) {
 void CaptionAfterPut(clsPosition& position) {
     if (IsOven(position)) return;
     QString caption;
-    const std::vector<clsBasket*> there = BasketsOn(&position);
+    // Nearly every put leaves one basket on the position: the list of them is made only when
+    // more than one reference is alive.
+    const std::vector<clsBasket*> there =
+        LivingCount(position.Baskets) > 1 ? BasketsOn(&position) : std::vector<clsBasket*>();
     if (there.size() > 1) {
         QStringList numbers;
         for (clsBasket* b : there)
@@ -174,11 +177,16 @@ void AssignBasket(clsRobot& robot, clsBasket* basket, clsPosition* position, boo
 }
 
 namespace {
+// Whether a hand-over at the position goes on the cycle chart (of a simulation in cycle mode).
+bool HandOverDrawn(const clsPosition& position) {
+    return gCycleChartHooks().draw && gSimulation && CycleChartActive() && !position.ID.isEmpty();
+}
+
 // A hand-over on the cycle chart of a simulation in cycle mode: a take from the position's
 // row, a put onto it, labelled with the first carried basket's number and code.
 void DrawHandOver(int robot, const clsPosition& position, bool take, clsBasket* basket, bool transfer) {
     const auto& draw = gCycleChartHooks().draw;
-    if (!draw || !gSimulation || !CycleChartActive() || position.ID.isEmpty()) return;
+    if (!HandOverDrawn(position)) return;
     QString text;
     if (basket)
         text = QStringLiteral("%1-%2")
@@ -195,9 +203,12 @@ clsBasket* FirstBasket(const std::vector<clsBasket*>& baskets) {
 
 void AssignBaskets(clsRobot& robot, clsPosition* position, bool take, bool chain) {
     if (!position) return;
-    // A robot's takes are drawn at loadings and transfers, its puts at unloadings.
-    const bool drawTake = take && (IsLoadingPosition(position) || position->Transfer != 0);
-    const bool drawPut = !take && (position->Unloading || position->Typ() == QStringLiteral("Unloading"));
+    // A robot's takes are drawn at loadings and transfers, its puts at unloadings; the carried
+    // baskets are listed for the label only when the chart draws.
+    const bool drawn = HandOverDrawn(*position);
+    const bool drawTake = drawn && take && (IsLoadingPosition(position) || position->Transfer != 0);
+    const bool drawPut =
+        drawn && !take && (position->Unloading || position->Typ() == QStringLiteral("Unloading"));
     if (drawPut) DrawHandOver(robot.Index(), *position, false, FirstBasket(BasketsOf(&robot)), false);
     // The lists change while the baskets are handed over: each walk goes over a copy.
     if (take) {

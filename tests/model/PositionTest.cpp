@@ -252,4 +252,13 @@ TEST_F(PositionTest, PassagesAreCountedOnceAtEveryAccessoryConcerned) {
     clsPosition::AddPassageToAccessories(p, true);
     EXPECT_EQ(deepAccessory->BasketsCount(), 1);
     EXPECT_EQ(c->BasketsCount(), 2);
+
+    // A put on the position: each of its accessories with the accessories below it, one
+    // without children alone.
+    auto* bare = Add<clsAccessory>(p, QStringLiteral("Accessory"), QStringLiteral("Spray"));
+    clsPosition::AddPassageToAccessories(p, false);
+    const std::pair<clsAccessory*, int> counts[] = {{a, 3}, {b, 3}, {c, 3}, {bare, 1}, {deepAccessory, 1}};
+    for (const auto& [accessory, count] : counts) {
+        EXPECT_EQ(accessory->BasketsCount(), count) << qPrintable(accessory->Typ());
+    }
 }

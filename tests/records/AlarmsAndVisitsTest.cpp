@@ -232,6 +232,39 @@ TEST_F(Baskets, CodingNumbersOnceAndCodeZeroKeepsTheNumber) {
     QFile::remove(file);
 }
 
+// The last visit follows the list through visits added, removed at either end and between,
+// and all removed.
+TEST_F(Baskets, TheLastVisitFollowsTheList) {
+    BuildLine(1, 6);
+    clsBasket* b = gBaskets().Add();
+    clsVisits& visits = b->Visits();
+    EXPECT_EQ(visits.Last(), nullptr);
+    const struct {
+        char step; // '+' a visit at the position, '-' the visit removed, '0' all removed
+        int number;
+        std::vector<int> posts; // the positions of the visits after it
+    } steps[] = {
+        {'+', 2, {2}},    {'+', 3, {2, 3}}, {'+', 4, {2, 3, 4}}, {'-', 3, {2, 3}}, {'-', 1, {3}},
+        {'+', 5, {3, 5}}, {'-', 9, {3, 5}}, {'-', 0, {3, 5}},    {'-', 2, {3}},    {'-', 1, {}},
+        {'-', 1, {}},     {'+', 4, {4}},    {'0', 0, {}},        {'+', 2, {2}},
+    };
+    for (const auto& s : steps) {
+        if (s.step == '+') {
+            ASSERT_NE(visits.Add(Pos(s.number)), nullptr);
+        } else if (s.step == '-') {
+            visits.RemoveItem(s.number);
+        } else {
+            visits.Remove();
+        }
+        ASSERT_EQ(visits.Count(), static_cast<int>(s.posts.size())) << s.step << s.number;
+        for (std::size_t i = 0; i < s.posts.size(); ++i) {
+            EXPECT_EQ(visits.Item(static_cast<int>(i) + 1)->Post(), Pos(s.posts[i])) << s.step << s.number;
+        }
+        EXPECT_EQ(visits.Last(), s.posts.empty() ? nullptr : visits.Item(visits.Count()))
+            << s.step << s.number;
+    }
+}
+
 TEST_F(Baskets, EachRefreshRewritesTheResidenceTextsAndCopiesKeepTheirs) {
     BuildLine(1, 6);
     Seconds(1); // a visit entered at the clock's zero has no residence
@@ -242,9 +275,11 @@ TEST_F(Baskets, EachRefreshRewritesTheResidenceTextsAndCopiesKeepTheirs) {
         const char* shown;
         const char* tag;
     } cases[] = {
-        {59, "00:59", "hh:mm:ss = 00:00:59"},    {1, "01:00", "hh:mm:ss = 00:01:00"},
-        {3540, "01:00", "hh:mm:ss = 01:00:00"},  {61, "01:01", "hh:mm:ss = 01:01:01"},
-        {35999, "11:01", "hh:mm:ss = 11:01:00"}, {1, "11:01", "hh:mm:ss = 11:01:01"},
+        {59, "00:59", "hh:mm:ss = 00:00:59"},     {1, "01:00", "hh:mm:ss = 00:01:00"},
+        {3540, "01:00", "hh:mm:ss = 01:00:00"},   {61, "01:01", "hh:mm:ss = 01:01:01"},
+        {35999, "11:01", "hh:mm:ss = 11:01:00"},  {1, "11:01", "hh:mm:ss = 11:01:01"},
+        {320338, "99:59", "hh:mm:ss = 99:59:59"}, {1, "100:00", "hh:mm:ss = 100:00:00"},
+        {1, "100:00", "hh:mm:ss = 100:00:01"},    {3600, "101:00", "hh:mm:ss = 101:00:01"},
     };
     QString shownBefore, tagBefore;
     const char* lastShown = "";

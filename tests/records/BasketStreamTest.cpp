@@ -2,6 +2,7 @@
 // where its visit collects instrument values and ultrasound exposures, and taken on.
 #include "RecordsFixture.h"
 
+#include "emulator/CycleChart.h"
 #include "model/IOConnections.h"
 #include "model/ModelQueries.h"
 #include "model/PositionIds.h"
@@ -242,6 +243,88 @@ TEST_F(BasketStream, TwoDigitConveyorNumbersReachTheStepCommand) {
         << "only S takes two digits";
 }
 
+// After a put the position names its baskets when it holds more than one; with one it shows
+// its ID when the line marks positions with them, else nothing.
+TEST_F(BasketStream, APutCaptionsThePositionWithItsBaskets) {
+    BuildLine(1, 6);
+    StartReading();
+    const VBool marked = gMarkPositionsWithID;
+    const struct {
+        int position;
+        bool mark;
+        int code;            // the carried basket's code, 0 none
+        const char* caption; // "ID": the position's shown ID
+    } puts[] = {
+        {3, false, 4, ""},
+        {4, true, 5, "ID"},
+        {3, true, 6, "Baskets\r\n1, 3"},
+        {3, false, 0, "Baskets\r\n1, 3, "},
+    };
+    for (const auto& p : puts) {
+        clsPosition* tank = Pos(p.position);
+        tank->SetMaxBaskets(3);
+        gMarkPositionsWithID = p.mark ? kTrue : kFalse;
+        clsBasket* carried = gBaskets().Add();
+        carried->SetRobot(Robot(1));
+        Robot(1)->Baskets.Add(carried);
+        if (p.code != 0) carried->SetCode(p.code);
+        Send(QStringLiteral("*18[P%1]Put").arg(Id(p.position)));
+        const QString caption = QString::fromLatin1(p.caption);
+        const QString expected = caption == QStringLiteral("ID")
+                                     ? QString(gPositionIdDictionaries.Shown(tank->ID.at(0)))
+                                     : caption;
+        EXPECT_EQ(tank->Caption(), expected) << p.caption;
+    }
+    gMarkPositionsWithID = marked;
+}
+
+// In cycle mode the chart gets the first robot's take at a loading position and its put at an
+// unloading one, with the basket's number and code; other hand-overs and other modes give it
+// nothing.
+TEST_F(BasketStream, TheCycleChartGetsTakesAtLoadingsAndPutsAtUnloadings) {
+    BuildLine(1, 6);
+    StartReading();
+    QStringList drawn;
+    const CycleChartHooks hooks = gCycleChartHooks();
+    gCycleChartHooks().draw = [&drawn](int robot, QChar from, QChar to, const QString& basket, int, bool) {
+        drawn << QStringLiteral("%1 %2 %3 %4")
+                     .arg(robot)
+                     .arg(from.isNull() ? QChar('-') : from)
+                     .arg(to.isNull() ? QChar('-') : to)
+                     .arg(basket);
+    };
+    const VBool trap = gTrapErrors, cycle = gCycleMode, emulator = gEmulatorMode, simulation = gSimulation;
+    gTrapErrors = kFalse; // a source run
+    gEmulatorMode = kFalse;
+    gSimulation = kTrue;
+    Pos(1)->Loading = true;
+    Pos(6)->Unloading = true;
+    Unit(1).CodeNumber = 2;
+    Unit(1).CodeKnown = true;
+    const struct {
+        bool cycleMode;
+        QChar command;
+        int position;
+        const char* drawn; // nullptr: nothing
+    } steps[] = {
+        {true, 'T', 1, "1 %1 - 01-02"}, {true, 'P', 3, nullptr},  {true, 'T', 3, nullptr},
+        {true, 'P', 6, "1 - %1 01-02"}, {false, 'T', 6, nullptr}, {false, 'P', 6, nullptr},
+    };
+    for (const auto& c : steps) {
+        gCycleMode = c.cycleMode ? kTrue : kFalse;
+        drawn.clear();
+        Send(QStringLiteral("*17[%1%2]Move").arg(c.command).arg(Id(c.position)));
+        const QStringList expected =
+            c.drawn ? QStringList{QString::fromLatin1(c.drawn).arg(Id(c.position))} : QStringList();
+        EXPECT_EQ(drawn, expected) << c.command.toLatin1() << c.position;
+    }
+    gCycleChartHooks() = hooks;
+    gTrapErrors = trap;
+    gCycleMode = cycle;
+    gEmulatorMode = emulator;
+    gSimulation = simulation;
+}
+
 TEST_F(BasketStream, BracketPositionsFollowTheLineAsItIsOrderedAgain) {
     BuildLine(1, 6);
     std::vector<clsPosition*> positions;
@@ -259,7 +342,10 @@ TEST_F(BasketStream, BracketPositionsFollowTheLineAsItIsOrderedAgain) {
         int expected; // index in positions, -1 none
     } cases[] = {
         {gASSP.left(6), gASSP.mid(2, 1), 2},
+        {QStringLiteral("12") + shown + QStringLiteral("456"), QString(shown), 2},
         {QStringLiteral("12") + inverted + QStringLiteral("456"), QString(shown), 2},
+        {QStringLiteral("1") + inverted + shown + QStringLiteral("456"), QString(shown), 2},
+        {QStringLiteral("1") + inverted + QStringLiteral("3456"), QString(shown), 1},
         {gASSP.left(6), QStringLiteral("~"), -1},
         {gASSP.left(6), QString(), -1},
         {QStringLiteral("1234A") + lowA, QStringLiteral("A"), 4},

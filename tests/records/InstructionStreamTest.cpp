@@ -127,6 +127,64 @@ TEST_F(InstructionStream, CodeCellAndMessageRecordsAreToldApartByTheirCharacters
     }
 }
 
+// A unit's messages one after another, longer and shorter: the robot's three texts follow
+// each message, a copy taken before keeps its text, the robot's own text given back changes
+// nothing, and the listeners hear only of a change.
+TEST_F(InstructionStream, RobotCaptionsFollowTheMessagesAndCopiesKeepTheirs) {
+    clsRobot* robot = Robot(1);
+    TrackedUnit u{*robot, Unit(1), 1};
+    int changes = 0;
+    const EventConnection heard = gRobotCaptionChanged.Connect([&changes](clsRobot&) { ++changes; });
+    const QString longText =
+        QStringLiteral("Taking ") + QString(90, QLatin1Char('x')) + QStringLiteral(" end");
+    const struct {
+        QString record;
+        QString caption;
+        bool changed;
+    } cases[] = {
+        {QStringLiteral("*12Wait for input"), QStringLiteral("Wait for input"), true},
+        {QStringLiteral("*12Wait for input"), QStringLiteral("Wait for input"), false},
+        {QStringLiteral("*12[T1]Take"), QStringLiteral("Take"), true},
+        {QStringLiteral("*12") + longText, longText, true},
+        {QStringLiteral("*12[P2]Put ") + QChar(0x00E8) + QChar(0x2030),
+         QStringLiteral("Put ") + QChar(0x00E8) + QChar(0x2030), true},
+        {QStringLiteral("=12"), QString(), true},
+        {QStringLiteral("=12"), QString(), false},
+        {QStringLiteral("*12A"), QStringLiteral("A"), true},
+    };
+    robot->SetCaption(QStringLiteral("before"));
+    for (const auto& c : cases) {
+        const QString caption = robot->Caption(), tip = robot->LabelToolTip, message = robot->Message;
+        const int before = changes;
+        instructionEffects.HandleUnitMessage(u, c.record);
+        EXPECT_EQ(robot->Caption(), c.caption) << qPrintable(c.record);
+        EXPECT_EQ(robot->LabelToolTip, c.caption) << qPrintable(c.record);
+        EXPECT_EQ(robot->Message, c.caption) << qPrintable(c.record);
+        EXPECT_EQ(changes - before, c.changed ? 1 : 0) << qPrintable(c.record);
+        if (c.changed) {
+            EXPECT_NE(caption, c.caption) << "the copy taken before keeps its text";
+            EXPECT_EQ(tip, caption);
+            EXPECT_EQ(message, caption);
+        }
+    }
+    // Given its own texts back, or one of them as a new caption.
+    robot->SetCaption(robot->Message);
+    EXPECT_EQ(robot->Caption(), QStringLiteral("A"));
+    robot->Message = QStringLiteral("Message only");
+    robot->SetCaption(robot->Message);
+    EXPECT_EQ(robot->Caption(), QStringLiteral("Message only"));
+    EXPECT_EQ(robot->LabelToolTip, QStringLiteral("Message only"));
+    EXPECT_EQ(robot->Message, QStringLiteral("Message only"));
+    robot->LabelToolTip = QStringLiteral("Tip");
+    robot->SetCaptionText(QStringView(robot->LabelToolTip));
+    EXPECT_EQ(robot->Caption(), QStringLiteral("Tip"));
+    EXPECT_EQ(robot->Message, QStringLiteral("Tip"));
+    robot->SetCaptionText(QStringView(robot->Message).mid(1));
+    EXPECT_EQ(robot->Message, QStringLiteral("ip"));
+    EXPECT_EQ(robot->LabelToolTip, QStringLiteral("ip"));
+    gRobotCaptionChanged.Disconnect(heard);
+}
+
 TEST_F(InstructionStream, OutputsAndTimedOutputsFollowTheUnit) {
     clsAccessory* spray = Add<clsAccessory>(Pos(2), clsAccessory::kClassName, QStringLiteral("Spray"));
     OutputBase* out = Unit(1).Output(5);
