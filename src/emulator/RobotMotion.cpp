@@ -76,8 +76,9 @@ void EndMove(clsRobot& robot) {
     robot.move.active = false;
     // The move is over: the unit's instructions and records go on.
     robot.PerformingMovement = false;
-    ArmRobotTimer(gRunTimeClock().tmrRobots, robot, 0);
-    ArmRobotTimer(gRunTimeClock().tmrFinishMovement, robot, 0);
+    RunTimeClock& clock = gRunTimeClock();
+    ArmRobotTimer(clock.tmrRobots, robot, 0);
+    ArmRobotTimer(clock.tmrFinishMovement, robot, 0);
 }
 
 // The trolley flashes red three times, 100 ms red and 100 ms in its own colour, as
@@ -142,12 +143,18 @@ bool Overlap(const TwipsRect& a, const TwipsRect& b) {
 
 // A move's start (towards the coordinate's position) and end on the cycle chart of a
 // simulation in cycle mode.
+// The hooks live as long as the program: they are found once, not at every move.
+CycleChartHooks& ChartHooks() {
+    static CycleChartHooks& hooks = gCycleChartHooks();
+    return hooks;
+}
+
 bool MovesCharted() {
-    return gCycleChartHooks().draw && gSimulation && CycleChartActive();
+    return ChartHooks().draw && gSimulation && CycleChartActive();
 }
 
 void DrawMove(clsRobot& robot, const ModelObject* position, int movement) {
-    const auto& draw = gCycleChartHooks().draw;
+    const auto& draw = ChartHooks().draw;
     if (!MovesCharted()) return;
     const auto* p = dynamic_cast<const clsPosition*>(position);
     const QChar to = p && !p->ID.isEmpty() ? p->ID.at(0) : QChar();
