@@ -37,6 +37,7 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <typeinfo>
 
 namespace orbel {
 
@@ -288,7 +289,12 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
         InputBase* input = InputByNumber(nn, &robot);
         if (!input) break;
         if (input->Action == QLatin1String("Detected Basket")) {
-            auto* p = dynamic_cast<clsPosition*>(input->ObjectNode());
+            // A detector nearly always belongs to exactly a position: the type is compared before
+            // two casts search the class tree.
+            WeakTarget* object = input->Object();
+            auto* p = object && typeid(*object) == typeid(clsPosition)
+                          ? static_cast<clsPosition*>(object)
+                          : dynamic_cast<clsPosition*>(input->ObjectNode());
             if (p && robot.Index() == 1 && IsLoadingPosition(p) &&
                 !(p->Typ() == QLatin1String("Chain") && p->MovingChain))
                 unit.PendingPresencePosition = p;

@@ -194,6 +194,31 @@ TEST_F(InstructionStream, AMoveRecordReadsItsCoordinateIndex) {
     }
 }
 
+// A presence test of robot 1 on a basket detector of a loading position leaves that position
+// waiting for the unit's answer; a detector of another position or of an accessory, or an
+// input of another action, leaves none.
+TEST_F(InstructionStream, APresenceTestWaitsOnTheLoadingPositionOfItsDetector) {
+    clsAccessory* lid = Add<clsAccessory>(Pos(1), clsAccessory::kClassName, QStringLiteral("Lid"));
+    InputBase* input = Unit(1).Input(3);
+    const struct {
+        WeakTarget* object;
+        const QString& action;
+        clsPosition* waiting;
+    } cases[] = {{Pos(1), io::DetectedBasket, Pos(1)},
+                 {Pos(3), io::DetectedBasket, nullptr},
+                 {lid, io::DetectedBasket, nullptr},
+                 {nullptr, io::DetectedBasket, nullptr},
+                 {Pos(1), io::Opened, nullptr}};
+    TrackedUnit u{*Robot(1), Unit(1), 1};
+    for (const auto& c : cases) {
+        input->SetObject(c.object);
+        input->Action = c.action;
+        Unit(1).PendingPresencePosition.reset();
+        InstructionEffects::TrackOtherInstruction(u, QStringLiteral("l03-03"));
+        EXPECT_EQ(Unit(1).PendingPresencePosition.get(), c.waiting) << c.action.toStdString();
+    }
+}
+
 TEST_F(InstructionStream, ACountdownShowsBeforeTheMessageAndGoesAtZero) {
     Send("*16Waiting for basket");
     EXPECT_EQ(Robot(1)->Caption(), "Waiting for basket");
