@@ -160,14 +160,14 @@ bool Overlap(const TwipsRect& a, const TwipsRect& b) {
            cy < b.Top + b.Height + a.Height / 2;
 }
 
-// A move's start (towards the coordinate's position) and end on the cycle chart of a
-// simulation in cycle mode.
 // The hooks live as long as the program: they are found once, not at every move.
 CycleChartHooks& ChartHooks() {
     static CycleChartHooks& hooks = gCycleChartHooks();
     return hooks;
 }
 
+// A move's start (towards the coordinate's position) and end on the cycle chart of a
+// simulation in cycle mode.
 bool MovesCharted() {
     return ChartHooks().draw && gSimulation && CycleChartActive();
 }
