@@ -20,7 +20,11 @@
 #include "shell/Translate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <type_traits>
 #include <typeinfo>
 
 namespace orbel {
@@ -50,15 +54,30 @@ template <class F> void ForEachCarried(const clsRobot& robot, F f) {
     }
 }
 
+// The grip's place as the robot takes it, made in a register. Written as an optional, its
+// value and its flag are stored one by one and read back at the call as one word, which the
+// processor cannot take from its store buffer: a stall at every step of every move.
+using GripPlace = std::optional<float>;
+static_assert(sizeof(GripPlace) == sizeof(std::uint64_t) && std::is_trivially_copyable_v<GripPlace>);
+constexpr std::uint64_t kGripPlaceSet = std::uint64_t{1} << 32; // the flag follows the value
+
+GripPlace GripAt(float value) {
+    return std::bit_cast<GripPlace>(std::bit_cast<std::uint32_t>(value) | kGripPlaceSet);
+}
+
+GripPlace GripKept() {
+    return std::bit_cast<GripPlace>(std::uint64_t{0});
+}
+
 // Puts the trolley, hook and carried baskets at the move's current graphic coordinate.
 void Draw(clsRobot& robot, float current) {
     const clsRobot::MoveState& m = robot.move;
     const bool lift = m.axis == 1;
     if (lift) {
-        robot.MoveGrip(std::nullopt, current - robot.Hook().rect.Height);
+        robot.MoveGrip(GripKept(), GripAt(current - robot.Hook().rect.Height));
     } else {
         robot.Move(current, 0, 0, 0);
-        robot.MoveGrip(std::nullopt, robot.Hook().rect.Top);
+        robot.MoveGrip(GripKept(), GripAt(robot.Hook().rect.Top));
         CheckCollision(robot);
     }
     const float shapeWidth = robot.Trolley().rect.Width;
@@ -76,8 +95,9 @@ void EndMove(clsRobot& robot) {
     robot.move.active = false;
     // The move is over: the unit's instructions and records go on.
     robot.PerformingMovement = false;
-    ArmRobotTimer(gRunTimeClock().tmrRobots, robot, 0);
-    ArmRobotTimer(gRunTimeClock().tmrFinishMovement, robot, 0);
+    RunTimeClock& clock = gRunTimeClock();
+    ArmRobotTimer(clock.tmrRobots, robot, 0);
+    ArmRobotTimer(clock.tmrFinishMovement, robot, 0);
 }
 
 // The trolley flashes red three times, 100 ms red and 100 ms in its own colour, as
@@ -140,14 +160,20 @@ bool Overlap(const TwipsRect& a, const TwipsRect& b) {
            cy < b.Top + b.Height + a.Height / 2;
 }
 
+// The hooks live as long as the program: they are found once, not at every move.
+CycleChartHooks& ChartHooks() {
+    static CycleChartHooks& hooks = gCycleChartHooks();
+    return hooks;
+}
+
 // A move's start (towards the coordinate's position) and end on the cycle chart of a
 // simulation in cycle mode.
 bool MovesCharted() {
-    return gCycleChartHooks().draw && gSimulation && CycleChartActive();
+    return ChartHooks().draw && gSimulation && CycleChartActive();
 }
 
 void DrawMove(clsRobot& robot, const ModelObject* position, int movement) {
-    const auto& draw = gCycleChartHooks().draw;
+    const auto& draw = ChartHooks().draw;
     if (!MovesCharted()) return;
     const auto* p = dynamic_cast<const clsPosition*>(position);
     const QChar to = p && !p->ID.isEmpty() ? p->ID.at(0) : QChar();

@@ -71,11 +71,6 @@ RunTimeClock::RunTimeClock() {
     tmrPopup.SetHandler([] {});
 }
 
-Timer* RunTimeClock::Element(TimerArray& array, int i) {
-    if (i < 0 || i >= static_cast<int>(array.size())) return nullptr;
-    return array[static_cast<std::size_t>(i)].get();
-}
-
 void RunTimeClock::Rebuild(TimerArray& array, int count, int interval, bool enabled,
                            void (RunTimeClock::*handler)(int)) {
     // Element 0 stays; every other element is destroyed and made again from its design state.

@@ -40,8 +40,12 @@ public:
     std::vector<QString> tmrRegInstrTag;
     Timer tmrOutputs, tmrBask, tmrAlerts, tmrPopup;
 
-    // Element i of an array, or nullptr when it does not exist.
-    static Timer* Element(TimerArray& array, int i);
+    // Element i of an array, or nullptr when it does not exist. Inline: every robot move asks
+    // for its timers.
+    static Timer* Element(TimerArray& array, int i) {
+        if (i < 0 || i >= static_cast<int>(array.size())) return nullptr;
+        return array[static_cast<std::size_t>(i)].get();
+    }
 
     // Rebuild the arrays from the installation (a simulation load, a Logger start or stop).
     void RefreshRobotTimers();

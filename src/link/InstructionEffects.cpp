@@ -37,6 +37,7 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <typeinfo>
 
 namespace orbel {
 
@@ -145,11 +146,18 @@ void InstructionEffects::StepConveyor(TrackedUnit& u, int number) {
     StepChain(number, false);
 }
 
+namespace {
+// Out of line: the queue is nearly always empty, and that test needs no frame.
+[[gnu::noinline]] void ReleaseLids(clsProgrammer& unit) {
+    for (WeakTarget* t : unit.LidQueue.Objects())
+        if (auto* lid = dynamic_cast<clsAccessory*>(t)) lid->SetLidStatus(lid->LidStatus() + 1);
+    unit.LidQueue.Clear();
+}
+} // namespace
+
 void InstructionEffects::ReleaseQueuedLids(TrackedUnit& u) {
     if (u.unit.LidQueue.Refs().empty()) return;
-    for (WeakTarget* t : u.unit.LidQueue.Objects())
-        if (auto* lid = dynamic_cast<clsAccessory*>(t)) lid->SetLidStatus(lid->LidStatus() + 1);
-    u.unit.LidQueue.Clear();
+    ReleaseLids(u.unit);
 }
 
 void InstructionEffects::ValuesReadBack(TrackedUnit& u, const QString& instruction) {
@@ -281,7 +289,12 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
         InputBase* input = InputByNumber(nn, &robot);
         if (!input) break;
         if (input->Action == QLatin1String("Detected Basket")) {
-            auto* p = dynamic_cast<clsPosition*>(input->ObjectNode());
+            // A detector nearly always belongs to exactly a position: the type is compared before
+            // two casts search the class tree.
+            WeakTarget* object = input->Object();
+            auto* p = object && typeid(*object) == typeid(clsPosition)
+                          ? static_cast<clsPosition*>(object)
+                          : dynamic_cast<clsPosition*>(input->ObjectNode());
             if (p && robot.Index() == 1 && IsLoadingPosition(p) &&
                 !(p->Typ() == QLatin1String("Chain") && p->MovingChain))
                 unit.PendingPresencePosition = p;
@@ -371,8 +384,13 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
         break;
     case 'X':
     case 'Y': {
+        // The index stands alone after the letter nearly always: blanks are trimmed only
+        // where there are some.
+        QStringView digits = QStringView(r).mid(1);
+        if (digits.isEmpty() || digits.front().isSpace() || digits.back().isSpace())
+            digits = digits.trimmed();
         bool number = false;
-        const int index = ToInt(QStringView(r).mid(1).trimmed(), &number);
+        const int index = ToInt(digits, &number);
         if (clsCoordinate* c = number ? robot.Coord(letter == 'X' ? 0 : 1, index) : nullptr)
             MovementInstruction(robot, c, 0);
         break;
@@ -441,11 +459,12 @@ void InstructionEffects::ApplyValueReply(TrackedUnit& u, const QString& r) {
     unit.DebugInputOn = unit.DebugInputOff = unit.DebugFlagOn = unit.DebugFlagOff = 0;
 }
 
-void InstructionEffects::CheckInputAlarms(TrackedUnit& u, const QString& r) {
+namespace {
+
+// The decision on the pending alarm inputs, out of line: most records follow no alarm input
+// and return before this function's frame is set up.
+[[gnu::noinline]] void DecidePendingInputAlarms(TrackedUnit& u, const QString& r) {
     clsProgrammer& unit = u.unit;
-    // Most records follow no alarm input: nothing to decide.
-    const ObjectRef<WeakTarget> none;
-    if (unit.pPendingInputAlarm == none && unit.pPendingInputAlarmNot == none) return;
     const QString& previous = unit.PreviousInstruction;
     const bool afterWait = previous.startsWith(QLatin1Char('I')) || previous.startsWith(QLatin1Char('i'));
     const bool valueRecord = IsValueRecord(r);
@@ -475,6 +494,16 @@ void InstructionEffects::CheckInputAlarms(TrackedUnit& u, const QString& r) {
     }
     unit.pPendingInputAlarm.reset();
     unit.pPendingInputAlarmNot.reset();
+}
+
+} // namespace
+
+void InstructionEffects::CheckInputAlarms(TrackedUnit& u, const QString& r) {
+    const clsProgrammer& unit = u.unit;
+    // Most records follow no alarm input: nothing to decide.
+    const ObjectRef<WeakTarget> none;
+    if (unit.pPendingInputAlarm == none && unit.pPendingInputAlarmNot == none) return;
+    DecidePendingInputAlarms(u, r);
 }
 
 QChar InstructionEffects::HandleUnitMessage(TrackedUnit& u, const QString& r) {

@@ -8,13 +8,6 @@ CoordinateTable::CoordinateTable(clsRobot* robot) : robot_(robot) {
     ClearCoordinates();
 }
 
-clsCoordinate* CoordinateTable::Coord(int axis, int index) {
-    if (axis < 0 || axis >= kAxes || index < 1 || index > kSize) return nullptr;
-    clsCoordinate* c = cells_[static_cast<std::size_t>(axis)][static_cast<std::size_t>(index)].get();
-    c->Index = index;
-    return c;
-}
-
 std::shared_ptr<clsCoordinate> CoordinateTable::Shared(int axis, int index) const {
     if (axis < 0 || axis >= kAxes || index < 1 || index > kSize) return nullptr;
     return cells_[static_cast<std::size_t>(axis)][static_cast<std::size_t>(index)];

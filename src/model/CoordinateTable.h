@@ -20,7 +20,13 @@ public:
     explicit CoordinateTable(clsRobot* robot = nullptr);
 
     // The record of a cell (its Index is written), nullptr outside axis 0/1, index 1..63.
-    clsCoordinate* Coord(int axis, int index);
+    // Inline: every move record of every unit asks for one.
+    clsCoordinate* Coord(int axis, int index) {
+        if (axis < 0 || axis >= kAxes || index < 1 || index > kSize) return nullptr;
+        clsCoordinate* c = cells_[static_cast<std::size_t>(axis)][static_cast<std::size_t>(index)].get();
+        c->Index = index;
+        return c;
+    }
     // The cell's record as a shared handle: two robots meeting at a hand-over position hold
     // the very same record in their tables.
     std::shared_ptr<clsCoordinate> Shared(int axis, int index) const;

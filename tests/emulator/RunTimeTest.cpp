@@ -377,6 +377,48 @@ TEST_F(RunTime, CollisionsAreTestedBetweenNeighboursOnly) {
     gAlarms().Clear();
 }
 
+// Each step of a move takes the grip along: across the line the hook follows the trolley at
+// its own height, on a lift it hangs at the step's height, above the line's top too.
+TEST_F(RunTime, AMoveStepTakesTheGripAlong) {
+    BuildLine(1, 4);
+    clsRobot& robot = *Robot(1);
+    ASSERT_NE(robot.Control(), nullptr);
+    robot.motion.maxSpeed = {1000, 1000};
+    robot.motion.accConst = {0.5, 0.5};
+    robot.motion.braking = {100, 100};
+    robot.motion.roundoff = {1, 1};
+    robot.Baskets.Clear();
+    const struct {
+        int axis;
+        double location;    // where the robot goes (millimetres)
+        std::int32_t graph; // and where that is on the graphic
+        float trolleyTop;
+    } cases[] = {{0, 3000, 6000, 1000}, {0, 500, 500, 1000}, {1, 800, 6000, 1000}, {1, 100, -5000, -3000.5f}};
+    for (const auto& k : cases) {
+        robot.Move(2000, k.trolleyTop, 900, 1200);
+        robot.MoveGrip();
+        const TwipsRect before = robot.Hook().rect;
+        clsCoordinate* c = robot.Coord(k.axis, 3);
+        c->SetCoordinate(k.location, Pos(2), false, false, 1, true, false, k.graph);
+        MovementInstruction(robot, c, 0);
+        ASSERT_TRUE(robot.move.active) << k.axis << " " << k.graph;
+        ASSERT_NE(robot.move.current, robot.move.start) << k.axis << " " << k.graph;
+        const TwipsRect& trolley = robot.Trolley().rect;
+        const TwipsRect& hook = robot.Hook().rect;
+        if (k.axis == 0) {
+            EXPECT_EQ(trolley.Left, robot.move.current) << k.graph;
+            EXPECT_EQ(hook.Left,
+                      trolley.Left + static_cast<float>(gDirection) * (trolley.Width - hook.Width) / 2)
+                << k.graph;
+            EXPECT_EQ(hook.Top, before.Top) << k.graph;
+        } else {
+            EXPECT_EQ(hook.Top, robot.move.current - hook.Height) << k.graph;
+            EXPECT_EQ(hook.Left, before.Left) << k.graph;
+        }
+        FinishCurrentMovement(robot);
+    }
+}
+
 // A line drawn in two rows (divisor 2 of 4 positions): a move across the divisor makes the
 // robot jump to the other row's edge with its grip and carried basket; a move within a row
 // keeps its left on the row's band; an undivided line moves nothing.

@@ -6,6 +6,7 @@
 #include "editors/windows/MainGraphic.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/InputAlarmTimers.h"
+#include "emulator/RobotMotion.h"
 #include "link/InstructionEffects.h"
 #include "link/windows/CounterLabelView.h"
 #include "model/IOConnections.h"
@@ -225,6 +226,54 @@ TEST_F(InstructionStream, TimedOutputsAreKeptUnderTheirUnitAndNumber) {
         const QString key = QStringLiteral("01") + QString::number(n).rightJustified(2, QLatin1Char('0'));
         ASSERT_NE(gTimedOutputs.Find(key), nullptr) << n;
         EXPECT_EQ(gTimedOutputs.Find(key)->get(), Unit(1).Output(n)) << n;
+    }
+}
+
+// A move record names its coordinate by the index after the letter, blanks around it allowed;
+// an index that is no number or lies outside the table moves nothing.
+TEST_F(InstructionStream, AMoveRecordReadsItsCoordinateIndex) {
+    clsRobot& robot = *Robot(1);
+    for (int k = 1; k <= 5; ++k)
+        robot.Coord(0, k)->SetCoordinate(100.0 * k, Pos(k), false, false, 1, true, false, 0);
+    robot.Coord(1, 12)->SetCoordinate(50.0, Pos(6), false, false, 1, true, false, 0);
+    const struct {
+        const char* record;
+        int position; // line index of the position moved to, 0 none
+    } cases[] = {{"X3", 3},  {"X03", 3},    {"X 4", 4},    {"X5 ", 5}, {"X \t2  ", 2},
+                 {"X+1", 1}, {"Y12", 6},    {"Y 12", 6},   {"X", 0},   {"X ", 0},
+                 {"X-1", 0}, {"X2a", 0},    {"X 2 1", 0},  {"X64", 0}, {"X0", 0},
+                 {"Y13", 0}, {"X\2404", 4}, {"Y12\240", 6}}; // \240: a no-break space
+    TrackedUnit u{robot, Unit(1), 1};
+    for (const auto& c : cases) {
+        robot.CurrentPosition.reset();
+        InstructionEffects::TrackOtherInstruction(u, QString::fromLatin1(c.record));
+        FinishCurrentMovement(robot);
+        EXPECT_EQ(robot.CurrentPosition.get(), c.position ? Pos(c.position) : nullptr) << c.record;
+    }
+}
+
+// A presence test of robot 1 on a basket detector of a loading position leaves that position
+// waiting for the unit's answer; a detector of another position or of an accessory, or an
+// input of another action, leaves none.
+TEST_F(InstructionStream, APresenceTestWaitsOnTheLoadingPositionOfItsDetector) {
+    clsAccessory* lid = Add<clsAccessory>(Pos(1), clsAccessory::kClassName, QStringLiteral("Lid"));
+    InputBase* input = Unit(1).Input(3);
+    const struct {
+        WeakTarget* object;
+        const QString& action;
+        clsPosition* waiting;
+    } cases[] = {{Pos(1), io::DetectedBasket, Pos(1)},
+                 {Pos(3), io::DetectedBasket, nullptr},
+                 {lid, io::DetectedBasket, nullptr},
+                 {nullptr, io::DetectedBasket, nullptr},
+                 {Pos(1), io::Opened, nullptr}};
+    TrackedUnit u{*Robot(1), Unit(1), 1};
+    for (const auto& c : cases) {
+        input->SetObject(c.object);
+        input->Action = c.action;
+        Unit(1).PendingPresencePosition.reset();
+        InstructionEffects::TrackOtherInstruction(u, QStringLiteral("l03-03"));
+        EXPECT_EQ(Unit(1).PendingPresencePosition.get(), c.waiting) << c.action.toStdString();
     }
 }
 
