@@ -63,7 +63,7 @@ bool InLineSequence(QChar id) {
 }
 
 bool KeyIsId(int place, QChar id) {
-    const QString key = gLinePositions.KeyAt(place);
+    const QString& key = gLinePositions.KeyAt(place);
     return key.size() == 1 && key.at(0) == id;
 }
 

@@ -48,7 +48,7 @@ public:
     T* At(int index) const { // 0-based
         return index >= 0 && index < Count() ? items_[static_cast<std::size_t>(index)].second.get() : nullptr;
     }
-    QString KeyAt(int index) const { return items_[static_cast<std::size_t>(index)].first; }
+    const QString& KeyAt(int index) const { return items_[static_cast<std::size_t>(index)].first; }
     int Count() const { return static_cast<int>(items_.size()); }
     void Clear() { items_.clear(); }
     std::vector<T*> Objects() const {

@@ -46,22 +46,31 @@ public:
         auto it = std::find_if(entries_.begin(), entries_.end(),
                                [id](const std::shared_ptr<Entry>& e) { return e->id == id; });
         if (it == entries_.end()) return;
-        (*it)->connected = false;
         entries_.erase(it);
     }
 
-    void DisconnectAll() {
-        for (auto& e : entries_)
-            e->connected = false;
-        entries_.clear();
-    }
+    void DisconnectAll() { entries_.clear(); }
 
     // Runs every listener with the arguments; an exception of a listener goes to the
     // caller (whose entry point guards it), as a plain hook's does.
+    // Some events fire for every record of a running line, so the run copies no list: the
+    // listeners stay in id order, and each step takes the first one after the last that ran
+    // among those connected before the run began.
     void operator()(Args... args) const {
-        const std::vector<std::shared_ptr<Entry>> snapshot = entries_;
-        for (const auto& e : snapshot)
-            if (e->connected) e->handler(args...);
+        if (entries_.empty()) return;
+        const EventConnection end = nextId_;
+        EventConnection last = 0;
+        for (;;) {
+            const auto it = std::upper_bound(entries_.begin(), entries_.end(), last,
+                                             [](EventConnection id, const std::shared_ptr<Entry>& e) {
+                                                 return id < e->id;
+                                             });
+            if (it == entries_.end() || (*it)->id >= end) return;
+            // Held while it runs: a listener may disconnect itself.
+            const std::shared_ptr<Entry> entry = *it;
+            last = entry->id;
+            entry->handler(args...);
+        }
     }
 
     bool HasListeners() const { return !entries_.empty(); }
@@ -79,7 +88,6 @@ private:
         EventConnection id = 0;
         QString owner;
         Handler handler;
-        bool connected = true;
     };
     std::vector<std::shared_ptr<Entry>> entries_;
     EventConnection nextId_ = 1;

@@ -40,6 +40,26 @@ TEST(Event, DisconnectingDuringARunSkipsTheLaterListenerAndKeepsTheOthers) {
     EXPECT_FALSE(e.HasListeners());
 }
 
+TEST(Event, AListenerMayDisconnectItselfOrAnEarlierOneWhileItRuns) {
+    Event<int> e;
+    QStringList seen;
+    EventConnection first = 0;
+    EventConnection self = 0;
+    first = e.Connect([&](int n) { seen << QStringLiteral("first%1").arg(n); });
+    // Its captured text must outlive its own disconnection: it is read after it.
+    const QString tag = QStringLiteral("self");
+    self = e.Connect([&, tag](int n) {
+        e.Disconnect(first);
+        e.Disconnect(self);
+        seen << tag + QString::number(n);
+    });
+    e.Connect([&](int n) { seen << QStringLiteral("last%1").arg(n); });
+    e(1);
+    e(2);
+    EXPECT_EQ(seen, (QStringList{"first1", "self1", "last1", "last2"}));
+    EXPECT_EQ(e.ListenerCount(), 1);
+}
+
 TEST(Event, TheHookListSeesListenersAndTheExpectedOnesMissing) {
     Event<> unloading;
     HookList list;
