@@ -737,6 +737,11 @@ void EmulatedUnit::FinishInstruction(Step& s) {
     if (currentNode_ && currentNode_ != next) currentNode_->bold = false;
     SetCurrentNode(next);
     if (!next) return;
+    // The next tick reads this line's instruction and marks the line after it: both are asked
+    // for now, so they arrive while the other units and the tracker take their turns (a
+    // program is too large to stay in the cache from one of its cycles to the next).
+    if (const ProgramNode* after = next->following) __builtin_prefetch(after, 1);
+    __builtin_prefetch(next->tag.constData());
     if (!s.stay && StopLines.contains(next)) {
         status_ = STEP;
         tmrInstruction.SetEnabled(false);
