@@ -98,6 +98,16 @@ QString WithoutSemicolon(const QString& decoded) {
     const bool blanks = before.trimmed().isEmpty() || comment.size() <= 1;
     return before + (blanks ? QStringLiteral("   ") : QString()) + comment;
 }
+// Whether the text reads the same in capitals. An ASCII instruction, the usual one, is looked
+// at in place instead of being copied in capitals at every wait.
+bool ReadsAsCapitals(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) return text == text.toUpper();
+        if (u >= u'a' && u <= u'z') return false;
+    }
+    return true;
+}
 QStringView SectionOfKind(QChar kind) {
     if (kind == QLatin1Char('c')) return u"<";
     if (kind == QLatin1Char('P')) return u"=";
@@ -899,7 +909,7 @@ void EmulatedUnit::Dispatch(Step& s) {
             ios_->RefreshFlag(n);
             on = n > 0 && ios_->Flags(n);
         }
-        const bool wanted = t == t.toUpper() ? on : !on;
+        const bool wanted = ReadsAsCapitals(t) ? on : !on;
         if (reported != n) {
             reported = n;
         } else {
@@ -1135,7 +1145,8 @@ void EmulatedUnit::ActivateBarcodeReader(int n) {
 }
 
 void EmulatedUnit::CallRoutine(Step& s, const QString& key, const QString& missingText, bool show) {
-    routineKey_ = key;
+    // The key is mostly the one in work already: assigning it to itself costs two atomic counts.
+    if (&key != &routineKey_) routineKey_ = key;
     ProgramNode* routine = nodes_.Find(key);
     if (!routine) {
         const QString title = RobotName(*this);
