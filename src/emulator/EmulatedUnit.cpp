@@ -138,8 +138,10 @@ struct EmulatedUnit::Step {
     bool hasValue = false;
     QString value;
     // Sent after the text in the same record (a message after its instruction): kept apart,
-    // as joining the two would copy them at every message.
-    QString tail;
+    // as joining the two would copy them at every message. Read in place from the unit's
+    // messages, or from tailText when the step must keep its own copy.
+    QStringView tail;
+    QString tailText;
     // What went wrong, when the instruction failed without throwing.
     QString failure;
     ProgramNode* next = nullptr; // jump target made current instead of the line after the node
@@ -460,6 +462,10 @@ void EmulatedUnit::BuildMessageMenus(const QString& messagePart) {
 // State
 
 QString EmulatedUnit::Message(int n) const {
+    return MessageAt(n);
+}
+
+const QString& EmulatedUnit::MessageAt(int n) const {
     if (n < 0 || n > 99)
         throw OrbelError(QStringLiteral("Message number out of range: ") + QString::number(n));
     return messages_[static_cast<std::size_t>(n)];
@@ -710,11 +716,11 @@ void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
         Dispatch(s);
         if (s.failure.isEmpty()) FinishInstruction(s);
     } catch (const std::exception& e) {
-        ExecutionError(s.Text() + s.tail, QString::fromStdString(e.what()));
+        ExecutionError(s.Text() + s.tail.toString(), QString::fromStdString(e.what()));
     }
     // An error found without a throw (where it comes at every cycle of a program): reported as
     // the handler above reports one.
-    if (!s.failure.isEmpty()) ExecutionError(s.Text() + s.tail, s.failure);
+    if (!s.failure.isEmpty()) ExecutionError(s.Text() + s.tail.toString(), s.failure);
 }
 
 // The record of an executed instruction and the move to the line that comes next.
@@ -1093,11 +1099,18 @@ void EmulatedUnit::Dispatch(Step& s) {
         s.Rewrite(t.left(4) + Two(Cell(Operand(t, 5))));
         return;
     case '*': {
-        // Taken straight into the step: a second copy costs two more atomic counts per message.
-        s.tail = Message(Operand(t, 2));
-        const QString& message = s.tail;
-        // Every message looked for below starts with a bracket; most messages have none.
-        if (!message.startsWith(QLatin1Char('['))) return;
+        const QString& stored = MessageAt(Operand(t, 2));
+        // Every message looked for below starts with a bracket; most messages have none. Such a
+        // message is read in place: the record is framed before anything could load the program
+        // again, and a copy cost two atomic counts per message.
+        if (!stored.startsWith(QLatin1Char('['))) {
+            s.tail = stored;
+            return;
+        }
+        // Kept by the step: what follows may reach a nested event loop that loads the program again.
+        s.tailText = stored;
+        s.tail = s.tailText;
+        const QString& message = s.tailText;
         // A message may end a validation run: the stacks tell whether the last basket is in work.
         if (gValidationRunning && message.startsWith(QStringLiteral("[U")))
             gSimulationWindow().CheckBasketStacks();
@@ -1115,7 +1128,7 @@ void EmulatedUnit::Dispatch(Step& s) {
                 const int v = cells_[static_cast<std::size_t>(i)];
                 values += v == 0 ? QStringLiteral("   ") : Two(v) + QLatin1Char(' ');
             }
-            const QString line = s.node ? s.node->text.mid(4).trimmed() : (t + s.tail).mid(4).trimmed();
+            const QString line = s.node ? s.node->text.mid(4).trimmed() : (t + message).mid(4).trimmed();
             DebugLog += kCrLf + kCrLf + line + kCrLf + numbers + kCrLf + values;
         }
         return;

@@ -172,6 +172,8 @@ private:
     // stacks' next basket code (the next program when they have none) is simulated.
     void ActivateBarcodeReader(int n);
     void ExecutionError(const QString& text, const QString& description);
+    // The message as the unit keeps it (Message copies it); out of range throws.
+    const QString& MessageAt(int n) const;
 
     clsProgrammer* client_ = nullptr;
     // The robot of client_, found once: the robot owns its unit (made with it, never handed
