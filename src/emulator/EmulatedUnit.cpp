@@ -172,6 +172,7 @@ EmulatedUnit::EmulatedUnit(clsProgrammer* client)
     : client_(client), robot_(client ? client->Parent() : nullptr) {
     cells_.assign(static_cast<std::size_t>(gMaxCells) + 2, 0);
     cellUsed_.assign(static_cast<std::size_t>(gMaxCells) + 2, false);
+    staleRows_.assign(cells_.size(), false);
     ios_ = std::make_unique<UnitIOPanel>(client);
     ios_->Parent = this;
     if (client_) ClearBeforeSimulation(*client_);
@@ -493,6 +494,26 @@ void EmulatedUnit::SetCell(int index, int v) {
 }
 
 void EmulatedUnit::RefreshRow(int index) {
+    // Only noted: the row is made again when the menus are read (Menus). A running unit changes
+    // a cell at most instructions, and no window reads the rows at that rate.
+    if (index < 0 || index >= static_cast<int>(staleRows_.size())) return;
+    staleRows_[static_cast<std::size_t>(index)] = true;
+    anyStaleRow_ = true;
+}
+
+const DescriptionMenus& EmulatedUnit::Menus() const {
+    if (anyStaleRow_) {
+        anyStaleRow_ = false;
+        for (std::size_t i = 0; i < staleRows_.size(); ++i) {
+            if (!staleRows_[i]) continue;
+            staleRows_[i] = false;
+            ShowCell(static_cast<int>(i));
+        }
+    }
+    return menus_;
+}
+
+void EmulatedUnit::ShowCell(int index) const {
     if (index < 0 || index >= static_cast<int>(menus_.historic.size())) return;
     const int v = cells_[static_cast<std::size_t>(index)];
     // A cell changes at many instructions: its two digits are written over the old ones

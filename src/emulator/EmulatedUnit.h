@@ -72,7 +72,8 @@ public:
     void BuildDescriptionMenus(const QString& configuration);
     void BuildMessageMenus(const QString& messagePart);
     ProgramTree& Nodes() { return nodes_; }
-    const DescriptionMenus& Menus() const { return menus_; }
+    // The historic rows show the cells as they are now.
+    const DescriptionMenus& Menus() const;
     const std::vector<ProgramNode*>& Problems() const { return problems_; }
 
     // Execution.
@@ -167,6 +168,7 @@ private:
     int Cell(int index) const;
     void SetCell(int index, int v);
     void RefreshRow(int index);
+    void ShowCell(int index) const; // the row of a cell made from its value
     UnitIOPanel& PanelFor(UnitIOPanel::Kind kind, int n);
     // A timed output on the activator of the installation's fixed reader: a reading of the
     // stacks' next basket code (the next program when they have none) is simulated.
@@ -184,7 +186,10 @@ private:
     std::unique_ptr<UnitIOPanel> ios_;
     QString program_;
     ProgramTree nodes_;
-    DescriptionMenus menus_;
+    // The rows whose cells changed since the menus were read.
+    mutable std::vector<bool> staleRows_;
+    mutable bool anyStaleRow_ = false;
+    mutable DescriptionMenus menus_;
     std::vector<ProgramNode*> problems_;
     ProgramNode* currentNode_ = nullptr;
     int cp_ = 0, np_ = 0, cd_ = 0, status_ = 0;

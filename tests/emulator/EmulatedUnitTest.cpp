@@ -588,6 +588,31 @@ TEST_F(Emulators, HistoricMenusFollowEveryCellValue) {
         EXPECT_NE(before[c.cell], m.historicItems[c.cell]) << "the copy keeps the old text";
     }
     EXPECT_EQ(u.Menus().historicItems[1], QStringLiteral("1 = 00")) << "other cells untouched";
+
+    // Several changes between two looks show the last value, also across a new load of the
+    // program; a cleared register shows zeros.
+    u.SetHistoric(64, 7);
+    u.SetHistoric(64, 123);
+    u.SetHistoric(64, 8);
+    u.SetHistoric(3, 41);
+    EXPECT_EQ(u.Menus().historicItems[64], QStringLiteral("64 = 08"));
+    EXPECT_EQ(u.Menus().historic[64].value, QStringLiteral("08"));
+    EXPECT_EQ(u.Menus().historicItems[3], QStringLiteral("3 = 41"));
+    u.SetHistoric(64, 123);
+    LoadMade(1);
+    u.SetHistoric(3, 5);
+    EXPECT_EQ(u.Menus().historicItems[64], QStringLiteral("64 = 123"));
+    EXPECT_EQ(u.Menus().historic[64].value, QStringLiteral("123"));
+    EXPECT_EQ(u.Menus().historicItems[3], QStringLiteral("3 = 05"));
+    u.ClearHistoric();
+    const DescriptionMenus& cleared = u.Menus();
+    for (std::size_t i = 0; i < cleared.historic.size(); ++i) {
+        EXPECT_EQ(cleared.historicItems[static_cast<qsizetype>(i)],
+                  QString::number(i) + QStringLiteral(" = 00"));
+        EXPECT_EQ(cleared.historic[i].value, cleared.historic[i].used ? QStringLiteral("00") : QString())
+            << i;
+        EXPECT_FALSE(cleared.historic[i].bold) << i;
+    }
 }
 
 // Records leave in Windows-1252, each framed STX text CR with its value as STX "|" value CR,
