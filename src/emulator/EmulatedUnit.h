@@ -78,8 +78,9 @@ public:
 
     // Execution.
     // One step of the cycle; a non-empty immediate text is executed in place of the current
-    // line, in its context, without moving on.
-    void ExecuteInstruction(const QString& immediate = {}) override;
+    // line, in its context, without moving on. Final: the unit's own calls at every tick are
+    // direct.
+    void ExecuteInstruction(const QString& immediate = {}) final;
     QString Message(int n) const;
     QString ProcedureName(int n) const;
     ProgramNode* CurrentNode() const { return currentNode_; }
