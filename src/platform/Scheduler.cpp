@@ -106,7 +106,7 @@ void Timer::Rearm() {
     if (!enabled_ || interval_ <= 0) return;
     armedOn_ = &gScheduler();
     id_ = armedOn_->Arm(interval_, true, [this] {
-        if (onTick_) Guard("Timer tick", onTick_);
+        if (onTick_) GuardHere("Timer tick", onTick_);
     });
 }
 
