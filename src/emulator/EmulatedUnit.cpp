@@ -701,7 +701,7 @@ void EmulatedUnit::InstructionTick() {
 
 void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
     if (gLoggerRunning && gTrapErrors) return;
-    if (ValidationTimeOutStops()) return;
+    if (gValidationRunning && ValidationTimeOutStops()) return; // no call outside a validation run
     if (nodes_.Empty()) return;
     struct Held {
         ProgramTree& tree;
@@ -805,10 +805,13 @@ void EmulatedUnit::ExecutionError(const QString& text, const QString& descriptio
 
 UnitIOPanel& EmulatedUnit::PanelFor(UnitIOPanel::Kind kind, int n) {
     if (!UnitIOPanel::IsCommon(kind, n)) return *ios_;
-    // The list of emulated units is made once (each entry is looked up).
-    const std::vector<clsProgrammer*> units = gEmulators.Objects();
-    if (!units.empty())
-        if (UnitIOPanel* first = UnitIOPanel::Of(units.front())) return *first;
+    // The first living unit holds the common cells: looked for without making the list of all.
+    for (const ObjectRef<clsProgrammer>& ref : gEmulators.Refs()) {
+        clsProgrammer* unit = ref.get();
+        if (!unit) continue;
+        UnitIOPanel* first = UnitIOPanel::Of(unit);
+        return first ? *first : *ios_;
+    }
     return *ios_;
 }
 
