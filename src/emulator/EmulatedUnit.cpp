@@ -98,6 +98,16 @@ QString WithoutSemicolon(const QString& decoded) {
     const bool blanks = before.trimmed().isEmpty() || comment.size() <= 1;
     return before + (blanks ? QStringLiteral("   ") : QString()) + comment;
 }
+// Whether the text reads the same in capitals. An ASCII instruction, the usual one, is looked
+// at in place instead of being copied in capitals at every wait.
+bool ReadsAsCapitals(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) return text == text.toUpper();
+        if (u >= u'a' && u <= u'z') return false;
+    }
+    return true;
+}
 QStringView SectionOfKind(QChar kind) {
     if (kind == QLatin1Char('c')) return u"<";
     if (kind == QLatin1Char('P')) return u"=";
@@ -128,8 +138,10 @@ struct EmulatedUnit::Step {
     bool hasValue = false;
     QString value;
     // Sent after the text in the same record (a message after its instruction): kept apart,
-    // as joining the two would copy them at every message.
-    QString tail;
+    // as joining the two would copy them at every message. Read in place from the unit's
+    // messages, or from tailText when the step must keep its own copy.
+    QStringView tail;
+    QString tailText;
     // What went wrong, when the instruction failed without throwing.
     QString failure;
     ProgramNode* next = nullptr; // jump target made current instead of the line after the node
@@ -160,6 +172,7 @@ EmulatedUnit::EmulatedUnit(clsProgrammer* client)
     : client_(client), robot_(client ? client->Parent() : nullptr) {
     cells_.assign(static_cast<std::size_t>(gMaxCells) + 2, 0);
     cellUsed_.assign(static_cast<std::size_t>(gMaxCells) + 2, false);
+    staleRows_.assign(cells_.size(), false);
     ios_ = std::make_unique<UnitIOPanel>(client);
     ios_->Parent = this;
     if (client_) ClearBeforeSimulation(*client_);
@@ -450,6 +463,10 @@ void EmulatedUnit::BuildMessageMenus(const QString& messagePart) {
 // State
 
 QString EmulatedUnit::Message(int n) const {
+    return MessageAt(n);
+}
+
+const QString& EmulatedUnit::MessageAt(int n) const {
     if (n < 0 || n > 99)
         throw OrbelError(QStringLiteral("Message number out of range: ") + QString::number(n));
     return messages_[static_cast<std::size_t>(n)];
@@ -477,6 +494,26 @@ void EmulatedUnit::SetCell(int index, int v) {
 }
 
 void EmulatedUnit::RefreshRow(int index) {
+    // Only noted: the row is made again when the menus are read (Menus). A running unit changes
+    // a cell at most instructions, and no window reads the rows at that rate.
+    if (index < 0 || index >= static_cast<int>(staleRows_.size())) return;
+    staleRows_[static_cast<std::size_t>(index)] = true;
+    anyStaleRow_ = true;
+}
+
+const DescriptionMenus& EmulatedUnit::Menus() const {
+    if (anyStaleRow_) {
+        anyStaleRow_ = false;
+        for (std::size_t i = 0; i < staleRows_.size(); ++i) {
+            if (!staleRows_[i]) continue;
+            staleRows_[i] = false;
+            ShowCell(static_cast<int>(i));
+        }
+    }
+    return menus_;
+}
+
+void EmulatedUnit::ShowCell(int index) const {
     if (index < 0 || index >= static_cast<int>(menus_.historic.size())) return;
     const int v = cells_[static_cast<std::size_t>(index)];
     // A cell changes at many instructions: its two digits are written over the old ones
@@ -664,7 +701,7 @@ void EmulatedUnit::InstructionTick() {
 
 void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
     if (gLoggerRunning && gTrapErrors) return;
-    if (ValidationTimeOutStops()) return;
+    if (gValidationRunning && ValidationTimeOutStops()) return; // no call outside a validation run
     if (nodes_.Empty()) return;
     struct Held {
         ProgramTree& tree;
@@ -700,11 +737,11 @@ void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
         Dispatch(s);
         if (s.failure.isEmpty()) FinishInstruction(s);
     } catch (const std::exception& e) {
-        ExecutionError(s.Text() + s.tail, QString::fromStdString(e.what()));
+        ExecutionError(s.Text() + s.tail.toString(), QString::fromStdString(e.what()));
     }
     // An error found without a throw (where it comes at every cycle of a program): reported as
     // the handler above reports one.
-    if (!s.failure.isEmpty()) ExecutionError(s.Text() + s.tail, s.failure);
+    if (!s.failure.isEmpty()) ExecutionError(s.Text() + s.tail.toString(), s.failure);
 }
 
 // The record of an executed instruction and the move to the line that comes next.
@@ -737,6 +774,11 @@ void EmulatedUnit::FinishInstruction(Step& s) {
     if (currentNode_ && currentNode_ != next) currentNode_->bold = false;
     SetCurrentNode(next);
     if (!next) return;
+    // The next tick reads this line's instruction and marks the line after it: both are asked
+    // for now, so they arrive while the other units and the tracker take their turns (a
+    // program is too large to stay in the cache from one of its cycles to the next).
+    if (const ProgramNode* after = next->following) __builtin_prefetch(after, 1);
+    __builtin_prefetch(next->tag.constData());
     if (!s.stay && StopLines.contains(next)) {
         status_ = STEP;
         tmrInstruction.SetEnabled(false);
@@ -763,10 +805,13 @@ void EmulatedUnit::ExecutionError(const QString& text, const QString& descriptio
 
 UnitIOPanel& EmulatedUnit::PanelFor(UnitIOPanel::Kind kind, int n) {
     if (!UnitIOPanel::IsCommon(kind, n)) return *ios_;
-    // The list of emulated units is made once (each entry is looked up).
-    const std::vector<clsProgrammer*> units = gEmulators.Objects();
-    if (!units.empty())
-        if (UnitIOPanel* first = UnitIOPanel::Of(units.front())) return *first;
+    // The first living unit holds the common cells: looked for without making the list of all.
+    for (const ObjectRef<clsProgrammer>& ref : gEmulators.Refs()) {
+        clsProgrammer* unit = ref.get();
+        if (!unit) continue;
+        UnitIOPanel* first = UnitIOPanel::Of(unit);
+        return first ? *first : *ios_;
+    }
     return *ios_;
 }
 
@@ -894,7 +939,7 @@ void EmulatedUnit::Dispatch(Step& s) {
             ios_->RefreshFlag(n);
             on = n > 0 && ios_->Flags(n);
         }
-        const bool wanted = t == t.toUpper() ? on : !on;
+        const bool wanted = ReadsAsCapitals(t) ? on : !on;
         if (reported != n) {
             reported = n;
         } else {
@@ -1078,11 +1123,18 @@ void EmulatedUnit::Dispatch(Step& s) {
         s.Rewrite(t.left(4) + Two(Cell(Operand(t, 5))));
         return;
     case '*': {
-        // Taken straight into the step: a second copy costs two more atomic counts per message.
-        s.tail = Message(Operand(t, 2));
-        const QString& message = s.tail;
-        // Every message looked for below starts with a bracket; most messages have none.
-        if (!message.startsWith(QLatin1Char('['))) return;
+        const QString& stored = MessageAt(Operand(t, 2));
+        // Every message looked for below starts with a bracket; most messages have none. Such a
+        // message is read in place: the record is framed before anything could load the program
+        // again, and a copy cost two atomic counts per message.
+        if (!stored.startsWith(QLatin1Char('['))) {
+            s.tail = stored;
+            return;
+        }
+        // Kept by the step: what follows may reach a nested event loop that loads the program again.
+        s.tailText = stored;
+        s.tail = s.tailText;
+        const QString& message = s.tailText;
         // A message may end a validation run: the stacks tell whether the last basket is in work.
         if (gValidationRunning && message.startsWith(QStringLiteral("[U")))
             gSimulationWindow().CheckBasketStacks();
@@ -1100,7 +1152,7 @@ void EmulatedUnit::Dispatch(Step& s) {
                 const int v = cells_[static_cast<std::size_t>(i)];
                 values += v == 0 ? QStringLiteral("   ") : Two(v) + QLatin1Char(' ');
             }
-            const QString line = s.node ? s.node->text.mid(4).trimmed() : (t + s.tail).mid(4).trimmed();
+            const QString line = s.node ? s.node->text.mid(4).trimmed() : (t + message).mid(4).trimmed();
             DebugLog += kCrLf + kCrLf + line + kCrLf + numbers + kCrLf + values;
         }
         return;
@@ -1130,7 +1182,8 @@ void EmulatedUnit::ActivateBarcodeReader(int n) {
 }
 
 void EmulatedUnit::CallRoutine(Step& s, const QString& key, const QString& missingText, bool show) {
-    routineKey_ = key;
+    // The key is mostly the one in work already: assigning it to itself costs two atomic counts.
+    if (&key != &routineKey_) routineKey_ = key;
     ProgramNode* routine = nodes_.Find(key);
     if (!routine) {
         const QString title = RobotName(*this);

@@ -72,13 +72,15 @@ public:
     void BuildDescriptionMenus(const QString& configuration);
     void BuildMessageMenus(const QString& messagePart);
     ProgramTree& Nodes() { return nodes_; }
-    const DescriptionMenus& Menus() const { return menus_; }
+    // The historic rows show the cells as they are now.
+    const DescriptionMenus& Menus() const;
     const std::vector<ProgramNode*>& Problems() const { return problems_; }
 
     // Execution.
     // One step of the cycle; a non-empty immediate text is executed in place of the current
-    // line, in its context, without moving on.
-    void ExecuteInstruction(const QString& immediate = {}) override;
+    // line, in its context, without moving on. Final: the unit's own calls at every tick are
+    // direct.
+    void ExecuteInstruction(const QString& immediate = {}) final;
     QString Message(int n) const;
     QString ProcedureName(int n) const;
     ProgramNode* CurrentNode() const { return currentNode_; }
@@ -167,11 +169,14 @@ private:
     int Cell(int index) const;
     void SetCell(int index, int v);
     void RefreshRow(int index);
+    void ShowCell(int index) const; // the row of a cell made from its value
     UnitIOPanel& PanelFor(UnitIOPanel::Kind kind, int n);
     // A timed output on the activator of the installation's fixed reader: a reading of the
     // stacks' next basket code (the next program when they have none) is simulated.
     void ActivateBarcodeReader(int n);
     void ExecutionError(const QString& text, const QString& description);
+    // The message as the unit keeps it (Message copies it); out of range throws.
+    const QString& MessageAt(int n) const;
 
     clsProgrammer* client_ = nullptr;
     // The robot of client_, found once: the robot owns its unit (made with it, never handed
@@ -182,7 +187,10 @@ private:
     std::unique_ptr<UnitIOPanel> ios_;
     QString program_;
     ProgramTree nodes_;
-    DescriptionMenus menus_;
+    // The rows whose cells changed since the menus were read.
+    mutable std::vector<bool> staleRows_;
+    mutable bool anyStaleRow_ = false;
+    mutable DescriptionMenus menus_;
     std::vector<ProgramNode*> problems_;
     ProgramNode* currentNode_ = nullptr;
     int cp_ = 0, np_ = 0, cd_ = 0, status_ = 0;

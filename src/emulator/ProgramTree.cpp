@@ -2,18 +2,25 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 namespace orbel {
 
 int ProgramTree::RoutineSlot(QChar section, int n) {
-    static const QString sections = QStringLiteral("#<>=?");
-    const qsizetype s = sections.indexOf(section);
-    if (s < 0 || n < 0 || n >= kNumbers) return -1;
+    // Searched inline: a running unit looks a routine up at every call and every return.
+    constexpr std::u16string_view sections = u"#<>=?";
+    const std::size_t s = sections.find(section.unicode());
+    if (s == std::u16string_view::npos || n < 0 || n >= kNumbers) return -1;
     return static_cast<int>(s) * kNumbers + n;
 }
 
 int ProgramTree::RoutineSlot(const QString& key) {
-    if (key.size() != 3 || !key[1].isDigit() || !key[2].isDigit()) return -1;
+    if (key.size() != 3) return -1;
+    // Two ASCII digits, the usual key, read in place; any other digits as the library reads them.
+    const char16_t tens = key[1].unicode(), units = key[2].unicode();
+    if (tens >= u'0' && tens <= u'9' && units >= u'0' && units <= u'9')
+        return RoutineSlot(key[0], (tens - u'0') * 10 + (units - u'0'));
+    if (!key[1].isDigit() || !key[2].isDigit()) return -1;
     return RoutineSlot(key[0], key[1].digitValue() * 10 + key[2].digitValue());
 }
 

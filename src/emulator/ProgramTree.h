@@ -19,19 +19,22 @@ constexpr int kRgbYellow = 0x00FFFF;
 constexpr int kRgbCyan = 0xFFFF00;
 constexpr int kRgbBlack = 0;
 
-struct ProgramNode {
-    QString key;  // sections and routines only
-    QString text; // what the tree shows
-    QString tag;  // routines and lines: the instruction without its comment
-    bool bold = false;
-    int foreColor = kRgbBlack;
-    int backColor = kRgbWhite;
-    ProgramNode* parent = nullptr;
-    int index = 0; // place among its parent's children
-    std::vector<ProgramNode*> children;
+// What a running unit reads and marks at every instruction (the tag, the line that follows,
+// the marks) comes first and fills one cache line: a unit's program is far larger than the
+// cache holds between two of its ticks, so each field elsewhere would cost a miss of its own.
+struct alignas(64) ProgramNode {
+    QString tag; // routines and lines: the instruction without its comment
     // The line executed after this one (ProgramTree::Next), set as the tree is built: the
     // running unit moves on at every instruction without going through the parent.
     ProgramNode* following = nullptr;
+    ProgramNode* parent = nullptr;
+    bool bold = false;
+    int foreColor = kRgbBlack;
+    int backColor = kRgbWhite;
+    int index = 0; // place among its parent's children
+    QString key;   // sections and routines only
+    QString text;  // what the tree shows
+    std::vector<ProgramNode*> children;
 
     bool IsRoutine() const { return parent && !parent->parent; }
     bool IsLine() const { return parent && parent->parent; }

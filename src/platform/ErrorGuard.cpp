@@ -17,15 +17,7 @@ void ReportError(const char* where, const QString& message) {
 }
 
 bool Guard(const char* where, const std::function<void()>& f) {
-    try {
-        f();
-        return true;
-    } catch (const std::exception& e) {
-        ReportError(where, QString::fromUtf8(e.what()));
-    } catch (...) {
-        ReportError(where, QStringLiteral("unknown error"));
-    }
-    return false;
+    return GuardHere(where, f);
 }
 
 } // namespace orbel

@@ -30,4 +30,18 @@ bool Guard(const char* where, const std::function<void()>& f);
 // Reports a caught error as the guard does.
 void ReportError(const char* where, const QString& message);
 
+// Guard written out at the caller: for an entry point run many times a second (a timer's
+// tick), where the call into the guard showed in the profile.
+template <class F> bool GuardHere(const char* where, F& f) {
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        ReportError(where, QString::fromUtf8(e.what()));
+    } catch (...) {
+        ReportError(where, QStringLiteral("unknown error"));
+    }
+    return false;
+}
+
 } // namespace orbel

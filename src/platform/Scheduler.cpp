@@ -57,22 +57,14 @@ private:
     std::unordered_map<TimerId, QTimer*> timers_;
 };
 
-QtScheduler& RealScheduler() {
+} // namespace
+
+Scheduler& detail::RealTimeScheduler() {
     static QtScheduler s;
     return s;
 }
-Scheduler* current = nullptr;
-
-} // namespace
-
-Scheduler& gScheduler() {
-    return current ? *current : RealScheduler();
-}
 void SetScheduler(Scheduler* scheduler) {
-    current = scheduler;
-}
-std::uint32_t timeGetTime() {
-    return gScheduler().Now();
+    detail::presentScheduler = scheduler;
 }
 QDateTime CurrentDateTime() {
     return gScheduler().CurrentDateTime();
@@ -102,13 +94,6 @@ Timer::~Timer() {
     if (id_ && Scheduler::Alive(armedOn_)) armedOn_->Disarm(id_);
 }
 
-void Timer::SetInterval(int ms) {
-    // Armed on the present scheduler, which lives while it is the present one: nothing to do.
-    if (ms == interval_ && id_ && armedOn_ == &gScheduler()) return;
-    interval_ = ms;
-    Rearm();
-}
-
 void Timer::SetEnabled(bool enabled) {
     enabled_ = enabled;
     Rearm();
@@ -121,7 +106,7 @@ void Timer::Rearm() {
     if (!enabled_ || interval_ <= 0) return;
     armedOn_ = &gScheduler();
     id_ = armedOn_->Arm(interval_, true, [this] {
-        if (onTick_) Guard("Timer tick", onTick_);
+        if (onTick_) GuardHere("Timer tick", onTick_);
     });
 }
 

@@ -40,11 +40,21 @@ public:
     virtual std::int64_t CurrentEpochMs() = 0;
 };
 
-Scheduler& gScheduler();
+namespace detail {
+// The scheduler SetScheduler set, read inline: the clock is read at every record and every tick.
+inline Scheduler* presentScheduler = nullptr;
+Scheduler& RealTimeScheduler();
+} // namespace detail
+
+inline Scheduler& gScheduler() {
+    return detail::presentScheduler ? *detail::presentScheduler : detail::RealTimeScheduler();
+}
 void SetScheduler(Scheduler* scheduler); // nullptr restores the real-time scheduler
 
 // The classic millisecond clock.
-std::uint32_t timeGetTime();
+inline std::uint32_t timeGetTime() {
+    return gScheduler().Now();
+}
 
 // The local date and time of the current scheduler. Nothing else reads the wall clock, so
 // a virtual run stamps its files, records and reports with the same dates every time.
@@ -68,7 +78,13 @@ public:
     Timer& operator=(const Timer&) = delete;
 
     void SetHandler(std::function<void()> onTick) { onTick_ = std::move(onTick); }
-    void SetInterval(int ms);
+    void SetInterval(int ms) {
+        // Armed on the present scheduler, which lives while it is the present one: nothing to do.
+        // Inline: a unit sets its interval again at every tick.
+        if (ms == interval_ && id_ && armedOn_ == &gScheduler()) return;
+        interval_ = ms;
+        Rearm();
+    }
     int Interval() const { return interval_; }
     void SetEnabled(bool enabled);
     bool Enabled() const { return enabled_; }

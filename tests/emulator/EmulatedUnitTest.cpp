@@ -252,6 +252,39 @@ TEST_F(Emulators, ImmediateInstructionsActOnCellsInputsAndTimers) {
     EXPECT_EQ(E(2).NextProgram(), 4);
 }
 
+// A wait for an input or flag in capitals waits for it on, in small letters for it off: a wait
+// not yet over is reported once, one that is over every time. Letters beyond ASCII count as the
+// text reads in capitals (the sharp s has no capital of its own).
+TEST_F(Emulators, WaitsForInputsAndFlagsReadTheirCase) {
+    LoadMade(1);
+    EmulatedUnit& u = E(1);
+    struct Case {
+        const char16_t* text;
+        bool on;   // the input or flag waited for
+        bool over; // the wait is over
+    };
+    const Case cases[] = {
+        {u"I05", true, true},         {u"I06", false, false},      {u"i07", true, false},
+        {u"i08", false, true},        {u"U03", true, true},        {u"u04", true, false},
+        {u"u05", false, true},        {u"I09x", true, false},      {u"I10-", true, true},
+        {u"I11\u00e9", true, false},  {u"I12\u00c4", true, true},  {u"I13\u00df", true, false},
+        {u"U06\u00c9", false, false}, {u"u07\u00e9", false, true},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        const int n = text.mid(1, 2).toInt();
+        if (text[0].toUpper() == QLatin1Char('I'))
+            u.IOs().SetInputs(n, c.on);
+        else
+            u.IOs().SetFlags(n, c.on);
+        Records();
+        u.ExecuteInstruction(text);
+        u.ExecuteInstruction(text);
+        const QString once = QStringLiteral("<STX>") + text + QLatin1Char('\n');
+        EXPECT_EQ(Records(), c.over ? once + once : once) << text.toStdString();
+    }
+}
+
 // A pause counts down one record per simulated second and a timer wait ends within one
 // simulated second of its time, whatever the factor.
 TEST_F(Emulators, WaitsKeepSimulatedTimeAtEveryFactor) {
@@ -555,6 +588,31 @@ TEST_F(Emulators, HistoricMenusFollowEveryCellValue) {
         EXPECT_NE(before[c.cell], m.historicItems[c.cell]) << "the copy keeps the old text";
     }
     EXPECT_EQ(u.Menus().historicItems[1], QStringLiteral("1 = 00")) << "other cells untouched";
+
+    // Several changes between two looks show the last value, also across a new load of the
+    // program; a cleared register shows zeros.
+    u.SetHistoric(64, 7);
+    u.SetHistoric(64, 123);
+    u.SetHistoric(64, 8);
+    u.SetHistoric(3, 41);
+    EXPECT_EQ(u.Menus().historicItems[64], QStringLiteral("64 = 08"));
+    EXPECT_EQ(u.Menus().historic[64].value, QStringLiteral("08"));
+    EXPECT_EQ(u.Menus().historicItems[3], QStringLiteral("3 = 41"));
+    u.SetHistoric(64, 123);
+    LoadMade(1);
+    u.SetHistoric(3, 5);
+    EXPECT_EQ(u.Menus().historicItems[64], QStringLiteral("64 = 123"));
+    EXPECT_EQ(u.Menus().historic[64].value, QStringLiteral("123"));
+    EXPECT_EQ(u.Menus().historicItems[3], QStringLiteral("3 = 05"));
+    u.ClearHistoric();
+    const DescriptionMenus& cleared = u.Menus();
+    for (std::size_t i = 0; i < cleared.historic.size(); ++i) {
+        EXPECT_EQ(cleared.historicItems[static_cast<qsizetype>(i)],
+                  QString::number(i) + QStringLiteral(" = 00"));
+        EXPECT_EQ(cleared.historic[i].value, cleared.historic[i].used ? QStringLiteral("00") : QString())
+            << i;
+        EXPECT_FALSE(cleared.historic[i].bold) << i;
+    }
 }
 
 // Records leave in Windows-1252, each framed STX text CR with its value as STX "|" value CR,
@@ -627,6 +685,41 @@ TEST_F(Emulators, ConditionalCallsToTheRoutineInWorkLoopWithoutStacking) {
     EXPECT_EQ(deepest, 2u) << "the program and the first call only";
     EXPECT_EQ(E(1).CallStack().size(), 2u) << "the program's second round, in the routine again";
     EXPECT_EQ(E(1).Historic()[2], 0);
+}
+
+// A routine is found by its key or by its section and number: a section sign and two digits
+// (other scripts' digits read as their values); any other key is found only as itself.
+TEST(ProgramTreeKeys, RoutinesAreFoundBySectionAndNumber) {
+    ProgramTree tree;
+    ProgramNode* root = tree.Add(nullptr, QStringLiteral("Programs"), QStringLiteral("Programs"));
+    const char16_t* others[] = {u"X01", u"#1", u"#001", u"#0a", u"#a0", u" 01", u"#-1", u"#+1", u"#", u"01"};
+    for (const char16_t* key : others) {
+        const QString k = QString::fromUtf16(key);
+        const ProgramNode* node = tree.Add(root, k, k, k);
+        EXPECT_EQ(tree.Find(k), node) << k.toStdString();
+    }
+    for (const QChar section : QStringLiteral("#<>=?X ")) {
+        for (int n = -1; n <= 100; ++n) {
+            EXPECT_EQ(tree.Routine(section, n), nullptr) << n;
+        }
+    }
+    struct Case {
+        const char16_t* key;
+        char16_t section;
+        int n;
+    };
+    const Case routines[] = {{u"#01", u'#', 1},  {u"<99", u'<', 99}, {u">00", u'>', 0},
+                             {u"=42", u'=', 42}, {u"?07", u'?', 7},  {u"#\u0661\u0662", u'#', 12}};
+    for (const Case& c : routines) {
+        const QString k = QString::fromUtf16(c.key);
+        const ProgramNode* node = tree.Add(root, k, k, k);
+        EXPECT_EQ(tree.Find(k), node) << k.toStdString();
+        EXPECT_EQ(tree.Routine(QChar(c.section), c.n), node) << k.toStdString();
+    }
+    EXPECT_EQ(tree.Find(QStringLiteral("#12")), tree.Routine(QLatin1Char('#'), 12));
+    EXPECT_EQ(tree.Program(1)->key, QStringLiteral("#01"));
+    EXPECT_EQ(tree.Routine(QLatin1Char('#'), 100), nullptr);
+    EXPECT_EQ(tree.Routine(QLatin1Char('<'), 98), nullptr);
 }
 
 // The line after each node, as the tree's structure gives it: for a routine the line after its
