@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace orbel {
@@ -272,7 +273,9 @@ void RewriteField(QString& field, QStringView text) {
         field = QString();
         return;
     }
-    if (field.isDetached() && field.capacity() >= text.size()) {
+    // Room counted from where the characters start: a text with free space before its start
+    // (left by a removal from the front) would be moved by the resize below.
+    if (field.isDetached() && field.capacity() - field.data_ptr().freeSpaceAtBegin() >= text.size()) {
         // The text may be a part of the field itself: copied with memmove, and before a
         // shorter size's end mark is written over its characters.
         const auto bytes = static_cast<std::size_t>(text.size()) * sizeof(QChar);
@@ -290,6 +293,13 @@ void RewriteField(QString& field, QStringView text) {
     fresh.append(text);
     field = std::move(fresh);
 }
+
+// Whether the text starts within the field's characters.
+bool StartsWithin(QStringView text, const QString& field) {
+    if (text.isEmpty() || field.isEmpty()) return false;
+    const std::less<const QChar*> before;
+    return !before(text.data(), field.constData()) && before(text.data(), field.constData() + field.size());
+}
 } // namespace
 
 void clsRobot::SetCaption(const QString& text) {
@@ -301,6 +311,13 @@ void clsRobot::SetCaptionText(QStringView text) {
     // A unit repeats its messages at every cycle: a caption that stays the same changes
     // nothing to show.
     if (control_->Caption == text && LabelToolTip == text && Message == text) return;
+    // A text read from one of these fields would change, or go, as the first of them is
+    // rewritten: the others are written from a copy.
+    if (StartsWithin(text, control_->Caption) || StartsWithin(text, LabelToolTip) || StartsWithin(text, Message)) {
+        const QString own = text.toString();
+        SetCaptionText(own);
+        return;
+    }
     RewriteField(control_->Caption, text);
     RewriteField(LabelToolTip, text);
     RewriteField(Message, text);

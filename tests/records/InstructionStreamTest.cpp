@@ -183,6 +183,17 @@ TEST_F(InstructionStream, RobotCaptionsFollowTheMessagesAndCopiesKeepTheirs) {
     robot->SetCaptionText(QStringView(robot->Message).mid(1));
     EXPECT_EQ(robot->Message, QStringLiteral("ip"));
     EXPECT_EQ(robot->LabelToolTip, QStringLiteral("ip"));
+    // A part of a field written before the others, and a field that must grow (a new buffer).
+    robot->SetCaption(QStringLiteral("Tip"));
+    robot->SetCaptionText(QStringView(robot->LabelToolTip).mid(1));
+    EXPECT_EQ(robot->Caption(), QStringLiteral("ip"));
+    EXPECT_EQ(robot->LabelToolTip, QStringLiteral("ip"));
+    EXPECT_EQ(robot->Message, QStringLiteral("ip"));
+    robot->LabelToolTip = QStringLiteral("A tip far longer than any caption the robot had so far, to grow");
+    robot->SetCaptionText(QStringView(robot->LabelToolTip).mid(2));
+    EXPECT_EQ(robot->Message, QStringLiteral("tip far longer than any caption the robot had so far, to grow"));
+    EXPECT_EQ(robot->Caption(), robot->Message);
+    EXPECT_EQ(robot->LabelToolTip, robot->Message);
     gRobotCaptionChanged.Disconnect(heard);
 }
 
