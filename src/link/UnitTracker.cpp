@@ -74,18 +74,6 @@ RecordFrame FindRecord(QByteArrayView text, qsizetype from) {
     return f;
 }
 
-// Runs a record's effect as Guard does, written out: a status record comes with nearly every
-// block, and a guard through a function object made the framing of every block dearer.
-template <class Effect> void Guarded(const char* where, const Effect& effect) {
-    try {
-        effect();
-    } catch (const std::exception& error) {
-        ReportError(where, QString::fromUtf8(error.what()));
-    } catch (...) {
-        ReportError(where, QStringLiteral("unknown error"));
-    }
-}
-
 // The robot's node image follows its run state; a robot that carries baskets keeps "Bask".
 // The images are made once: every run report of every unit sets one.
 void SetRobotImage(clsRobot& robot, int state) {
@@ -201,12 +189,13 @@ void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, std::uint32_t& cloc
             DecodeCp1252Into(status, text.sliced(esc + 1, cr - esc - 1));
             from = next;
             // A failing effect ends this record only; the next one is processed normally.
-            Guarded("status record", [&] { ApplyStatus(u, status); });
+            // Written out at the call: a status record comes with nearly every block.
+            GuardHere("status record", [&] { ApplyStatus(u, status); });
         } else {
             const qsizetype soh = gEmulatorMode ? frame.soh : -1;
             const QChar letter = soh >= 0 && soh + 1 < cr ? QChar::fromLatin1(text[soh + 1]) : QChar();
             from = next;
-            if (soh >= 0) Guarded("unit command", [&] { ApplyUnitCommand(u, letter); });
+            if (soh >= 0) GuardHere("unit command", [&] { ApplyUnitCommand(u, letter); });
         }
     }
     const QByteArrayView rest = text.sliced(from);

@@ -32,7 +32,7 @@ void ReportError(const char* where, const QString& message);
 
 // Guard written out at the caller: for an entry point run many times a second (a timer's
 // tick), where the call into the guard showed in the profile.
-template <class F> bool GuardHere(const char* where, F& f) {
+template <class F> bool GuardHere(const char* where, const F& f) {
     try {
         f();
         return true;
