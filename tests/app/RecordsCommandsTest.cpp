@@ -127,9 +127,21 @@ TEST_F(RecordsCommands, SupervisorModeOperatorsAndTheSupervisorPasswordChange) {
     EXPECT_TRUE(answers.Saw(QStringLiteral("Remember that a password is case sensitive!")));
     QFile settings(SettingsFilePath());
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    // The password is stored neither as it was typed nor in hex. Compared word by word: the
+    // stored hash and its salt are hex themselves and may hold "ABCD" by chance.
     const QByteArray stored = settings.readAll().toUpper();
-    EXPECT_FALSE(stored.contains("ABCD"));
-    EXPECT_FALSE(stored.contains(QByteArray("abcd").toHex().toUpper()));
+    QList<QByteArray> words;
+    QByteArray word;
+    for (const char c : stored + ' ') {
+        if (QChar::fromLatin1(c).isLetterOrNumber()) {
+            word += c;
+        } else if (!word.isEmpty()) {
+            words << word;
+            word.clear();
+        }
+    }
+    EXPECT_FALSE(words.contains("ABCD"));
+    EXPECT_FALSE(words.contains(QByteArray("abcd").toHex().toUpper()));
 }
 
 } // namespace
