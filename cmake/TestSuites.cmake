@@ -78,5 +78,8 @@ foreach(entry IN LISTS entries)
   set_tests_properties("${name}" PROPERTIES
     ENVIRONMENT "${ORBEL_TEST_ENVIRONMENT}"
     TIMEOUT ${timeout}
+    # Without times of an earlier run (a fresh clone), the suites with most cases start
+    # first, so that no long suite is left to run alone at the end.
+    COST ${cases}
     FAIL_REGULAR_EXPRESSION "0 tests from 0 test suites ran")
 endforeach()
