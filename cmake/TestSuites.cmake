@@ -1,0 +1,85 @@
+# Run by ctest (TEST_INCLUDE_FILES) for one test program: registers one ctest test per
+# GoogleTest suite, each run as one process with --gtest_filter=Suite.*.
+#
+# A process per suite, not per case: a sanitizer build's test process spends a second or
+# two loading and relocating its libraries before the first test runs, which over a
+# thousand cases costs more than the tests themselves on a small machine. The suites are
+# read from the program itself (--gtest_list_tests), so a suite added to any file is run
+# without a new configure; the list is kept beside the program and read again only when
+# the program is newer.
+#
+# Inputs: ORBEL_CMAKE (ctest's scripts know no CMAKE_COMMAND), ORBEL_TEST_PROGRAM,
+# ORBEL_TEST_PREFIX, ORBEL_TEST_LIST (the kept list), ORBEL_TEST_ENVIRONMENT,
+# ORBEL_TEST_CASE_TIMEOUT (seconds a case may take).
+
+get_filename_component(program_name "${ORBEL_TEST_PROGRAM}" NAME)
+if(NOT EXISTS "${ORBEL_TEST_PROGRAM}")
+  add_test("${program_name}.NOT_BUILT" "${ORBEL_CMAKE}" -E false)
+  return()
+endif()
+
+if(NOT EXISTS "${ORBEL_TEST_LIST}" OR "${ORBEL_TEST_PROGRAM}" IS_NEWER_THAN "${ORBEL_TEST_LIST}")
+  execute_process(
+    COMMAND "${ORBEL_CMAKE}" -E env ${ORBEL_TEST_ENVIRONMENT}
+            "${ORBEL_TEST_PROGRAM}" --gtest_list_tests
+    OUTPUT_VARIABLE listing
+    ERROR_VARIABLE errors
+    RESULT_VARIABLE rc
+    TIMEOUT 300)
+  if(NOT rc EQUAL 0)
+    # A program that cannot even list its tests is one failing test, never zero tests.
+    message(WARNING "${ORBEL_TEST_PROGRAM} --gtest_list_tests failed (${rc}):\n${errors}")
+    add_test("${program_name}.LIST_FAILED" "${ORBEL_CMAKE}" -E false)
+    return()
+  endif()
+  # Suite lines start in the first column ("Suite." or "Prefix/Suite.  # TypeParam = ...");
+  # each case line below a suite is indented and counts one case of it.
+  # Only names and line starts matter: brackets and semicolons of printed parameters would
+  # join lines in a CMake list, so they go.
+  string(REPLACE ";" "" listing "${listing}")
+  string(REPLACE "[" "" listing "${listing}")
+  string(REPLACE "]" "" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(entries)
+  set(suite "")
+  set(cases 0)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ #][^ ]*)\\.")
+      if(NOT suite STREQUAL "")
+        list(APPEND entries "${suite}=${cases}")
+      endif()
+      set(suite "${CMAKE_MATCH_1}")
+      set(cases 0)
+    elseif(line MATCHES "^  [^ ]" AND NOT suite STREQUAL "")
+      math(EXPR cases "${cases} + 1")
+    endif()
+  endforeach()
+  if(NOT suite STREQUAL "")
+    list(APPEND entries "${suite}=${cases}")
+  endif()
+  file(WRITE "${ORBEL_TEST_LIST}" "${entries}")
+endif()
+
+file(READ "${ORBEL_TEST_LIST}" entries)
+foreach(entry IN LISTS entries)
+  if(NOT entry MATCHES "^(.+)=([0-9]+)$")
+    continue()
+  endif()
+  set(suite "${CMAKE_MATCH_1}")
+  set(cases "${CMAKE_MATCH_2}")
+  # A suite is given the time its cases were given one by one, within a bound that still
+  # ends a hung run.
+  math(EXPR timeout "${ORBEL_TEST_CASE_TIMEOUT} * ${cases}")
+  if(timeout GREATER 1500)
+    set(timeout 1500)
+  endif()
+  set(name "${ORBEL_TEST_PREFIX}${suite}")
+  add_test("${name}" "${ORBEL_TEST_PROGRAM}" "--gtest_filter=${suite}.*")
+  set_tests_properties("${name}" PROPERTIES
+    ENVIRONMENT "${ORBEL_TEST_ENVIRONMENT}"
+    TIMEOUT ${timeout}
+    # Without times of an earlier run (a fresh clone), the suites with most cases start
+    # first, so that no long suite is left to run alone at the end.
+    COST ${cases}
+    FAIL_REGULAR_EXPRESSION "0 tests from 0 test suites ran")
+endforeach()
