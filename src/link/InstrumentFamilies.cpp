@@ -1,22 +1,20 @@
 #include "link/InstrumentFamilies.h"
 
 #include "link/InstrumentTimer.h"
+#include "link/ModbusMaster.h"
 #include "link/ModbusRtu.h"
 #include "model/ModelQueries.h"
 #include "model/clsInstrument.h"
 #include "platform/Prompter.h"
-#include "platform/Scheduler.h"
 #include "platform/SerialPort.h"
 #include "shell/Translate.h"
 
-#include <QCoreApplication>
 #include <cmath>
+#include <utility>
 
 namespace orbel {
 
 namespace {
-
-constexpr int kSyncWaitMs = 400;
 
 const ErrorWord kTlkErrors[] = {
     {-10000, "underflow"}, {10000, "overflow"}, {10001, "probe deficiency"}, {10002, "loop break alaram"}};
@@ -40,28 +38,6 @@ QString OrSimilar(const char* model) {
     return QString::fromLatin1(model) + Translate(QStringLiteral("or similar"));
 }
 
-// Whether an answer of the expected length comes from the address with function 03 and a good
-// CRC; each refusal is counted.
-bool Acceptable(const QByteArray& answer, int length, int address) {
-    if (answer.size() != length) {
-        modbus::Count(modbus::Fault::Length);
-        return false;
-    }
-    if (static_cast<std::uint8_t>(answer.at(0)) != address) {
-        modbus::Count(modbus::Fault::Address);
-        return false;
-    }
-    if (static_cast<std::uint8_t>(answer.at(1)) != modbus::kReadHoldingRegisters) {
-        modbus::Count(modbus::Fault::Function);
-        return false;
-    }
-    if (!modbus::CrcOk(answer)) {
-        modbus::Count(modbus::Fault::Crc);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int InstrumentAddress(const clsInstrument& instrument) {
@@ -76,60 +52,46 @@ int InstrumentChannel(const clsInstrument& instrument) {
 
 // -- the common part ---------------------------------------------------------------------------
 
-bool ModbusFamily::Send(const QByteArray& frame) {
-    if (!Control || !Control->IsOpen()) return false;
-    return Control->Write(frame);
+int ModbusFamily::RefreshInstrument(clsInstrument& instrument) {
+    const modbus::Request request = ValueRequest(instrument);
+    ExpectedLength = request.AnswerLength();
+    if (Control && Control->IsOpen()) ModbusMaster::Of(*Control).Send(request);
+    return 0;
 }
 
-void ModbusFamily::Transaction(const QByteArray& frame, bool holdTimer) {
+void ModbusFamily::InstrumentValue(clsInstrument& instrument, const QByteArray& answer) {
+    const std::optional<modbus::Fault> fault = modbus::Check(ValueRequest(instrument), answer);
+    if (fault) modbus::Count(*fault);
+    ApplyAnswer(instrument, fault ? QByteArray() : answer, fault);
+}
+
+void ModbusFamily::Transaction(const modbus::Request& request) {
+    AnswerBuffer.clear();
     if (!Control || !Control->IsOpen()) return;
-    const bool wasEnabled = holdTimer && PollTimer && PollTimer->Enabled();
-    if (holdTimer && PollTimer) PollTimer->SetEnabled(false);
-    Control->ReadAll();
-    Control->Write(frame);
-    const std::uint32_t start = timeGetTime();
-    while (Control->BytesWaiting() < ExpectedLength && timeGetTime() - start < kSyncWaitMs) {
-        // The line's bytes arrive through the event loop; the wait is the read's own time-out.
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        gScheduler().Sleep(5);
-    }
-    AnswerBuffer = Control->Read(ExpectedLength);
-    if (holdTimer && PollTimer) PollTimer->SetEnabled(wasEnabled);
+    // No poll may go out on the line while this read waits for its answer.
+    const bool wasEnabled = PollTimer && PollTimer->Enabled();
+    if (PollTimer) PollTimer->SetEnabled(false);
+    AnswerBuffer = ModbusMaster::Of(*Control).Transact(request).value_or(QByteArray());
+    if (PollTimer) PollTimer->SetEnabled(wasEnabled);
 }
 
-std::optional<double> ModbusFamily::ReadRegister(clsInstrument& instrument, std::uint16_t reg, int registers,
-                                                 bool holdTimer) {
-    ExpectedLength = modbus::AnswerLength(registers);
-    AnswerBuffer.clear();
-    Transaction(
-        modbus::ReadRequest(InstrumentAddress(instrument), reg, static_cast<std::uint16_t>(registers)),
-        holdTimer);
-    const QByteArray answer = AnswerBuffer;
-    AnswerBuffer.clear();
-    if (answer.size() != ExpectedLength || !modbus::CrcOk(answer)) return std::nullopt;
+std::optional<double> ModbusFamily::ReadRegister(clsInstrument& instrument, std::uint16_t reg,
+                                                 int registers) {
+    const modbus::Request request{InstrumentAddress(instrument), reg, static_cast<std::uint16_t>(registers)};
+    ExpectedLength = request.AnswerLength();
+    Transaction(request);
+    const QByteArray answer = std::exchange(AnswerBuffer, QByteArray());
+    if (answer.isEmpty()) return std::nullopt;
     return Scaled(modbus::WordFromChars(answer, 3), instrument.Decimals);
 }
 
-void ModbusFamily::DecodeSingle(clsInstrument& instrument, const QByteArray& answer, int length,
-                                int decimalsAt, int valueAt, int setPointAt, const ErrorWord* errors,
-                                std::size_t errorCount) {
-    if (answer.size() != length) {
-        modbus::Count(modbus::Fault::Length);
-        instrument.SetValue(std::nullopt);
-        return;
-    }
-    if (static_cast<std::uint8_t>(answer.at(0)) != InstrumentAddress(instrument)) {
-        modbus::Count(modbus::Fault::Address);
-        instrument.SetValue(std::nullopt);
-        return;
-    }
-    // An exception answer of the value's length changes nothing.
-    if (static_cast<std::uint8_t>(answer.at(1)) != modbus::kReadHoldingRegisters) {
-        modbus::Count(modbus::Fault::Function);
-        return;
-    }
-    if (!modbus::CrcOk(answer)) {
-        modbus::Count(modbus::Fault::Crc);
+void ModbusFamily::DecodeSingle(clsInstrument& instrument, const QByteArray& answer,
+                                std::optional<modbus::Fault> fault, int decimalsAt, int valueAt,
+                                int setPointAt, const ErrorWord* errors, std::size_t errorCount) {
+    // An exception answer of the value's length changes nothing; any other fault empties
+    // the value and keeps the last error word.
+    if (fault == modbus::Fault::Function) return;
+    if (fault) {
         instrument.SetValue(std::nullopt);
         return;
     }
@@ -156,21 +118,23 @@ TLK43::TLK43() {
     Description = OrSimilar("Tecnologic TLK43 ");
 }
 
-int TLK43::RefreshInstrument(clsInstrument& instrument) {
-    ExpectedLength = modbus::AnswerLength(2);
-    Send(modbus::ReadRequest(InstrumentAddress(instrument), 0x0200, 2));
-    return 0;
+modbus::Request TLK43::ValueRequest(const clsInstrument& instrument) const {
+    return {InstrumentAddress(instrument), 0x0200, 2};
 }
 
 void TLK43::InstrumentValue(clsInstrument& instrument, const QByteArray& answer) {
-    const QByteArray text = answer.isEmpty() ? AnswerBuffer : answer;
-    AnswerBuffer.clear();
+    const QByteArray text = answer.isEmpty() ? std::exchange(AnswerBuffer, QByteArray()) : answer;
+    ModbusFamily::InstrumentValue(instrument, text);
+}
+
+void TLK43::ApplyAnswer(clsInstrument& instrument, const QByteArray& answer,
+                        std::optional<modbus::Fault> fault) {
     // Bytes 4-5 the value, 6-7 the decimals.
-    DecodeSingle(instrument, text, modbus::AnswerLength(2), 5, 3, -1, kTlkErrors, std::size(kTlkErrors));
+    DecodeSingle(instrument, answer, fault, 5, 3, -1, kTlkErrors, std::size(kTlkErrors));
 }
 
 std::optional<double> TLK43::ReadMinMax(clsInstrument& instrument, bool max) {
-    const std::optional<double> limit = ReadRegister(instrument, max ? 0x0098 : 0x0094, 1, true);
+    const std::optional<double> limit = ReadRegister(instrument, max ? 0x0098 : 0x0094, 1);
     if (limit && *limit != 0) {
         if (max)
             instrument.SetMax(*limit);
@@ -181,7 +145,7 @@ std::optional<double> TLK43::ReadMinMax(clsInstrument& instrument, bool max) {
 }
 
 std::optional<double> TLK43::ReadSetPoint(clsInstrument& instrument) {
-    const std::optional<double> setPoint = ReadRegister(instrument, 0x2802, 2, true);
+    const std::optional<double> setPoint = ReadRegister(instrument, 0x2802, 2);
     if (setPoint && *setPoint != 0) instrument.SetV = setPoint;
     return setPoint;
 }
@@ -192,21 +156,23 @@ THP94::THP94() {
     Description = OrSimilar("Tecnologic THP94 ");
 }
 
-int THP94::RefreshInstrument(clsInstrument& instrument) {
-    ExpectedLength = modbus::AnswerLength(4);
-    Send(modbus::ReadRequest(InstrumentAddress(instrument), 0x0200, 4));
-    return 0;
+modbus::Request THP94::ValueRequest(const clsInstrument& instrument) const {
+    return {InstrumentAddress(instrument), 0x0200, 4};
 }
 
 void THP94::InstrumentValue(clsInstrument& instrument, const QByteArray& answer) {
-    const QByteArray text = answer.isEmpty() ? AnswerBuffer : answer;
-    AnswerBuffer.clear();
+    const QByteArray text = answer.isEmpty() ? std::exchange(AnswerBuffer, QByteArray()) : answer;
+    ModbusFamily::InstrumentValue(instrument, text);
+}
+
+void THP94::ApplyAnswer(clsInstrument& instrument, const QByteArray& answer,
+                        std::optional<modbus::Fault> fault) {
     // Bytes 4-5 the decimals, 6-7 the value, 10-11 the set point.
-    DecodeSingle(instrument, text, modbus::AnswerLength(4), 3, 5, 9, kThpErrors, std::size(kThpErrors));
+    DecodeSingle(instrument, answer, fault, 3, 5, 9, kThpErrors, std::size(kThpErrors));
 }
 
 std::optional<double> THP94::ReadMinMax(clsInstrument& instrument, bool max) {
-    const std::optional<double> limit = ReadRegister(instrument, max ? 0x0098 : 0x0094, 1, false);
+    const std::optional<double> limit = ReadRegister(instrument, max ? 0x0098 : 0x0094, 1);
     if (limit && *limit != 0) {
         if (max)
             instrument.SetMax(*limit);
@@ -222,18 +188,17 @@ TDA08::TDA08() {
     Description = OrSimilar("Tecnologic TDA04, TDA08 ");
 }
 
-int TDA08::RefreshInstrument(clsInstrument& instrument) {
-    ExpectedLength = modbus::AnswerLength(4);
+modbus::Request TDA08::ValueRequest(const clsInstrument& instrument) const {
     const std::uint16_t first = InstrumentChannel(instrument) <= 4 ? 0x0200 : 0x0204;
-    Send(modbus::ReadRequest(InstrumentAddress(instrument), first, 4));
-    return 0;
+    return {InstrumentAddress(instrument), first, 4};
 }
 
-void TDA08::InstrumentValue(clsInstrument& instrument, const QByteArray& answer) {
+void TDA08::ApplyAnswer(clsInstrument& instrument, const QByteArray& answer,
+                        std::optional<modbus::Fault> fault) {
     const std::map<QString, clsInstrument*> siblings = GetSiblings(instrument, false);
     const int address = InstrumentAddress(instrument);
     const int firstChannel = InstrumentChannel(instrument) <= 4 ? 1 : 5;
-    const bool valid = Acceptable(answer, modbus::AnswerLength(4), address);
+    const bool valid = !fault;
     for (int n = 0; n < 4; ++n) {
         const auto it =
             siblings.find(QString::number(address) + QLatin1Char('.') + QString::number(firstChannel + n));

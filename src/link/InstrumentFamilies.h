@@ -4,6 +4,7 @@
 // instrument, all channels of a unit at one address) and the Emerson density meter (not
 // polled). Requests and answers are Modbus RTU function 03 (link/ModbusRtu.h).
 
+#include "link/ModbusRtu.h"
 #include "model/InstrumentFamily.h"
 
 #include <QByteArray>
@@ -26,35 +27,48 @@ int InstrumentAddress(const clsInstrument& instrument);
 // The channel of a multi-channel unit's instrument: the number's first decimal (3.5: 5).
 int InstrumentChannel(const clsInstrument& instrument);
 
-// The common part of the Modbus families: requests on Control, the synchronous read.
+// The common part of the Modbus families: requests on Control through its master (one request
+// in flight, answers paired with it: link/ModbusMaster.h), the synchronous read.
 class ModbusFamily : public InstrumentFamily {
 public:
-    // The timer the synchronous read of a controller holds still while it waits.
+    // The timer every synchronous read holds still while it waits.
     InstrumentTimer* PollTimer = nullptr;
-    // Bytes the next timed read waits for.
+    // Bytes the last request's answer has; each request keeps its own, so a read that waits
+    // never takes its length from a request made since.
     int ExpectedLength = 0;
     // The last synchronous answer, used once by the read that asked for it.
     QByteArray AnswerBuffer;
 
+    // The value request of the instrument.
+    virtual modbus::Request ValueRequest(const clsInstrument& instrument) const = 0;
+    int RefreshInstrument(clsInstrument& instrument) override;
+    // Checks the answer against the instrument's value request, then applies it.
+    void InstrumentValue(clsInstrument& instrument, const QByteArray& answer) override;
+    // Applies an answer already paired with the instrument's value request, or the fault that
+    // stood in its place (the answer is empty then).
+    virtual void ApplyAnswer(clsInstrument& instrument, const QByteArray& answer,
+                             std::optional<modbus::Fault> fault) = 0;
+
 protected:
-    // Writes the request when the port is open; false otherwise.
-    bool Send(const QByteArray& frame);
-    // Clears the port, writes, waits up to 400 ms for ExpectedLength bytes into AnswerBuffer.
-    void Transaction(const QByteArray& frame, bool holdTimer);
+    // The request and wait of a synchronous read into AnswerBuffer (empty without an answer
+    // of its own); the poll timer is held meanwhile.
+    void Transaction(const modbus::Request& request);
     // A limit or the set point read synchronously, scaled by the instrument's decimals.
-    std::optional<double> ReadRegister(clsInstrument& instrument, std::uint16_t reg, int registers,
-                                       bool holdTimer);
+    std::optional<double> ReadRegister(clsInstrument& instrument, std::uint16_t reg, int registers);
     // The controllers' value answer.
-    void DecodeSingle(clsInstrument& instrument, const QByteArray& answer, int length, int decimalsAt,
-                      int valueAt, int setPointAt, const ErrorWord* errors, std::size_t errorCount);
+    void DecodeSingle(clsInstrument& instrument, const QByteArray& answer, std::optional<modbus::Fault> fault,
+                      int decimalsAt, int valueAt, int setPointAt, const ErrorWord* errors,
+                      std::size_t errorCount);
 };
 
 class TLK43 : public ModbusFamily {
 public:
     TLK43();
     QString ClassName() const override { return QStringLiteral("TLK43"); }
-    int RefreshInstrument(clsInstrument& instrument) override;
+    modbus::Request ValueRequest(const clsInstrument& instrument) const override;
     void InstrumentValue(clsInstrument& instrument, const QByteArray& answer) override;
+    void ApplyAnswer(clsInstrument& instrument, const QByteArray& answer,
+                     std::optional<modbus::Fault> fault) override;
     std::optional<double> ReadMinMax(clsInstrument& instrument, bool max) override;
     std::optional<double> ReadSetPoint(clsInstrument& instrument) override;
 };
@@ -63,8 +77,10 @@ class THP94 : public ModbusFamily {
 public:
     THP94();
     QString ClassName() const override { return QStringLiteral("THP94"); }
-    int RefreshInstrument(clsInstrument& instrument) override;
+    modbus::Request ValueRequest(const clsInstrument& instrument) const override;
     void InstrumentValue(clsInstrument& instrument, const QByteArray& answer) override;
+    void ApplyAnswer(clsInstrument& instrument, const QByteArray& answer,
+                     std::optional<modbus::Fault> fault) override;
     std::optional<double> ReadMinMax(clsInstrument& instrument, bool max) override;
 };
 
@@ -72,8 +88,10 @@ class TDA08 : public ModbusFamily {
 public:
     TDA08();
     QString ClassName() const override { return QStringLiteral("TDA04/08"); }
-    int RefreshInstrument(clsInstrument& instrument) override;
-    void InstrumentValue(clsInstrument& instrument, const QByteArray& answer) override;
+    // The group of four channels the instrument's channel is in.
+    modbus::Request ValueRequest(const clsInstrument& instrument) const override;
+    void ApplyAnswer(clsInstrument& instrument, const QByteArray& answer,
+                     std::optional<modbus::Fault> fault) override;
     std::optional<double> ReadMinMax(clsInstrument& instrument, bool max) override;
     // The instruments of the same unit keyed address "." channel ("3.2"); the first of a key
     // wins; exclude leaves the instrument itself out.

@@ -1,6 +1,7 @@
 #include "link/InstrumentPolling.h"
 
 #include "link/InstrumentFamilies.h"
+#include "link/ModbusMaster.h"
 #include "link/PortHost.h"
 #include "model/ModelQueries.h"
 #include "model/clsInstrument.h"
@@ -181,6 +182,12 @@ bool InstrumentPolling::StartPollingInstruments(bool start, bool startingLogger)
                        MsgButtons::OK, MsgIcon::Exclamation, bus->Text());
                 panel = false;
             } else {
+                // Every driver's synchronous read holds this timer while it waits.
+                for (InstrumentFamily* family : gFamilies().Objects())
+                    if (auto* driver = dynamic_cast<ModbusFamily*>(family)) {
+                        driver->Control = bus_;
+                        driver->PollTimer = timer_;
+                    }
                 timer_->SetInterval(gInstrumentsTimerInterval);
                 timer_->SetEnabled(true);
                 if (hooks.registerValues) hooks.registerValues(true);
@@ -242,6 +249,9 @@ void InstrumentPolling::tmrInstruments_Timer() {
 }
 
 void InstrumentPolling::scReadPreviousAndPollNewInstrument() {
+    // A synchronous read waits for its answer on the bus: its exchange is not to be broken
+    // into; the poll goes on at a later tick.
+    if (bus_ && ModbusMaster::Of(*bus_).Busy()) return;
     clsInstrument* polled = gPolledInstrument.get();
     if (polled && !polled->Manual && bus_) {
         if (!bus_->IsOpen()) {
@@ -250,8 +260,14 @@ void InstrumentPolling::scReadPreviousAndPollNewInstrument() {
             bus_->Open();
         }
         if (bus_->IsOpen()) {
-            const QByteArray received = bus_->ReadAll();
-            if (InstrumentFamily* family = polled->Family()) family->InstrumentValue(*polled, received);
+            InstrumentFamily* family = polled->Family();
+            if (auto* driver = dynamic_cast<ModbusFamily*>(family)) {
+                // Only the answer to the request in flight counts as a value.
+                const ModbusMaster::Reply reply = ModbusMaster::Of(*bus_).Take();
+                driver->ApplyAnswer(*polled, reply.answer, reply.fault);
+            } else if (family) {
+                family->InstrumentValue(*polled, bus_->ReadAll());
+            }
         }
     }
     PollOneInstrument();

@@ -48,6 +48,16 @@ int WordFromChars(const QByteArray& frame, int at) {
     return high > 127 ? word - 65536 : word;
 }
 
+std::optional<Fault> Check(const Request& request, const QByteArray& answer) {
+    if (answer.size() != request.AnswerLength()) return Fault::Length;
+    if (static_cast<std::uint8_t>(answer.at(0)) != request.address) return Fault::Address;
+    // An exception answer (function 0x83) is a refusal of the device, not a value.
+    if (static_cast<std::uint8_t>(answer.at(1)) != kReadHoldingRegisters) return Fault::Function;
+    if (static_cast<std::uint8_t>(answer.at(2)) != 2 * request.count) return Fault::Length;
+    if (!CrcOk(answer)) return Fault::Crc;
+    return std::nullopt;
+}
+
 FaultCounts& gFaults() {
     static FaultCounts counts;
     return counts;
@@ -67,6 +77,12 @@ void Count(Fault fault) {
         break;
     case Fault::Crc:
         ++c.crc;
+        break;
+    case Fault::Late:
+        ++c.late;
+        break;
+    case Fault::Held:
+        ++c.held;
         break;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <optional>
 
 namespace orbel {
 
@@ -26,12 +27,29 @@ constexpr int AnswerLength(int registers) {
 // The signed 16-bit register at byte index at (0-based), high byte first.
 int WordFromChars(const QByteArray& frame, int at);
 
-// Why an answer was not applied; each kind is counted.
-enum class Fault { Length, Address, Function, Crc };
-struct FaultCounts {
-    int length = 0, address = 0, function = 0, crc = 0;
-    int Total() const { return length + address + function + crc; }
+// A read of count holding registers from register first of the device at address.
+struct Request {
+    int address = 0;
+    std::uint16_t first = 0;
+    std::uint16_t count = 0;
+    QByteArray Frame() const { return ReadRequest(address, first, count); }
+    int AnswerLength() const { return modbus::AnswerLength(count); }
 };
+
+// Why an answer was not applied; each kind is counted. Late: the bytes are the answer of an
+// earlier request that went unanswered. Held: no request went out, as an earlier read of the
+// device that went unanswered may still be answered and its answer would fit this one (an
+// answer carries no register number: the two channel groups of a unit are told apart only by
+// when they answer); a held request is no fault of the line and is not in Total.
+enum class Fault { Length, Address, Function, Crc, Late, Held };
+struct FaultCounts {
+    int length = 0, address = 0, function = 0, crc = 0, late = 0;
+    int held = 0;
+    int Total() const { return length + address + function + crc + late; }
+};
+// Whether the bytes are one answer to the request: its length, the request's address and
+// function, the byte count of its registers and a good CRC; the first fault otherwise.
+std::optional<Fault> Check(const Request& request, const QByteArray& answer);
 FaultCounts& gFaults();
 void Count(Fault fault);
 

@@ -72,6 +72,7 @@ protected:
         gIgnoreConsecutiveEmptyValues = 2;
         gSimulationErrorPercent = 3;
         gDefaultFamily.clear();
+        gInstrumentsPort = {};
         for (clsAlarm* a : gAlarms().Objects())
             a->Remove();
         LinkFixture::TearDown();

@@ -5,6 +5,7 @@
 #include "PtyPair.h"
 
 #include "link/BarcodeReader.h"
+#include "link/InstrumentFamilies.h"
 #include "link/PortHost.h"
 #include "model/clsBarCodeReader.h"
 #include "model/clsCleaningLine.h"
@@ -16,12 +17,16 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSerialPort>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cmath>
+#include <cstdio>
+#include <map>
 
 namespace orbel::test {
 namespace {
@@ -166,6 +171,120 @@ TEST_F(InstrumentLines, TheDriversReadASlaveNobodyHereWrote) {
     realPolling.StartPollingInstruments(false, false);
     slave.terminate();
     slave.waitForFinished(3000);
+}
+
+// A slave that answers late, drops requests, answers twice and answers from another address,
+// polled on real time at a short interval: no instrument ever shows a value that is not its
+// own, every misbehaviour is counted as a fault, and a THP94 limit read while polling runs
+// returns the limit or nothing.
+TEST_F(InstrumentLines, AMisbehavingSlaveGivesNoInstrumentAnotherValue) {
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
+                               ? QStringLiteral("/usr/bin/python3")
+                               : QStringLiteral("python3");
+    PtyPair pair(dir, QStringLiteral("faulty"));
+    ASSERT_TRUE(pair.ready) << "socat is installed by scripts/setup";
+    Line();
+    AssignBus(pair.a);
+    clsInstrument* tlk = Add(QStringLiteral("TLK43"), 1);
+    clsInstrument* thp = Add(QStringLiteral("THP94"), 2, 2);
+    std::vector<clsInstrument*> channels;
+    for (int c = 1; c <= 8; ++c)
+        channels.push_back(Add(QStringLiteral("TDA04/08"), 3.0f + 0.1f * static_cast<float>(c), 3));
+    // Each instrument's own value at the slave.
+    std::vector<std::pair<clsInstrument*, double>> own{{tlk, 25.1}, {thp, 12.34}};
+    for (int c = 1; c <= 8; ++c)
+        own.emplace_back(channels[static_cast<std::size_t>(c) - 1], 101.0 * c / 10.0);
+
+    const QString stats = dir.filePath(QStringLiteral("slave stats.txt"));
+    QProcess slave;
+    slave.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    slave.start(python, {QString::fromLatin1(ORBEL_FIXTURES) + QStringLiteral("/faulty_modbus_slave.py"),
+                         pair.b, stats, QStringLiteral("55")});
+    ASSERT_TRUE(slave.waitForStarted());
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(stats); }, 15000)) << "the slave did not start";
+    const auto slaveCounts = [&stats] {
+        std::map<QString, int> counts;
+        QFile file(stats);
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (const QList<QByteArray> f = line.split(' '); f.size() == 2)
+                    counts[QString::fromLatin1(f[0])] = f[1].toInt();
+        return counts;
+    };
+
+    // Real time: the slave's delays are real.
+    struct RealTime {
+        explicit RealTime(Scheduler* virtualTime) : restore(virtualTime) { SetScheduler(nullptr); }
+        ~RealTime() { SetScheduler(restore); }
+        Scheduler* restore;
+    } realTime(&product.scheduler);
+    gInstrumentsTimerInterval = 50;
+    modbus::gFaults() = {};
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(realPolling.StartPollingInstruments(true, false));
+    int wrong = 0;
+    std::map<const clsInstrument*, int> seen;
+    int limits = 0, noLimits = 0, otherLimits = 0;
+    QElapsedTimer sinceRead;
+    sinceRead.start();
+    bool enough = WaitFor(
+        [&] {
+            for (const auto& [instrument, value] : own) {
+                if (!instrument->Value()) continue;
+                ++seen[instrument];
+                if (std::abs(*instrument->Value() - value) > 1e-9) ++wrong;
+            }
+            if (sinceRead.elapsed() >= 500 && thp->Decimals == 2) {
+                // Every other read by a family that does not know the poll timer: the polls
+                // stand aside all the same.
+                auto* family = dynamic_cast<ModbusFamily*>(thp->Family());
+                if (family && (limits + noLimits) % 2 == 1) family->PollTimer = nullptr;
+                const std::optional<double> limit = family ? family->ReadMinMax(*thp, true) : std::nullopt;
+                if (!limit)
+                    ++noLimits;
+                else if (*limit == 80.0)
+                    ++limits;
+                else
+                    ++otherLimits;
+                sinceRead.restart();
+            }
+            return slaveCounts()[QStringLiteral("requests")] >= 400;
+        },
+        90000);
+    realPolling.StartPollingInstruments(false, false);
+    const qint64 ms = clock.elapsed();
+    gInstrumentsTimerInterval = 300;
+    slave.terminate();
+    slave.waitForFinished(3000);
+    ASSERT_TRUE(enough) << "the slave was asked too seldom";
+
+    std::map<QString, int> counts = slaveCounts();
+    const modbus::FaultCounts faults = modbus::gFaults();
+    const int misbehaved = counts[QStringLiteral("late")] + counts[QStringLiteral("dropped")] +
+                           counts[QStringLiteral("twice")] + counts[QStringLiteral("foreign-address")];
+    std::printf("[ figures  ] %d requests in %lld ms (late %d, dropped %d, twice %d, another address %d); "
+                "faults %d (length %d, address %d, function %d, crc %d, late %d); wrong values %d; "
+                "limit reads: %d the limit, %d nothing, %d another value\n",
+                counts[QStringLiteral("requests")], static_cast<long long>(ms),
+                counts[QStringLiteral("late")], counts[QStringLiteral("dropped")],
+                counts[QStringLiteral("twice")], counts[QStringLiteral("foreign-address")], faults.Total(),
+                faults.length, faults.address, faults.function, faults.crc, faults.late, wrong, limits,
+                noLimits, otherLimits);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(otherLimits, 0);
+    EXPECT_GT(limits, 0);
+    EXPECT_GT(counts[QStringLiteral("late")], 0);
+    EXPECT_GT(faults.late + faults.length, 0);
+    // Every misbehaviour is a fault (the last request may have gone unread at the stop).
+    EXPECT_GE(faults.Total(), misbehaved - 1);
+    // The answers in time are values.
+    EXPECT_GT(seen[tlk], 0);
+    EXPECT_GT(seen[thp], 0);
+    int channelsSeen = 0;
+    for (const clsInstrument* c : channels)
+        channelsSeen += seen[c] > 0 ? 1 : 0;
+    EXPECT_EQ(channelsSeen, 8);
 }
 
 TEST_F(InstrumentLines, TheReaderSendsTheBasketCodeOfItsLabelToRobotOne) {

@@ -4,6 +4,7 @@
 
 #include "link/BasketCommands.h"
 #include "link/InstrumentFamilies.h"
+#include "link/ModbusMaster.h"
 #include "platform/Scheduler.h"
 #include "records/Baskets.h"
 #include "shell/ProjectSettings.h"
@@ -33,6 +34,9 @@ TEST_F(Instruments, EachFamilyAsksWithItsOwnFrame) {
         InstrumentFamily* family = c.instrument->Family();
         ASSERT_TRUE(family);
         family->Control = &wire.a;
+        // Each asked on a quiet line: a request left unanswered a moment ago holds back another
+        // read of its device, as its late answer would fit that one.
+        product.scheduler.Advance(ModbusMaster::kLateAnswerMs);
         family->RefreshInstrument(*c.instrument);
         EXPECT_EQ(wire.b.ReadAll().toHex(' ').toUpper(), QByteArray(c.frame));
     }
