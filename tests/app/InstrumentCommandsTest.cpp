@@ -30,6 +30,7 @@ protected:
     void TearDown() override {
         gSimulateInstruments = false;
         gLoggerRunning = kFalse;
+        gInstrumentsPort.PortNumber = 0; // the port of a line made here does not outlive it
     }
     // The instruments a cycle serves: the first of each poll key (the sample numbers several
     // instruments 0, which share one key).
