@@ -235,6 +235,8 @@ FrameState EnableControls(const FrameInputs& in, const MenuArrays& arrays) {
     } else {
         set.Vis("mnuBarcodes", in.barCodeReaderInLine);
         set.En("mnuBarcodes", true);
+        // The reader's window shows its settings to everyone; it edits them in Supervisor Mode.
+        set.En("mnuBC", in.barCodeReaderInLine);
         st.barcodeReaderVisibility = in.barCodeReaderInLine;
     }
     set.En("mnuQuick", supPlus || S || V);

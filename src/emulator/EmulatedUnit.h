@@ -103,6 +103,8 @@ public:
     void LetStatus(int i) { status_ = i; }
     int PendingWait() const { return pendingWait_; }
     void ResetStartCaption() { startCaption_ = QStringLiteral("START"); }
+    // The first button's caption as a real unit's countdown shows it ("mm:ss", or "START").
+    void ShowStartCaption(const QString& caption) { startCaption_ = caption; }
     void cmdBox_Click(int index);
     void UpdateButtons();
     // The status button and label of this unit on the simulation window.

@@ -2,7 +2,8 @@
 // The view of a real unit in its emulator window while the Logger runs in debug mode: every
 // executed-instruction record moves the unit's program tree to the line the real unit
 // executes, with the call stack of routine calls, the emulator's stop lines, and a report of
-// records the loaded program file does not hold. Nothing here changes the model.
+// records the loaded program file does not hold; the tracker mirrors the unit's cells, code
+// and programs into the same window. Nothing here changes the model.
 
 #include "shell/Event.h"
 
@@ -45,6 +46,8 @@ public:
     static inline Event<EmulatedUnit*, ProgramNode*> lineReached;
     static inline Event<EmulatedUnit*, int> stopLineReached;
     static inline Event<EmulatedUnit*, QString> callStackChanged;
+    // The unit's cells, code, programs or first button took what the real unit reported.
+    static inline Event<EmulatedUnit*> mirrored;
 
 private:
     void Reach(ProgramNode* node);

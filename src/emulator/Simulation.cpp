@@ -372,8 +372,10 @@ void Simulation::Closing(bool problems) {
     if (gSimulation)
         for (const auto& e : emulators_)
             if (e) e->IOs().LoadSavedInputs();
-    // The units' records are analysed while a simulation runs or the debug switch is on.
-    gReceiveBuffer().tmrRead.SetEnabled(gSimulation || gDebugActive);
+    // The units' records are analysed while a simulation runs, the debug switch is on or the
+    // Logger runs (the debug view loads before its switch is set: the Logger's analysis must
+    // go on meanwhile).
+    gReceiveBuffer().tmrRead.SetEnabled(gSimulation || gDebugActive || gLoggerRunning);
 }
 
 bool Simulation::InitializeCodes(const QString& path) {

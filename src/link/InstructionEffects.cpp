@@ -6,6 +6,7 @@
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/StateRecord.h"
 #include "emulator/InputAlarmTimers.h"
+#include "emulator/RealUnitView.h"
 #include "emulator/RobotMotion.h"
 #include "emulator/UnitIOPanel.h"
 #include "generator/ProgrammerVersions.h"
@@ -89,6 +90,39 @@ bool IsValueRecord(const QString& r) {
 
 UnitIOPanel* PanelOf(TrackedUnit& u) {
     return UnitIOPanel::Of(&u.unit);
+}
+
+// The emulator window that mirrors a real unit: only while the debug switch is on.
+EmulatedUnit* MirrorOf(TrackedUnit& u) {
+    return gDebugActive ? EmulatedUnit::Of(&u.unit) : nullptr;
+}
+
+// A cell of the mirror; a number the unit's register lacks reads 0 and takes nothing, as a
+// real unit's record may name a cell the loaded program file does not have.
+int MirrorCell(const EmulatedUnit& e, int index) {
+    const std::vector<std::int16_t>& cells = e.Historic();
+    return index >= 0 && index < static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(index)] : 0;
+}
+
+void SetMirrorCell(EmulatedUnit& e, int index, int value) {
+    if (index >= 0 && index < static_cast<int>(e.Historic().size())) e.UpdateHistoricCell(index, value);
+}
+
+// "~": the cells between a and b move one place toward b, then a becomes 0.
+void ShiftMirrorCells(EmulatedUnit& e, int a, int b) {
+    if (a == b) return;
+    if (a < b)
+        for (int i = b; i > a; --i)
+            SetMirrorCell(e, i, MirrorCell(e, i - 1));
+    else
+        for (int i = b; i < a; ++i)
+            SetMirrorCell(e, i, MirrorCell(e, i + 1));
+    SetMirrorCell(e, a, 0);
+}
+
+void Mirrored(EmulatedUnit& e) {
+    e.UpdateButtons();
+    RealUnitView::mirrored(&e);
 }
 
 bool IsLid(const clsAccessory* a) {
@@ -227,10 +261,11 @@ void InstructionEffects::StateRecordReceived(TrackedUnit& u, const QString& reco
 }
 
 void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r) {
-    // The instructions with an effect here, by their first letter (asked for every record).
+    // The instructions with an effect here, by their first letter (asked for every record);
+    // ":" too, whose next program the debug view takes.
     static const auto kFollowed = [] {
         std::array<bool, 128> followed{};
-        for (const char c : std::string_view("-aM~vzZcXYIilL@DdUuBbQqOoTtWw'SFf"))
+        for (const char c : std::string_view("-aM~:vzZcXYIilL@DdUuBbQqOoTtWw'SFf"))
             followed[static_cast<unsigned char>(c)] = true;
         return followed;
     }();
@@ -243,9 +278,61 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
     switch (letter) {
     case '-':
         robot.Counters.Check(nn, -1);
+        if (EmulatedUnit* e = MirrorOf(u); e && MirrorCell(*e, nn) > 0) {
+            SetMirrorCell(*e, nn, MirrorCell(*e, nn) - 1);
+            Mirrored(*e);
+        }
         break;
     case 'a':
         robot.Counters.Check(MM(r), nn);
+        if (EmulatedUnit* e = MirrorOf(u)) {
+            SetMirrorCell(*e, MM(r), nn);
+            Mirrored(*e);
+        }
+        break;
+    case 'M':
+        // A move onto the same cell keeps it: only a move between two cells clears the source.
+        if (EmulatedUnit* e = MirrorOf(u); e && nn != MM(r)) {
+            const int mm = MM(r);
+            SetMirrorCell(*e, mm, MirrorCell(*e, nn));
+            if (nn != 0 && mm != 0) SetMirrorCell(*e, nn, 0);
+            Mirrored(*e);
+        }
+        break;
+    case '~':
+        if (EmulatedUnit* e = MirrorOf(u)) {
+            ShiftMirrorCells(*e, nn, MM(r));
+            Mirrored(*e);
+        }
+        break;
+    case ':':
+        if (EmulatedUnit* e = MirrorOf(u)) {
+            int next = MirrorCell(*e, nn);
+            if (next == 0 || next == 65) next = e->CurrentProgram();
+            if (next != 0) e->LetNextProgram(next);
+            Mirrored(*e);
+        }
+        break;
+    case 'D':
+    case 'd':
+        if (EmulatedUnit* e = MirrorOf(u); e && nn != 0) {
+            if (letter == 'd') {
+                e->LetCode(nn);
+                Mirrored(*e);
+                break;
+            }
+            // The cell's value goes to every unit's code cell, or to the unit of that number.
+            const int value = MirrorCell(*e, nn);
+            const int target = MM(r);
+            int number = 0;
+            for (clsProgrammer* other : gEmulators.Objects()) {
+                ++number;
+                EmulatedUnit* o = EmulatedUnit::Of(other);
+                if (!o || (target != 0 && number != target)) continue;
+                o->LetCode(value);
+                Mirrored(*o);
+            }
+        }
         break;
     case 'c':
         if (clsPosition* p = unit.PendingPutPosition.get(); p && QStringView(r).mid(4) > QStringView(u"00\"05")) {
@@ -276,14 +363,20 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
     case 'L':
     case '@': {
         const int mm = MM(r);
-        if (gDebugActive) {
-            if (nn == mm && nn != 0) {
+        if (EmulatedUnit* e = MirrorOf(u)) {
+            if (nn == 0 && mm == 0) {
+                // The unit read its code cell ("l", the next program when the code is 0) or
+                // took its current program as the next ("@").
+                if (letter == 'l') SetMirrorCell(*e, 0, e->Code() != 0 ? e->Code() : e->NextProgram());
+                if (letter == '@') e->LetNextProgram(e->CurrentProgram());
+            } else if (nn == mm) {
                 unit.DebugSingleInput = nn;
                 unit.DebugUpdateCell0 = true;
-            } else if (nn < 7 && mm < 7 && nn != mm) {
+            } else if (nn < 7 && mm < 7) {
                 if (letter == 'l') unit.DebugRange = TwoDigits(nn) + TwoDigits(mm);
                 unit.DebugUpdateCell0 = true;
             }
+            Mirrored(*e);
         }
         if (letter != 'l' || nn == 0 || nn > gConfigInputs || nn != mm) break;
         InputBase* input = InputByNumber(nn, &robot);
@@ -374,7 +467,13 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
         QString message = robot.Message;
         static const QRegularExpression kClock(QStringLiteral("^\\d\\d:\\d\\d"));
         if (kClock.match(message).hasMatch()) message = message.mid(6);
-        robot.SetCaption(time > QStringLiteral("00:00") ? time + QLatin1Char(' ') + message : message);
+        const bool running = time > QStringLiteral("00:00");
+        robot.SetCaption(running ? time + QLatin1Char(' ') + message : message);
+        if (EmulatedUnit* e = MirrorOf(u)) {
+            // The unit's first button counts down as the real unit's display does.
+            e->ShowStartCaption(running ? time : QStringLiteral("START"));
+            Mirrored(*e);
+        }
         break;
     }
     case 'v':
@@ -396,7 +495,6 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
         break;
     }
     default:
-        // The debug copies of cells and programs follow the emulator window.
         break;
     }
 }
@@ -419,13 +517,19 @@ void InstructionEffects::ReadCodeCell(TrackedUnit& u, const QString& r) {
         gIncludeBasketAuthorization != 0 && r == QLatin1Char('|') + TwoDigits(gIncludeBasketAuthorization);
     if (!authorization) {
         const auto value = static_cast<std::int16_t>(QStringView(r).mid(1).trimmed().toInt());
-        if (unit.ExpectCode) unit.code = value;
+        EmulatedUnit* mirror = MirrorOf(u);
+        if (unit.ExpectCode) {
+            unit.code = value;
+            if (mirror) SetMirrorCell(*mirror, 0, value);
+        }
         if (unit.CodeStage == 5) {
             unit.CodeNumber = value;
+            if (mirror) SetMirrorCell(*mirror, 0, value);
             for (clsBasket* b : BasketsOf(&u.robot))
                 if (b->Visits().Count() == 0) b->SetCode(value);
             unit.CodeKnown = true;
         }
+        if (mirror && (unit.ExpectCode || unit.CodeStage == 5)) Mirrored(*mirror);
     }
     unit.CodeStage = 0;
     unit.ExpectCode = false;
@@ -438,17 +542,25 @@ void InstructionEffects::ApplyValueReply(TrackedUnit& u, const QString& r) {
         const QString value = r.mid(1).trimmed();
         bool number = false;
         const int v = value.toInt(&number);
-        if (unit.DebugSingleInput != 0 && panel)
-            panel->SetInputs(unit.DebugSingleInput, number ? v != 0 : value == QLatin1String("Lo"));
-        if (unit.DebugRange.size() == 4 && v > 0 && panel) {
-            const int first = unit.DebugRange.left(2).toInt();
-            const int last = unit.DebugRange.right(2).toInt();
-            for (int i = std::min(first, last); i <= std::max(first, last); ++i)
-                panel->SetInputs(i, (v >> (i - 1)) & 1);
+        EmulatedUnit* mirror = EmulatedUnit::Of(&unit);
+        if (unit.DebugSingleInput != 0) {
+            // A single input is read back as "Lo" (inputs from 7: "L") when on, or as a number.
+            const bool on = number ? v != 0 : value.startsWith(QLatin1Char('L'));
+            if (panel) panel->SetInputs(unit.DebugSingleInput, on);
+            if (unit.DebugUpdateCell0 && mirror) SetMirrorCell(*mirror, 0, on ? 65 : 0);
+        } else {
+            if (unit.DebugRange.size() == 4 && v > 0 && panel) {
+                const int first = unit.DebugRange.left(2).toInt();
+                const int last = unit.DebugRange.right(2).toInt();
+                for (int i = std::min(first, last); i <= std::max(first, last); ++i)
+                    panel->SetInputs(i, (v >> (i - 1)) & 1);
+            }
+            if (unit.DebugUpdateCell0 && mirror) SetMirrorCell(*mirror, 0, number ? v : 0);
         }
         unit.DebugSingleInput = 0;
         unit.DebugRange.clear();
         unit.DebugUpdateCell0 = false;
+        if (mirror) Mirrored(*mirror);
     }
     if (panel) {
         if (unit.DebugInputOn) panel->SetInputs(unit.DebugInputOn, true);

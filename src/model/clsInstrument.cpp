@@ -124,8 +124,9 @@ bool clsInstrument::CheckMe(QString& message) {
     const ModelObject* parent = Parent();
     if (!HasNode() || !parent) return false;
     const InstrumentHooks& hooks = gInstrumentHooks();
-    const QString shown =
-        value_ ? QString::number(*value_, 'f', std::clamp<int>(Decimals, 0, 15)) : QString();
+    // The value as the gauge shows it: a device error gives its mark ("----") in place of
+    // the number.
+    const QString shown = DisplayText();
     const QString prefix = Text() + QStringLiteral(" (") + parent->Text() + QStringLiteral(") = ") + shown +
                            QLatin1Char(' ') + Unit + QStringLiteral(" (");
     if (!CurrentMax) CurrentMax = max;
@@ -203,6 +204,11 @@ void clsInstrument::CheckInstrument() {
 }
 
 QString clsInstrument::DisplayValue() {
+    Gauge.ValText = DisplayText();
+    return Gauge.ValText;
+}
+
+QString clsInstrument::DisplayText() const {
     QString text;
     if (value_) text = QString::number(*value_, 'f', std::clamp<int>(Decimals, 0, 15));
     if (!ErrorState.isEmpty()) {
@@ -219,7 +225,6 @@ QString clsInstrument::DisplayValue() {
         const auto it = marks.find(ErrorState);
         if (it != marks.end()) text = *it;
     }
-    Gauge.ValText = text;
     return text.replace(QLatin1Char(','), QLatin1Char('.'));
 }
 

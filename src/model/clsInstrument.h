@@ -123,6 +123,8 @@ public:
     // The value as the gauge shows it (error marks in place of the value); also the value
     // label's text. A comma in the returned text is a point.
     QString DisplayValue();
+    // The same text without touching the gauge.
+    QString DisplayText() const;
     // Lays the gauge out within its picture box and shows the value again. The box's height
     // becomes three rows of the font's text, or, when it is kept, gives the rows' height.
     void Resize(bool keepHeight = false);

@@ -95,6 +95,81 @@ LoggingDatabaseOpening OpenLoggingDatabase(const QString& path, bool isMaster) {
     }
 }
 
+namespace {
+const QString kSchemaSource = QStringLiteral("master_schema");
+
+struct SchemaObject {
+    QString type, name, table, sql;
+};
+
+bool IndexExists(Database& db, const QString& name) {
+    return db.Scalar(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'index' AND name = ? "
+                                    "COLLATE NOCASE"),
+                     {name})
+               .toInt() > 0;
+}
+
+// The fields of a master's table that the file's table lacks, added as the master defines
+// them (a required field without a default cannot be added to rows that exist: it comes
+// without the requirement).
+void AddMissingFields(Database& db, const QString& table) {
+    struct Column {
+        QString name, type, defaultSql;
+        bool required;
+    };
+    std::vector<Column> columns;
+    db.Query(QStringLiteral("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?, ?)"),
+             {table, kSchemaSource}, [&](const Statement& row) {
+                 columns.push_back({row.Value(0).toString(), row.Value(1).toString(), row.Value(3).toString(),
+                                    row.Value(2).toInt() != 0 && !row.Value(3).isNull()});
+             });
+    for (const Column& c : columns) {
+        if (db.FieldExists(table, c.name)) continue;
+        QString sql = QStringLiteral("ALTER TABLE ") + Database::QuoteName(db.StoredTableName(table)) +
+                      QStringLiteral(" ADD COLUMN ") + Database::QuoteName(c.name) + QLatin1Char(' ') + c.type;
+        if (c.required) sql += QStringLiteral(" NOT NULL");
+        if (!c.defaultSql.isEmpty()) sql += QStringLiteral(" DEFAULT ") + c.defaultSql;
+        PassOver([&] { db.Exec(sql); });
+    }
+}
+
+// What the master holds that a file made by an older master lacks: whole tables (made
+// empty), fields and indexes. The file's rows stay as they are; the operators stay in the
+// master.
+void AddWhatTheMasterHas(Database& db) {
+    const QString master = MasterDatabasePath();
+    if (!QFileInfo(master).isFile() || QFileInfo(master) == QFileInfo(db.Path())) return;
+    db.Exec(QStringLiteral("ATTACH DATABASE ? AS ") + Database::QuoteName(kSchemaSource), {master});
+    std::vector<SchemaObject> objects;
+    PassOver([&] {
+        // Tables before indexes.
+        db.Query(QStringLiteral("SELECT type, name, tbl_name, sql FROM ") + Database::QuoteName(kSchemaSource) +
+                     QStringLiteral(".sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
+                                    "AND type IN ('table', 'index') ORDER BY type DESC, rowid"),
+                 {}, [&](const Statement& row) {
+                     objects.push_back({row.Value(0).toString(), row.Value(1).toString(), row.Value(2).toString(),
+                                        row.Value(3).toString()});
+                 });
+    });
+    for (const SchemaObject& o : objects) {
+        if (o.table.compare(QStringLiteral("Operators"), Qt::CaseInsensitive) == 0 ||
+            o.table.compare(kPasswordTable, Qt::CaseInsensitive) == 0)
+            continue;
+        PassOver([&] {
+            if (o.type == QLatin1String("table")) {
+                if (!db.TableExists(o.name))
+                    db.Exec(o.sql);
+                else
+                    AddMissingFields(db, o.name);
+            } else if (db.TableExists(o.table) && !IndexExists(db, o.name)) {
+                db.Exec(o.sql);
+            }
+        });
+    }
+    db.Exec(QStringLiteral("DETACH DATABASE ") + Database::QuoteName(kSchemaSource));
+}
+} // namespace
+
 void UpgradeDatabase(Database& db, bool isMaster) {
     const QString values = QStringLiteral("Values");
     PassOver([&] {
@@ -144,6 +219,9 @@ void UpgradeDatabase(Database& db, bool isMaster) {
         AddMissing(db, baskets, {"SimFactor", FieldType::Double, 0, true, 1});
         AddMissing(db, baskets, {"Difference", FieldType::Date, 0, true, 0});
     });
+    // A file older than the fields above may lack whole tables the writers need (a missing
+    // table would lose every record written to it).
+    if (!isMaster) PassOver([&] { AddWhatTheMasterHas(db); });
 }
 
 void FillPostIndex() {

@@ -8,10 +8,18 @@
 #include "model/ModelQueries.h"
 #include "model/clsInstrument.h"
 #include "model/clsInstrumentsBus.h"
+#include "shell/GlobalSettings.h"
+#include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
+#include "link/PtyPair.h"
+#include "link/ModbusRtu.h"
+#include "model/InstrumentFamily.h"
+#include "records/Alarms.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QSerialPort>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace orbel::test {
@@ -19,7 +27,11 @@ namespace {
 
 class InstrumentCommands : public ::testing::Test {
 protected:
-    void TearDown() override { gSimulateInstruments = false; }
+    void TearDown() override {
+        gSimulateInstruments = false;
+        gLoggerRunning = kFalse;
+        gInstrumentsPort.PortNumber = 0; // the port of a line made here does not outlive it
+    }
     // The instruments a cycle serves: the first of each poll key (the sample numbers several
     // instruments 0, which share one key).
     static std::vector<clsInstrument*> BusInstruments() {
@@ -73,6 +85,78 @@ TEST_F(InstrumentCommands, PollingWithoutABusPortSaysSo) {
     EXPECT_EQ(answers.shown[0].text, QStringLiteral("Port Unassigned"));
     EXPECT_EQ(answers.shown[0].icon, MsgIcon::Exclamation);
     EXPECT_FALSE(program.Main().Item(QStringLiteral("mnuPollInstruments"))->isChecked());
+}
+
+// A controller on the instruments bus whose probe is broken, polled from the Instruments menu:
+// its third error reading raises the device error, whose text shows the value as the gauge
+// does ("----").
+TEST_F(InstrumentCommands, APolledProbeDeficiencyRaisesItsAlarmWithTheGaugesMark) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    QTemporaryDir dir;
+    PtyPair pair(dir, QStringLiteral("bus"));
+    ASSERT_TRUE(pair.ready) << "socat is installed by scripts/setup";
+    ASSERT_TRUE(SaveGlobalSetting(QStringLiteral("Serial Port 11"), pair.a));
+    gInstrumentsPort.PortNumber = 11;
+    ASSERT_TRUE(gInstrumentsBus);
+    gInstrumentsBus->PortAssigned = true;
+    // One controller read from the bus; every other instrument is typed in by hand.
+    clsInstrument* probe = nullptr;
+    for (ModelObject* o : GetBusInstruments()) {
+        auto* i = dynamic_cast<clsInstrument*>(o);
+        if (!i) continue;
+        if (!probe)
+            probe = i;
+        else
+            i->Manual = true;
+    }
+    ASSERT_NE(probe, nullptr);
+    for (InstrumentFamily* f : gFamilies().Objects())
+        if (f->ClassName() == QStringLiteral("TLK43")) probe->SetFamily(f);
+    ASSERT_EQ(probe->FamilyName, QStringLiteral("TLK43"));
+    probe->Manual = false;
+    probe->InstrumentNumber = 1;
+    probe->TriggerAlarm = true;
+    QSerialPort slave;
+    slave.setPortName(pair.b);
+    ASSERT_TRUE(slave.open(QIODevice::ReadWrite));
+
+    program.Main().Click(QStringLiteral("mnuPollInstruments"));
+    // Alarms are raised while the line is logged.
+    gLoggerRunning = kTrue;
+    ASSERT_TRUE(program.Main().Item(QStringLiteral("mnuPollInstruments"))->isChecked())
+        << answers.Texts().join('|').toStdString();
+    // The slave answers every request with the probe's error code, 10001.
+    const QByteArray answer = modbus::WithCrc(QByteArray::fromHex("0103042711 0001"));
+    const auto alarms = [] {
+        int n = 0;
+        for (clsAlarm* a : gAlarms().Objects())
+            if (a->Typ == 5) ++n;
+        return n;
+    };
+    // The clock moves on only once the answer to the last request has had time to arrive.
+    QByteArray asked;
+    int quiet = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        asked += slave.readAll();
+        while (asked.size() >= 8) {
+            asked.remove(0, 8);
+            slave.write(answer);
+            slave.flush();
+            quiet = 0;
+        }
+        if (++quiet > 4) program.Product().scheduler.Advance(gInstrumentsTimerInterval);
+        return alarms() > 0;
+    }, 20000));
+    EXPECT_EQ(probe->ErrorState, QStringLiteral("probe deficiency"));
+    gLoggerRunning = kFalse;
+    program.Main().Click(QStringLiteral("mnuPollInstruments"));
+    ASSERT_EQ(alarms(), 1);
+    const clsAlarm* alarm = nullptr;
+    for (clsAlarm* a : gAlarms().Objects())
+        if (a->Typ == 5) alarm = a;
+    EXPECT_EQ(alarm->Description, probe->Text() + QStringLiteral(" (") + probe->Parent()->Text() +
+                                      QStringLiteral(") = ---- \u00B0C (probe deficiency)"));
 }
 
 } // namespace

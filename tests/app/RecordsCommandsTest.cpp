@@ -12,8 +12,12 @@
 #include "records/Operators.h"
 #include "records/Sessions.h"
 #include "records/windows/RecordsWindows.h"
+#include "shell/CaptureService.h"
+#include "shell/HelpService.h"
 #include "shell/ShellGlobals.h"
+#include "shell/windows/Capture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -63,6 +67,49 @@ TEST_F(RecordsCommands, ALoginWhileLoggingSplitsTheSessionAndTheListShowsBoth) {
     EXPECT_EQ(sessions->grdSessions->rowCount(), 2);
     EXPECT_EQ(sessions->grdSessions->item(0, 2)->text().size(), 8) << "the first session has its duration";
     EXPECT_EQ(sessions->grdSessions->item(1, 2)->text(), QStringLiteral("??:??:??"));
+}
+
+// Reports > Sessions (Shift+F7): the window's "Font" gives the grid the chosen font, its Tools
+// capture it and the screen, its "Help" opens the page of the basket sequences.
+TEST_F(RecordsCommands, TheSessionsWindowsFontCapturesAndHelp) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    WriteSessionRecord(true, false);
+    program.Key(Qt::Key_F7, Qt::ShiftModifier);
+    QApplication::processEvents();
+    frmSessions* sessions = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = dynamic_cast<frmSessions*>(w); s && s->isVisible()) sessions = s;
+    ASSERT_NE(sessions, nullptr);
+    const auto action = [sessions](const char* name) {
+        return sessions->findChild<QAction*>(QString::fromLatin1(name));
+    };
+    for (const char* name : {"mnuFont", "mnuWhole", "mnuCapture", "mnuHelp"})
+        ASSERT_NE(action(name), nullptr) << name;
+    EXPECT_EQ(action("mnuCapture")->shortcut(), QKeySequence(Qt::Key_F9));
+    EXPECT_EQ(action("mnuWhole")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F9")));
+
+    answers.AnswerInput(QFont(QStringLiteral("Courier New"), 15).toString());
+    action("mnuFont")->trigger();
+    EXPECT_EQ(sessions->grdSessions->font().pointSize(), 15);
+    answers.AnswerInput(std::nullopt);
+    action("mnuFont")->trigger();
+    EXPECT_EQ(sessions->grdSessions->font().pointSize(), 15) << "cancelled, the font stays";
+
+    gSilentCapture = true;
+    action("mnuCapture")->trigger();
+    EXPECT_EQ(PendingCaptureName(), sessions->windowTitle());
+    program.Product().scheduler.Advance(60);
+    EXPECT_TRUE(PendingCaptureName().isEmpty());
+
+    QStringList opened;
+    const auto saved = gHelpHooks().openPage;
+    gHelpHooks().openPage = [&opened](const QString& path) { opened << path; };
+    action("mnuHelp")->trigger();
+    gHelpHooks().openPage = saved;
+    EXPECT_EQ(opened, QStringList{HelpLanguageFolder() + QStringLiteral("Basket Sequence.htm")});
+    sessions->close();
+    WriteSessionRecord(false, false);
 }
 
 TEST_F(RecordsCommands, SupervisorModeOperatorsAndTheSupervisorPasswordChange) {

@@ -13,6 +13,7 @@
 #include "platform/TextFile.h"
 #include "shell/ShellGlobals.h"
 
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace orbel::test {
@@ -115,6 +116,86 @@ TEST_F(RealUnit, AStopLineReachedShowsTheWindowAtTheNextLine) {
     gDebugActive = false;
     Records({"R"});
     EXPECT_EQ(View().Current(), stop);
+}
+
+// The values a real unit reads back reach its emulator window: a single input read gives
+// cell 0 65 for on and 0 for off, a range read gives the inputs' code, a code of 0 leaves the
+// inputs as they are.
+TEST_F(RealUnit, TheReadBacksOfInputsGiveCellZero) {
+    frmProgrammer window(*unit);
+    const auto cell0 = [&] { return window.List()->topLevelItem(0)->text(1); };
+    struct Case {
+        const char* read;
+        const char* value;
+        int cell0;
+        bool input1, input2, input3;
+    };
+    const Case cases[] = {
+        {"l03-03", "|Lo", 65, false, false, true},
+        {"l03-03", "|Hi", 0, false, false, false},
+        {"l01-03", "|05", 5, true, false, true},
+        {"l01-03", "|00", 0, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read + std::string(" ") + c.value);
+        Records({c.read, c.value});
+        EXPECT_EQ(unit->Historic()[0], c.cell0);
+        EXPECT_EQ(cell0(), QString::number(c.cell0).rightJustified(2, QLatin1Char('0')));
+        EXPECT_EQ(unit->IOs().Inputs(1), c.input1);
+        EXPECT_EQ(unit->IOs().Inputs(2), c.input2);
+        EXPECT_EQ(unit->IOs().Inputs(3), c.input3);
+    }
+    // Outside the debug switch the window keeps what it shows.
+    gDebugActive = false;
+    Records({"l03-03", "|Lo"});
+    EXPECT_EQ(unit->Historic()[0], 0);
+}
+
+// The cell, code, program and countdown instructions of a real unit, mirrored in its window.
+TEST_F(RealUnit, CellsCodeProgramsAndTheCountdownFollowTheUnit) {
+    frmProgrammer window(*unit);
+    unit->LetCurrentProgram(3);
+    struct Step {
+        const char* record;
+        std::vector<std::pair<int, int>> cells; // cell, value after the record
+        int code, next;
+    };
+    const Step steps[] = {
+        {"a12-05", {{5, 12}}, 0, 0},
+        {"-05", {{5, 11}}, 0, 0},
+        {"M05-06", {{5, 0}, {6, 11}}, 0, 0},
+        {"M06-00", {{0, 11}, {6, 11}}, 0, 0},
+        {"M06-06", {{6, 11}}, 0, 0},
+        {"a07-07", {{7, 7}}, 0, 0},
+        {"~05-07", {{5, 0}, {6, 0}, {7, 11}}, 0, 0},
+        {"~07-05", {{5, 0}, {6, 11}, {7, 0}}, 0, 0},
+        {"d09", {}, 9, 0},
+        {"D06-00", {}, 11, 0},
+        {":05", {}, 11, 3},
+        {":06", {}, 11, 11},
+        {"@00-00", {}, 11, 3},
+        {"l00-00", {{0, 11}}, 11, 3},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.record);
+        Records({s.record});
+        for (const auto& [cell, value] : s.cells)
+            EXPECT_EQ(unit->Historic()[static_cast<std::size_t>(cell)], value) << "cell " << cell;
+        EXPECT_EQ(unit->Code(), s.code);
+        EXPECT_EQ(unit->NextProgram(), s.next);
+    }
+    EXPECT_EQ(window.List()->topLevelItem(0)->text(1), QStringLiteral("11"));
+
+    // A code read after "[RC]" goes into cell 0.
+    Records({"*01[RC]", "l00-00", "|12"});
+    EXPECT_EQ(Unit(1).CodeNumber, 12);
+    EXPECT_EQ(unit->Historic()[0], 12);
+
+    // The countdown of a timer wait on the first button, "START" at its end.
+    Records({"W04'00\"30"});
+    EXPECT_EQ(window.Button(EmulatedUnit::START)->text(), QStringLiteral("00:30"));
+    Records({"W04'00\"00"});
+    EXPECT_EQ(window.Button(EmulatedUnit::START)->text(), QStringLiteral("START"));
 }
 
 } // namespace

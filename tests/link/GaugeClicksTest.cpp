@@ -12,6 +12,7 @@
 #include "link/InstrumentCommands.h"
 #include "link/InstrumentFamilies.h"
 #include "link/windows/frmInstrument.h"
+#include "link/windows/frmInstrumentAlarms.h"
 #include "link/windows/frmUnits.h"
 #include "model/InstrumentFamily.h"
 #include "model/ModelGlobals.h"
@@ -19,12 +20,16 @@
 #include "model/clsInstrument.h"
 #include "model/clsPosition.h"
 #include "records/Baskets.h"
+#include "shell/CaptureService.h"
+#include "shell/Translate.h"
+#include "shell/windows/Capture.h"
 #include "shell/windows/frmReport.h"
 
 #include <QApplication>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -127,6 +132,87 @@ TEST_F(GaugeClicks, EachPartOpensItsWindow) {
             dialog->close();
         }
     }
+}
+
+// The menus of the instrument's windows: the dialog's "Font" and its two captures (the window's
+// picture named after the instrument), the unit chooser's captures, and the alarm grid's
+// "Refresh" and "Font" with the frame of the value cell under the mouse.
+TEST_F(GaugeClicks, TheInstrumentWindowsMenusChangeTheirFontAndCaptureThem) {
+    program.EnterSupervisorMode();
+    const auto action = [](QWidget* window, const char* name) {
+        return window->findChild<QAction*>(QString::fromLatin1(name));
+    };
+    ClickOn(PartItem(instrument, DrawnShape::GaugeValue));
+    frmInstrument* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    for (const char* name : {"mnuFont", "mnuWhole", "mnuCapture", "mnuAlarms"})
+        ASSERT_NE(action(dialog, name), nullptr) << name;
+    EXPECT_EQ(action(dialog, "mnuCapture")->shortcut(), QKeySequence(Qt::Key_F9));
+    EXPECT_EQ(action(dialog, "mnuWhole")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F9")));
+    answers.AnswerInput(QFont(QStringLiteral("Courier New"), 16).toString());
+    action(dialog, "mnuFont")->trigger();
+    EXPECT_EQ(dialog->font().pointSize(), 16);
+    EXPECT_EQ(dialog->txtBox[0]->font().pointSize(), 16) << "every control takes the dialog's font";
+    gSilentCapture = true;
+    action(dialog, "mnuCapture")->trigger();
+    EXPECT_EQ(PendingCaptureName(), instrument->Text());
+    action(dialog, "mnuWhole")->trigger();
+    EXPECT_EQ(PendingCaptureName(), QStringLiteral("Screen"));
+    program.Product().scheduler.Advance(60);
+    EXPECT_TRUE(PendingCaptureName().isEmpty());
+
+    // Tools > Define Instrument Alarms for Basket Codes, modal over the dialog.
+    QStringList seen;
+    QTimer grid;
+    QObject::connect(&grid, &QTimer::timeout, [&] {
+        auto* alarms = dynamic_cast<frmInstrumentAlarms*>(QApplication::activeModalWidget());
+        if (!alarms) return;
+        ASSERT_NE(alarms->mnuRefresh, nullptr);
+        EXPECT_EQ(alarms->mnuRefresh->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
+        EXPECT_EQ(alarms->mnuFont->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+        QTableWidget* table = alarms->Table();
+        // The name cell takes no frame; a default's value cell does, and gives it to the next.
+        alarms->CellEntered(0, 0);
+        seen << QString::number(alarms->Framed().isValid());
+        alarms->CellEntered(0, 1);
+        seen << QString::number(alarms->Framed().column());
+        alarms->CellEntered(0, 0);
+        seen << QString::number(alarms->Framed().column());
+        alarms->CellEntered(0, 2);
+        seen << QString::number(alarms->Framed().column());
+        const int rows = table->rowCount();
+        alarms->mnuRefresh->trigger();
+        seen << QString::number(table->rowCount() == rows);
+        answers.AnswerInput(QFont(QStringLiteral("Courier New"), 14).toString());
+        alarms->mnuFont->trigger();
+        seen << QString::number(table->font().pointSize());
+        alarms->close();
+    });
+    grid.start(20);
+    action(dialog, "mnuAlarms")->trigger();
+    grid.stop();
+    EXPECT_EQ(seen, QStringList({"0", "1", "1", "2", "1", "14"}));
+    dialog->close();
+
+    // The unit chooser, opened from the gauge's unit: its Tools menu captures it.
+    QString pending;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto* units = dynamic_cast<frmUnits*>(QApplication::activeModalWidget());
+        if (!units) return;
+        if (QAction* capture = units->findChild<QAction*>(QStringLiteral("mnuCapture"))) {
+            gSilentCapture = true;
+            capture->trigger();
+            pending = PendingCaptureName();
+        }
+        units->close();
+    });
+    chooser.start(20);
+    ClickOn(PartItem(instrument, DrawnShape::GaugeUnit));
+    chooser.stop();
+    EXPECT_EQ(pending, Translate(QStringLiteral("Choose Unit")));
+    program.Product().scheduler.Advance(60);
+    gSilentCapture = false;
 }
 
 // Display > Font: the chosen font goes to the gauge, which is laid out again; cancelled, nothing

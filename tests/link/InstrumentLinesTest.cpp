@@ -42,6 +42,7 @@ protected:
         for (int i = 1; i <= PortHost::kPorts; ++i)
             gPortHost().PCC(i)->Close();
         bus.Close();
+        gInstrumentsPort.PortNumber = 0; // the bus port does not outlive the test's line
         InstrumentFixture::TearDown();
     }
     // The bus port on the line named "Serial Port 11", polled on virtual time.

@@ -171,6 +171,28 @@ TEST_F(Instruments, ASilentSlaveRaisesNoValueOnceAtTheThirdEmptyReading) {
     EXPECT_EQ(tlk->CurrentAlarm(), gAlarms().Objects().front());
 }
 
+// A controller whose probe is broken answers with its error code: the third such reading
+// raises the device error, and the alarm's text shows the value as the gauge does.
+TEST_F(Instruments, ADeviceErrorsAlarmShowsTheGaugesMarkForTheValue) {
+    Line();
+    gLoggerRunning = kTrue;
+    clsInstrument* tlk = Add(QStringLiteral("TLK43"), 1);
+    tlk->TriggerAlarm = true;
+    slave.registers[{1, 0x200}] = 10001; // probe deficiency
+    slave.registers[{1, 0x201}] = 1;
+    Tick(); // asks
+    Tick(); // first error reading
+    Tick();
+    EXPECT_EQ(tlk->ErrorState, QStringLiteral("probe deficiency"));
+    EXPECT_EQ(tlk->DisplayValue(), QStringLiteral("----"));
+    EXPECT_EQ(AlarmsOfType(5), 0) << "two error readings are ignored";
+    Tick();
+    ASSERT_EQ(AlarmsOfType(5), 1);
+    EXPECT_EQ(gAlarms().Objects().front()->Description,
+              tlk->Text() + QStringLiteral(" (") + tlk->Parent()->Text() +
+                  QStringLiteral(") = ---- \u00B0C (probe deficiency)"));
+}
+
 TEST_F(Instruments, AValueOnAThresholdResetsTheStandingAlarm) {
     Line();
     gLoggerRunning = kTrue;

@@ -6,8 +6,11 @@
 #include "PtyPair.h"
 #include "app/windows/frmMain.h"
 #include "emulator/EmulatorGlobals.h"
+#include "emulator/EmulatedUnit.h"
 #include "emulator/Simulation.h"
+#include "emulator/windows/frmProgrammer.h"
 #include "link/PortHost.h"
+#include "link/ReceiveBuffer.h"
 #include "model/ModelGlobals.h"
 #include "model/clsProgrammer.h"
 #include "model/clsRobot.h"
@@ -22,6 +25,7 @@
 #include <QPushButton>
 #include <QSerialPort>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace orbel::test {
@@ -119,6 +123,31 @@ TEST_F(LoggerStart, StartAndStopWriteXonToTheUnits) {
             << got.toHex(' ').toStdString();
     }
     EXPECT_FALSE(robotA->Programmer()->Synchronized);
+    // What the unit reads back reaches its emulator window: input 3 read on, then off, then the
+    // code of inputs 1 to 3, then a code of 0, each into cell 0.
+    EmulatedUnit* emulatorA = EmulatedUnit::Of(robotA->Programmer());
+    ASSERT_NE(emulatorA, nullptr);
+    frmProgrammer* windowA = frmProgrammer::Of(*emulatorA);
+    const struct {
+        const char* records;
+        int cell0;
+    } reads[] = {{"\x02l03-03\r\x02|Lo\r", 65},
+                 {"\x02l03-03\r\x02|Hi\r", 0},
+                 {"\x02l01-03\r\x02|05\r", 5},
+                 {"\x02l01-03\r\x02|00\r", 0}};
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.records);
+        emulatorA->UpdateHistoricCell(0, 99);
+        unitA.write(read.records);
+        unitA.flush();
+        EXPECT_TRUE(WaitFor([&] {
+            program.Product().scheduler.Advance(10);
+            return emulatorA->Historic()[0] != 99;
+        }));
+        EXPECT_EQ(emulatorA->Historic()[0], read.cell0);
+        EXPECT_EQ(windowA->List()->topLevelItem(0)->text(1),
+                  QString::number(read.cell0).rightJustified(2, QLatin1Char('0')));
+    }
     debug->click();
     EXPECT_FALSE(gDebugActive);
     EXPECT_EQ(debug->text(), QStringLiteral("START DEBUG"));

@@ -6,6 +6,7 @@
 #include "model/BasketsDatabase.h"
 #include "platform/Database.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextFile.h"
 #include "records/MasterDatabase.h"
 #include "records/ProjectDatabase.h"
 #include "shell/Folders.h"
@@ -17,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <map>
+#include <sqlite3.h>
 
 namespace orbel::test {
 namespace {
@@ -154,6 +157,86 @@ TEST_F(LoggingDatabases, AFullDatabaseIsSavedAwayWholeAndEmptiedOnlyWhenTheUserA
     EXPECT_LT(QFileInfo(path).size(), 1'000'000) << "compacted in place";
     // A second roll-over of the same day keeps the first copy.
     EXPECT_NE(RollOverName(path), folder + '/' + saved.front());
+}
+
+// A project database made by an older master: the upgrade brings it to what the master has
+// (the fields it lacked, the tables the older master had not, its indexes), says which two
+// fields it added, drops the operators and the empty old reading fields, and keeps every row.
+TEST_F(LoggingDatabases, AnOlderProjectDatabaseGainsWhatTheMasterHasAndKeepsEveryRow) {
+    const QString path = Project(QStringLiteral("Older.qvb"));
+    OpenOptions create;
+    create.create = true;
+    {
+        auto db = Database::Open(path, DefaultDatabasePassword(), create);
+        const QByteArray sql = ReadTextFile(FixturePath(QStringLiteral("databases/Older Project.sql"))).toUtf8();
+        char* error = nullptr;
+        ASSERT_EQ(sqlite3_exec(db->Handle(), sql.constData(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+    }
+    // Every row of every table, as the fields the older file had.
+    const auto rowsOf = [](Database& db, const QString& table, const QStringList& fields) {
+        QStringList rows;
+        db.Query(QStringLiteral("SELECT * FROM ") + Database::QuoteName(table) + QStringLiteral(" ORDER BY rowid"),
+                 {}, [&](const Statement& row) {
+                     QStringList cells;
+                     for (const QString& f : fields)
+                         cells << row.Value(f).toString();
+                     rows << cells.join(QLatin1Char('|'));
+                 });
+        return rows;
+    };
+    std::map<QString, std::pair<QStringList, QStringList>> before; // table: fields, rows
+    {
+        auto db = Database::Open(path, DefaultDatabasePassword());
+        for (const QString& table : db->Tables())
+            before[table] = {db->Fields(table), rowsOf(*db, table, db->Fields(table))};
+    }
+    ASSERT_EQ(before[QStringLiteral("Baskets")].second.size(), 2u);
+
+    gPostIndexAdded = false;
+    product.prompter.shown.clear();
+    auto db = Database::Open(path, DefaultDatabasePassword());
+    UpgradeDatabase(*db, false);
+    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Added new field 'Log' to 'Session' table")));
+    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Added new field 'BarCodes' to 'Baskets' table")));
+    EXPECT_TRUE(gPostIndexAdded);
+
+    auto master = Database::Open(MasterDatabasePath(), DefaultDatabasePassword());
+    for (const QString& table : master->Tables()) {
+        if (table == QStringLiteral("Operators")) continue;
+        ASSERT_TRUE(db->TableExists(table)) << table.toStdString();
+        for (const QString& field : master->Fields(table))
+            EXPECT_TRUE(db->FieldExists(table, field)) << (table + '.' + field).toStdString();
+    }
+    QStringList masterIndexes;
+    master->Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name <> 'Operators' "
+                                 "AND sql IS NOT NULL"),
+                  {}, [&](const Statement& row) { masterIndexes << row.Value(0).toString(); });
+    ASSERT_FALSE(masterIndexes.isEmpty());
+    for (const QString& index : masterIndexes)
+        EXPECT_EQ(db->Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?"), {index}).toInt(), 1)
+            << index.toStdString();
+    EXPECT_FALSE(db->TableExists(QStringLiteral("Operators"))) << "the operators stay in the master";
+    EXPECT_FALSE(db->FieldExists(QStringLiteral("Values"), QStringLiteral("Name"))) << "empty old layout dropped";
+    EXPECT_FALSE(db->FieldExists(QStringLiteral("Values"), QStringLiteral("Values")));
+
+    for (const auto& [table, old] : before) {
+        if (table == QStringLiteral("Operators") || table == QStringLiteral("Values")) continue;
+        EXPECT_EQ(rowsOf(*db, table, old.first), old.second) << table.toStdString();
+    }
+    // The rows that were there take the new fields' defaults.
+    EXPECT_EQ(db->Scalar(QStringLiteral("SELECT SimFactor FROM Baskets WHERE Counter = 2")).toDouble(), 1.0);
+    EXPECT_EQ(db->Scalar(QStringLiteral("SELECT PostIndex FROM Visits WHERE Counter = 2")).toInt(), 0);
+    // The writers of the tables the older master lacked find them.
+    db->Exec(QStringLiteral("INSERT INTO Interventions (SessionID, Operator, Typ, ix) VALUES (1, 'Alice', 2, 4)"));
+    db->Exec(QStringLiteral("INSERT INTO Maintenances (ix, Baskets, Hour) VALUES (5, 10, 1.5)"));
+
+    // Upgraded once, the file has nothing more to gain.
+    product.prompter.shown.clear();
+    UpgradeDatabase(*db, false);
+    EXPECT_TRUE(product.prompter.shown.empty());
+    EXPECT_EQ(rowsOf(*db, QStringLiteral("Baskets"), before[QStringLiteral("Baskets")].first),
+              before[QStringLiteral("Baskets")].second);
 }
 
 } // namespace

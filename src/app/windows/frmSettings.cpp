@@ -1,7 +1,9 @@
 #include "app/windows/frmSettings.h"
 
 #include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
 #include "model/RegisterInstruments.h"
+#include "model/clsBarCodeReader.h"
 #include "model/clsModule.h"
 #include "model/clsPosition.h"
 #include "platform/NumberText.h"
@@ -43,8 +45,12 @@ bool ListRestartNumbering() {
 }
 
 bool ListPhysicalNumber() {
-    // The bar code reader's label associations are the link subsystem's; until a reader
-    // reports them the row is not listed.
+    // The physical number is the first part of an associated label: it means something only
+    // where a reader uses the label associations.
+    if (!gInstallation) return false;
+    for (const clsBarCodeReader* reader :
+         ObjectsOfClass<clsBarCodeReader>(clsBarCodeReader::kClassName, nullptr, true))
+        if (reader->UseAssociations) return true;
     return false;
 }
 

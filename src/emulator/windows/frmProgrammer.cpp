@@ -152,6 +152,14 @@ frmProgrammer::frmProgrammer(EmulatedUnit& unit, QWidget* owner)
             if (u == &Unit() && isVisible()) RefreshCallStackMenus(keys);
         },
         QStringLiteral("emulator"));
+    // What the real unit reported of its cells, code, programs and countdown.
+    following_[3] = RealUnitView::mirrored.Connect(
+        [this](EmulatedUnit* u) {
+            if (u != &Unit()) return;
+            RefreshList();
+            cmdBox_[EmulatedUnit::START]->setText(Unit().StartCaption());
+        },
+        QStringLiteral("emulator"));
     LoadTree();
     EnableControls();
     resize(640, 480);
@@ -163,6 +171,7 @@ frmProgrammer::~frmProgrammer() {
     RealUnitView::lineReached.Disconnect(following_[0]);
     RealUnitView::stopLineReached.Disconnect(following_[1]);
     RealUnitView::callStackChanged.Disconnect(following_[2]);
+    RealUnitView::mirrored.Disconnect(following_[3]);
     for (auto it = Windows().begin(); it != Windows().end();) {
         if (it.value() == this || !it.value())
             it = Windows().erase(it);

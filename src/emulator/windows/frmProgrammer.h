@@ -88,7 +88,7 @@ private:
     std::unique_ptr<frmIOs> ios_;
     EventConnection shown_ = 0;
     EventConnection reloaded_ = 0;
-    std::array<EventConnection, 3> following_{};
+    std::array<EventConnection, 4> following_{};
 };
 
 } // namespace orbel

@@ -25,10 +25,10 @@
 #include "shell/MainMenuTree.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
+#include "shell/windows/FormHelpers.h"
 #include "shell/windows/MainWindowHost.h"
 
 #include <QAction>
-#include <QFontDialog>
 #include <QMenu>
 #include <QPointer>
 
@@ -162,33 +162,6 @@ void GaugeClicked(MainWindowHost& main, ModelObject* node, DrawnShape::Kind part
         main.RunCommand(QString::fromLatin1(id));
 }
 
-// The font dialog for a gauge, starting from the value label's font; a script answers it
-// with the font's text form (QFont::toString).
-class GaugeFontChooser : public ScriptableWindow {
-public:
-    GaugeFontChooser(QWidget* owner, const QFont& start) : owner_(owner), font(start) {}
-    void Exec() override {
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, font, owner_);
-        if (ok) {
-            font = chosen;
-            chosenOk = true;
-        }
-    }
-    void AnswerThrough(Prompter& prompter) override {
-        const std::optional<QString> text = prompter.Input(
-            {Translate(QStringLiteral("Font")), Translate(QStringLiteral("Font")), font.toString()});
-        QFont parsed;
-        if (text && parsed.fromString(*text)) {
-            font = parsed;
-            chosenOk = true;
-        }
-    }
-    QWidget* owner_;
-    QFont font;
-    bool chosenOk = false;
-};
-
 void ChooseGaugeFont(MainWindowHost& main) {
     clsInstrument* instrument = GetCurrentInstrument();
     if (!instrument) return;
@@ -196,13 +169,13 @@ void ChooseGaugeFont(MainWindowHost& main) {
     start.setPointSizeF(instrument->FontSize > 0 ? instrument->FontSize : 8.25);
     start.setBold(instrument->FontBold);
     start.setItalic(instrument->FontItalic);
-    GaugeFontChooser chooser(&main, start);
-    gPrompter().ShowModal(chooser);
-    if (!chooser.chosenOk) return;
-    instrument->FontName = chooser.font.family();
-    if (chooser.font.pointSizeF() > 0) instrument->FontSize = chooser.font.pointSizeF();
-    instrument->FontBold = chooser.font.bold();
-    instrument->FontItalic = chooser.font.italic();
+    // The dialog starts from the value label's font.
+    const std::optional<QFont> chosen = ChooseFont(&main, start);
+    if (!chosen) return;
+    instrument->FontName = chosen->family();
+    if (chosen->pointSizeF() > 0) instrument->FontSize = chosen->pointSizeF();
+    instrument->FontBold = chosen->bold();
+    instrument->FontItalic = chosen->italic();
     instrument->ResizeInstrumentControl(0);
 }
 

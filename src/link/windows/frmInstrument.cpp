@@ -6,6 +6,7 @@
 #include "model/clsInstrument.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
+#include "shell/windows/Capture.h"
 #include "shell/windows/FormHelpers.h"
 
 #include <QCheckBox>
@@ -64,8 +65,21 @@ frmInstrument::frmInstrument(QWidget* parent) : QDialog(parent) {
     connect(ok, &QPushButton::clicked, this, &frmInstrument::Accept);
     txtBox[3]->installEventFilter(this);
     auto* menus = new QMenuBar(this);
-    QMenu* tools = menus->addMenu(Translate(QStringLiteral("Tools")));
-    mnuAlarms = tools->addAction(Translate(QStringLiteral("Define Instrument Alarms for Basket Codes")));
+    mnuFont = menus->addAction(Translate(QStringLiteral("Font")));
+    mnuFont->setObjectName(QStringLiteral("mnuFont"));
+    connect(mnuFont, &QAction::triggered, this, [this] {
+        if (ChooseFormFont(this)) FitControlsToFont();
+    });
+    // The picture of the dialog is named after its instrument.
+    const CaptureActions capture = AddCaptureMenu(menus, this, [this] {
+        const clsInstrument* instrument = instrument_.get();
+        return instrument ? instrument->Text() : QString();
+    });
+    capture.whole->setShortcut(QKeySequence(QStringLiteral("Ctrl+F9")));
+    capture.capture->setShortcut(QKeySequence(Qt::Key_F9));
+    mnuAlarms = new QAction(Translate(QStringLiteral("Define Instrument Alarms for Basket Codes")), capture.tools);
+    mnuAlarms->setObjectName(QStringLiteral("mnuAlarms"));
+    capture.tools->insertAction(capture.whole, mnuAlarms);
     connect(mnuAlarms, &QAction::triggered, this, [this] {
         frmInstrumentAlarms alarms(this);
         alarms.exec();
@@ -82,6 +96,20 @@ frmInstrument::frmInstrument(QWidget* parent) : QDialog(parent) {
             instrument->Decimals = static_cast<std::int16_t>(index);
     });
     RestoreFormPosition(this);
+    RestoreFormFont(this);
+    FitControlsToFont();
+}
+
+void frmInstrument::FitControlsToFont() {
+    // Every control takes the dialog's font; a box is as high as its text, a button twice.
+    const int text = QFontMetrics(font()).height();
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (qobject_cast<QMenuBar*>(w) || qobject_cast<QMenu*>(w)) continue;
+        w->setFont(font());
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) w->setMinimumHeight(text + 6);
+        if (qobject_cast<QPushButton*>(w)) w->setMinimumHeight(2 * text);
+    }
+    adjustSize();
 }
 
 frmInstrument::~frmInstrument() {

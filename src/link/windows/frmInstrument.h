@@ -39,6 +39,8 @@ public:
     QCheckBox* chkBox;
     QComboBox* cboDecimal;
     QAction* mnuAlarms; // Tools: the alarm limits per basket code, modal
+    QAction* mnuFont;   // the dialog's font; the controls' heights follow it
+    void FitControlsToFont();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,6 +6,10 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -14,7 +18,31 @@ namespace orbel {
 
 namespace {
 constexpr int kTagRole = Qt::UserRole;
+
+// Draws a single border around the framed cell.
+class FrameDelegate : public QStyledItemDelegate {
+public:
+    FrameDelegate(const QPersistentModelIndex& framed, QObject* parent)
+        : QStyledItemDelegate(parent), framed_(framed) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!framed_.isValid() || framed_ != index) return;
+        painter->save();
+        painter->setPen(QPen(Qt::black, 1));
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+
+private:
+    const QPersistentModelIndex& framed_;
+};
+
+bool IsValueCell(const QTableWidgetItem* item) {
+    if (!item || !(item->flags() & Qt::ItemIsEnabled)) return false;
+    const QString tag = item->data(kTagRole).toString();
+    return tag.startsWith(QLatin1Char('N')) || tag.startsWith(QLatin1Char('M'));
 }
+} // namespace
 
 frmInstrumentAlarms::frmInstrumentAlarms(QWidget* parent)
     : QDialog(parent), table_(new QTableWidget(this)), empty_(new QLabel(this)) {
@@ -29,12 +57,30 @@ frmInstrumentAlarms::frmInstrumentAlarms(QWidget* parent)
     empty_->setAlignment(Qt::AlignCenter);
     auto* ok = new QPushButton(Translate(QStringLiteral("OK")), this);
     ok->setDefault(true);
+    auto* menus = new QMenuBar(this);
+    QMenu* tools = menus->addMenu(Translate(QStringLiteral("Tools")));
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    mnuRefresh = tools->addAction(Translate(QStringLiteral("Refresh")));
+    mnuRefresh->setObjectName(QStringLiteral("mnuRefresh"));
+    mnuRefresh->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+    connect(mnuRefresh, &QAction::triggered, this, &frmInstrumentAlarms::Refresh);
+    mnuFont = tools->addAction(Translate(QStringLiteral("Font")));
+    mnuFont->setObjectName(QStringLiteral("mnuFont"));
+    mnuFont->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    connect(mnuFont, &QAction::triggered, this, [this] {
+        if (ChooseFormFont(this)) Refresh();
+    });
+    table_->setMouseTracking(true);
+    table_->setItemDelegate(new FrameDelegate(framed_, table_));
+    connect(table_, &QTableWidget::cellEntered, this, &frmInstrumentAlarms::CellEntered);
     auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(menus);
     layout->addWidget(table_);
     layout->addWidget(empty_);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(table_, &QTableWidget::cellClicked, this, &frmInstrumentAlarms::CellClicked);
+    RestoreFormFont(this);
     Refresh();
     RestoreFormPosition(this);
 }
@@ -45,6 +91,11 @@ frmInstrumentAlarms::~frmInstrumentAlarms() {
 
 void frmInstrumentAlarms::Refresh() {
     const std::vector<AlarmGridRow> rows = BuildInstrumentAlarmGrid();
+    framed_ = QPersistentModelIndex();
+    // The rows follow the window's font.
+    table_->setFont(font());
+    empty_->setFont(font());
+    table_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 6);
     table_->clearContents();
     table_->setRowCount(static_cast<int>(rows.size()));
     table_->setVisible(!rows.empty());
@@ -67,6 +118,16 @@ void frmInstrumentAlarms::Refresh() {
             item->setBackground(cell.differs ? QColor(255, 255, 0) : QColor(255, 255, 255));
             table_->setItem(r, c, item);
         }
+}
+
+void frmInstrumentAlarms::CellEntered(int row, int column) {
+    const QTableWidgetItem* item = table_->item(row, column);
+    // Names and code labels take no frame: the one framed before keeps it.
+    if (!IsValueCell(item)) return;
+    const QModelIndex before = framed_;
+    framed_ = table_->model()->index(row, column);
+    if (before.isValid()) table_->update(before);
+    table_->update(framed_);
 }
 
 void frmInstrumentAlarms::CellClicked(int row, int column) {

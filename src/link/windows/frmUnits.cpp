@@ -5,6 +5,7 @@
 #include "platform/TextFile.h"
 #include "shell/MessageHelpers.h"
 #include "shell/Translate.h"
+#include "shell/windows/Capture.h"
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/frmReport.h"
 
@@ -30,6 +31,9 @@ frmUnits::frmUnits(QWidget* parent) : QDialog(parent), tvwBox(new QTreeWidget(th
     ok->setObjectName(QStringLiteral("cmdOK"));
     auto* layout = new QVBoxLayout(this);
     auto* menus = new QMenuBar(this);
+    const CaptureActions capture = AddCaptureMenu(menus, this);
+    capture.whole->setShortcut(QKeySequence(QStringLiteral("Ctrl+F9")));
+    capture.capture->setShortcut(QKeySequence(Qt::Key_F9));
     mnuHelp = menus->addAction(Translate(QStringLiteral("Help")));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     connect(mnuHelp, &QAction::triggered, this, &frmUnits::ShowUnitsFile);

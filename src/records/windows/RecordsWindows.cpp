@@ -8,6 +8,8 @@
 #include "shell/RecentFiles.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
+#include "shell/HelpService.h"
+#include "shell/windows/Capture.h"
 #include "shell/windows/FormHelpers.h"
 #include "shell/windows/TranslateForm.h"
 
@@ -194,7 +196,19 @@ frmSessions::frmSessions(QWidget* parent) : QDialog(parent) {
     auto* bar = new QMenuBar(this);
     QMenu* file = bar->addMenu(Translate(QStringLiteral("File")));
     file->addAction(Translate(QStringLiteral("Save")), this, [this] { SaveSessionsReport(windowTitle()); });
+    QAction* font = bar->addAction(Translate(QStringLiteral("Font")));
+    font->setObjectName(QStringLiteral("mnuFont"));
+    connect(font, &QAction::triggered, this, [this] {
+        if (ChooseFormFont(this)) FitToFont();
+    });
+    const CaptureActions capture = AddCaptureMenu(bar, this);
+    capture.whole->setShortcut(QKeySequence(QStringLiteral("Ctrl+F9")));
+    capture.capture->setShortcut(QKeySequence(Qt::Key_F9));
+    QAction* help = bar->addAction(Translate(QStringLiteral("Help")));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    connect(help, &QAction::triggered, this, [] { ShowHelpTopic(QStringLiteral("Basket Sequence.htm")); });
     auto* ok = new QPushButton(Translate(QStringLiteral("OK")), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(bar);
@@ -202,7 +216,20 @@ frmSessions::frmSessions(QWidget* parent) : QDialog(parent) {
     layout->addWidget(ok, 0, Qt::AlignRight);
     resize(800, 400);
     RestoreFormPosition(this, objectName());
+    RestoreFormFont(this);
     ListSessions();
+    FitToFont();
+}
+
+void frmSessions::FitToFont() {
+    // The grid and the button take the window's font: the button twice the text's height.
+    grdSessions->setFont(font());
+    const int text = QFontMetrics(font()).height();
+    if (auto* ok = findChild<QPushButton*>(QStringLiteral("cmdOK"))) {
+        ok->setFont(font());
+        ok->setMinimumHeight(2 * text);
+    }
+    grdSessions->resizeRowsToContents();
 }
 
 void frmSessions::ListSessions() {

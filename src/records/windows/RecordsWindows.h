@@ -74,6 +74,8 @@ class frmSessions : public QDialog {
 public:
     explicit frmSessions(QWidget* parent = nullptr);
     void ListSessions();
+    // After a font change: the grid's rows and the button follow the window's font.
+    void FitToFont();
     QTableWidget* grdSessions;
 
 protected:

@@ -72,7 +72,11 @@ std::function<bool(QPrinter&)>& PrinterChooser() {
 }
 
 CaptureActions AddCaptureMenu(QMainWindow* window) {
-    QMenu* tools = window->menuBar()->addMenu(Translate(QStringLiteral("Tools")));
+    return AddCaptureMenu(window->menuBar(), window);
+}
+
+CaptureActions AddCaptureMenu(QMenuBar* bar, QWidget* window, std::function<QString()> title) {
+    QMenu* tools = bar->addMenu(Translate(QStringLiteral("Tools")));
     tools->setObjectName(QStringLiteral("mnuTools"));
     SetTag(tools->menuAction(), QStringLiteral("Tools"));
     SetTag(tools, QStringLiteral("Tools")); // the form translation takes a menu by the menu itself
@@ -84,16 +88,18 @@ CaptureActions AddCaptureMenu(QMainWindow* window) {
     a.capture->setObjectName(QStringLiteral("mnuCapture"));
     SetTag(a.capture, QStringLiteral("Print/Save Active Screen"));
     QObject::connect(a.whole, &QAction::triggered, window, [] { CaptureForm(nullptr); });
-    QObject::connect(a.capture, &QAction::triggered, window, [window] { CaptureForm(window); });
+    QObject::connect(a.capture, &QAction::triggered, window,
+                     [window, title] { CaptureForm(window, title ? title() : QString()); });
+    a.tools = tools;
     return a;
 }
 
-bool CaptureForm(QWidget* window) {
+bool CaptureForm(QWidget* window, const QString& title) {
     CaptureTimer& c = Capt();
     c.wholeScreen = window == nullptr;
     c.window = window;
-    c.tag = CapturePictureName(c.wholeScreen, window ? window->windowTitle() : QString(),
-                               window ? window->objectName() : QString());
+    const QString caption = !window ? QString() : title.isEmpty() ? window->windowTitle() : title;
+    c.tag = CapturePictureName(c.wholeScreen, caption, window ? window->objectName() : QString());
     c.timer.SetHandler(OnCaptureTick);
     c.timer.SetInterval(50);
     c.timer.SetEnabled(true);

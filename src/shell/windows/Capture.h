@@ -8,21 +8,27 @@
 #include <functional>
 
 class QAction;
+class QMenu;
 class QMainWindow;
+class QMenuBar;
 class QPrinter;
 class QWidget;
 
 namespace orbel {
 
 // Starts a capture of window, or of the whole screen for nullptr. True when it was started.
-bool CaptureForm(QWidget* window);
+// The picture is named after the window's caption, or after title when one is given.
+bool CaptureForm(QWidget* window, const QString& title = {});
 // The "Tools" menu (mnuTools) of a window with "Print/Save Whole Screen" (mnuWhole) and
 // "Print/Save Active Screen" (mnuCapture), which capture the screen and the window.
 struct CaptureActions {
     QAction* whole;
     QAction* capture;
+    QMenu* tools;
 };
 CaptureActions AddCaptureMenu(QMainWindow* window);
+// The same menu on the menu bar of a dialog; title, when given, names the window's picture.
+CaptureActions AddCaptureMenu(QMenuBar* bar, QWidget* window, std::function<QString()> title = {});
 // The capture's pending picture name (the timer's tag); empty when none is pending.
 QString PendingCaptureName();
 

@@ -99,11 +99,45 @@ void KeepFormOnScreen(QWidget* window) {
     MoveInner(window, TwipsToPixels(p.left), TwipsToPixels(p.top));
 }
 
+namespace {
+// The font dialog as a modal window of the prompter: an unattended run answers it with the
+// font's text form (QFont::toString), or cancels it.
+class FormFontChooser : public ScriptableWindow {
+public:
+    FormFontChooser(QWidget* owner, const QFont& start) : owner_(owner), font(start) {}
+    void Exec() override {
+        bool ok = false;
+        const QFont picked = QFontDialog::getFont(&ok, font, owner_);
+        if (!ok) return;
+        font = picked;
+        chosen = true;
+    }
+    void AnswerThrough(Prompter& prompter) override {
+        const std::optional<QString> text = prompter.Input(
+            {Translate(QStringLiteral("Font")), Translate(QStringLiteral("Font")), font.toString()});
+        QFont parsed;
+        if (!text || !parsed.fromString(*text)) return;
+        font = parsed;
+        chosen = true;
+    }
+    QWidget* owner_;
+    QFont font;
+    bool chosen = false;
+};
+} // namespace
+
+std::optional<QFont> ChooseFont(QWidget* owner, const QFont& start) {
+    FormFontChooser chooser(owner, start);
+    gPrompter().ShowModal(chooser);
+    if (!chooser.chosen) return std::nullopt;
+    return chooser.font;
+}
+
 std::optional<QFont> ChooseFormFont(QWidget* control) {
     if (!control) return std::nullopt;
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, control->font(), control->window());
-    if (!ok) return std::nullopt;
+    const std::optional<QFont> picked = ChooseFont(control->window(), control->font());
+    if (!picked) return std::nullopt;
+    const QFont chosen = *picked;
     StoreFontChoice(control->objectName(), ChoiceOf(chosen));
     RestoreFormFont(control);
     return chosen;

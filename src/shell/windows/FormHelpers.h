@@ -21,6 +21,9 @@ void SaveFormPosition(QWidget* window, const QString& section = {});
 void RestoreFormPosition(QWidget* window, const QString& section = {}, bool positionOnly = false);
 void KeepFormOnScreen(QWidget* window);
 
+// The font dialog, starting from a font; nullopt when cancelled. An unattended run answers it
+// through the prompter with the font's text form (QFont::toString).
+std::optional<QFont> ChooseFont(QWidget* owner, const QFont& start);
 // Font dialog for a control (stored under its object name); nullopt when cancelled.
 std::optional<QFont> ChooseFormFont(QWidget* control);
 // The stored font of a control, given to it and to its window.
