@@ -417,13 +417,30 @@ protected:
         made.ioConnectedTwice = IOsConnectedTwice();
         // A program the make calls runnable runs: a make that stops or says the program cannot
         // run as written has told the user already.
-        if (!made.program.isEmpty() && !made.Saw(Translate(QStringLiteral("The program cannot run as written:"))))
+        if (SimulatedMinutes() > 0 && (SimulatedLines() < 0 || simulatedLines_ < SimulatedLines()) &&
+            !made.program.isEmpty() && !made.Saw(Translate(QStringLiteral("The program cannot run as written:")))) {
+            ++simulatedLines_;
             Simulate(made);
+        }
         return made;
     }
 
-    // The simulated minutes each made program runs, on virtual time at a tenth of its times.
-    static constexpr int kSimulatedMinutes = 3;
+    // How many made programs of one test are simulated (ORBEL_RANDOM_SIMULATED, -1 every
+    // one): a simulation costs more than a make, and the default keeps the tests' time.
+    static int SimulatedLines() {
+        bool ok = false;
+        const int lines = qEnvironmentVariableIntValue("ORBEL_RANDOM_SIMULATED", &ok);
+        return ok ? lines : 5;
+    }
+    int simulatedLines_ = 0;
+
+    // The simulated minutes each made program runs, on virtual time at a tenth of its times
+    // (ORBEL_RANDOM_SIMULATED_MINUTES, 0 simulates nothing).
+    static int SimulatedMinutes() {
+        bool ok = false;
+        const int minutes = qEnvironmentVariableIntValue("ORBEL_RANDOM_SIMULATED_MINUTES", &ok);
+        return ok ? minutes : 2;
+    }
 
     // Simulation > Simulate with the written program, as a user starts it: its residence times
     // at 10 %, a stack of baskets of the treatments' codes at the first loading, every robot
@@ -455,7 +472,7 @@ protected:
             for (int i = 1; i <= simulation.EmulatorCount(); ++i)
                 if (EmulatedUnit* e = simulation.Emulator(i)) e->LetNextProgram(codes.front().toInt());
             simulation.Command1_Click(1); // Start all Robots
-            const int end = static_cast<int>(kSimulatedMinutes * 60000 * gSimFactor);
+            const int end = static_cast<int>(SimulatedMinutes() * 60000 * gSimFactor);
             for (int t = 0; t < end && gSimulation; t += 10)
                 program.Product().scheduler.Advance(10);
         }

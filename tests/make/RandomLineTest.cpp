@@ -6,7 +6,9 @@
 //
 // ORBEL_RANDOM_LINES=N makes N lines (100 by default, dealt to four tests that ctest runs
 // side by side), ORBEL_RANDOM_SEED=S starts at seed S; a failure names its seed and what
-// was built. ORBEL_RANDOM_LINES_DUMP=folder keeps each written program (from its first unit
+// was built. ORBEL_RANDOM_SIMULATED=N simulates the first N written programs of each test (5
+// by default, -1 every one), ORBEL_RANDOM_SIMULATED_MINUTES=M for M simulated minutes (2 by
+// default, 0 none). ORBEL_RANDOM_LINES_DUMP=folder keeps each written program (from its first unit
 // block on) and the texts shown, one file per seed, to compare two builds.
 
 #include "RandomLine.h"
