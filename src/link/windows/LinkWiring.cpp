@@ -1,5 +1,6 @@
 #include "link/windows/LinkWiring.h"
 
+#include "editors/Layout.h"
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
 #include "link/InstructionEffects.h"
@@ -8,10 +9,31 @@
 #include "link/TrackerEffects.h"
 #include "link/windows/CounterLabelView.h"
 #include "link/windows/frmGreenLeaf.h"
+#include "model/ModelTree.h"
+#include "model/ProjectTextFile.h"
+#include "model/clsInstrument.h"
+#include "shell/ShellGlobals.h"
 #include "shell/HookStatus.h"
 #include "shell/windows/MainWindowHost.h"
 
 namespace orbel {
+
+namespace {
+// A project whose file left instruments' gauges without a size shows them under their
+// positions, as a new instrument's. Placing them is not a change the user made: a project
+// that was as saved stays so.
+void PlaceUnplacedGauges() {
+    bool unplaced = false;
+    for (ModelObject* node : gNodes().Nodes())
+        if (auto* instrument = dynamic_cast<clsInstrument*>(node))
+            if (const GraphicControl* c = instrument->Control(); c && (c->label.Width <= 0 || c->label.Height <= 0))
+                unplaced = true;
+    if (!unplaced) return;
+    const bool asSaved = gSavedProjectText == GetInstallationString(false);
+    PlaceInstrumentControls(true);
+    if (asSaved) gSavedProjectText = GetInstallationString(false);
+}
+} // namespace
 
 void AttachLink(const LinkSeams& seams) {
     // The effects of every executed instruction: basket commands, outputs, messages, counters.
@@ -30,7 +52,11 @@ void AttachLink(const LinkSeams& seams) {
         Event<>* afterLoad = seams.afterLoad;
         const EventConnection refresh =
             afterLoad->Connect([] { gPortHost().RefreshControls(); }, QStringLiteral("link"));
-        QObject::connect(main, &QObject::destroyed, [afterLoad, refresh] { afterLoad->Disconnect(refresh); });
+        const EventConnection gauges = afterLoad->Connect([] { PlaceUnplacedGauges(); }, QStringLiteral("link"));
+        QObject::connect(main, &QObject::destroyed, [afterLoad, refresh, gauges] {
+            afterLoad->Disconnect(refresh);
+            afterLoad->Disconnect(gauges);
+        });
     }
     main->SetCommand(QStringLiteral("mnuShowPorts"), [main] { ShowPortsWindow(main); });
 }

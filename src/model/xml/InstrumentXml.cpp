@@ -102,6 +102,7 @@ void clsInstrument::ReadDataXML(_xmlNode* element) {
     }
     ReadPerCode(XmlFirstChild(element, kMinPerCode), [this](int c, double v) { Amin(c) = v; });
     ReadPerCode(XmlFirstChild(element, kMaxPerCode), [this](int c, double v) { Amax(c) = v; });
+    LayOutReadGauge();
 }
 
 } // namespace orbel
