@@ -424,14 +424,6 @@ void clsInstrument::ReadData(const QString& rest) {
             if (!f->trimmed().isEmpty()) Amax(code) = Val(*f);
         }
     }
-    LayOutReadGauge();
-}
-
-void clsInstrument::LayOutReadGauge() {
-    // The gauge's parts are laid out in the box the file gave it, in the font it gave: a gauge
-    // read keeps its size, so that a file opened and saved again holds the same box. A gauge
-    // the file left without a size is placed under its position once the project is read.
-    if (const GraphicControl* c = control_.get(); c && c->label.Width > 0 && c->label.Height > 0) Resize(true);
 }
 
 } // namespace orbel

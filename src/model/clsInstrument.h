@@ -128,9 +128,6 @@ public:
     void Resize(bool keepHeight = false);
     // Scales the gauge's width (0 keeps it), then lays it out.
     void ResizeInstrumentControl(double factor);
-    // After a record was read: the parts laid out within the box read (its height kept); a
-    // box without a size is left to be placed.
-    void LayOutReadGauge();
     // Bar and needles for the display text value; reset puts both needles at the bar's end.
     void ResetNeedles(const QString& value, bool reset);
 

@@ -1,7 +1,8 @@
 // A made line with an oven, simulated until a basket leaves the oven: every step
 // of the oven's conveyor that the unit reports moves the baskets in the oven one place on, the
 // basket window counts the steps to the exit down, and the conveyor-end input is set when the
-// first basket reaches the end.
+// first basket reaches the end. The unloading position's basket detector follows its baskets
+// (it is off whenever the position is empty).
 #include "MakeFixture.h"
 
 #include "editors/GraphicShapes.h"
@@ -16,7 +17,6 @@
 #include "records/Baskets.h"
 #include "records/windows/BasketWindows.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
@@ -31,6 +31,13 @@ class OvenRun : public MakeTest {};
 bool ConveyorEndOn(const clsPosition* oven) {
     bool on = false;
     for (InputBase* in : GetInputsOfAction(oven, io::DetectedBasketConveyorEnd))
+        if (IOPanel* panel = PanelOfInput(in, true)) on = on || panel->Input(in->Number());
+    return on;
+}
+
+bool DetectorOn(const clsPosition* position) {
+    bool on = false;
+    for (InputBase* in : GetInputsOfAction(position, io::DetectedBasket))
         if (IOPanel* panel = PanelOfInput(in, true)) on = on || panel->Input(in->Number());
     return on;
 }
@@ -89,8 +96,13 @@ TEST_F(OvenRun, BasketsInTheOvenAdvanceOnePlacePerConveyorStep) {
     bool taken = false, endSeen = false;
     std::vector<int> countdown;
     frmBasket* window = nullptr;
+    // The unloading position's basket detector follows the baskets put there and unloaded.
+    clsPosition* unloading = gLinePositions.Objects().back();
+    ASSERT_TRUE(unloading->Unloading);
+    ASSERT_FALSE(GetInputsOfAction(unloading, io::DetectedBasket).empty());
     for (int tick = 0; tick < 4 * 60 * 30 && !taken; ++tick) {
         program.Product().scheduler.Advance(250);
+        EXPECT_EQ(DetectorOn(unloading), !BasketsOn(unloading).empty()) << "tick " << tick;
         const QString text = buffer.TextBox();
         ASSERT_GE(text.size(), read) << "the buffer's text is never cut in this run";
         for (const QRegularExpressionMatch& m : command.globalMatch(text.mid(read))) {
@@ -138,12 +150,6 @@ TEST_F(OvenRun, BasketsInTheOvenAdvanceOnePlacePerConveyorStep) {
         ASSERT_TRUE(left.has_value()) << window->lblBox->text().toStdString();
         EXPECT_EQ(*left, oven->MaxBaskets() - basket->PositionOrder);
         if (countdown.empty() || countdown.back() != *left) countdown.push_back(*left);
-    }
-    if (qEnvironmentVariableIsSet("OVEN_DEBUG")) {
-        QFile f(QStringLiteral("/tmp/oven_debug.txt"));
-        f.open(QIODevice::WriteOnly);
-        f.write(buffer.TextBox().toUtf8());
-        f.write(QStringLiteral("\nsteps=%1 tracked=%2 order=%3\n").arg(steps).arg(tracked.get() != nullptr).arg(tracked ? tracked->PositionOrder : -1).toUtf8());
     }
     ASSERT_TRUE(taken) << "a basket left the oven";
     EXPECT_TRUE(endSeen);

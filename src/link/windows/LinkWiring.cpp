@@ -19,18 +19,25 @@
 namespace orbel {
 
 namespace {
-// A project whose file left instruments' gauges without a size shows them under their
-// positions, as a new instrument's. Placing them is not a change the user made: a project
-// that was as saved stays so.
+// Once a project is read every gauge is laid out in the box its file gave it (its height
+// kept), and a gauge the file left without a size is placed under its position, as a new
+// instrument's. Neither is a change the user made: a project that was as saved stays so.
 void PlaceUnplacedGauges() {
+    std::vector<clsInstrument*> sized;
     bool unplaced = false;
     for (ModelObject* node : gNodes().Nodes())
         if (auto* instrument = dynamic_cast<clsInstrument*>(node))
-            if (const GraphicControl* c = instrument->Control(); c && (c->label.Width <= 0 || c->label.Height <= 0))
-                unplaced = true;
-    if (!unplaced) return;
+            if (const GraphicControl* c = instrument->Control()) {
+                if (c->label.Width > 0 && c->label.Height > 0)
+                    sized.push_back(instrument);
+                else
+                    unplaced = true;
+            }
+    if (sized.empty() && !unplaced) return;
     const bool asSaved = gSavedProjectText == GetInstallationString(false);
-    PlaceInstrumentControls(true);
+    for (clsInstrument* instrument : sized)
+        instrument->Resize(true);
+    if (unplaced) PlaceInstrumentControls(true);
     if (asSaved) gSavedProjectText = GetInstallationString(false);
 }
 } // namespace

@@ -102,7 +102,6 @@ void clsInstrument::ReadDataXML(_xmlNode* element) {
     }
     ReadPerCode(XmlFirstChild(element, kMinPerCode), [this](int c, double v) { Amin(c) = v; });
     ReadPerCode(XmlFirstChild(element, kMaxPerCode), [this](int c, double v) { Amax(c) = v; });
-    LayOutReadGauge();
 }
 
 } // namespace orbel
