@@ -422,7 +422,7 @@ void MoveRobotsAndAccessories(bool flag) {
     }
 }
 
-void PlaceInstrumentControls() {
+void PlaceInstrumentControls(bool unplacedOnly) {
     const float sp = Spacing(4);
     for (clsPosition* p : LinePositions()) {
         const TwipsRect* b = Box(p);
@@ -438,6 +438,10 @@ void PlaceInstrumentControls() {
         for (ModelObject* instrument : GetObjectsOfClass(QStringLiteral("Instrument"), p, false)) {
             GraphicControl* c = instrument->Control();
             if (!c) continue;
+            if (unplacedOnly && c->label.Width > 0 && c->label.Height > 0) {
+                y += c->label.Height + 2 * sp;
+                continue;
+            }
             c->label.Width = c->image.Width = g;
             c->label.Height = c->image.Height = g / 2;
             // The placed gauge keeps half its width as its height; its parts follow.

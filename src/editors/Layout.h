@@ -54,7 +54,9 @@ void MoveControlPanels();
 void MoveBasketPositions(bool flag);
 void SizeBasketPicture();
 void MoveRobotsAndAccessories(bool flag);
-void PlaceInstrumentControls();
+// The gauges of each position's instruments in a column under it; unplacedOnly: only the
+// gauges without a size (a file that never placed them), the others keep their places.
+void PlaceInstrumentControls(bool unplacedOnly = false);
 // nullptr: every line position; a position's node: that position.
 void MoveAllAccessories(ModelObject* node);
 // Whether the object takes part in fixing all objects (robots and the structural containers

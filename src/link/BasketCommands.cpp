@@ -17,8 +17,10 @@
 #include "model/clsProgrammer.h"
 #include "model/clsRobot.h"
 #include "platform/NumberText.h"
+#include "platform/Prompter.h"
 #include "platform/Scheduler.h"
 #include "platform/SerialPort.h"
+#include "platform/SettingsStore.h"
 #include "records/Alarms.h"
 #include "records/BasketRecord.h"
 #include "records/Baskets.h"
@@ -131,6 +133,23 @@ bool IsChain(const clsPosition* p) {
     return p && p->Typ() == QLatin1String("Chain");
 }
 
+// The basket's picture at the oven's exit end, in front.
+void DrawAtOvenExit(clsBasket& basket, const clsPosition& oven) {
+    const GraphicControl* c = oven.Control();
+    if (!c) return;
+    basket.Move(c->label.Left + c->label.Width - static_cast<float>(gDirection) * basket.Label.picture.Width, 0, 0, 0);
+    basket.SetVisible(true);
+}
+
+// The places of an oven whose first basket sets the conveyor-end input in a simulation: the
+// user's option "OvenMaxBaskets", 0 for the oven's maximum.
+int OvenEndPlace(const clsPosition& oven) {
+    const int option = GetSetting(QStringLiteral("Options"), QStringLiteral("OvenMaxBaskets"), QStringLiteral("0"))
+                           .trimmed()
+                           .toInt();
+    return option != 0 ? option : oven.MaxBaskets();
+}
+
 // A basket made at a position the line did not know to hold one.
 clsBasket* NewBasketAt(clsPosition* position) {
     clsBasket* b = gBaskets().Add();
@@ -162,6 +181,19 @@ void Take(TrackedUnit& u, clsPosition* position) {
                 if (unit.CodeKnown) b->SetCode(unit.CodeNumber);
             }
         basket = there.front();
+        if (oven) {
+            // The oldest basket leaves. One taken before it reached the end tells that the oven
+            // was thought fuller than it is; well before, the line holds a basket it did not know.
+            const int order = basket->PositionOrder;
+            const double end = position->MaxBaskets() - position->FinishedInOven;
+            if (order < end + 2) {
+                if (order < end - 2) basket = NewBasketAt(position);
+                if (position->OvenTrimmer >= -2) {
+                    --position->OvenTrimmer;
+                    position->SetMaxBaskets(position->MaxBaskets() - 1);
+                }
+            }
+        }
     } else if (loadingPosition) {
         basket = gBaskets().Add();
         basket->MoveBasketControl(position);
@@ -181,10 +213,19 @@ void Take(TrackedUnit& u, clsPosition* position) {
         basket = NewBasketAt(position);
     }
     if (oven || IsChain(position)) {
-        if (oven)
+        if (oven) {
+            DrawAtOvenExit(*basket, *position);
             AssignBasket(robot, basket, position, true, false);
-        else
+        } else {
             AssignBaskets(robot, position, true, false);
+        }
+        SetSimulatedInputs(position, io::DetectedBasket, false);
+        // The basket at the oven's end is gone: the end is free again unless the next one is there.
+        if (oven) {
+            const std::vector<clsBasket*> left = BasketsOn(position);
+            SetSimulatedInputs(position, io::DetectedBasketConveyorEnd,
+                               !left.empty() && left.front()->PositionOrder > OvenEndPlace(*position));
+        }
         return;
     }
     const bool loading = loadingPosition && robot.Index() == 1;
@@ -205,12 +246,13 @@ void Put(TrackedUnit& u, clsPosition* position) {
         basket->SetRobot(&robot);
         robot.Baskets.Add(basket);
     }
-    if (IsOven(position)) {
-        AssignBasket(robot, basket, position, false, false);
+    if (IsOven(position) || IsChain(position)) {
+        if (IsOven(position))
+            AssignBasket(robot, basket, position, false, false);
+        else
+            AssignBaskets(robot, position, false, true);
         basket->PositionOrder = 0;
-    } else if (IsChain(position)) {
-        AssignBaskets(robot, position, false, true);
-        basket->PositionOrder = 0;
+        SetSimulatedInputs(position, io::DetectedBasket, true);
     } else {
         AssignBaskets(robot, position, false, false);
     }
@@ -321,8 +363,18 @@ void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar
         if (LivingCount(position->Baskets) > 0) ClearBasketsAt(position, l == 'U', &robot);
         break;
     case 'C':
-        for (clsBasket* b : BasketsOn(position))
+        for (clsBasket* b : BasketsOn(position)) {
+            if (gSimulation && b->Code() != 0 && b->Code() != unit.code) {
+                // One translation per statement: a source run adds new phrases in the order asked.
+                const QString title = Translate(QStringLiteral("Basket code is already assigned!"));
+                const QString current = Translate(QStringLiteral("Current basket code"));
+                const QString next = Translate(QStringLiteral("New Code"));
+                MsgBox(current + QStringLiteral(" = ") + QString::number(b->Code()) + QStringLiteral("\r\n") + next +
+                           QStringLiteral(" = ") + QString::number(unit.code),
+                       MsgButtons::OK, MsgIcon::Exclamation, title);
+            }
             b->SetCode(unit.code);
+        }
         break;
     case 'L':
         if (LivingCount(position->Baskets) < position->MaxBaskets()) PlaceNewBasket(robot, position);
@@ -372,6 +424,35 @@ void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar
     default:
         break;
     }
+}
+
+void SetSimulatedInputs(const clsPosition* position, const QString& action, bool on) {
+    if (!gSimulation || !position) return;
+    for (InputBase* in : GetInputsOfAction(position, action))
+        if (IOPanel* panel = PanelOfInput(in, true)) panel->SetInput(in->Number(), on);
+}
+
+clsPosition* StepOvenConveyor(int n) {
+    if (n < 1 || n > gOvens.size()) return nullptr;
+    clsPosition* oven = gLinePositions.Item(gOvens.at(n - 1));
+    if (!oven) return nullptr;
+    const std::vector<clsBasket*> there = BasketsOn(oven);
+    const double exitPlace = oven->MaxBaskets() + 2 - oven->FinishedInOven;
+    for (clsBasket* b : there)
+        if (++b->PositionOrder >= exitPlace) DrawAtOvenExit(*b, *oven);
+    if (!there.empty() && there.front()->PositionOrder > oven->MaxBaskets() + 1 && oven->OvenTrimmer < 3) {
+        ++oven->OvenTrimmer;
+        oven->SetMaxBaskets(oven->MaxBaskets() + 1);
+    }
+    // Inside the oven only the basket at its exit is drawn: the newest goes out of sight unless
+    // it is that one.
+    if (!there.empty() && there.back()->PositionOrder < exitPlace) there.back()->SetVisible(false);
+    if (gSimulation) {
+        if (!there.empty() && there.front()->PositionOrder > OvenEndPlace(*oven))
+            SetSimulatedInputs(oven, io::DetectedBasketConveyorEnd, true);
+        SetSimulatedInputs(oven, io::DetectedBasket, false);
+    }
+    return oven;
 }
 
 clsBasket* PlaceNewBasket(clsRobot& robot, clsPosition* position) {

@@ -46,6 +46,12 @@ clsPosition* BracketCommandPosition(const QString& record);
 // Applies one bracket command to the model.
 void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar letter,
                             const QString& record);
+// One step of the conveyor of oven n (1-based in gOvens): every basket there moves one place
+// on; answers the oven, or none.
+clsPosition* StepOvenConveyor(int n);
+// In a simulation, every input of the action connected to the position is set on or off on
+// its unit's I/O panel.
+void SetSimulatedInputs(const clsPosition* position, const QString& action, bool on);
 // A new basket on the position, drawn there.
 clsBasket* PlaceNewBasket(clsRobot& robot, clsPosition* position);
 // The first robot took a basket from a loading position (the basket stacks place the next).

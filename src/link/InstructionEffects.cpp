@@ -165,7 +165,13 @@ void InstructionEffects::FinishCurrentMovement(TrackedUnit& u) {
 }
 
 void InstructionEffects::StepConveyor(TrackedUnit& u, int number) {
-    if (number < 1 || number > static_cast<int>(gChains.size())) return;
+    const int chains = static_cast<int>(gChains.size());
+    // Beyond the chains the number is an oven's conveyor.
+    if (number > chains) {
+        RefreshPositionCaption(StepOvenConveyor(number - chains));
+        return;
+    }
+    if (number < 1) return;
     // A chain that loads the line codes the basket just loaded on its first position.
     const QString chain = gChains.at(number - 1);
     clsPosition* first = gLinePositions.At(0);
@@ -201,6 +207,8 @@ void InstructionEffects::ValuesReadBack(TrackedUnit& u, const QString& instructi
 void InstructionEffects::BasketMovingCommand(TrackedUnit& u, QChar letter, const QString& instruction) {
     BasketCommandEffects::BasketMovingCommand(u, letter, instruction);
     if (letter == QLatin1Char('K')) ApplyMessageCommands(u, instruction);
+    // A step's parameter is a conveyor number, not a position: the stepped oven shows its own.
+    if (letter == QLatin1Char('S')) return;
     clsPosition* position = BracketCommandPosition(instruction);
     if (position && position->Typ() == QLatin1String("Oven")) RefreshPositionCaption(position);
 }

@@ -1,5 +1,6 @@
 #include "records/BasketRecord.h"
 
+#include "emulator/RobotMotion.h"
 #include "generator/SequenceAnalysis.h"
 #include "model/BasketsDatabase.h"
 #include "model/ModelGlobals.h"
@@ -272,6 +273,7 @@ void ClearBasketsAt(clsPosition* position, bool remove, clsRobot* robot) {
             gCleaningLine->Baskets.Clear();
     } else {
         position->SetCaption(QString());
+        if (robot) SimulatedActivationOfBasketDetectors(position, true);
         position->Baskets.Clear();
     }
     gPrompter().EndWait();

@@ -67,6 +67,12 @@ QString BasketIconName(const clsBasket& b) {
     return icon;
 }
 
+QString ConveyorBasketCaption(const clsBasket& b) {
+    const QString step = TranslateMake(QStringLiteral("Step"));
+    return QStringLiteral("P") + QString::number(b.Code()).rightJustified(2, QLatin1Char('0')) + ' ' + b.Name +
+           ' ' + step + ' ' + QString::number(b.PositionOrder);
+}
+
 bool BasketRemovable(const clsBasket& b) {
     if (gSimulation) return true;
     return !b.Position() && !b.Robot();
@@ -74,11 +80,18 @@ bool BasketRemovable(const clsBasket& b) {
 
 void RemoveBasketFromLine(clsBasket* basket, bool save) {
     if (!basket) return;
-    if (save) SaveBasket(*basket);
+    const bool written = !save || SaveBasket(*basket) != BasketSaved::Failed;
     if (clsPosition* p = basket->Position()) p->RemoveBasket(basket);
     if (clsRobot* r = basket->Robot()) r->Baskets.Clear();
     if (gCleaningLine && gCleaningLine->Baskets.Contains(basket)) gCleaningLine->Baskets.Clear();
-    gBaskets().RemoveItem(basket);
+    if (written) {
+        gBaskets().RemoveItem(basket);
+        return;
+    }
+    // Kept for its record: the next save point writes it and lets it go.
+    basket->SetPosition(nullptr);
+    basket->SetRobot(nullptr);
+    basket->Machine.reset();
 }
 
 int RemoveAllOrphanBaskets() {

@@ -425,6 +425,12 @@ void clsBasket::MoveBasketControl(ModelObject* object) {
     ResizeBasketControl();
 }
 
+void clsBasket::SetVisible(bool shown) {
+    Label.visible = shown;
+    if (shown) Label.z = static_cast<std::int64_t>(GraphicControl::CountInUse()) + static_cast<std::int64_t>(WeakId());
+    LabelChanged();
+}
+
 void clsBasket::ResidenceTimeScale(clsVisit* visit) {
     // A visit that has just begun has no time to show: decided before the position is looked up.
     if (!visit) return;

@@ -166,6 +166,8 @@ public:
     void Move(float x, float y, float width, float height);
     // On a position or a robot; with none, out of sight at the main window's corner.
     void MoveBasketControl(ModelObject* object);
+    // Shows or hides the picture; shown, it comes in front of the other labels.
+    void SetVisible(bool shown);
     void ResidenceTimeScale(clsVisit* visit);
     void OnTimer();
     // Leaves memory: out of its position's and robot's lists, label and visits gone.

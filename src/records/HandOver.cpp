@@ -1,6 +1,7 @@
 #include "records/HandOver.h"
 
 #include "emulator/CycleChart.h"
+#include "emulator/RobotMotion.h"
 #include "generator/SequenceAnalysis.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
@@ -152,6 +153,7 @@ void AssignBasket(clsRobot& robot, clsBasket* basket, clsPosition* position, boo
         ++robot.BasketsTaken;
         clsPosition::AddPassageToAccessories(&robot, true);
         TakeSteps(*basket, *position);
+        SimulatedActivationOfBasketDetectors(position, true);
         robot.SetNodeImage(QStringLiteral("RobotRunBask"));
         PositionNodeImage(*position);
         return;
@@ -161,6 +163,7 @@ void AssignBasket(clsRobot& robot, clsBasket* basket, clsPosition* position, boo
         robot.SetNodeImage(QStringLiteral("RobotRun"));
         Refuse(*basket, *position, &robot);
         position->SetNodeImage(QStringLiteral("SqGreen_Red"));
+        SimulatedActivationOfBasketDetectors(position, false);
         return;
     }
     AddToBasketsCount(*position, *basket, IsLoadingPosition(position));
@@ -174,6 +177,7 @@ void AssignBasket(clsRobot& robot, clsBasket* basket, clsPosition* position, boo
     robot.SetNodeImage(QStringLiteral("RobotRun"));
     position->SetNodeImage(basket->Remark() ? QStringLiteral("SqGreen_Red")
                                             : QStringLiteral("SqGreen_Green"));
+    SimulatedActivationOfBasketDetectors(position, false);
 }
 
 namespace {
@@ -241,16 +245,18 @@ void CarrierAssignBasket(clsRobot* robot, clsBasket* basket, clsPosition* positi
             a->LiftoutIncrement(false, 0, true);
         basket->SetPosition(nullptr);
         TakeSteps(*basket, *position);
+        SimulatedActivationOfBasketDetectors(position, true);
         return;
     }
     if (clsPosition* old = basket->Position()) old->RemoveBasket(basket);
     if (!Accepts(*position, false)) {
         Refuse(*basket, *position, nullptr);
-        return;
+    } else {
+        AddToBasketsCount(*position, *basket, IsLoadingPosition(position));
+        basket->MoveBasketControl(position);
+        gCleaningLine->Baskets.RemoveAll(basket);
     }
-    AddToBasketsCount(*position, *basket, IsLoadingPosition(position));
-    basket->MoveBasketControl(position);
-    gCleaningLine->Baskets.RemoveAll(basket);
+    SimulatedActivationOfBasketDetectors(position, false);
 }
 
 void CarrierAssignBaskets(clsRobot* robot, clsPosition* position, bool take, bool chain) {

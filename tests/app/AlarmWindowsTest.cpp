@@ -341,7 +341,7 @@ TEST_F(AlarmWindows, TheBasketWindowShowsAndRemovesABasketOnARobot) {
     clsRobot* robot = gRobots.Objects().front();
     clsBasket* first = gBaskets().Add();
     clsBasket* second = gBaskets().Add();
-    first->Name = QStringLiteral("1");
+    first->SetIndex(1);
     for (clsBasket* b : {first, second}) {
         b->SetCode(0);
         b->SetRobot(robot);

@@ -46,8 +46,8 @@ const QStringList kWaiting = {
 
 // Every hook and event named here is one the program's listing must know, whatever its state.
 const QStringList kListed = {
-    "frmMain.onUnload", "FileCommands.afterLoad", "MenuStates.frameInputs", "MainGraphic.objectClicked",
-    "MainGraphic.labelDropped",
+    "frmMain.onUnload", "frmMain.menusRecomputed", "FileCommands.afterLoad", "MenuStates.frameInputs", "MainGraphic.objectClicked",
+    "MainGraphic.labelDropped", "MainGraphic.labelRightPressed",
     "StartUp.LoadTimerWindow", "ObjectRecords.gSaveMaintenancesToDatabase",
     "ObjectRecords.gLoadMaintenancesFromDatabase", "frmReport.MaintenancesReport", "frmReport.MaintenancesEnter",
     "frmReport.ExportTabDelimited", "TreeEditing.openMaintenance", "TreeEditing.openSequence",

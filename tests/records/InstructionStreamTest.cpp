@@ -11,6 +11,8 @@
 #include "link/windows/CounterLabelView.h"
 #include "model/IOConnections.h"
 #include "model/clsCounters.h"
+#include "model/InstallationServices.h"
+#include "model/ModelGlobals.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -417,6 +419,94 @@ TEST_F(InstructionStream, AnOvenShowsItsBasketsByPlaceAfterEachCommand) {
     EXPECT_EQ(oven->Caption(), QString::number(index).rightJustified(2, '0') + " __ __ __");
     Send(QStringLiteral("*19[T%1]Take from oven").arg(Id(3)));
     EXPECT_EQ(oven->Caption(), oven->Text() + " Empty");
+}
+
+// Each step of an oven's conveyor (numbered after the chains) moves every basket in the oven
+// one place on; one kept beyond the end widens the oven, and a take before the end narrows it.
+TEST_F(InstructionStream, AnOvenConveyorStepMovesItsBasketsOnePlace) {
+    clsPosition* oven = Pos(3);
+    oven->SetTyp(QStringLiteral("Oven"));
+    oven->SetMaxBaskets(2);
+    IdentifyChainsAndConveyors();
+    ASSERT_TRUE(gChains.empty());
+    ASSERT_EQ(gOvens.size(), 1);
+    Send(QStringLiteral("*17[T%1]Take").arg(Id(1)));
+    Send(QStringLiteral("*18[P%1]Put in oven").arg(Id(3)));
+    ASSERT_EQ(BasketsOn(oven).size(), 1u);
+    clsBasket* first = BasketsOn(oven).front();
+    const QString number = QString::number(first->Index()).rightJustified(2, '0');
+    struct Step {
+        int order, maxBaskets, trimmer;
+        const char* caption; // the oven's places, %1 the basket's number
+    };
+    const Step steps[] = {{1, 2, 0, "__ %1 __ __"},
+                          {2, 2, 0, "__ __ %1 __"},
+                          {3, 2, 0, "__ __ __ %1"},
+                          {4, 3, 1, "__ __ __ __ %1"}, // kept beyond the end: one place more
+                          {5, 4, 2, "__ __ __ __ __ %1"}};
+    for (const Step& s : steps) {
+        Send(QStringLiteral("*20[S1]Oven step"));
+        EXPECT_EQ(first->PositionOrder, s.order);
+        EXPECT_EQ(oven->MaxBaskets(), s.maxBaskets) << s.order;
+        EXPECT_EQ(oven->OvenTrimmer, s.trimmer) << s.order;
+        EXPECT_EQ(oven->Caption(), QString::fromLatin1(s.caption).arg(number)) << s.order;
+    }
+    EXPECT_TRUE(first->Label.visible) << "the basket at the exit is drawn";
+    // A second basket comes in behind the first and goes out of sight at the next step.
+    Send(QStringLiteral("*17[T%1]Take").arg(Id(1)));
+    Send(QStringLiteral("*18[P%1]Put in oven").arg(Id(3)));
+    clsBasket* second = BasketsOn(oven).back();
+    ASSERT_NE(second, first);
+    Send(QStringLiteral("*20[S1]Oven step"));
+    EXPECT_EQ(second->PositionOrder, 1);
+    EXPECT_FALSE(second->Label.visible);
+    // The oldest leaves first.
+    Send(QStringLiteral("*19[T%1]Take from oven").arg(Id(3)));
+    EXPECT_EQ(first->Robot(), Robot(1));
+    EXPECT_TRUE(first->Label.visible);
+    EXPECT_EQ(oven->MaxBaskets(), 5);
+    Send(QStringLiteral("*18[P%1]Put").arg(Id(4)));
+    // A take long before the second basket reaches the end: the unit took a basket the line did
+    // not know of, and the oven is narrowed by one place.
+    Send(QStringLiteral("*19[T%1]Take from oven").arg(Id(3)));
+    const std::vector<clsBasket*> carried = BasketsOf(Robot(1));
+    ASSERT_EQ(carried.size(), 1u);
+    EXPECT_NE(carried.front(), second);
+    EXPECT_EQ(second->Position(), oven);
+    EXPECT_EQ(oven->MaxBaskets(), 4);
+    EXPECT_EQ(oven->OvenTrimmer, 2);
+    // A step of a conveyor that does not exist changes nothing.
+    Send(QStringLiteral("*20[S2]Oven step"));
+    EXPECT_EQ(second->PositionOrder, 1);
+}
+
+// In a simulation a code command that recodes a coded basket says so first.
+TEST_F(InstructionStream, ACodeCommandOnACodedBasketWarnsInASimulation) {
+    struct Case {
+        bool simulation;
+        int before, code;
+        bool warned;
+    };
+    const Case cases[] = {{true, 2, 3, true}, {true, 3, 3, false}, {true, 0, 3, false}, {false, 2, 3, false}};
+    for (const Case& c : cases) {
+        gSimulation = c.simulation ? kTrue : kFalse;
+        gLoggerRunning = c.simulation ? kFalse : kTrue;
+        clsBasket* b = gBaskets().Add();
+        Pos(2)->Baskets.Add(b);
+        b->SetPosition(Pos(2));
+        b->SetCode(c.before);
+        Unit(1).code = static_cast<std::int16_t>(c.code);
+        product.prompter.shown.clear();
+        Send(QStringLiteral("*21[C%1]Code").arg(Id(2)));
+        EXPECT_EQ(b->Code(), c.code);
+        EXPECT_EQ(product.prompter.Saw(QStringLiteral("Basket code is already assigned!")), c.warned)
+            << c.simulation << " " << c.before;
+        if (c.warned)
+            EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Current basket code = 2\r\nNew Code = 3")));
+        gBaskets().RemoveItem(b);
+    }
+    gSimulation = kFalse;
+    gLoggerRunning = kTrue;
 }
 
 TEST_F(InstructionStream, CountersShowTheirCellsAndAddersCountFromTheirFirstValue) {

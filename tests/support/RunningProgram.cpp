@@ -18,13 +18,13 @@
 
 namespace orbel::test {
 
-RunningProgram::RunningProgram(ScriptedPrompter& answers) : answers_(answers) {
+RunningProgram::RunningProgram(ScriptedPrompter& answers, bool sampleAtStart) : answers_(answers) {
     SetPrompter(&answers_);
     gOperator.clear();
     gSupervisorMode = gOrbelMode = kFalse;
     answers_.AnswerInput(QStringLiteral("Operator1"));
     answers_.AnswerInput(QStringLiteral("Demo-2026"));
-    start_ = std::make_unique<StartUp>(hooks_, QStringList{});
+    start_ = std::make_unique<StartUp>(hooks_, sampleAtStart ? QStringList{Sample()} : QStringList{});
     started_ = start_->Run() == 0 && hooks_.MainWindow();
     main_ = hooks_.MainWindow();
     if (started_) CloseOtherWindows();

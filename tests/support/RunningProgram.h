@@ -18,8 +18,9 @@ namespace orbel::test {
 class RunningProgram {
 public:
     // The prompter answers the questions of the start (login) and then whatever a test
-    // queues; it must outlive the program.
-    explicit RunningProgram(ScriptedPrompter& answers);
+    // queues; it must outlive the program. sampleAtStart: the sample project is the program's
+    // argument, opened at start.
+    explicit RunningProgram(ScriptedPrompter& answers, bool sampleAtStart = false);
     ~RunningProgram();
 
     bool Started() const { return started_; }

@@ -208,6 +208,8 @@ void ListShellHooks(HookList& list, frmMain& main) {
     list.Add("frmMain.onPortMenus", main.onPortMenus);
     list.Add("frmMain.valueInputs", main.valueInputs);
     list.AddEvent("frmMain.onUnload", main.onUnload, kLaterSubsystems);
+    // Edit > Baskets of an oven (records).
+    list.AddEvent("frmMain.menusRecomputed", main.menusRecomputed, {"records"});
     list.Add("frmMain.onLanguageChanged", main.onLanguageChanged);
     list.Add("frmMain.onRetranslateCoordinates", main.onRetranslateCoordinates);
     list.Add("frmMain.onSelectedNodeBackground", main.onSelectedNodeBackground);

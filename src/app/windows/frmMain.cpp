@@ -388,6 +388,7 @@ void frmMain::EnableControls() {
     for (int i = 1; Item(MenuArrayId("mnuClosePort", i)); ++i)
         in.anyPortClosed = in.anyPortClosed || Item(MenuArrayId("mnuClosePort", i))->isChecked();
     ApplyFrameState(orbel::EnableControls(in, {recent, ports}));
+    menusRecomputed();
     QApplication::restoreOverrideCursor();
 }
 

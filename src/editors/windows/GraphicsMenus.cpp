@@ -565,8 +565,11 @@ void ListGraphicsHooks(HookList& list) {
     // The baskets and the maintenances (records), the gauges (link) and the emulator's windows.
     list.AddEvent("MainGraphic.objectClicked", gObjectClicked(), {"emulator", "link", "records"});
     // A basket's label dropped on a position or a robot (records).
-    if (MainGraphic* graphic = gMainGraphic())
+    if (MainGraphic* graphic = gMainGraphic()) {
         list.AddEvent("MainGraphic.labelDropped", graphic->labelDropped, {"records"});
+        // A right press on a basket's label opens its window (records).
+        list.AddEvent("MainGraphic.labelRightPressed", graphic->labelRightPressed, {"records"});
+    }
 }
 
 } // namespace orbel

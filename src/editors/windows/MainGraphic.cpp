@@ -1,5 +1,6 @@
 #include "editors/windows/MainGraphic.h"
 
+
 #include "editors/GraphicShapes.h"
 #include "editors/Layout.h"
 #include "generator/SequenceEditing.h"
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QTextOption>
 #include <QTimer>
+#include <algorithm>
 #include <limits>
 
 namespace orbel {
@@ -457,21 +459,28 @@ void MainGraphic::ShowGhost(const QRectF& rect) {
 }
 
 std::uint64_t MainGraphic::LabelOwnerAt(const QPointF& scenePoint) const {
-    const QList<QGraphicsItem*> under = scene_->items(scenePoint);
-    if (under.isEmpty()) return 0;
-    const QVariant owner = under.front()->topLevelItem()->data(kLabelOwnerKey);
-    return owner.isValid() ? owner.toULongLong() : 0;
+    // The selection frame, the drag ghost and the transfer marks are drawn over everything
+    // and stand for nothing: the label beneath them is the one the pointer is on.
+    for (QGraphicsItem* item : scene_->items(scenePoint)) { // topmost first
+        QGraphicsItem* top = item->topLevelItem();
+        if (top == frame_ || top == ghost_ || std::find(marks_.begin(), marks_.end(), top) != marks_.end())
+            continue;
+        const QVariant owner = top->data(kLabelOwnerKey);
+        return owner.isValid() ? owner.toULongLong() : 0;
+    }
+    return 0;
 }
 
 void MainGraphic::mousePressEvent(QMouseEvent* event) {
     const QPointF point = mapToScene(event->position().toPoint());
     Guard("picBox_MouseDown", [&] {
         labelDrag_.reset();
-        if (event->button() == Qt::LeftButton) {
-            if (const std::uint64_t owner = LabelOwnerAt(point)) {
-                labelDrag_ = LabelDrag{owner, point};
-                return;
-            }
+        if (const std::uint64_t owner = LabelOwnerAt(point)) {
+            // A label answers the left button (a drag or a click) and the right one (its
+            // window); the other buttons do nothing on it.
+            if (event->button() == Qt::LeftButton) labelDrag_ = LabelDrag{owner, point};
+            if (event->button() == Qt::RightButton) labelRightPressed(owner);
+            return;
         }
         DrawnShape::Kind part = DrawnShape::Label;
         ModelObject* node = ObjectAt(point, &part);

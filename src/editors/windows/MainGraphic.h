@@ -70,6 +70,9 @@ public:
     static constexpr int kPictureKey = 2;     // a picture item's source
     static constexpr int kPictureSizeKey = 3; // and size
     Event<std::uint64_t, ModelObject*> labelDropped;
+    // A right press on such a label (its picture, caption or residence time) reaches the
+    // listeners of labelRightPressed with its id; no menu opens and nothing below is selected.
+    Event<std::uint64_t> labelRightPressed;
 
     // The scene point of a point given in twips on the screen (not mirrored).
     static QPointF ScenePoint(float screenX, float screenY);

@@ -1,5 +1,6 @@
 #include "link/windows/LinkWiring.h"
 
+#include "editors/Layout.h"
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
 #include "link/InstructionEffects.h"
@@ -8,10 +9,38 @@
 #include "link/TrackerEffects.h"
 #include "link/windows/CounterLabelView.h"
 #include "link/windows/frmGreenLeaf.h"
+#include "model/ModelTree.h"
+#include "model/ProjectTextFile.h"
+#include "model/clsInstrument.h"
+#include "shell/ShellGlobals.h"
 #include "shell/HookStatus.h"
 #include "shell/windows/MainWindowHost.h"
 
 namespace orbel {
+
+namespace {
+// Once a project is read every gauge is laid out in the box its file gave it (its height
+// kept), and a gauge the file left without a size is placed under its position, as a new
+// instrument's. Neither is a change the user made: a project that was as saved stays so.
+void PlaceUnplacedGauges() {
+    std::vector<clsInstrument*> sized;
+    bool unplaced = false;
+    for (ModelObject* node : gNodes().Nodes())
+        if (auto* instrument = dynamic_cast<clsInstrument*>(node))
+            if (const GraphicControl* c = instrument->Control()) {
+                if (c->label.Width > 0 && c->label.Height > 0)
+                    sized.push_back(instrument);
+                else
+                    unplaced = true;
+            }
+    if (sized.empty() && !unplaced) return;
+    const bool asSaved = gSavedProjectText == GetInstallationString(false);
+    for (clsInstrument* instrument : sized)
+        instrument->Resize(true);
+    if (unplaced) PlaceInstrumentControls(true);
+    if (asSaved) gSavedProjectText = GetInstallationString(false);
+}
+} // namespace
 
 void AttachLink(const LinkSeams& seams) {
     // The effects of every executed instruction: basket commands, outputs, messages, counters.
@@ -30,7 +59,11 @@ void AttachLink(const LinkSeams& seams) {
         Event<>* afterLoad = seams.afterLoad;
         const EventConnection refresh =
             afterLoad->Connect([] { gPortHost().RefreshControls(); }, QStringLiteral("link"));
-        QObject::connect(main, &QObject::destroyed, [afterLoad, refresh] { afterLoad->Disconnect(refresh); });
+        const EventConnection gauges = afterLoad->Connect([] { PlaceUnplacedGauges(); }, QStringLiteral("link"));
+        QObject::connect(main, &QObject::destroyed, [afterLoad, refresh, gauges] {
+            afterLoad->Disconnect(refresh);
+            afterLoad->Disconnect(gauges);
+        });
     }
     main->SetCommand(QStringLiteral("mnuShowPorts"), [main] { ShowPortsWindow(main); });
 }

@@ -4,10 +4,12 @@
 #include "model/ModelTree.h"
 #include "model/clsPosition.h"
 #include "platform/Prompter.h"
+#include "records/BasketRecord.h"
 #include "records/BasketView.h"
 #include "records/Baskets.h"
 #include "shell/DateTimeText.h"
 #include "shell/HelpService.h"
+#include "shell/MainMenuTree.h"
 #include "shell/ShellGlobals.h"
 #include "shell/SymbolImages.h"
 #include "shell/Translate.h"
@@ -95,6 +97,16 @@ frmBasket::frmBasket(QWidget* parent) : QMainWindow(parent) {
     connect(txtBox, &QPlainTextEdit::textChanged, this, [this] {
         if (clsBasket* b = Basket(); b && !filling_) b->Description = txtBox->toPlainText();
     });
+    // A basket leaving the line closes its window.
+    removed_ = gBasketLabelRemoved.Connect(
+        [this](clsBasket& b) {
+            if (&b == Basket()) close();
+        },
+        QStringLiteral("records"));
+}
+
+frmBasket::~frmBasket() {
+    gBasketLabelRemoved.Disconnect(removed_);
 }
 
 clsBasket* frmBasket::Basket() const {
@@ -136,7 +148,8 @@ void frmBasket::SetBasket(clsBasket* basket) {
     lblVisits->setEnabled(!visits.isEmpty());
     icon_ = BasketIconName(*basket);
     setWindowIcon(BasketIcon(icon_));
-    setWindowTitle(Translate(QStringLiteral("Basket")) + ' ' + basket->Name);
+    // The basket's number (its name already begins with the word).
+    setWindowTitle(Translate(QStringLiteral("Basket")) + ' ' + QString::number(basket->Index()));
     BarcodeEditability();
 }
 
@@ -187,6 +200,28 @@ frmBasket* ShowBasketWindow(clsBasket* basket, QWidget* owner) {
     window->SetBasket(basket);
     window->show();
     return window;
+}
+
+void RefreshConveyorBaskets(MainWindowHost& main, clsPosition* position) {
+    const QString name = QStringLiteral("mnuBasket");
+    std::vector<clsBasket*> baskets;
+    if (position && position->Typ() == QLatin1String("Oven")) baskets = BasketsOn(position);
+    QAction* none = main.Item(MenuArrayId(name, 0));
+    if (none) none->setVisible(baskets.empty());
+    // The menu states are recomputed at every selection: a list that is and stays empty is left.
+    if (baskets.empty() && !main.Item(MenuArrayId(name, 1))) return;
+    MainWindowHost* host = &main;
+    main.RebuildMenuArray(name, QStringLiteral("mnuConveyorBaskets"), static_cast<int>(baskets.size()),
+                          [&baskets, &name, host](QAction* a, int i) {
+                              clsBasket* basket = baskets[static_cast<std::size_t>(i - 1)];
+                              a->setText(ConveyorBasketCaption(*basket));
+                              a->setData(basket->Index());
+                              a->setVisible(true);
+                              const ObjectRef<WeakTarget> shown(basket);
+                              host->SetCommand(MenuArrayId(name, i), [shown] {
+                                  ShowBasket(dynamic_cast<clsBasket*>(shown.get()));
+                              });
+                          });
 }
 
 // --- residence times and alarms ----------------------------------------------------------------

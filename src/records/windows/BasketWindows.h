@@ -4,6 +4,7 @@
 
 #include "model/ModelObject.h"
 #include "records/ResidenceValues.h"
+#include "shell/Event.h"
 
 #include <QDialog>
 #include <QMainWindow>
@@ -18,11 +19,14 @@ class QScrollBar;
 
 namespace orbel {
 
+class MainWindowHost;
 class clsBasket;
+class clsPosition;
 
 class frmBasket : public QMainWindow {
 public:
     explicit frmBasket(QWidget* parent = nullptr);
+    ~frmBasket() override;
     void SetBasket(clsBasket* basket);
     clsBasket* Basket() const;
     // The icon's name: "Normal", "Blue", "Red" or "Yellow".
@@ -52,10 +56,14 @@ private:
     ObjectRef<WeakTarget> basket_;
     QString icon_;
     bool filling_ = false;
+    EventConnection removed_ = 0;
 };
 
 // The window that shows a basket (reused when one shows it already).
 frmBasket* ShowBasketWindow(clsBasket* basket, QWidget* owner);
+// Edit > "Baskets" of the main window: one entry per basket of an oven, each opening the
+// basket's window; "No Baskets" alone for any other object or an empty oven.
+void RefreshConveyorBaskets(MainWindowHost& main, clsPosition* position);
 
 class frmResidenceAlarms : public QDialog {
 public:

@@ -4,6 +4,8 @@
 #include "editors/windows/MainGraphic.h"
 #include "model/BasketsDatabase.h"
 #include "model/ClearInstallation.h"
+#include "model/ModelGlobals.h"
+#include "model/clsPosition.h"
 #include "model/ProjectTextFile.h"
 #include "platform/Database.h"
 #include "platform/Sound.h"
@@ -14,6 +16,7 @@
 #include "records/MasterDatabase.h"
 #include "records/Operators.h"
 #include "records/windows/BasketLabelView.h"
+#include "records/windows/BasketWindows.h"
 #include "records/windows/RecordsWindows.h"
 #include "shell/HookStatus.h"
 #include "shell/MenuInputs.h"
@@ -99,6 +102,17 @@ void AttachRecords(const RecordsSeams& seams) {
         graphic->labelDropped.Connect(
             [](std::uint64_t basket, ModelObject* target) {
                 MoveDroppedObject(dynamic_cast<clsBasket*>(WeakTarget::Lookup(basket)), target);
+            },
+            QStringLiteral("records"));
+        graphic->labelRightPressed.Connect(
+            [](std::uint64_t basket) { ShowBasket(dynamic_cast<clsBasket*>(WeakTarget::Lookup(basket))); },
+            QStringLiteral("records"));
+    }
+    if (MainWindowHost* main = seams.mainWindow) {
+        QPointer<MainWindowHost> window(main);
+        main->menusRecomputed.Connect(
+            [window] {
+                if (window) RefreshConveyorBaskets(*window, dynamic_cast<clsPosition*>(gCurrentNode.get()));
             },
             QStringLiteral("records"));
     }

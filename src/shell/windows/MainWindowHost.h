@@ -70,6 +70,9 @@ public:
 
     // The window unloading: each subsystem stops its polling and saves what it keeps.
     Event<> onUnload;
+    // The menu states were recomputed (EnableControls): lists that follow the selected object
+    // are made again.
+    Event<> menusRecomputed;
 };
 
 // The main window while it exists.
