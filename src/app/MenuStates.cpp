@@ -206,6 +206,7 @@ FrameState EnableControls(const FrameInputs& in, const MenuArrays& arrays) {
     }
     set.En("mnuFile", true);
     set.En("mnuChangePass", SV && !L && !S);
+    set.En("mnuChangeServicePass", SV && !L && !S);
     set.En("mnuEnter", true);
     set.En("mnuLogin", !SV);
     set.EnAll({"mnuOperators", "mnuNew", "mnuOpen"}, sup);

@@ -294,6 +294,9 @@ QString StartUp::ProjectPathFromCommandLine() const {
 }
 
 void StartUp::LogOperatorIn() {
+    // The marker file opens the service mode without a login only while the service account
+    // still has its shipped password; a site that changed it is asked for it.
+    if (gOrbelMode && !ConfirmServiceMode()) gOrbelMode = kFalse;
     if (gOrbelMode) {
         if (master_) LoginLastOperator(*master_);
         master_.reset();

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPasswordDigestor>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QTimeZone>
 #include <cmath>
@@ -634,13 +635,127 @@ QString Database::JournalMode() {
     return Scalar(QStringLiteral("PRAGMA journal_mode")).toString();
 }
 
+std::unique_ptr<Database> Database::OpenReader() const {
+    OpenOptions reader;
+    reader.readOnly = true;
+    reader.busyTimeoutMs = options_.busyTimeoutMs;
+    auto db = OpenUnchecked(path_, reader);
+    db->Exec(QStringLiteral("PRAGMA query_only=ON"));
+    return db;
+}
+
+namespace {
+// Refuses, while a statement is prepared, whatever it would do beyond reading, and notes it.
+// An empty name asks the caller to name the statement by its first word.
+int PlainReadAuthorizer(void* user, int action, const char* a1, const char*, const char*, const char*) {
+    auto* names = static_cast<QStringList*>(user);
+    const QString first = QString::fromUtf8(a1 ? a1 : "");
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_PRAGMA:
+        // A pragma reads or sets the connection's state: none is a plain read.
+        names->append(QStringLiteral("PRAGMA ") + first);
+        break;
+    case SQLITE_TRANSACTION:
+        names->append(first.toUpper());
+        break;
+    case SQLITE_SAVEPOINT:
+        names->append(first.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0 ? QStringLiteral("SAVEPOINT")
+                      : first.compare(QLatin1String("RELEASE"), Qt::CaseInsensitive) == 0
+                          ? QStringLiteral("RELEASE")
+                          : QStringLiteral("ROLLBACK TO"));
+        break;
+    case SQLITE_ATTACH:
+        names->append(QStringLiteral("ATTACH"));
+        break;
+    case SQLITE_DETACH:
+        names->append(QStringLiteral("DETACH"));
+        break;
+    case SQLITE_INSERT:
+        // A row of the schema table is a CREATE: named by its first word.
+        names->append(first.startsWith(QLatin1String("sqlite_")) ? QString() : QStringLiteral("INSERT"));
+        break;
+    case SQLITE_UPDATE:
+        names->append(QStringLiteral("UPDATE"));
+        break;
+    case SQLITE_DELETE:
+        names->append(QStringLiteral("DELETE"));
+        break;
+    default:
+        names->append(QString());
+        break;
+    }
+    // Denied, not only noted: some pragmas take effect while they are prepared.
+    return SQLITE_DENY;
+}
+
+QString FirstWord(const char* sql) {
+    const QString text = QString::fromUtf8(sql ? sql : "").trimmed();
+    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[^A-Za-z_]")));
+    return (end < 0 ? text : text.left(end)).toUpper();
+}
+} // namespace
+
+QStringList Database::NotPlainReads(const QString& sql) {
+    if (!db_) throw DatabaseError(DbErrorKind::Other, QStringLiteral("Database is closed: ") + path_);
+    const QByteArray utf8 = sql.toUtf8();
+    const char* at = utf8.constData();
+    const char* end = at + utf8.size();
+    QStringList refused;
+    QStringList actions;
+    sqlite3_set_authorizer(db_, &PlainReadAuthorizer, &actions);
+    struct Reset {
+        sqlite3* db;
+        ~Reset() { sqlite3_set_authorizer(db, nullptr, nullptr); }
+    } reset{db_};
+    while (at < end) {
+        actions.clear();
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, at, int(end - at), &st, &tail);
+        if ((rc & 0xff) == SQLITE_AUTH || (rc != SQLITE_OK && !actions.isEmpty())) {
+            // Refused while prepared: the statement is named and the rest is not looked at.
+            sqlite3_finalize(st);
+            QString name;
+            for (const QString& a : actions)
+                if (name.isEmpty()) name = a;
+            if (name.isEmpty()) name = FirstWord(at);
+            if (!refused.contains(name)) refused << name;
+            break;
+        }
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            Fail(rc, QStringLiteral("prepare"));
+        }
+        if (st) {
+            if (!actions.isEmpty() || !sqlite3_stmt_readonly(st)) {
+                QString name;
+                for (const QString& a : actions)
+                    if (name.isEmpty()) name = a;
+                if (name.isEmpty()) name = FirstWord(sqlite3_sql(st));
+                if (!refused.contains(name)) refused << name;
+            }
+            sqlite3_finalize(st);
+        }
+        if (!tail || tail == at) break;
+        at = tail;
+    }
+    return refused;
+}
+
 void Database::Vacuum() {
     Exec(QStringLiteral("VACUUM"));
 }
 
 namespace {
 void Backup(sqlite3* from, const QString& target, const std::function<void(int, const QString&)>& fail) {
-    QFile::remove(target);
+    // A journal left beside the replaced file would be read into the copy.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(target + QLatin1String(suffix));
     sqlite3* to = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &to,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -270,6 +270,16 @@ public:
     void SetWalFullSync(bool on);
     QString JournalMode();
 
+    // A second connection on the same file that can only read: opened read-only with
+    // `query_only` on, so that nothing run on it (a query a user typed) can change the file,
+    // the journal or the settings of this connection. The password was checked by this one.
+    std::unique_ptr<Database> OpenReader() const;
+    // What in a text of statements is not a plain read: each refused statement's name
+    // ("PRAGMA synchronous", "BEGIN", "SAVEPOINT", "ATTACH", "DETACH", "INSERT", ...), in
+    // order; empty when every statement only reads. Nothing of the text takes effect, not
+    // even the pragmas that act while prepared. A text that does not prepare throws.
+    QStringList NotPlainReads(const QString& sql);
+
     // Compaction in place.
     void Vacuum();
     // A consistent copy of the whole file through the backup API (replaces `target`).

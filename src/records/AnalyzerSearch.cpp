@@ -240,28 +240,11 @@ void RegisterJetLike(Database& db) {
 
 bool IsReadOnlySql(Database& db, const QString& sql) {
     if (!db.Handle()) return false;
-    const QByteArray utf8 = sql.toUtf8();
-    const char* at = utf8.constData();
-    const char* end = at + utf8.size();
-    bool any = false;
-    while (at < end) {
-        sqlite3_stmt* st = nullptr;
-        const char* tail = nullptr;
-        const int rc = sqlite3_prepare_v2(db.Handle(), at, int(end - at), &st, &tail);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(st);
-            return false;
-        }
-        if (st) {
-            any = true;
-            const bool readOnly = sqlite3_stmt_readonly(st) != 0;
-            sqlite3_finalize(st);
-            if (!readOnly) return false;
-        }
-        if (!tail || tail == at) break;
-        at = tail;
+    try {
+        return !sql.trimmed().isEmpty() && db.OpenReader()->NotPlainReads(sql).isEmpty();
+    } catch (const DatabaseError&) {
+        return false;
     }
-    return any;
 }
 
 int AnalyzerResult::FieldIndex(const QString& field) const {
@@ -285,12 +268,20 @@ QVariant AnalyzerResult::Value(int row, const QString& field) const {
 }
 
 AnalyzerResult RunAnalyzerQuery(Database& db, const BoundQuery& query) {
-    RegisterJetLike(db);
-    if (!IsReadOnlySql(db, query.sql))
+    // Every search runs on a connection of its own that can only read: whatever a typed
+    // query holds, the logger's connection keeps its journal, its synchronisation and no
+    // open transaction.
+    std::unique_ptr<Database> reader = db.OpenReader();
+    RegisterJetLike(*reader);
+    const QStringList refused = reader->NotPlainReads(query.sql);
+    if (!refused.isEmpty())
         throw DatabaseError(DbErrorKind::ReadOnly,
-                            Translate(QStringLiteral("Only queries that read are run.")));
+                            Translate(QStringLiteral("Only queries that read are run.")) + QStringLiteral("\r\n") +
+                                Translate(QStringLiteral("Not run:")) + ' ' + refused.join(QStringLiteral(", ")));
+    if (query.sql.trimmed().isEmpty())
+        throw DatabaseError(DbErrorKind::Other, Translate(QStringLiteral("Only queries that read are run.")));
     AnalyzerResult result;
-    Statement st = db.Prepare(query.sql);
+    Statement st = reader->Prepare(query.sql);
     st.BindAll(query.values);
     result.fields = st.FieldNames();
     while (st.Next()) {

@@ -59,6 +59,37 @@ void RenewServiceOperator(OperatorTable& table) {
     table.Add({name, ServicePasswordVerifier()});
 }
 
+bool ServicePasswordIsDefault() {
+    return CheckPasswordVerifier(kOriginalServicePassword, ServicePasswordVerifier());
+}
+
+bool ChangeServicePassword(OperatorTable* master) {
+    const QString title = Translate(QStringLiteral("Change Service Password"));
+    const QString fresh = GetNewPassword(title);
+    if (fresh.isEmpty()) return false;
+    SaveSetting(kServiceSection, QStringLiteral("Password Verifier"), MakePasswordVerifier(fresh));
+    try {
+        if (master) RenewServiceOperator(*master);
+    } catch (const OrbelError&) {
+        // The row is made anew from the setting at the next start.
+    }
+    MsgBox(Translate(QStringLiteral("The service password has been changed.")), MsgButtons::OK,
+           MsgIcon::Information, title);
+    return true;
+}
+
+bool ConfirmServiceMode() {
+    if (ServicePasswordIsDefault()) return true;
+    const QString verifier = ServicePasswordVerifier();
+    const bool accepted = AskPassword(
+        [&verifier](const QString& typed) { return CheckPasswordVerifier(typed, verifier); },
+        QStringLiteral("Check Password"), Translate(QStringLiteral("Enter the service password")));
+    if (!accepted)
+        MsgBox(Translate(QStringLiteral("The service mode needs the service password.")), MsgButtons::OK,
+               MsgIcon::Exclamation);
+    return accepted;
+}
+
 bool LoginLastOperator(OperatorTable& table) {
     const QString last =
         GetSetting(QStringLiteral("Options"), QStringLiteral("Last Operator"), QStringLiteral("Operator1"));

@@ -49,6 +49,16 @@ QString ServicePasswordVerifier(); // the stored verifier, or one made from the 
 
 // Makes the service account's row anew (deleted when present, then added).
 void RenewServiceOperator(OperatorTable& table);
+// Whether the shipped default password still opens the service account.
+bool ServicePasswordIsDefault();
+// The "Change Service Password" command (Supervisor Mode): a new password asked twice
+// (GetNewPassword); its verifier replaces the setting and, when the master is at hand, the
+// account's row at once (start-up renews the row from the setting anyway). True when changed.
+bool ChangeServicePassword(OperatorTable* master);
+// The marker file's service mode logs in without a login: once the site has changed the
+// service password, it must be typed first (four tries); refused, the marker is passed over
+// and the normal login runs. With the shipped default still in force nothing is asked.
+bool ConfirmServiceMode();
 
 // Service mode: the last operator ("Options"/"Last Operator", default "Operator1") or the
 // table's first row logs in without asking. False when the table is empty.

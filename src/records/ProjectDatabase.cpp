@@ -43,6 +43,36 @@ bool BasketsDatabaseEndsProgram() {
     return gEndsProgram;
 }
 
+namespace {
+// A fresh copy of the master at path, opening with the master's credential. False when the
+// master is missing or the copy fails.
+bool CopyMasterTo(const QString& path) {
+    const QString master = MasterDatabasePath();
+    if (!QFileInfo::exists(master)) return false;
+    try {
+        RemoveDatabaseFile(path);
+        CopyDatabaseFile(master, path);
+    } catch (const OrbelError&) {
+        return false;
+    }
+    // The copy carries the master's verifier: the master's credential opens it.
+    const QString token = GetSetting(kDatabaseFilesSection, master);
+    if (!token.isEmpty()) SaveSetting(kDatabaseFilesSection, path, token);
+    return true;
+}
+
+// Every writer needs these tables: a file without them is not a logging database.
+bool IsLoggingDatabase(const Database& db) {
+    return db.TableExists(QStringLiteral("Session")) && db.TableExists(QStringLiteral("Baskets"));
+}
+
+void SayNotALoggingDatabase(const QString& path) {
+    MsgBox(Translate(QStringLiteral("The file is not a logging database:")) + kCrLf + path + kCrLf + kCrLf +
+               Translate(QStringLiteral("It is left as it is; nothing is written to it.")),
+           MsgButtons::OK, MsgIcon::Exclamation);
+}
+} // namespace
+
 bool OpenBasketsDatabase(const QString& databasePath) {
     gEndsProgram = false;
     CloseBasketsDatabase();
@@ -69,11 +99,30 @@ bool OpenBasketsDatabase(const QString& databasePath) {
                            QStringLiteral("You need to close the database before launching Orbel Project!")) +
                        kCrLf + path,
                    MsgButtons::OK, MsgIcon::Exclamation);
+        else if (opened.failure == DbErrorKind::NotADatabase)
+            SayNotALoggingDatabase(path);
         else
             MsgBox(Translate(QStringLiteral("Please contact Orbel")) + kCrLf + kCrLf + opened.error,
                    MsgButtons::OK, MsgIcon::Exclamation,
                    Translate(QStringLiteral("Unforeseen Error")) + ' ' + QString::number(opened.code));
         return false;
+    }
+    if (!IsLoggingDatabase(*opened.db)) {
+        // An empty file (zero bytes, or a database without a single table) held nothing: it is
+        // made anew. Anything else is someone's data and stays as it is.
+        const bool empty = opened.db->Tables().isEmpty() && !opened.db->HasPassword();
+        opened.db.reset();
+        if (!empty) {
+            SayNotALoggingDatabase(path);
+            return false;
+        }
+        MsgBox(Translate(QStringLiteral("The database is empty:")) + kCrLf + path + kCrLf + kCrLf +
+                   Translate(QStringLiteral("It held nothing and is made anew from the master database.")),
+               MsgButtons::OK, MsgIcon::Information);
+        if (!CopyMasterTo(path)) return false;
+        opened = OpenLoggingDatabase(path, false);
+        gEndsProgram = opened.endProgram;
+        if (!opened.db || !IsLoggingDatabase(*opened.db)) return false;
     }
     try {
         // Lost baskets cost more than the time of a full synchronisation.
@@ -88,20 +137,10 @@ bool OpenBasketsDatabase(const QString& databasePath) {
 bool CreateProjectDatabase(const QString& projectPath) {
     CloseBasketsDatabase();
     if (projectPath.isEmpty()) return false;
-    const QString master = MasterDatabasePath();
-    if (!QFileInfo::exists(master)) return false;
     const QFileInfo fi(projectPath);
     const QString path =
         fi.absolutePath() + QLatin1Char('/') + BaseNameWithoutRevision(projectPath) + QStringLiteral(".qvb");
-    try {
-        RemoveDatabaseFile(path);
-        CopyDatabaseFile(master, path);
-    } catch (const OrbelError&) {
-        return false;
-    }
-    // The copy carries the master's verifier: the master's credential opens it.
-    const QString token = GetSetting(kDatabaseFilesSection, master);
-    if (!token.isEmpty()) SaveSetting(kDatabaseFilesSection, path, token);
+    if (!CopyMasterTo(path)) return false;
     return OpenBasketsDatabase(path);
 }
 

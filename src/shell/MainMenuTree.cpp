@@ -39,6 +39,7 @@ std::vector<MenuDef> BuildTree() {
     Builder b;
     b.Top("mnuFile", "File");
     b.Item("mnuChangePass", "Change Supervisor Password");
+    b.Item("mnuChangeServicePass", "Change Service Password");
     b.Check("mnuEnter", "Supervisor Mode", false);
     b.Item("mnuLogin", "Login Operator");
     b.Item("mnuOperators", "Operators");

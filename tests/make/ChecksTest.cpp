@@ -6,7 +6,7 @@
 #include "model/clsAccessory.h"
 
 #include <QFile>
-#include <QThread>
+#include <QDateTime>
 #include <algorithm>
 
 namespace orbel::test {
@@ -74,23 +74,22 @@ TEST_F(MakeTest, HotAirLidsAreThoseOfTransferOrFirstTreatmentPositions) {
 
 TEST(LatestToolFileOfProject, NewestProgramFileWhoseNameHoldsTheProject) {
     QTemporaryDir dir;
-    auto write = [&dir](const char* name) {
+    // Each file gets its own modification time: written one after the other, they could
+    // share one on a coarse clock or a fast machine.
+    const QDateTime base(QDate(2026, 3, 1), QTime(12, 0));
+    auto write = [&dir, &base](const char* name, int minute, const QByteArray& bytes = "x") {
         QFile f(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("x");
+        f.write(bytes);
+        ASSERT_TRUE(f.setFileTime(base.addSecs(60 * minute), QFileDevice::FileModificationTime));
     };
-    write("Plant old.qve");
-    QThread::msleep(20);
-    write("Other.qve");
-    QThread::msleep(20);
-    write("plant new.qve");
-    write("Plant.qvg");
+    write("Plant old.qve", 0);
+    write("Other.qve", 1);
+    write("plant new.qve", 2);
+    write("Plant.qvg", 2);
     EXPECT_EQ(LatestToolFile(dir.path(), QStringLiteral("Plant")), dir.filePath(QStringLiteral("plant new.qve")));
     // A newer file left empty is passed over.
-    QThread::msleep(20);
-    QFile empty(dir.filePath(QStringLiteral("Plant empty.qve")));
-    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-    empty.close();
+    write("Plant empty.qve", 3, QByteArray());
     EXPECT_EQ(LatestToolFile(dir.path(), QStringLiteral("Plant")), dir.filePath(QStringLiteral("plant new.qve")));
     EXPECT_EQ(LatestToolFile(dir.path(), QStringLiteral("Nothing")), QString());
     EXPECT_EQ(LatestToolFile(QString(), QStringLiteral("Plant")), QString());

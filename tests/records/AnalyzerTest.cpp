@@ -344,3 +344,72 @@ TEST_F(Analyzer, PatternsFollowTheDatabaseWildcards) {
 
 } // namespace
 } // namespace orbel::test
+
+namespace orbel::test {
+namespace {
+
+// A typed query runs on a connection that can only read: every statement that is not a plain
+// read is refused by name, and the logger's connection keeps its journal, its full
+// synchronisation and no open transaction, so that the next basket is still written.
+TEST_F(Analyzer, TypedStatementsThatAreNotPlainReadsAreRefusedByName) {
+    Database& logger = *gBasketsDatabase();
+    const QString other = product.Path(QStringLiteral("Installations/Other.qvb"));
+    struct Case {
+        QString sql;
+        QString named;
+    };
+    const Case cases[] = {
+        {QStringLiteral("PRAGMA synchronous=OFF"), QStringLiteral("PRAGMA synchronous")},
+        {QStringLiteral("PRAGMA journal_mode=DELETE"), QStringLiteral("PRAGMA journal_mode")},
+        {QStringLiteral("PRAGMA query_only=0"), QStringLiteral("PRAGMA query_only")},
+        {QStringLiteral("BEGIN"), QStringLiteral("BEGIN")},
+        {QStringLiteral("BEGIN IMMEDIATE; SELECT * FROM Baskets"), QStringLiteral("BEGIN")},
+        {QStringLiteral("SAVEPOINT s1"), QStringLiteral("SAVEPOINT")},
+        {QStringLiteral("ATTACH DATABASE '%1' AS other").arg(other), QStringLiteral("ATTACH")},
+        {QStringLiteral("DETACH DATABASE other"), QStringLiteral("DETACH")},
+        {QStringLiteral("SELECT * FROM Baskets; DELETE FROM Baskets"), QStringLiteral("DELETE")},
+        {QStringLiteral("UPDATE Session SET Operator = 'X'"), QStringLiteral("UPDATE")},
+        {QStringLiteral("INSERT INTO Session (Operator) VALUES ('X')"), QStringLiteral("INSERT")},
+        {QStringLiteral("CREATE TABLE Other (x)"), QStringLiteral("CREATE")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        try {
+            RunAnalyzerQuery(logger, {c.sql, {}});
+            ADD_FAILURE() << "run";
+        } catch (const DatabaseError& e) {
+            const QString message = QString::fromUtf8(e.what());
+            EXPECT_TRUE(message.contains(QStringLiteral("Not run: ") + c.named)) << message.toStdString();
+        }
+        EXPECT_FALSE(IsReadOnlySql(logger, c.sql));
+        // Looked at on the logger's own connection too: some pragmas act while prepared.
+        EXPECT_EQ(logger.NotPlainReads(c.sql), QStringList{c.named});
+    }
+    EXPECT_EQ(logger.Scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2) << "FULL";
+    EXPECT_EQ(logger.JournalMode(), QStringLiteral("wal"));
+    EXPECT_EQ(sqlite3_get_autocommit(logger.Handle()), 1) << "no transaction left open";
+    EXPECT_EQ(logger.Scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list")).toInt(), 1)
+        << "nothing attached to the logger's connection";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Baskets")), 25);
+    EXPECT_FALSE(QFileInfo::exists(other)) << "nothing made by the attempts";
+
+    // A plain read runs, a query with a common table expression too.
+    EXPECT_EQ(RunAnalyzerQuery(logger, {QStringLiteral("SELECT * FROM Baskets WHERE Code = 7"), {}}).Count(), 7);
+    EXPECT_EQ(RunAnalyzerQuery(logger, {QStringLiteral("WITH c AS (SELECT Code FROM Baskets) "
+                                                       "SELECT count(*) AS n FROM c"),
+                                        {}})
+                  .Value(0, QStringLiteral("n"))
+                  .toInt(),
+              25);
+    // The next record is written as ever.
+    logger.RunInTransaction([&] {
+        logger.Exec(QStringLiteral("INSERT INTO Session (Operator, Start, Mode) VALUES ('Operator1', 47000, 1)"));
+    });
+    OpenOptions readOnly;
+    readOnly.readOnly = true;
+    auto another = Database::OpenWithToken(logger.Path(), logger.PasswordToken(), readOnly);
+    EXPECT_EQ(another->Scalar(QStringLiteral("SELECT count(*) FROM Session WHERE Start = 47000")).toInt(), 1);
+}
+
+} // namespace
+} // namespace orbel::test

@@ -14,6 +14,7 @@
 #include "shell/ShellGlobals.h"
 
 #include <csignal>
+#include <poll.h>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -213,7 +214,8 @@ TEST_F(BasketRecord, TheSessionsListShowsStoppedTimesAsShareOfTheSession) {
 }
 
 // A process killed while it writes baskets leaves whole records only: every committed basket
-// with its five visits, every link with its basket and its alarm.
+// with its five visits, every link with its basket and its alarm, and a file whose integrity
+// check passes.
 TEST_F(BasketRecord, AKilledWriterLeavesOnlyWholeBaskets) {
     Line(1);
     const QString path = gBasketsDatabase()->Path();
@@ -253,18 +255,25 @@ TEST_F(BasketRecord, AKilledWriterLeavesOnlyWholeBaskets) {
             _exit(0);
         }
         close(pipeEnds[1]);
+        // The kill's moment counts from the writer's first commit, so that a slow machine
+        // (sanitizers, a loaded CI) still kills a writer that is writing.
+        int reported = 0;
+        char byte = 0;
+        pollfd first{pipeEnds[0], POLLIN, 0};
+        ASSERT_EQ(poll(&first, 1, 120'000), 1) << "round " << round << ": no basket committed";
+        ASSERT_EQ(read(pipeEnds[0], &byte, 1), 1) << "round " << round << ": the writer ended";
+        ++reported;
         usleep(static_cast<useconds_t>(moment(random)) * 1000);
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status)) << "round " << round << " ended by itself: " << WEXITSTATUS(status);
-        int reported = 0;
-        char byte = 0;
         while (read(pipeEnds[0], &byte, 1) == 1)
             ++reported;
         close(pipeEnds[0]);
 
         auto db = Database::OpenWithToken(path, token);
+        EXPECT_EQ(db->Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok")) << round;
         const int baskets = db->Scalar(QStringLiteral("SELECT count(*) FROM Baskets")).toInt();
         EXPECT_EQ(db->Scalar(QStringLiteral("SELECT count(*) FROM Visits")).toInt(), 5 * baskets) << round;
         EXPECT_EQ(db->Scalar(QStringLiteral("SELECT count(*) FROM BasketAlarms WHERE BasketID NOT IN "

@@ -241,3 +241,75 @@ TEST_F(LoggingDatabases, AnOlderProjectDatabaseGainsWhatTheMasterHasAndKeepsEver
 
 } // namespace
 } // namespace orbel::test
+
+namespace orbel::test {
+namespace {
+
+// A project database that holds nothing (zero bytes, or a database without a table) is said
+// and made anew from the master; a file that is not a logging database (a text file, another
+// program's database) is refused by name and left as it was.
+TEST_F(LoggingDatabases, AnEmptyDatabaseIsMadeAnewAndAForeignFileIsRefusedAndKept) {
+    struct Case {
+        const char* name;
+        QByteArray content; // written as the file; "sqlite:" + SQL makes a database
+        bool madeAnew;
+    };
+    const Case cases[] = {
+        {"zero bytes", QByteArray(), true},
+        {"a database without tables", "sqlite:", true},
+        {"a text file", "Baskets of the early shift\r\n12 ok\r\n", false},
+        {"another program's database", "sqlite:CREATE TABLE Notes (x); INSERT INTO Notes VALUES (1);", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseBasketsDatabase();
+        const QString project = Project(QStringLiteral("Plant.qvg"));
+        const QString path = Project(QStringLiteral("Plant.qvb"));
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(path + QLatin1String(suffix));
+        if (c.content.startsWith("sqlite:")) {
+            OpenOptions make;
+            make.create = true;
+            auto db = Database::Open(path, QString(), make);
+            const QString sql = QString::fromUtf8(c.content.mid(7));
+            for (const QString& statement : sql.split(';', Qt::SkipEmptyParts))
+                if (!statement.trimmed().isEmpty()) db->Exec(statement);
+        } else {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        QFile before(path);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+        gProjectFile = project;
+        product.prompter.shown.clear();
+        const bool opened = OpenBasketsDatabase(path);
+        EXPECT_EQ(opened, c.madeAnew) << product.prompter.Texts().join('|').toStdString();
+        ASSERT_EQ(product.prompter.shown.size(), 1u) << product.prompter.Texts().join('|').toStdString();
+        const auto& said = product.prompter.shown.front();
+        EXPECT_TRUE(said.text.contains(path)) << said.text.toStdString();
+        if (c.madeAnew) {
+            EXPECT_TRUE(said.text.contains(QStringLiteral("The database is empty:"))) << said.text.toStdString();
+            EXPECT_EQ(said.icon, MsgIcon::Information);
+            ASSERT_NE(gBasketsDatabase(), nullptr);
+            EXPECT_TRUE(gBasketsDatabase()->TableExists(QStringLiteral("Session")));
+            gBasketsDatabase()->Exec(QStringLiteral("INSERT INTO Session (Operator, Start, Mode) VALUES ('A', 46000, 1)"));
+            EXPECT_EQ(gBasketsDatabase()->Scalar(QStringLiteral("SELECT count(*) FROM Session")).toInt(), 1)
+                << "the session row is written";
+            EXPECT_EQ(gBasketsDatabase()->JournalMode(), QStringLiteral("wal"));
+        } else {
+            EXPECT_TRUE(said.text.contains(QStringLiteral("The file is not a logging database:")))
+                << said.text.toStdString();
+            EXPECT_EQ(said.icon, MsgIcon::Exclamation);
+            EXPECT_EQ(gBasketsDatabase(), nullptr);
+            QFile after(path);
+            ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+            EXPECT_EQ(after.readAll(), bytes) << "the file is left as it was";
+        }
+    }
+}
+
+} // namespace
+} // namespace orbel::test

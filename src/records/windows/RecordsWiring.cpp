@@ -64,6 +64,17 @@ void AttachOperatorCommands(const RecordsSeams& seams) {
         frmOperators operators(window);
         operators.exec();
     });
+    main->SetCommand(QStringLiteral("mnuChangeServicePass"), [window] {
+        MasterDatabaseOpen master = OpenMasterDatabase();
+        if (master.endProgram) {
+            QApplication::exit(1);
+            return;
+        }
+        std::unique_ptr<MasterOperatorTable> operators;
+        if (master.db) operators = std::make_unique<MasterOperatorTable>(std::move(master.db));
+        ChangeServicePassword(operators.get());
+        if (window) window->EnableControls();
+    });
     main->SetCommand(QStringLiteral("mnuSessions"), [window] { (new frmSessions(window))->show(); });
     const std::function<bool()> leave = seams.leaveProject;
     const std::function<void()> reopen = seams.reopenProject;
