@@ -236,6 +236,7 @@ TEST_F(SimulationWindows, TheCycleWindowsComeAndGoWithTheSimulation) {
     for (QAction* a : chart->findChildren<QAction*>())
         if (a->objectName() == QStringLiteral("mnuHelp")) help = a;
     ASSERT_NE(help, nullptr);
+    chart->resize(800, 500);
     help->trigger();
     EXPECT_TRUE(chart->HelpShown());
     Grab(chart, QStringLiteral("cycle-chart-help"));
@@ -278,6 +279,7 @@ TEST_F(SimulationWindows, TheBufferWindowOfTheServiceOpensTheTimerProfiler) {
         most = std::max(most, table->item(r, column)->text().toDouble());
     EXPECT_GT(most, 0.0) << "the emulators' instruction ticks are counted";
     profiler->resize(900, 600);
+    table->scrollToItem(table->item(table->rowCount() - 1, column), QAbstractItemView::PositionAtCenter);
     Grab(profiler, QStringLiteral("timer-profiler"));
     program.Main().Click(QStringLiteral("mnuSimulate"));
     EXPECT_EQ(BufferWindow(), nullptr) << "the buffer window goes with the simulation";

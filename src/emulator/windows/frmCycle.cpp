@@ -205,7 +205,7 @@ void frmCycle::ToggleHelp(bool opening) {
 }
 
 bool frmCycle::HelpShown() const {
-    return help_->isVisible();
+    return !help_->isHidden();
 }
 
 void frmCycle::Unload() {

@@ -407,7 +407,7 @@ void frmProgrammer::FollowUnit() {
             text(cells[i], captions[i]);
     }
     // A real unit's line and calls are followed by its tracker.
-    if (gLoggerRunning) return;
+    if (gLoggerRunning || gDebugActive) return;
     const std::vector<ProgramNode*> stack = unit.CallStack();
     if (stack != shownStack_) {
         for (const ProgramNode* node : shownStack_)
