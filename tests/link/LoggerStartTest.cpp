@@ -176,6 +176,8 @@ TEST_F(LoggerStart, TheServiceSeesTheBufferAndTheRobotMessagesWhileTheLoggerRuns
     gRobots.Objects()[0]->SetUnitPortNumber(3);
     gRobots.Objects()[1]->SetUnitPortNumber(4);
     gPortHost().RefreshControls();
+    // A source run: the stop asks no operator's password.
+    gTrapErrors = kFalse;
     QAction* messages = program.Main().Item(QStringLiteral("mnuShowMessages"));
     ASSERT_NE(messages, nullptr);
     if (!messages->isChecked()) program.Main().Click(QStringLiteral("mnuShowMessages"));
