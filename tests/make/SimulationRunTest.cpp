@@ -448,9 +448,8 @@ TEST_F(SimulationRun, TheEmulatorWindowDrivesTheSimulation) {
     ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
     EmulatedUnit* unit = simulation.Emulator(1);
     ASSERT_NE(unit, nullptr);
-    QPushButton* show = nullptr;
-    for (QPushButton* b : SimulationWindow()->findChildren<QPushButton*>())
-        if (b->text().startsWith(QStringLiteral("Show Programmer"))) show = b;
+    // The robot's status button ("Show Programmer" until its unit reports its programs).
+    QPushButton* show = SimulationWindow()->StatusButton(1);
     ASSERT_NE(show, nullptr);
     EXPECT_EQ(frmProgrammer::Existing(unit), nullptr);
     show->click();
