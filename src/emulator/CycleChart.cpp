@@ -10,9 +10,12 @@
 #include "shell/Translate.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QSaveFile>
 #include <cmath>
+#include <iterator>
 
 namespace orbel {
 
@@ -27,6 +30,132 @@ QString Two(int n) {
     return QString::number(n).rightJustified(2, QLatin1Char('0'));
 }
 } // namespace
+
+QImage CycleHelpPicture() {
+    constexpr int kWidth = 520, kLine = 26;
+    struct Item {
+        const char* text;
+        int kind; // 0 a line, 1 a circle, 2 a text, 3 a band
+        QColor color;
+    };
+    const Item items[] = {
+        {"The robot waits (red line at the height of its position)", 0, Qt::red},
+        {"The robot moves to another position (black line)", 0, Qt::black},
+        {"A basket is taken (cyan circle)", 1, QColor(0, 255, 255)},
+        {"A basket is put (red circle)", 1, Qt::red},
+        {"From the take to the put of a basket (cyan line)", 0, QColor(0, 255, 255)},
+        {"Time between two baskets put on an unloading station", 2, Qt::black},
+        {"A transfer position", 3, Rgb(kPaleYellow)},
+        {"One row per position; time runs to the right (minutes on top)", 2, Qt::black},
+        {"A full chart goes to the Cycle Time window; Refresh (Ctrl+R) at once", 2, Qt::black},
+    };
+    const int count = static_cast<int>(std::size(items));
+    QImage image(kWidth, (count + 2) * kLine, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    QFont f = p.font();
+    f.setPixelSize(12);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(10, 4, kWidth - 20, kLine), Qt::AlignVCenter, Translate(QStringLiteral("Cycle Registration")));
+    f.setBold(false);
+    p.setFont(f);
+    for (int i = 0; i < count; ++i) {
+        const Item& item = items[i];
+        const int y = (i + 1) * kLine + 4, mid = y + kLine / 2;
+        p.setPen(QPen(item.color, 2));
+        p.setBrush(Qt::NoBrush);
+        switch (item.kind) {
+        case 0:
+            p.drawLine(12, mid, 72, mid);
+            break;
+        case 1:
+            p.drawEllipse(QPoint(42, mid), 5, 5);
+            break;
+        case 2:
+            p.drawText(QRect(12, y, 60, kLine), Qt::AlignCenter, i == 5 ? QStringLiteral("05:20") : QStringLiteral("--"));
+            break;
+        default:
+            p.fillRect(QRect(12, y + 4, 60, kLine - 8), item.color);
+            break;
+        }
+        p.setPen(Qt::black);
+        p.drawText(QRect(84, y, kWidth - 94, kLine), Qt::AlignVCenter, Translate(QString::fromLatin1(item.text)));
+    }
+    p.setPen(Qt::black);
+    p.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    return image;
+}
+
+bool WriteGif(const QImage& picture, const QString& path) {
+    if (picture.isNull() || picture.width() > 0xFFFF || picture.height() > 0xFFFF) return false;
+    const QImage indexed = picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+    QByteArray out("GIF89a");
+    const auto word = [&out](int v) {
+        out.append(static_cast<char>(v & 0xFF));
+        out.append(static_cast<char>((v >> 8) & 0xFF));
+    };
+    word(indexed.width());
+    word(indexed.height());
+    out.append(static_cast<char>(0xF7)); // a global table of 256 colours
+    out.append('\0');
+    out.append('\0');
+    const QList<QRgb> table = indexed.colorTable();
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = i < table.size() ? table[i] : qRgb(0, 0, 0);
+        out.append(static_cast<char>(qRed(c)));
+        out.append(static_cast<char>(qGreen(c)));
+        out.append(static_cast<char>(qBlue(c)));
+    }
+    out.append(',');
+    word(0);
+    word(0);
+    word(indexed.width());
+    word(indexed.height());
+    out.append('\0');
+    out.append(static_cast<char>(8)); // the smallest code size of 256 colours
+    // Every pixel is written as its own 9-bit code, the code table cleared before it could
+    // need a tenth bit: no compression, and no table to keep.
+    constexpr int kClear = 256, kEnd = 257, kRun = 250;
+    QByteArray data;
+    quint32 bits = 0;
+    int held = 0;
+    const auto code = [&](int c) {
+        bits |= static_cast<quint32>(c) << held;
+        held += 9;
+        while (held >= 8) {
+            data.append(static_cast<char>(bits & 0xFF));
+            bits >>= 8;
+            held -= 8;
+        }
+    };
+    int run = 0;
+    code(kClear);
+    for (int y = 0; y < indexed.height(); ++y) {
+        const uchar* line = indexed.constScanLine(y);
+        for (int x = 0; x < indexed.width(); ++x) {
+            if (run == kRun) {
+                code(kClear);
+                run = 0;
+            }
+            code(line[x]);
+            ++run;
+        }
+    }
+    code(kEnd);
+    if (held > 0) data.append(static_cast<char>(bits & 0xFF));
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        out.append(static_cast<char>(block.size()));
+        out.append(block);
+    }
+    out.append('\0');
+    out.append(';');
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(out);
+    return file.commit();
+}
 
 CycleChartHooks& gCycleChartHooks() {
     static CycleChartHooks hooks;

@@ -34,6 +34,11 @@ std::vector<CycleRow> CycleRowsOfLine();
 // Minutes and seconds, two digits each ("05:20"); with hours "01:02:03" when at least one.
 QString CycleClock(int seconds, bool withHours = false);
 
+// The chart window's help picture: what each line, circle and text of the chart means.
+QImage CycleHelpPicture();
+// The picture as a GIF file (256 colours at most); false when it could not be written.
+bool WriteGif(const QImage& picture, const QString& path);
+
 // The cycle times between puts on unloading stations, in simulated seconds.
 class CycleTimes {
 public:
@@ -102,6 +107,9 @@ private:
 // nothing unless the chart is active.
 struct CycleChartHooks {
     std::function<void()> start;
+    // The "Cycle Time" window shown in its normal state (a run begins, "Bitmaps"), the chart
+    // window shown ("Settings"), both windows closed (the run ends).
+    std::function<void()> showCycleTime, showChart, closeWindows;
     std::function<void(int robot, QChar from, QChar to, const QString& basket, int movement,
                        bool transferDevice)>
         draw;

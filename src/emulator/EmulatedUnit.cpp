@@ -19,6 +19,7 @@
 #include "model/clsRobot.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
+#include "platform/ProfilingCounters.h"
 #include "platform/SerialPort.h"
 #include "platform/TextFile.h"
 #include "shell/Folders.h"
@@ -678,6 +679,7 @@ void EmulatedUnit::SendUnitBytes(QByteArrayView bytes) {
 // The cycle
 
 void EmulatedUnit::InstructionTick() {
+    CpuTimeScope scope(CpuCounter::Instruction);
     if (gLoggerRunning && gTrapErrors) {
         tmrInstruction.SetEnabled(false);
         return;
@@ -1252,10 +1254,13 @@ void EmulatedUnit::PushCall(ProgramNode* node) {
         texts << n->text;
     const QString path = QDir(InstallationPath()).filePath(QStringLiteral("Calls.txt"));
     WriteTextFile(path, texts.join(kCrLf));
-    MsgBox(Translate(QStringLiteral("Call stack exceeds 16!")) + kCrLf +
-               Translate(QStringLiteral("Report saved as")) + QStringLiteral(": ") + path + kCrLf +
-               Translate(QStringLiteral("View report now?")),
-           MsgButtons::YesNo, MsgIcon::Critical, Translate(QStringLiteral("Simulation will end")));
+    const QString caption = Translate(QStringLiteral("Call stack exceeds 16!"));
+    const MsgResult answer = MsgBox(caption + kCrLf + Translate(QStringLiteral("Report saved as")) +
+                                        QStringLiteral(": ") + path + kCrLf +
+                                        Translate(QStringLiteral("View report now?")),
+                                    MsgButtons::YesNo, MsgIcon::Critical,
+                                    Translate(QStringLiteral("Simulation will end")));
+    if (answer == MsgResult::Yes) reportRequested(caption, texts.join(kCrLf));
     tmrInstruction.SetEnabled(false);
     overflowed_ = true;
     endSimulationRequested();

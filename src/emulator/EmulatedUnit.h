@@ -75,6 +75,8 @@ public:
     ProgramTree& Nodes() { return nodes_; }
     // The historic rows show the cells as they are now.
     const DescriptionMenus& Menus() const;
+    // A cell changed since the menus were last read: a view has rows to show again.
+    bool HistoricChanged() const { return anyStaleRow_; }
     const std::vector<ProgramNode*>& Problems() const { return problems_; }
 
     // Execution.
@@ -145,6 +147,8 @@ public:
     // (call stack overflow, "Stop simulation Now?").
     static inline Event<EmulatedUnit*> showRequested;
     static inline Event<> endSimulationRequested;
+    // A report to show in the report window: its caption and its text.
+    static inline Event<const QString&, const QString&> reportRequested;
     // A unit about to go: its windows go with it.
     static inline Event<EmulatedUnit*> destroying;
     // A unit's program was loaded again: views drop every node of the old tree they hold.

@@ -197,7 +197,15 @@ void StartPanel_Click() {
         if (hooks.showStartPanel) hooks.showStartPanel(gLoggerRunning != 0);
         if (hooks.showDebugButton) hooks.showDebugButton(gDebugMode && gLoggerRunning);
         if (gDebugMode) Call(hooks.portMenus);
+        if (hooks.robotMessages) hooks.robotMessages(gLoggerRunning != 0);
         gReceiveBuffer().tmrRead.SetEnabled(gLoggerRunning != 0);
+        // The maker's service follows the buffer in its window while the Logger runs.
+        if (hooks.bufferWindow) {
+            if (!gLoggerRunning)
+                hooks.bufferWindow(false);
+            else if (gOrbelMode && gBufferMode && !gValidationRunning)
+                hooks.bufferWindow(true);
+        }
     }
     Call(hooks.enableControls);
 }

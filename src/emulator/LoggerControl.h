@@ -17,6 +17,8 @@ struct LoggerHooks {
     std::function<void()> showSimulation;   // the simulation window shown over the main window
     std::function<void()> closeWindows;     // the coordinates and alarm list windows closed
     std::function<void()> portMenus;        // the Ports menu rebuilt
+    std::function<void(bool running)> robotMessages; // the robot messages window opened or closed
+    std::function<void(bool shown)> bufferWindow;    // the receive buffer's window shown or unloaded
 };
 LoggerHooks& gLoggerHooks();
 

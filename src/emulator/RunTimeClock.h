@@ -91,20 +91,4 @@ private:
 
 RunTimeClock& gRunTimeClock();
 
-// Measures a handler's run time into its profiling counter.
-class CpuTimeScope {
-public:
-    explicit CpuTimeScope(CpuCounter counter) : counter_(counter), started_(timeGetTime()) {}
-    ~CpuTimeScope() {
-        const std::uint32_t now = timeGetTime();
-        AddCpuTime(counter_, now >= started_ ? now - started_ : started_ - now);
-    }
-    CpuTimeScope(const CpuTimeScope&) = delete;
-    CpuTimeScope& operator=(const CpuTimeScope&) = delete;
-
-private:
-    CpuCounter counter_;
-    std::uint32_t started_;
-};
-
 } // namespace orbel

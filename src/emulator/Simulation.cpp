@@ -175,7 +175,16 @@ void Simulation::StartOrStop() {
         Guard("alarms", [] { SaveAlarms(true); });
     }
     gSimulation = ToVBool(checked_);
-    if (!checked_ && !gLoggerRunning && !gDebugActive) gReceiveBuffer().tmrRead.SetEnabled(false);
+    if (!checked_ && !gLoggerRunning && !gDebugActive) {
+        gReceiveBuffer().tmrRead.SetEnabled(false);
+        if (hooks.bufferWindow) hooks.bufferWindow(false);
+    }
+    // The cycle chart's windows come and go with a run that charts its cycles.
+    if (CycleChartActive()) {
+        const CycleChartHooks& cycle = gCycleChartHooks();
+        if (checked_ && cycle.showCycleTime) cycle.showCycleTime();
+        if (!checked_ && cycle.closeWindows) cycle.closeWindows();
+    }
     Call(hooks.enableControls);
 }
 
@@ -265,6 +274,8 @@ int Simulation::LoadControls(const QString& path) {
         }
     }
     gMaxCells = ProgrammingToolMaxCells();
+    if (hooks.robotMessages)
+        hooks.robotMessages(Translate(QStringLiteral("Reading robot programs")) + QStringLiteral("..."));
     if (!gLoggerRunning) gSimulation = kTrue;
     checked_ = true;
     if (hooks.checkMenu) hooks.checkMenu(true);
@@ -365,6 +376,7 @@ void Simulation::Closing(bool problems) {
         Translate(QStringLiteral("Start a program and then activate basket detector input on loading")) +
         QLatin1Char('.');
     if (hooks.status) hooks.status(text);
+    if (gSimulation && hooks.robotMessages) hooks.robotMessages(text);
     if (problems)
         MsgBox(Translate(gLoggerRunning ? QStringLiteral("Problems loading Logger Debug interface!")
                                         : QStringLiteral("Problems loading simulation interface!")),
@@ -376,6 +388,9 @@ void Simulation::Closing(bool problems) {
     // Logger runs (the debug view loads before its switch is set: the Logger's analysis must
     // go on meanwhile).
     gReceiveBuffer().tmrRead.SetEnabled(gSimulation || gDebugActive || gLoggerRunning);
+    // The maker's service follows the buffer in its window.
+    if (gSimulation && gOrbelMode && gBufferMode && !gValidationRunning && hooks.bufferWindow)
+        hooks.bufferWindow(true);
 }
 
 bool Simulation::InitializeCodes(const QString& path) {
@@ -487,7 +502,10 @@ void Simulation::Unload() {
         checked_ = false;
         if (hooks.checkMenu) hooks.checkMenu(false);
     }
-    if (!gLoggerRunning && !gSimulation && !gDebugActive) gReceiveBuffer().tmrRead.SetEnabled(false);
+    if (!gLoggerRunning && !gSimulation && !gDebugActive) {
+        gReceiveBuffer().tmrRead.SetEnabled(false);
+        if (hooks.bufferWindow) hooks.bufferWindow(false);
+    }
     Call(hooks.unloadWindow);
 }
 
@@ -535,6 +553,27 @@ int Simulation::TileColumns(int n) {
 int Simulation::TileRows(int n) {
     if (n <= 0) return 0;
     return n < 7 ? 2 : n < 13 ? 3 : 4;
+}
+
+QSize Simulation::TileSize(int n, const QRect& screen, int margin) {
+    if (n <= 0) return {};
+    return {(screen.width() - 2 * margin) / TileColumns(n), (screen.height() - 2 * margin) / TileRows(n)};
+}
+
+std::vector<QRect> Simulation::TileGeometry(int n, const QRect& screen, int margin, const QSize& size) {
+    // A window may pass the right edge by a hair (50 twips) before it starts a new row.
+    constexpr int kSlack = 3;
+    std::vector<QRect> out;
+    int left = margin, top = margin;
+    for (int i = 0; i < n; ++i) {
+        if (left + size.width() - kSlack > screen.width()) {
+            top += size.height();
+            left = margin;
+        }
+        out.emplace_back(QPoint(screen.left() + left, screen.top() + top), size);
+        left += size.width();
+    }
+    return out;
 }
 
 void Simulation::mnuMaxResidTime_Click() {

@@ -11,6 +11,7 @@
 #include "platform/Prompter.h"
 #include "shell/Event.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -52,6 +53,8 @@ struct SimulationHooks {
     std::function<void()> closeAlarmList;         // the alarm list window closed
     std::function<void()> showPositionProperties; // the Basket Position Properties window
     std::function<void(int)> labelInfoChanged;    // robot i's info label to be shown again
+    std::function<void(const QString&)> robotMessages; // a progress text for the robot messages window
+    std::function<void(bool)> bufferWindow;            // the receive buffer's window shown or unloaded
 };
 
 // The run-time clock starts and stops its timers here.
@@ -97,6 +100,8 @@ public:
 
     const QString& Path() const { return path_; }
     QString Caption() const { return caption_; }
+    // " - Simulation Mode" (or the mode of the run) after the window captions of the run.
+    QString Suffix() const { return suffix_; }
     int Synchronized = 0;
     EmulatedUnit* Emulator(int i) const; // 1-based, nullptr beyond
     int EmulatorCount() const { return static_cast<int>(emulators_.size()); }
@@ -113,6 +118,12 @@ public:
     // Emulator windows per row and rows of the screen when n are tiled.
     static int TileColumns(int n);
     static int TileRows(int n);
+    // The size of each window when n emulator windows are tiled: the screen less a margin on
+    // each side, divided by TileColumns and TileRows.
+    static QSize TileSize(int n, const QRect& screen, int margin);
+    // Where n windows of that size go: from the screen's top left inside the margin, left to
+    // right, a new row when a window would pass the screen's right edge.
+    static std::vector<QRect> TileGeometry(int n, const QRect& screen, int margin, const QSize& size);
     QString ResidenceCaption; // "Limit Residence Time to = NN % "
     void ApplyDisablingDevices();
     void MapLoadingInputs();

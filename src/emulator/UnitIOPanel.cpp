@@ -23,9 +23,8 @@ double ClockSeconds() {
 
 // Runs a timer handler and adds its run time to its profiling counter.
 template <class F> void Profiled(CpuCounter counter, F f) {
-    const std::uint32_t start = timeGetTime();
+    CpuTimeScope scope(counter);
     f();
-    AddCpuTime(counter, timeGetTime() - start);
 }
 
 } // namespace
@@ -52,6 +51,7 @@ UnitIOPanel::UnitIOPanel(clsProgrammer* client) {
 }
 
 UnitIOPanel::~UnitIOPanel() {
+    destroying(this);
     tmrOutputs.SetEnabled(false);
     tmrFlags.SetEnabled(false);
     if (clsProgrammer* unit = client_.get(); unit && unit->IOs == this) unit->IOs = nullptr;

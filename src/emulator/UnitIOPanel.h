@@ -115,6 +115,8 @@ public:
 
     // A cell's state or marks changed (the view repaints it).
     Event<Kind, int> cellChanged;
+    // A panel about to go (its run ends): its windows show it no longer.
+    static inline Event<UnitIOPanel*> destroying;
 
     // The panel of a unit, or nullptr.
     static UnitIOPanel* Of(const clsProgrammer* unit);

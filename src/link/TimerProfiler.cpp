@@ -52,7 +52,7 @@ void TimerProfiler::Clear() {
     reads_ = 0;
     empty_ = 0;
     lastRow_ = 0;
-    gTimerCpuTimes.fill(0);
+    ClearCpuTimes();
 }
 
 QStringList TimerProfiler::Columns() const {

@@ -4,6 +4,7 @@
 #include "model/ModelGlobals.h"
 #include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
+#include "platform/ProfilingCounters.h"
 #include "shell/Translate.h"
 
 #include <cmath>
@@ -72,6 +73,7 @@ double ResponseClockSeconds() {
 }
 
 void RefreshResponseObjects() {
+    CpuTimeScope scope(CpuCounter::Responses);
     // Building the list of responses costs a lookup of each: none to complete, nothing to do.
     if (clsResponseObject::PendingCount() == 0) return;
     const double factor = gSimFactor > 0 ? gSimFactor : 1.0;

@@ -3,13 +3,18 @@
 // and the captures saved as bitmap files.
 #include "emulator/CycleChart.h"
 #include "emulator/windows/frmCycle.h"
+#include "emulator/Simulation.h"
+#include "model/clsRobot.h"
 #include "platform/Prompter.h"
+#include "shell/Folders.h"
 #include "shell/ShellGlobals.h"
 #include "support/TestProduct.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
@@ -144,6 +149,63 @@ TEST(CycleChartWindows, AFullChartBecomesAChildWindowAndClosingSavesIt) {
     EXPECT_TRUE(
         QFileInfo::exists(product.Path(QStringLiteral("Installations/Cycle Bitmaps Line B/Window 01.bmp"))));
     gProjectFile.clear();
+}
+
+// The chart's Help: the picture written once as "CycleTimeHelp.gif" in the installation
+// folder, readable back pixel for pixel, shown over the chart with its "Close Help" button.
+TEST(CycleChartWindows, HelpShowsThePictureWrittenOnceAsAGifFile) {
+    TestProduct product(false);
+    double now = 0;
+    std::vector<CycleRow> rows(1);
+    rows[0].id = 'A';
+    frmCycle chart(rows, 1, [&] { return now; });
+    chart.resize(1200, 800);
+    const QString path = InstallationPath() + QStringLiteral("/CycleTimeHelp.gif");
+    QFile::remove(path);
+    chart.ToggleHelp(true);
+    EXPECT_TRUE(chart.HelpShown());
+    EXPECT_TRUE(chart.CloseHelp()->isVisibleTo(&chart));
+    const QImage picture = CycleHelpPicture();
+    EXPECT_EQ(chart.width(), picture.width()) << "a wider window is narrowed to the picture";
+    ASSERT_TRUE(QFileInfo::exists(path));
+    ASSERT_TRUE(QImageReader::supportedImageFormats().contains("gif"));
+    const QImage read(path);
+    ASSERT_EQ(read.size(), picture.size());
+    for (const QPoint at : {QPoint(0, 0), QPoint(42, 26 * 4 + 4 + 13), QPoint(20, 26 * 2 + 4 + 13),
+                            QPoint(picture.width() - 5, 5)})
+        EXPECT_EQ(read.pixelColor(at), picture.pixelColor(at)) << at.x() << "," << at.y();
+    // An existing file is kept as it is.
+    const QDateTime written = QFileInfo(path).lastModified();
+    chart.CloseHelp()->click();
+    EXPECT_FALSE(chart.HelpShown());
+    chart.ToggleHelp(true);
+    EXPECT_EQ(QFileInfo(path).lastModified(), written);
+}
+
+// "Open/Close all ...": the windows of n robots tiled from the top left inside the margin,
+// a new row when the next would pass the right edge.
+TEST(TiledWindows, RowsOfWindowsFromTheTopLeft) {
+    const QRect screen(0, 0, 1000, 800);
+    struct Case {
+        int n, columns, rows;
+    };
+    for (const Case c : {Case{1, 2, 2}, Case{4, 2, 2}, Case{5, 3, 2}, Case{7, 3, 3}, Case{10, 4, 3}, Case{13, 4, 4}}) {
+        SCOPED_TRACE(c.n);
+        const QSize size = Simulation::TileSize(c.n, screen, 10);
+        EXPECT_EQ(size, QSize(980 / c.columns, 780 / c.rows));
+        const std::vector<QRect> places = Simulation::TileGeometry(c.n, screen, 10, size);
+        ASSERT_EQ(static_cast<int>(places.size()), c.n);
+        for (int i = 0; i < c.n; ++i) {
+            EXPECT_EQ(places[static_cast<std::size_t>(i)].topLeft(),
+                      QPoint(10 + (i % c.columns) * size.width(), 10 + (i / c.columns) * size.height()))
+                << i;
+            EXPECT_EQ(places[static_cast<std::size_t>(i)].size(), size);
+        }
+    }
+    // Windows of their own size (the I/O panels) fill a row as far as the screen allows.
+    const std::vector<QRect> panels = Simulation::TileGeometry(3, screen, 20, QSize(400, 300));
+    EXPECT_EQ(panels[1].topLeft(), QPoint(420, 20));
+    EXPECT_EQ(panels[2].topLeft(), QPoint(20, 320));
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "emulator/EmulatedUnit.h"
 #include "emulator/Simulation.h"
 #include "emulator/windows/frmProgrammer.h"
+#include "emulator/windows/frmRobotSplash.h"
+#include "link/windows/frmI2C_USB.h"
 #include "link/PortHost.h"
 #include "link/ReceiveBuffer.h"
 #include "model/ModelGlobals.h"
@@ -188,6 +190,47 @@ TEST_F(LoggerStart, StartAndStopWriteXonToTheUnits) {
     EXPECT_FALSE(gLoggerRunning);
     EXPECT_FALSE(portA->IsOpen());
     EXPECT_TRUE(Received(unitA, 200).isEmpty());
+}
+
+// The maker's service with the buffer marker: the Logger's start shows the receive buffer's
+// window and the robot messages window (ticked), its stop unloads both.
+TEST_F(LoggerStart, TheServiceSeesTheBufferAndTheRobotMessagesWhileTheLoggerRuns) {
+    ASSERT_TRUE(program.Started());
+    PtyPair pairA(dir, QStringLiteral("unitA"));
+    PtyPair pairB(dir, QStringLiteral("unitB"));
+    ASSERT_TRUE(pairA.ready && pairB.ready) << "socat is installed by scripts/setup";
+    ASSERT_TRUE(program.OpenSample());
+    ASSERT_TRUE(SaveGlobalSetting(QStringLiteral("Serial Port 3"), pairA.a));
+    ASSERT_TRUE(SaveGlobalSetting(QStringLiteral("Serial Port 4"), pairB.a));
+    gRobots.Objects()[0]->SetUnitPortNumber(3);
+    gRobots.Objects()[1]->SetUnitPortNumber(4);
+    gPortHost().RefreshControls();
+    // A source run: the stop asks no operator's password.
+    gTrapErrors = kFalse;
+    QAction* messages = program.Main().Item(QStringLiteral("mnuShowMessages"));
+    ASSERT_NE(messages, nullptr);
+    if (!messages->isChecked()) program.Main().Click(QStringLiteral("mnuShowMessages"));
+    ASSERT_TRUE(messages->isChecked());
+    struct Case {
+        bool service, marker, shown;
+    };
+    for (const Case c : {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "service " << c.service << ", marker " << c.marker);
+        gOrbelMode = ToVBool(c.service);
+        gBufferMode = ToVBool(c.marker);
+        ClickStart();
+        ASSERT_TRUE(gLoggerRunning) << answers.Texts().join('|').toStdString();
+        EXPECT_EQ(BufferWindow() != nullptr && BufferWindow()->isVisible(), c.shown);
+        ASSERT_NE(RobotSplash(), nullptr) << "the robot messages open with the Logger";
+        EXPECT_TRUE(RobotSplash()->isVisible());
+        ClickStart();
+        ASSERT_FALSE(gLoggerRunning) << answers.Texts().join('|').toStdString();
+        EXPECT_EQ(BufferWindow(), nullptr) << "the buffer window goes with the Logger";
+        EXPECT_EQ(RobotSplash(), nullptr) << "the robot messages close with the Logger";
+        EXPECT_TRUE(messages->isChecked()) << "closed with the Logger, the option stays";
+    }
+    gOrbelMode = kFalse;
+    gBufferMode = kFalse;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "app/windows/frmMain.h"
 #include "editors/Connections.h"
+#include "emulator/Simulation.h"
 #include "generator/MakeDriver.h"
 #include "generator/ProgrammingToolLink.h"
 #include "generator/windows/frmConfirm.h"
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -135,6 +137,18 @@ protected:
         answers.AnswerFile(ProgramPath());
         program.Main().Click(QStringLiteral("mnuAutomaticProgram"));
         QApplication::processEvents();
+    }
+    // The sample project opened, its robots defined and its program made from the menu; the
+    // first basket code of its treatments (0 when something failed).
+    int MakeSample() {
+        if (!program.OpenSample()) return 0;
+        DefineRobots();
+        gSavedProjectText = GetInstallationString(false);
+        MakeFromMenu();
+        if (!QFileInfo::exists(ProgramPath())) return 0;
+        for (const QString& code : Simulation::GetCodes().split(QLatin1Char('|'), Qt::SkipEmptyParts))
+            if (code.toInt() != 0) return code.toInt();
+        return 0;
     }
     // The written file as the bytes decode (Windows-1252).
     QString Written() const {

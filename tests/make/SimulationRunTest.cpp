@@ -185,22 +185,16 @@ TEST_F(SimulationRun, BasketsReachTheUnloadingAndAreRecorded) {
 // The sample line during a simulation: the baskets taken into the line stand on their
 // positions in the main graphic, each label filled with the basket's colour.
 TEST_F(SimulationRun, TheSampleLineShowsItsBaskets) {
-    ASSERT_TRUE(program.OpenSample());
-    DefineRobots();
-    gSavedProjectText = GetInstallationString(false);
-    MakeFromMenu();
-    ASSERT_TRUE(QFileInfo::exists(ProgramPath())) << answers.Texts().join('|').toStdString();
-    QStringList codes = Simulation::GetCodes().split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    codes.removeAll(QStringLiteral("0"));
-    ASSERT_FALSE(codes.isEmpty());
+    const int code = MakeSample();
+    ASSERT_NE(code, 0) << answers.Texts().join('|').toStdString();
     answers.shown.clear();
     answers.AnswerMessage(MsgResult::No);
     Start(ProgramPath());
     ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
-    answers.AnswerInput(QStringList(8, codes.front()).join(QLatin1Char(',')));
+    answers.AnswerInput(QStringList(8, QString::number(code)).join(QLatin1Char(',')));
     simulation.mnuBasketStack_Click(1);
     for (int i = 1; i <= simulation.EmulatorCount(); ++i)
-        if (EmulatedUnit* e = simulation.Emulator(i)) e->LetNextProgram(codes.front().toInt());
+        if (EmulatedUnit* e = simulation.Emulator(i)) e->LetNextProgram(code);
     SimulationWindow()->StartAll()->click();
     Run(4 * 60000);
     // A basket on a position other than the loading, drawn where its label is.
@@ -454,9 +448,8 @@ TEST_F(SimulationRun, TheEmulatorWindowDrivesTheSimulation) {
     ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
     EmulatedUnit* unit = simulation.Emulator(1);
     ASSERT_NE(unit, nullptr);
-    QPushButton* show = nullptr;
-    for (QPushButton* b : SimulationWindow()->findChildren<QPushButton*>())
-        if (b->text().startsWith(QStringLiteral("Show Programmer"))) show = b;
+    // The robot's status button ("Show Programmer" until its unit reports its programs).
+    QPushButton* show = SimulationWindow()->StatusButton(1);
     ASSERT_NE(show, nullptr);
     EXPECT_EQ(frmProgrammer::Existing(unit), nullptr);
     show->click();

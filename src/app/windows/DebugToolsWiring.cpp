@@ -60,24 +60,45 @@ void AttachDebugTools(frmMain& main) {
     CycleChartHooks& cycle = gCycleChartHooks();
     if (!cycle.start) {
         auto chart = std::make_shared<QPointer<frmCycle>>();
-        cycle.start = [window, chart] {
-            if (!window || !CycleChartActive()) return;
-            if (!*chart) {
-                const double first = EmulatedUnit::NowSeconds();
+        // The chart's time runs from its first start ("Start all Robots").
+        auto first = std::make_shared<double>(0);
+        const auto make = [window, chart, first]() -> frmCycle* {
+            if (!window) return nullptr;
+            if (!*chart)
                 *chart = new frmCycle(
                     CycleRowsOfLine(), gRobots.Count(),
-                    [first] { return EmulatedUnit::ElapsedSimSeconds(first); }, window);
-            }
-            (*chart)->Starter();
+                    [first] { return EmulatedUnit::ElapsedSimSeconds(*first); }, window);
+            return chart->data();
+        };
+        cycle.start = [make, first] {
+            if (!CycleChartActive()) return;
+            frmCycle* c = make();
+            if (!c) return;
+            if (!c->Chart().Started()) *first = EmulatedUnit::NowSeconds();
+            c->Starter();
         };
         cycle.draw = [chart](int robot, QChar from, QChar to, const QString& basket, int movement,
                              bool transfer) {
             if (*chart && CycleChartActive()) (*chart)->Draw(robot, from, to, basket, movement, transfer);
         };
-        QObject::connect(&main, &QObject::destroyed, [] {
-            gCycleChartHooks().start = nullptr;
-            gCycleChartHooks().draw = nullptr;
-        });
+        cycle.showCycleTime = [make] {
+            if (frmCycle* c = make()) {
+                c->CycleTime().showNormal();
+                c->CycleTime().raise();
+            }
+        };
+        cycle.showChart = [make] {
+            if (frmCycle* c = make()) {
+                c->showNormal();
+                c->raise();
+            }
+        };
+        cycle.closeWindows = [chart] {
+            frmCycle* c = chart->data();
+            *chart = nullptr;
+            if (c) c->Unload();
+        };
+        QObject::connect(&main, &QObject::destroyed, [] { gCycleChartHooks() = CycleChartHooks{}; });
     }
 
     // A real unit followed in its emulator window while the debug switch is on.
@@ -113,6 +134,8 @@ void ListDebugToolsHooks(HookList& list) {
     ListRealUnitViewHooks(list);
     list.Add(QStringLiteral("CycleChart.start"), gCycleChartHooks().start);
     list.Add(QStringLiteral("CycleChart.draw"), gCycleChartHooks().draw);
+    list.Add(QStringLiteral("CycleChart.showCycleTime"), gCycleChartHooks().showCycleTime);
+    list.Add(QStringLiteral("CycleChart.closeWindows"), gCycleChartHooks().closeWindows);
     list.AddEvent(QStringLiteral("EmulatedUnit.showRequested"), EmulatedUnit::showRequested, {"emulator"});
 }
 

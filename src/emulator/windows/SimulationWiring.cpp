@@ -6,13 +6,16 @@
 #include "emulator/ProgrammerDebugger.h"
 #include "emulator/RealUnitView.h"
 #include "emulator/Simulation.h"
+#include "emulator/windows/frmRobotSplash.h"
 #include "emulator/windows/frmSimulation.h"
 #include "generator/windows/frmCoordinates.h"
 #include "link/BasketCommands.h"
+#include "link/windows/frmI2C_USB.h"
 #include "model/ProjectTextFile.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
 #include "platform/ErrorGuard.h"
+#include "platform/Scheduler.h"
 #include "records/BasketQuickReport.h"
 #include "shell/Folders.h"
 #include "shell/HookStatus.h"
@@ -86,6 +89,28 @@ void AttachSimulation(MainWindowHost& main, std::function<MsgResult(const QStrin
     hooks.labelInfoChanged = [](int i) {
         if (Window()) Window()->ShowLabelInfo(i);
     };
+    hooks.robotMessages = [](const QString& text) { ShowRobotMessagesProgress(text); };
+    const auto bufferWindow = [host](bool shown) {
+        if (!shown)
+            UnloadBufferWindow();
+        else if (host)
+            ShowBufferWindow(host);
+    };
+    hooks.bufferWindow = bufferWindow;
+    // A unit whose call stack ran over (or whose user answered "Stop simulation Now?") ends the
+    // run once its instruction is over: the unit goes with the run.
+    static Timer ending;
+    ending.SetHandler([] {
+        ending.SetEnabled(false);
+        if (Window() && gSimulationWindow().Loaded()) Window()->close();
+    });
+    ending.SetInterval(1);
+    const EventConnection endRequested =
+        EmulatedUnit::endSimulationRequested.Connect([] { ending.SetEnabled(true); }, QStringLiteral("emulator"));
+    QObject::connect(&main, &QObject::destroyed, [endRequested] {
+        EmulatedUnit::endSimulationRequested.Disconnect(endRequested);
+        ending.SetEnabled(false);
+    });
     main.SetCommand(QStringLiteral("mnuSimulate"), [&simulation, host] {
         // The item's check is the simulation's, whatever the click did to it.
         if (QAction* item = host ? host->Item(QStringLiteral("mnuSimulate")) : nullptr)
@@ -195,6 +220,13 @@ void AttachSimulation(MainWindowHost& main, std::function<MsgResult(const QStrin
     logger.portMenus = [host] {
         if (host && host->onPortMenus) host->onPortMenus();
     };
+    logger.robotMessages = [](bool running) {
+        if (running)
+            ShowRobotMessages();
+        else
+            UnloadRobotMessages();
+    };
+    logger.bufferWindow = bufferWindow;
     main.onStartPanel = [] { StartPanel_Click(); };
     if (QPushButton* debug = main.DebugButton())
         QObject::connect(debug, &QPushButton::clicked, &main, [debug] {
@@ -212,6 +244,10 @@ void ListSimulationHooks(HookList& list) {
     list.Add(QStringLiteral("Simulation.status"), hooks.status);
     list.Add(QStringLiteral("Simulation.stacksChanged"), hooks.stacksChanged);
     list.Add(QStringLiteral("Simulation.labelInfoChanged"), hooks.labelInfoChanged);
+    list.Add(QStringLiteral("Simulation.robotMessages"), hooks.robotMessages);
+    list.Add(QStringLiteral("Simulation.bufferWindow"), hooks.bufferWindow);
+    list.AddEvent(QStringLiteral("EmulatedUnit.endSimulationRequested"), EmulatedUnit::endSimulationRequested,
+                  {QStringLiteral("emulator")});
     list.AddEvent(QStringLiteral("BasketCommands.gTookFromLoading"), gTookFromLoading,
                   {QStringLiteral("emulator")});
     const SimulationEventSet& events = SimulationEvents();
@@ -222,6 +258,8 @@ void ListSimulationHooks(HookList& list) {
     const LoggerHooks& logger = gLoggerHooks();
     list.Add(QStringLiteral("Logger.showStartPanel"), logger.showStartPanel);
     list.Add(QStringLiteral("Logger.showDebugButton"), logger.showDebugButton);
+    list.Add(QStringLiteral("Logger.robotMessages"), logger.robotMessages);
+    list.Add(QStringLiteral("Logger.bufferWindow"), logger.bufferWindow);
 }
 
 } // namespace orbel

@@ -1,6 +1,7 @@
 #include "emulator/windows/frmCycle.h"
 
 #include "model/SimulationLink.h"
+#include "shell/Folders.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "shell/ShellGlobals.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -15,7 +17,9 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFileInfo>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -105,6 +109,15 @@ frmCycle::frmCycle(std::vector<CycleRow> rows, int robots, std::function<double(
     scroll->setWidget(picture_);
     scroll->setWidgetResizable(true);
     layout->addWidget(scroll);
+    // The help picture lies over the chart with its red "Close Help" button in the corner.
+    help_ = new QLabel(this);
+    help_->setObjectName(QStringLiteral("picHelp"));
+    help_->hide();
+    closeHelp_ = new QPushButton(Translate(QStringLiteral("Close Help")), this);
+    closeHelp_->setObjectName(QStringLiteral("cmdCloseHelp"));
+    closeHelp_->setStyleSheet(QStringLiteral("background-color: rgb(255, 0, 0)"));
+    closeHelp_->hide();
+    connect(closeHelp_, &QPushButton::clicked, this, [this] { ToggleHelp(false); });
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("background-color: white"));
     BuildMenus();
@@ -160,6 +173,52 @@ void frmCycle::BuildMenus() {
             Choose(QStringLiteral("Cycle Width"), width->title(), a->text(), i);
         });
     }
+    QAction* help = bar_->addAction(Translate(QStringLiteral("Help")));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    connect(help, &QAction::triggered, this, [this] { ToggleHelp(!HelpShown()); });
+}
+
+void frmCycle::ToggleHelp(bool opening) {
+    if (!opening) {
+        help_->hide();
+        closeHelp_->hide();
+        return;
+    }
+    const QString path = InstallationPath() + QStringLiteral("/CycleTimeHelp.gif");
+    const QImage picture = CycleHelpPicture();
+    if (!QFileInfo::exists(path)) WriteGif(picture, path);
+    help_->setPixmap(QPixmap::fromImage(picture));
+    // A window wider than the picture is narrowed to it, and then lowered to it when higher.
+    const int top = bar_->sizeHint().height();
+    if (width() > picture.width()) {
+        resize(picture.width(), height());
+        if (height() > picture.height() + top) resize(width(), picture.height() + top);
+    }
+    help_->setGeometry(0, top, picture.width(), picture.height());
+    help_->show();
+    help_->raise();
+    closeHelp_->adjustSize();
+    closeHelp_->move(std::min(width(), picture.width()) - closeHelp_->width() - 4,
+                     std::min(height(), top + picture.height()) - closeHelp_->height() - 4);
+    closeHelp_->show();
+    closeHelp_->raise();
+}
+
+bool frmCycle::HelpShown() const {
+    return !help_->isHidden();
+}
+
+void frmCycle::Unload() {
+    closing_ = true;
+    close();
+    // The "Cycle Time" window lives on when its question is cancelled; it goes when it closes.
+    frmCycleTime* time = cycleTime_.release();
+    chart_->captured = nullptr;
+    if (time) {
+        time->setAttribute(Qt::WA_DeleteOnClose);
+        time->close();
+    }
+    deleteLater();
 }
 
 void frmCycle::Starter() {

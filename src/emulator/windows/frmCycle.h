@@ -12,6 +12,7 @@
 class QLabel;
 class QMdiArea;
 class QMenuBar;
+class QPushButton;
 
 namespace orbel {
 
@@ -57,6 +58,15 @@ public:
     void Draw(int robot, QChar from, QChar to, const QString& basket, int movement, bool transferDevice);
     // The chart width in pixels: the chosen percentage of the screen width less the border.
     static int ChartWidth(int percent, int screenWidth, int border);
+    // The help picture over the chart (written to the installation folder when missing), or
+    // hidden again.
+    void ToggleHelp(bool opening);
+    bool HelpShown() const;
+    QLabel* HelpPicture() const { return help_; }
+    QPushButton* CloseHelp() const { return closeHelp_; }
+    // The run ends: the last chart is captured, the "Cycle Time" window closed (it asks to save
+    // its unsaved bitmaps and may stay) and this window goes.
+    void Unload();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -70,6 +80,8 @@ private:
     std::unique_ptr<frmCycleTime> cycleTime_;
     QMenuBar* bar_ = nullptr;
     QLabel* picture_ = nullptr;
+    QLabel* help_ = nullptr;
+    QPushButton* closeHelp_ = nullptr;
     bool closing_ = false;
 };
 

@@ -85,6 +85,14 @@ frmIOs::frmIOs(UnitIOPanel& panel, QWidget* owner) : QWidget(owner, Qt::Tool), p
             cells_[static_cast<std::size_t>(k)][static_cast<std::size_t>(n)] = cell;
             ShowCell(static_cast<Kind>(k), n);
         }
+    going_ = UnitIOPanel::destroying.Connect(
+        [this](UnitIOPanel* panel) {
+            if (panel != &panel_) return;
+            panelGone_ = true;
+            tmrMenus.SetEnabled(false);
+            hide();
+        },
+        QStringLiteral("emulator"));
     changed_ = panel_.cellChanged.Connect([this](Kind kind, int n) { ShowCell(kind, n); },
                                           QStringLiteral("emulator"));
     FillMenus();
@@ -102,7 +110,8 @@ frmIOs::frmIOs(UnitIOPanel& panel, QWidget* owner) : QWidget(owner, Qt::Tool), p
 
 frmIOs::~frmIOs() {
     tmrMenus.SetEnabled(false);
-    panel_.cellChanged.Disconnect(changed_);
+    UnitIOPanel::destroying.Disconnect(going_);
+    if (!panelGone_) panel_.cellChanged.Disconnect(changed_);
 }
 
 QLabel* frmIOs::CellLabel(Kind kind, int n) const {

@@ -50,6 +50,8 @@ private:
     std::array<QLabel*, 3> captions_{};
     std::array<std::array<QLabel*, UnitIOPanel::kCells + 1>, 3> cells_{};
     EventConnection changed_ = 0;
+    EventConnection going_ = 0;
+    bool panelGone_ = false; // the panel went before its window: the window shows nothing more
     Timer tmrMenus;
     bool linesHidden_ = false;
     bool activatedOnce_ = false;

@@ -1,6 +1,7 @@
 #include "emulator/windows/frmProgrammer.h"
 
 #include "emulator/RealUnitView.h"
+#include "emulator/Simulation.h"
 #include "emulator/windows/frmIOs.h"
 #include "model/clsRobot.h"
 #include "shell/HelpService.h"
@@ -21,6 +22,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -56,7 +58,8 @@ frmProgrammer* frmProgrammer::Existing(const EmulatedUnit* unit) {
 
 frmProgrammer::frmProgrammer(EmulatedUnit& unit, QWidget* owner)
     : QWidget(owner, Qt::Window), debugger_(unit) {
-    setWindowTitle(Translate(QStringLiteral("Programmer")));
+    setObjectName(QStringLiteral("frmProgrammer"));
+    setWindowTitle(Title(unit));
     setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 3, 3, 3);
@@ -112,6 +115,8 @@ frmProgrammer::frmProgrammer(EmulatedUnit& unit, QWidget* owner)
         for (int c = 0; c < 3; ++c)
             item->setToolTip(c, tip);
     });
+    tmrView.SetHandler([this] { FollowUnit(); });
+    tmrView.SetInterval(kViewIntervalMs);
     tmrBreakLine.SetHandler([this] {
         tmrBreakLine.SetInterval(0);
         tmrBreakLine.SetEnabled(false);
@@ -165,7 +170,15 @@ frmProgrammer::frmProgrammer(EmulatedUnit& unit, QWidget* owner)
     resize(640, 480);
 }
 
+QString frmProgrammer::Title(EmulatedUnit& unit) {
+    const QString programmer = Translate(QStringLiteral("Programmer"));
+    const clsRobot* robot = unit.Robot();
+    if (!robot) return programmer;
+    return programmer + QLatin1Char(' ') + robot->Text() + gSimulationWindow().Suffix();
+}
+
 frmProgrammer::~frmProgrammer() {
+    tmrView.SetEnabled(false);
     EmulatedUnit::showRequested.Disconnect(shown_);
     EmulatedUnit::programLoaded.Disconnect(reloaded_);
     RealUnitView::lineReached.Disconnect(following_[0]);
@@ -238,11 +251,15 @@ void frmProgrammer::BuildMenus() {
             [this] { debugger_.CodeCell(Caption(QStringLiteral("mnuCodeCell"))); });
     AddItem(mnuOptions_, QStringLiteral("mnuNextProgram"), QStringLiteral("Next Program"),
             QKeySequence(Qt::CTRL | Qt::Key_N), [this] { Unit().cmdBox_Click(EmulatedUnit::PROGR); });
-    AddItem(mnuOptions_, QStringLiteral("mnuRefresh"), QStringLiteral("Refresh Program"), QKeySequence(),
-            [this] {
-                debugger_.RefreshProgram(Caption(QStringLiteral("mnuRefresh")));
-                LoadTree();
-            });
+    QAction* refresh =
+        AddItem(mnuOptions_, QStringLiteral("mnuRefresh"), QStringLiteral("Refresh Program"), QKeySequence(),
+                [this] {
+                    debugger_.RefreshProgram(Caption(QStringLiteral("mnuRefresh")));
+                    LoadTree();
+                });
+    if (const clsRobot* robot = Unit().Robot())
+        refresh->setText(refresh->text() + QLatin1Char(' ') + Translate(QStringLiteral("for")) + QLatin1Char(' ') +
+                         robot->Text());
     AddItem(mnuOptions_, QStringLiteral("mnuShowIOs"), QStringLiteral("Show IOs Interface"),
             QKeySequence(Qt::CTRL | Qt::Key_O), [this] { ShowIOs(); });
     QAction* historic =
@@ -330,6 +347,9 @@ void frmProgrammer::ShowIOs() {
 }
 
 void frmProgrammer::LoadTree() {
+    // The old tree's nodes are gone: nothing shown of them is compared again.
+    shownCurrent_ = nullptr;
+    shownStack_.clear();
     tvwBox_->clear();
     items_.clear();
     nodes_.clear();
@@ -361,10 +381,104 @@ void frmProgrammer::RefreshMarks() {
     }
 }
 
+void frmProgrammer::MarkItem(const ProgramNode* node) {
+    QTreeWidgetItem* item = node ? items_.value(node) : nullptr;
+    if (!item) return;
+    // An item takes a value only when it differs: the same colours cost no repaint.
+    item->setText(0, node->text);
+    item->setBackground(0, QBrush(Rgb(debugger_.BackColorOf(node))));
+    item->setForeground(0, QBrush(Rgb(node->foreColor)));
+    QFont f = item->font(0);
+    if (f.bold() != node->bold) {
+        f.setBold(node->bold);
+        item->setFont(0, f);
+    }
+}
+
+void frmProgrammer::FollowUnit() {
+    EmulatedUnit& unit = Unit();
+    if (unit.Status() != shownStatus_) {
+        shownStatus_ = unit.Status();
+        EnableControls();
+    }
+    const auto text = [](auto* control, const QString& caption) {
+        if (control && control->text() != caption) control->setText(caption);
+    };
+    text(cmdBox_[EmulatedUnit::START], unit.StartCaption());
+    text(cmdBox_[EmulatedUnit::EDIT], unit.EditCaption());
+    text(Action(QStringLiteral("mnuNextProgram")), unit.NextProgramMenuCaption());
+    text(Action(QStringLiteral("mnuCodeCell")), unit.CodeMenuCaption());
+    if (unit.HistoricChanged()) {
+        RefreshList();
+        const QList<QAction*> cells = mnuHistoric_->actions();
+        const QStringList& captions = unit.Menus().historicItems;
+        for (int i = 0; i < cells.size() && i < captions.size(); ++i)
+            text(cells[i], captions[i]);
+    }
+    // A real unit's line and calls are followed by its tracker.
+    if (gLoggerRunning || gDebugActive) return;
+    const std::vector<ProgramNode*> stack = unit.CallStack();
+    if (stack != shownStack_) {
+        for (const ProgramNode* node : shownStack_)
+            MarkItem(node);
+        shownStack_ = stack;
+        for (const ProgramNode* node : shownStack_)
+            MarkItem(node);
+        RefreshOwnCallStack();
+    }
+    ProgramNode* current = unit.CurrentNode();
+    if (current == shownCurrent_) {
+        // A pause counts down on its own line.
+        MarkItem(current);
+        return;
+    }
+    MarkItem(shownCurrent_);
+    shownCurrent_ = current;
+    MarkItem(current);
+    if (QTreeWidgetItem* item = items_.value(current)) {
+        tvwBox_->setCurrentItem(item);
+        tvwBox_->scrollToItem(item);
+    }
+}
+
+void frmProgrammer::RefreshOwnCallStack() {
+    mnuCallStack_->clear();
+    QAction* none = mnuCallStack_->addAction(Translate(QStringLiteral("No Calls made")));
+    // The menu lists the first nineteen calls: a stack beyond sixteen ends the run.
+    constexpr std::size_t kListed = 19;
+    for (std::size_t i = 0; i < shownStack_.size() && i < kListed; ++i) {
+        ProgramNode* node = shownStack_[i];
+        QAction* a = mnuCallStack_->addAction(node->text);
+        a->setData(debugger_.IndexOfNode(node));
+        connect(a, &QAction::triggered, this,
+                [this, a] { SelectNode(debugger_.NodeOfIndex(a->data().toInt())); });
+    }
+    none->setVisible(shownStack_.empty());
+}
+
+void frmProgrammer::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    FollowUnit();
+    tmrView.SetInterval(kViewIntervalMs);
+    tmrView.SetEnabled(true);
+}
+
+void frmProgrammer::hideEvent(QHideEvent* e) {
+    tmrView.SetEnabled(false);
+    QWidget::hideEvent(e);
+}
+
 void frmProgrammer::RefreshList() {
-    lstBox_->clear();
-    for (const DescriptionMenus::Row& row : Unit().Menus().historic) {
-        auto* item = new QTreeWidgetItem(lstBox_, QStringList{row.number, row.value, row.description});
+    const std::vector<DescriptionMenus::Row>& rows = Unit().Menus().historic;
+    // A running unit changes its cells' values: the rows are written over in place.
+    if (lstBox_->topLevelItemCount() != static_cast<int>(rows.size())) lstBox_->clear();
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const DescriptionMenus::Row& row = rows[k];
+        QTreeWidgetItem* item = lstBox_->topLevelItem(static_cast<int>(k));
+        if (!item) item = new QTreeWidgetItem(lstBox_);
+        item->setText(0, row.number);
+        item->setText(1, row.value);
+        item->setText(2, row.description);
         for (int c = 0; c < 3; ++c) {
             item->setForeground(c, QBrush(Rgb(row.color)));
             QFont f = item->font(c);

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -52,6 +53,14 @@ public:
     void RefreshMarks();
     void EnableControls(int status = -1);
     void RefreshCallStackMenus(const QString& keys);
+    // The window follows its running unit while it is shown: the current line, the call
+    // stack, the historic register, the captions. Read at this timer's ticks, never at the
+    // unit's instructions, so that a unit runs at full speed whatever its window shows.
+    Timer tmrView;
+    static constexpr int kViewIntervalMs = 250;
+    void FollowUnit();
+    // "Programmer", the robot's name and the mode of the run.
+    static QString Title(EmulatedUnit& unit);
     // A real unit reached a stop line: node selected and window shown at the next tick.
     Timer tmrBreakLine;
     int BreakLineTag = 0;
@@ -59,6 +68,8 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -68,6 +79,10 @@ private:
     void BuildMenus();
     bool HandleKey(QKeyEvent* e);
     void RefreshList();
+    // One line's item painted as its node is (colour, weight, text).
+    void MarkItem(const ProgramNode* node);
+    // The Call Stack menu from the emulated unit's own stack.
+    void RefreshOwnCallStack();
     QString Caption(const QString& name) const;
     void ShowIOs();
 
@@ -89,6 +104,10 @@ private:
     EventConnection shown_ = 0;
     EventConnection reloaded_ = 0;
     std::array<EventConnection, 4> following_{};
+    // What the window last showed of its unit.
+    const ProgramNode* shownCurrent_ = nullptr;
+    std::vector<ProgramNode*> shownStack_;
+    int shownStatus_ = -1;
 };
 
 } // namespace orbel

@@ -139,6 +139,13 @@ void ShowRobotMessages() {
     splash->SetRobotMessagesText(RobotMessagesText());
 }
 
+void ShowRobotMessagesProgress(const QString& text) {
+    MainWindowHost* main = gMainWindowHost();
+    if (!OptionTicked(main)) return;
+    if (!splash) splash = new frmRobotSplash(main);
+    splash->SetRobotMessagesText(text);
+}
+
 void UnloadRobotMessages() {
     if (frmRobotSplash* window = splash.data()) {
         splash = nullptr;

@@ -45,5 +45,7 @@ frmRobotSplash* RobotSplash();
 void ShowRobotMessages();
 // Closes the window, if open.
 void UnloadRobotMessages();
+// A progress text of a start shown in the window when "Show Robot Messages" is ticked.
+void ShowRobotMessagesProgress(const QString& text);
 
 } // namespace orbel

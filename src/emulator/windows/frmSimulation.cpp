@@ -1,13 +1,19 @@
 #include "emulator/windows/frmSimulation.h"
 
+#include "emulator/CycleChart.h"
+#include "emulator/ProgrammerDebugger.h"
 #include "emulator/Simulation.h"
 #include "emulator/windows/frmIOs.h"
+#include "emulator/windows/frmProgrammer.h"
 #include "model/ModelGlobals.h"
 #include "model/clsRobot.h"
 #include "platform/ErrorGuard.h"
+#include "shell/HelpService.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
+#include "shell/windows/frmShortcuts.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,6 +26,16 @@
 
 namespace orbel {
 
+namespace {
+QColor Rgb(int classic) {
+    return QColor(classic & 0xFF, (classic >> 8) & 0xFF, (classic >> 16) & 0xFF);
+}
+// Twips to pixels.
+constexpr int Px(int twips) {
+    return twips / 15;
+}
+} // namespace
+
 frmSimulation::frmSimulation(Simulation& simulation, QWidget* owner)
     : QWidget(owner, Qt::Tool), simulation_(simulation) {
     setObjectName(QStringLiteral("frmSimulation"));
@@ -27,30 +43,14 @@ frmSimulation::frmSimulation(Simulation& simulation, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     menu_ = new QMenuBar(this);
     layout->setMenuBar(menu_);
-    stacks_ = menu_->addMenu(Translate(QStringLiteral("Basket Stacks")));
-    settings_ = menu_->addMenu(Translate(QStringLiteral("Options")));
-    settings_->addAction(Translate(QStringLiteral("Limit Residence Time to")), this, [this] {
-        Guard("mnuMaxResidTime", [this] { simulation_.mnuMaxResidTime_Click(); });
-    });
-    QAction* speed = settings_->addAction(Translate(QStringLiteral("Instruction Speed")), this, [this] {
-        Guard("mnuInstructionSpeed", [this] { simulation_.mnuInstructionSpeed_Click(); });
-    });
-    // The instruction rate is the maker's service setting.
-    speed->setVisible(gOrbelMode != 0);
-    settings_->addAction(Translate(QStringLiteral("Start all Robots")), this,
-                         [this] { Guard("Command1", [this] { simulation_.Command1_Click(1); }); });
-    settings_->addAction(Translate(QStringLiteral("Stop all Robots")), this,
-                         [this] { Guard("Command1", [this] { simulation_.Command1_Click(0); }); });
-    settings_->addAction(Translate(QStringLiteral("Open/Close all Programmers")), this,
-                         [this] { TileWindows(); });
-    QMenu* tools = menu_->addMenu(Translate(QStringLiteral("Tools")));
-    tools->addAction(Translate(QStringLiteral("Clear all Watches")), this,
-                     [this] { simulation_.ClearAllWatches(); });
+    BuildMenus();
     rows_ = new QVBoxLayout;
     layout->addLayout(rows_);
     auto* buttons = new QHBoxLayout;
     startAll_ = new QPushButton(Translate(QStringLiteral("Start all Robots")), this);
     stopAll_ = new QPushButton(Translate(QStringLiteral("Stop all Robots")), this);
+    startAll_->setStyleSheet(QStringLiteral("background-color: rgb(0, 255, 0)"));
+    stopAll_->setStyleSheet(QStringLiteral("background-color: rgb(255, 0, 0)"));
     buttons->addWidget(startAll_);
     buttons->addWidget(stopAll_);
     layout->addLayout(buttons);
@@ -58,16 +58,104 @@ frmSimulation::frmSimulation(Simulation& simulation, QWidget* owner)
             [this] { Guard("Command1", [this] { simulation_.Command1_Click(1); }); });
     connect(stopAll_, &QPushButton::clicked, this,
             [this] { Guard("Command1", [this] { simulation_.Command1_Click(0); }); });
+    tmrView.SetHandler([this] { UpdateButtons(); });
+    tmrView.SetInterval(kViewIntervalMs);
 }
 
 frmSimulation::~frmSimulation() {
+    tmrView.SetEnabled(false);
     for (QPointer<frmIOs>& w : ios_)
         delete w.data();
+}
+
+QAction* frmSimulation::AddItem(QMenu* menu, const QString& name, const QString& caption,
+                                std::function<void()> command) {
+    QAction* a = menu->addAction(Translate(caption));
+    a->setObjectName(name);
+    // The window sees its keys first (keyPressEvent): no shortcut of its own.
+    a->setShortcutContext(Qt::WidgetShortcut);
+    if (command) connect(a, &QAction::triggered, this, [name, command] { Guard(qPrintable(name), command); });
+    return a;
+}
+
+QAction* frmSimulation::Action(const QString& name) const {
+    for (QAction* a : findChildren<QAction*>())
+        if (a->objectName() == name) return a;
+    return nullptr;
+}
+
+void frmSimulation::BuildMenus() {
+    stacks_ = menu_->addMenu(Translate(QStringLiteral("Basket Stacks")));
+    settings_ = menu_->addMenu(Translate(QStringLiteral("Options")));
+    AddItem(settings_, QStringLiteral("mnuMaxResidTime"), QStringLiteral("Limit Residence Time to"), [this] {
+        simulation_.mnuMaxResidTime_Click();
+        if (QAction* a = Action(QStringLiteral("mnuMaxResidTime"))) a->setText(simulation_.ResidenceCaption);
+    });
+    QAction* speed = AddItem(settings_, QStringLiteral("mnuInstructionSpeed"), QStringLiteral("Instruction Speed"),
+                             [this] { simulation_.mnuInstructionSpeed_Click(); });
+    // The instruction rate is the maker's service setting.
+    speed->setVisible(gOrbelMode != 0);
+    AddItem(settings_, QStringLiteral("mnuWatch"), QStringLiteral("Watch"), [] {})->setVisible(false);
+    AddItem(settings_, QStringLiteral("mnuStart"), QStringLiteral("Start all Robots"),
+            [this] { simulation_.Command1_Click(1); });
+    AddItem(settings_, QStringLiteral("mnuStop"), QStringLiteral("Stop all Robots"),
+            [this] { simulation_.Command1_Click(0); });
+    struct OpenAll {
+        const char* caption;
+        Tiled kind;
+    };
+    const OpenAll openAll[] = {{"Open/Close all IOs", Tiled::IOs},
+                               {"Open/Close all Programmers", Tiled::Programmers},
+                               {"Open/Close all Cell Histories", Tiled::CellHistories}};
+    for (int k = 0; k < 3; ++k) {
+        const QString name = QStringLiteral("mnuOpenAll(%1)").arg(k);
+        const Tiled kind = openAll[k].kind;
+        QAction* a = AddItem(settings_, name, QString::fromLatin1(openAll[k].caption), {});
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, name, kind](bool checked) {
+            Guard(qPrintable(name), [this, kind, checked] { ShowHideAllWindows(kind, checked); });
+        });
+        // The emulator has no window of its cells' history.
+        a->setVisible(kind != Tiled::CellHistories);
+    }
+    help_ = menu_->addMenu(Translate(QStringLiteral("Help")));
+    AddItem(help_, QStringLiteral("mnuShortcuts"), QStringLiteral("Show Shortcuts"), [this] { gShowShortCuts(this); });
+    QMenu* tools = menu_->addMenu(Translate(QStringLiteral("Tools")));
+    AddItem(tools, QStringLiteral("mnuClearWatches"), QStringLiteral("Clear all Watches"),
+            [this] { simulation_.ClearAllWatches(); });
+    cycle_ = menu_->addMenu(Translate(QStringLiteral("Cycle Time")));
+    AddItem(cycle_, QStringLiteral("mnuCycleSettings"), QStringLiteral("Settings"), [] {
+        const CycleChartHooks& hooks = gCycleChartHooks();
+        if (CycleChartActive() && gSimulation && hooks.showChart) hooks.showChart();
+    });
+    AddItem(cycle_, QStringLiteral("mnuCycleBitmaps"), QStringLiteral("Bitmaps"), [] {
+        const CycleChartHooks& hooks = gCycleChartHooks();
+        if (!gEmulatorMode && hooks.showCycleTime) hooks.showCycleTime();
+    });
+    ApplyShortcuts(this);
+}
+
+void frmSimulation::SetSimulationMenus() {
+    // The Logger follows real units: no stacks, no speed settings, no help.
+    stacks_->menuAction()->setVisible(!gLoggerRunning);
+    settings_->menuAction()->setVisible(!gLoggerRunning);
+    help_->menuAction()->setVisible(!gLoggerRunning);
+    cycle_->menuAction()->setVisible(gSimulation && !gLoggerRunning && CycleChartActive());
 }
 
 QPushButton* frmSimulation::IosButton(int i) const {
     if (i < 1 || i > static_cast<int>(iosButtons_.size())) return nullptr;
     return iosButtons_[static_cast<std::size_t>(i) - 1];
+}
+
+QPushButton* frmSimulation::StatusButton(int i) const {
+    if (i < 1 || i > static_cast<int>(statusButtons_.size())) return nullptr;
+    return statusButtons_[static_cast<std::size_t>(i) - 1];
+}
+
+QLabel* frmSimulation::MessageLabel(int i) const {
+    if (i < 1 || i > static_cast<int>(messageLabels_.size())) return nullptr;
+    return messageLabels_[static_cast<std::size_t>(i) - 1];
 }
 
 frmIOs* frmSimulation::IosWindow(int i) const {
@@ -85,45 +173,90 @@ void frmSimulation::Refresh() {
     for (QWidget* w : rowWidgets_)
         delete w;
     rowWidgets_.clear();
+    statusButtons_.clear();
     iosButtons_.clear();
+    messageLabels_.clear();
     infoLabels_.clear();
+    shown_.clear();
     for (QPointer<frmIOs>& w : ios_)
         delete w.data();
     ios_.clear();
+    for (const char* name : {"mnuOpenAll(0)", "mnuOpenAll(1)", "mnuOpenAll(2)"})
+        if (QAction* a = Action(QString::fromLatin1(name))) a->setChecked(false);
+    if (QAction* a = Action(QStringLiteral("mnuMaxResidTime")))
+        a->setText(simulation_.ResidenceCaption.isEmpty() ? Translate(QStringLiteral("Limit Residence Time to"))
+                                                          : simulation_.ResidenceCaption);
     const std::vector<clsRobot*> robots = gRobots.Objects();
     for (std::size_t k = 0; k < robots.size(); ++k) {
         const int i = static_cast<int>(k) + 1;
         auto* row = new QWidget(this);
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        auto* box = new QPushButton(
-            Translate(QStringLiteral("Show Programmer")) + QLatin1Char(' ') + robots[k]->Text(), row);
-        auto* ios = new QPushButton(QStringLiteral("IOs"), row);
+        auto* v = new QVBoxLayout(row);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(2);
+        auto* top = new QHBoxLayout;
         auto* label = new QLabel(robots[k]->Text(), row);
-        h->addWidget(box);
-        h->addWidget(ios);
-        h->addWidget(label);
+        label->setObjectName(QStringLiteral("lblBox"));
+        label->setToolTip(robots[k]->Text());
+        top->addWidget(label, 1);
         // Only the Logger follows real units, which may not yet match the program file.
         auto* info = new QLabel(Translate(QStringLiteral("Not synchronized with qve")), row);
         info->setObjectName(QStringLiteral("lblInfo"));
         info->setStyleSheet(QStringLiteral("background: rgb(255, 0, 0); color: white; font: bold;"));
         info->setVisible(gLoggerRunning);
-        h->addWidget(info);
-        infoLabels_.push_back(info);
+        top->addWidget(info);
+        v->addLayout(top);
+        auto* h = new QHBoxLayout;
+        auto* box = new QPushButton(
+            Translate(QStringLiteral("Show Programmer")) + QLatin1Char(' ') + robots[k]->Text(), row);
+        box->setObjectName(QStringLiteral("cmdBox"));
+        auto* ios = new QPushButton(QStringLiteral("IOs"), row);
+        ios->setObjectName(QStringLiteral("cmdIOS"));
+        h->addWidget(box, 1);
+        h->addWidget(ios);
+        v->addLayout(h);
         rows_->addWidget(row);
         rowWidgets_.push_back(row);
+        statusButtons_.push_back(box);
         iosButtons_.push_back(ios);
+        messageLabels_.push_back(label);
+        infoLabels_.push_back(info);
         ios_.push_back(nullptr);
+        shown_.emplace_back();
         connect(box, &QPushButton::clicked, this, [this, i] {
             // A robot without emulator does nothing.
             if (EmulatedUnit* e = simulation_.Emulator(i)) EmulatedUnit::showRequested(e);
         });
         connect(ios, &QPushButton::clicked, this, [this, i] { ShowIOs(i); });
     }
-    // The Logger follows real units: no stacks and no speed settings.
-    stacks_->menuAction()->setVisible(!gLoggerRunning);
-    settings_->menuAction()->setVisible(!gLoggerRunning);
+    SetSimulationMenus();
     RebuildStacks();
+    UpdateButtons();
+}
+
+void frmSimulation::UpdateButtons() {
+    for (std::size_t k = 0; k < statusButtons_.size(); ++k) {
+        EmulatedUnit* e = simulation_.Emulator(static_cast<int>(k) + 1);
+        if (!e) continue;
+        Shown& shown = shown_[k];
+        QPushButton* box = statusButtons_[k];
+        const QString caption = e->ButtonCaption();
+        if (caption != shown.caption) {
+            shown.caption = caption;
+            box->setText(caption);
+            box->setToolTip(e->ButtonToolTip());
+        }
+        // The button takes the colour the unit's window has in its run state.
+        const int color = ProgrammerDebugger::ButtonColor(e->Status());
+        if (color != shown.color) {
+            shown.color = color;
+            box->setStyleSheet(QStringLiteral("background-color: %1").arg(Rgb(color).name()));
+        }
+        const clsRobot* robot = e->Robot();
+        if (e->CurrentNode() && robot && robot->Message != shown.message) {
+            shown.message = robot->Message;
+            messageLabels_[k]->setText(robot->Message);
+        }
+    }
 }
 
 QLabel* frmSimulation::InfoLabel(int i) const {
@@ -163,19 +296,87 @@ void frmSimulation::RebuildStacks() {
     }
 }
 
-void frmSimulation::TileWindows() {
+void frmSimulation::ShowHideAllWindows(Tiled kind, bool visible) {
     const int n = simulation_.EmulatorCount();
-    const int columns = Simulation::TileColumns(n);
-    if (columns == 0) return;
+    if (n == 0 || kind == Tiled::CellHistories) return;
     const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    const int w = area.width() / columns, h = area.height() / Simulation::TileRows(n);
+    const int margin = Px(kind == Tiled::IOs ? 300 : 100);
+    std::vector<QWidget*> windows;
     for (int i = 1; i <= n; ++i) {
-        ShowIOs(i);
-        if (frmIOs* window = IosWindow(i))
-            window->setGeometry(area.left() + ((i - 1) % columns) * w, area.top() + ((i - 1) / columns) * h,
-                                w, h);
+        EmulatedUnit* e = simulation_.Emulator(i);
+        QWidget* w = nullptr;
+        if (e && kind == Tiled::IOs) {
+            if (visible) ShowIOs(i);
+            w = IosWindow(i);
+        } else if (e) {
+            // The emulator window is made at its first showing, as "Show Programmer" makes it.
+            if (visible && !frmProgrammer::Existing(e)) EmulatedUnit::showRequested(e);
+            w = frmProgrammer::Existing(e);
+        }
+        windows.push_back(w);
+    }
+    QSize size = Simulation::TileSize(n, area, margin);
+    if (kind == Tiled::IOs) {
+        // The I/O panels keep the size of the first one.
+        size = windows.front() ? windows.front()->size() : QSize();
+        if (size.isEmpty()) return;
+    }
+    const std::vector<QRect> places = Simulation::TileGeometry(n, area, margin, size);
+    for (std::size_t k = 0; k < windows.size(); ++k) {
+        QWidget* w = windows[k];
+        if (!w) continue;
+        w->setVisible(visible);
+        if (!visible) continue;
+        w->setGeometry(places[k]);
+        w->raise();
     }
     activateWindow();
+}
+
+bool frmSimulation::HandleKey(QKeyEvent* e) {
+    const QKeySequence pressed(e->keyCombination());
+    for (QAction* a : findChildren<QAction*>()) {
+        if (a->shortcut().isEmpty() || a->shortcut() != pressed) continue;
+        // An item of a hidden menu (the Logger's window) takes no key.
+        bool shown = true;
+        for (QObject* p = a->parent(); p && p != this; p = p->parent())
+            if (auto* m = qobject_cast<QMenu*>(p); m && !m->menuAction()->isVisible()) shown = false;
+        if (a->isEnabled() && shown) a->trigger();
+        return true;
+    }
+    if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
+        ShowHelpTopic(QStringLiteral("simulation form.htm"));
+        return true;
+    }
+    return false;
+}
+
+bool frmSimulation::event(QEvent* e) {
+    if (e->type() == QEvent::ShortcutOverride) {
+        // The window's own keys are not shortcuts of the main window.
+        auto* key = static_cast<QKeyEvent*>(e);
+        const QKeySequence pressed(key->keyCombination());
+        bool own = key->key() == Qt::Key_F1;
+        for (QAction* a : findChildren<QAction*>())
+            if (!a->shortcut().isEmpty() && a->shortcut() == pressed) own = true;
+        if (own) {
+            e->accept();
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+void frmSimulation::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    UpdateButtons();
+    tmrView.SetInterval(kViewIntervalMs);
+    tmrView.SetEnabled(true);
+}
+
+void frmSimulation::hideEvent(QHideEvent* e) {
+    tmrView.SetEnabled(false);
+    QWidget::hideEvent(e);
 }
 
 void frmSimulation::closeEvent(QCloseEvent* event) {
@@ -194,6 +395,7 @@ void frmSimulation::closeEvent(QCloseEvent* event) {
 }
 
 void frmSimulation::keyPressEvent(QKeyEvent* event) {
+    if (HandleKey(event)) return;
     if (event->key() == Qt::Key_Escape) {
         if (simulation_.QueryUnload(false)) return;
         unloading_ = true;

@@ -183,11 +183,30 @@ bool frmI2C_USB::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-frmI2C_USB* ShowBufferWindow(QWidget* owner) {
+namespace {
+QPointer<frmI2C_USB>& Window() {
     static QPointer<frmI2C_USB> window;
-    if (!window) window = new frmI2C_USB(gReceiveBuffer(), owner);
-    window->show();
     return window;
+}
+} // namespace
+
+frmI2C_USB* ShowBufferWindow(QWidget* owner) {
+    QPointer<frmI2C_USB>& window = Window();
+    if (!window) window = new frmI2C_USB(gReceiveBuffer(), owner);
+    window->showNormal();
+    return window;
+}
+
+frmI2C_USB* BufferWindow() {
+    return Window().data();
+}
+
+void UnloadBufferWindow() {
+    // The window goes at the next turn of the event loop: it is no longer the program's.
+    if (frmI2C_USB* window = Window().data()) {
+        Window() = nullptr;
+        window->UnloadWindow();
+    }
 }
 
 } // namespace orbel

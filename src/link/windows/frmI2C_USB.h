@@ -50,5 +50,9 @@ private:
 
 // The buffer window of the program, made on first use, owned by owner.
 frmI2C_USB* ShowBufferWindow(QWidget* owner);
+// The buffer window while it exists.
+frmI2C_USB* BufferWindow();
+// Unloads the buffer window, if it exists.
+void UnloadBufferWindow();
 
 } // namespace orbel
