@@ -33,6 +33,13 @@ public:
     QPushButton* StopAll() const { return stopAll_; }
     QMenu* StacksMenu() const { return stacks_; }
     QPushButton* IosButton(int i) const;
+    // Placed beside the main window (right of it, else left of it, else at the screen's right
+    // edge), never over its menu bar.
+    void PlaceBeside(const QWidget& main);
+    // Where a window of that size goes beside a main window whose frame and menu bar (global
+    // coordinates) are given, on that screen area.
+    static QPoint PlaceBeside(const QRect& mainFrame, const QRect& menuBar, const QSize& size,
+                             const QRect& screen);
     // The I/O windows laid out in rows of TileColumns.
     void TileWindows();
     frmIOs* IosWindow(int i) const;
