@@ -4,6 +4,7 @@
 #include "emulator/RobotMotion.h"
 #include "emulator/Simulation.h"
 #include "emulator/ValidationTimeOut.h"
+#include "generator/UnitOperands.h"
 #include "link/BarcodeReader.h"
 #include "link/PortHost.h"
 #include "link/ReceiveBuffer.h"
@@ -50,22 +51,10 @@ QString Two(int n) {
     }
     return QString::number(n).rightJustified(2, QLatin1Char('0'));
 }
-// The number in characters from..from+count-1 (1-based) of an instruction; 0 when missing.
+// The number in characters from..from+count-1 (1-based) of an instruction, as the make reads
+// it too; 0 when missing.
 int Operand(const QString& text, int from, int count = 2) {
-    // Plain digits, the usual case, are read in place: this runs several times per instruction.
-    const QStringView part = QStringView(text).mid(from - 1, count);
-    int value = 0;
-    bool digits = !part.isEmpty() && part.size() <= 9;
-    for (QChar c : part) {
-        if (!digits) break;
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            digits = false;
-            break;
-        }
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    if (digits) return value;
-    return part.trimmed().toInt();
+    return UnitOperand(QStringView(text), from, count);
 }
 // Writes Two(v) over the last two characters of text, which start at `at`; false (nothing
 // written) when text does not end there or v has not two digits.
@@ -170,8 +159,9 @@ const std::array<QString, DescriptionMenus::kMenus>& DescriptionMenus::EmptyItem
 
 EmulatedUnit::EmulatedUnit(clsProgrammer* client)
     : client_(client), robot_(client ? client->Parent() : nullptr) {
-    cells_.assign(static_cast<std::size_t>(gMaxCells) + 2, 0);
-    cellUsed_.assign(static_cast<std::size_t>(gMaxCells) + 2, false);
+    // The cells the make checks its lines against: 0 to the last one.
+    cells_.assign(static_cast<std::size_t>(LastUnitCell(gMaxCells)) + 1, 0);
+    cellUsed_.assign(cells_.size(), false);
     staleRows_.assign(cells_.size(), false);
     ios_ = std::make_unique<UnitIOPanel>(client);
     ios_->Parent = this;
@@ -467,8 +457,7 @@ QString EmulatedUnit::Message(int n) const {
 }
 
 const QString& EmulatedUnit::MessageAt(int n) const {
-    if (n < 0 || n > 99)
-        throw OrbelError(QStringLiteral("Message number out of range: ") + QString::number(n));
+    if (n < 0 || n > kUnitMessages) throw OrbelError(OutOfRangeText(UnitTable::Message, n));
     return messages_[static_cast<std::size_t>(n)];
 }
 
@@ -483,7 +472,7 @@ void EmulatedUnit::SetCurrentNode(ProgramNode* node) {
 
 int EmulatedUnit::Cell(int index) const {
     if (index < 0 || index >= static_cast<int>(cells_.size()))
-        throw OrbelError(QStringLiteral("Cell number out of range: ") + QString::number(index));
+        throw OrbelError(OutOfRangeText(UnitTable::Cell, index));
     return cells_[static_cast<std::size_t>(index)];
 }
 
@@ -816,13 +805,11 @@ UnitIOPanel& EmulatedUnit::PanelFor(UnitIOPanel::Kind kind, int n) {
 }
 
 namespace {
-void CheckIO(int n, const char* what) {
-    if (n < 0 || n > UnitIOPanel::kCells)
-        throw OrbelError(QString::fromLatin1(what) + QStringLiteral(" number out of range: ") +
-                         QString::number(n));
+void CheckIO(int n, UnitTable table) {
+    if (n < 0 || n > kUnitIOs) throw OrbelError(OutOfRangeText(table, n));
 }
 void CheckTimer(int n) {
-    if (n < 1 || n > 64) throw OrbelError(QStringLiteral("Timer number out of range: ") + QString::number(n));
+    if (n < 1 || n > kUnitTimers) throw OrbelError(OutOfRangeText(UnitTable::Timer, n));
 }
 } // namespace
 
@@ -902,7 +889,7 @@ void EmulatedUnit::Dispatch(Step& s) {
     case 'O':
     case 'o': {
         const int n = Operand(t, 2);
-        CheckIO(n, "Output");
+        CheckIO(n, UnitTable::Output);
         if (n == 0) return;
         UnitIOPanel& panel = PanelFor(Kind::Output, n);
         panel.SetInterval(n, 0);
@@ -912,7 +899,7 @@ void EmulatedUnit::Dispatch(Step& s) {
     case 'B':
     case 'b': {
         const int n = Operand(t, 2);
-        CheckIO(n, "Flag");
+        CheckIO(n, UnitTable::Flag);
         if (n == 0) return;
         PanelFor(Kind::Flag, n).SetFlagInterval(n, 0);
         ios_->SetFlags(n, c == 'B');
@@ -928,7 +915,7 @@ void EmulatedUnit::Dispatch(Step& s) {
     case 'u': {
         const bool input = c == 'I' || c == 'i';
         const int n = Operand(t, 2);
-        CheckIO(n, input ? "Input" : "Flag");
+        CheckIO(n, input ? UnitTable::Input : UnitTable::Flag);
         int& reported = input ? waitingForInput_ : waitingForFlag_;
         bool on = false;
         if (input) {
@@ -986,7 +973,7 @@ void EmulatedUnit::Dispatch(Step& s) {
     case 'V':
     case 'g': {
         const int n = Operand(t, 2);
-        CheckIO(n, c == 'V' ? "Flag" : "Output");
+        CheckIO(n, c == 'V' ? UnitTable::Flag : UnitTable::Output);
         bool on = false;
         if (n > 0) {
             if (c == 'g') {
@@ -1053,7 +1040,7 @@ void EmulatedUnit::Dispatch(Step& s) {
     case 'T':
     case 't': {
         const int n = Operand(t, 2);
-        CheckIO(n, "Output");
+        CheckIO(n, UnitTable::Output);
         if (n == 0) return;
         const double time = 60.0 * Operand(t, 5) + Operand(t, 8) + Operand(t, 11) / 10.0;
         UnitIOPanel& panel = PanelFor(Kind::Output, n);
@@ -1072,7 +1059,7 @@ void EmulatedUnit::Dispatch(Step& s) {
     case 'Q':
     case 'q': {
         const int n = Operand(t, 2);
-        CheckIO(n, "Flag");
+        CheckIO(n, UnitTable::Flag);
         if (n == 0) return;
         const double time = 60.0 * Operand(t, 5) + Operand(t, 8);
         UnitIOPanel& panel = PanelFor(Kind::Flag, n);
@@ -1104,7 +1091,7 @@ void EmulatedUnit::Dispatch(Step& s) {
         if (unit < 0 || unit > static_cast<int>(units.size())) {
             // Not thrown: a program that sends codes to units not emulated fails here at every
             // cycle, and a throw costs far more than the instruction.
-            s.failure = QStringLiteral("Unit number out of range: ") + QString::number(unit);
+            s.failure = OutOfRangeText(UnitTable::Unit, unit);
             return;
         }
         for (int k = 1; k <= static_cast<int>(units.size()); ++k)
@@ -1312,8 +1299,8 @@ void EmulatedUnit::ReadInputs(Step& s) {
     const QString& t = s.Text();
     const QChar c = t[0];
     const int a = Operand(t, 2), b = Operand(t, 5);
-    CheckIO(a, "Input");
-    CheckIO(b, "Input");
+    CheckIO(a, UnitTable::Input);
+    CheckIO(b, UnitTable::Input);
     RefreshResponseObjects();
     if (a == b && a > 0) ios_->RefreshTimedOutput(a);
     int value = 0;
@@ -1414,7 +1401,7 @@ void EmulatedUnit::CancelWait() {
                 currentNode_->bold = false;
                 if (!currentNode_->Red()) currentNode_->backColor = kRgbWhite;
             }
-        } else if (pendingWait_ >= 1 && pendingWait_ <= 64) {
+        } else if (pendingWait_ >= 1 && pendingWait_ <= kUnitTimers) {
             timers_[static_cast<std::size_t>(pendingWait_)] = MemoryTimer{};
         }
     }

@@ -9,6 +9,7 @@
 
 #include "emulator/ProgramTree.h"
 #include "emulator/UnitIOPanel.h"
+#include "generator/UnitOperands.h"
 #include "model/clsProgrammer.h"
 #include "platform/Scheduler.h"
 #include "shell/Event.h"
@@ -199,14 +200,14 @@ private:
     struct MemoryTimer {
         double start = 0, duration = 0;
     };
-    std::array<MemoryTimer, 65> timers_{};
+    std::array<MemoryTimer, kUnitTimers + 1> timers_{};
     int pendingWait_ = 0;
     double pauseStart_ = 0;
     bool editRequested_ = false;
     std::vector<ProgramNode*> callStack_;
     QString routineKey_;
     int waitingForInput_ = 0, waitingForFlag_ = 0;
-    std::array<QString, 100> messages_{};
+    std::array<QString, kUnitMessages + 1> messages_{};
     std::array<QString, 65> procedures_{};
     QString startCaption_ = QStringLiteral("START");
     int ownCase_ = 0;         // without a client

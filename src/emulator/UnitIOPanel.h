@@ -8,6 +8,7 @@
 //
 // The panel knows no window: its view listens to cellChanged and layoutChanged.
 
+#include "generator/UnitOperands.h"
 #include "model/ModelObject.h"
 #include "model/SimulationLink.h"
 #include "platform/Scheduler.h"
@@ -37,7 +38,7 @@ public:
 
 class UnitIOPanel : public IOPanel {
 public:
-    static constexpr int kCells = 64;
+    static constexpr int kCells = kUnitIOs;
     static constexpr int kTimerMs = 900;
     enum class Kind { Input, Output, Flag };
 

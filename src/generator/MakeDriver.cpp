@@ -348,7 +348,13 @@ QString mnuAutomaticProgram_Click() {
         NotifyGeneratorOptionsChanged();
     }
     // 11. The confirmation of the settings.
-    if (!gValidationRunning && gMakeHost().confirmCancelled && gMakeHost().confirmCancelled()) return {};
+    // Cancel is the window's default button: Return aborts, and the user learns that nothing
+    // was made rather than finding no file.
+    if (!gValidationRunning && gMakeHost().confirmCancelled && gMakeHost().confirmCancelled()) {
+        MsgBox(Translate(QStringLiteral("The settings were not confirmed: no program was written.")), MsgButtons::OK,
+               MsgIcon::Information, Title());
+        return {};
+    }
     // 12. The make.
     int tries = gValidationRunning ? 2 : 1;
     while (tries-- > 0) {
@@ -388,6 +394,8 @@ int MakeAutomaticProgram(const QString& path) {
     Phase("00 coordinates", [] { AskCreateCoordinates(false); });
     if (gCoordinatesCancelled) return 0;
     Phase("00 RecreateCellAssociations", RecreateCellAssociations);
+    // A position kept without its cell would wait on timer 00, which no unit has.
+    if (!CheckPositionCells()) return 0;
     Busy(true);
     struct BusyEnd {
         ~BusyEnd() { Busy(false); }

@@ -4,7 +4,10 @@
 #include "generator/ProgramSections.h"
 #include "generator/ProgramText.h"
 #include "generator/ProgrammerVersions.h"
+#include "generator/ResourceNaming.h"
+#include "generator/UnitOperands.h"
 #include "generator/ValidationLog.h"
+#include "model/ModelGlobals.h"
 #include "model/clsRobot.h"
 #include "platform/Prompter.h"
 #include "platform/TextFile.h"
@@ -148,6 +151,17 @@ std::vector<RefusedLine> RefusedProgramLines(const QString& text, const OrderedD
     return refused;
 }
 
+std::vector<RefusedLine> OutOfRangeProgramLines(const QString& text, int maxCells, int units) {
+    std::vector<RefusedLine> refused;
+    for (const ProgramBlock& block : ReadProgramBlocks(text))
+        for (const ProgramRoutine& routine : block.routines)
+            for (const ProgramLine& line : routine.lines) {
+                const QString reason = OperandOutOfRange(line.instruction, maxCells, units);
+                if (!reason.isEmpty()) refused.push_back({block.unit, routine.header, line.text, reason});
+            }
+    return refused;
+}
+
 bool CheckProgramLines(const QString& text) {
     QString logged, shown;
     const QStringList& refusals = Notes().refusals;
@@ -156,26 +170,44 @@ bool CheckProgramLines(const QString& text) {
         logged += head + kCrLf + refusals.join(kCrLf) + kCrLf;
         shown += head + kCrLf + refusals.mid(0, kLinesShown).join(kCrLf) + kCrLf;
     }
-    // Without the version's table there is nothing to check the lines against.
-    const OrderedDictionary<QString> codes = ChosenProgrammerCodes();
-    const std::vector<RefusedLine> refused =
-        codes.IsEmpty() ? std::vector<RefusedLine>{} : RefusedProgramLines(text, codes);
-    if (!refused.empty()) {
+    // Each kind of refused line under its head: all in the log, the first ones in the box.
+    auto tell = [&logged, &shown](const QString& head, const std::vector<RefusedLine>& refused) {
+        if (refused.empty()) return;
         QStringList lines;
         for (const RefusedLine& r : refused)
-            lines << r.unit + QStringLiteral(", ") + r.routine + QStringLiteral(": ") + r.line;
-        const QString head = Translate(QStringLiteral("The unit would refuse these lines:"));
+            lines << r.unit + QStringLiteral(", ") + r.routine + QStringLiteral(": ") + r.line +
+                         (r.reason.isEmpty() ? QString() : QStringLiteral(" (") + r.reason + QLatin1Char(')'));
         logged += head + kCrLf + lines.join(kCrLf) + kCrLf;
         QStringList some = lines.mid(0, kLinesShown);
         if (lines.size() > kLinesShown)
             some << Translate(QStringLiteral("and more:")) + QLatin1Char(' ') +
                         QString::number(lines.size() - kLinesShown);
         shown += head + kCrLf + some.join(kCrLf) + kCrLf;
-    }
+    };
+    // Without the version's table there is nothing to check the lines against.
+    const OrderedDictionary<QString> codes = ChosenProgrammerCodes();
+    if (!codes.IsEmpty())
+        tell(Translate(QStringLiteral("The unit would refuse these lines:")), RefusedProgramLines(text, codes));
+    tell(Translate(QStringLiteral("These lines name numbers the unit does not have:")),
+         OutOfRangeProgramLines(text, gMaxCells, static_cast<int>(gRobots.Objects().size())));
     if (logged.isEmpty()) return true;
     const QString tail = Translate(QStringLiteral("The program was not written."));
     WriteValidationLog(logged + tail);
     if (!gValidationRunning) MsgBox(shown + kCrLf + tail, MsgButtons::OK, MsgIcon::Critical, Title());
+    return false;
+}
+
+bool CheckPositionCells() {
+    const QStringList lacking = PositionsWithoutCell();
+    if (lacking.isEmpty()) return true;
+    // One look-up a statement: a source run adds a phrase it does not know to the database.
+    const QString head = Translate(QStringLiteral("The program cannot be made:"));
+    const QString hint = Translate(QStringLiteral(
+        "Answer Yes to 'Recreate Position cell associations?' to give every position its cell."));
+    const QString tail = Translate(QStringLiteral("The program was not written."));
+    const QString text = head + kCrLf + lacking.join(kCrLf) + kCrLf + kCrLf + hint + kCrLf + tail;
+    WriteValidationLog(text);
+    if (!gValidationRunning) MsgBox(text, MsgButtons::OK, MsgIcon::Critical, Title());
     return false;
 }
 

@@ -43,16 +43,27 @@ OrderedDictionary<QString> ChosenProgrammerCodes();
 
 struct RefusedLine {
     QString unit, routine, line;
+    QString reason; // what the unit would say of it; empty for a pattern refused
 };
 // The lines of the text whose instruction does not match its pattern in codes.
 std::vector<RefusedLine> RefusedProgramLines(const QString& programFileText,
                                              const OrderedDictionary<QString>& codes);
 
+// The lines of the text that name a number the unit's tables do not have (a timer 00, a cell
+// above the last, ...), each with what the unit would say when it came to it. maxCells: the
+// unit's historic cells; units: the units a basket code may be sent to.
+std::vector<RefusedLine> OutOfRangeProgramLines(const QString& programFileText, int maxCells, int units);
+
 // The make's check of the text it is about to write: the refusals noted by the generators
-// (RefuseProgram), then every line against the chosen version's table. Whatever stops it is
+// (RefuseProgram), then every line against the chosen version's table and the unit's tables. Whatever stops it is
 // named (unit, routine, line) in one message and in the validation log. False when the
 // program must not be written.
 bool CheckProgramLines(const QString& programFileText);
+
+// After the cell associations were kept or made: every position that needs a cell has one.
+// Otherwise the make stops before it generates anything, naming the positions (a message
+// and a validation log entry). False when the program must not be made.
+bool CheckPositionCells();
 
 // -- shortages and times of one make ---------------------------------------------------------
 

@@ -1,8 +1,8 @@
 #include "generator/ProgrammingToolLink.h"
 
 #include "generator/ProgrammerVersions.h"
+#include "generator/ValidationLog.h"
 #include "model/ModelGlobals.h"
-#include "platform/Prompter.h"
 #include "platform/TextFile.h"
 #include "shell/Folders.h"
 #include "shell/Translate.h"
@@ -37,16 +37,19 @@ bool Create() {
     return true;
 }
 
+// The tool does not exist on this platform: the make writes its file and the desktop opens
+// it, so its absence is no error to show. It is said once, in the validation log while one
+// is open, with the help text that tells how the tool would be registered where it exists.
 void ReportNoLink() {
     if (reported) return;
     reported = true;
     const QString crlf = QStringLiteral("\r\n");
-    QString text = Translate(QStringLiteral("Could not establish ActiveX link to PX7000.exe")) + crlf + ToolPath() + crlf;
+    QString text = Translate(QStringLiteral("Could not establish ActiveX link to PX7000.exe")) + crlf + ToolPath();
     const QString help = InstallationPath() + QStringLiteral("/Help/REGSERVER.TXT");
     QString helpText;
     if (QFileInfo::exists(help) && TryReadTextFile(help, &helpText))
-        text += crlf + helpText + crlf + crlf + Translate(QStringLiteral("Read the file")) + QStringLiteral(": ") + help;
-    MsgBox(text, MsgButtons::OK, MsgIcon::Critical);
+        text += crlf + crlf + helpText + crlf + crlf + Translate(QStringLiteral("Read the file")) + QStringLiteral(": ") + help;
+    WriteValidationLog(text);
 }
 
 } // namespace

@@ -14,7 +14,8 @@ inline std::unique_ptr<ProgrammingTool> gProgrammingTool;
 
 // Makes sure gProgrammingTool is usable: an existing link is tested by showing and
 // minimising the tool's window; otherwise the server is created, registered and created
-// again. True when linked. A tool that cannot be linked is reported once per run.
+// again. True when linked. A tool that cannot be linked is no error here (it does not exist
+// on this platform): it is said once per run in the validation log, and shown nowhere.
 bool LinkProgrammingTool();
 // Forgets the link and the report (a new run).
 void ResetProgrammingToolLink();

@@ -8,6 +8,7 @@
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
+#include "model/PositionIds.h"
 #include "model/clsAccessory.h"
 #include "model/clsPosition.h"
 #include "model/clsPrgItem.h"
@@ -170,6 +171,20 @@ void RecreateCellAssociations() {
         text += p->ID + QLatin1Char(':') + (p->Cell ? QString::number(p->Cell) : QString()) + kEsc;
     }
     gDefaultCellAssociations = text;
+}
+
+QStringList PositionsWithoutCell() {
+    QString served;
+    const int robots = static_cast<int>(gRobots.Objects().size());
+    for (int r = 1; r <= robots; ++r)
+        served += PositionsOfRobot(r);
+    QStringList lacking;
+    for (clsPosition* p : gLinePositions.Objects()) {
+        if (p->ID.isEmpty() || !served.contains(p->ID.front()) || IsLoadingOrUnloading(p) || p->Cell > 0) continue;
+        lacking << p->Text() + QStringLiteral(" (") + TranslateSeq(p->ID, true) + QStringLiteral(") ") +
+                       Translate(QStringLiteral("has no cell"));
+    }
+    return lacking;
 }
 
 void CopyCoordinateDescriptions() {

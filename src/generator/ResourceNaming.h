@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <vector>
 
@@ -71,6 +72,10 @@ void ResetRobotNaming();
 
 // Once per make, before the robots.
 void RecreateCellAssociations();
+// The positions a robot serves whose minimum time and basket code need a cell and that have
+// none (associations kept from before the positions came), in line order, each as
+// "Tank 3 (4) has no cell". Their timer would be written as 00, which the unit does not have.
+QStringList PositionsWithoutCell();
 // The phases of gMakeRobot, in this order.
 void CopyCoordinateDescriptions();
 void AllocateFlags();

@@ -6,6 +6,7 @@
 #include "editors/Connections.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/ProgramDecoder.h"
+#include "generator/UnitOperands.h"
 #include "link/BasketCommands.h"
 #include "link/InstructionEffects.h"
 #include "link/LinkFixture.h"
@@ -613,6 +614,30 @@ TEST_F(Emulators, HistoricMenusFollowEveryCellValue) {
             << i;
         EXPECT_FALSE(cleared.historic[i].bold) << i;
     }
+}
+
+// The unit stops at exactly the numbers the make refuses to write, and says of each what the
+// make's check says: the two read one table of the unit.
+TEST_F(Emulators, TheUnitStopsAtExactlyTheNumbersTheMakeRefuses) {
+    LoadMade(1);
+    EmulatedUnit& u = E(1);
+    for (const char* instruction :
+         {"c00'03\"00", "c64'00\"01", "W65", "e00'00\"10", "O65", "o00", "T70'00\"05,0", "g65", "B64", "q65'00\"01",
+          "V65", "U65", "I65", "l01-65", "l01-01", "H66c01", "M01-66", "a05-66", "a05-65", "~66-01", "-66", ":66",
+          "E66-02", "z03-66", "D66", "D05-03", "D05-02", "*99"}) {
+        const QString i = QString::fromLatin1(instruction);
+        const QString reason = OperandOutOfRange(i, gMaxCells, 2);
+        product.prompter.shown.clear();
+        product.prompter.AnswerMessage(MsgResult::No); // "Stop simulation Now?"
+        u.ExecuteInstruction(i);
+        product.prompter.messageAnswers.clear();
+        EXPECT_EQ(product.prompter.Saw(QStringLiteral(" number out of range: ")), !reason.isEmpty()) << instruction;
+        if (!reason.isEmpty()) {
+            EXPECT_TRUE(product.prompter.Saw(i + QStringLiteral("\r\n") + reason + QStringLiteral("\r\n")))
+                << instruction << " " << product.prompter.Texts().join('|').toStdString();
+        }
+    }
+    EXPECT_EQ(endRequested, 0);
 }
 
 // Records leave in Windows-1252, each framed STX text CR with its value as STX "|" value CR,

@@ -3,6 +3,7 @@
 #include "generator/ProgramText.h"
 #include "generator/ProgrammerVersions.h"
 #include "generator/ProgrammingToolLink.h"
+#include "generator/ValidationLog.h"
 #include "model/GeneratorOptions.h"
 #include "platform/TextFile.h"
 
@@ -201,19 +202,24 @@ TEST_F(VersionState, ProgramFileAgainstProjectVersion) {
     EXPECT_EQ(messages, "\r\nCould not resolve the Project-file programmer version");
 }
 
+// The tool does not exist here: its absence is no error box, only one entry in the
+// validation log of the run, with the help text on registering it.
 TEST_F(VersionState, WithoutTheToolTheLinkFailsOnceAndQuietly) {
     test::TestProduct product;
     QDir().mkpath(product.InstallFolder() + "/Help");
     WriteTextFile(product.InstallFolder() + "/Help/REGSERVER.TXT", "Run the tool once as administrator.");
+    QTemporaryDir dir;
+    gValidationLogPath = dir.filePath("Validation Log.txt");
     EXPECT_FALSE(LinkProgrammingTool());
-    ASSERT_EQ(product.prompter.shown.size(), 1u);
-    const QString text = product.prompter.shown[0].text;
-    EXPECT_TRUE(text.startsWith("Could not establish ActiveX link to PX7000.exe\r\n" + product.ProductFolder() +
-                                "/Orbel PX/PX7000.exe\r\n\r\nRun the tool once as administrator.\r\n\r\nRead the file: "))
-        << text.toStdString();
-    EXPECT_EQ(product.prompter.shown[0].icon, MsgIcon::Critical);
     EXPECT_FALSE(LinkProgrammingTool());
-    EXPECT_EQ(product.prompter.shown.size(), 1u);
+    gValidationLogPath.clear();
+    EXPECT_TRUE(product.prompter.shown.empty());
+    QString log;
+    ASSERT_TRUE(TryReadTextFile(dir.filePath("Validation Log.txt"), &log));
+    EXPECT_EQ(log.count("Could not establish ActiveX link to PX7000.exe"), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("Could not establish ActiveX link to PX7000.exe\r\n" + product.ProductFolder() +
+                             "/Orbel PX/PX7000.exe\r\n\r\nRun the tool once as administrator.\r\n\r\nRead the file: "))
+        << log.toStdString();
     // What the tool would tell comes from the project.
     gSelectedProgrammerVersion = "Ver 12.01.qvs";
     EXPECT_EQ(ProgrammingToolVersion(), "Ver 12.01");

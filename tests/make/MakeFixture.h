@@ -60,9 +60,8 @@ protected:
         ASSERT_TRUE(program.Started()) << answers.Texts().join('|').toStdString();
         program.EnterSupervisorMode();
         SetDesktopLauncher(&opener);
-        // The tool is absent: its one report is made before the scripted answers start.
+        // The tool is absent; each test links anew.
         ResetProgrammingToolLink();
-        LinkProgrammingTool();
         answers.shown.clear();
         // Modal windows of the make (the confirmation of the settings) are accepted.
         acceptor.setInterval(20);

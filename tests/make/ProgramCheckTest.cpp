@@ -8,6 +8,7 @@
 #include "generator/ProgramCheck.h"
 #include "generator/ProgramText.h"
 #include "generator/ProgrammerVersions.h"
+#include "generator/UnitOperands.h"
 #include "generator/ValidationLog.h"
 #include "model/DefaultWiring.h"
 #include "model/clsAccessory.h"
@@ -173,6 +174,80 @@ TEST(ProgramLinesCheck, KnowsACallOfRoutineZeroFromALeave) {
         EXPECT_TRUE(CallsRoutineZero(QString::fromLatin1(call))) << call;
     for (const char* other : {"H05c00", "K00c00", "C01", "s10", "H00S01", "*00", "a00-00"})
         EXPECT_FALSE(CallsRoutineZero(QString::fromLatin1(other))) << other;
+}
+
+// Each operand against the unit's table it names, read as the unit reads it: 64 cells (0 to
+// 65), timers 1 to 64, inputs, outputs and flags 0 to 64, messages 0 to 99, coordinates 1 to
+// 63, two units to send codes to.
+TEST(ProgramLinesCheck, NumbersTheUnitDoesNotHaveAreNamedAsTheUnitSaysThem) {
+    const struct {
+        const char* instruction;
+        const char* reason; // empty: every number is there
+    } cases[] = {
+        {"c00'03\"00", "Timer number out of range: 0"},
+        {"c64'03\"00", ""},
+        {"W00", "Timer number out of range: 0"},
+        {"w65", "Timer number out of range: 65"},
+        {"e00'00\"10", "Timer number out of range: 0"},
+        {"O00", ""},
+        {"O65", "Output number out of range: 65"},
+        {"T70'00\"05,0", "Output number out of range: 70"},
+        {"g65", "Output number out of range: 65"},
+        {"B64", ""},
+        {"q65'00\"01", "Flag number out of range: 65"},
+        {"U99", "Flag number out of range: 99"},
+        {"V65", "Flag number out of range: 65"},
+        {"I65", "Input number out of range: 65"},
+        {"l01-65", "Input number out of range: 65"},
+        {"@00-00", ""},
+        {"H65c01", ""},
+        {"H66c01", "Cell number out of range: 66"},
+        {"K66S03", "Cell number out of range: 66"},
+        {"M01-66", "Cell number out of range: 66"},
+        {"a66-05", ""},
+        {"a05-66", "Cell number out of range: 66"},
+        {"~66-01", "Cell number out of range: 66"},
+        {"-66", "Cell number out of range: 66"},
+        {":66", "Cell number out of range: 66"},
+        {"E66-02", "Cell number out of range: 66"},
+        {"z03-66", "Cell number out of range: 66"},
+        {"D05-02", ""},
+        {"D05-03", "Unit number out of range: 3"},
+        {"D66", "Cell number out of range: 66"},
+        {"*99", ""},
+        {"X00", "Coordinate number out of range: 0"},
+        {"Y64", "Coordinate number out of range: 64"},
+        {"v150Y00", "Coordinate number out of range: 0"},
+        {"S05", ""},
+        {"C00", ""}, // a routine, no table: a shortage's call is told otherwise
+        {"J", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OperandOutOfRange(QString::fromLatin1(c.instruction), 64, 2), QString::fromLatin1(c.reason))
+            << c.instruction;
+    // The unit's own count of cells moves the last one.
+    EXPECT_EQ(OperandOutOfRange(QStringLiteral("H31c01"), 30, 2), QString());
+    EXPECT_EQ(OperandOutOfRange(QStringLiteral("H32c01"), 30, 2), QStringLiteral("Cell number out of range: 32"));
+}
+
+TEST_F(MakeTest, ATimer00IsNamedWithItsLineAndNothingIsWritten) {
+    BuildLine(1, 6); // version 12.01, 64 cells
+    const QString text = QStringLiteral("\r\n[") + QChar(27) + QStringLiteral("Name =  A\r]\r\n{") +
+                         QStringLiteral("\x02=05;Tank\r\x02" "c00'03\"00;Minimum Time\r\x02W00\r\x02R\r\\\x02*01x\r}\r\n");
+    const std::vector<RefusedLine> refused = OutOfRangeProgramLines(text, gMaxCells, 1);
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_EQ(refused[0].routine, QStringLiteral("=05;Tank"));
+    EXPECT_EQ(refused[0].line, QStringLiteral("c00'03\"00;Minimum Time"));
+    EXPECT_EQ(refused[1].reason, QStringLiteral("Timer number out of range: 0"));
+    EXPECT_FALSE(CheckProgramLines(text));
+    ASSERT_EQ(answers.shown.size(), 1u);
+    const QString& told = answers.shown[0].text;
+    EXPECT_TRUE(told.contains(Translate(QStringLiteral("These lines name numbers the unit does not have:")) +
+                              QStringLiteral("\r\nA, =05;Tank: c00'03\"00;Minimum Time (Timer number out of range: 0)\r\n"
+                                             "A, =05;Tank: W00 (Timer number out of range: 0)")))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(Translate(QStringLiteral("The program was not written."))));
+    EXPECT_EQ(answers.shown[0].icon, MsgIcon::Critical);
 }
 
 TEST_F(MakeTest, AnOvenWithoutItsConveyorEndInputIsRefusedWithTheMissingConnection) {

@@ -26,6 +26,8 @@
 #include "model/ModelTree.h"
 #include "model/clsAccessory.h"
 #include "model/clsBasketCodeReader.h"
+#include "emulator/Simulation.h"
+#include "shell/Translate.h"
 
 #include <QFile>
 #include <QStringList>
@@ -383,6 +385,9 @@ struct MadeLine {
     QStringList shownBuilding;
     std::vector<ScriptedPrompter::Shown> shown;
     QStringList ioConnectedTwice; // by the default connections the make made
+    bool simulated = false;       // the program ran in the emulated units
+    QStringList executionErrors;  // what the units stopped at while it ran
+    QStringList shownSimulating;  // every text shown from the simulation's start on
 
     bool Saw(const QString& fragment) const {
         for (const auto& s : shown)
@@ -410,7 +415,69 @@ protected:
         made.program = Written();
         made.shown = answers.shown;
         made.ioConnectedTwice = IOsConnectedTwice();
+        // A program the make calls runnable runs: a make that stops or says the program cannot
+        // run as written has told the user already.
+        if (!made.program.isEmpty() && !made.Saw(Translate(QStringLiteral("The program cannot run as written:"))))
+            Simulate(made);
         return made;
+    }
+
+    // The simulated minutes each made program runs, on virtual time at a tenth of its times.
+    static constexpr int kSimulatedMinutes = 3;
+
+    // Simulation > Simulate with the written program, as a user starts it: its residence times
+    // at 10 %, a stack of baskets of the treatments' codes at the first loading, every robot
+    // started with the first code; then a few simulated minutes. What the units stop at (a
+    // number their tables do not have, a routine or program not found, a call stack overrun)
+    // is noted; the run is stopped.
+    void Simulate(MadeLine& made) {
+        // The loadings' visits are not registered: the start asks nothing about them.
+        for (clsPosition* p : gLinePositions.Objects())
+            p->RegisterVisit = false;
+        QStringList codes = Simulation::GetCodes().split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        codes.removeAll(QStringLiteral("0"));
+        if (codes.isEmpty()) return;
+        const std::size_t before = answers.shown.size();
+        answers.messageAnswers.clear();
+        answers.inputAnswers.clear();
+        answers.AnswerFile(ProgramPath());
+        answers.AnswerInput(QStringLiteral("10")); // Limit Residence Time to 10 %
+        program.Main().Click(QStringLiteral("mnuSimulate"));
+        QApplication::processEvents();
+        Simulation& simulation = gSimulationWindow();
+        if (gSimulation && simulation.Stacks().size() > 1) {
+            made.simulated = true;
+            QStringList stack;
+            for (int k = 0; k < 6; ++k)
+                stack << codes.at(k % codes.size());
+            answers.AnswerInput(stack.join(QLatin1Char(',')));
+            simulation.mnuBasketStack_Click(1);
+            for (int i = 1; i <= simulation.EmulatorCount(); ++i)
+                if (EmulatedUnit* e = simulation.Emulator(i)) e->LetNextProgram(codes.front().toInt());
+            simulation.Command1_Click(1); // Start all Robots
+            const int end = static_cast<int>(kSimulatedMinutes * 60000 * gSimFactor);
+            for (int t = 0; t < end && gSimulation; t += 10)
+                program.Product().scheduler.Advance(10);
+        }
+        if (gSimulation) {
+            program.Main().Click(QStringLiteral("mnuSimulate"));
+            QApplication::processEvents();
+        }
+        const QStringList stops{QStringLiteral(" number out of range: "), Translate(QStringLiteral("Did not find")),
+                                Translate(QStringLiteral("Not found!")),
+                                Translate(QStringLiteral("Call stack exceeds 16!")),
+                                Translate(QStringLiteral("Could not Continue"))};
+        for (std::size_t k = before; k < answers.shown.size(); ++k) {
+            const auto& shown = answers.shown[k];
+            for (const QString& stop : stops)
+                if (shown.text.contains(stop)) {
+                    made.executionErrors << shown.title + QStringLiteral(": ") + shown.text.simplified();
+                    break;
+                }
+        }
+        made.shownSimulating.clear();
+        for (std::size_t k = before; k < answers.shown.size(); ++k)
+            made.shownSimulating << answers.shown[k].text.simplified().left(120);
     }
 };
 

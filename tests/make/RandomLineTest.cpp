@@ -1,6 +1,8 @@
 // Seeded random lines through Program > Automatic Program: every make either refuses with a
 // message or writes a program whose every instruction matches its version's pattern, and a
-// call of routine 00 only follows the box of the section that ran out.
+// call of routine 00 only follows the box of the section that ran out. A program the make
+// calls runnable is simulated for a few minutes with stacked baskets: its units never stop
+// at an execution error.
 //
 // ORBEL_RANDOM_LINES=N makes N lines (100 by default, dealt to four tests that ctest runs
 // side by side), ORBEL_RANDOM_SEED=S starts at seed S; a failure names its seed and what
@@ -94,14 +96,25 @@ QStringList EveryCallNamesARoutineOfItsUnit(const MadeLine& made) {
     return problems;
 }
 
-const LineCheck kChecks[] = {RefusalsAreTold, LinesMatchTheirPatterns, CallsOfZeroFollowTheirShortage,
-                             NoIOServesTwoObjects, EveryCallNamesARoutineOfItsUnit};
+// A program the make wrote without saying it cannot run runs in the emulated units, with
+// stacked baskets, without stopping at an execution error.
+QStringList UnitsRunWithoutExecutionError(const MadeLine& made) {
+    return made.executionErrors;
+}
+
+const LineCheck kChecks[] = {RefusalsAreTold,
+                             LinesMatchTheirPatterns,
+                             CallsOfZeroFollowTheirShortage,
+                             NoIOServesTwoObjects,
+                             EveryCallNamesARoutineOfItsUnit,
+                             UnitsRunWithoutExecutionError};
 
 class RandomLines : public RandomLineMake, public ::testing::WithParamInterface<int> {
 protected:
     // One line made and checked: empty when it passed, otherwise what went wrong.
     QString MakeOne(std::uint64_t seed) {
         const MadeLine made = Make(seed);
+        if (made.simulated) ++simulated;
         Dump(made);
         QStringList problems;
         for (LineCheck check : kChecks)
@@ -115,8 +128,11 @@ protected:
         return made.built + QStringLiteral("\n  ") + problems.join(QStringLiteral("\n  ")) +
                QStringLiteral("\n  shown while building: ") +
                made.shownBuilding.join(QStringLiteral(" | ")).left(300) + QStringLiteral("\n  shown: ") +
-               shown.join(QStringLiteral(" | ")).left(600);
+               shown.join(QStringLiteral(" | ")).left(600) + QStringLiteral("\n  shown while simulating: ") +
+               made.shownSimulating.join(QStringLiteral(" | ")).left(600);
     }
+
+    int simulated = 0; // the lines whose program ran in the emulated units
 
     static void Dump(const MadeLine& made) {
         const QString folder = qEnvironmentVariable("ORBEL_RANDOM_LINES_DUMP");
@@ -155,9 +171,9 @@ TEST_P(RandomLines, EveryMakeRefusesWithAMessageOrWritesLinesItsUnitAccepts) {
         }
         if (QFile::exists(ProgramPath())) ++written;
     }
-    std::printf("%d random lines (seeds from %llu, every %d-th): %d programs written, %lld ms\n", made,
-                static_cast<unsigned long long>(first) + static_cast<unsigned long long>(GetParam()), kShards,
-                written, static_cast<long long>(timer.elapsed()));
+    std::printf("%d random lines (seeds from %llu, every %d-th): %d programs written, %d simulated, %lld ms\n",
+                made, static_cast<unsigned long long>(first) + static_cast<unsigned long long>(GetParam()),
+                kShards, written, simulated, static_cast<long long>(timer.elapsed()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomLines, ::testing::Range(0, kShards));

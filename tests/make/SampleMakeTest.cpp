@@ -38,7 +38,6 @@ protected:
         gTrapErrors = kTrue; // a delivered run: every question and warning of the make is asked
         SetDesktopLauncher(&desktop);
         ResetProgrammingToolLink();
-        LinkProgrammingTool();
         ASSERT_TRUE(program.OpenSample());
         // File > Supervisor Mode with its password, as the README says.
         answers.AnswerInput(QStringLiteral("wimbrox"));

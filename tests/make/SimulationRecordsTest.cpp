@@ -66,7 +66,6 @@ Recorded RecordedRun(const QString& folder) {
     if (!program.Started()) return out;
     program.EnterSupervisorMode();
     ResetProgrammingToolLink();
-    LinkProgrammingTool();
     QTimer acceptor; // the make's confirmation window
     acceptor.setInterval(20);
     QObject::connect(&acceptor, &QTimer::timeout, [] {

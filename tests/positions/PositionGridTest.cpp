@@ -110,7 +110,7 @@ TEST_F(PositionGrid, CellInUnitTakesOnlyTheCellsTheNamingHandsOut) {
             EXPECT_EQ(product.prompter.shown.size(), c.refused ? 2u : 1u);
         }
         // The associations follow every stored cell, in line order.
-        EXPECT_TRUE(gDefaultCellAssociations.startsWith(QStringLiteral("0:12\x1b" "1:0\x1b" "2:0\x1b")))
+        EXPECT_TRUE(gDefaultCellAssociations.startsWith(QStringLiteral("0:0\x1b" "1:1\x1b" "2:0\x1b" "3:3\x1b")))
             << gDefaultCellAssociations.toStdString();
         EXPECT_EQ(gDefaultCellAssociations.count(QChar(27)), 10);
     });

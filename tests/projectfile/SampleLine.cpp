@@ -195,7 +195,16 @@ void BuildSampleLine() {
         n->SetImage(n->Image());
 
     gRegisterInstruments = {{QStringLiteral("1"), 10000}};
-    gDefaultCellAssociations = loading->ID + QStringLiteral(":12") + QChar(27);
+    // Every position between the loading and the unloading has its cell, as the make's
+    // recreation of the associations gives them: the sample simulates as it is shipped.
+    gDefaultCellAssociations.clear();
+    int cell = 0;
+    for (clsPosition* p : gLinePositions.Objects()) {
+        const bool end = p->Typ() == QLatin1String("Loading") || p->Typ() == QLatin1String("Unloading");
+        p->Cell = end ? 0 : ++cell;
+        gDefaultCellAssociations += p->ID + QLatin1Char(':') + (p->Cell ? QString::number(p->Cell) : QString()) +
+                                    QChar(27);
+    }
 }
 
 QByteArray WithoutTrailer(const QByteArray& bytes) {
