@@ -124,8 +124,8 @@ bool Simulation::CheckVisitRegistration() {
             Translate(QStringLiteral("Do you want to open the Basket Position Properties to change this?")),
         MsgButtons::YesNo, MsgIcon::Question);
     if (answer != MsgResult::Yes) return true;
-    Call(hooks.showPositionProperties);
-    return false;
+    // The grid left with OK goes on with the start; closed otherwise, nothing starts.
+    return hooks.showPositionProperties && hooks.showPositionProperties();
 }
 
 // --- the simulate menu ---------------------------------------------------------------------
@@ -454,6 +454,7 @@ void Simulation::Unload() {
         for (OutputBase* output : OutputsInSearchOrder())
             if (output->IsModuleOutput()) Guard("output", [output] { output->SetValue(false); });
     }
+    Call(hooks.closeWindows);
     for (auto& e : emulators_)
         if (e) {
             e->tmrInstruction.SetEnabled(false);
@@ -588,6 +589,8 @@ void Simulation::mnuMaxResidTime_Click() {
             Translate(QStringLiteral("This will also affect pauses and Output timers.")));
     // Cancel keeps the factor (within the mode's minimum).
     const int percent = answer >= minimum ? answer : current;
+    // The session's simulated time so far keeps the factor it ran at.
+    SessionFactorChanging();
     gSimFactor = percent / 100.0;
     ResidenceCaption = Translate(QStringLiteral("Limit Residence Time to")) + QStringLiteral(" = ") +
                        QString::number(percent) + QStringLiteral(" % ");
@@ -722,15 +725,26 @@ bool Simulation::CheckBasketStackCodes(QString& codes) {
         for (const QString& raw : pieces) {
             const QString piece = raw.trimmed();
             bool ok = true;
-            double v = piece.isEmpty() ? 0 : piece.toDouble(&ok);
-            if (!ok) continue;
-            int c = static_cast<int>(std::lround(v));
-            if (c < 0 || c > 64) {
-                reported << QString::number(c);
-                c = 0;
-            } else if (c != 0 && !known.contains(QLatin1Char('|') + QString::number(c) + QLatin1Char('|'))) {
-                reported << QString::number(c);
+            const double v = piece.isEmpty() ? 0 : piece.toDouble(&ok);
+            // What is no number is said as typed and left out of the stack.
+            if (!ok || !std::isfinite(v)) {
+                reported << piece;
+                continue;
             }
+            // Compared before rounding: a number of any size is out of range, never a code.
+            if (v < -0.5 || v >= 64.5) {
+                reported << piece;
+                kept << QStringLiteral("0");
+                continue;
+            }
+            const int c = static_cast<int>(std::lround(v));
+            if (c < 0) {
+                reported << piece;
+                kept << QStringLiteral("0");
+                continue;
+            }
+            if (c != 0 && !known.contains(QLatin1Char('|') + QString::number(c) + QLatin1Char('|')))
+                reported << QString::number(c);
             kept << QString::number(c);
         }
         const QString cleaned = kept.join(QLatin1Char(','));

@@ -51,7 +51,10 @@ struct SimulationHooks {
     std::function<void()> stacksChanged;          // the Basket Stacks menu to be rebuilt
     std::function<void()> closeCoordinates;       // the coordinates window closed
     std::function<void()> closeAlarmList;         // the alarm list window closed
-    std::function<void()> showPositionProperties; // the Basket Position Properties window
+    // The Basket Position Properties window, modal: true when the user left it with OK.
+    std::function<bool()> showPositionProperties;
+    // Every window the run opened closed, before its units go (their panels go with them).
+    std::function<void()> closeWindows;
     std::function<void(int)> labelInfoChanged;    // robot i's info label to be shown again
     std::function<void(const QString&)> robotMessages; // a progress text for the robot messages window
     std::function<void(bool)> bufferWindow;            // the receive buffer's window shown or unloaded

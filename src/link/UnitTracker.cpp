@@ -338,8 +338,11 @@ void AccumulateStepStopTime(TrackedUnit& u, bool stopped) {
         return;
     }
     if (!robot.StepStopStarted.isValid()) return;
-    const double seconds = static_cast<double>(
-        robot.StepStopStarted.secsTo(QDateTime::fromMSecsSinceEpoch(CurrentEpochMs(), Qt::UTC)));
+    // Milliseconds: whole real seconds would lose up to 1 / factor simulated seconds a report.
+    const double seconds =
+        static_cast<double>(robot.StepStopStarted.msecsTo(
+            QDateTime::fromMSecsSinceEpoch(CurrentEpochMs(), Qt::UTC))) /
+        1000.0;
     const double factor = gSimFactor > 0 ? gSimFactor : 1.0;
     robot.StepStop += static_cast<std::int32_t>(std::lround(seconds / factor));
     robot.StepStopStarted = QDateTime();

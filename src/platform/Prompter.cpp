@@ -9,6 +9,15 @@ ScriptedPrompter& DefaultPrompter() {
 }
 Prompter* current = nullptr;
 
+std::function<void(const QString&)>& UnexpectedBoxReport() {
+    static std::function<void(const QString&)> report;
+    return report;
+}
+
+bool IsWarning(MsgIcon icon) {
+    return icon == MsgIcon::Critical || icon == MsgIcon::Exclamation;
+}
+
 MsgResult FirstButton(MsgButtons b) {
     switch (b) {
     case MsgButtons::OK:
@@ -47,9 +56,43 @@ std::optional<QString> InputBoxEx(const QString& prompt, const QString& title, c
     return gPrompter().Input({prompt, title, defaultText, password});
 }
 
+void SetUnexpectedBoxReport(std::function<void(const QString& text)> report) {
+    UnexpectedBoxReport() = std::move(report);
+}
+
+ScriptedPrompter::~ScriptedPrompter() {
+    const auto& report = UnexpectedBoxReport();
+    if (!report) return;
+    for (const Expectation& e : expectations_)
+        if (e.required && !e.met) report(QStringLiteral("Expected box not shown: ") + e.fragment);
+}
+
+void ScriptedPrompter::ExpectBox(const QString& fragment) {
+    expectations_.push_back({fragment, true, false});
+}
+
+void ScriptedPrompter::AllowBox(const QString& fragment) {
+    expectations_.push_back({fragment, false, false});
+}
+
+bool ScriptedPrompter::Expected(const QString& text, const QString& title) {
+    bool covered = false;
+    for (Expectation& e : expectations_)
+        if (text.contains(e.fragment) || title.contains(e.fragment)) {
+            e.met = true;
+            covered = true;
+        }
+    return covered;
+}
+
 MsgResult ScriptedPrompter::Message(const MessageRequest& r) {
-    shown.push_back(
-        {Shown::Message, r.text, r.title.isEmpty() ? kAppTitle : r.title, r.buttons, r.icon, false, {}});
+    const QString title = r.title.isEmpty() ? kAppTitle : r.title;
+    shown.push_back({Shown::Message, r.text, title, r.buttons, r.icon, false, {}});
+    if (!Expected(r.text, title) && IsWarning(r.icon))
+        if (const auto& report = UnexpectedBoxReport())
+            report(QStringLiteral("Unexpected ") +
+                   (r.icon == MsgIcon::Critical ? QStringLiteral("error") : QStringLiteral("warning")) +
+                   QStringLiteral(" box \"") + title + QStringLiteral("\": ") + r.text);
     if (messageAnswers.empty()) return FirstButton(r.buttons);
     MsgResult a = messageAnswers.front();
     messageAnswers.pop_front();

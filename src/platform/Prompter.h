@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -92,10 +93,23 @@ QString InputBox(const QString& prompt, const QString& title = {}, const QString
 std::optional<QString> InputBoxEx(const QString& prompt, const QString& title = {},
                                   const QString& defaultText = {}, bool password = false);
 
+// Where a scripted prompter reports a warning box nobody expected (a message with the
+// critical or the exclamation icon): tests make it a failure that names the box. Empty (the
+// program's own runs): nothing is reported.
+void SetUnexpectedBoxReport(std::function<void(const QString& text)> report);
+
 // Answers from queues and records every request. When a queue is empty it answers
 // with the first button (message), cancel (input) or cancel (file dialog).
+// A warning box (critical or exclamation icon) is reported at once unless an expectation
+// declared before it matches its text or title.
 class ScriptedPrompter : public Prompter {
 public:
+    ScriptedPrompter() = default;
+    ScriptedPrompter(const ScriptedPrompter&) = delete;
+    ScriptedPrompter& operator=(const ScriptedPrompter&) = delete;
+    // An expected box that never came is reported here.
+    ~ScriptedPrompter() override;
+
     struct Shown {
         enum Kind { Message, Input, FileDialog } kind;
         QString text;  // message text, input prompt or dialog title
@@ -122,6 +136,22 @@ public:
 
     QStringList Texts() const;
     bool Saw(const QString& fragment) const; // any shown text or title containing fragment
+
+    // The warning boxes whose text or title contains fragment are expected from now on; at
+    // least one of them must be shown before this prompter ends.
+    void ExpectBox(const QString& fragment);
+    // As ExpectBox, but the box may also not come (a run whose course decides it).
+    void AllowBox(const QString& fragment);
+
+private:
+    struct Expectation {
+        QString fragment;
+        bool required = true;
+        bool met = false;
+    };
+    // False when the box is a warning that no expectation covers.
+    bool Expected(const QString& text, const QString& title);
+    std::vector<Expectation> expectations_;
 };
 
 } // namespace orbel

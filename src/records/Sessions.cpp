@@ -7,6 +7,7 @@
 #include "model/ModelGlobals.h"
 #include "model/ObjectRecords.h"
 #include "model/Revisions.h"
+#include "model/SimulationLink.h"
 #include "model/clsProgrammer.h"
 #include "model/clsRobot.h"
 #include "platform/Database.h"
@@ -24,6 +25,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace orbel {
@@ -31,6 +33,22 @@ namespace orbel {
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QChar kEsc(27);
+const QString kSimulatedSeconds = QStringLiteral("Simulated seconds: ");
+
+// The simulated time of the open simulation's session: what was folded in at factor changes,
+// and the real moment from which the present factor runs.
+struct SessionClock {
+    bool running = false;
+    double folded = 0;
+    std::int64_t markMs = 0;
+};
+SessionClock& Clock() {
+    static SessionClock clock;
+    return clock;
+}
+double Factor() {
+    return gSimFactor > 0 ? gSimFactor : 1.0;
+}
 
 void OpenSession(Database& db) {
     if (gOperator.isEmpty()) gOperator = Translate(QStringLiteral("Unknown"));
@@ -41,6 +59,7 @@ void OpenSession(Database& db) {
                                "VALUES (?, ?, ?, '')"),
                 {gOperator, ToOleDate(now), gSimulation ? 2 : 1});
         gSessionID = static_cast<std::int32_t>(db.LastInsertId());
+        Clock() = SessionClock{gSimulation != 0, 0, CurrentEpochMs()};
     } catch (const OrbelError&) {
         // A session that could not be written leaves its records without one.
     }
@@ -68,16 +87,43 @@ void CloseSession(Database& db) {
         }
         stepStop += QString::number(r->StepStop) + kEsc;
     }
+    const QString log = Clock().running ? SimulatedSecondsLog(SimulatedSessionSeconds()) : QString();
+    Clock() = SessionClock{};
     try {
         db.Exec(QStringLiteral(
                     "UPDATE \"Session\" SET \"OperatorClosing\" = ?, \"StepStop\" = ?, \"Baskets\" = ?, "
-                    "\"End\" = ?, \"Log\" = '' WHERE \"Counter\" = ?"),
-                {gOperator, stepStop, gBaskets().Counter(), ToOleDate(CurrentDateTime()), gSessionID});
+                    "\"End\" = ?, \"Log\" = ? WHERE \"Counter\" = ?"),
+                {gOperator, stepStop, gBaskets().Counter(), ToOleDate(CurrentDateTime()), log, gSessionID});
     } catch (const OrbelError&) {
         // The row keeps its start; the baskets are still written below.
     }
 }
 } // namespace
+
+void SessionFactorChanging() {
+    SessionClock& clock = Clock();
+    if (!clock.running) return;
+    const std::int64_t now = CurrentEpochMs();
+    clock.folded += static_cast<double>(now - clock.markMs) / 1000.0 / Factor();
+    clock.markMs = now;
+}
+
+double SimulatedSessionSeconds() {
+    const SessionClock& clock = Clock();
+    if (!clock.running) return 0;
+    return clock.folded + static_cast<double>(CurrentEpochMs() - clock.markMs) / 1000.0 / Factor();
+}
+
+QString SimulatedSecondsLog(double seconds) {
+    return kSimulatedSeconds + QString::number(std::llround(seconds));
+}
+
+double SimulatedSecondsOfLog(const QString& log) {
+    if (!log.startsWith(kSimulatedSeconds)) return -1;
+    bool ok = false;
+    const double seconds = log.mid(kSimulatedSeconds.size()).trimmed().toDouble(&ok);
+    return ok && seconds >= 0 ? seconds : -1;
+}
 
 int WriteSessionRecord(bool start, bool saveBaskets) {
     Database* db = gBasketsDatabase();
@@ -123,14 +169,21 @@ std::vector<SessionRow> ListSessions() {
             const QVariant end = st.Value(QStringLiteral("End"));
             row.started = DateAndTimeText(start);
             const bool ended = !end.isNull();
-            const double seconds = ended ? std::round((end.toDouble() - start) * 86400.0) : 0;
-            row.duration = ended ? DurationText(end.toDouble() - start) : QStringLiteral("??:??:??");
+            double seconds = ended ? std::round((end.toDouble() - start) * 86400.0) : 0;
+            // A simulation's stop times are simulated seconds: so are its length and shares.
+            const double simulated = SimulatedSecondsOfLog(st.Value(QStringLiteral("Log")).toString());
+            if (ended && simulated >= 0) seconds = simulated;
+            row.duration = !ended         ? QStringLiteral("??:??:??")
+                           : simulated >= 0 ? DurationText(simulated / 86400.0)
+                                            : DurationText(end.toDouble() - start);
             row.operatorClosing = st.Value(QStringLiteral("OperatorClosing")).toString();
             row.closedByAnother = row.operatorClosing != row.operatorName;
             const QStringList stops = st.Value(QStringLiteral("StepStop")).toString().split(kEsc);
             for (int k = 0; k < robots; ++k) {
                 const double stopped = k < stops.size() ? stops.at(k).toDouble() : 0;
-                const long long share = seconds > 0 ? std::llround(stopped * 100 / seconds) : 0;
+                // Booked report by report, a stop can pass the session's length by a rounding.
+                const long long share =
+                    seconds > 0 ? std::min(100LL, std::llround(stopped * 100 / seconds)) : 0;
                 row.stopped << SecondsToTimeOfDay(stopped) + QStringLiteral(" (") + QString::number(share) +
                                    QStringLiteral("%)");
             }

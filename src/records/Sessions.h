@@ -15,14 +15,26 @@ namespace orbel {
 // open project database. Gives gSessionID.
 int WriteSessionRecord(bool start, bool saveBaskets);
 
+// A simulation's session counts simulated seconds: real time divided by the simulation
+// factor in force. Called just before the factor changes during a run, so that the time
+// before the change keeps the factor it ran at.
+void SessionFactorChanging();
+// The simulated seconds of the open simulation's session so far (0 outside one).
+double SimulatedSessionSeconds();
+// The session's Log of a simulation names its simulated length ("Simulated seconds: 600");
+// the list's duration and shares of such a row are simulated seconds, as its stop times are.
+QString SimulatedSecondsLog(double seconds);
+// The simulated seconds a Log names, or -1 when it names none.
+double SimulatedSecondsOfLog(const QString& log);
+
 // One row of the sessions list, as its window shows it.
 struct SessionRow {
     QString operatorName;
     QString started;
-    QString duration; // "??:??:??" while the row has no end
+    QString duration; // "??:??:??" while the row has no end; a simulation's in simulated time
     QString operatorClosing;
     bool closedByAnother = false; // shown in red, bold and underlined
-    QStringList stopped;          // per robot: "hh:mm:ss (n%)"
+    QStringList stopped;          // per robot: "hh:mm:ss (n%)", n at most 100
     QString mode;                 // "Simulation" or "Logging"
     QString basketsEntered;
 };

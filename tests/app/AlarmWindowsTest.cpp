@@ -214,6 +214,7 @@ TEST_F(AlarmWindows, InterventionsAreRecordedAndSearched) {
     ASSERT_NE(dialog, nullptr);
     // A time in the future is refused and the intervention keeps its own.
     const QDateTime when = dialog->Intervention()->When;
+    answers.ExpectBox(QStringLiteral("Future events not allowed!"));
     dialog->dtpWhen->setDateTime(CurrentDateTime().addSecs(3600));
     emit dialog->dtpWhen->editingFinished();
     EXPECT_TRUE(answers.Saw(QStringLiteral("Future events not allowed!")));
@@ -321,6 +322,7 @@ TEST_F(AlarmWindows, ResidenceAnswersStoreWholeSeconds) {
                           {"1:30", 120, "00:02:00", true},
                           {"90,7", 90, "00:01:30", false},
                           {"", 90, "00:01:30", false}};
+    answers.ExpectBox(QStringLiteral("Valid timestring format is 'hh:mm:ss'!")); // the case of "1:30"
     for (const Case& c : cases) {
         answers.shown.clear();
         answers.AnswerInput(QString::fromLatin1(c.answer));

@@ -80,6 +80,7 @@ TEST_F(InstrumentCommands, PollingWithoutABusPortSaysSo) {
     ASSERT_TRUE(gInstrumentsBus);
     gInstrumentsBus->PortAssigned = false;
     answers.shown.clear();
+    answers.ExpectBox(QStringLiteral("Port Unassigned"));
     program.Main().Click(QStringLiteral("mnuPollInstruments"));
     ASSERT_EQ(answers.shown.size(), 1u);
     EXPECT_EQ(answers.shown[0].text, QStringLiteral("Port Unassigned"));

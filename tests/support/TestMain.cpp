@@ -1,6 +1,8 @@
 // Test program entry: a Qt application on the offscreen platform and a private
 // settings location for the whole run. A test that clicks a menu item no user could choose
-// at that moment fails, naming the item.
+// at that moment fails, naming the item; so does a warning or error box the test did not
+// expect (ScriptedPrompter::ExpectBox), naming its text.
+#include "platform/Prompter.h"
 #include "shell/windows/MainWindowHost.h"
 
 #include <QApplication>
@@ -14,5 +16,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     orbel::SetRefusedClickReport([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
+    orbel::SetUnexpectedBoxReport([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 #include "emulator/EmulatedUnit.h"
 #include "emulator/ProgrammerDebugger.h"
 #include "emulator/RealUnitView.h"
+#include "emulator/windows/SimulationWindows.h"
 #include "emulator/windows/frmCycle.h"
 #include "emulator/windows/frmProgrammer.h"
 #include "generator/SimulationMenu.h"
@@ -26,6 +27,7 @@ namespace {
 // The emulator window of a unit, made on the main window at the first showing.
 void ShowProgrammer(EmulatedUnit& unit, QWidget* owner) {
     frmProgrammer* window = frmProgrammer::Of(unit, owner);
+    OpenedBySimulation(window);
     window->EnableControls();
     window->RefreshMarks();
     if (ProgramNode* current = unit.CurrentNode()) window->SelectNode(current);

@@ -154,7 +154,8 @@ frmPositionProperties::frmPositionProperties(QWidget* parent) : QDialog(parent) 
     mnuSetMinResidence->setEnabled(editing);
     mnuSetMaxResidence->setEnabled(editing);
 
-    connect(cmdOK, &QPushButton::clicked, this, &QWidget::close);
+    // OK accepts: a caller that waits on the grid goes on (the simulation's start).
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(flxBox, &QTableWidget::cellClicked, this,
             [this](int row, int column) { Guard("flxBox_Click", [&] { ClickCell(row, column); }); });
     connect(mnuSave, &QAction::triggered, this, [this] { Guard("mnuSave", [this] { SaveReport(); }); });
@@ -318,17 +319,18 @@ void frmPositionProperties::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-void ShowPositionProperties(QWidget* owner) {
-    if (shownGrid && shownGrid->isVisible()) return;
+bool ShowPositionProperties(QWidget* owner) {
+    if (shownGrid && shownGrid->isVisible()) return false;
     if (!owner) owner = gMainWindowHost();
     auto* grid = new frmPositionProperties(owner);
     shownGrid = grid;
     QPointer<frmPositionProperties> guard(grid);
-    grid->exec();
+    const bool ok = grid->exec() == QDialog::Accepted;
     if (guard) {
         SaveFormPosition(guard);
         delete guard.data();
     }
+    return ok;
 }
 
 void AttachPositionEditors(MainWindowHost& main) {

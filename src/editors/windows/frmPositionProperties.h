@@ -51,8 +51,8 @@ private:
 
 // Shows the grid as a modal window owned by owner (nullptr: the main window) unless it is
 // shown already. The Program menu's "Minimum Residence Time" and the master baskets window
-// open it this way.
-void ShowPositionProperties(QWidget* owner = nullptr);
+// open it this way. True when the user left it with OK (not its close box or Esc).
+bool ShowPositionProperties(QWidget* owner = nullptr);
 // The grid window while it is shown, else nullptr.
 frmPositionProperties* gPositionPropertiesWindow();
 

@@ -6,6 +6,7 @@
 #include "emulator/ProgrammerDebugger.h"
 #include "emulator/RealUnitView.h"
 #include "emulator/Simulation.h"
+#include "emulator/windows/SimulationWindows.h"
 #include "emulator/windows/frmRobotSplash.h"
 #include "emulator/windows/frmSimulation.h"
 #include "generator/windows/frmCoordinates.h"
@@ -30,6 +31,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <memory>
+#include <optional>
 
 namespace orbel {
 
@@ -52,11 +55,24 @@ void AttachSimulation(MainWindowHost& main, std::function<MsgResult(const QStrin
         if (!host) return;
         if (!Window()) Window() = new frmSimulation(simulation, host);
         Window()->Refresh();
+        Window()->adjustSize();
+        Window()->PlaceBeside(*host);
         Window()->show();
         Window()->raise();
     };
-    hooks.unloadWindow = [] {
+    // The status text the run replaced comes back when it ends.
+    auto savedStatus = std::make_shared<std::optional<QString>>();
+    hooks.unloadWindow = [host, savedStatus] {
         if (Window()) Window()->hide();
+        if (!savedStatus->has_value()) return;
+        if (QLabel* panel = host ? host->Panel(QStringLiteral("Source")) : nullptr)
+            panel->setText(savedStatus->value());
+        savedStatus->reset();
+    };
+    hooks.closeWindows = [] {
+        CloseSimulationWindows();
+        // The Logger keeps its robot messages; a simulation's go with it.
+        if (!gLoggerRunning) UnloadRobotMessages();
     };
     hooks.enableControls = [host] {
         if (host) host->EnableControls();
@@ -76,13 +92,16 @@ void AttachSimulation(MainWindowHost& main, std::function<MsgResult(const QStrin
     hooks.toggleSimulateInstruments = [host] {
         if (host) host->RunCommand(QStringLiteral("mnuSimulateInstruments"));
     };
-    hooks.status = [host](const QString& text) {
-        if (QLabel* panel = host ? host->Panel(QStringLiteral("Source")) : nullptr) panel->setText(text);
+    hooks.status = [host, savedStatus](const QString& text) {
+        QLabel* panel = host ? host->Panel(QStringLiteral("Source")) : nullptr;
+        if (!panel) return;
+        if (!savedStatus->has_value()) *savedStatus = panel->text();
+        panel->setText(text);
     };
     hooks.closeCoordinates = [] {
         if (CoordinatesWindowExists()) CoordinatesWindow().close();
     };
-    hooks.showPositionProperties = [host] { ShowPositionProperties(host); };
+    hooks.showPositionProperties = [host] { return ShowPositionProperties(host); };
     hooks.stacksChanged = [] {
         if (Window()) Window()->RebuildStacks();
     };
@@ -242,6 +261,8 @@ void ListSimulationHooks(HookList& list) {
     list.Add(QStringLiteral("Simulation.show"), hooks.show);
     list.Add(QStringLiteral("Simulation.checkMenu"), hooks.checkMenu);
     list.Add(QStringLiteral("Simulation.status"), hooks.status);
+    list.Add(QStringLiteral("Simulation.closeWindows"), hooks.closeWindows);
+    list.Add(QStringLiteral("Simulation.showPositionProperties"), hooks.showPositionProperties);
     list.Add(QStringLiteral("Simulation.stacksChanged"), hooks.stacksChanged);
     list.Add(QStringLiteral("Simulation.labelInfoChanged"), hooks.labelInfoChanged);
     list.Add(QStringLiteral("Simulation.robotMessages"), hooks.robotMessages);

@@ -121,7 +121,8 @@ void frmRobotSplash::closeEvent(QCloseEvent* event) {
     SaveFormPosition(this);
     // Closed while it serves a run: the option goes off through the main window's handler,
     // which stores it (and asks this window to go, which it does already).
-    if ((gSimulation || gLoggerRunning) && OptionTicked(main_)) {
+    // Unloaded by the program (a run that ends), the option stays as the user left it.
+    if (splash == this && (gSimulation || gLoggerRunning) && OptionTicked(main_)) {
         splash = nullptr;
         main_->RunCommand(kOption);
     }

@@ -3,6 +3,7 @@
 #include "emulator/CycleChart.h"
 #include "emulator/ProgrammerDebugger.h"
 #include "emulator/Simulation.h"
+#include "emulator/windows/SimulationWindows.h"
 #include "emulator/windows/frmIOs.h"
 #include "emulator/windows/frmProgrammer.h"
 #include "model/ModelGlobals.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace orbel {
 
@@ -276,7 +278,10 @@ void frmSimulation::ShowIOs(int i) {
     EmulatedUnit* e = simulation_.Emulator(i);
     if (!e) return;
     QPointer<frmIOs>& w = ios_[static_cast<std::size_t>(i) - 1];
-    if (!w) w = new frmIOs(e->IOs(), parentWidget());
+    if (!w) {
+        w = new frmIOs(e->IOs(), parentWidget());
+        OpenedBySimulation(w);
+    }
     w->show();
     w->raise();
 }
@@ -294,6 +299,27 @@ void frmSimulation::RebuildStacks() {
             Guard("mnuBasketStack", [this, index] { simulation_.mnuBasketStack_Click(index); });
         });
     }
+}
+
+QPoint frmSimulation::PlaceBeside(const QRect& mainFrame, const QRect& menuBar, const QSize& size,
+                                  const QRect& screen) {
+    int x = mainFrame.right() + 1;
+    if (x + size.width() - 1 > screen.right()) x = mainFrame.left() - size.width();
+    if (x < screen.left()) x = std::max(screen.left(), screen.right() + 1 - size.width());
+    // Below the menu bar: a window beside the main one never hides its menus.
+    int y = std::max(screen.top(), menuBar.isValid() ? menuBar.bottom() + 1 : mainFrame.top());
+    if (y + size.height() - 1 > screen.bottom()) y = std::max(screen.top(), screen.bottom() + 1 - size.height());
+    // A screen too small for both: the window goes below the menu bar, whatever it covers.
+    if (menuBar.isValid() && QRect(QPoint(x, y), size).intersects(menuBar)) y = menuBar.bottom() + 1;
+    return {x, y};
+}
+
+void frmSimulation::PlaceBeside(const QWidget& main) {
+    const QRect screenArea = main.screen() ? main.screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    QRect menuBar;
+    if (const QMenuBar* bar = main.findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+        if (bar->isVisible()) menuBar = QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    move(PlaceBeside(main.frameGeometry(), menuBar, frameGeometry().size(), screenArea));
 }
 
 void frmSimulation::ShowHideAllWindows(Tiled kind, bool visible) {

@@ -40,6 +40,13 @@ public:
     // Robot i's status button ("CP=nn   NP=nn   CD=nn") and its message label.
     QPushButton* StatusButton(int i) const;
     QLabel* MessageLabel(int i) const;
+    // Placed beside the main window (right of it, else left of it, else at the screen's right
+    // edge), never over its menu bar.
+    void PlaceBeside(const QWidget& main);
+    // Where a window of that size goes beside a main window whose frame and menu bar (global
+    // coordinates) are given, on that screen area.
+    static QPoint PlaceBeside(const QRect& mainFrame, const QRect& menuBar, const QSize& size,
+                             const QRect& screen);
     frmIOs* IosWindow(int i) const;
     // Robot i's info label (Logger Debug Mode) from the simulation's text; hidden when empty.
     void ShowLabelInfo(int i);
