@@ -143,10 +143,10 @@ std::vector<RefusedLine> RefusedProgramLines(const QString& text, const OrderedD
     for (const ProgramBlock& block : ReadProgramBlocks(text))
         for (const ProgramRoutine& routine : block.routines) {
             if (!routine.header.isEmpty() && !MatchesProgrammerCodes(codes, StripComment(routine.header)))
-                refused.push_back({block.unit, routine.header, routine.header});
+                refused.push_back({block.unit, routine.header, routine.header, QString()});
             for (const ProgramLine& line : routine.lines)
                 if (!MatchesProgrammerCodes(codes, line.instruction))
-                    refused.push_back({block.unit, routine.header, line.text});
+                    refused.push_back({block.unit, routine.header, line.text, QString()});
         }
     return refused;
 }
