@@ -85,6 +85,7 @@ void clsAccessory::SetLidStatus(int state) {
     if (GraphicControl* c = Control()) {
         static constexpr std::int32_t kRed = 255, kGreen = 256 * 255, kYellow = 255 + 256 * 255;
         c->BackColor = lidStatus_ == 0 ? kRed : lidStatus_ == 2 ? kGreen : kYellow;
+        GraphicChanged();
     }
     if (Typ() == QLatin1String("External Liftout")) return;
     if (gSimulation && (lidStatus_ == 1 || lidStatus_ == 3)) {

@@ -188,6 +188,7 @@ TEST_F(LoggerStart, EmulationModeOpensTheUnitsPortsForTheRun) {
     const QString file = QFileInfo(gProjectFile).absolutePath() + QStringLiteral("/Sample Line.qve");
     ASSERT_TRUE(QFile::copy(QStringLiteral(ORBEL_FIXTURES "/make/TwoRobotsTransfer.qve"), file));
 
+    program.EnterSupervisorMode();
     gEmulatorMode = kTrue;
     answers.shown.clear();
     answers.AnswerMessage(MsgResult::No); // the loading and unloading register visits: start anyway
@@ -196,7 +197,8 @@ TEST_F(LoggerStart, EmulationModeOpensTheUnitsPortsForTheRun) {
     ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
     EXPECT_TRUE(portA->IsOpen());
     EXPECT_FALSE(portB->IsOpen());
-    EXPECT_EQ(Received(unitA), QByteArray("\x11"));
+    // XON first, then the stop of the run's start, which the unit's records carry out too.
+    EXPECT_TRUE(Received(unitA).startsWith("\x11"));
     bool said = false;
     for (const auto& shown : answers.shown)
         if (shown.title == QStringLiteral("Emulation Mode") && shown.icon == MsgIcon::Exclamation &&

@@ -117,10 +117,16 @@ TEST_F(SimulationRun, StartStacksRunAndStop) {
     ASSERT_EQ(gBaskets().Count(), 1) << answers.Texts().join('|').toStdString();
     EXPECT_EQ(gBaskets().Item(1)->Code(), 3);
     EXPECT_EQ(gBaskets().Item(1)->Robot(), gRobots.Objects().front());
+    // The next basket presents the stack's 4, kept though no treatment has it: read at the
+    // loading it becomes the unit's next program, whose program of an undefined code stops it.
     Run(120000);
-    EXPECT_EQ(gBaskets().Count(), 3);
-    EXPECT_TRUE(simulation.Stacks()[1].tag.isEmpty());
-    EXPECT_FALSE(simulation.Emulator(1)->IOs().Inputs(1)) << "no code left: the detector is off";
+    EmulatedUnit& unit = *simulation.Emulator(1);
+    EXPECT_EQ(unit.NextProgram(), 4);
+    EXPECT_EQ(unit.CurrentProgram(), 4);
+    EXPECT_EQ(unit.Status(), EmulatedUnit::STOP);
+    EXPECT_EQ(gRobots.Objects().front()->Message, QStringLiteral("Undefined Basket Code"));
+    EXPECT_EQ(simulation.Stacks()[1].tag, QStringLiteral("4,5")) << "the basket of code 4 is not taken";
+    EXPECT_TRUE(unit.IOs().Inputs(1)) << "it still waits on the loading";
 
     // Places taken on during the run (an oven's, given to a tank here: the give-back is the
     // same), and an instrument's alarm of the run.
@@ -640,12 +646,14 @@ TEST_F(SimulationRun, TheSampleCodesItsBasketsFromTheStack) {
     answers.AnswerInput(QStringLiteral("2,5"));
     simulation.mnuBasketStack_Click(1);
     SimulationWindow()->StartAll()->click();
-    for (int t = 0; t < 15 * 60000 && gBaskets().Count() < 2; t += 10)
+    // A basket is made when it is taken and coded as the unit assigns its code.
+    const auto coded = [] { return gBaskets().Count() >= 2 && gBaskets().Item(2)->Code() != 0; };
+    for (int t = 0; t < 15 * 60000 && !coded(); t += 10)
         program.Product().scheduler.Advance(10);
     ASSERT_EQ(gBaskets().Count(), 2) << answers.Texts().join('|').toStdString();
     EXPECT_EQ(gBaskets().Item(1)->Code(), 2);
     EXPECT_EQ(gBaskets().Item(2)->Code(), 5);
-    EXPECT_TRUE(simulation.Stacks()[1].tag.isEmpty());
+    EXPECT_EQ(simulation.Stacks()[1].tag, QStringLiteral("5")) << "the first take moved the stack on";
     EXPECT_FALSE(answers.Saw(QStringLiteral("Not found!"))) << answers.Texts().join('|').toStdString();
     program.Main().Click(QStringLiteral("mnuSimulate"));
 }

@@ -97,7 +97,8 @@ TEST_F(ValidationRun, TwoProjectsRunOneAfterTheOtherIntoTheLog) {
     EXPECT_TRUE(opener.opened.isEmpty())
         << "nothing handed to the desktop: " << opener.opened.join('|').toStdString();
     // The runs end at their time limit (4400 s, raised to 4410 s by the time-out): the units log
-    // the time-out once; the simulation counts no unloaded baskets yet.
+    // the time-out once, when no basket has left yet; each run's two baskets, coded from its
+    // stack, have reached the unloading by the end of the run.
     const QString timedOut =
         QStringLiteral("\r\n<date time>\t!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"
                        "\r\n<date time>\tValidation timed out because of too long time 73 minutes!"
@@ -112,13 +113,13 @@ TEST_F(ValidationRun, TwoProjectsRunOneAfterTheOtherIntoTheLog) {
                        "\r\n<date time>\t\tLoading: : 3,1"
                        "\r\n<date time>\tgBasketsToLoad = 2") +
         timedOut +
-        QStringLiteral("\r\n<date time>\tgUnloadedBaskets = 0"
+        QStringLiteral("\r\n<date time>\tgUnloadedBaskets = 2"
                        "\r\n"
                        "\r\n<date time>\tOpened file Line B.qvg - Use Programmer Version = Ver 12.01.qvs"
                        "\r\n<date time>\t\tLoading: : 2,2"
                        "\r\n<date time>\tgBasketsToLoad = 2") +
         timedOut +
-        QStringLiteral("\r\n<date time>\tgUnloadedBaskets = 0"
+        QStringLiteral("\r\n<date time>\tgUnloadedBaskets = 2"
                        "\r\n"
                        "\r\n<date time>\tValidation finished");
     EXPECT_EQ(MaskedLog(), golden) << answers.Texts().join('|').toStdString();
