@@ -10,6 +10,7 @@
 #include "platform/Prompter.h"
 #include "platform/Random.h"
 #include "shell/DateTimeText.h"
+#include "shell/Folders.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
@@ -122,10 +123,16 @@ void ValidationRuns::StartValidation(const QString& title) {
 
     const std::optional<QString> baskets = InputBoxEx(QStringLiteral("gNumberOfBasketsOnLoadings"), title,
                                                       QString::number(gNumberOfBasketsOnLoadings));
-    if (!baskets || baskets->trimmed().isEmpty()) return;
+    if (!baskets || baskets->trimmed().isEmpty()) {
+        FollowRunErrorMode();
+        return;
+    }
     const std::optional<QString> factor =
         InputBoxEx(QStringLiteral("Simulation Factor"), title, QStringLiteral("0.05"));
-    if (!factor || factor->trimmed().isEmpty()) return;
+    if (!factor || factor->trimmed().isEmpty()) {
+        FollowRunErrorMode();
+        return;
+    }
     gNumberOfBasketsOnLoadings = baskets->trimmed().toInt();
     bool ok = false;
     const double f = factor->trimmed().toDouble(&ok);
@@ -135,6 +142,7 @@ void ValidationRuns::StartValidation(const QString& title) {
     failingPath_.clear();
     WriteValidationLog(QStringLiteral("Start Validation"));
     StartNextValidation();
+    FollowRunErrorMode();
     if (steps.refreshMenus) steps.refreshMenus();
 }
 
@@ -149,6 +157,7 @@ void ValidationRuns::AbortValidation(const QString& title) {
         return;
     WriteValidationLog(QStringLiteral("User aborted Validation"));
     pending_.clear();
+    gTrapErrors = kFalse;
     RequestEnd();
 }
 
@@ -164,6 +173,8 @@ void ValidationRuns::RemovePending(const QString& title) {
     if (MsgBox(BaseNames(pending_), MsgButtons::YesNo, MsgIcon::Question, title) != MsgResult::Yes) return;
     pending_.clear();
     gValidationRunning = kFalse;
+    // The error mode of the program's start: passed over unless it runs from its sources.
+    gTrapErrors = ToVBool(!ProgramFolderIsSource());
     if (steps.refreshMenus) steps.refreshMenus();
 }
 
@@ -238,6 +249,7 @@ void ValidationRuns::StartNextValidation() {
         return;
     }
     const QString path = pending_.first();
+    current_ = path;
     gValidationRunning = kTrue;
     try {
         if (steps.open && !steps.open(path)) {
@@ -294,6 +306,21 @@ void ValidationRuns::StartNextValidation() {
     }
 }
 
+void ValidationRuns::FollowRunErrorMode() {
+    // Failures are passed over while a run goes on, so that the list runs unattended; when
+    // none goes on they are shown to the developer who started it.
+    gTrapErrors = ToVBool(Running());
+}
+
+void ValidationRuns::UserClosedSimulation(const QString& title) {
+    if (pending_.size() >= 2) {
+        MsgBox(Translate(QStringLiteral("Use menu Abort Validation to stop all validation files")), MsgButtons::OK,
+               MsgIcon::Information, title);
+        if (steps.refreshMenus) steps.refreshMenus();
+    }
+    WriteValidationLog(QStringLiteral("User aborted validation of ") + QFileInfo(current_).fileName());
+}
+
 void ValidationRuns::tmrValidate_Timer() {
     tmrValidate.SetEnabled(false);
     stacksArmed_ = false;
@@ -314,6 +341,7 @@ void ValidationRuns::tmrValidate_Timer() {
     WriteValidationLog(QStringLiteral("Validation finished"));
     const QString log = gValidationLogPath;
     gValidationLogPath.clear();
+    gTrapErrors = kFalse;
     const QString title = Translate(QStringLiteral("Validation Finished"));
     if (MsgBox(title + kCrLf + DateAndTimeText(CurrentDateTime()) + kCrLf +
                    Translate(QStringLiteral("Open report now?")),

@@ -59,6 +59,11 @@ public:
     void AddAll(const QString& title);
 
     void StartNextValidation();
+    // The simulation window closed by the user during a run (title: the Simulation menu's
+    // caption): with two or more tests still waiting the user is told to abort the list.
+    void UserClosedSimulation(const QString& title);
+    // The test file of the run in progress.
+    const QString& Current() const { return current_; }
     // Ends the current run: the text is logged and the ending timer switched on.
     void EndRun(const QString& text);
     // Switches the ending timer on for good (an end the basket stacks cannot take back).
@@ -77,9 +82,12 @@ public:
     static QStringList DrawBasketCodes(const QList<int>& pool, int count);
 
 private:
+    // Errors passed over while a run is in progress, raised otherwise.
+    void FollowRunErrorMode();
     QString folder_;
     QStringList tests_, pending_;
     QString failingPath_;
+    QString current_;
     int failedStarts_ = 0;
     bool started_ = false;     // the current run got its simulation going
     bool stacksArmed_ = false; // the ending timer runs because the basket stacks armed it

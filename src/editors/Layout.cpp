@@ -568,6 +568,7 @@ void LayoutPositionAccessories(clsPosition& position, clsAccessory* only) {
             float top = typ == QLatin1String("Lid") ? T - 6 * s : T + 6 * s;
             if (chain) top = T - 6 * s - bh - H;
             a->Move(X, top, B, 6 * s);
+            a->LidStart = top;
         } else if (typ == QLatin1String("Vertical Door before") || typ == QLatin1String("Vertical Door after")) {
             // The door before stands on the edge where the line comes in: the box's left
             // edge in left-to-right drawing, its right edge on the screen in right-to-left.
@@ -585,6 +586,9 @@ void LayoutPositionAccessories(clsPosition& position, clsAccessory* only) {
         } else if (typ == QLatin1String("External Liftout")) {
             const float top = liquid ? liquid->Top - bh : T + H - 2 * bh;
             a->Move(along(0.05f * B), top, 0.9f * B, 100);
+            // The stroke carries the baskets down into the tank by most of a basket's height.
+            a->StartingPosition = top;
+            a->EndingPosition = top + 0.9f * bh;
         } else if (typ == QLatin1String("Pump")) {
             a->Move(X, static_cast<float>(gPictureArea.height) - ownH, ownW, ownH);
         } else if (typ == QLatin1String("Skim Ramp")) {

@@ -92,15 +92,8 @@ void LiftoutIncrement(clsAccessory& a, bool abort, int direction, bool removeBas
     GraphicControl* c = a.Control();
     if (!a.LiftoutPosition) a.LiftoutPosition = PositionAbove(a);
     auto* position = dynamic_cast<clsPosition*>(a.LiftoutPosition.get());
-    if (!a.StartingPosition && position) {
-        position->MoveAccessories(&a);
-        if (c && !a.StartingPosition) {
-            // The layout leaves the ends to the stroke: it runs from where the label stands
-            // down by its own height.
-            a.StartingPosition = c->label.Top;
-            a.EndingPosition = c->label.Top + c->label.Height;
-        }
-    }
+    // The layout of its position sets both ends of the stroke.
+    if (!a.StartingPosition && position) position->MoveAccessories(&a);
     if (!c || !a.StartingPosition || !a.EndingPosition) return;
     if (abort) {
         if (timer->Enabled()) {

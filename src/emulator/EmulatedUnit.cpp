@@ -5,15 +5,18 @@
 #include "emulator/Simulation.h"
 #include "emulator/ValidationTimeOut.h"
 #include "generator/UnitOperands.h"
+#include "generator/SequenceAnalysis.h"
 #include "link/BarcodeReader.h"
 #include "link/PortHost.h"
 #include "link/ReceiveBuffer.h"
 #include "link/UnitTracker.h"
 #include "model/IOLookups.h"
 #include "model/ModelGlobals.h"
+#include "model/RobotSpeeds.h"
 #include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
 #include "model/clsBarCodeReader.h"
+#include "model/clsPosition.h"
 #include "model/clsProgrammer.h"
 #include "model/clsResponseObject.h"
 #include "model/clsRobot.h"
@@ -21,13 +24,16 @@
 #include "platform/Prompter.h"
 #include "platform/ProfilingCounters.h"
 #include "platform/SerialPort.h"
+#include "platform/SettingsStore.h"
 #include "platform/TextFile.h"
 #include "shell/Folders.h"
+#include "shell/OpenWithShell.h"
 #include "shell/NumericInput.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -170,6 +176,46 @@ EmulatedUnit::EmulatedUnit(clsProgrammer* client)
     tmrInstruction.SetHandler([this] { InstructionTick(); });
     tmrInstruction.SetInterval(gInstructionInterval);
     UpdateButtons();
+    if (gEmulatorMode) OpenEmulationPort();
+}
+
+void EmulatedUnit::OpenEmulationPort() {
+    if (!client_) return;
+    SerialPort* port = gPortHost().PortOfUnit(*client_);
+    if (!port) return;
+    if (!port->IsOpen()) {
+        if (client_->PortAssigned) port->SetPortNumber(client_->PortNumber);
+        port->Open();
+    }
+    if (!port->IsOpen()) {
+        MsgBox((robot_ ? robot_->Text() : QString()) + kCrLf + Translate(QStringLiteral("Could not open port")) + QLatin1Char(' ') +
+                   QString::number(port->PortNumber()),
+               MsgButtons::OK, MsgIcon::Exclamation, Translate(QStringLiteral("Emulation Mode")));
+        return;
+    }
+    // The other end takes the unit's records from here on.
+    port->Write(QByteArrayView("\x11", 1));
+}
+
+void EmulatedUnit::CloseEmulationPort() {
+    if (!client_) return;
+    if (SerialPort* port = gPortHost().PortOfUnit(*client_); port && port->IsOpen()) port->Close();
+}
+
+void EmulatedUnit::Unload() {
+    // The next program is offered again at the next run (65, the start-up program, as 1).
+    SaveSetting(QStringLiteral("Programmer"), QStringLiteral("Next Program"), QString::number(np_ == 65 ? 1 : np_));
+    if (DebugLog.isEmpty()) return;
+    const QFileInfo project(gProjectFile);
+    const QString path =
+        project.absolutePath() + QLatin1Char('/') + project.completeBaseName() + QStringLiteral(" SimulationDebug.txt");
+    // A log that cannot be written is passed over as any failing statement of an unload.
+    if (!Guard("simulation debug log", [&] { WriteTextFile(path, DebugLog); })) return;
+    DebugLog.clear();
+    if (MsgBox(Translate(QStringLiteral("Saved")) + QLatin1Char(' ') + path + kCrLf +
+                   Translate(QStringLiteral("Open now?")),
+               MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes)
+        OpenWithShell(QStringLiteral("open"), path);
 }
 
 EmulatedUnit::~EmulatedUnit() {
@@ -923,6 +969,8 @@ void EmulatedUnit::Dispatch(Step& s) {
         if (input) {
             RefreshResponseObjects();
             ios_->RefreshTimedOutput(n);
+            // Waiting on the any-loading detector: a basket waiting on one of them is signalled.
+            if (n > 0 && n == LLinput) gSimulationWindow().ActivateDetectedBasket();
             on = n > 0 && ios_->Inputs(n);
         } else {
             ios_->RefreshFlag(n);
@@ -1110,6 +1158,10 @@ void EmulatedUnit::Dispatch(Step& s) {
         return;
     case 'z':
         s.Rewrite(t.left(4) + Two(Cell(Operand(t, 5))));
+        return;
+    case 'S':
+        // The robot's speed in quarters of its top speed for the moves that follow.
+        if (robot_) robot_->NominalSpeed = NominalSpeedOf(t);
         return;
     case '*': {
         const QString& stored = MessageAt(Operand(t, 2));
@@ -1308,6 +1360,7 @@ void EmulatedUnit::ReadInputs(Step& s) {
     CheckIO(b, UnitTable::Input);
     RefreshResponseObjects();
     if (a == b && a > 0) ios_->RefreshTimedOutput(a);
+    if (a == b && a > 0 && !gDoingBasketStacks) TakeStackCode(a);
     int value = 0;
     bool single = false;
     if (a != 0 && b != 0 && a < 7 && b < 7) {
@@ -1345,6 +1398,30 @@ void EmulatedUnit::ReadInputs(Step& s) {
         s.value = Two(value);
     }
     UpdateButtons();
+}
+
+void EmulatedUnit::TakeStackCode(int n) {
+    const InputBase* input = InputByNumber(n, robot_);
+    if (!input) return;
+    Simulation& simulation = gSimulationWindow();
+    if (input->Action == QLatin1String("Detected Basket on any Multiple Loadings")) {
+        simulation.ActivateDetectedBasket();
+        return;
+    }
+    if (input->Action != QLatin1String("Detected Basket")) return;
+    auto* loading = dynamic_cast<clsPosition*>(input->ObjectNode());
+    if (!loading || !IsLoadingPosition(loading)) return;
+    // Without a code reader the stack's next code tells the treatment of the basket waiting.
+    const std::optional<int> code = simulation.PendingStackCode(loading);
+    if (!code) return;
+    if (*code != 0) {
+        ios_->SetInputs(n, true);
+        SetNextProgram(*code);
+    } else {
+        // A skipped basket: none stands there, and the stack brings on the next.
+        ios_->SetInputs(n, false);
+        simulation.DoBasketStacks(loading->LineIndex);
+    }
 }
 
 void EmulatedUnit::Pause(Step& s) {

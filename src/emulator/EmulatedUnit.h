@@ -62,6 +62,10 @@ public:
     clsRobot* Robot() const;
     UnitIOPanel& IOs() { return *ios_; }
     void Remove();
+    // The window's unload: the next program kept for the next run, the debug log written.
+    void Unload();
+    // Emulation Mode: the robot's real port closed at the end of the run.
+    void CloseEmulationPort();
 
     // Loading.
     void SetProgram(const QString& block);
@@ -165,7 +169,11 @@ private:
     void SetRoutineKey(QStringView section, QStringView number);
     void CaseLabel(Step& s);
     void EndOfProgram();
+    // Emulation Mode: the robot's real port opened, XON sent.
+    void OpenEmulationPort();
     void ReadInputs(Step& s);
+    // A single read of a loading's detector takes the code its basket stack presents.
+    void TakeStackCode(int n);
     void Pause(Step& s);
     void TimerWait(Step& s);
     void CancelWait();

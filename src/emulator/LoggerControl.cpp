@@ -15,6 +15,7 @@
 #include "model/ObjectRecords.h"
 #include "model/SimulationLink.h"
 #include "model/clsBarCodeReader.h"
+#include "model/clsCleaningLine.h"
 #include "model/clsMaintenance.h"
 #include "model/clsPosition.h"
 #include "model/clsProgrammer.h"
@@ -30,6 +31,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
+#include <QFileInfo>
 #include <QThread>
 
 namespace orbel {
@@ -42,6 +44,25 @@ template <class F> void Call(const F& f) {
     if (f) f();
 }
 } // namespace
+
+bool AssociationFilesPresent() {
+    if (!gCleaningLine) return true;
+    bool used = false;
+    for (ModelObject* o : GetObjectsOfClass(QStringLiteral("Bar Code Reader"), gCleaningLine, true))
+        if (auto* reader = dynamic_cast<clsBarCodeReader*>(o); reader && reader->UseAssociations) used = true;
+    if (!used) return true;
+    // The outside program writes the associations the readings are looked up in.
+    const QString folder = QFileInfo(gProjectFile).absolutePath();
+    for (const char* name : {"/BarcodeLabelAssociationsWriter.exe", "/BarcodeLabelAssociations.ini"}) {
+        const QString path = folder + QString::fromLatin1(name);
+        if (QFileInfo::exists(path)) continue;
+        MsgBox(Translate(QStringLiteral("A barcode reader is set to use associations.")) + kCrLf +
+                   Translate(QStringLiteral("File not Found")) + kCrLf + path,
+               MsgButtons::OK, MsgIcon::Critical, Translate(QStringLiteral("Logger will not start")));
+        return false;
+    }
+    return true;
+}
 
 LoggerHooks& gLoggerHooks() {
     static LoggerHooks hooks;
@@ -165,6 +186,8 @@ void StartPanel_Click() {
                 if (gSaveMaintenancesToDatabase) Guard("maintenances", [] { gSaveMaintenancesToDatabase(); });
                 Guard("alarms", [] { SaveAlarms(false); });
             }
+        } else if (!AssociationFilesPresent()) {
+            gLoggerRunning = kFalse;
         } else {
             bool polling = false;
             Guard("polling",

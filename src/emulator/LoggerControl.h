@@ -22,6 +22,9 @@ struct LoggerHooks {
 };
 LoggerHooks& gLoggerHooks();
 
+// A barcode reader of the line set to use label associations needs the program that writes
+// them and its settings in the project's folder: false, with the missing file said, without.
+bool AssociationFilesPresent();
 // The "Start" panel clicked.
 void StartPanel_Click();
 // Opens (start) or closes the robots' ports; true when the Logger now runs, or when a stop

@@ -1,6 +1,7 @@
 #include "emulator/Simulation.h"
 #include "emulator/CycleChart.h"
 
+#include "editors/Connections.h"
 #include "editors/Layout.h"
 #include "emulator/AccessorySimulation.h"
 #include "emulator/EmulatorGlobals.h"
@@ -25,7 +26,9 @@
 #include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
 #include "model/clsBarCodeReader.h"
+#include "model/clsInstallation.h"
 #include "model/clsInstrument.h"
+#include "model/clsMaintenance.h"
 #include "model/clsMasterBasket.h"
 #include "model/clsModule.h"
 #include "model/clsPosition.h"
@@ -167,7 +170,13 @@ void Simulation::StartOrStop() {
     if (checked_) {
         Guard("session", [] { WriteSessionRecord(true, false); });
         StartRunTimeClock();
+        // The run raises its own alarms: none is held over from an earlier one.
+        for (ModelObject* o : GetMaintenances())
+            if (auto* m = dynamic_cast<clsMaintenance*>(o)) m->CurrentAlarm.reset();
+        for (ModelObject* o : GetInstruments())
+            if (auto* instrument = dynamic_cast<clsInstrument*>(o)) instrument->SetCurrentAlarm(nullptr);
         gAlarms().Clear();
+        if (gInstallation) Guard("maintenances", [] { gInstallation->CheckAllMaintenances(); });
     } else if (loaded_) {
         Unload();
         StopRunTimeClock();
@@ -419,6 +428,7 @@ void Simulation::RefreshProgram(const clsProgrammer* unit) {
 bool Simulation::QueryUnload(bool programmatic) {
     if (gLoadingControls) return true;
     if (programmatic) return false;
+    if (gValidationRunning && gUserClosedValidationRun) gUserClosedValidationRun();
     if (gLoggerRunning) {
         MsgBox(Translate(QStringLiteral("Use button STOP DEBUG instead!")), MsgButtons::OK,
                MsgIcon::Information);
@@ -458,6 +468,8 @@ void Simulation::Unload() {
     for (auto& e : emulators_)
         if (e) {
             e->tmrInstruction.SetEnabled(false);
+            if (gEmulatorMode) e->CloseEmulationPort();
+            Guard("emulator unload", [&e] { e->Unload(); });
             e->Remove();
         }
     emulators_.clear();
@@ -507,6 +519,9 @@ void Simulation::Unload() {
         gReceiveBuffer().tmrRead.SetEnabled(false);
         if (hooks.bufferWindow) hooks.bufferWindow(false);
     }
+    // The run is over whichever way the window went (the simulate menu clears gSimulation only
+    // after this): the tree shows each object's own symbol again instead of its run state.
+    if (!gLoggerRunning && !gDebugActive && gWiringHooks().resetTreeIcons) gWiringHooks().resetTreeIcons();
     Call(hooks.unloadWindow);
 }
 
@@ -880,6 +895,20 @@ int Simulation::CheckBasketStacks() {
     const bool lastBasket = gBaskets().Count() == 1;
     if (gArmValidationEnd) gArmValidationEnd(usedUp && lastBasket);
     return 0;
+}
+
+std::optional<int> Simulation::PendingStackCode(const clsPosition* loading) const {
+    if (!loading) return std::nullopt;
+    const int l = LoadingCount();
+    for (int k = 1; k <= l; ++k) {
+        if (LoadingOf(k) != loading) continue;
+        const std::size_t element = static_cast<std::size_t>(l > 1 ? k + 1 : 1);
+        if (element >= stacks_.size()) return std::nullopt;
+        const QString& pending = l > 1 ? stacks_[element].caption : stacks_[element].tag;
+        if (pending.isEmpty()) return std::nullopt;
+        return pending.section(QLatin1Char(','), 0, 0).trimmed().toInt();
+    }
+    return std::nullopt;
 }
 
 void Simulation::DealStackCodes() {

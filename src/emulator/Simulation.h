@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orbel {
@@ -147,13 +148,17 @@ public:
     // During a validation run: the run's end is armed when every stack is used up and exactly
     // one basket is in the line, disarmed otherwise. Answers 0.
     int CheckBasketStacks();
+    // The code the stack of that loading presents now (its first code still to place), or
+    // nothing when the position is no loading of the stacks or its stack is used up.
+    std::optional<int> PendingStackCode(const clsPosition* loading) const;
+    // The any-loading detector of the first robot goes on when a loading has a basket waiting.
+    void ActivateDetectedBasket();
     bool StackMenuEnabled() const { return stackMenuEnabled_; }
 
 private:
     void StartOrStop();
     void Closing(bool problems);
     void DealStackCodes();
-    void ActivateDetectedBasket();
     clsPosition* LoadingOf(int k) const;
     int LoadingCount() const { return static_cast<int>(LoadingsString().size()); }
     UnitIOPanel* FirstPanel() const;

@@ -36,5 +36,8 @@ inline std::function<void()> gEndValidationRun;
 inline std::function<void(bool armed)> gArmValidationEnd;
 // Whether the run's ending timer runs (the run is ending); false when empty.
 inline std::function<bool()> gValidationEnding;
+// The user closes the simulation window during a run: told how to stop the whole list when
+// more tests wait, and the log notes it. Harmless when empty.
+inline std::function<void()> gUserClosedValidationRun;
 
 } // namespace orbel

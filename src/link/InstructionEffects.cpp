@@ -18,6 +18,7 @@
 #include "model/IOConnections.h"
 #include "model/IOLookups.h"
 #include "model/ModelGlobals.h"
+#include "model/RobotSpeeds.h"
 #include "model/PositionIds.h"
 #include "model/ProgrammerVersionChoice.h"
 #include "model/SimulationLink.h"
@@ -463,6 +464,9 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
     case 'F':
     case 'f':
         robot.SetF(nn, letter == 'F');
+        break;
+    case 'S':
+        robot.NominalSpeed = NominalSpeedOf(r);
         break;
     case 'W':
     case 'w':

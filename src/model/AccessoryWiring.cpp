@@ -36,20 +36,29 @@ void clsAccessory::DisconnectFromIOs() {
 }
 
 void clsAccessory::SetValue(bool on) {
+    const bool running = gSimulation || gLoggerRunning;
     bool v = on;
-    if (gSimulation || gLoggerRunning) {
-        v = false;
+    if (running)
         for (OutputBase* o : Outputs())
             v = v || (o->Action == io::DisablingDevice ? !o->Value() : o->Value());
-    }
+    if (running) SetNodeImage(v ? QStringLiteral("SqCyan_Green") : QStringLiteral("SqCyan_Red"));
     if (v != value_) {
         value_ = v;
-        if ((gSimulation || gLoggerRunning) && ReportValues) gAccessorySwitched(*this);
+        // The look of the value: a lamp's fill, or the label filled and bordered while on.
+        if (lamp_) {
+            lamp_->FillColor = v ? ActivatedColor : color_;
+        } else if (GraphicControl* c = Control()) {
+            c->BackStyle = v ? 1 : backstyle_;
+            c->BackColor = v ? ActivatedColor : color_;
+            c->BorderStyle = v ? 1 : borderstyle_;
+        }
+        GraphicChanged();
+        if (running && ReportValues) gAccessorySwitched(*this);
         if (gSimulation && !AnswersToMovement(Typ()))
             for (clsResponseObject* ro : ResponseObjects())
                 ro->SetActivateValue(v);
     }
-    if ((gSimulation || gLoggerRunning) && Typ() == QLatin1String("Agitation")) Agitate(!value_);
+    if (running && Typ() == QLatin1String("Agitation")) Agitate(!value_);
 }
 
 AccessoryMotionHooks& gAccessoryMotionHooks() {
@@ -76,6 +85,7 @@ void clsAccessory::SetLidStatus(int state) {
     if (GraphicControl* c = Control()) {
         static constexpr std::int32_t kRed = 255, kGreen = 256 * 255, kYellow = 255 + 256 * 255;
         c->BackColor = lidStatus_ == 0 ? kRed : lidStatus_ == 2 ? kGreen : kYellow;
+        GraphicChanged();
     }
     if (Typ() == QLatin1String("External Liftout")) return;
     if (gSimulation && (lidStatus_ == 1 || lidStatus_ == 3)) {

@@ -132,6 +132,12 @@ MoveProfile RememberedProfile(double start, double top, double distance, double 
 
 } // namespace
 
+int NominalSpeedOf(QStringView instruction) {
+    bool number = false;
+    const int speed = instruction.mid(1).trimmed().toInt(&number);
+    return number && speed >= 1 && speed <= 4 ? speed : 4;
+}
+
 double CalculateMoveTime(clsRobot& robot, double target, int axis) {
     if (robot.NominalSpeed == 0) robot.NominalSpeed = 4;
     clsRobot::Motion& m = robot.motion;

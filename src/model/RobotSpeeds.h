@@ -4,6 +4,7 @@
 // distance; a move ends when less than the round-off distance is left.
 
 #include <QString>
+#include <QStringView>
 
 namespace orbel {
 
@@ -20,5 +21,8 @@ bool ReadRobotSpeedData(clsRobot& robot, const QString& type, const QString& dat
 // Seconds the axis takes to the target location (mm), multiplied by the simulation factor;
 // the axis' location and end speed follow the move.
 double CalculateMoveTime(clsRobot& robot, double target, int axis);
+// The nominal speed an "S" instruction sets: the number after the letter, in quarters of the
+// top speed (1 to 4); 0, no number or a number above 4 read as 4, full speed.
+int NominalSpeedOf(QStringView instruction);
 
 } // namespace orbel

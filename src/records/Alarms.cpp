@@ -3,6 +3,7 @@
 #include "model/BasketsDatabase.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
+#include "model/clsAccessory.h"
 #include "model/clsCleaningLine.h"
 #include "model/clsInstrument.h"
 #include "model/clsMasterBasket.h"
@@ -26,6 +27,14 @@ AlarmHooks& gAlarmHooks() {
     static AlarmHooks hooks;
     return hooks;
 }
+
+namespace {
+// The accessory an alarm of types 6, 21 and 22 puts into alarm state, or nullptr.
+clsAccessory* AccessoryInAlarm(const clsAlarm& alarm) {
+    if (alarm.Typ != 6 && alarm.Typ != 21 && alarm.Typ != 22) return nullptr;
+    return dynamic_cast<clsAccessory*>(alarm.Object.get());
+}
+} // namespace
 
 clsAlarms& gAlarms() {
     static clsAlarms alarms;
@@ -59,6 +68,7 @@ void clsAlarm::SetResetted(bool value) {
     ResettedDate = CurrentDateTime();
     resetted_ = true;
     if (gAlarmHooks().reloadAlarmWindow) gAlarmHooks().reloadAlarmWindow();
+    if (auto* accessory = AccessoryInAlarm(*this)) accessory->SetAlarmState(false);
 }
 
 void clsAlarm::SetAcknowledged(bool value) {
@@ -187,6 +197,12 @@ clsAlarm* RaiseAlarm(WeakTarget* object, int type, const QString& description, c
     alarm->Object = object;
     alarm->Triggered = CurrentDateTime();
     AttachAlarm(alarm, basket);
+    if (auto* accessory = AccessoryInAlarm(*alarm)) {
+        accessory->SetAlarmState(true);
+        // Exposures during an alarm state do not count: the open visits at its position drop them.
+        for (clsVisit* v : BasketsAtPositionOf(accessory))
+            v->AccOnOff(*accessory, true);
+    }
     if (type == 10 || type == 11) alarm->SetResetted(true);
     if (dynamic_cast<clsBasket*>(object)) {
         alarm->Name = AlarmObjectName(object);

@@ -162,7 +162,11 @@ void clsVisit::SetExited(double seconds) {
     for (Exposure& e : exposures_) {
         clsAccessory* a = e.accessory.get();
         if (!a) continue;
-        if (a->Value()) {
+        if (a->AlarmState()) {
+            // Exposures during an alarm state do not count.
+            e.items.clear();
+            e.running = false;
+        } else if (a->Value()) {
             if (e.items.isEmpty() || !e.running) {
                 e.items << std::abs(now - entered_) / Factor();
             } else {

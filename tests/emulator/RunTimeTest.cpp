@@ -24,6 +24,7 @@
 #include "records/Alarms.h"
 #include "records/Baskets.h"
 #include "shell/NameTables.h"
+#include "support/MotionReference.h"
 
 #include <QTemporaryDir>
 #include <cmath>
@@ -32,31 +33,7 @@
 namespace orbel::test {
 namespace {
 
-// The move time of one axis as the motion formulas give it: exponential acceleration from the
-// start speed u to the top speed, linear braking over the braking distance, 10 ms steps
-// until less than the round-off is left.
-struct Reference {
-    double time, endSpeed, brakingTime;
-};
-Reference MoveReference(double distance, double u, double top, double max, double acc, double brake,
-                        double round) {
-    double left = distance, done = 0, t = 0, v = 0;
-    double brakingFrom = -1;
-    do {
-        t += 0.01;
-        const double free = u + (top - u) * (1 - std::exp(std::log(2.71828) * (-t / acc)));
-        const double cap = left * max / brake;
-        if (left != 0 && free >= cap) {
-            v = cap;
-            if (brakingFrom < 0) brakingFrom = t;
-        } else {
-            v = free;
-        }
-        done += v / 100;
-        left = std::fabs(done - distance);
-    } while (left >= round);
-    return {t, v, brakingFrom < 0 ? t : t - brakingFrom};
-}
+using Reference = MotionReference;
 
 struct Speeds {
     double acc[2], max[2], brake[2], round[2];
@@ -83,6 +60,7 @@ protected:
     void SetUp() override {
         LinkFixture::SetUp();
         AttachAccessorySimulation();
+        AttachLayout();
     }
     void TearDown() override {
         gRunTimeClock().Stop();
@@ -343,6 +321,40 @@ TEST_F(RunTime, LiftoutStrokesAndAgitationsMoveTheirBaskets) {
     for (clsBasket* b : baskets)
         EXPECT_EQ(b->Label.picture.Top, 500);
     EXPECT_FALSE(clock.tmrAgitation[1]->Enabled());
+}
+
+// The layout gives a lid the top it starts from and an external liftout both ends of its
+// stroke: from its own top down by 0.9 of a basket's height (not its 100-twip bar). A stroke
+// started without ends asks the layout for them; it goes down to the lower end and back up.
+TEST_F(RunTime, TheLayoutSetsTheLidsStartAndTheLiftoutsStroke) {
+    BuildLine(1);
+    clsAccessory* lid = AddAccessory(Pos(2), QStringLiteral("Lid"));
+    clsAccessory* liftout = AddAccessory(Pos(3), QStringLiteral("External Liftout"));
+    ASSERT_TRUE(lid && liftout);
+    gBasketTemplate.height = 800;
+    Pos(2)->MoveAccessories(nullptr);
+    ASSERT_TRUE(lid->LidStart.has_value());
+    EXPECT_EQ(*lid->LidStart, lid->Control()->label.Top);
+    // A liftout laid out once has its ends; the stroke is asked for them when they are missing.
+    liftout->StartingPosition.reset();
+    liftout->EndingPosition.reset();
+    gSimulation = kTrue;
+    gSimFactor = 0.01;
+    RunTimeClock& clock = gRunTimeClock();
+    clock.Start(false);
+    GraphicControl* c = liftout->Control();
+    ASSERT_NE(c, nullptr);
+    liftout->LiftoutIncrement(false, 1, false);
+    ASSERT_TRUE(liftout->StartingPosition && liftout->EndingPosition);
+    EXPECT_FLOAT_EQ(*liftout->EndingPosition - *liftout->StartingPosition, 0.9f * 800);
+    EXPECT_EQ(c->label.Height, 100) << "the bar itself stays 100 twips high";
+    Ticks(100);
+    EXPECT_FLOAT_EQ(c->label.Top, *liftout->EndingPosition);
+    EXPECT_EQ(liftout->NodeImage(), QStringLiteral("SqCyan_Red"));
+    liftout->LiftoutIncrement(false, -1, false);
+    Ticks(7000);
+    EXPECT_FLOAT_EQ(c->label.Top, *liftout->StartingPosition);
+    EXPECT_EQ(liftout->NodeImage(), QStringLiteral("SqCyan_Green"));
 }
 
 // Robot k is tested against k - 1 first, then k + 1: never 1 against 3.

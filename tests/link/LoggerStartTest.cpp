@@ -15,7 +15,12 @@
 #include "link/ReceiveBuffer.h"
 #include "model/ModelGlobals.h"
 #include "model/clsProgrammer.h"
+#include "model/clsBarCodeReader.h"
+#include "model/clsPosition.h"
 #include "model/clsRobot.h"
+#include "model/ModelTree.h"
+#include "platform/SettingsStore.h"
+#include "platform/TextFile.h"
 #include "shell/GlobalSettings.h"
 #include "shell/ShellGlobals.h"
 
@@ -231,6 +236,102 @@ TEST_F(LoggerStart, TheServiceSeesTheBufferAndTheRobotMessagesWhileTheLoggerRuns
     }
     gOrbelMode = kFalse;
     gBufferMode = kFalse;
+}
+
+// Emulation Mode: each robot's real port is opened for the run and given XON, a port that
+// does not open is said; the unit's records go out on it. At the end the ports close, the
+// next program is kept for the next run and the debug log is written beside the project.
+TEST_F(LoggerStart, EmulationModeOpensTheUnitsPortsForTheRun) {
+    ASSERT_TRUE(program.Started());
+    PtyPair pairA(dir, QStringLiteral("emulatedA"));
+    ASSERT_TRUE(pairA.ready) << "socat is installed by scripts/setup";
+    ASSERT_TRUE(program.OpenSample());
+    // Robot A's unit at the far end of the pair, robot B without a port.
+    clsRobot* robotA = gRobots.Objects()[0];
+    clsRobot* robotB = gRobots.Objects()[1];
+    ASSERT_TRUE(SaveGlobalSetting(QStringLiteral("Serial Port 3"), pairA.a));
+    robotA->SetUnitPortNumber(3);
+    gPortHost().RefreshControls();
+    QSerialPort unitA;
+    unitA.setPortName(pairA.b);
+    ASSERT_TRUE(unitA.open(QIODevice::ReadWrite));
+    SerialPort* portA = gPortHost().PortOfUnit(*robotA->Programmer());
+    SerialPort* portB = gPortHost().PortOfUnit(*robotB->Programmer());
+    const QString file = QFileInfo(gProjectFile).absolutePath() + QStringLiteral("/Sample Line.qve");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORBEL_FIXTURES "/make/TwoRobotsTransfer.qve"), file));
+
+    program.EnterSupervisorMode();
+    gEmulatorMode = kTrue;
+    answers.shown.clear();
+    answers.AnswerMessage(MsgResult::No); // the loading and unloading register visits: start anyway
+    answers.AnswerFile(file);
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    EXPECT_TRUE(portA->IsOpen());
+    EXPECT_FALSE(portB->IsOpen());
+    // XON first, then the stop of the run's start, which the unit's records carry out too.
+    EXPECT_TRUE(Received(unitA).startsWith("\x11"));
+    bool said = false;
+    for (const auto& shown : answers.shown)
+        if (shown.title == QStringLiteral("Emulation Mode") && shown.icon == MsgIcon::Exclamation &&
+            shown.text == robotB->Text() + QStringLiteral("\r\nCould not open port ") +
+                              QString::number(portB->PortNumber()))
+            said = true;
+    EXPECT_TRUE(said) << answers.Texts().join('|').toStdString();
+
+    EmulatedUnit* emulator = gSimulationWindow().Emulator(1);
+    ASSERT_NE(emulator, nullptr);
+    emulator->SetStatus(EmulatedUnit::STOP);
+    EXPECT_TRUE(Received(unitA).contains("\x1b"
+                                         "G!\r"))
+        << "the unit's records go out on its port too";
+    EmulatedUnit::SetNextProgram(7);
+    emulator->DebugLog = QStringLiteral("\r\n\r\nWait for basket\r\n01 \r\n05 ");
+
+    answers.shown.clear();
+    answers.AnswerMessage(MsgResult::No); // "Open now?"
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+    EXPECT_FALSE(gSimulation);
+    EXPECT_FALSE(portA->IsOpen());
+    EXPECT_EQ(GetSetting(QStringLiteral("Programmer"), QStringLiteral("Next Program")), QStringLiteral("7"));
+    const QString debugLog = QFileInfo(gProjectFile).absolutePath() + QStringLiteral("/Sample Line SimulationDebug.txt");
+    QString written;
+    ASSERT_TRUE(TryReadTextFile(debugLog, &written));
+    EXPECT_EQ(written, QStringLiteral("\r\n\r\nWait for basket\r\n01 \r\n05 "));
+    EXPECT_TRUE(answers.Saw(QStringLiteral("Saved ") + debugLog + QStringLiteral("\r\nOpen now?")))
+        << answers.Texts().join('|').toStdString();
+    gEmulatorMode = kFalse;
+}
+
+// A barcode reader of the line set to use label associations: the Logger starts only with the
+// program that writes them and its settings in the project's folder.
+TEST_F(LoggerStart, AssociationsNeedTheirFilesBeforeTheLoggerStarts) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    auto made = CreateObjectOfClass(QStringLiteral("Bar Code Reader"));
+    auto* reader = dynamic_cast<clsBarCodeReader*>(AddObjectNode(gLinePositions.At(0), tvwChild, made));
+    ASSERT_NE(reader, nullptr);
+    reader->UseAssociations = true;
+    const QString folder = QFileInfo(gProjectFile).absolutePath();
+    const QString writer = folder + QStringLiteral("/BarcodeLabelAssociationsWriter.exe");
+    const QString settings = folder + QStringLiteral("/BarcodeLabelAssociations.ini");
+    for (const QString& missing : {writer, settings}) {
+        answers.shown.clear();
+        ClickStart();
+        EXPECT_FALSE(gLoggerRunning);
+        ASSERT_FALSE(answers.shown.empty());
+        EXPECT_EQ(answers.shown.front().title, QStringLiteral("Logger will not start"));
+        EXPECT_EQ(answers.shown.front().icon, MsgIcon::Critical);
+        EXPECT_EQ(answers.shown.front().text,
+                  QStringLiteral("A barcode reader is set to use associations.\r\nFile not Found\r\n") + missing);
+        QFile f(missing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // Both present: the start goes on to the ports (the sample's robots have none).
+    answers.shown.clear();
+    ClickStart();
+    EXPECT_FALSE(answers.Saw(QStringLiteral("Logger will not start")));
+    EXPECT_TRUE(answers.Saw(QStringLiteral("Unassigned"))) << answers.Texts().join('|').toStdString();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "MakeFixture.h"
 
 #include "editors/GraphicShapes.h"
+#include "editors/Layout.h"
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
 #include "editors/windows/frmPositionProperties.h"
@@ -24,6 +25,9 @@
 #include "model/BasketsDatabase.h"
 #include "model/ModelQueries.h"
 #include "model/SimulationLink.h"
+#include "model/clsAccessory.h"
+#include "model/clsBarCodeReader.h"
+#include "model/clsCoordinate.h"
 #include "model/clsInstrument.h"
 #include "model/clsResponseObject.h"
 #include "platform/Database.h"
@@ -34,6 +38,7 @@
 #include "records/ProjectDatabase.h"
 #include "records/Sessions.h"
 #include "records/windows/RecordsWindows.h"
+#include "support/MotionReference.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -44,6 +49,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QSet>
 #include <QTest>
 
 namespace orbel::test {
@@ -69,6 +75,13 @@ protected:
     void Run(int ms) {
         for (int t = 0; t < ms; t += 10)
             program.Product().scheduler.Advance(10);
+    }
+    // The sample opened and its program made, its robots defined as a user defines them.
+    void MakeSample() {
+        ASSERT_TRUE(program.OpenSample());
+        DefineRobots();
+        gSavedProjectText = GetInstallationString(false);
+        MakeFromMenu();
     }
     Simulation& simulation = gSimulationWindow();
 };
@@ -112,10 +125,16 @@ TEST_F(SimulationRun, StartStacksRunAndStop) {
     ASSERT_EQ(gBaskets().Count(), 1) << answers.Texts().join('|').toStdString();
     EXPECT_EQ(gBaskets().Item(1)->Code(), 3);
     EXPECT_EQ(gBaskets().Item(1)->Robot(), gRobots.Objects().front());
+    // The next basket presents the stack's 4, kept though no treatment has it: read at the
+    // loading it becomes the unit's next program, whose program of an undefined code stops it.
     Run(120000);
-    EXPECT_EQ(gBaskets().Count(), 3);
-    EXPECT_TRUE(simulation.Stacks()[1].tag.isEmpty());
-    EXPECT_FALSE(simulation.Emulator(1)->IOs().Inputs(1)) << "no code left: the detector is off";
+    EmulatedUnit& unit = *simulation.Emulator(1);
+    EXPECT_EQ(unit.NextProgram(), 4);
+    EXPECT_EQ(unit.CurrentProgram(), 4);
+    EXPECT_EQ(unit.Status(), EmulatedUnit::STOP);
+    EXPECT_EQ(gRobots.Objects().front()->Message, QStringLiteral("Undefined Basket Code"));
+    EXPECT_EQ(simulation.Stacks()[1].tag, QStringLiteral("4,5")) << "the basket of code 4 is not taken";
+    EXPECT_TRUE(unit.IOs().Inputs(1)) << "it still waits on the loading";
 
     // Places taken on during the run (an oven's, given to a tank here: the give-back is the
     // same), and an instrument's alarm of the run.
@@ -728,6 +747,216 @@ TEST_F(SimulationRun, SessionFiguresAreSimulatedSeconds) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].stopped, (QStringList{QStringLiteral("00:10:01 (100%)"), QStringLiteral("00:00:00 (0%)")}));
     CloseBasketsDatabase();
+// The speed an "S" instruction sets is the speed of the robot's next moves. The unit, stopped,
+// is given its instructions as the debugger's immediate line gives them: the records go
+// through the receive buffer to the tracker, which moves the robot. A move on a new axis
+// takes the time of the motion formulas at the speed set, as long on the virtual clock; in a
+// run the made program's own "S" instructions change the speed.
+TEST_F(SimulationRun, MovesTakeTheTimeOfTheSpeedTheProgramSets) {
+    MakeLine(1, QStringLiteral("012345"), 6);
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    ASSERT_DOUBLE_EQ(gSimFactor, 1.0);
+    EmulatedUnit& unit = *simulation.Emulator(1);
+    clsRobot& robot = *gRobots.Objects().front();
+    const clsRobot::Motion& m = robot.motion;
+    // The X coordinates farthest from the start and from each other, and a lift coordinate.
+    int far = 0, near = 0, lift = 0;
+    for (int i = 1; i <= 63; ++i) {
+        if (clsCoordinate* c = robot.Coord(0, i); c && c->Loc && *c->Loc > 0) {
+            if (!far || *c->Loc > *robot.Coord(0, far)->Loc) far = i;
+            if (!near || *c->Loc < *robot.Coord(0, near)->Loc) near = i;
+        }
+        if (clsCoordinate* c = robot.Coord(1, i); c && c->Loc && *c->Loc > 0 && !lift) lift = i;
+    }
+    ASSERT_TRUE(far && near && lift && far != near);
+    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    // The instruction executed, then the virtual milliseconds the robot moves.
+    const auto move = [&](const QString& instruction) {
+        unit.ExecuteInstruction(instruction);
+        int waited = 0;
+        while (!robot.PerformingMovement && waited < 100) {
+            program.Product().scheduler.Advance(1);
+            ++waited;
+        }
+        int moving = 0;
+        while (robot.PerformingMovement && moving < 60000) {
+            program.Product().scheduler.Advance(1);
+            ++moving;
+        }
+        return moving;
+    };
+    struct Case {
+        const char* speed;
+        int nominal, target;
+    };
+    const Case cases[] = {{"S02", 2, far}, {"S04", 4, near}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        unit.ExecuteInstruction(QString::fromLatin1(c.speed));
+        Run(20);
+        EXPECT_EQ(robot.NominalSpeed, c.nominal);
+        // A lift between the travels: each travel starts afresh on its axis.
+        move(QStringLiteral("Y") + two(lift));
+        const double from = m.location[0], to = *robot.Coord(0, c.target)->Loc;
+        const auto reference = [&](int nominal) {
+            return 1000 * MoveReference(std::abs(to - from), 0, nominal * 0.25 * m.maxSpeed[0], m.maxSpeed[0],
+                                        m.accConst[0], m.braking[0], m.roundoff[0])
+                              .time;
+        };
+        const int took = move(QStringLiteral("X") + two(c.target));
+        EXPECT_NEAR(robot.move.interval, reference(c.nominal), 1e-6);
+        EXPECT_NEAR(took, reference(c.nominal), 12) << "the move lasts its time on the clock";
+        const int other = c.nominal == 2 ? 4 : 2;
+        EXPECT_GT(std::abs(reference(other) - reference(c.nominal)), 500) << "the speed makes a difference";
+    }
+
+    // A run of the made program: its "S" instructions slow the robot down and speed it up.
+    answers.AnswerInput(QStringLiteral("3,3"));
+    SimulationWindow()->StacksMenu()->actions().front()->trigger();
+    SimulationWindow()->StartAll()->click();
+    QSet<int> speeds;
+    for (int t = 0; t < 5 * 60000; t += 10) {
+        program.Product().scheduler.Advance(10);
+        speeds.insert(robot.NominalSpeed);
+    }
+    EXPECT_TRUE(speeds.contains(4));
+    EXPECT_TRUE(speeds.contains(1) || speeds.contains(2)) << "the program slows the robot down";
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+}
+
+// The sample line has no code reader: a basket on the loading gets the code its stack
+// presents. The running units read the loading's detector, take the stack's code as their
+// next program and the baskets of the line carry the stack's codes in its order.
+TEST_F(SimulationRun, TheSampleCodesItsBasketsFromTheStack) {
+    MakeSample();
+    ASSERT_TRUE(QFileInfo::exists(ProgramPath())) << answers.Texts().join('|').toStdString();
+    answers.shown.clear();
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    for (const clsBarCodeReader* reader : simulation.BarcodeReaders)
+        ASSERT_EQ(reader, nullptr) << "no reader at the loading";
+    ASSERT_EQ(simulation.Emulator(1)->NextProgram(), 1);
+    answers.AnswerInput(QStringLiteral("2,5"));
+    simulation.mnuBasketStack_Click(1);
+    SimulationWindow()->StartAll()->click();
+    // A basket is made when it is taken and coded as the unit assigns its code.
+    const auto coded = [] { return gBaskets().Count() >= 2 && gBaskets().Item(2)->Code() != 0; };
+    for (int t = 0; t < 15 * 60000 && !coded(); t += 10)
+        program.Product().scheduler.Advance(10);
+    ASSERT_EQ(gBaskets().Count(), 2) << answers.Texts().join('|').toStdString();
+    EXPECT_EQ(gBaskets().Item(1)->Code(), 2);
+    EXPECT_EQ(gBaskets().Item(2)->Code(), 5);
+    EXPECT_EQ(simulation.Stacks()[1].tag, QStringLiteral("5")) << "the first take moved the stack on";
+    EXPECT_FALSE(answers.Saw(QStringLiteral("Not found!"))) << answers.Texts().join('|').toStdString();
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+}
+
+// On the drawing during a run: a lamp switched on by its output fills with its activation
+// colour and goes back to its own when the output goes off; an external liftout strokes down
+// by 0.9 of a basket's height and back up. Each state grabbed from the main graphic.
+TEST_F(SimulationRun, AccessoriesShowTheirStateOnTheDrawing) {
+    MakeSample();
+    ASSERT_TRUE(QFileInfo::exists(ProgramPath())) << answers.Texts().join('|').toStdString();
+    const auto add = [](clsPosition* p, const QString& type) {
+        auto o = CreateObjectOfClass(QStringLiteral("Accessory"));
+        o->SetTyp(type);
+        return dynamic_cast<clsAccessory*>(AddObjectNode(p, tvwChild, o));
+    };
+    clsAccessory* lamp = add(Pos(3), QStringLiteral("Lamp"));
+    clsAccessory* liftout = add(Pos(5), QStringLiteral("External Liftout"));
+    ASSERT_TRUE(lamp && liftout && lamp->Lamp());
+    Pos(3)->MoveAccessories(nullptr);
+    Pos(5)->MoveAccessories(nullptr);
+    ASSERT_TRUE(liftout->StartingPosition && liftout->EndingPosition);
+    clsProgrammer* unit = gRobots.Objects().front()->Programmer();
+    int free = 0;
+    for (clsOutput* o : unit->Outputs())
+        if (!free && o->Index <= gUnitIOs && o->ConnectedAccessories().empty()) free = o->Index;
+    ASSERT_GT(free, 0);
+    ASSERT_TRUE(unit->Output(free)->ConnectTo(lamp, false));
+    answers.shown.clear();
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+
+    MainGraphic* graphic = gMainGraphic();
+    ASSERT_NE(graphic, nullptr);
+    program.Main().resize(1400, 900);
+    program.Main().show();
+    const QString folder = qEnvironmentVariable("ORBEL_SCREENSHOTS");
+    const auto grab = [&](const TwipsRect& r, const char* name) {
+        graphic->ensureVisible(QRectF(r.Left / kTwipsPerPixel, r.Top / kTwipsPerPixel, r.Width / kTwipsPerPixel,
+                                      r.Height / kTwipsPerPixel));
+        QApplication::processEvents();
+        if (!folder.isEmpty()) program.Main().grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name));
+        return graphic->viewport()->grab().toImage();
+    };
+    const auto pixel = [&](const QImage& image, const TwipsRect& r, float y) {
+        return image.pixelColor(
+            graphic->mapFromScene(QPointF((r.Left + r.Width / 2) / kTwipsPerPixel, y / kTwipsPerPixel)));
+    };
+    const auto color = [](std::int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
+    const TwipsRect round = lamp->Lamp()->rect;
+    const float middle = round.Top + round.Height / 2;
+    EmulatedUnit& emulator = *simulation.Emulator(1);
+    const QString nn = QStringLiteral("%1").arg(free, 2, 10, QLatin1Char('0'));
+    emulator.ExecuteInstruction(QStringLiteral("O") + nn);
+    Run(20);
+    EXPECT_TRUE(lamp->Value());
+    EXPECT_EQ(lamp->NodeImage(), QStringLiteral("SqCyan_Green"));
+    EXPECT_EQ(pixel(grab(round, "accessory-on.png"), round, middle), color(lamp->ActivatedColor));
+    emulator.ExecuteInstruction(QStringLiteral("o") + nn);
+    Run(20);
+    EXPECT_FALSE(lamp->Value());
+    EXPECT_EQ(lamp->NodeImage(), QStringLiteral("SqCyan_Red"));
+    EXPECT_EQ(pixel(grab(round, "accessory-off.png"), round, middle), color(lamp->Color()));
+    EXPECT_NE(lamp->Color(), lamp->ActivatedColor);
+
+    GraphicControl* bar = liftout->Control();
+    const float top = *liftout->StartingPosition, bottom = *liftout->EndingPosition;
+    EXPECT_FLOAT_EQ(bottom - top, 0.9f * static_cast<float>(gBasketTemplate.height));
+    const std::int32_t barColor = bar->BackColor;
+    liftout->LiftoutIncrement(false, 1, false);
+    Run(5000);
+    EXPECT_FLOAT_EQ(bar->label.Top, bottom);
+    QImage image = grab(bar->label, "liftout-bottom.png");
+    EXPECT_EQ(pixel(image, bar->label, bottom + 50), color(barColor));
+    EXPECT_NE(pixel(image, bar->label, top + 10), color(barColor)) << "the bar has left its top";
+    liftout->LiftoutIncrement(false, -1, false);
+    Run(5000);
+    EXPECT_FLOAT_EQ(bar->label.Top, top);
+    image = grab(bar->label, "liftout-top.png");
+    EXPECT_EQ(pixel(image, bar->label, top + 50), color(barColor));
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+}
+
+// Three loadings and the unit's input for a basket on any of them: waiting on that input
+// signals a basket waiting on one of the loadings; with no basket left anywhere it stays off.
+TEST_F(SimulationRun, WaitingOnAnyLoadingSignalsAWaitingBasket) {
+    MakeLine(1, QStringLiteral("(012)34567"), 8);
+    clsProgrammer* unit = gRobots.Objects().front()->Programmer();
+    int any = 0;
+    for (clsInput* input : unit->Inputs())
+        if (!any && input->Index <= gUnitIOs && input->Action.isEmpty() && !input->Object()) any = input->Index;
+    ASSERT_GT(any, 0);
+    unit->Input(any)->Action = QStringLiteral("Detected Basket on any Multiple Loadings");
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    ASSERT_EQ(LLinput, any);
+    EmulatedUnit& emulator = *simulation.Emulator(1);
+    const QString wait = QStringLiteral("I%1").arg(any, 2, 10, QLatin1Char('0'));
+    emulator.ExecuteInstruction(wait);
+    EXPECT_FALSE(emulator.IOs().Inputs(any)) << "no basket waits";
+    answers.AnswerInput(QStringLiteral("1,2,3"));
+    SimulationWindow()->StacksMenu()->actions().front()->trigger();
+    emulator.IOs().SetInputs(any, false);
+    emulator.ExecuteInstruction(wait);
+    EXPECT_TRUE(emulator.IOs().Inputs(any)) << "a basket waits on a loading";
+    program.Main().Click(QStringLiteral("mnuSimulate"));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "app/ValidationRuns.h"
 #include "app/windows/frmValidation.h"
 #include "emulator/Simulation.h"
+#include "emulator/windows/SimulationWiring.h"
+#include "emulator/windows/frmSimulation.h"
 #include "generator/ValidationLog.h"
 #include "model/SimulationLink.h"
 #include "platform/Random.h"
@@ -15,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -94,7 +97,8 @@ TEST_F(ValidationRun, TwoProjectsRunOneAfterTheOtherIntoTheLog) {
     EXPECT_TRUE(opener.opened.isEmpty())
         << "nothing handed to the desktop: " << opener.opened.join('|').toStdString();
     // The runs end at their time limit (4400 s, raised to 4410 s by the time-out): the units log
-    // the time-out once; the simulation counts no unloaded baskets yet.
+    // the time-out once, when no basket has left yet; each run's two baskets, coded from its
+    // stack, have reached the unloading by the end of the run.
     const QString timedOut =
         QStringLiteral("\r\n<date time>\t!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"
                        "\r\n<date time>\tValidation timed out because of too long time 73 minutes!"
@@ -109,13 +113,13 @@ TEST_F(ValidationRun, TwoProjectsRunOneAfterTheOtherIntoTheLog) {
                        "\r\n<date time>\t\tLoading: : 3,1"
                        "\r\n<date time>\tgBasketsToLoad = 2") +
         timedOut +
-        QStringLiteral("\r\n<date time>\tgUnloadedBaskets = 0"
+        QStringLiteral("\r\n<date time>\tgUnloadedBaskets = 2"
                        "\r\n"
                        "\r\n<date time>\tOpened file Line B.qvg - Use Programmer Version = Ver 12.01.qvs"
                        "\r\n<date time>\t\tLoading: : 2,2"
                        "\r\n<date time>\tgBasketsToLoad = 2") +
         timedOut +
-        QStringLiteral("\r\n<date time>\tgUnloadedBaskets = 0"
+        QStringLiteral("\r\n<date time>\tgUnloadedBaskets = 2"
                        "\r\n"
                        "\r\n<date time>\tValidation finished");
     EXPECT_EQ(MaskedLog(), golden) << answers.Texts().join('|').toStdString();
@@ -209,6 +213,52 @@ TEST_F(ValidationRun, ARunWhoseUnitsStandStillEndsPastItsLimit) {
     EXPECT_EQ(log.count(entry), 1) << log.toStdString();
     EXPECT_EQ(log.count(QString(30, QLatin1Char('!'))), 2);
     EXPECT_TRUE(log.endsWith(QStringLiteral("Validation finished")));
+}
+
+// Closing the simulation window during a run: with more tests waiting the user is told how to
+// stop them all, and the log notes whose run was cut. A run in progress passes errors over;
+// the aborted list leaves them raised.
+TEST_F(ValidationRun, ClosingTheSimulationWindowDuringARunIsToldAndLogged) {
+    for (const char* name : {"Line A.qvg", "Line B.qvg", "Line C.qvg"})
+        SaveTest(QString::fromLatin1(name));
+    gFileCommands().mnuClose_Click();
+    gTrapErrors = kFalse; // started from the sources
+    frmValidation* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    gRandom().Seed(7);
+    answers.shown.clear();
+    answers.AnswerMessage(MsgResult::Yes); // "Start Validation immediately?"
+    answers.AnswerInput(QStringLiteral("2"));
+    answers.AnswerInput(QStringLiteral("0.05"));
+    window->Command(QStringLiteral("mnuAddAll"))->trigger();
+    ASSERT_TRUE(gValidationRunning) << answers.Texts().join('|').toStdString();
+    ASSERT_TRUE(gSimulation);
+    EXPECT_TRUE(gTrapErrors) << "a run passes errors over";
+    ASSERT_EQ(runs.Pending().size(), 2);
+
+    answers.shown.clear();
+    answers.AnswerMessage(MsgResult::OK);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(SimulationWindow(), &esc);
+    ASSERT_FALSE(answers.shown.empty());
+    EXPECT_EQ(answers.shown.front().text, QStringLiteral("Use menu Abort Validation to stop all validation files"));
+    EXPECT_EQ(answers.shown.front().title, QStringLiteral("Simulation"));
+    EXPECT_EQ(answers.shown.front().icon, MsgIcon::Information);
+    EXPECT_TRUE(window->Command(QStringLiteral("mnuAbortValidation"))->isEnabled());
+    EXPECT_FALSE(gSimulation) << "the window closes";
+    EXPECT_TRUE(MaskedLog().contains(QStringLiteral("\r\n<date time>\tUser aborted validation of Line A.qvg")))
+        << MaskedLog().toStdString();
+
+    answers.AnswerMessage(MsgResult::Yes); // "Are you sure you want to abort ongoing validation?"
+    answers.AnswerMessage(MsgResult::No);  // "Open report now?"
+    window->Command(QStringLiteral("mnuAbortValidation"))->trigger();
+    EXPECT_FALSE(gTrapErrors) << "the aborted list raises errors";
+    for (int t = 0; t < 20000 && (gValidationRunning || runs.tmrValidate.Enabled()); t += 100)
+        program.Product().scheduler.Advance(100);
+    EXPECT_FALSE(gValidationRunning);
+    EXPECT_TRUE(MaskedLog().endsWith(QStringLiteral("Validation finished")));
+    EXPECT_FALSE(gTrapErrors);
+    gTrapErrors = kTrue;
 }
 
 } // namespace

@@ -201,6 +201,76 @@ TEST_F(Visits, AnOverstayKeepsOneMaximumResidenceAlarmUntilTheBasketLeaves) {
         << a->Description.toStdString();
 }
 
+// An accessory that reports values, switched on and off during a stay: each on-period is an
+// exposure of the open visit, and the look follows the switch (tree image, label filled with
+// the activation colour in a border, its own look back when off). In alarm state (types 6, 21
+// and 22 on the accessory) its exposures do not count: the list is emptied when the alarm
+// comes and stays empty at the exit; the alarm's reset ends the alarm state.
+TEST_F(Visits, ExposuresCountOnPeriodsAndNothingOfAnAccessoryInAlarm) {
+    BuildLine(1, 6);
+    AddTreatment(QStringLiteral("01-03"));
+    struct Case {
+        const char* what;
+        int alarmType; // 0: none
+        std::vector<double> exposures;
+    };
+    const Case cases[] = {
+        {"no alarm", 0, {10, 7}},
+        {"a blocked ultrasound", 6, {}},
+        {"type 21", 21, {}},
+        {"type 22", 22, {}},
+    };
+    int positionIndex = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clsPosition* tank = Pos(positionIndex++);
+        auto* a = Add<clsAccessory>(tank, clsAccessory::kClassName, QStringLiteral("Ultrasound"));
+        a->ReportValues = true;
+        a->ActivatedColor = 0x00FF00;
+        GraphicControl* label = a->Control();
+        ASSERT_NE(label, nullptr);
+        const std::int32_t ownColor = label->BackColor;
+        const int ownBack = label->BackStyle, ownBorder = label->BorderStyle;
+        Seconds(1);
+        clsBasket* b = gBaskets().Add();
+        b->SetCode(2);
+        AddToBasketsCount(*tank, *b, false);
+        clsVisit* visit = b->Visits().Last();
+        ASSERT_NE(visit, nullptr);
+        a->SetValue(true);
+        EXPECT_EQ(a->NodeImage(), QStringLiteral("SqCyan_Green"));
+        EXPECT_EQ(label->BackColor, 0x00FF00);
+        EXPECT_EQ(label->BackStyle, 1);
+        EXPECT_EQ(label->BorderStyle, 1);
+        Seconds(10);
+        a->SetValue(false);
+        EXPECT_EQ(a->NodeImage(), QStringLiteral("SqCyan_Red"));
+        EXPECT_EQ(label->BackColor, ownColor);
+        EXPECT_EQ(label->BackStyle, ownBack);
+        EXPECT_EQ(label->BorderStyle, ownBorder);
+        Seconds(3);
+        a->SetValue(true);
+        Seconds(4);
+        clsAlarm* alarm = c.alarmType ? RaiseAlarm(a, c.alarmType, QStringLiteral("Blocked"), nullptr) : nullptr;
+        if (c.alarmType) {
+            ASSERT_NE(alarm, nullptr);
+            EXPECT_TRUE(a->AlarmState());
+            ASSERT_EQ(visit->Exposures().size(), 1u);
+            EXPECT_TRUE(visit->Exposures()[0].items.isEmpty()) << "the alarm empties the list at once";
+        }
+        Seconds(3);
+        AssignBasket(*Robot(1), b, tank, true, false);
+        ASSERT_EQ(visit->Exposures().size(), 1u);
+        std::vector<double> got(visit->Exposures()[0].items.begin(), visit->Exposures()[0].items.end());
+        EXPECT_EQ(got, c.exposures);
+        if (alarm) {
+            alarm->SetResetted(true);
+            EXPECT_FALSE(a->AlarmState()) << "the reset ends the alarm state";
+        }
+        a->SetValue(false);
+    }
+}
+
 using Baskets = RecordsFixture;
 
 TEST_F(Baskets, CodingNumbersOnceAndCodeZeroKeepsTheNumber) {

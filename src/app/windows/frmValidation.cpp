@@ -149,6 +149,10 @@ void AttachValidation(frmMain& main) {
     gEndValidationRun = [&runs] { runs.RequestEnd(); };
     gArmValidationEnd = [&runs](bool armed) { runs.ArmStacksEnd(armed); };
     gValidationEnding = [&runs] { return runs.tmrValidate.Enabled(); };
+    gUserClosedValidationRun = [&runs, host] {
+        QMenu* menu = host ? host->Menu(QStringLiteral("mnuSimulation")) : nullptr;
+        runs.UserClosedSimulation(menu ? menu->title().remove(QLatin1Char('&')) : QString());
+    };
 
     main.SetCommand(QStringLiteral("mnuValidation"), [host, window, &runs] {
         if (!host) return;
@@ -164,6 +168,7 @@ void AttachValidation(frmMain& main) {
         gEndValidationRun = nullptr;
         gArmValidationEnd = nullptr;
         gValidationEnding = nullptr;
+        gUserClosedValidationRun = nullptr;
     });
 }
 
@@ -175,6 +180,7 @@ void ListValidationHooks(HookList& list) {
     list.Add(QStringLiteral("Validation.gEndValidationRun"), gEndValidationRun);
     list.Add(QStringLiteral("Validation.gArmValidationEnd"), gArmValidationEnd);
     list.Add(QStringLiteral("Validation.gValidationEnding"), gValidationEnding);
+    list.Add(QStringLiteral("Validation.gUserClosedValidationRun"), gUserClosedValidationRun);
 }
 
 } // namespace orbel
