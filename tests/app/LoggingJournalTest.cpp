@@ -179,7 +179,7 @@ TEST_F(LoggingJournal, TheConnectionKeepsItsJournalThroughASessionOfWork) {
     const int basketsBefore = Count("Baskets");
     const std::vector<clsPosition*> line = gLinePositions.Objects();
     ASSERT_GE(line.size(), 3u);
-    const auto id = [&line](std::size_t k) { return gASSP.at(static_cast<qsizetype>(k)); };
+    const auto id = [](std::size_t k) { return gASSP.at(static_cast<qsizetype>(k)); };
     const std::size_t last = line.size() - 1;
     const QStringList records = {
         QStringLiteral("*17[T%1]Take from %2").arg(id(0)).arg(line[0]->Text()),
