@@ -76,13 +76,6 @@ protected:
         for (int t = 0; t < ms; t += 10)
             program.Product().scheduler.Advance(10);
     }
-    // The sample opened and its program made, its robots defined as a user defines them.
-    void MakeSample() {
-        ASSERT_TRUE(program.OpenSample());
-        DefineRobots();
-        gSavedProjectText = GetInstallationString(false);
-        MakeFromMenu();
-    }
     Simulation& simulation = gSimulationWindow();
 };
 
@@ -747,6 +740,8 @@ TEST_F(SimulationRun, SessionFiguresAreSimulatedSeconds) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].stopped, (QStringList{QStringLiteral("00:10:01 (100%)"), QStringLiteral("00:00:00 (0%)")}));
     CloseBasketsDatabase();
+}
+
 // The speed an "S" instruction sets is the speed of the robot's next moves. The unit, stopped,
 // is given its instructions as the debugger's immediate line gives them: the records go
 // through the receive buffer to the tracker, which moves the robot. A move on a new axis
