@@ -137,6 +137,9 @@ void AddMissingFields(Database& db, const QString& table) {
 // empty), fields and indexes. The file's rows stay as they are; the operators stay in the
 // master.
 void AddWhatTheMasterHas(Database& db) {
+    // Only a logging database is completed: an empty file or another program's database is
+    // for the caller to refuse or make anew, never to be filled with tables here.
+    if (!db.TableExists(QStringLiteral("Session")) || !db.TableExists(QStringLiteral("Baskets"))) return;
     const QString master = MasterDatabasePath();
     if (!QFileInfo(master).isFile() || QFileInfo(master) == QFileInfo(db.Path())) return;
     db.Exec(QStringLiteral("ATTACH DATABASE ? AS ") + Database::QuoteName(kSchemaSource), {master});

@@ -81,6 +81,8 @@ TEST(LatestToolFileOfProject, NewestProgramFileWhoseNameHoldsTheProject) {
         QFile f(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
+        // Written out first: a write still buffered would stamp the file again at its close.
+        ASSERT_TRUE(f.flush());
         ASSERT_TRUE(f.setFileTime(base.addSecs(60 * minute), QFileDevice::FileModificationTime));
     };
     write("Plant old.qve", 0);

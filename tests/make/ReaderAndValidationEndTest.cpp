@@ -79,8 +79,8 @@ protected:
     }
     // The robot's emulator window, opened from the simulation window.
     frmProgrammer* Programmer() {
-        for (QPushButton* b : SimulationWindow()->findChildren<QPushButton*>())
-            if (b->text().startsWith(QStringLiteral("Show Programmer"))) b->click();
+        // The robot's status button opens its emulator window.
+        if (QPushButton* b = SimulationWindow()->StatusButton(1)) b->click();
         return frmProgrammer::Existing(simulation.Emulator(1));
     }
     // An immediate instruction typed into the emulator window (Ctrl+G).

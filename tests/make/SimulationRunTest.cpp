@@ -580,8 +580,7 @@ TEST_F(SimulationRun, TheStopClosesEveryWindowOfTheRun) {
     for (int i = 1; i <= 2; ++i) {
         ASSERT_NE(window->IosButton(i), nullptr);
         window->IosButton(i)->click();
-        for (QPushButton* b : window->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("Show Programmer ") + gRobots.Objects().at(i - 1)->Text()) b->click();
+        window->StatusButton(i)->click();
     }
     gRobots.Objects().front()->SetCaption(QStringLiteral("Waiting for basket"));
     QApplication::processEvents();
@@ -700,7 +699,7 @@ TEST_F(SimulationRun, SessionFiguresAreSimulatedSeconds) {
     ASSERT_NE(gSessionID, 0);
     QAction* limit = nullptr;
     for (QAction* a : SimulationWindow()->findChildren<QAction*>())
-        if (a->text() == QStringLiteral("Limit Residence Time to")) limit = a;
+        if (a->text().startsWith(QStringLiteral("Limit Residence Time to"))) limit = a;
     ASSERT_NE(limit, nullptr);
     answers.AnswerInput(QStringLiteral("10"));
     limit->trigger();
