@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QRegularExpression>
@@ -110,7 +111,10 @@ TEST_F(ValidationRun, TwoProjectsRunOneAfterTheOtherIntoTheLog) {
         QStringLiteral("\r\n<date time>\tStart Validation"
                        "\r\n"
                        "\r\n<date time>\tOpened file Line A.qvg - Use Programmer Version = Ver 12.01.qvs"
-                       "\r\n<date time>\t\tLoading: : 3,1"
+                       // The missing programming tool, said once in the run, with where it was looked for.
+                       "\r\n<date time>\tCould not establish ActiveX link to PX7000.exe\r\n") +
+        QFileInfo(InstallationPath()).absolutePath() + QStringLiteral("/Orbel PX/PX7000.exe") +
+        QStringLiteral("\r\n<date time>\t\tLoading: : 3,1"
                        "\r\n<date time>\tgBasketsToLoad = 2") +
         timedOut +
         QStringLiteral("\r\n<date time>\tgUnloadedBaskets = 2"
