@@ -569,8 +569,9 @@ TEST_F(SimulationRun, TheStopClosesEveryWindowOfTheRun) {
     QLabel* source = program.Main().Panel(QStringLiteral("Source"));
     ASSERT_NE(source, nullptr);
     source->setText(QStringLiteral("Plant"));
-    if (!program.Main().Item(QStringLiteral("mnuShowMessages"))->isChecked())
+    if (!program.Main().Item(QStringLiteral("mnuShowMessages"))->isChecked()) {
         ASSERT_TRUE(program.Main().Click(QStringLiteral("mnuShowMessages")));
+    }
     answers.AnswerMessage(MsgResult::No);
     Start(ProgramPath());
     ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();

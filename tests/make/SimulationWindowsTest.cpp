@@ -5,6 +5,7 @@
 // report of a call stack that runs over.
 
 #include "MakeFixture.h"
+#include "platform/ProfilingCounters.h"
 
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/Simulation.h"
@@ -274,10 +275,11 @@ TEST_F(SimulationWindows, TheBufferWindowOfTheServiceOpensTheTimerProfiler) {
         if (table->horizontalHeaderItem(c) && table->horizontalHeaderItem(c)->text() == QStringLiteral("*Instruction"))
             column = c;
     ASSERT_GE(column, 0);
-    double most = 0;
-    for (int r = 0; r < table->rowCount(); ++r)
-        most = std::max(most, table->item(r, column)->text().toDouble());
-    EXPECT_GT(most, 0.0) << "the emulators' instruction ticks are counted";
+    // The rows show whole hundredths of a millisecond, which a fast build's ticks may not fill
+    // within the run: the counter itself, kept to the microsecond, shows they are counted.
+    const auto instruction = static_cast<std::size_t>(CpuCounter::Instruction);
+    EXPECT_GT(gTimerCpuTimes[instruction] * 1000 + gTimerCpuMicros[instruction], 0)
+        << "the emulators' instruction ticks are counted";
     profiler->resize(900, 600);
     table->scrollToItem(table->item(table->rowCount() - 1, column), QAbstractItemView::PositionAtCenter);
     Grab(profiler, QStringLiteral("timer-profiler"));
