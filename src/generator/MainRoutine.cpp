@@ -427,7 +427,12 @@ QString MakeServicedPositionsCheck() {
         const clsPosition* p = LinePositionOfId(gRobotPositions[i]);
         if (!p) continue;
         if (p->Loading) loadingSet += p->ID;
-        const bool served = IsType(p, "Oven") || IsLoadingPosition(p) || IsUnloadingPosition(p);
+        // Every position that holds a basket between two passes keeps the robot in its main
+        // routine: a robot that went to wait for a new basket while its tanks still held
+        // baskets would leave them there until the next basket is loaded, possibly never.
+        // Chain positions are followed by the chain's own flags.
+        const bool holdsBaskets = p->Cell != 0 && !IsType(p, "Chain");
+        const bool served = IsType(p, "Oven") || IsLoadingPosition(p) || IsUnloadingPosition(p) || holdsBaskets;
         const bool chainEnd = IsType(p, "Chain") && i == gRobotPositions.size() - 1 && IsUnloadingPosition(p);
         if (!served || chainEnd || p->Transfer == gMakeRobotNumber) continue;
         text += Line(QStringLiteral("H") + CellOf(p) + QStringLiteral("c00"), p->Text() + QLatin1Char(' ') + TP(QStringLiteral("Not Empty")));

@@ -149,8 +149,6 @@ protected:
 };
 
 TEST_F(SampleRun, SixBasketsGoThroughTheTreatmentWithoutABox) {
-    GTEST_SKIP() << "the sample's run does not finish yet: after four simulated hours one basket of six is "
-                    "written, five stand in tanks and dryers while both robots say \"Waiting for basket\"";
     ASSERT_TRUE(program.OpenSample()) << Shown();
     ASSERT_NE(gBasketsDatabase(), nullptr) << "the sample's logging database is made at its first opening";
     answers.AnswerInput(QStringLiteral("wimbrox"));

@@ -160,7 +160,8 @@ TEST_F(Emulators, UndecodableLinesAreReportedOnceWithRobotRoutineAndLine) {
     const ProgramNode* routine = E(1).Nodes().Find(QStringLiteral("<01"));
     EXPECT_TRUE(routine->bold);
     EXPECT_EQ(routine->foreColor, kRgbRed);
-    const ProgramNode* remark = E(1).Nodes().Find(QStringLiteral("<03"))->children[3];
+    // After the routine's header and its three tank checks.
+    const ProgramNode* remark = E(1).Nodes().Find(QStringLiteral("<03"))->children[6];
     EXPECT_EQ(remark->text, QStringLiteral("   Only a remark"));
 
     product.prompter.shown.clear();
@@ -512,7 +513,8 @@ TEST_F(Emulators, TheTrackerFollowsTheEmulatedUnit) {
     EXPECT_EQ(afterLow, QStringLiteral("01 Loading"));
     EXPECT_TRUE(seen.contains(QStringLiteral("<STX>*13[C0]")));
     EXPECT_EQ(codeAfterC0, 1);
-    EXPECT_EQ(where, QStringLiteral("03 Tank"));
+    // Nothing else is loaded: the robot goes on with the basket to the hand-over tank.
+    EXPECT_EQ(where, QStringLiteral("05 Tank"));
     gBaskets().Remove();
     gBaskets().ResetCounter();
 }

@@ -54,16 +54,21 @@ TEST_F(MainRoutineTest, OneRobotStraightLineVisitsItsPositionsBackwards) {
     EXPECT_TRUE(gReducedMovementsText.isEmpty());
 }
 
-TEST_F(MainRoutineTest, ServicedPositionsCheckLeavesWhileLoadingOrUnloadingHoldsABasket) {
+// A robot goes to wait for a new basket only when none of its positions holds one: a basket
+// left in a tank would otherwise stay there until the next basket is loaded.
+TEST_F(MainRoutineTest, ServicedPositionsCheckLeavesWhileAnyOfTheRobotsPositionsHoldsABasket) {
     BuildLine(1, 6);
     AddTreatment(QStringLiteral("012345"), QStringLiteral("01-05"));
     MakeRobot(1);
     const QStringList lines = SubLines(QStringLiteral("Check if serviced positions are empty"));
     const int n = Sub(QStringLiteral("Check if serviced positions are empty"));
-    ASSERT_GE(lines.size(), 7);
-    EXPECT_EQ(lines.mid(0, 3), QStringList({"<" + Two(n) + ";Check if serviced positions are empty",
-                                             "H" + CellOf('5') + "c00;" + Pos('5')->Text() + " Not Empty",
-                                             "H" + CellOf('0') + "c00;" + Pos('0')->Text() + " Not Empty"}));
+    ASSERT_GE(lines.size(), 11);
+    QStringList expected{"<" + Two(n) + ";Check if serviced positions are empty"};
+    for (QChar id : QStringLiteral("543210")) {
+        if (id != QLatin1Char('0') && id != QLatin1Char('5')) EXPECT_NE(Pos(id)->Cell, 0) << id.toLatin1();
+        expected << "H" + CellOf(id) + "c00;" + Pos(id)->Text() + " Not Empty";
+    }
+    EXPECT_EQ(lines.mid(0, 7), expected);
     // Robot 1 waits for a basket on its single loading (no input wired: 00).
     EXPECT_EQ(lines.mid(lines.size() - 4),
               QStringList({"*" + Two(Message(QStringLiteral("Waiting for basket"))), "I00", "*00", "R"}));
@@ -263,8 +268,12 @@ TEST_F(MainRoutineTest, AMiddleRobotOnlyWaitsForTheBasketOfItsLeftNeighbour) {
     MakeRobot(1);
     MakeRobot(2);
     const QStringList lines = SubLines(QStringLiteral("Check if serviced positions are empty"));
-    ASSERT_GE(lines.size(), 5);
-    EXPECT_TRUE(lines.filter(QStringLiteral("Not Empty")).isEmpty());
+    ASSERT_GE(lines.size(), 7);
+    // Its own tank and the basket handed over to it keep it in its main routine; the hand-over
+    // to its right neighbour does not, that basket is the neighbour's to take.
+    EXPECT_EQ(lines.filter(QStringLiteral("Not Empty")),
+              QStringList({"H" + CellOf('4') + "c00;" + Pos('4')->Text() + " Not Empty",
+                           "H" + CellOf('3') + "c00;" + Pos('3')->Text() + " Not Empty"}));
     const int flag = Number(gFFF, QStringLiteral("Flag for Transfer Position 3"));
     ASSERT_GT(flag, 0);
     EXPECT_EQ(lines.mid(lines.size() - 4),

@@ -97,16 +97,8 @@ TEST_F(ValidationRun, TwoProjectsRunOneAfterTheOtherIntoTheLog) {
     EXPECT_TRUE(answers.Saw(QStringLiteral("Open report now?")));
     EXPECT_TRUE(opener.opened.isEmpty())
         << "nothing handed to the desktop: " << opener.opened.join('|').toStdString();
-    // The runs end at their time limit (4400 s, raised to 4410 s by the time-out): the units log
-    // the time-out once, when no basket has left yet; each run's two baskets, coded from its
-    // stack, have reached the unloading by the end of the run.
-    const QString timedOut =
-        QStringLiteral("\r\n<date time>\t!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"
-                       "\r\n<date time>\tValidation timed out because of too long time 73 minutes!"
-                       "\r\n<date time>\tgUnloadedBaskets = 0"
-                       "\r\n"
-                       "\r\n"
-                       "\r\n<date time>\t!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
+    // Each run's two baskets, coded from its stack, reach the unloading well before the run's
+    // time limit: no run times out.
     const QString golden =
         QStringLiteral("\r\n<date time>\tStart Validation"
                        "\r\n"
@@ -115,15 +107,13 @@ TEST_F(ValidationRun, TwoProjectsRunOneAfterTheOtherIntoTheLog) {
                        "\r\n<date time>\tCould not establish ActiveX link to PX7000.exe\r\n") +
         QFileInfo(InstallationPath()).absolutePath() + QStringLiteral("/Orbel PX/PX7000.exe") +
         QStringLiteral("\r\n<date time>\t\tLoading: : 3,1"
-                       "\r\n<date time>\tgBasketsToLoad = 2") +
-        timedOut +
-        QStringLiteral("\r\n<date time>\tgUnloadedBaskets = 2"
+                       "\r\n<date time>\tgBasketsToLoad = 2"
+                       "\r\n<date time>\tgUnloadedBaskets = 2"
                        "\r\n"
                        "\r\n<date time>\tOpened file Line B.qvg - Use Programmer Version = Ver 12.01.qvs"
-                       "\r\n<date time>\t\tLoading: : 2,2"
-                       "\r\n<date time>\tgBasketsToLoad = 2") +
-        timedOut +
-        QStringLiteral("\r\n<date time>\tgUnloadedBaskets = 2"
+                       "\r\n<date time>\t\tLoading: : 3,1"
+                       "\r\n<date time>\tgBasketsToLoad = 2"
+                       "\r\n<date time>\tgUnloadedBaskets = 2"
                        "\r\n"
                        "\r\n<date time>\tValidation finished");
     EXPECT_EQ(MaskedLog(), golden) << answers.Texts().join('|').toStdString();
