@@ -564,7 +564,6 @@ TEST_F(SimulationRun, TheCycleChartFollowsStartAllRobotsAndThePuts) {
 // A stop closes every window the run opened (I/O panels, emulator windows, the robot
 // messages) and gives the status bar back its text; the option stays ticked for the next run.
 TEST_F(SimulationRun, TheStopClosesEveryWindowOfTheRun) {
-    GTEST_SKIP() << "a window of the run is still open after the stop: which one is not yet found";
     MakeLine(2, QStringLiteral("01234-4567"), 8);
     QLabel* source = program.Main().Panel(QStringLiteral("Source"));
     ASSERT_NE(source, nullptr);

@@ -1,6 +1,8 @@
 #include "emulator/windows/frmRobotSplash.h"
 
 #include "emulator/RobotMessages.h"
+#include "emulator/Simulation.h"
+#include "model/clsRobot.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 #include "shell/windows/FormHelpers.h"
@@ -136,6 +138,9 @@ frmRobotSplash* RobotSplash() {
 void ShowRobotMessages() {
     MainWindowHost* main = gMainWindowHost();
     if (!(gSimulation || gLoggerRunning) || !OptionTicked(main)) return;
+    // A simulation whose units are being unloaded clears the robots' captions after its
+    // windows are closed: that must not open the window again.
+    if (gSimulation && !gLoggerRunning && !gSimulationWindow().Loaded()) return;
     if (!splash) splash = new frmRobotSplash(main);
     splash->SetRobotMessagesText(RobotMessagesText());
 }
