@@ -3,6 +3,7 @@
 // Simulate, a stack of six code 1 baskets and "Start all Robots". Every basket goes through
 // the sample's treatment to the unloading, is written with its visits in the treatment's
 // order, and no message box interrupts the run.
+#include "support/ModalAcceptor.h"
 #include "support/RunningProgram.h"
 
 #include "app/windows/frmMain.h"
@@ -87,32 +88,11 @@ protected:
         ASSERT_TRUE(program.Started()) << Shown();
         SetDesktopLauncher(&desktop);
         ResetProgrammingToolLink();
-        // Modal windows (the confirmation of the settings, a grid the user is sent to) are
-        // left with their OK as a user leaves them.
-        acceptor.setInterval(20);
-        QObject::connect(&acceptor, &QTimer::timeout, [] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!d) return;
-            if (auto* confirm = dynamic_cast<frmConfirm*>(d))
-                confirm->cmdOK->click();
-            else
-                d->accept();
-        });
-        acceptor.start();
     }
     void TearDown() override {
-        acceptor.stop();
         SetDesktopLauncher(nullptr);
     }
-    // A menu item clicked as a user clicks it: only when it is there and enabled.
-    void Click(const QString& id) {
-        program.Main().EnableControls();
-        QAction* item = program.Main().Item(id);
-        ASSERT_NE(item, nullptr) << id.toStdString();
-        ASSERT_TRUE(item->isVisible() && item->isEnabled()) << id.toStdString() << " is not offered";
-        program.Main().Click(id);
-        QApplication::processEvents();
-    }
+    void Click(const QString& id) { program.ClickOffered(id); }
     std::string Shown() const { return answers.Texts().join(QStringLiteral(" | ")).toStdString(); }
     int BasketRows() const {
         Database* db = gBasketsDatabase();
@@ -145,7 +125,8 @@ protected:
     DefaultAnswers answers;
     RunningProgram program{answers};
     NoDesktop desktop;
-    QTimer acceptor;
+    // The confirmation of the settings and a grid the user is sent to are left with OK.
+    ModalAcceptor acceptor;
 };
 
 TEST_F(SampleRun, SixBasketsGoThroughTheTreatmentWithoutABox) {

@@ -3,6 +3,7 @@
 // a project path in a private folder, and the desktop opener recorded. Questions of the
 // make are answered from the script; the confirmation window is accepted when it shows.
 
+#include "support/ModalAcceptor.h"
 #include "support/RunningProgram.h"
 
 #include "app/windows/frmMain.h"
@@ -65,20 +66,8 @@ protected:
         // The tool is absent; each test links anew.
         ResetProgrammingToolLink();
         answers.shown.clear();
-        // Modal windows of the make (the confirmation of the settings) are accepted.
-        acceptor.setInterval(20);
-        QObject::connect(&acceptor, &QTimer::timeout, [] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!d) return;
-            if (auto* confirm = dynamic_cast<frmConfirm*>(d))
-                confirm->cmdOK->click();
-            else
-                d->accept();
-        });
-        acceptor.start();
     }
     void TearDown() override {
-        acceptor.stop();
         SetDesktopLauncher(nullptr);
         gCreateBasketAuthorization = false;
         gIncludeBasketAuthorization = 0;
@@ -160,7 +149,8 @@ protected:
     RunningProgram program{answers};
     RecordingOpener opener;
     QTemporaryDir folder;
-    QTimer acceptor;
+    // The confirmation of the settings and a grid the user is sent to are left with OK.
+    ModalAcceptor acceptor;
 };
 
 } // namespace orbel::test

@@ -70,7 +70,7 @@ TEST_F(OvenRun, BasketsInTheOvenAdvanceOnePlacePerConveyorStep) {
     WireAndSave();
     MakeFromMenu();
     ASSERT_TRUE(QFileInfo::exists(ProgramPath())) << answers.Texts().join('|').toStdString();
-    acceptor.stop();
+    acceptor.Stop();
     ASSERT_TRUE(Written().contains(QStringLiteral("[S") + QString::number(conveyor) + QLatin1Char(']')))
         << "the make writes the oven's conveyor step";
 

@@ -44,31 +44,11 @@ protected:
         Click(QStringLiteral("mnuEnter"));
         ASSERT_TRUE(gSupervisorMode);
         answers.shown.clear();
-        // The confirmation of the settings is accepted as a user accepts it.
-        acceptor.setInterval(20);
-        QObject::connect(&acceptor, &QTimer::timeout, [] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!d) return;
-            if (auto* confirm = dynamic_cast<frmConfirm*>(d))
-                confirm->cmdOK->click();
-            else
-                d->accept();
-        });
-        acceptor.start();
     }
     void TearDown() override {
-        acceptor.stop();
         SetDesktopLauncher(nullptr);
     }
-    // A menu item clicked as a user clicks it: only when it is there and enabled.
-    void Click(const QString& id) {
-        program.Main().EnableControls();
-        QAction* item = program.Main().Item(id);
-        ASSERT_NE(item, nullptr) << id.toStdString();
-        ASSERT_TRUE(item->isVisible() && item->isEnabled()) << id.toStdString() << " is not offered";
-        program.Main().Click(id);
-        QApplication::processEvents();
-    }
+    void Click(const QString& id) { program.ClickOffered(id); }
     QString ProgramPath() const {
         return QFileInfo(program.Sample()).absolutePath() + QStringLiteral("/Sample Line.qve");
     }
@@ -81,7 +61,8 @@ protected:
     ScriptedPrompter answers;
     RunningProgram program{answers};
     NoApplication desktop;
-    QTimer acceptor;
+    // The confirmation of the settings and a grid the user is sent to are left with OK.
+    ModalAcceptor acceptor;
 };
 
 TEST_F(SampleMake, OpenedFreshItMakesItsProgramFileAndShowsIt) {

@@ -2,6 +2,7 @@
 // basket stack and seed, each in a program started afresh on virtual time, leave the same
 // rows in every table of the logging database the run writes (dates come from the clock).
 
+#include "support/ModalAcceptor.h"
 #include "support/RunningProgram.h"
 
 #include "app/windows/frmMain.h"
@@ -66,16 +67,7 @@ Recorded RecordedRun(const QString& folder) {
     if (!program.Started()) return out;
     program.EnterSupervisorMode();
     ResetProgrammingToolLink();
-    QTimer acceptor; // the make's confirmation window
-    acceptor.setInterval(20);
-    QObject::connect(&acceptor, &QTimer::timeout, [] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (auto* confirm = dynamic_cast<frmConfirm*>(d))
-            confirm->cmdOK->click();
-        else if (d)
-            d->accept();
-    });
-    acceptor.start();
+    auto acceptor = std::make_unique<ModalAcceptor>(); // the make's confirmation window
     answers.AnswerInput(QStringLiteral("1"));
     answers.AnswerInput(QStringLiteral("6"));
     if (!NewInstallation()) return out;
@@ -100,7 +92,7 @@ Recorded RecordedRun(const QString& folder) {
     answers.AnswerFile(made);
     program.Main().Click(QStringLiteral("mnuAutomaticProgram"));
     QApplication::processEvents();
-    acceptor.stop();
+    acceptor.reset();
     if (!QFileInfo::exists(made) || !CreateProjectDatabase(gProjectFile)) {
         out.problems = answers.Texts().join('|');
         return out;

@@ -252,7 +252,7 @@ TEST_F(SimulationRun, TheSampleLineShowsItsBaskets) {
 // Properties; OK there goes on with the start, closing the grid otherwise starts nothing.
 TEST_F(SimulationRun, VisitRegistrationYesOpensThePositionProperties) {
     MakeLine(1, QStringLiteral("012345"), 6);
-    acceptor.stop(); // the probe leaves the grid as each case says
+    acceptor.Stop(); // the probe leaves the grid as each case says
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok ? "OK" : "closed");
         answers.AnswerMessage(MsgResult::Yes);

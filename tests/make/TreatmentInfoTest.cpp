@@ -159,7 +159,7 @@ TEST_F(MakeTest, TreatmentMovementsInfoCommandShowsTheReportInAFixedFont) {
             d->reject();
         }
     });
-    acceptor.stop();
+    acceptor.Stop();
     reader.start();
     program.EnterServiceMode(); // the item is shown in service mode only
     program.Main().Click(QStringLiteral("mnuTreatmentInfo"));

@@ -8,7 +8,9 @@
 #include "shell/ShellGlobals.h"
 #include "app/windows/frmMain.h"
 
+#include <QAction>
 #include <QApplication>
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -63,6 +65,16 @@ void RunningProgram::Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     if (!main_->isVisible()) main_->show();
     QApplication::setActiveWindow(main_);
     QTest::keyClick(main_.data(), key, modifiers);
+    QApplication::processEvents();
+}
+
+void RunningProgram::ClickOffered(const QString& id) {
+    ASSERT_TRUE(main_) << id.toStdString();
+    main_->EnableControls();
+    QAction* item = main_->Item(id);
+    ASSERT_NE(item, nullptr) << id.toStdString();
+    ASSERT_TRUE(item->isVisible() && item->isEnabled()) << id.toStdString() << " is not offered";
+    main_->Click(id);
     QApplication::processEvents();
 }
 

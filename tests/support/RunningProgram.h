@@ -38,6 +38,9 @@ public:
     // A key pressed on the main window as a user presses it: through the menus' shortcuts
     // (an item whose menu is disabled takes no key) and the window's own keys.
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // A menu item clicked as a user clicks it: only when it is there and enabled (the test
+    // fails naming the item otherwise); the events it posts are handled.
+    void ClickOffered(const QString& id);
     // A user's click on the status bar's panel of that name ("Start", "Instruments").
     void ClickPanel(const QString& name);
 
