@@ -137,9 +137,8 @@ public:
     QStringList Texts() const;
     bool Saw(const QString& fragment) const; // any shown text or title containing fragment
 
-    // From now on every warning or error box that no expectation covers is reported as
-    // unexpected (ExpectBox and AllowBox turn this on too). Tests written before boxes were
-    // checked read what was shown themselves, so it is not on from the start.
+    // Every warning or error box that no expectation covers is reported as unexpected: a test
+    // that provokes one says so with ExpectBox or AllowBox.
     void ReportUnexpectedBoxes() { strict_ = true; }
     // The warning boxes whose text or title contains fragment are expected from now on; at
     // least one of them must be shown before this prompter ends.
@@ -156,7 +155,7 @@ private:
     // False when the box is a warning that no expectation covers.
     bool Expected(const QString& text, const QString& title);
     std::vector<Expectation> expectations_;
-    bool strict_ = false;
+    bool strict_ = true;
 };
 
 } // namespace orbel

@@ -1,8 +1,7 @@
 // Test program entry: a Qt application on the offscreen platform and a private
 // settings location for the whole run. A test that clicks a menu item no user could choose
-// at that moment fails, naming the item; so does, in a test that says which boxes it expects
-// (ScriptedPrompter::ExpectBox, ReportUnexpectedBoxes), a warning or error box it did not
-// expect, naming its text.
+// at that moment fails, naming the item; so does a warning or error box the test did not
+// declare (ScriptedPrompter::ExpectBox, AllowBox), naming its text.
 #include "platform/Prompter.h"
 #include "shell/windows/MainWindowHost.h"
 
