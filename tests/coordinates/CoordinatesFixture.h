@@ -45,11 +45,11 @@ protected:
             c->label = {1000.0f + 1000.0f * static_cast<float>(k++), 2000, 800, 3000};
         }
     }
-    // A master basket (codes 1) running the sequence; the whole line by default.
+    // A master basket (code 01) running the sequence; the whole line by default.
     static void Basket(QString sequence = {}) {
         if (sequence.isEmpty()) sequence = gASSP;
         auto mb = CreateObject<clsMasterBasket>(clsMasterBasket::kClassName);
-        mb->SetCodes(QStringLiteral("1"));
+        mb->SetCodes(QStringLiteral("01-01"));
         clsMasterBasket* added = AddObjectNode(gInstallation, tvwChild, std::move(mb));
         gLoadingInstallation = kTrue;
         added->SetSequence(sequence);

@@ -133,6 +133,7 @@ TEST_F(Creation, FullAxisRefusesTheCoordinateAndKeepsIndex63) {
     const QString before = last->Tag();
     product.prompter.shown.clear();
     int index = 5;
+    product.prompter.ExpectBox(QStringLiteral("No free coordinate index left"));
     EXPECT_FALSE(AddCoordinate(true, 1, 28, PosAt(1), index));
     EXPECT_EQ(r->Coord(1, 63), last);
     EXPECT_EQ(last->Typ(), 40);

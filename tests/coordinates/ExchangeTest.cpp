@@ -90,6 +90,7 @@ TEST_F(Exchange, ABadRowShowsTheProblemAndChangesNothing) {
         {QStringLiteral("\t15 = Over"), QStringLiteral(" 15 = Over")},
     };
     const double base1 = gCoordinateBases[1];
+    product.prompter.ExpectBox(QStringLiteral("Problems interpreting"));
     for (const Case& k : cases) {
         QString changed = text;
         // A changed first row must not be applied when a later row is bad.

@@ -96,6 +96,7 @@ TEST_F(WindowCommands, BaseRangesRefuseOutOfRangeValues) {
     EXPECT_EQ(gCoordinateBases[3], 0);
     product.prompter.AnswerInput(QStringLiteral("120")); // above base 4 = 110
     product.prompter.AnswerInput(std::nullopt);
+    product.prompter.ExpectBox(QStringLiteral("Value out of range = 120"));
     EXPECT_FALSE(EditCoordinateBase(3, QStringLiteral("Slowdown Offset (cm)")));
     EXPECT_EQ(gCoordinateBases[3], 0);
 }
@@ -197,6 +198,7 @@ TEST_F(WindowCommands, AddAndCopyMakeCoordinatesAtFreeIndexes) {
     product.prompter.shown.clear();
     product.prompter.AnswerInput(QStringLiteral("1")); // used: refused, asked again
     product.prompter.AnswerInput(QString::number(firstFree));
+    product.prompter.ExpectBox(QStringLiteral("Value out of range = 1"));
     EXPECT_EQ(AddCoordinate(*centre, 0, QStringLiteral("Add X-coordinate"), false), firstFree);
     clsCoordinate* user = r->Coord(0, firstFree);
     EXPECT_EQ(user->Typ(), clsCoordinate::kUser);
