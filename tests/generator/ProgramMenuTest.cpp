@@ -246,6 +246,7 @@ TEST_F(ProgramMenu, VersionInformation) {
     w.Click(QStringLiteral("mnuVersionInfo"));
     EXPECT_TRUE(product.prompter.shown.empty());
     QFile::remove(product.Path(QStringLiteral("Codes/VersionInfo.txt")));
+    product.prompter.ExpectBox(QStringLiteral("Could not find path!"));
     w.Click(QStringLiteral("mnuVersionInfo"));
     ASSERT_EQ(product.prompter.shown.size(), 1u);
     EXPECT_EQ(product.prompter.shown[0].text,

@@ -113,6 +113,8 @@ TEST_F(Sections, LocalFlagsRunOutIntoCommonFlagsThenNothing) {
     for (int k = 1; k <= 47; ++k)
         gFFF->SetDescription(k, QStringLiteral("used"));
     product.prompter.shown.clear();
+    product.prompter.ExpectBox(QStringLiteral("Run out of Common Flags"));
+    product.prompter.ExpectBox(QStringLiteral("Run out of Flags"));
     EXPECT_EQ(GetPrgNumber(QString(), QStringLiteral("none left"), QStringLiteral("FFF"), true), 0);
     EXPECT_EQ(product.prompter.Texts(), (QStringList{"Run out of Common Flags", "Run out of Flags"}));
     // The key keeps its 0: asking again says nothing more.
@@ -135,6 +137,7 @@ TEST_F(Sections, ProceduresRotateAcrossRobotsAndRunOut) {
     EXPECT_EQ(Messages(), 0);
     // Robot 2's own sections still have 2 and 3 free; then each request runs out and the
     // fourth shortage is silent.
+    product.prompter.ExpectBox(QStringLiteral("Run out of Procedures"));
     EXPECT_EQ(GetPrgNumber(QString(), QStringLiteral("move 66"), QStringLiteral("PRC")), 2);
     EXPECT_EQ(GetPrgNumber(QString(), QStringLiteral("move 67"), QStringLiteral("PRC")), 3);
     for (int k = 68; k <= 71; ++k)
@@ -151,6 +154,7 @@ TEST_F(Sections, SixtyFifthProcedureOfOneRobot) {
     MakeRobot(1);
     for (int k = 1; k <= 64; ++k)
         ASSERT_EQ(GetPrgNumber(QString(), QStringLiteral("move %1").arg(k), QStringLiteral("PRC")), k);
+    product.prompter.ExpectBox(QStringLiteral("Run out of Procedures"));
     EXPECT_EQ(GetPrgNumber(QString(), QStringLiteral("move 65"), QStringLiteral("PRC")), 0);
     EXPECT_EQ(product.prompter.Texts(), QStringList{"Run out of Procedures"});
 }
@@ -161,6 +165,7 @@ TEST_F(Sections, MessagesWrapAfterNinetyNine) {
     MakeRobot(1);
     for (int k = 1; k <= 99; ++k)
         ASSERT_EQ(GetPrgNumber(QString(), QStringLiteral("text %1").arg(k), QStringLiteral("MMM")), k);
+    product.prompter.ExpectBox(QStringLiteral("Run out of Messages"));
     EXPECT_EQ(GetPrgNumber(QString(), QStringLiteral("text 100"), QStringLiteral("MMM")), 0);
     EXPECT_EQ(gLastMMM, 1);
     EXPECT_EQ(product.prompter.Texts(), QStringList{"Run out of Messages"});
@@ -188,6 +193,7 @@ TEST_F(Sections, ReservedCellsAndNumbers) {
     // A run-out key keeps cell 0's own description.
     for (int n = 1; n <= 65; ++n)
         if (gHCR->Description(n).isEmpty()) gHCR->SetDescription(n, QStringLiteral("used"));
+    product.prompter.ExpectBox(QStringLiteral("Run out of Historic Cells"));
     EXPECT_EQ(GetPrgNumber(QStringLiteral("late"), QStringLiteral("late"), QStringLiteral("HCR")), 0);
     EXPECT_EQ(gHCR->Description(0), QStringLiteral("Cell 00 is for latest lecture."));
     EXPECT_EQ(product.prompter.Texts(), QStringList{"Run out of Historic Cells"});
