@@ -118,6 +118,7 @@ TEST_F(BasketCodeProgramsTest, AllCodesDefinedLeavesNoRoomForAuthorization) {
     gLoadingInstallation = kTrue;
     master->SetCodes(QStringLiteral("01-64"));
     gLoadingInstallation = kFalse;
+    product.prompter.ExpectBox(QStringLiteral("At least one free code required!"));
     Generate();
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("At least one free code required!")));
     EXPECT_EQ(gIncludeBasketAuthorization, 0);
@@ -133,6 +134,7 @@ TEST_F(BasketCodeProgramsTest, ActivatorWithoutOutputIsReported) {
     reader->SetText(QStringLiteral("Reader 1"));
     Generate();
     product.prompter.shown.clear();
+    product.prompter.ExpectBox(QStringLiteral("Not connected: Activator Reader 1"));
     MakeBasketCodeReading(gLinePositions.Objects().front());
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Not connected: Activator Reader 1")));
     const int read = gSBR->PrgKeys.Value(QStringLiteral("Read Next Program"));

@@ -167,6 +167,7 @@ TEST_F(ResourceNamingTest, DoorsWithoutFeedbackAreLeftOut) {
     StartRobot(1);
     NameOutputs();
     NameInputs();
+    product.prompter.ExpectBox(QStringLiteral("Some Doors could not be included in the automatic program:"));
     CheckDoors();
     ASSERT_EQ(gDoors.size(), 2u);
     EXPECT_EQ(gDoors[1].position.get(), loading);
