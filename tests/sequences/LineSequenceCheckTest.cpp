@@ -111,6 +111,9 @@ void LineCheckTable::RunCase(const Case& c) {
         for (MsgResult a : c.answers)
             product.prompter.AnswerMessage(a);
         product.prompter.shown.clear();
+        // The case's warning boxes are the ones it provokes.
+        for (const Message& m : c.messages)
+            if (m.icon == MsgIcon::Exclamation || m.icon == MsgIcon::Critical) product.prompter.ExpectBox(m.text);
 
         QString typed = c.typed;
         EXPECT_EQ(mb->ChangeSequence(typed), c.result);
@@ -138,6 +141,7 @@ TEST_F(LineCheckTable, ChainWarningIsRecordedOnceAndStillRefuses) {
         QStringLiteral("Transfer position to chain must be the first chain position!\r\n567") + Tail();
 
     QString typed = QStringLiteral("01234567-789");
+    product.prompter.ExpectBox(warning);
     EXPECT_FALSE(a->ChangeSequence(typed));
     EXPECT_EQ(gSequenceWarnings, QStringList{warning});
 
@@ -177,6 +181,7 @@ TEST_F(LineCheckTable, AValidationRunWritesTheInformingMessagesToItsLog) {
     // A refusal still shows its box; the question of the service mode is skipped as No.
     gOrbelMode = kTrue;
     typed = QStringLiteral("0123-3456");
+    product.prompter.ExpectBox(QStringLiteral("There are more transfer positions than the robots can serve!"));
     EXPECT_FALSE(mb->ChangeSequence(typed));
     ASSERT_EQ(product.prompter.shown.size(), 1u) << Shown().toStdString();
     EXPECT_TRUE(product.prompter.shown[0].text.startsWith("There are more transfer positions"));
@@ -211,6 +216,7 @@ TEST_F(LineCheckTable, CodeRanges) {
         mb->SetCodes(QStringLiteral("20-20"));
         product.prompter.shown.clear();
         product.prompter.AnswerInput(c.typed);
+        if (!c.text.isEmpty()) product.prompter.ExpectBox(c.text);
         EXPECT_EQ(mb->ChangeCode(), c.text.isEmpty());
         EXPECT_EQ(mb->Codes(), c.stored);
         ASSERT_EQ(product.prompter.shown.size(), c.text.isEmpty() ? 1u : 2u) << Shown().toStdString();

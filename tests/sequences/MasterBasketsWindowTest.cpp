@@ -129,6 +129,7 @@ TEST_F(MasterBasketsWindow, WithoutAProjectTheReportGoesToReports) {
     // A report that cannot be written says why and changes nothing.
     gProjectFile = QStringLiteral("/proc/no such folder/Line.qvg");
     product.prompter.shown.clear();
+    product.prompter.ExpectBox(QStringLiteral("Could not save report /proc/no such folder/Basket Codes.qvt"));
     w->mnuSave->trigger();
     ASSERT_EQ(product.prompter.shown.size(), 1u);
     EXPECT_TRUE(product.prompter.shown[0].text.startsWith(

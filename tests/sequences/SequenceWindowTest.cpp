@@ -166,6 +166,7 @@ TEST_F(SequenceWindow, OkChecksAndStoresOrStaysOpen) {
     ASSERT_NE(w, nullptr);
     // A refused sequence leaves the window open with the text typed.
     w->txtBox->setText(QStringLiteral("012-345"));
+    product.prompter.ExpectBox(QStringLiteral("Transfer position is not correct!"));
     w->cmdOK->click();
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Transfer position is not correct!")));
     EXPECT_EQ(gSequenceWindow(), w);
