@@ -102,6 +102,7 @@ TEST_F(PositionGrid, CellInUnitTakesOnlyTheCellsTheNamingHandsOut) {
             SCOPED_TRACE(c.answer);
             product.prompter.shown.clear();
             product.prompter.AnswerInput(QString::fromLatin1(c.answer));
+            if (c.refused) product.prompter.ExpectBox(QStringLiteral("Value out of range: ") + QString::fromLatin1(c.answer));
             g.ClickCell(kCellRow, Column("2"));
             EXPECT_EQ(Position("2")->Cell, c.cell);
             EXPECT_EQ(Text(g, kCellRow, "2"), QString::number(c.cell));
@@ -201,6 +202,7 @@ TEST_F(PositionGrid, AFailedReportSaysWhy) {
     const QString file = QFileInfo(Sample()).absolutePath() + QStringLiteral("/Sample Line-Basket Position Properties.qvt");
     QFile::remove(file);
     ASSERT_TRUE(QDir().mkpath(file));
+    product.prompter.ExpectBox(QStringLiteral("Could not save report ") + file);
     WithGrid([&](frmPositionProperties& g) { g.mnuSave->trigger(); });
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Could not save report ") + file));
 }

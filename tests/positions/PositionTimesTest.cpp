@@ -110,6 +110,7 @@ TEST_F(PositionTimes, MaximumAlarmReadsTimesAndSecondsAndRefusesOtherForms) {
         p->SetMaxProcess(7);
         product.prompter.shown.clear();
         Inputs(QString::fromLatin1(c.answer));
+        if (c.message) product.prompter.ExpectBox(QString::fromLatin1(c.message));
         EXPECT_TRUE(Choose("mnuMaxRes").isEmpty()); // never opens the grid
         EXPECT_EQ(p->MaxProcess(), c.stored < 0 ? 7 : c.stored);
         ASSERT_FALSE(product.prompter.shown.empty());
@@ -129,6 +130,8 @@ TEST_F(PositionTimes, MinimumAlarmAboveTheMaximumIsRefusedAndTheGridOpens) {
     p->SetMinProcess(10);
     p->SetMaxProcess(150);
     Inputs("200");
+    product.prompter.ExpectBox(
+        QStringLiteral("Default Min Residence alarm cannot be greater than Default Max Residence alarm"));
     EXPECT_EQ(Choose("mnuMinRes"), QStringList{QStringLiteral("frmPositionProperties")});
     EXPECT_EQ(p->MinProcess(), 10);
     EXPECT_TRUE(product.prompter.Saw(
@@ -174,6 +177,7 @@ TEST_F(PositionTimes, MaximumBasketsKeepsOvensAtThreeOrMore) {
     main->EnableControls();
     Inputs("2");   // refused by the range
     Inputs("100"); // accepted
+    product.prompter.ExpectBox(QStringLiteral("Value out of range = 2"));
     Choose("mnuMaxBaskets");
     EXPECT_EQ(oven->MaxBaskets(), 100);
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Value out of range")));
