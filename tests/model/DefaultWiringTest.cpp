@@ -53,6 +53,7 @@ TEST_F(DefaultWiringTest, UnitRunsOutIntoNewIOModulesThenOutOfIOs) {
     for (int k = 0; k < 66; ++k)
         valves.push_back(AddAccessory(Pos('2'), QStringLiteral("Electrovalve")));
 
+    product.prompter.ExpectBox(QStringLiteral("Run out of IOS"));
     MakeDefaultConnections();
 
     EXPECT_EQ(OutputNumberOfAction(valves[15], io::Activation), 16);

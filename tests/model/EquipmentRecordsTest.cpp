@@ -318,6 +318,7 @@ TEST(RobotData, GripKindsAreReadFromTheInstallationsRobotData) {
 TEST(RobotData, MissingDatabaseIsReportedAndTheBuiltInChoiceServes) {
     TestProduct product(false);
     SetRobotGripSource(nullptr);
+    product.prompter.ExpectBox(QStringLiteral("Could not find Robot Data database!"));
     EXPECT_EQ(GripsOfRobotType(QStringLiteral("LM80Q")), QStringList{QStringLiteral("Tong")});
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Could not find Robot Data database!")));
 }

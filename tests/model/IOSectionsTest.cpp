@@ -98,6 +98,7 @@ TEST_F(IOSectionsTest, ResponseLinesOfOlderFilesAndMissingObjects) {
     const QString header = QStringLiteral("\r\n[All Responses]");
     ASSERT_TRUE(text.contains(header));
     text.replace(header, header + lines);
+    product.prompter.ExpectBox(QStringLiteral("There were errors loading response objects."));
     SaveAndReload(text);
 
     auto* read = dynamic_cast<clsAccessory*>(gNodes().FindByKey(pumpKey));

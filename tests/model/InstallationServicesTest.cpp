@@ -85,6 +85,7 @@ TEST_F(InstallationServicesTest, ChainsOvensAndDenomination) {
 
 TEST_F(InstallationServicesTest, RobotsWithoutTypeAreListedInOneMessage) {
     BuildLine(2, 5);
+    product.prompter.ExpectBox(QStringLiteral("You need to define the Type for each Robot."));
     EXPECT_FALSE(CheckRobotTypesDefined());
     ASSERT_EQ(product.prompter.shown.size(), 1u);
     const auto robots = gRobots.Objects();
@@ -101,6 +102,7 @@ TEST_F(InstallationServicesTest, RobotsWithoutGripAreListed) {
     gLoadingInstallation = kTrue; // no question to apply the grip to all robots
     robots[0]->SetGrip(QStringLiteral("Hook"));
     gLoadingInstallation = kFalse;
+    product.prompter.ExpectBox(QStringLiteral("You need to define the Gripping device for each Robot."));
     EXPECT_FALSE(CheckGripsDefined());
     ASSERT_EQ(product.prompter.shown.size(), 1u);
     EXPECT_EQ(product.prompter.shown[0].text,
@@ -112,6 +114,7 @@ TEST_F(InstallationServicesTest, RobotsWithoutGripAreListed) {
 
 TEST_F(InstallationServicesTest, CheckAllSequencesStopsAtTheFirstRefusal) {
     BuildLine(1, 5);
+    product.prompter.ExpectBox(QStringLiteral("No robot sequences found!"));
     EXPECT_FALSE(CheckAllSequences());
     ASSERT_EQ(product.prompter.shown.size(), 1u);
     EXPECT_EQ(product.prompter.shown[0].text, QStringLiteral("No robot sequences found!"));

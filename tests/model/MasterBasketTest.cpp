@@ -63,6 +63,7 @@ TEST_F(MasterBasketTest, CalculatePseudosRefusesWithItsMessages) {
     };
     for (const Case& c : cases) {
         product.prompter.shown.clear();
+        if (c.icon == MsgIcon::Exclamation) product.prompter.ExpectBox(c.text);
         EXPECT_FALSE(mb->CalculatePseudos(c.seq));
         EXPECT_TRUE(mb->PseudoString.isEmpty());
         ASSERT_EQ(product.prompter.shown.size(), 1u) << c.seq.toStdString();
@@ -76,6 +77,7 @@ TEST_F(MasterBasketTest, ChainInFifoWarnsOnceAndGoesOn) {
     BuildLine(1, 8);
     Pos('3')->SetTyp(QStringLiteral("Chain"));
     clsMasterBasket* mb = AddTreatment(QStringLiteral("01"));
+    product.prompter.ExpectBox(QStringLiteral("Chain or Oven positions are not allowed in FIFOs!"));
     EXPECT_TRUE(mb->CalculatePseudos(QStringLiteral("0(23)4")));
     EXPECT_TRUE(mb->CalculatePseudos(QStringLiteral("0(23)5")));
     ASSERT_EQ(product.prompter.shown.size(), 1u);
@@ -111,6 +113,7 @@ TEST_F(MasterBasketTest, NewMasterBasketsTakeTheFirstFreeCode) {
 }
 
 TEST_F(MasterBasketTest, FullCodeTableRefusesANewMasterBasket) {
+    product.prompter.ExpectBox(QStringLiteral("No more codes available!"));
     for (int last : {63, 64}) {
         BuildLine(1, 5);
         clsMasterBasket* mb = AddMasterBasket(true);
@@ -143,6 +146,7 @@ TEST_F(MasterBasketTest, CodeRangesAreCheckedWhenSetOrChanged) {
     };
     for (const Case& c : refused) {
         product.prompter.shown.clear();
+        product.prompter.ExpectBox(c.message);
         b->SetCodes(c.typed);
         EXPECT_EQ(b->Codes(), bCodes) << c.typed.toStdString();
         ASSERT_EQ(product.prompter.shown.size(), 1u);

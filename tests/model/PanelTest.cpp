@@ -49,6 +49,7 @@ TEST_F(PanelTest, SixIOModulesFitAndTheSeventhIsRefused) {
     EXPECT_EQ(gModuleIOs, 48);
     EXPECT_EQ(gConfigOutputs, 64);
 
+    product.prompter.ExpectBox(QStringLiteral("Could not add more IO modules"));
     EXPECT_EQ(AddModule(), nullptr);
     ASSERT_FALSE(product.prompter.shown.empty());
     EXPECT_EQ(product.prompter.shown.back().text, QStringLiteral("Could not add more IO modules"));

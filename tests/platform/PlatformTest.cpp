@@ -86,6 +86,10 @@ TEST(VirtualScheduler, ATickThatThrowsIsPassedOverAndTheTimerFiresOn) {
     for (const Case& c : {Case{"delivered", kTrue, 0}, Case{"source", kFalse, 2}}) {
         SCOPED_TRACE(c.run);
         test::TestProduct product(false);
+        if (c.shown) {
+            product.prompter.ExpectBox(QStringLiteral("tank 3 has no level switch"));
+            product.prompter.ExpectBox(QStringLiteral("unknown error"));
+        }
         const VBool saved = gTrapErrors;
         gTrapErrors = c.trapErrors;
         int ticks = 0;
@@ -148,6 +152,78 @@ TEST(ScriptedPrompter, AnswersFromQueueAndRecords) {
     ASSERT_EQ(product.prompter.shown.size(), 4u);
     EXPECT_EQ(product.prompter.shown[0].title, "Orbel Project") << "a message without title shows the app title";
     EXPECT_TRUE(product.prompter.Saw("Save Changes?"));
+}
+
+// A warning or error box is reported unless an expectation declared before it covers its text
+// or title; an expected box that never came is reported when the prompter ends, an allowed
+// one is not. Other boxes are never reported.
+TEST(ScriptedPrompter, ReportsWarningBoxesNobodyDeclared) {
+    using Script = std::function<void(ScriptedPrompter&)>;
+    const auto box = [](ScriptedPrompter& p, const char* text, MsgIcon icon, const char* title = "") {
+        p.Message({QString::fromLatin1(text), QString::fromLatin1(title), MsgButtons::OK, icon, 1});
+    };
+    struct Case {
+        const char* name;
+        Script script;
+        QStringList reports;
+    } cases[] = {
+        {"undeclared warning and error",
+         [&](ScriptedPrompter& p) {
+             box(p, "Level low", MsgIcon::Exclamation);
+             box(p, "Port lost", MsgIcon::Critical, "Link");
+         },
+         {QStringLiteral("Unexpected warning box \"Orbel Project\": Level low"),
+          QStringLiteral("Unexpected error box \"Link\": Port lost")}},
+        {"plain, question and information boxes",
+         [&](ScriptedPrompter& p) {
+             box(p, "Saved", MsgIcon::None);
+             box(p, "Save Changes?", MsgIcon::Question);
+             box(p, "Done", MsgIcon::Information);
+         },
+         {}},
+        {"expected by text, then by title, for the rest of the prompter's life",
+         [&](ScriptedPrompter& p) {
+             p.ExpectBox(QStringLiteral("Level"));
+             p.ExpectBox(QStringLiteral("Tank 3"));
+             box(p, "Level low", MsgIcon::Exclamation);
+             box(p, "Level high", MsgIcon::Critical);
+             box(p, "No switch", MsgIcon::Exclamation, "Tank 3");
+         },
+         {}},
+        {"declared after the box came",
+         [&](ScriptedPrompter& p) {
+             box(p, "Level low", MsgIcon::Exclamation);
+             p.ExpectBox(QStringLiteral("Level low"));
+         },
+         {QStringLiteral("Unexpected warning box \"Orbel Project\": Level low"),
+          QStringLiteral("Expected box not shown: Level low")}},
+        {"expected box that never came; another box does not stand in for it",
+         [&](ScriptedPrompter& p) {
+             p.ExpectBox(QStringLiteral("Level low"));
+             box(p, "Port lost", MsgIcon::Critical);
+         },
+         {QStringLiteral("Unexpected error box \"Orbel Project\": Port lost"),
+          QStringLiteral("Expected box not shown: Level low")}},
+        {"allowed box that came or did not",
+         [&](ScriptedPrompter& p) {
+             p.AllowBox(QStringLiteral("Port lost"));
+             p.AllowBox(QStringLiteral("Level low"));
+             box(p, "Port lost", MsgIcon::Critical);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList reports;
+        SetUnexpectedBoxReport([&](const QString& text) { reports << text; });
+        {
+            ScriptedPrompter prompter;
+            c.script(prompter);
+        }
+        // Back to the test program's own report: a failure naming the box.
+        SetUnexpectedBoxReport([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
+        EXPECT_EQ(reports, c.reports);
+    }
 }
 
 TEST(TextFile, Cp1252RoundTripAndCrLf) {

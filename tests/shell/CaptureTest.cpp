@@ -124,6 +124,7 @@ TEST_F(Captures, PrintingToPdfReportsThePrinter) {
 }
 
 TEST_F(Captures, NoPictureToPrintIsSaid) {
+    product.prompter.ExpectBox(QStringLiteral("There was no picture to print!"));
     EXPECT_FALSE(PrintPicture("Screen", QImage()));
     EXPECT_TRUE(product.prompter.Saw("There was no picture to print!"));
 }

@@ -157,9 +157,11 @@ TEST_F(RecentFilesTest, ChosenItemOpensOrExplains) {
     EXPECT_FALSE(OpenRecentFile(1, RecentCaption(0, a)));
     EXPECT_EQ(opener.opened, QStringList{a});
     SaveSetting("Recent", "2", txt);
+    product.prompter.ExpectBox(QStringLiteral("Can only open files of type qvg!"));
     EXPECT_TRUE(OpenRecentFile(2, RecentCaption(1, txt)));
     EXPECT_EQ(product.prompter.shown.back().text, "Can only open files of type qvg!\r\n" + txt);
     EXPECT_EQ(GetSetting("Recent", "2"), "");
+    product.prompter.ExpectBox(QStringLiteral("Could not find path!"));
     EXPECT_TRUE(OpenRecentFile(3, RecentCaption(2, product.Path("gone.qvg"))));
     EXPECT_TRUE(product.prompter.Saw("Could not find path!"));
     EXPECT_FALSE(OpenRecentFile(0, "Recent Files have been cleared"));
@@ -183,6 +185,9 @@ protected:
         table.Add({"Operator1", MakePasswordVerifier("Secret")});
         Reset();
     }
+    // A first login offers the quick tour, which the default answer accepts; the bare product
+    // folder holds no help pages, so the desktop says the page is missing.
+    void ExpectMissingQuickTour() { product.prompter.ExpectBox(QStringLiteral("Operator Tour.htm")); }
     void TearDown() override { Reset(); }
     static void Reset() {
         gOperator.clear();
@@ -196,6 +201,7 @@ TEST_F(OperatorLogin, WrongPasswordAsksAgainThenTheStoredNameLogsIn) {
     product.prompter.AnswerInput("secret"); // case counts
     product.prompter.AnswerInput("OPERATOR1");
     product.prompter.AnswerInput("Secret");
+    ExpectMissingQuickTour();
     EXPECT_TRUE(LoginOperator(table));
     EXPECT_EQ(gOperator, "Operator1");
     EXPECT_EQ(gOperatorPassword, table.rows[0].verifier);
@@ -215,6 +221,7 @@ TEST_F(OperatorLogin, ServiceAccountIsASettingAndSwitchesServiceMode) {
     EXPECT_EQ(table.rows[1].name, "Cgqn Iflxvwfv");
     product.prompter.AnswerInput("cgqn iflxvwfv");
     product.prompter.AnswerInput("wimbrox");
+    ExpectMissingQuickTour();
     EXPECT_TRUE(LoginOperator(table));
     EXPECT_EQ(gOrbelMode, kTrue);
 
@@ -227,6 +234,7 @@ TEST_F(OperatorLogin, ServiceAccountIsASettingAndSwitchesServiceMode) {
 }
 
 TEST_F(OperatorLogin, SupervisorModeAsksThePasswordAndSaysSo) {
+    product.prompter.ExpectBox(QStringLiteral("You cannot enter as Supervisor"));
     ToggleSupervisorMode({}); // nothing answered: cancelled
     EXPECT_EQ(gSupervisorMode, kFalse);
     EXPECT_EQ(product.prompter.shown.back().text, "You cannot enter as Supervisor");

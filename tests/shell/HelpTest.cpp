@@ -80,6 +80,8 @@ const HelpTopic* Find(const HelpTopic& t, const QString& title) {
 TEST_F(Help, FirstRequestCopiesPicturesIntoTheLanguageFolderAndMarksIt) {
     MakeOriginal({"a.JPG", "b.bmp", "style.css", "icon.Ico", "pic.gif", "page.htm", "notes.txt"});
     ASSERT_TRUE(GetGlobalSetting("Copied Images English").isEmpty());
+    // The emptied English folder holds no pages: the desktop says so at each request.
+    product.prompter.ExpectBox(QStringLiteral("English/Orbel Project.htm"));
     ShowHelpTopic("Orbel Project.htm");
     EXPECT_EQ(EnglishFiles(), QStringList({"a.JPG", "b.bmp", "icon.Ico", "pic.gif", "style.css"}))
         << "only jpg, bmp, css, ico and gif, in any case";
@@ -153,6 +155,7 @@ TEST_F(Help, PagesMissingInALanguageAreReadInEnglish) {
 }
 
 TEST_F(Help, MissingPageShowsTheDesktopMessage) {
+    product.prompter.ExpectBox(QStringLiteral("The specified file was not found."));
     ShowHelpTopic("No Such Page.htm");
     EXPECT_TRUE(product.prompter.Saw("The specified file was not found."));
     EXPECT_TRUE(launcher.urls.isEmpty());

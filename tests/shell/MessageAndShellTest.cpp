@@ -34,6 +34,8 @@ TEST(MsgBoxOnce, ShowsEachTextOnceUntilReset) {
 TEST(FileMessages, TextPathAndWarning) {
     test::TestProduct product(false);
     QString title;
+    product.prompter.ExpectBox(QStringLiteral("The file was empty!"));
+    product.prompter.ExpectBox(QStringLiteral("Could not find path!"));
     MsgFileEmpty("/p/a.qvg", title);
     EXPECT_EQ(title, "Orbel Project");
     MsgPathNotFound("/p/b.qvg", "New Installation");
@@ -74,8 +76,10 @@ protected:
 TEST_F(ShellOpen, MissingFileShowsTheTextTheFileAndNotTranslated) {
     QString title;
     QString missing = product.Path("Help/Missing Page.htm");
+    product.prompter.ExpectBox(QStringLiteral("The specified path was not found."));
     EXPECT_EQ(OpenWithShell("open", missing, {}, {}, 1, title), 3) << "its folder is missing too";
     QFile(product.Path("x")).open(QIODevice::WriteOnly);
+    product.prompter.ExpectBox(QStringLiteral("The specified file was not found."));
     EXPECT_EQ(OpenWithShell("open", product.Path("y.htm")), 2);
     EXPECT_EQ(title, "Orbel Project");
     ASSERT_EQ(product.prompter.shown.size(), 2u);
@@ -103,6 +107,7 @@ TEST_F(ShellOpen, DocumentsGoToTheDesktopAndOnlyRunStartsAProgramWithoutAShell) 
     EXPECT_TRUE(launcher.programs.isEmpty());
     EXPECT_EQ(launcher.urls.last(), QUrl::fromLocalFile(tool));
     // Only running starts it, and a document cannot be run.
+    product.prompter.ExpectBox(QStringLiteral("The operating system denied access to the specified file."));
     EXPECT_EQ(*OpenWithShell("run", page), 5);
     EXPECT_GT(*OpenWithShell("run", tool, "\"a b\" c; rm -rf /tmp/x $(id)"), 32);
     EXPECT_EQ(launcher.programs, QStringList{tool});
@@ -110,6 +115,8 @@ TEST_F(ShellOpen, DocumentsGoToTheDesktopAndOnlyRunStartsAProgramWithoutAShell) 
         << "parameters are plain arguments, never a shell command line";
 
     launcher.answer = false;
+    product.prompter.ExpectBox(
+        QStringLiteral("There is no application associated with the given file name extension."));
     EXPECT_EQ(OpenWithShell("open", page), 31);
     EXPECT_TRUE(
         product.prompter.Saw("There is no application associated with the given file name extension."));

@@ -33,6 +33,9 @@ TEST_P(NumericInput, AnswersAndMessages) {
         product.prompter.AnswerInput(in);
     for (MsgResult b : c.buttons)
         product.prompter.AnswerMessage(b);
+    // Every refusal listed is a warning; the "Continue anyway?" question is none.
+    for (const QString& m : c.messages)
+        if (!m.startsWith("Continue anyway?")) product.prompter.ExpectBox(m);
     int got = InputNumericValue("Title", c.minimum, c.maximum, c.minimum, {}, c.step,
                                 c.useTaken ? &c.taken : nullptr, c.refuseTaken);
     EXPECT_EQ(got, c.expected);

@@ -166,7 +166,9 @@ TEST_F(Reports, SaveAsNeverWritesOverAProjectFile) {
     EXPECT_TRUE(ReadTextFile(product.Path("Installations/Line A/Line A.txt")).startsWith("Report: Structure"));
     // A project file named outright is refused.
     for (const char* name : {"Line A.qvg", "Line A.QVGX", "Line A.qvgk"}) {
-        product.prompter.AnswerFile(product.Path(QString("Installations/Line A/") + name));
+        const QString path = product.Path(QString("Installations/Line A/") + name);
+        product.prompter.AnswerFile(path);
+        product.prompter.ExpectBox(QStringLiteral("Can only save reports of type txt or rtf!\r\n") + path);
         window.SaveAs();
     }
     EXPECT_EQ(ReadTextFile(gProjectFile), "[project]");

@@ -61,6 +61,7 @@ TEST_F(RunningState, TheGuardFollowsTheErrorMode) {
         product.prompter.shown.clear();
         EXPECT_EQ(TrapErrors(), c.trapped) << c.mode;
         EXPECT_EQ(IsSourceRun(), !c.trapped) << c.mode;
+        if (!c.trapped) product.prompter.ExpectBox(QStringLiteral("Test: broken"));
         EXPECT_FALSE(Guard("Test", [] { throw OrbelError(QStringLiteral("broken")); }));
         EXPECT_EQ(product.prompter.Saw(QStringLiteral("broken")), !c.trapped) << c.mode;
     }
@@ -161,6 +162,7 @@ TEST_F(RunningState, InstrumentsFileThatDoesNotLoadEndsTheProgram) {
         Make(Installed("InstrumentsFile.xml"), content);
         Make(Installed("DebugMode.txt"));
         gDebugMode = kFalse;
+        product.prompter.ExpectBox(QStringLiteral("The file InstrumentsFile.xml was detected."));
         EXPECT_EQ(CheckModeFiles(), ModeFilesResult::EndProgram) << content.constData();
         EXPECT_EQ(gUseInstrumentsFile, kFalse);
         ASSERT_EQ(product.prompter.shown.size(), 1u);

@@ -89,6 +89,7 @@ protected:
 TEST_F(StartUpRoad, MissingBasicUnitsEndsBeforeTheMainWindow) {
     const QString units = Installed("Basic Units.qvi");
     ASSERT_TRUE(QFile::remove(units));
+    product.prompter.ExpectBox("Could not find file\r\n" + units);
     StartUp start(hooks, {});
     EXPECT_NE(start.Run(), 0);
     const auto messages = Messages();
@@ -122,6 +123,7 @@ TEST_P(FatalStops, ShowTheirMessageAndEnd) {
         ASSERT_TRUE(QDir(removed).removeRecursively());
     else
         ASSERT_TRUE(QFile::remove(removed));
+    product.prompter.ExpectBox(QString::fromUtf8(c.text));
     StartUp start(hooks, {});
     EXPECT_NE(start.Run(), 0);
     ASSERT_FALSE(Messages().empty());
@@ -141,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StartUpRoad, RobotDataMissingNamesThePathInCodes) {
     ASSERT_TRUE(QFile::remove(Installed("Robot Data.qvb")));
+    product.prompter.ExpectBox("Could not find file\r\n" + product.Path("Codes/Robot Data.qvb"));
     StartUp start(hooks, {});
     EXPECT_NE(start.Run(), 0);
     EXPECT_EQ(Messages().back().text, "Could not find file\r\n" + product.Path("Codes/Robot Data.qvb"));
@@ -156,6 +159,7 @@ TEST_F(StartUpRoad, MasterDatabaseIsCopiedFromItsSourceElseTheStartEnds) {
 
     ASSERT_TRUE(QFile::remove(Installed("Logger Master.qvb")));
     ASSERT_TRUE(QFile::remove(Installed("QVtemp.dat")));
+    product.prompter.ExpectBox(QStringLiteral("No Baskets database found!"));
     EXPECT_THROW(start.EnsureMasterDatabase(), StartUp::FatalStop);
     EXPECT_EQ(Messages().back().text, "No Baskets database found!\r\n" + Installed("QVtemp.dat"));
     EXPECT_EQ(Messages().back().title, "Application will end!");
@@ -350,6 +354,7 @@ TEST_F(MasterDatabaseTest, KeepsATokenAndAsksWhenThePasswordChanged) {
 
 TEST_F(MasterDatabaseTest, NoPasswordGivenEndsTheStart) {
     ChangeMasterPassword("Changed-2");
+    product.prompter.ExpectBox(QStringLiteral("Cannot continue without password for database"));
     StartUp start(hooks, {});
     EXPECT_THROW(start.RenewDefaultOperator(), StartUp::FatalStop);
     EXPECT_EQ(Messages().back().text,

@@ -33,6 +33,10 @@ protected:
         translator.SetCurrentLanguage(language);
         gTranslator = &translator;
     }
+    // A source run announces the first phrases it adds, each in a warning box.
+    void ExpectAnnouncedAdditions() {
+        product.prompter.ExpectBox(QStringLiteral("Project - Adding Phrase Translation"));
+    }
     void TearDown() override {
         gTranslator = nullptr;
         gTrapErrors = kTrue;
@@ -81,6 +85,7 @@ TEST_F(TranslateTest, NumbersTimesAndDashPassUnchanged) {
         EXPECT_EQ(Translate(c.in), c.out) << c.in;
     EXPECT_EQ(translator.AddedCount(), 0); // passed through, never looked up
     // One digit before the colon is no time: looked up, and added in a source run.
+    ExpectAnnouncedAdditions();
     EXPECT_EQ(Translate("1:30"), "1:30");
     EXPECT_EQ(translator.AddedCount(), 1);
     EXPECT_EQ(Rows("1:30"), 1);
@@ -88,6 +93,7 @@ TEST_F(TranslateTest, NumbersTimesAndDashPassUnchanged) {
 
 TEST_F(TranslateTest, SourceRunAddsUnknownPhrases) {
     Start(true);
+    ExpectAnnouncedAdditions();
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(Translate(QString("New phrase %1").arg(i)), QString("New phrase %1").arg(i));
     // The first four additions are announced, the fifth is silent.
@@ -122,6 +128,7 @@ TEST_F(TranslateTest, SourceRunAddsUnknownPhrases) {
 
 TEST_F(TranslateTest, LongPhrasesAndDoubleQuotes) {
     Start(true);
+    ExpectAnnouncedAdditions();
     const QString longPhrase = QString(300, 'x');
     EXPECT_EQ(Translate(longPhrase), QString(255, 'x'));
     EXPECT_EQ(Rows(QString(255, 'x')), 1);

@@ -19,6 +19,8 @@ TEST_F(RefusedAnswers, ACountWithAFractionIsRefusedWithAMessage) {
     product.prompter.AnswerInput(QStringLiteral("4"));
     Supervisor(); // File > New Installation is offered in Supervisor Mode
     ASSERT_TRUE(main->Item(QStringLiteral("mnuNew"))->isEnabled());
+    product.prompter.ExpectBox(QStringLiteral("1.5: Value has to be a whole number"));
+    product.prompter.ExpectBox(QStringLiteral("4.5: Value has to be a whole number"));
     main->Click(QStringLiteral("mnuNew"));
     QApplication::processEvents();
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("1.5: Value has to be a whole number")))
@@ -44,6 +46,7 @@ TEST_F(RefusedAnswers, ARefusedNameSaysWhyAndCancelSaysNothing) {
         SCOPED_TRACE(c.answer.value_or(QStringLiteral("Cancel")).toStdString());
         product.prompter.shown.clear();
         product.prompter.AnswerInput(c.answer);
+        if (c.said) product.prompter.ExpectBox(QString::fromLatin1(c.said));
         ASSERT_TRUE(tree->Click(QStringLiteral("mnuID")));
         EXPECT_EQ(p->Text(), name);
         int messages = 0;

@@ -308,6 +308,7 @@ TEST_F(TreeEditing, RobotsAddedAndRemovedSetConfigFlagsAndNames) {
     Select(gRobots.Objects().front());
     tree->EnableEditMenus();
     EXPECT_FALSE(tree->Action("mnuRemove")->isEnabled());
+    product.prompter.ExpectBox(QStringLiteral("Cannot Remove!"));
     EXPECT_EQ(ConfirmRemove(gRobots.Objects().front()), false);
     EXPECT_TRUE(product.prompter.Saw("Cannot Remove!"));
 
@@ -364,15 +365,21 @@ TEST_F(TreeEditing, RenameRefusesControlCharactersAndMendsBraces) {
         const char* answer;
         const char* expected; // nullptr: unchanged
         bool refusedMessage;
+        const char* refusal; // the warning that refuses the answer; nullptr: none
     } cases[] = {
-        {"Rinse\tcold", nullptr, true}, {"Rinse\r\nhot", nullptr, true}, {"  ", nullptr, false},
-        {"ab", nullptr, false},         {"a{b}\\c", "a(b)/c", false},    {"  Degrease  ", "Degrease", false},
+        {"Rinse\tcold", nullptr, true, "cannot contain tabs or line breaks"},
+        {"Rinse\r\nhot", nullptr, true, "cannot contain tabs or line breaks"},
+        {"  ", nullptr, false, "A name cannot be empty."},
+        {"ab", nullptr, false, "A name needs more than two characters."},
+        {"a{b}\\c", "a(b)/c", false, nullptr},
+        {"  Degrease  ", "Degrease", false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         const QString was = p->Text();
         product.prompter.shown.clear();
         product.prompter.AnswerInput(QString::fromUtf8(c.answer));
+        if (c.refusal) product.prompter.ExpectBox(QString::fromLatin1(c.refusal));
         ASSERT_TRUE(tree->Click("mnuID"));
         EXPECT_EQ(p->Text(), c.expected ? QString::fromUtf8(c.expected) : was);
         EXPECT_EQ(product.prompter.Saw("cannot contain tabs or line breaks"), c.refusedMessage);
