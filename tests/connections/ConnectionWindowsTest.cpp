@@ -120,6 +120,7 @@ TEST_F(ConnectionWindowsTest, ResponseEditorProposesTimesAndGuardsItsFlags) {
         frmOutputResponse editor(ro, false);
         EXPECT_EQ(editor.cboTim->currentText(), QStringLiteral("6"));
         EXPECT_EQ(editor.cboInp->currentIndex(), -1);
+        product.prompter.ExpectBox(QStringLiteral("Associated input must be defined!"));
         EXPECT_FALSE(editor.Accept()); // no input chosen
         EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Associated input must be defined!")));
         editor.cboTim->setCurrentIndex(editor.cboTim->findText(QStringLiteral("0")));

@@ -397,6 +397,8 @@ TEST_F(ConnectionsTest, TypedDPUIdsAreCheckedBeforeTheyAreKept) {
     for (const Case& c : cases) {
         product.prompter.shown.clear();
         product.prompter.AnswerInput(c.answer);
+        if (!c.message.isEmpty())
+            product.prompter.ExpectBox(c.message);
         EXPECT_EQ(AskDPUInput(Pos('1'), QStringLiteral("DPU Input")), c.added) << c.answer->toStdString();
         if (!c.message.isEmpty()) {
             EXPECT_TRUE(product.prompter.Saw(c.message));
@@ -436,6 +438,7 @@ TEST_F(ConnectionsTest, DefaultConnectionsNeedAMasterBasket) {
     BuildLine(1, 3);
     for (clsMasterBasket* mb : GetAllMasterBaskets())
         mb->Remove();
+    product.prompter.ExpectBox(QStringLiteral("Cannot connect without having any master baskets!"));
     EXPECT_EQ(IOSConnections(true, false, QStringLiteral("Default Connections")), 0);
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Cannot connect without having any master baskets!")));
 }

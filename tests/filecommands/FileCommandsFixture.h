@@ -3,6 +3,7 @@
 // and saved as a project beside its logging database, for the file-command tests.
 
 #include "model/ClearInstallation.h"
+#include "model/GeneratorOptions.h"
 #include "model/ModelHooks.h"
 #include "model/ModelTree.h"
 #include "model/NewInstallation.h"
@@ -63,6 +64,9 @@ protected:
         gLoggerRunning = kFalse;
         gSimulation = kFalse;
         gOperator = QStringLiteral("Tester");
+        // A version chosen while another test offered it would be written into this test's
+        // projects and then not be found when they are read back.
+        gSelectedProgrammerVersion.clear();
     }
 
     QString Path(const QString& name) const { return folder + QLatin1Char('/') + name; }

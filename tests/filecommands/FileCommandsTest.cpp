@@ -58,6 +58,7 @@ TEST_F(FileCommandsTest, NewRevisionOfALockedFileIsTheNextNumberUnlocked) {
     EXPECT_TRUE(IsFileLocked(Path("Plant.qvg")));
 
     // New Revision of an unlocked file is refused with a message.
+    product.prompter.ExpectBox(QStringLiteral("The file is not locked, cannot make new revision!"));
     commands.mnuNewRev_Click();
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("The file is not locked, cannot make new revision!")));
     EXPECT_FALSE(QFileInfo::exists(Path("Plant.Rev 006.qvg")));
@@ -149,12 +150,14 @@ TEST_F(FileCommandsTest, OpenRefusesOtherFileTypesAndFailsOnUnknownProjectKinds)
     MakeProject(QStringLiteral("Plant.qvg"));
     WriteTextFile(Path("notes.txt"), QStringLiteral("x"));
     QString path = Path("notes.txt");
+    product.prompter.ExpectBox(QStringLiteral("Can only open files of type qvg!"));
     commands.OpenFile(path);
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Can only open files of type qvg!")));
     EXPECT_EQ(gProjectFile, Path("Plant.qvg")); // the open project stays
 
     WriteTextFile(Path("Plant.qvgz"), Read(Path("Plant.qvg")));
     path = Path("Plant.qvgz");
+    product.prompter.ExpectBox(QStringLiteral("Could not load"));
     commands.OpenFile(path);
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Could not load")));
     EXPECT_EQ(gNodes().Count(), 0);
@@ -202,6 +205,8 @@ TEST_F(FileCommandsTest, ASaveTheFolderRefusesKeepsTheOldFileAndTheChange) {
     ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
                                                   QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
 
+    // Told at this save and again at the save the close question starts.
+    product.prompter.ExpectBox(QStringLiteral("the folder is read-only"));
     EXPECT_FALSE(commands.Save());
     EXPECT_EQ(Read(Path("Plant.qvg")), before);
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("read-only")));
@@ -225,6 +230,7 @@ TEST_F(FileCommandsTest, SaveAsWritesOnlyProjectFilesAndAsksBeforeReplacing) {
 
     // An unknown extension: nothing written, a message, the old name kept.
     product.prompter.AnswerFile(Path("Copy.txt"));
+    product.prompter.ExpectBox(QStringLiteral("Can only save files of type qvg!"));
     commands.SaveFileAs();
     EXPECT_FALSE(QFileInfo::exists(Path("Copy.txt")));
     EXPECT_FALSE(QFileInfo::exists(Path("Copy.txt.qvg")));
@@ -262,6 +268,7 @@ TEST_F(FileCommandsTest, SaveAsWritesOnlyProjectFilesAndAsksBeforeReplacing) {
     // A locked project's name is refused.
     commands.mnuLock_Click();
     product.prompter.AnswerFile(Path("Plant.qvg"));
+    product.prompter.ExpectBox(QStringLiteral("You cannot save the file with this name!"));
     commands.SaveFileAs();
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("You cannot save the file with this name!")));
     EXPECT_TRUE(gProjectLocked);
@@ -329,6 +336,7 @@ TEST_F(FileCommandsTest, NewInstallationRefusesRevisionsAndLockedNames) {
     MakeProject(QStringLiteral("Plant.qvg"));
     commands.mnuLock_Click();
     product.prompter.AnswerFile(Path("Plant.qvg"));
+    product.prompter.ExpectBox(QStringLiteral("You cannot save the file with this name!"));
     commands.mnuNew_Click(); // refused, the dialog comes again and is cancelled
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("You cannot save the file with this name!")));
     EXPECT_EQ(product.prompter.fileRequests.size(), 2u);

@@ -104,6 +104,8 @@ TEST_F(InstrumentWindows, TheUnitChooserSetsUnitAndQuantity) {
 TEST_F(InstrumentWindows, NumbersAndTheirDuplicates) {
     instrument->FamilyName = QStringLiteral("TDA04/08");
     answers.AnswerInput(QStringLiteral("3,5"));
+    // The sample's other instruments all carry number 0: each number entered tells them.
+    answers.ExpectBox(QStringLiteral("Duplicate Instrument number"));
     Choose("mnuNumber", instrument);
     EXPECT_FLOAT_EQ(instrument->InstrumentNumber, 3.5f);
     answers.AnswerInput(QStringLiteral("3.9"));
@@ -137,6 +139,8 @@ TEST_F(InstrumentWindows, TheFamilyChooser) {
         families->Accept();
     });
     answers.AnswerInput(QStringLiteral("2.1"));
+    // The sample's other instruments all carry number 0: the number's check tells them.
+    answers.ExpectBox(QStringLiteral("Duplicate Instrument number"));
     Choose("mnuFamily", instrument);
     EXPECT_EQ(instrument->FamilyName, "TDA04/08");
     EXPECT_EQ(gDefaultFamily, "TDA04/08");

@@ -316,6 +316,7 @@ TEST_F(Instruments, LimitsAndSetPointAreReadWhileTheCallerWaits) {
     EXPECT_EQ(family->ReadMinMax(*tlk, true), std::nullopt);
     EXPECT_EQ(tlk->max, 80.0);
     product.prompter.shown.clear();
+    product.prompter.ExpectBox(QStringLiteral("This functionality is not applicable to TDA04/08!"));
     EXPECT_EQ(tda->Family()->ReadMinMax(*tda, true), std::nullopt);
     ASSERT_EQ(product.prompter.shown.size(), 1u);
     EXPECT_EQ(product.prompter.shown[0].text,

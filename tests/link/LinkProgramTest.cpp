@@ -67,6 +67,7 @@ TEST_F(LinkProgram, ShowPortsShowsTheRobotsPorts) {
     EXPECT_FALSE(robotA->isHidden());
     EXPECT_TRUE(window->Label(PortHost::kFirstRobot + 2)->isHidden());
     answers.shown.clear();
+    answers.ExpectBox(QStringLiteral("Unassigned Port\r\nCould not send XOn"));
     QMouseEvent press(QEvent::MouseButtonRelease, QPointF(2, 2), robotA->mapToGlobal(QPointF(2, 2)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(robotA, &press);

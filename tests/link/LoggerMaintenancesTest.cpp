@@ -61,6 +61,7 @@ TEST_F(LoggerMaintenances, StartAndStopSaveTheCountersAndForgetTheRunsAlarm) {
     gBasketsDatabase()->Exec(QStringLiteral("DELETE FROM \"Maintenances\""));
 
     m->Baskets = 37;
+    answers.ExpectBox(QStringLiteral("Instruments Bus")); // the sample's bus has no port
     ClickStart();
     ASSERT_TRUE(gLoggerRunning) << answers.Texts().join('|').toStdString();
     EXPECT_EQ(StoredBaskets(*m), 37) << "saved at the start";

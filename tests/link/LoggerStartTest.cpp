@@ -47,6 +47,8 @@ protected:
     }
     // A user's click on the "Start" panel.
     void ClickStart() { program.ClickPanel(QStringLiteral("Start")); }
+    // The sample's instruments bus has no port: each start of the Logger says so.
+    void ExpectTheBusWithoutPort() { answers.ExpectBox(QStringLiteral("Instruments Bus")); }
     // The bytes that reach the unit's end within ms.
     static QByteArray Received(QSerialPort& unit, int ms = 1000) {
         QByteArray got;
@@ -85,6 +87,8 @@ TEST_F(LoggerStart, StartAndStopWriteXonToTheUnits) {
 
     // Robot B has no port: the start stops at it and leaves robot A's port closed.
     answers.shown.clear();
+    ExpectTheBusWithoutPort();
+    answers.ExpectBox(robotB->Text());
     ClickStart();
     EXPECT_FALSE(gLoggerRunning);
     bool warned = false;
@@ -219,6 +223,7 @@ TEST_F(LoggerStart, TheServiceSeesTheBufferAndTheRobotMessagesWhileTheLoggerRuns
     struct Case {
         bool service, marker, shown;
     };
+    ExpectTheBusWithoutPort();
     for (const Case c : {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}}) {
         SCOPED_TRACE(testing::Message() << "service " << c.service << ", marker " << c.marker);
         gOrbelMode = ToVBool(c.service);
@@ -265,6 +270,7 @@ TEST_F(LoggerStart, EmulationModeOpensTheUnitsPortsForTheRun) {
     answers.shown.clear();
     answers.AnswerMessage(MsgResult::No); // the loading and unloading register visits: start anyway
     answers.AnswerFile(file);
+    answers.ExpectBox(robotB->Text() + QStringLiteral("\r\nCould not open port"));
     program.Main().Click(QStringLiteral("mnuSimulate"));
     ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
     EXPECT_TRUE(portA->IsOpen());
@@ -317,6 +323,7 @@ TEST_F(LoggerStart, AssociationsNeedTheirFilesBeforeTheLoggerStarts) {
     const QString settings = folder + QStringLiteral("/BarcodeLabelAssociations.ini");
     for (const QString& missing : {writer, settings}) {
         answers.shown.clear();
+        answers.ExpectBox(QStringLiteral("File not Found\r\n") + missing);
         ClickStart();
         EXPECT_FALSE(gLoggerRunning);
         ASSERT_FALSE(answers.shown.empty());
@@ -329,6 +336,9 @@ TEST_F(LoggerStart, AssociationsNeedTheirFilesBeforeTheLoggerStarts) {
     }
     // Both present: the start goes on to the ports (the sample's robots have none).
     answers.shown.clear();
+    ExpectTheBusWithoutPort();
+    answers.ExpectBox(QStringLiteral("Unassigned Port ") + reader->Text());
+    answers.ExpectBox(gRobots.Objects()[0]->Text());
     ClickStart();
     EXPECT_FALSE(answers.Saw(QStringLiteral("Logger will not start")));
     EXPECT_TRUE(answers.Saw(QStringLiteral("Unassigned"))) << answers.Texts().join('|').toStdString();

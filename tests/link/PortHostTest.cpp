@@ -62,6 +62,7 @@ TEST_F(PortHostTest, ChangingAPortNumber) {
         product.prompter.shown.clear();
         product.prompter.AnswerInput(r.answer ? std::optional<QString>(QString::fromLatin1(r.answer))
                                               : std::nullopt);
+        if (r.message) product.prompter.ExpectBox(QString::fromLatin1(r.message));
         EXPECT_EQ(host.scChangePortNumber(PortHost::kFirstRobot, QStringLiteral("Robot A = 5")), r.changed)
             << (r.answer ? r.answer : "cancel");
         port.Close();
@@ -131,6 +132,7 @@ TEST_F(PortHostTest, TheSendDialogWritesTheConvertedText) {
 TEST_F(PortHostTest, TheSendDialogSaysWhyNothingWasSent) {
     BuildLine(1);
     // No number.
+    product.prompter.ExpectBox(QStringLiteral("Unassigned Port\r\nCould not send XOn"));
     host.scSendCharacter(PortHost::kFirstRobot, QStringLiteral("Robot A"));
     ASSERT_EQ(product.prompter.shown.size(), 1u);
     EXPECT_EQ(product.prompter.shown[0].text, "Unassigned Port\r\nCould not send XOn");
@@ -138,6 +140,7 @@ TEST_F(PortHostTest, TheSendDialogSaysWhyNothingWasSent) {
     product.prompter.shown.clear();
     HostPort(PortHost::kFirstRobot).SetPortNumber(8);
     HostPort(PortHost::kFirstRobot).SetOpenFails(true);
+    product.prompter.ExpectBox(QStringLiteral("Could not open port 8\r\nCould not send XOn"));
     host.scSendCharacter(PortHost::kFirstRobot, QStringLiteral("Robot A"));
     ASSERT_EQ(product.prompter.shown.size(), 1u);
     EXPECT_EQ(product.prompter.shown[0].text, "Could not open port 8\r\nCould not send XOn");

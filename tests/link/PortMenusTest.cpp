@@ -84,6 +84,7 @@ TEST_F(PortMenus, EachUserHasAnItemAndTheDialogAssignsTheNumbers) {
     // Two rows of 3: both get it, the second row's user is named, "Try Again?" follows (No).
     answers.AnswerMessage(MsgResult::OK);
     answers.AnswerMessage(MsgResult::No);
+    answers.ExpectBox(QStringLiteral("Port 3, Duplicate Assignment: ") + robotB);
     DefinePorts({"3", "3", "999"});
     ASSERT_GE(answers.shown.size(), 2u);
     EXPECT_EQ(answers.shown[0].text, "Port 3, Duplicate Assignment: " + robotB + "\r\n");
@@ -156,6 +157,7 @@ protected:
 
 TEST_F(PortLines, CheckDefinedPortsOpensEachDefinedPort) {
     program.Main().onPortMenus();
+    answers.ExpectBox(QStringLiteral("Define the port numbers under menu Ports"));
     EXPECT_TRUE(program.Main().Click(QStringLiteral("mnuCheckAvailable")));
     ASSERT_EQ(answers.shown.size(), 1u);
     EXPECT_EQ(answers.shown[0].text, "Define the port numbers under menu Ports");

@@ -90,6 +90,7 @@ TEST_F(SerialLine, BytesOfAUnitArriveFramedAndTheSendDialogReachesIt) {
     ASSERT_TRUE(SaveGlobalSetting(QStringLiteral("Serial Port 8"), dir.filePath(QStringLiteral("missing"))));
     ASSERT_TRUE(lines.PCC(PortHost::kFirstRobot + 1)->SetPortNumber(8));
     product.prompter.shown.clear();
+    product.prompter.ExpectBox(QStringLiteral("Could not open port 8\r\nCould not send XOn"));
     lines.scSendCharacter(PortHost::kFirstRobot + 1, QStringLiteral("Robot B"));
     ASSERT_EQ(product.prompter.shown.size(), 1u);
     EXPECT_EQ(product.prompter.shown[0].text, "Could not open port 8\r\nCould not send XOn");

@@ -7,6 +7,7 @@
 #include "model/ClearInstallation.h"
 #include "model/DefaultWiring.h"
 #include "model/GeneratorOptions.h"
+#include "model/InstrumentFamily.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
@@ -77,4 +78,9 @@ TEST(OptionMenus, MirrorTheLoadedProjectAndToggleTheOptions) {
     gProgrammerVersionFiles.clear();
     gRobotsWidth = 0;
     gSupervisorMode = kFalse;
+    // The wiring's instrument families would otherwise give the next tests' new instruments a
+    // family and a number.
+    gMakeFamilies = nullptr;
+    gFamilies().Clear();
+    gDefaultFamily.clear();
 }

@@ -243,6 +243,7 @@ TEST_F(ProjectTextFile, FailedWriteKeepsTheOldFileAndReportsFailure) {
     WriteTextFile(path, QStringLiteral("old content"));
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     gProjectFile = path;
+    product.prompter.ExpectBox(QStringLiteral("Cannot write file ") + path);
     EXPECT_FALSE(SaveEquipment(false, false));
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(ReadBytes(path), QByteArray("old content"));
@@ -305,7 +306,8 @@ TEST_F(ProjectTextFile, SettingsBlockReadAndWrittenBack) {
     const QString project =
         QStringLiteral("[Settings]") + block +
         QStringLiteral("[Settings]END\r\n0000\x1bInstallation\x1b"
-                       "1K\x1b\x1bInstallation\x1b\x1b\r\n[Orbel Project Version] = x\r\n");
+                       "1K\x1b\x1bInstallation\x1b\x1b\r\n[Orbel Project Version] = x\r\n"
+                       "[DefaultCellAssociations] = \r\n"); // the last option line: not cut short
     const QString path = product.Path(QStringLiteral("Settings.qvg"));
     WriteTextFile(path, project);
     ASSERT_TRUE(LoadEquipment(path));
@@ -324,16 +326,19 @@ TEST_F(ProjectTextFile, SettingsBlockReadAndWrittenBack) {
 TEST_F(ProjectTextFile, MissingEmptyAndInvalidFiles) {
     BuildSampleLine();
     const int nodes = gNodes().Count();
+    product.prompter.ExpectBox(QStringLiteral("Could not find path!"));
     EXPECT_FALSE(LoadEquipment(product.Path(QStringLiteral("none.qvg"))));
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Could not find path!")));
     const QString empty = product.Path(QStringLiteral("empty.qvg"));
     WriteTextFile(empty, QString());
+    product.prompter.ExpectBox(QStringLiteral("The file was empty!"));
     EXPECT_FALSE(LoadEquipment(empty));
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("The file was empty!")));
     // The installation stays on these two returns.
     EXPECT_EQ(gNodes().Count(), nodes);
     const QString invalid = product.Path(QStringLiteral("invalid.qvg"));
     WriteTextFile(invalid, QStringLiteral("[Settings]\r\n[Settings]END\r\nno records"));
+    product.prompter.ExpectBox(QStringLiteral("Not a valid qvg file"));
     EXPECT_FALSE(LoadEquipment(invalid));
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Not a valid qvg file")));
     EXPECT_EQ(gNodes().Count(), 0);
@@ -378,6 +383,8 @@ TEST_F(ProjectTextFile, OlderLayoutsAreRead) {
     t += QStringLiteral("\r\n[Orbel Project Version] = Orbel Project Version 3.9\r\n");
     const QString path = product.Path(QStringLiteral("Old.qvg"));
     WriteTextFile(path, t);
+    // An old file ends without the trailer: the same warning also says it may be cut short.
+    product.prompter.ExpectBox(QStringLiteral("Robot 9K (parent not found)"));
     ASSERT_TRUE(LoadEquipment(path));
 
     EXPECT_EQ(gRobots.Count(), 1);

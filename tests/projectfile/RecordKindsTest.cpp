@@ -206,6 +206,7 @@ TEST_F(RecordKinds, RecordsOfOlderFilesLoadWithTheValuesOfANewObject) {
 TEST_F(RecordKinds, AnObligatoryReaderIsToldOnceAndSavedWithoutIt) {
     const QString rest = F({"10K", "Bar Code Reader", "R", ""}) + F({"0"}) + Control("0", "0", "0", "0", "0", "0", "0") +
            F({"Barcode1.ico", "0", "0", "0", "-1", "-1", "-1", "0"});
+    product.prompter.ExpectBox(QStringLiteral("IMPORTANT NOTICE FOR BARCODE READER"));
     auto* reader = dynamic_cast<clsBarCodeReader*>(Read(QStringLiteral("Bar Code Reader"), rest));
     ASSERT_NE(reader, nullptr);
     ASSERT_EQ(product.prompter.shown.size(), 1u);
@@ -300,6 +301,7 @@ TEST_F(BrokenFiles, EachFaultIsToldAndTheRestLoads) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (!c.told.isEmpty()) product.prompter.ExpectBox(c.told);
         EXPECT_TRUE(Load(c.text));
         EXPECT_EQ(gNodes().Count(), c.nodes);
         if (c.told.isEmpty()) {
@@ -312,6 +314,7 @@ TEST_F(BrokenFiles, EachFaultIsToldAndTheRestLoads) {
 
 TEST_F(BrokenFiles, NumbersBeyondTheirFieldAreLimitedNeverWrapped) {
     const QString text = HandWrittenProject({});
+    product.prompter.ExpectBox(QStringLiteral("Values out of range were limited: 2"));
     ASSERT_TRUE(Load(QString(text)
                          .replace(QStringLiteral("[Robots Width]\r\n5000"), QStringLiteral("[Robots Width]\r\n99999999999"))
                          .replace(QStringLiteral("[Limit to one basket] = 0"), QStringLiteral("[Limit to one basket] = 1e26"))));
@@ -346,6 +349,7 @@ TEST_F(BrokenFiles, ARecordThatCannotBeWrittenFailsTheSave) {
     ASSERT_NE(bad, nullptr);
     AddObjectNode(gNodes().Root(), tvwChild, bad);
     product.prompter.shown.clear();
+    product.prompter.ExpectBox(QStringLiteral("The project was not saved: a record could not be written."));
     EXPECT_FALSE(SaveEquipment(false, false));
     EXPECT_EQ(ReadTextFile(gProjectFile), before) << "the file stays as it was";
     ASSERT_EQ(product.prompter.shown.size(), 1u);

@@ -275,6 +275,7 @@ TEST_F(Analyzer, SavedQueriesTakeTheNextFreeNameAndOnlyReadingOnesRun) {
     product.prompter.shown.clear();
     product.prompter.AnswerMessage(MsgResult::Yes);
     AcceptEditorWhenShown();
+    product.prompter.ExpectBox(QStringLiteral("Only queries that read are run."));
     window->OpenSavedSQL(QStringLiteral("MyQuery002.sql.txt"));
     EXPECT_TRUE(Saw(QStringLiteral("Could not open recordset")));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Baskets")), 25);

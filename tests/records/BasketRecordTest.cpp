@@ -164,6 +164,7 @@ TEST_F(BasketRecord, ADatabaseThatRefusesTheWriteKeepsTheBasketUntilItTakesIt) {
     SetBasketsDatabase(Database::Open(path, DefaultDatabasePassword(), readOnly));
     LoadAndDip();
     product.prompter.shown.clear();
+    product.prompter.ExpectBox(QStringLiteral("The basket could not be written to the database."));
     Unload();
     LoadAndDip();
     Unload();

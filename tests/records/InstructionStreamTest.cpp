@@ -497,6 +497,7 @@ TEST_F(InstructionStream, ACodeCommandOnACodedBasketWarnsInASimulation) {
         b->SetCode(c.before);
         Unit(1).code = static_cast<std::int16_t>(c.code);
         product.prompter.shown.clear();
+        if (c.warned) product.prompter.ExpectBox(QStringLiteral("Basket code is already assigned!"));
         Send(QStringLiteral("*21[C%1]Code").arg(Id(2)));
         EXPECT_EQ(b->Code(), c.code);
         EXPECT_EQ(product.prompter.Saw(QStringLiteral("Basket code is already assigned!")), c.warned)

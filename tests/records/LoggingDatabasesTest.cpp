@@ -84,6 +84,7 @@ TEST_F(LoggingDatabases, AChangedPasswordIsAskedFourTimesThenTheProgramEnds) {
     ChangePassword(MasterDatabasePath(), QStringLiteral("Elsewhere-9"));
     for (int i = 0; i < 4; ++i)
         product.prompter.AnswerInput(QStringLiteral("wrong"));
+    product.prompter.ExpectBox(QStringLiteral("Application will end!"));
     MasterDatabaseOpen opened = OpenMasterDatabase();
     EXPECT_FALSE(opened.db);
     EXPECT_TRUE(opened.endProgram);
@@ -100,6 +101,7 @@ TEST_F(LoggingDatabases, AChangedPasswordIsAskedFourTimesThenTheProgramEnds) {
     // Cancel ends at once; the right password opens it and its token is kept, never the password.
     product.prompter.shown.clear();
     product.prompter.AnswerInput(std::nullopt);
+    product.prompter.ExpectBox(QStringLiteral("Cannot continue without password for database"));
     opened = OpenMasterDatabase();
     EXPECT_TRUE(opened.endProgram);
     EXPECT_EQ(Prompts().size(), 1);
@@ -285,6 +287,7 @@ TEST_F(LoggingDatabases, AnEmptyDatabaseIsMadeAnewAndAForeignFileIsRefusedAndKep
         before.close();
         gProjectFile = project;
         product.prompter.shown.clear();
+        if (!c.madeAnew) product.prompter.ExpectBox(QStringLiteral("The file is not a logging database:"));
         const bool opened = OpenBasketsDatabase(path);
         EXPECT_EQ(opened, c.madeAnew) << product.prompter.Texts().join('|').toStdString();
         ASSERT_EQ(product.prompter.shown.size(), 1u) << product.prompter.Texts().join('|').toStdString();

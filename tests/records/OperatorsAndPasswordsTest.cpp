@@ -75,6 +75,8 @@ TEST_F(OperatorsAndPasswords, FourWrongSupervisorEntriesGiveUpEvenAcrossACancel)
     for (int i = 0; i < 3; ++i)
         product.prompter.AnswerInput("wrong");
     product.prompter.AnswerInput(std::nullopt);
+    // Refused at the cancel and again at the fourth wrong entry.
+    product.prompter.ExpectBox(QStringLiteral("You cannot enter as Supervisor"));
     ToggleSupervisorMode({});
     EXPECT_EQ(gSupervisorMode, kFalse);
     EXPECT_EQ(Inputs(), 4);
@@ -136,6 +138,7 @@ TEST_F(OperatorsAndPasswords, TheChangedSupervisorPasswordOpensTheMasterAndOnlyI
     EXPECT_EQ(Inputs(), 0) << "a restart opens the master without a prompt";
 
     product.prompter.AnswerInput("wimbrox");
+    product.prompter.ExpectBox(QStringLiteral("You cannot enter as Supervisor"));
     ToggleSupervisorMode(SupervisorPasswordVerifier());
     EXPECT_EQ(gSupervisorMode, kFalse);
     product.prompter.inputAnswers.clear();

@@ -151,6 +151,7 @@ TEST_F(BrokenXml, WhatCannotBeLoadedIsRefusedAndTheOpenProjectStays) {
         gValidationRunning = kFalse;
         product.prompter.AnswerMessage(MsgResult::OK); // the schema may object first
         product.prompter.AnswerMessage(MsgResult::OK);
+        product.prompter.ExpectBox(c.told);
         EXPECT_FALSE(LoadEquipmentXML(xmlPath));
         ASSERT_FALSE(product.prompter.shown.empty());
         const auto& refusal = product.prompter.shown.back();
@@ -172,6 +173,7 @@ TEST_F(BrokenXml, ATreeTooDeepToReadBackIsNotWritten) {
     gLoadingInstallation = kFalse;
     product.prompter.shown.clear();
     product.prompter.AnswerMessage(MsgResult::OK);
+    product.prompter.ExpectBox(QStringLiteral("The installation is nested too deeply to be saved as XML."));
     EXPECT_FALSE(SaveEquipmentXML(false, false, false));
     EXPECT_EQ(ReadUtf8(xmlPath), saved) << "the file on disk stays";
     ASSERT_EQ(product.prompter.shown.size(), 1u);

@@ -79,6 +79,7 @@ TEST_F(SafeParsingTest, AProjectFileWithADocumentTypeIsRefusedAndTheOpenProjectS
     WriteUtf8(path, xml);
     product.prompter.AnswerMessage(MsgResult::OK);
     const int nodes = gNodes().Count();
+    product.prompter.ExpectBox(QStringLiteral("may not hold a document type declaration (DOCTYPE)"));
     EXPECT_FALSE(LoadEquipmentXML(path));
     EXPECT_EQ(gNodes().Count(), nodes) << "the open project stays";
     EXPECT_EQ(gRobots.Count(), 2);

@@ -48,6 +48,7 @@ TEST_F(SchemaTest, ADocumentWhoseRootIsNotRootIsRejected) {
     XmlDocPtr doc = ParseXmlFile(path);
     ASSERT_TRUE(doc);
     product.prompter.AnswerMessage(MsgResult::OK);
+    product.prompter.ExpectBox(QStringLiteral("No matching global declaration available"));
     EXPECT_FALSE(ValidateXML(doc.get(), ProcessSchemaPath()));
     ASSERT_EQ(product.prompter.shown.size(), 1u);
     EXPECT_EQ(product.prompter.shown[0].title, QStringLiteral("Validation against schema Process.xsd"));
@@ -73,6 +74,7 @@ TEST_F(SchemaTest, LoadingAFileThatBreaksTheSchemaWarnsAndGoesOn) {
     xml.replace(QStringLiteral("<Connections>"), QStringLiteral("<Connections Unknown=\"1\">"));
     WriteUtf8(gProjectFile, xml);
     product.prompter.AnswerMessage(MsgResult::OK);
+    product.prompter.ExpectBox(QStringLiteral("The attribute 'Unknown' is not allowed."));
     EXPECT_TRUE(LoadEquipmentXML(gProjectFile));
     ASSERT_EQ(product.prompter.shown.size(), 1u);
     EXPECT_EQ(product.prompter.shown[0].title, QStringLiteral("Validation against schema Process.xsd"));

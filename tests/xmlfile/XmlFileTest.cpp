@@ -77,6 +77,7 @@ TEST_F(XmlFileTest, LockMarksTheFileAndNewRevisionAndSaveAsDoNot) {
 TEST_F(XmlFileTest, AFileThatCannotBeWrittenIsToldWithItsPath) {
     gProjectFile = Install(QStringLiteral("no such folder/Plant.qvg"));
     product.prompter.AnswerMessage(MsgResult::OK);
+    product.prompter.ExpectBox(gProjectFile + QLatin1Char('x'));
     EXPECT_FALSE(SaveEquipmentXML(false, false, false));
     ASSERT_EQ(product.prompter.shown.size(), 1u);
     EXPECT_TRUE(
@@ -190,6 +191,8 @@ TEST_F(XmlFileTest, ElementsPassedOverAreToldInOneWarning) {
     };
 
     product.prompter.shown.clear();
+    product.prompter.ExpectBox(QStringLiteral("Element 'Gadget': This element is not expected."));
+    product.prompter.ExpectBox(QStringLiteral("Gadget 901K (unknown class)"));
     EXPECT_TRUE(LoadEquipmentXML(xmlPath));
     QStringList warnings;
     for (const auto& shown : product.prompter.shown)
@@ -216,6 +219,7 @@ TEST_F(XmlFileTest, AFileThatDoesNotParseLeavesTheInstallation) {
     WriteUtf8(xmlPath,
               QStringLiteral("<?xml version=\"1.0\"?>\n<Root>\n  <FileStatus>\n  </Status>\n</Root>\n"));
     product.prompter.AnswerMessage(MsgResult::OK);
+    product.prompter.ExpectBox(QStringLiteral("Could not load document!"));
     EXPECT_FALSE(LoadEquipmentXML(xmlPath));
     ASSERT_EQ(product.prompter.shown.size(), 1u);
     EXPECT_EQ(product.prompter.shown[0].title, QStringLiteral("Could not load document!"));
@@ -227,6 +231,7 @@ TEST_F(XmlFileTest, AFileThatDoesNotParseLeavesTheInstallation) {
 
     WriteUtf8(xmlPath, QString());
     product.prompter.AnswerMessage(MsgResult::OK);
+    product.prompter.ExpectBox(QStringLiteral("The file was empty!"));
     EXPECT_FALSE(LoadEquipmentXML(xmlPath));
     ASSERT_EQ(product.prompter.shown.size(), 2u);
     EXPECT_TRUE(product.prompter.shown[1].text.startsWith(QStringLiteral("The file was empty!")));
@@ -362,6 +367,8 @@ TEST_F(XmlFixture, AnElementThatFailsIsPassedOverAndTheLoadFails) {
     WriteUtf8(path, xml);
     product.prompter.AnswerMessage(MsgResult::OK); // the schema's warning
     product.prompter.AnswerMessage(MsgResult::OK); // the error
+    product.prompter.ExpectBox(QStringLiteral("Element 'Failing_Reader': This element is not expected."));
+    product.prompter.ExpectBox(QStringLiteral("element refused"));
     EXPECT_FALSE(LoadEquipmentXML(path));
     ASSERT_EQ(product.prompter.shown.size(), 2u);
     EXPECT_EQ(product.prompter.shown[1].text, QStringLiteral("element refused\r\n") + path);
