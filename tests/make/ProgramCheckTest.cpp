@@ -311,16 +311,14 @@ public:
 
 TEST_P(Shortages, LeaveCallsOf00AndTheMakeSaysLastThatTheProgramCannotRun) {
     GetParam().build(*this);
-    const QString runOutBox = TranslateMake(QStringLiteral("Run out of")) + QLatin1Char(' ') +
-                              TranslateMake(QString::fromLatin1(GetParam().runOut));
-    answers.ExpectBox(runOutBox);
+    const QString runOut = TranslateMake(QStringLiteral("Run out of")) + QLatin1Char(' ') +
+                           TranslateMake(QString::fromLatin1(GetParam().runOut));
+    answers.ExpectBox(runOut);
     for (const char* other : GetParam().alsoRunOut)
         answers.ExpectBox(QString::fromLatin1(other));
     answers.ExpectBox(QStringLiteral("The program cannot run as written:"));
     WireAndSave();
     MakeFromMenu();
-    const QString runOut = TranslateMake(QStringLiteral("Run out of")) + QLatin1Char(' ') +
-                           TranslateMake(QString::fromLatin1(GetParam().runOut));
     EXPECT_TRUE(answers.Saw(runOut));
     // The program is written as the Part makes it, with its calls of 00 ...
     const QString text = Written();
