@@ -271,6 +271,9 @@ int Simulation::LoadControls(const QString& path) {
     path_ = file;
     gEmulators.Clear();
     emulators_.clear();
+    // No stack is placing a basket yet: a flag left by an earlier run would keep this run's
+    // stack items disabled.
+    gDoingBasketStacks = false;
     gLoadingControls = true;
     // The window's load asks the residence limit at once.
     if (!gLoggerRunning && !gValidationRunning) Guard("residence limit", [this] { mnuMaxResidTime_Click(); });

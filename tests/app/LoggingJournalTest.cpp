@@ -171,6 +171,9 @@ TEST_F(LoggingJournal, TheConnectionKeepsItsJournalThroughASessionOfWork) {
     QSerialPort unit;
     unit.setPortName(pairA.b);
     ASSERT_TRUE(unit.open(QIODevice::ReadWrite));
+    // The sample's instruments bus has no port: the Logger starts without it and says so
+    // (the box bears the bus's name).
+    answers.ExpectBox(QStringLiteral("Instruments Bus"));
     program.ClickPanel(QStringLiteral("Start"));
     ASSERT_TRUE(gLoggerRunning) << answers.Texts().join('|').toStdString();
     Check("logger started");

@@ -250,6 +250,13 @@ TEST_F(Maintenances, TheWeeklyCriterionInTheCheckTheWindowAndTheReport) {
     EXPECT_EQ(periods, QStringList{QStringLiteral("Every seven weeks, Wednesday 08:00")});
     EXPECT_TRUE(ReportWindow().ListViewShown());
     ReportWindow().close();
+    // The structure report in the same window keeps none of the maintenances' rows or columns.
+    program.Main().Click(QStringLiteral("mnuStructure"));
+    QApplication::processEvents();
+    EXPECT_EQ(list.topLevelItemCount(), 0);
+    EXPECT_EQ(list.columnCount(), 1);
+    EXPECT_TRUE(list.headerItem()->text(0).isEmpty()) << list.headerItem()->text(0).toStdString();
+    ReportWindow().close();
 
     // Only criterion 1 in use: clearing it is refused and its value stays.
     for (int i = 2; i <= 5; ++i)

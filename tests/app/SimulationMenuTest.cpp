@@ -114,6 +114,7 @@ TEST_F(SimulationMenu, TimesAreAskedWithTheirMaximaAndRemindOfTheResponseObjects
         answers.shown.clear();
         answers.AnswerInput(QString::number(c.maximum + 1));
         answers.AnswerInput(std::nullopt);
+        answers.ExpectBox(QStringLiteral("Value out of range = ") + QString::number(c.maximum + 1));
         program.Main().RunCommand(QString::fromLatin1(c.id));
         EXPECT_EQ(*c.time, c.maximum) << "above the maximum is refused";
     }

@@ -150,6 +150,7 @@ TEST_F(Emulators, UndecodableLinesAreReportedOnceWithRobotRoutineAndLine) {
                                  "*16;Waiting for basket\r"),
                   QStringLiteral("\x02"
                                  ";Only a remark\r"));
+    product.prompter.ExpectBox(QStringLiteral("Problem decoding Q9x;Broken"));
     Load(1, block);
     ASSERT_EQ(E(1).Problems().size(), 1u);
     ASSERT_EQ(product.prompter.shown.size(), 1u);
@@ -171,6 +172,7 @@ TEST_F(Emulators, UndecodableLinesAreReportedOnceWithRobotRoutineAndLine) {
                       QStringLiteral("\x02#%1;Undefined\r\x02"
                                      "9Z")
                           .arg(i, 2, 10, QLatin1Char('0')));
+    product.prompter.ExpectBox(QStringLiteral("12 problems encountered!"));
     Load(1, block);
     EXPECT_EQ(E(1).Problems().size(), 12u);
     ASSERT_EQ(product.prompter.shown.size(), 1u);
@@ -336,6 +338,8 @@ TEST_F(Emulators, CaseRoutinesCallStackAndMissingPrograms) {
     E(1).SetHistoric(5, 7);
     Records();
     E(1).LetCurrentProgram(1);
+    // No next program is given: the end of program 1 looks for program 00 and stops there.
+    product.prompter.ExpectBox(QStringLiteral("Prg 00"));
     for (int i = 0; i < 10 && E(1).Status() != EmulatedUnit::STOP; ++i)
         E(1).cmdBox_Click(EmulatedUnit::STEP);
     EXPECT_EQ(Records().remove(QStringLiteral("<ESC>Gs\n")),
@@ -350,6 +354,7 @@ TEST_F(Emulators, CaseRoutinesCallStackAndMissingPrograms) {
                    QStringLiteral("R")}));
     product.prompter.shown.clear();
     product.prompter.AnswerMessage(MsgResult::No);
+    product.prompter.ExpectBox(QStringLiteral("Call stack exceeds 16!"));
     E(1).LetCurrentProgram(0);
     E(1).cmdBox_Click(EmulatedUnit::START);
     product.scheduler.Advance(2000);
@@ -368,6 +373,7 @@ TEST_F(Emulators, CaseRoutinesCallStackAndMissingPrograms) {
     E(1).LetNextProgram(9);
     product.prompter.AnswerMessage(MsgResult::OK);
     product.prompter.AnswerInput(QStringLiteral("1"));
+    product.prompter.ExpectBox(QStringLiteral("Prg 09"));
     E(1).cmdBox_Click(EmulatedUnit::STEP);
     E(1).cmdBox_Click(EmulatedUnit::STEP);
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Not found!")));

@@ -87,6 +87,7 @@ TEST_F(ProgrammerWindow, SteppingCommandsStayInTheCurrentRoutine) {
 
     // Set Next Instruction in another routine: refused with the message.
     Select(Routine("<02")->children.at(2));
+    product.prompter.ExpectBox(QStringLiteral("Next Instruction can only be set within the current Routine!"));
     Key(Qt::Key_F9, Qt::ControlModifier);
     EXPECT_TRUE(
         product.prompter.Saw(QStringLiteral("Next Instruction can only be set within the current Routine!")));

@@ -168,11 +168,13 @@ TEST_F(RunTime, ARobotTypeWithoutAccelerationIsRefused) {
     }
     clsRobot& robot = *Robot(1);
     ASSERT_TRUE(ReadRobotSpeedData(robot, QStringLiteral("GOOD"), path));
+    product.prompter.ExpectBox(QStringLiteral("The speed data of robot type ZERO must be above 0: AccConstX"));
     EXPECT_FALSE(ReadRobotSpeedData(robot, QStringLiteral("ZERO"), path));
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("ZERO")))
         << product.prompter.Texts().join('|').toStdString();
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("AccConstX")));
     EXPECT_EQ(robot.motion.accConst[0], 0.5);
+    product.prompter.ExpectBox(QStringLiteral("Robot type not found"));
     EXPECT_FALSE(ReadRobotSpeedData(robot, QStringLiteral("NONE"), path));
     EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Robot type not found")));
 }

@@ -36,11 +36,13 @@ TEST_F(MakeTest, BackwardAndRepeatedVisitsAreWarnedInADeliveredRunOnly) {
     BuildLine(1, 6);
     AddTreatment(Seq(QStringLiteral("0132145")), QStringLiteral("01-01"));
     gTrapErrors = kTrue;
+    answers.ExpectBox(QStringLiteral("The following sequences contain backwards movements:"));
     EXPECT_TRUE(CheckBackwardMovements());
     EXPECT_FALSE(CheckMultipleVisits());
     EXPECT_TRUE(answers.Saw(QStringLiteral("The following sequences contain backwards movements:")));
     AddTreatment(Seq(QStringLiteral("0121215")), QStringLiteral("02-02"));
     answers.shown.clear();
+    answers.ExpectBox(QStringLiteral("The following sequences contain more than two visits to the same position:"));
     EXPECT_TRUE(CheckMultipleVisits());
     EXPECT_TRUE(answers.Saw(QStringLiteral("(Positions ") + TranslateSeq(Seq(QStringLiteral("1")), true) +
                             QStringLiteral(")")));

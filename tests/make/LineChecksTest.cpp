@@ -185,6 +185,7 @@ TEST_F(LineChecks, FullUnitsAndModulesGiveTheRunOutMessageAndNoOutputTwice) {
         for (int k = 0; k < 10; ++k)
             Add(gLinePositions.At(i), QStringLiteral("Electrovalve"));
     AddTreatment(Seq(QStringLiteral("012345-56789")), QStringLiteral("01-01"));
+    answers.ExpectBox(QStringLiteral("Run out of IOS"));
     WireAndSave();
     EXPECT_TRUE(answers.Saw(QStringLiteral("Run out of IOS"))) << answers.Texts().join('|').toStdString();
     EXPECT_EQ(IOsConnectedTwice(), QStringList());
@@ -205,6 +206,8 @@ TEST_P(ChainTake, TheSecondRobotsProgramHoldsTheChainStepItCalls) {
     IdentifyChainsAndConveyors();
     AddTreatment(Seq(QString::fromLatin1(GetParam())), QStringLiteral("52-62"));
     WireAndSave();
+    // Both sequences go back to the line's start for the second robot.
+    answers.ExpectBox(QStringLiteral("The following sequences contain backwards movements:"));
     MakeFromMenu();
     const QString file = Written();
     ASSERT_FALSE(file.isEmpty()) << answers.Texts().join('|').toStdString();
@@ -259,9 +262,13 @@ class Notation : public LineChecks, public ::testing::WithParamInterface<Notatio
 TEST_P(Notation, TheMakesLastWordNamesTheLeftOutBasketAndItsFaultOnce) {
     BuildLine(1, 5);
     AddTreatment(Seq(QStringLiteral("01234")), QStringLiteral("01-01"));
+    // The fault is told when the sequence is typed (where the entry knows it) and in the
+    // make's last word.
+    answers.ExpectBox(QString::fromLatin1(GetParam().fault));
     AddTreatment(Seq(QString::fromLatin1(GetParam().sequence)), QStringLiteral("02-02"));
     WireAndSave();
     answers.shown.clear();
+    answers.ExpectBox(QStringLiteral("These master baskets take no part in the program:"));
     MakeFromMenu();
     ASSERT_TRUE(QFileInfo::exists(ProgramPath())) << answers.Texts().join('|').toStdString();
     const QString fault = QString::fromLatin1(GetParam().fault);

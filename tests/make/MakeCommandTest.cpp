@@ -148,6 +148,7 @@ TEST_F(MakeTest, AReadOnlyProgramFileIsRefusedAsLocked) {
     AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-02"));
     WriteTextFile(ProgramPath(), QStringLiteral("old"));
     QFile::setPermissions(ProgramPath(), QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    answers.ExpectBox(QStringLiteral("The file is locked and modifications cannot be saved."));
     MakeFromMenu();
     EXPECT_TRUE(answers.Saw(QStringLiteral("The file is locked and modifications cannot be saved.")));
     EXPECT_TRUE(answers.Saw(QStringLiteral("THE PROJECT COULD NOT BE CREATED.")));
@@ -164,6 +165,8 @@ TEST_F(MakeTest, CancelledCoordinatesQuestionWritesNothing) {
     answers.shown.clear();
     gSavedProjectText = GetInstallationString(false);
     answers.AnswerMessage(MsgResult::Cancel); // the coordinates question
+    // The cancelled make ends as a make that made nothing.
+    answers.ExpectBox(QStringLiteral("The project could not be created."));
     MakeFromMenu();
     EXPECT_TRUE(answers.Saw(QStringLiteral("Recreate coordinates for all robots?")));
     EXPECT_FALSE(QFileInfo::exists(ProgramPath()));

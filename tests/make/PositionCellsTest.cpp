@@ -34,6 +34,8 @@ protected:
 TEST_F(PositionCells, DeclinedRecreationStopsTheMakeNamingEveryTankWithoutACell) {
     BuildWithStaleAssociations();
     answers.AnswerMessage(MsgResult::No); // "Recreate Position cell associations?"
+    answers.ExpectBox(QStringLiteral("The program cannot be made:"));
+    answers.ExpectBox(QStringLiteral("The project could not be created."));
     MakeFromMenu();
     ASSERT_TRUE(answers.Saw(Translate(QStringLiteral("Recreate Position cell associations?"))));
     EXPECT_FALSE(QFileInfo::exists(ProgramPath()));

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <vector>
 
 namespace orbel::test {
 namespace {
@@ -239,6 +240,7 @@ TEST_F(MakeTest, ATimer00IsNamedWithItsLineAndNothingIsWritten) {
     EXPECT_EQ(refused[0].routine, QStringLiteral("=05;Tank"));
     EXPECT_EQ(refused[0].line, QStringLiteral("c00'03\"00;Minimum Time"));
     EXPECT_EQ(refused[1].reason, QStringLiteral("Timer number out of range: 0"));
+    answers.ExpectBox(QStringLiteral("These lines name numbers the unit does not have:"));
     EXPECT_FALSE(CheckProgramLines(text));
     ASSERT_EQ(answers.shown.size(), 1u);
     const QString& told = answers.shown[0].text;
@@ -258,6 +260,8 @@ TEST_F(MakeTest, AnOvenWithoutItsConveyorEndInputIsRefusedWithTheMissingConnecti
     Pos(4)->SetTyp(QStringLiteral("Oven"));
     IdentifyChainsAndConveyors();
     gSavedProjectText = GetInstallationString(false);
+    answers.ExpectBox(QStringLiteral("Not connected: Detected Basket Conveyor End"));
+    answers.ExpectBox(QStringLiteral("The project could not be created."));
     MakeFromMenu();
     EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
     const QString expected = TranslateMake(QStringLiteral("Not connected")) + QStringLiteral(": ") +
@@ -276,6 +280,8 @@ TEST_F(MakeTest, ARobotLiftoutLeftWithoutCoordinatesIsRefused) {
     AddTreatment(gASSP.left(27) + QLatin1Char('[') + liftout + QLatin1Char(']') + gASSP.right(2),
                  QStringLiteral("02-02"));
     WireAndSave();
+    answers.ExpectBox(QStringLiteral("No ending coordinate for Robot Liftout found!"));
+    answers.ExpectBox(QStringLiteral("The project could not be created."));
     MakeFromMenu();
     EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
     EXPECT_TRUE(answers.Saw(QStringLiteral("Run of coordinates")));
@@ -292,6 +298,8 @@ struct Shortage {
     const char* name;
     const char* runOut; // the section's box
     std::function<void(Shortages&)> build;
+    // The boxes of other shortages the crowded line brings along.
+    std::vector<const char*> alsoRunOut;
 };
 
 class Shortages : public MakeTest, public ::testing::WithParamInterface<Shortage> {
@@ -303,10 +311,14 @@ public:
 
 TEST_P(Shortages, LeaveCallsOf00AndTheMakeSaysLastThatTheProgramCannotRun) {
     GetParam().build(*this);
-    WireAndSave();
-    MakeFromMenu();
     const QString runOut = TranslateMake(QStringLiteral("Run out of")) + QLatin1Char(' ') +
                            TranslateMake(QString::fromLatin1(GetParam().runOut));
+    answers.ExpectBox(runOut);
+    for (const char* other : GetParam().alsoRunOut)
+        answers.ExpectBox(QString::fromLatin1(other));
+    answers.ExpectBox(QStringLiteral("The program cannot run as written:"));
+    WireAndSave();
+    MakeFromMenu();
     EXPECT_TRUE(answers.Saw(runOut));
     // The program is written as the Part makes it, with its calls of 00 ...
     const QString text = Written();
@@ -338,7 +350,8 @@ INSTANTIATE_TEST_SUITE_P(
                          sequence += gASSP.at(29);
                          t.AddTreatment(sequence, QStringLiteral("%1-%1").arg(step, 2, 10, QLatin1Char('0')));
                      }
-                 }},
+                 },
+                 {}},
         // Sixteen tanks with four checked accessories each: a failed-test routine for each.
         Shortage{"Subroutines", "Reserved Subroutines",
                  [](Shortages& t) {
@@ -348,7 +361,9 @@ INSTANTIATE_TEST_SUITE_P(
                              AddAccessory(t.Pos(i), type);
                      t.AddTreatment(gASSP, QStringLiteral("01-01"));
                      gCheckUSandIR = 1;
-                 }}),
+                 },
+                 // Forty-eight accessories: their outputs and their failure messages overflow too.
+                 {"Run out of IOS", "Run out of Messages"}}),
     [](const ::testing::TestParamInfo<Shortage>& info) { return std::string(info.param.name); });
 
 TEST_F(MakeTest, AnOvenTimeLongerThanTheUnitHoldsIsToldOnceWithWhatWasWritten) {
@@ -363,6 +378,7 @@ TEST_F(MakeTest, AnOvenTimeLongerThanTheUnitHoldsIsToldOnceWithWhatWasWritten) {
     IdentifyChainsAndConveyors();
     AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-02"));
     WireAndSave();
+    answers.ExpectBox(QStringLiteral("Minimum times longer than the unit can hold were cut:"));
     MakeFromMenu();
     const QString text = Written();
     ASSERT_FALSE(text.isEmpty()) << answers.Texts().join('|').toStdString();

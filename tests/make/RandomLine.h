@@ -402,6 +402,7 @@ protected:
         QFile::remove(ProgramPath());
         gParticularPositions.clear();
         gIncludeBasketAuthorization = 0;
+        AllowSeededBoxes();
         RandomLine line(seed);
         line.Build([this](int robots, int positions, const QString& version) {
             BuildLine(robots, positions, version);
@@ -424,6 +425,52 @@ protected:
         }
         return made;
     }
+
+    // The seed decides whether a line's sequences, sizes and wiring draw the make's warnings
+    // and refusals: each may come, none must. What the units stop at while a program runs is
+    // not among them.
+    void AllowSeededBoxes() {
+        if (seededBoxesAllowed_) return;
+        seededBoxesAllowed_ = true;
+        static const char* const kSeeded[] = {
+            // Sequences as typed and as the make checks them.
+            "The following sequences contain backwards movements:",
+            "The following sequences contain more than two visits to the same position:",
+            "Transfer position to chain must be first the chain position!",
+            "Transfer position to chain must be the first chain position!",
+            "Chain or Oven positions are not allowed in FIFOs!",
+            "These master baskets take no part in the program:",
+            // A line larger than its unit.
+            "Run out of IOS",
+            "Run out of Programs",
+            "Run out of Subroutines",
+            "Run out of Procedures",
+            "Run out of Indirect Subroutines",
+            "Run out of Reserved Subroutines",
+            "Run out of Messages",
+            "Run out of Procedure Names",
+            "Run out of Timers",
+            "Run out of Outputs",
+            "Run out of Flags",
+            "Run out of Common Flags",
+            "Run out of Inputs",
+            "Run out of X Coordinates",
+            "Run out of Y Coordinates",
+            "Run out of Numbers",
+            "Run out of Cases",
+            "No free coordinate index left",
+            "Minimum times longer than the unit can hold were cut:",
+            "Some Doors could not be included in the automatic program:",
+            // The make's refusals and its last word.
+            "The program cannot be made:",
+            "These lines name numbers the unit does not have:",
+            "The program cannot run as written:",
+            "The project could not be created.",
+        };
+        for (const char* fragment : kSeeded)
+            answers.AllowBox(QString::fromLatin1(fragment));
+    }
+    bool seededBoxesAllowed_ = false;
 
     // How many made programs of one test are simulated (ORBEL_RANDOM_SIMULATED, -1 every
     // one): a simulation costs more than a make, and the default keeps the tests' time.

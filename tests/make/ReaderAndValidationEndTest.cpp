@@ -178,6 +178,22 @@ TEST_F(ReaderRun, AManualReaderReadsTheNextProgramOnTheRcMessage) {
     }
 }
 
+// A run ended while a stack was placing its basket: the next run offers its stacks all the same.
+TEST_F(ReaderRun, ANewRunOffersItsStacksWhateverTheLastRunLeft) {
+    ASSERT_NE(MakeLine(false), nullptr) << answers.Texts().join('|').toStdString();
+    gDoingBasketStacks = true;
+    ASSERT_TRUE(Start()) << answers.Texts().join('|').toStdString();
+    gBaskets().Add(); // a basket in the line: the stacks are not placing one
+    SetStack(QStringLiteral("1"));
+    EXPECT_TRUE(answers.inputAnswers.empty()) << "the stack's question was asked";
+    QMenu* stacks = SimulationWindow()->StacksMenu();
+    EXPECT_TRUE(stacks->isEnabled());
+    ASSERT_FALSE(stacks->actions().isEmpty());
+    EXPECT_TRUE(stacks->actions().front()->isEnabled());
+    SetStack(QStringLiteral(" "));
+    EXPECT_TRUE(answers.inputAnswers.empty()) << "the stack's question was asked again";
+}
+
 // In a validation run a "[U" message arms the run's end when the stacks are used up with one
 // basket in the line, and disarms it with two; outside a run it does nothing.
 TEST_F(ReaderRun, UnloadMessagesArmTheValidationEndWithTheLastBasket) {

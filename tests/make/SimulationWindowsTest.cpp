@@ -321,6 +321,7 @@ TEST_F(SimulationWindows, RobotMessagesAtStartAndTheCallStackReport) {
     EXPECT_NE(calls.front(), QStringLiteral("No Calls made"));
 
     answers.AnswerMessage(MsgResult::Yes);
+    answers.ExpectBox(QStringLiteral("Call stack exceeds 16!"));
     window->Button(EmulatedUnit::START)->click();
     Run(3000);
     EXPECT_TRUE(answers.Saw(QStringLiteral("View report now?")));

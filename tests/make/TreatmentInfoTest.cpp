@@ -116,6 +116,8 @@ TEST_F(MakeTest, SpecialProgramKeepsTheRoutineNumbersOfEqualKeys) {
     ASSERT_TRUE(SaveEquipment(false, false));
     const QString output = folder.filePath(QStringLiteral("Current.qve"));
     answers.shown.clear();
+    // The second treatment goes back from 6 to 2: the make warns of it and goes on.
+    answers.ExpectBox(QStringLiteral("The following sequences contain backwards movements:"));
     ASSERT_NE(MakeSpecialProgram(primary, current, output), 0) << answers.Texts().join('|').toStdString();
     // No question to save the primary, changed by its make, over its file.
     EXPECT_FALSE(answers.Saw(QStringLiteral("Save Changes?")));
@@ -192,6 +194,8 @@ TEST_F(MakeTest, SpecialProgramFromTheMenuAsksItsQuestionsAndWritesTheChosenFile
     answers.AnswerFile(primary);
     answers.AnswerFile(output);
     answers.AnswerMessage(MsgResult::Yes); // the three files
+    // The second treatment goes back from 6 to 2: the make warns of it and goes on.
+    answers.ExpectBox(QStringLiteral("The following sequences contain backwards movements:"));
     program.Main().Click(QStringLiteral("mnuMakeSpecial"));
     ASSERT_TRUE(QFileInfo::exists(output)) << answers.Texts().join('|').toStdString();
     ASSERT_GE(answers.fileRequests.size(), 2u);

@@ -125,6 +125,11 @@ protected:
         ASSERT_NE(main, nullptr);
         ASSERT_EQ(gOperator, QStringLiteral("Operator1"));
         CloseOtherWindows();
+        // The sweep cancels every password and has no ports: the items that need them say so.
+        // Which of them a state reaches (and in which language) the sweep's course decides.
+        answers.AllowBox(QStringLiteral("You cannot enter as Supervisor"));
+        answers.AllowBox(QStringLiteral("Define the port numbers under menu Ports"));
+        answers.AllowBox(QStringLiteral("Instruments Bus")); // its port unassigned
     }
     void TearDown() override {
         CloseOtherWindows();

@@ -120,6 +120,13 @@ void frmReport::ShowListView(bool list) {
 }
 
 void frmReport::SetTyp(const QString& typ) {
+    // The list view belongs to the report that fills it: another report never shows the rows
+    // and columns the previous one left there.
+    if (typ != typ_) {
+        lstBox->clear();
+        lstBox->setColumnCount(1);
+        lstBox->headerItem()->setText(0, QString());
+    }
     typ_ = typ;
     if (typ.isEmpty()) {
         ShowListView(false);
