@@ -65,7 +65,10 @@ TEST_F(MainRoutineTest, ServicedPositionsCheckLeavesWhileAnyOfTheRobotsPositions
     ASSERT_GE(lines.size(), 11);
     QStringList expected{"<" + Two(n) + ";Check if serviced positions are empty"};
     for (QChar id : QStringLiteral("543210")) {
-        if (id != QLatin1Char('0') && id != QLatin1Char('5')) EXPECT_NE(Pos(id)->Cell, 0) << id.toLatin1();
+        // The tanks have cells; the loading and the unloading have none here.
+        if (id != QLatin1Char('0') && id != QLatin1Char('5')) {
+            EXPECT_NE(Pos(id)->Cell, 0) << id.toLatin1();
+        }
         expected << "H" + CellOf(id) + "c00;" + Pos(id)->Text() + " Not Empty";
     }
     EXPECT_EQ(lines.mid(0, 7), expected);
