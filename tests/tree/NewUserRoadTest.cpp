@@ -13,7 +13,7 @@
 namespace orbel::test {
 namespace {
 
-class NewUserRoad : public RunningProgram {};
+class NewUserRoad : public TreeWindowProgram {};
 
 struct Place {
     QString text, type;

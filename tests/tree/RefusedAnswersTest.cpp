@@ -8,7 +8,7 @@
 namespace orbel::test {
 namespace {
 
-class RefusedAnswers : public RunningProgram {};
+class RefusedAnswers : public TreeWindowProgram {};
 
 TEST_F(RefusedAnswers, ACountWithAFractionIsRefusedWithAMessage) {
     const QString file = product.Path(QStringLiteral("Installations/Counted.qvg"));

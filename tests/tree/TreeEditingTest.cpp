@@ -22,7 +22,7 @@
 namespace orbel::test {
 namespace {
 
-class TreeEditing : public RunningProgram {};
+class TreeEditing : public TreeWindowProgram {};
 
 // A new installation of one robot and three positions (loading, tank, unloading) with an
 // ultrasound below the loading position.

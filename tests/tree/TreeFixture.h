@@ -28,7 +28,7 @@
 
 namespace orbel::test {
 
-class RunningProgram : public ::testing::Test {
+class TreeWindowProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         gTrapErrors = kFalse; // a thrown error shows as an "Error" message
