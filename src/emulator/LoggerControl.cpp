@@ -20,6 +20,7 @@
 #include "model/clsPosition.h"
 #include "model/clsProgrammer.h"
 #include "model/clsRobot.h"
+#include "platform/Scheduler.h"
 #include "platform/Database.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
@@ -32,7 +33,6 @@
 #include "shell/Translate.h"
 
 #include <QFileInfo>
-#include <QThread>
 
 namespace orbel {
 
@@ -136,7 +136,7 @@ bool StartStopLogger(bool start) {
         } else if (port && port->IsOpen()) {
             port->Write(QByteArray(1, kXon));
             // The unit takes the XON before the line goes.
-            QThread::msleep(500);
+            gScheduler().Sleep(500);
             port->Close();
             if (IsSourceRun()) MsgBox(QStringLiteral("Closed Port ") + QString::number(port->PortNumber()));
         }

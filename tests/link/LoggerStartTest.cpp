@@ -25,7 +25,6 @@
 #include "shell/ShellGlobals.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -173,10 +172,9 @@ TEST_F(LoggerStart, StartAndStopWriteXonToTheUnits) {
     // Stop, in a delivered run: the operator's password, XON again, 500 ms, the ports closed.
     gTrapErrors = kTrue;
     answers.AnswerInput(QStringLiteral("Demo-2026"));
-    QElapsedTimer clock;
-    clock.start();
+    const std::uint32_t before = program.Product().scheduler.Now();
     ClickStart();
-    EXPECT_GE(clock.elapsed(), 1000) << "500 ms after each unit's XON";
+    EXPECT_GE(program.Product().scheduler.Now() - before, 1000u) << "500 ms after each unit's XON";
     EXPECT_FALSE(gLoggerRunning) << answers.Texts().join('|').toStdString();
     EXPECT_EQ(Received(unitA), QByteArray("\x11"));
     EXPECT_EQ(Received(unitB), QByteArray("\x11"));

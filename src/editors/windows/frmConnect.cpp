@@ -16,6 +16,7 @@
 #include "model/clsProgrammer.h"
 #include "model/clsResponseObject.h"
 #include "model/clsRobot.h"
+#include "platform/Scheduler.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "shell/HelpService.h"
@@ -30,7 +31,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -42,7 +42,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
-#include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -820,11 +819,11 @@ void AttachConnections(MainWindowHost& main) {
     hooks.repaint = [m] { m->repaint(); };
     hooks.waitWithoutYielding = [](int ms) {
         // The test shows the outputs on for a moment; the window is not usable meanwhile.
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
+        // The moment is measured on the scheduler, whose clock may be a virtual one.
+        const std::uint32_t start = gScheduler().Now();
+        while (gScheduler().Now() - start < static_cast<std::uint32_t>(ms)) {
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            QThread::msleep(10);
+            gScheduler().Sleep(10);
         }
     };
 }

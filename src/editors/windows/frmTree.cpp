@@ -13,6 +13,7 @@
 #include "model/clsInstallation.h"
 #include "model/clsMasterBasket.h"
 #include "model/clsPosition.h"
+#include "platform/Scheduler.h"
 #include "platform/ErrorGuard.h"
 #include "shell/Folders.h"
 #include "shell/HelpService.h"
@@ -37,7 +38,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QThread>
 #include <QTreeView>
 #include <utility>
 
@@ -593,7 +593,7 @@ void frmTree::FlashControls(const std::vector<ModelObject*>& objects) {
     }
     if (kept.empty()) return;
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    QThread::msleep(100);
+    gScheduler().Sleep(100);
     for (const Kept& k : kept) {
         ModelObject* o = k.object.get();
         GraphicControl* c = o ? o->Control() : nullptr;
