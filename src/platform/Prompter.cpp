@@ -68,12 +68,10 @@ ScriptedPrompter::~ScriptedPrompter() {
 }
 
 void ScriptedPrompter::ExpectBox(const QString& fragment) {
-    strict_ = true;
     expectations_.push_back({fragment, true, false});
 }
 
 void ScriptedPrompter::AllowBox(const QString& fragment) {
-    strict_ = true;
     expectations_.push_back({fragment, false, false});
 }
 
@@ -90,7 +88,7 @@ bool ScriptedPrompter::Expected(const QString& text, const QString& title) {
 MsgResult ScriptedPrompter::Message(const MessageRequest& r) {
     const QString title = r.title.isEmpty() ? kAppTitle : r.title;
     shown.push_back({Shown::Message, r.text, title, r.buttons, r.icon, false, {}});
-    if (!Expected(r.text, title) && strict_ && IsWarning(r.icon))
+    if (!Expected(r.text, title) && IsWarning(r.icon))
         if (const auto& report = UnexpectedBoxReport())
             report(QStringLiteral("Unexpected ") +
                    (r.icon == MsgIcon::Critical ? QStringLiteral("error") : QStringLiteral("warning")) +

@@ -139,7 +139,6 @@ public:
 
     // Every warning or error box that no expectation covers is reported as unexpected: a test
     // that provokes one says so with ExpectBox or AllowBox.
-    void ReportUnexpectedBoxes() { strict_ = true; }
     // The warning boxes whose text or title contains fragment are expected from now on; at
     // least one of them must be shown before this prompter ends.
     void ExpectBox(const QString& fragment);
@@ -155,7 +154,6 @@ private:
     // False when the box is a warning that no expectation covers.
     bool Expected(const QString& text, const QString& title);
     std::vector<Expectation> expectations_;
-    bool strict_ = true;
 };
 
 } // namespace orbel

@@ -10,12 +10,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <gtest/gtest.h>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace orbel::test {
