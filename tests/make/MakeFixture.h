@@ -1,9 +1,10 @@
 #pragma once
 // The program started as main starts it, with lines built by the new-installation wizard,
 // a project path in a private folder, and the desktop opener recorded. Questions of the
-// make are answered from the script; the confirmation window is accepted when it shows.
+// make are answered from the script, else at their defaults; the confirmation window is
+// accepted when it shows. The line's run end to end goes through `line` (support/LineRun.h).
 
-#include "support/ModalAcceptor.h"
+#include "support/LineRun.h"
 #include "support/RunningProgram.h"
 
 #include "app/windows/frmMain.h"
@@ -12,8 +13,8 @@
 #include "generator/MakeDriver.h"
 #include "generator/ProgrammingToolLink.h"
 #include "generator/windows/frmConfirm.h"
-#include "model/GeneratorOptions.h"
 #include "model/DefaultWiring.h"
+#include "model/GeneratorOptions.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
@@ -122,11 +123,7 @@ protected:
     static clsPosition* Pos(int lineIndex) { return gLinePositions.At(lineIndex - 1); }
     QString ProgramPath() const { return folder.filePath(QStringLiteral("Plant.qve")); }
     // Program > Automatic Program with the save dialog answered by ProgramPath().
-    void MakeFromMenu() {
-        answers.AnswerFile(ProgramPath());
-        program.Main().Click(QStringLiteral("mnuAutomaticProgram"));
-        QApplication::processEvents();
-    }
+    void MakeFromMenu() { line.Make(ProgramPath()); }
     // The sample project opened, its robots defined and its program made from the menu; the
     // first basket code of its treatments (0 when something failed).
     int MakeSample() {
@@ -145,12 +142,14 @@ protected:
         return TryReadTextFile(ProgramPath(), &text) ? text : QString();
     }
 
-    ScriptedPrompter answers;
+    // Questions outside the make are answered as scripted (first button, cancel).
+    DefaultAnswers answers{false};
     RunningProgram program{answers};
     RecordingOpener opener;
     QTemporaryDir folder;
+    LineRun line{program, answers};
     // The confirmation of the settings and a grid the user is sent to are left with OK.
-    ModalAcceptor acceptor;
+    ModalAcceptor& acceptor = line.Acceptor();
 };
 
 } // namespace orbel::test
