@@ -1,8 +1,9 @@
 #pragma once
 // The program started as main starts it, with lines built by the new-installation wizard,
 // a project path in a private folder, and the desktop opener recorded. Questions of the
-// make are answered from the script, else at their defaults; the confirmation window is
-// accepted when it shows. The line's run end to end goes through `line` (support/LineRun.h).
+// make are answered from the script; the confirmation window is accepted when it shows.
+// The line's run end to end (made with default answers) goes through `line`
+// (support/LineRun.h).
 
 #include "support/LineRun.h"
 #include "support/RunningProgram.h"
@@ -122,8 +123,9 @@ protected:
     }
     static clsPosition* Pos(int lineIndex) { return gLinePositions.At(lineIndex - 1); }
     QString ProgramPath() const { return folder.filePath(QStringLiteral("Plant.qve")); }
-    // Program > Automatic Program with the save dialog answered by ProgramPath().
-    void MakeFromMenu() { line.Make(ProgramPath()); }
+    // Program > Automatic Program with the save dialog answered by ProgramPath(), the other
+    // questions as scripted.
+    void MakeFromMenu() { line.Make(ProgramPath(), false); }
     // The sample project opened, its robots defined and its program made from the menu; the
     // first basket code of its treatments (0 when something failed).
     int MakeSample() {
@@ -142,7 +144,7 @@ protected:
         return TryReadTextFile(ProgramPath(), &text) ? text : QString();
     }
 
-    // Questions outside the make are answered as scripted (first button, cancel).
+    // As scripted (first button, cancel) unless a step of `line` answers at the defaults.
     DefaultAnswers answers{false};
     RunningProgram program{answers};
     RecordingOpener opener;

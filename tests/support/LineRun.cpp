@@ -195,12 +195,14 @@ QString PlaceOf(const clsBasket& b) {
 
 LineRun::LineRun(RunningProgram& program, DefaultAnswers& answers) : program_(program), answers_(answers) {}
 
-bool LineRun::Make(const QString& path) {
-    DefaultsOn on(answers_);
+bool LineRun::Make(const QString& path, bool defaults) {
+    const bool was = answers_.defaults;
+    answers_.defaults = defaults;
     answers_.lastFile.clear();
     if (!path.isEmpty()) answers_.AnswerFile(path);
     program_.ClickOffered(QStringLiteral("mnuAutomaticProgram"));
     QApplication::processEvents();
+    answers_.defaults = was;
     path_ = answers_.lastFile;
     made_ = !path_.isEmpty() && QFileInfo::exists(path_);
     return made_;

@@ -98,9 +98,10 @@ public:
     // The program file the last Make saved (or Simulate was given).
     const QString& ProgramPath() const { return path_; }
 
-    // Program > Automatic Program with default answers (queued answers first); the program
-    // file is saved as path (empty: the file the make proposes). True when the file exists.
-    bool Make(const QString& path = {});
+    // Program > Automatic Program with default answers (queued answers first; with defaults
+    // false, the prompter's own answers); the program file is saved as path (empty: the file
+    // the make proposes). True when the file exists.
+    bool Make(const QString& path = {}, bool defaults = true);
     // Simulation > Simulate with default answers, the program file path (empty: the one
     // proposed). Without a logging database (a new project never saved) one is made first,
     // as the first save of a new project makes it. True when the simulation runs.
