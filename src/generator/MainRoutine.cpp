@@ -246,6 +246,22 @@ void NameMainRoutines(std::vector<PriorityGroup>& groups) {
 
 // -- 7: ovens ------------------------------------------------------------------------------
 
+// An oven's cell holds the reading of its conveyor's end, not the codes of the baskets inside
+// (several baskets with one cell): from the oven on a basket's code is no longer known. That
+// is right only while every treatment that passes the oven goes on the same way after it.
+bool OvenKeepsTheWay(const clsPosition* oven) {
+    const QChar id = oven->ID.isEmpty() ? QChar() : oven->ID.front();
+    QStringList ways;
+    for (const clsMasterBasket* m : GetAllMasterBaskets()) {
+        const qsizetype at = m->Sequence().lastIndexOf(id);
+        if (at < 0) continue;
+        // What follows the oven's last visit, other robots' parts and marks included.
+        const QString rest = m->Sequence().mid(at + 1);
+        if (!ways.contains(rest)) ways << rest;
+    }
+    return ways.size() <= 1;
+}
+
 // The SBR "Wait and start oven" of the oven (made once) and the line that calls it.
 QString MakeOvenSubroutine(clsPosition* oven) {
     const QString phrase = QStringLiteral("Wait and start oven");
@@ -324,6 +340,11 @@ QString MakeMainRoutineText(const PriorityGroup& g, const RoutineContext& contex
         }
 
         if (IsType(p, "Oven") && !takes.empty()) {
+            if (!OvenKeepsTheWay(p))
+                RefuseProgram(p->Text() + QStringLiteral(": ") +
+                              T(QStringLiteral("The treatments that pass this oven go on to different positions, "
+                                               "but the oven does not keep the codes of its baskets.")) +
+                              QLatin1Char(' ') + T(QStringLiteral("Let them take the same positions after the oven.")));
             // Without the oven's conveyor-end input the unit could not read it: no program.
             if (const int ii = InputNumberOfAction(p, kConveyorEnd, gMakeRobot.get()))
                 text += ReadInputLine(Nn(ii), T(kConveyorEnd));
@@ -428,14 +449,21 @@ QString MakeServicedPositionsCheck() {
         if (!p) continue;
         if (p->Loading) loadingSet += p->ID;
         // Every position that holds a basket between two passes keeps the robot in its main
-        // routine: a robot that went to wait for a new basket while its tanks still held
-        // baskets would leave them there until the next basket is loaded, possibly never.
-        // Chain positions are followed by the chain's own flags.
-        const bool holdsBaskets = p->Cell != 0 && !IsType(p, "Chain");
+        // routine: a robot that went to wait for a new basket while its tanks, its chains or
+        // its ovens still held baskets would leave them there until the next basket is
+        // loaded, possibly never (the chain start, the take from the chain's end and the
+        // oven's start all come after this check).
+        const bool holdsBaskets = p->Cell != 0;
         const bool served = IsType(p, "Oven") || IsLoadingPosition(p) || IsUnloadingPosition(p) || holdsBaskets;
         const bool chainEnd = IsType(p, "Chain") && i == gRobotPositions.size() - 1 && IsUnloadingPosition(p);
         if (!served || chainEnd || p->Transfer == gMakeRobotNumber) continue;
-        text += Line(QStringLiteral("H") + CellOf(p) + QStringLiteral("c00"), p->Text() + QLatin1Char(' ') + TP(QStringLiteral("Not Empty")));
+        const QString notEmpty = p->Text() + QLatin1Char(' ') + TP(QStringLiteral("Not Empty"));
+        // An oven's cell holds the reading of its conveyor's end: the baskets inside it are
+        // told by its own input.
+        if (const int ii = IsType(p, "Oven") ? InputNumberOfAction(p, kOvenNotEmpty, nullptr) : 0)
+            text += ReadInputLine(Nn(ii), TP(kOvenNotEmpty)) + Line(QStringLiteral("H00c00"), notEmpty);
+        else
+            text += Line(QStringLiteral("H") + CellOf(p) + QStringLiteral("c00"), notEmpty);
     }
 
     const QString waiting = QStringLiteral("Waiting for basket");

@@ -431,9 +431,11 @@ bool InitializeMake() {
     }
     ResetMakeCounters();
     ReadReplacementCharacters();
+    // The take and the put of a liftout both look at the present tree: one added or retyped
+    // since the robots were last numbered counts too.
+    CollectExternalLiftouts();
     gMakeLiftouts.clear();
-    for (clsAccessory* a : ObjectsOfClass<clsAccessory>(QStringLiteral("Accessory"), nullptr, true,
-                                                        QStringLiteral("External Liftout")))
+    for (clsAccessory* a : gExternalLiftouts.Objects())
         gMakeLiftouts.emplace_back(a);
     for (clsRobot* robot : gRobots.Objects()) {
         clsProgrammer* unit = robot->Programmer();

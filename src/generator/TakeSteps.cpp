@@ -7,6 +7,7 @@
 #include "generator/MovementChecks.h"
 #include "generator/MovementProcedure.h"
 #include "generator/ParticularSettings.h"
+#include "generator/ProgramCheck.h"
 #include "generator/ProgramSections.h"
 #include "generator/ProgramText.h"
 #include "generator/ResourceNaming.h"
@@ -178,8 +179,17 @@ QString SprayRamp(const MovementContext& c) {
 QString TakeFromChain(const MovementContext& c) {
     if (!IsType(c.src, "Chain")) return {};
     clsAccessory* motor = AccessoryOfType(c.src, QStringLiteral("Chain Motor"));
-    if (!motor || !FindOutputOfAction(motor, QStringLiteral("Chain Motor"), gMakeRobot.get())) return {};
     const QString chain = ChainOfId(c.src->ID);
+    if (!motor || !FindOutputOfAction(motor, QStringLiteral("Chain Motor"), gMakeRobot.get())) {
+        // Without its motor the chain never steps, and the put would take the code from the
+        // temporary cell this take did not fill: no program.
+        const QString where = gChainNames.value(chain) + QStringLiteral(" (") + c.src->Text() + QLatin1Char(')');
+        RefuseProgram(motor ? TranslateMake(QStringLiteral("Not connected")) + QStringLiteral(": ") +
+                                  TranslateMake(QStringLiteral("Chain Motor")) + QLatin1Char(' ') + where
+                            : TranslateMake(QStringLiteral("Add a Chain Motor to the last position of the chain:")) +
+                                  QLatin1Char(' ') + where);
+        return {};
+    }
     const bool firstOnLine = !chain.isEmpty() && !gASSP.isEmpty() && chain.front() == gASSP.front();
     const int cell = firstOnLine ? gMaxCells - 1 : gMaxCells;
     QString text = Line(QStringLiteral("M") + TwoDigits(c.src->Cell) + QStringLiteral("-") + TwoDigits(cell),

@@ -198,6 +198,10 @@ void RenumberRobots() {
         r->id = ++id;
         r->MoveGrip();
     }
+    CollectExternalLiftouts();
+}
+
+void CollectExternalLiftouts() {
     gExternalLiftouts.Clear();
     for (clsAccessory* a : ObjectsOfClass<clsAccessory>(QStringLiteral("Accessory"), nullptr, true,
                                                         QStringLiteral("External Liftout")))

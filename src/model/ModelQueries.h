@@ -65,6 +65,9 @@ std::vector<clsPosition*> GetRespectMaxPositions();
 bool OrderLinePositions();
 // Rebuilds gRobots (numbered 1..) and gExternalLiftouts.
 void RenumberRobots();
+// gExternalLiftouts anew: the "External Liftout" accessories below the root, in tree order
+// (RenumberRobots does it too; an accessory added or retyped since needs it before a make).
+void CollectExternalLiftouts();
 void CollectResponseObjects();
 // First response object of gResponseObjects of accessory, of output (any when nullptr) and
 // input index (any when 0).

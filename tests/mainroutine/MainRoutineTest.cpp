@@ -81,6 +81,26 @@ TEST_F(MainRoutineTest, ServicedPositionsCheckLeavesWhileAnyOfTheRobotsPositions
     EXPECT_EQ(gSUB->Description(n), before);
 }
 
+// The chain start, the take from a chain's end and the oven's start all come after the check:
+// a basket on a chain or in an oven keeps the robot in its main routine too. An oven's cell
+// holds the reading of its conveyor's end, so its baskets are told by its own input.
+TEST_F(MainRoutineTest, ServicedPositionsCheckLeavesWhileAChainOrAnOvenHoldsABasket) {
+    BuildLine(1, 9);
+    SetTypes(QStringLiteral("345"), QStringLiteral("Chain"));
+    SetTypes(QStringLiteral("6"), QStringLiteral("Oven"));
+    AddTreatment(QStringLiteral("012345678"), QStringLiteral("01-01"));
+    Wire(12, Pos('6'), QStringLiteral("Oven is not Empty"));
+    MakeRobot(1);
+    const QStringList lines = SubLines(QStringLiteral("Check if serviced positions are empty"));
+    const QStringList notEmpty = lines.filter(QStringLiteral(" Not Empty"));
+    for (QChar id : QStringLiteral("345"))
+        EXPECT_TRUE(notEmpty.contains("H" + CellOf(id) + "c00;" + Pos(id)->Text() + " Not Empty")) << id.toLatin1();
+    const qsizetype oven = lines.indexOf(QStringLiteral("l12-12;Oven is not Empty"));
+    ASSERT_GE(oven, 0) << lines.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(lines.value(oven + 1), "H00c00;" + Pos('6')->Text() + " Not Empty");
+    EXPECT_FALSE(lines.contains("H" + CellOf('6') + "c00;" + Pos('6')->Text() + " Not Empty"));
+}
+
 TEST_F(MainRoutineTest, PriorityGroupsGiveTheMainRoutinesTheirTitles) {
     struct Case {
         const char* second;          // the second treatment's sequence (codes 02)

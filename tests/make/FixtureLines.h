@@ -74,6 +74,8 @@ inline const std::vector<FixtureLine>& FixtureLines() {
          [] {
              for (int i : {3, 4, 5})
                  gLinePositions.At(i)->SetTyp(QStringLiteral("Chain"));
+             // The chain's motor under its last position, as the tree's Create Chain puts it.
+             AddAccessory(gLinePositions.At(5), QStringLiteral("Chain Motor"));
              clsPosition* oven = gLinePositions.At(6);
              oven->SetTyp(QStringLiteral("Oven"));
              oven->SetMaxBaskets(2);

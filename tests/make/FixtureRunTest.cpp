@@ -7,6 +7,11 @@
 #include "FixtureLines.h"
 #include "MakeFixture.h"
 
+#include "editors/Selection.h"
+#include "editors/windows/frmTree.h"
+
+#include <QAction>
+
 #include <cstdio>
 
 namespace orbel::test {
@@ -16,8 +21,6 @@ class FixtureRun : public MakeTest, public ::testing::WithParamInterface<Fixture
 
 TEST_P(FixtureRun, EveryStackedBasketGoesThroughInOrder) {
     const FixtureLine& c = GetParam();
-    if (QLatin1String(c.name) == QLatin1String("ChainsAndOven"))
-        GTEST_SKIP() << "its last baskets stay on the chain: the make is being mended";
     BuildLine(c.robots, c.positions, QString::fromLatin1(c.version));
     c.build();
     WireAndSave();
@@ -33,6 +36,100 @@ INSTANTIATE_TEST_SUITE_P(Installations, FixtureRun, ::testing::ValuesIn(FixtureL
                          [](const ::testing::TestParamInfo<FixtureLine>& info) {
                              return std::string(info.param.name);
                          });
+
+class LineRunAfterEditing : public MakeTest {};
+
+// The chain of ChainsAndOven steps every basket from its first position to its end, and the
+// last baskets leave the chain and the oven once the stack is empty.
+TEST_F(LineRunAfterEditing, TheChainStepsEveryBasketToItsEnd) {
+    const FixtureLine& chains = FixtureLines()[2];
+    ASSERT_STREQ(chains.name, "ChainsAndOven");
+    BuildLine(chains.robots, chains.positions, QString::fromLatin1(chains.version));
+    chains.build();
+    WireAndSave();
+    const QString chain = Pos(4)->Text();
+    const LineRunReport run = line.MakeAndRun(QStringLiteral("1,1,1"), 4 * 3600, ProgramPath());
+    ASSERT_TRUE(run.AllThrough()) << run.Describe();
+    for (const UnloadedBasket& b : run.baskets)
+        EXPECT_EQ(b.visited.count(chain), 3) << b.visited.join(' ').toStdString();
+}
+
+// What the make cannot write a working program for, it refuses before writing, naming the
+// object and what to change.
+TEST_F(LineRunAfterEditing, AChainWithoutItsMotorIsRefusedByName) {
+    BuildLine(1, 9);
+    for (int i : {3, 4, 5})
+        gLinePositions.At(i)->SetTyp(QStringLiteral("Chain"));
+    IdentifyChainsAndConveyors();
+    AddTreatment(Seq(QStringLiteral("012345678")), QStringLiteral("01-01"));
+    WireAndSave();
+    answers.ExpectBox(QStringLiteral("Add a Chain Motor to the last position of the chain: Chain 1"));
+    answers.ExpectBox(QStringLiteral("The project could not be created."));
+    MakeFromMenu();
+    EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
+}
+
+TEST_F(LineRunAfterEditing, AnOvenWhoseTreatmentsPartAfterItIsRefusedByName) {
+    BuildLine(1, 8);
+    clsPosition* oven = Pos(4);
+    oven->SetTyp(QStringLiteral("Oven"));
+    oven->SetMaxBaskets(2);
+    IdentifyChainsAndConveyors();
+    AddTreatment(Seq(QStringLiteral("0123457")), QStringLiteral("01-01"));
+    AddTreatment(Seq(QStringLiteral("0123467")), QStringLiteral("02-02"));
+    WireAndSave();
+    answers.ExpectBox(oven->Text() +
+                      QStringLiteral(": The treatments that pass this oven go on to different positions"));
+    answers.ExpectBox(QStringLiteral("The project could not be created."));
+    MakeFromMenu();
+    EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
+}
+
+// Treatments that differ before the oven and go the same way after it run through.
+TEST_F(LineRunAfterEditing, AnOvenServedByTwoTreatmentsThatGoOnAlikeCarriesEveryBasketThrough) {
+    BuildLine(1, 7);
+    clsPosition* oven = Pos(4);
+    oven->SetTyp(QStringLiteral("Oven"));
+    oven->SetMaxBaskets(2);
+    IdentifyChainsAndConveyors();
+    AddTreatment(Seq(QStringLiteral("0123456")), QStringLiteral("01-01"));
+    AddTreatment(Seq(QStringLiteral("013456")), QStringLiteral("02-02"));
+    WireAndSave();
+    const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(2), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
+// An external liftout added to a tank in the tree, the default connections made again, and
+// the program made without reopening the project: the put runs the liftout's cycle the take
+// waits for, and every basket comes through.
+TEST_F(LineRunAfterEditing, ExternalLiftoutAddedInTheTreeCarriesEveryBasketThrough) {
+    BuildLine(1, 6);
+    AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-02"));
+    WireAndSave();
+    // Add > Accessory (External Liftout) on the third position, as in the tree window.
+    frmTree* tree = gTreeWindow();
+    ASSERT_NE(tree, nullptr);
+    SelectObject(Pos(3));
+    QApplication::processEvents();
+    tree->EnableEditMenus();
+    QAction* add = nullptr;
+    for (QAction* a : tree->findChildren<QAction*>())
+        if (a->objectName().startsWith(QStringLiteral("mnuAdd(")) &&
+            a->data().toString() == QStringLiteral("Accessory[External Liftout"))
+            add = a;
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(tree->Click(add->objectName()));
+    ASSERT_NE(FindNodeOfClass(Pos(3), QStringLiteral("Accessory"), QStringLiteral("External Liftout")),
+              nullptr);
+    // Program > Default Connections, its question answered OK.
+    answers.AnswerMessage(MsgResult::OK);
+    program.ClickOffered(QStringLiteral("mnuIOSConnections"));
+    gSavedProjectText = GetInstallationString(false);
+
+    const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(2), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(Written().contains(QStringLiteral(";Downstroke"))) << "the put runs the liftout's cycle";
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
 
 } // namespace
 } // namespace orbel::test
