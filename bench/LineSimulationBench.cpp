@@ -1,6 +1,6 @@
 // The large line (7 robots) simulated as a user runs it, headless on virtual time: the program
-// started and wired as main starts it, the line's program file made by Program > Automatic
-// Program, the project's logging database written, Simulation > Simulate with a basket stack
+// started and wired as main starts it, the line built in it and its program file made by
+// Program > Automatic Program, the project's logging database written, Simulation > Simulate with a basket stack
 // of 200 codes drawn from the seeded generator, the instruments simulated, factor 1, an
 // instruction every 10 ms, all robots started, 8 simulated hours. Reported: the wall time of
 // the run (median over the repetitions), the ratio of simulated to wall time, instruction
@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -86,16 +87,23 @@ LineRun RunLine(std::int64_t simulatedMs) {
     LineRun run;
     // The product folder, its settings and the virtual clock; the line made as Program >
     // Automatic Program makes it, then the program's windows wired as main wires them.
+    // The line is built in the wired program and made from its menu, so the make's checks
+    // (the treatments against the line among them) run as a user meets them.
     test::TestProduct product;
-    bench::LargeLineProject project;
-    if (!project.Make()) return run;
-    ScriptedPrompter& answers = project.answers;
     frmMain main;
     auto* tree = new frmTree;
     WireProgram(main, tree);
     gSupervisorMode = kTrue;
     main.EnableControls();
+    bench::LargeLineProject project;
+    ScriptedPrompter& answers = project.answers;
+    project.PrepareMake();
+    main.Click(QStringLiteral("mnuAutomaticProgram"));
     const QString made = project.program;
+    if (!QFileInfo::exists(made)) {
+        fprintf(stderr, "no program: %s\n", qPrintable(answers.Texts().join(QStringLiteral(" | ")).left(800)));
+        return run;
+    }
     if (!CreateProjectDatabase(gProjectFile)) {
         fprintf(stderr, "no database: %s\n",
                 qPrintable(answers.Texts().join(QStringLiteral(" | ")).left(800)));

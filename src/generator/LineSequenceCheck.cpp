@@ -20,11 +20,11 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Position IDs are ordered by their Windows-1252 codes, so "0" < "9" < "A" < "Z" < the
-// extended IDs.
-int IdCode(QChar c) {
-    const int code = Cp1252Code(c);
-    return code >= 0 ? code : c.unicode();
+// A robot's area is a stretch of the line: IDs are ordered by their place in the line
+// sequence. Their codes would not do: the long alphabet's codes fall back after its 65th ID.
+// A mark (a loading group's parenthesis) stands before every position.
+int LineOrder(QChar c) {
+    return static_cast<int>(gASSP.indexOf(c));
 }
 
 bool IsParenthesis(QChar c) {
@@ -132,12 +132,12 @@ private:
                 }
                 // Everything this robot serves lies between its first position and the
                 // transfer position.
-                const int low = IdCode(part.front()), high = IdCode(last);
+                const int low = LineOrder(part.front()), high = LineOrder(last);
                 for (qsizetype i = 0; i + 1 < part.size(); ++i) {
                     const QChar c = part[i];
                     if (IsParenthesis(c)) continue;
-                    const int code = IdCode(c);
-                    if (code >= low && code <= high) continue;
+                    const int order = LineOrder(c);
+                    if (order >= low && order <= high) continue;
                     if (!IsSourceRun()) Overlap(c, part, true);
                     return false;
                 }
@@ -150,7 +150,7 @@ private:
                 if (!transfer.isNull() && lastPart.front() == transfer) {
                     for (qsizetype i = 1; i < lastPart.size(); ++i) {
                         const QChar c = lastPart[i];
-                        if (IsLineId(c) && IdCode(c) < IdCode(transfer)) {
+                        if (IsLineId(c) && LineOrder(c) < LineOrder(transfer)) {
                             Overlap(c, lastPart, false);
                             return false;
                         }

@@ -265,6 +265,7 @@ QString mnuAutomaticProgram_Click() {
     if (!CheckRobotTypesDefined()) return {};
     if (!CheckGripsDefined()) return {};
     if (!CheckAllSequences()) return {};
+    if (!CheckLoadingsAndUnloadingsMatch()) return {};
     // Named at the end, whatever the make's outcome: a code left out must not pass unseen.
     const QString leftOut = LeftOutMasterBasketsText();
     // 2. Nothing wired yet: the default connections first.

@@ -7,6 +7,7 @@
 #include "generator/ProgramText.h"
 #include "generator/PutSteps.h"
 #include "generator/ResourceNaming.h"
+#include "generator/RobotTravel.h"
 #include "generator/RoutineLines.h"
 #include "generator/SequenceAnalysis.h"
 #include "generator/TakeSteps.h"
@@ -211,12 +212,16 @@ struct DestinationChecks {
             clsPosition* p = LinePositionOfId(ids[k]);
             if (!p) continue;
             if (p->Transfer == 0) {
-                Add(QStringLiteral("H") + Nn(p->Cell) + QStringLiteral("c00"),
-                    T(QStringLiteral("Exit if no deposit position is occupied")) + QStringLiteral(" (") + NodeText(p) +
-                        QLatin1Char(')'));
+                // The source holds the basket until it is taken: it is free when the basket dips
+                // into it again.
+                const bool source = p == src;
+                if (!source)
+                    Add(QStringLiteral("H") + Nn(p->Cell) + QStringLiteral("c00"),
+                        T(QStringLiteral("Exit if no deposit position is occupied")) + QStringLiteral(" (") +
+                            NodeText(p) + QLatin1Char(')'));
                 if (k == ids.size() - 1 && movement->FIFOput)
                     *body += MakeFifoFullCheck(movement->FIFOp);
-                else if (movement->FIFOtake)
+                else if (movement->FIFOtake && !source)
                     DisableDecrementLine(Nn(p->Cell));
             } else {
                 int flag = 0;
@@ -333,6 +338,9 @@ QString GenerateBody(clsMovement* movement, clsMovement* leg) {
         MakeTakeSteps(ctx);
         MakePutSteps(ctx);
     }
+    // Handed over, the robot leaves the next robot's zone: that robot's stop light waits for
+    // it, and this robot's next hand-over waits until that robot has taken the basket.
+    if (m->TransferPut && !legs) body += MakeGiveWay();
 
     for (int flag : m->SetFlags)
         body += Line(QStringLiteral("B") + Nn(flag));

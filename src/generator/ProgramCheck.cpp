@@ -8,6 +8,10 @@
 #include "generator/UnitOperands.h"
 #include "generator/ValidationLog.h"
 #include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
+#include "model/PositionIds.h"
+#include "model/clsInstallation.h"
+#include "model/clsMasterBasket.h"
 #include "model/clsRobot.h"
 #include "platform/Prompter.h"
 #include "platform/TextFile.h"
@@ -197,18 +201,39 @@ bool CheckProgramLines(const QString& text) {
     return false;
 }
 
-bool CheckPositionCells() {
-    const QStringList lacking = PositionsWithoutCell();
-    if (lacking.isEmpty()) return true;
+namespace {
+
+// A make stopped before it generates anything: the causes, what to do, in a message and in
+// the validation log.
+bool RefuseBeforeMake(const QStringList& causes, const QString& hint) {
     // One look-up a statement: a source run adds a phrase it does not know to the database.
     const QString head = Translate(QStringLiteral("The program cannot be made:"));
-    const QString hint = Translate(QStringLiteral(
-        "Answer Yes to 'Recreate Position cell associations?' to give every position its cell."));
     const QString tail = Translate(QStringLiteral("The program was not written."));
-    const QString text = head + kCrLf + lacking.join(kCrLf) + kCrLf + kCrLf + hint + kCrLf + tail;
+    const QString text = head + kCrLf + causes.join(kCrLf) + kCrLf + kCrLf + hint + kCrLf + tail;
     WriteValidationLog(text);
     if (!gValidationRunning) MsgBox(text, MsgButtons::OK, MsgIcon::Critical, Title());
     return false;
+}
+
+} // namespace
+
+bool CheckPositionCells() {
+    const QStringList lacking = PositionsWithoutCell();
+    if (lacking.isEmpty()) return true;
+    return RefuseBeforeMake(lacking, Translate(QStringLiteral(
+                                         "Answer Yes to 'Recreate Position cell associations?' to give every position its cell.")));
+}
+
+bool CheckLoadingsAndUnloadingsMatch() {
+    if (MarkLoadingUnloading()) return true;
+    // Without one loading and one unloading for all, no position is marked as either: the
+    // robots would never look for a basket on the loading.
+    QStringList treatments;
+    if (gInstallation)
+        for (const clsMasterBasket* mb : gInstallation->GetAllMasterBaskets())
+            treatments << mb->Codes() + QStringLiteral(": ") + TranslateSeq(mb->Sequence(), true);
+    return RefuseBeforeMake({Translate(QStringLiteral("Loadings/Unloadings do not match!"))},
+                            treatments.join(kCrLf));
 }
 
 void ResetMakeNotes() {

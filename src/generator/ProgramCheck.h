@@ -65,6 +65,11 @@ bool CheckProgramLines(const QString& programFileText);
 // and a validation log entry). False when the program must not be made.
 bool CheckPositionCells();
 
+// Every treatment starts at the same loading (or group of loadings) and ends at the same
+// unloading. Otherwise the make stops before it generates anything, naming the treatments.
+// False when the program must not be made.
+bool CheckLoadingsAndUnloadingsMatch();
+
 // -- shortages and times of one make ---------------------------------------------------------
 
 // A new make: nothing noted yet.

@@ -94,6 +94,33 @@ StopLight StopLightSbr(const clsRobot* neighbour, const std::function<QString(in
     s.number = MakeRoutineOnce(QStringLiteral("SBR"), s.description, key, [&] { return body(n); });
     return s;
 }
+// The stop lights beside a transfer position take the flags of the places on either side of
+// it. A place that is itself a transfer position has its transfer flag there, which says
+// whether a basket stands on it: a stop light must not set or clear it.
+bool StopLightPlace(int index) {
+    const clsPosition* p = PositionAtIndex(index);
+    return p && p->Transfer == 0;
+}
+
+// Whether the robot being made keeps a stop light towards its previous or next neighbour:
+// robots wider than a position, a flag for its place beside the transfer position, and
+// neither place beside the transfer position a transfer position itself.
+bool StopLightsOn() {
+    return gRobots.Count() >= 2 && gRobotsWidth != 0 && gRobotPositions.size() >= 2;
+}
+bool StopLightTowardsPrevious() {
+    if (!StopLightsOn() || gMakeRobotNumber <= 1) return false;
+    const int second = LineIndexOfId(RobotPositionAt(1));
+    return Ipf(gMakeRobot.get(), second) != 0 && StopLightPlace(second) &&
+           StopLightPlace(LineIndexOfId(RobotPositionAt(0)) - 1);
+}
+bool StopLightTowardsNext() {
+    if (!StopLightsOn() || gMakeRobotNumber >= gRobots.Count()) return false;
+    const int secondLast = LineIndexOfId(RobotPositionAt(gRobotPositions.size() - 2));
+    return Ipf(gMakeRobot.get(), secondLast) != 0 && StopLightPlace(secondLast) &&
+           StopLightPlace(LineIndexOfId(gRobotPositions.back()) + 1);
+}
+
 int WaitingAtMessage(const clsRobot* neighbour) {
     return Message(T(QStringLiteral("Waiting at")) + kSp + neighbour->Text(), QStringLiteral("Waiting at") + neighbour->Key());
 }
@@ -140,26 +167,32 @@ QString MakeGoToPosition(int targetIndex, bool unhook, bool force) {
     for (const QString& id : gPendingLidOpen.Keys())
         if (clsPosition* p = gPendingLidOpen.Value(id).get(); Contains(span, p)) before += MakeWaitLidOpened(p);
 
-    // Stop lights towards the neighbours.
-    if (robots >= 2 && gRobotsWidth != 0 && !gRobotPositions.isEmpty()) {
+    // Stop lights towards the neighbours. A robot of two positions never leaves the zone of
+    // its neighbour: it gives way when it leaves the transfer position for its other one.
+    if (StopLightsOn()) {
         const QChar first = RobotPositionAt(0), second = RobotPositionAt(1);
         const QChar secondLast = RobotPositionAt(gRobotPositions.size() - 2), last = gRobotPositions.back();
-        if (n > 1 && Ipf(robot, LineIndexOfId(second)) != 0) {
+        const bool twoPositions = gRobotPositions.size() == 2;
+        if (StopLightTowardsPrevious()) {
             if (Is(target, first)) {
                 before += MakeStopLightPrevious(false);
             } else if (Is(target, second)) {
                 if (m->Source() != first)
                     before += Line(QStringLiteral("V") + Nn(Ipf(robot, LineIndexOfId(first)))) + MakeStopLightPrevious(true);
+                if (twoPositions && Is(current, first))
+                    after += Line(QStringLiteral("b") + Nn(Ipf(robot, LineIndexOfId(second))));
             } else if (Is(current, first) || Is(current, second)) {
                 after += Line(QStringLiteral("b") + Nn(Ipf(robot, LineIndexOfId(second))));
             }
         }
-        if (n < robots && Ipf(robot, LineIndexOfId(secondLast)) != 0) {
+        if (StopLightTowardsNext()) {
             if (Is(target, last)) {
                 before += MakeStopLightNext(false);
             } else if (Is(target, secondLast)) {
                 if (m->Destination() != last)
                     before += Line(QStringLiteral("V") + Nn(Ipf(robot, LineIndexOfId(last)))) + MakeStopLightNext(true);
+                if (twoPositions && Is(current, last))
+                    after += Line(QStringLiteral("b") + Nn(Ipf(robot, LineIndexOfId(secondLast))));
             } else if (Is(current, last) || Is(current, secondLast)) {
                 after += Line(QStringLiteral("b") + Nn(Ipf(robot, LineIndexOfId(secondLast))));
             }
@@ -178,6 +211,13 @@ QString MakeGoToPosition(int targetIndex, bool unhook, bool force) {
     gLastX = nn;
     // The release lines belong to leaving a place: without a travel there is nothing to release.
     return write ? before + Line(QStringLiteral("X") + nn) + after : before;
+}
+
+QString MakeGiveWay() {
+    if (!gMakeMovement || !StopLightTowardsNext()) return {};
+    // The first place outside the zone, or the other place of a robot that has only two.
+    const qsizetype n = gRobotPositions.size();
+    return MakeGoToPosition(LineIndexOfId(RobotPositionAt(n >= 3 ? n - 3 : 0)), false, false);
 }
 
 QString MakeDoorLines(const QString& area, bool close) {

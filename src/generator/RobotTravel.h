@@ -16,6 +16,9 @@ class clsPosition;
 // "Unhook Right" coordinate instead of the centre; force: the X line even when it equals
 // the last one written.
 QString MakeGoToPosition(int targetIndex, bool unhook, bool force);
+// After a hand-over to the next robot: the travel out of the zone that robot's stop light
+// guards (nothing without that stop light).
+QString MakeGiveWay();
 // The door lines of an area ("Loading" or "Unloading"): closing and locking before entry
 // (close) or opening after exit.
 QString MakeDoorLines(const QString& area, bool close);

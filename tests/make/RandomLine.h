@@ -38,6 +38,13 @@
 
 namespace orbel::test {
 
+// A number from the environment (ORBEL_RANDOM_...), fallback when it holds none.
+inline int EnvironmentNumber(const char* name, int fallback) {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? n : fallback;
+}
+
 // A small generator of its own (xorshift), so that a seed builds the same line with every
 // compiler and standard library.
 class RandomSource {
@@ -70,14 +77,17 @@ private:
 
 class RandomLine {
 public:
-    explicit RandomLine(std::uint64_t seed) : seed_(seed), random_(seed) {}
+    // At most maxRobots robots; robots wider than a position in widePercent lines of a hundred
+    // (drawn last, so that without them a seed builds the line it always built).
+    explicit RandomLine(std::uint64_t seed, int maxRobots = 7, int widePercent = 0)
+        : seed_(seed), random_(seed), maxRobots_(maxRobots), widePercent_(widePercent) {}
 
     // The new installation's robots, positions and version: the wizard as a test answers it.
     using NewLine = std::function<void(int robots, int positions, const QString& version)>;
 
     // Builds the line in the running program and wires it; the project counts as saved.
     void Build(const NewLine& newLine) {
-        robots_ = random_.Between(1, 7);
+        robots_ = random_.Between(1, maxRobots_);
         const int least = 2 * robots_ + 1;
         positions_ = std::max(least, random_.Between(3, 40));
         static const std::vector<QString> versions{
@@ -98,6 +108,7 @@ public:
         gCheckUSandIR = random_.Chance(70) ? 0 : random_.Between(1, 2);
         // The default connections as the menu makes them, without its two-second output test.
         MakeDefaultConnections();
+        if (widePercent_ > 0 && random_.Chance(widePercent_)) gRobotsWidth = 1;
         gSavedProjectText = GetInstallationString(false);
         ChangeAfterWiring();
     }
@@ -109,7 +120,8 @@ public:
                 .arg(seed_)
                 .arg(robots_)
                 .arg(positions_)
-                .arg(version_, gCreateBasketAuthorization ? QStringLiteral(", authorization") : QString())
+                .arg(version_, QString(gCreateBasketAuthorization ? QStringLiteral(", authorization") : QString()) +
+                                   (gRobotsWidth > 0 ? QStringLiteral(", wide robots") : QString()))
                 .arg(types_.join(QLatin1Char(' ')));
         for (const QString& t : treatments_)
             out += QStringLiteral("\n  ") + t;
@@ -368,6 +380,7 @@ private:
 
     std::uint64_t seed_;
     RandomSource random_;
+    int maxRobots_ = 7, widePercent_ = 0;
     int robots_ = 1, positions_ = 3;
     QString version_;
     std::vector<Stretch> stretches_;

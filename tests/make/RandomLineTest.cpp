@@ -26,12 +26,6 @@
 namespace orbel::test {
 namespace {
 
-int EnvironmentNumber(const char* name, int fallback) {
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue(name, &ok);
-    return ok ? n : fallback;
-}
-
 // The box of the shortage that leaves a call of routine 00: the section the call names.
 QString RunOutOfSectionCalled(const QString& call) {
     const QChar kind = call.size() == 6 ? call.at(3) : call.front();

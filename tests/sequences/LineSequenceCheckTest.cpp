@@ -187,6 +187,34 @@ TEST_F(LineCheckTable, AValidationRunWritesTheInformingMessagesToItsLog) {
     EXPECT_TRUE(product.prompter.shown[0].text.startsWith("There are more transfer positions"));
 }
 
+// A line longer than the short alphabet: its IDs' codes fall back after the 65th, yet a robot's
+// area is the stretch of the line between its first position and its transfer position.
+TEST_F(LineCheckTable, ALongLineIsOrderedByItsPositionsNotByTheirCodes) {
+    BuildLine(2, 80);
+    const QString ids = gASSP;
+    ASSERT_EQ(ids.size(), 80);
+    clsMasterBasket* mb = Treatment(ids);
+    struct {
+        QString typed;
+        QString overlap; // the ID named, none when accepted
+    } cases[] = {
+        {ids.left(71) + '-' + ids.mid(70), {}},
+        {ids.left(40) + '-' + ids.mid(39), {}},
+        {ids.left(60) + ids.at(75) + ids.at(70) + '-' + ids.mid(70), QString(ids.at(75))},
+        {ids.left(66) + '-' + ids.mid(65, 3) + ids.at(64) + ids.mid(68), QString(ids.at(64))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        mb->SetSequence(ids);
+        product.prompter.shown.clear();
+        if (!c.overlap.isEmpty()) product.prompter.ExpectBox(kOverlap + c.overlap);
+        QString typed = TranslateSeq(c.typed, true);
+        EXPECT_EQ(mb->ChangeSequence(typed), c.overlap.isEmpty()) << Shown().toStdString();
+        EXPECT_EQ(mb->Sequence(), c.overlap.isEmpty() ? c.typed : ids);
+        EXPECT_EQ(product.prompter.shown.size(), c.overlap.isEmpty() ? 0u : 1u) << Shown().toStdString();
+    }
+}
+
 // The code ranges typed for a master basket, through the window's road (ChangeCode).
 TEST_F(LineCheckTable, CodeRanges) {
     BuildLine(2, 10);

@@ -1,0 +1,83 @@
+// Small lines whose baskets pass from robot to robot, made from the Program menu with the
+// default answers and run end to end: the stop lights between robots wider than a position
+// let the neighbour in (a robot of two positions never leaves its neighbour's zone; a robot
+// that only loads and hands over stands at the transfer position after its put; a robot
+// whose two positions are both transfer positions), and a basket dipped back into the tank
+// it was just taken from. Each line carries every stacked basket through, in order.
+// A make whose treatments start or end at different positions is refused, naming them.
+
+#include "MakeFixture.h"
+
+#include <QFile>
+#include <cstdio>
+
+namespace orbel::test {
+namespace {
+
+struct HandOverLine {
+    const char* name;
+    int robots;
+    int positions;
+    int width; // gRobotsWidth: above 0, stop lights guard the transfers
+    std::vector<const char*> sequences; // line indexes as digits, marks as typed
+};
+
+std::ostream& operator<<(std::ostream& os, const HandOverLine& l) {
+    return os << l.name;
+}
+
+class HandOverRun : public MakeTest, public ::testing::WithParamInterface<HandOverLine> {
+protected:
+    void TearDown() override {
+        gRobotsWidth = 0;
+        MakeTest::TearDown();
+    }
+};
+
+TEST_P(HandOverRun, EveryStackedBasketGoesThroughInOrder) {
+    const HandOverLine& c = GetParam();
+    BuildLine(c.robots, c.positions);
+    int code = 1;
+    for (const char* s : c.sequences) {
+        const QString codes = QStringLiteral("%1-%1").arg(code++, 2, 10, QLatin1Char('0'));
+        ASSERT_NE(AddTreatment(Seq(QString::fromLatin1(s)), codes), nullptr);
+    }
+    gRobotsWidth = c.width;
+    WireAndSave();
+    const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(3), 2 * 3600, ProgramPath());
+    std::printf("%-40s stacked %2d, unloaded %2d, visits right %2d, phantom %d, nowhere %d, %5d s\n", c.name,
+                run.stacked, run.unloaded, run.visitsRight, run.phantom, run.nowhere, run.seconds);
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HandOverRun,
+    ::testing::Values(HandOverLine{"RobotLoadingAndHandingOverOnly", 2, 6, 1, {"01-12345"}},
+                      HandOverLine{"RobotTakingOverAndUnloadingOnly", 2, 6, 1, {"01234-45"}},
+                      HandOverLine{"RobotBetweenTwoTransfers", 3, 7, 1, {"0123-34-456"}},
+                      HandOverLine{"HandOverStraightFromTheLoading", 2, 6, 1, {"02-2345", "012-2345"}},
+                      HandOverLine{"DipBackIntoTheTankJustLeft", 2, 5, 0, {"01-122*4"}}),
+    [](const ::testing::TestParamInfo<HandOverLine>& info) { return std::string(info.param.name); });
+
+// Without one loading and one unloading for every treatment, no position counts as either:
+// the robots would never look for a basket on the loading.
+TEST_F(MakeTest, TreatmentsStartingAtDifferentPositionsAreRefusedByName) {
+    BuildLine(1, 5);
+    AddTreatment(Seq(QStringLiteral("01234")), QStringLiteral("01-01"));
+    AddTreatment(Seq(QStringLiteral("1234")), QStringLiteral("02-02"));
+    WireAndSave();
+    const QString refusal = QStringLiteral("The program cannot be made:\r\nLoadings/Unloadings do not match!");
+    answers.ExpectBox(refusal);
+    MakeFromMenu();
+    EXPECT_FALSE(QFile::exists(ProgramPath()));
+    const auto it = std::find_if(answers.shown.begin(), answers.shown.end(),
+                                 [&](const auto& s) { return s.text.startsWith(refusal); });
+    ASSERT_NE(it, answers.shown.end()) << answers.Texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(it->text.contains(QStringLiteral("01-01: ") + TranslateSeq(Seq(QStringLiteral("01234")), true)));
+    EXPECT_TRUE(it->text.contains(QStringLiteral("02-02: ") + TranslateSeq(Seq(QStringLiteral("1234")), true)));
+    EXPECT_TRUE(it->text.endsWith(QStringLiteral("The program was not written.")));
+    EXPECT_EQ(it->icon, MsgIcon::Critical);
+}
+
+} // namespace
+} // namespace orbel::test

@@ -1,0 +1,158 @@
+// Seeded random lines of one to four robots (chains, ovens, liftouts, transfers, now and then
+// robots wider than a position, whose stop lights guard the transfers), each made
+// from the Program menu with the make's default answers and, when the make wrote its program
+// without a warning, simulated with a stack of six baskets of the line's treatments on virtual
+// time: every stacked basket is unloaded with its visits in its treatment's order, none is
+// invented and none is lost. A make that cannot write such a program refuses or warns.
+//
+// ORBEL_RANDOM_RUNS=N runs N lines (two by default: a run costs a make and up to a few
+// simulated hours; 300 for the whole table), ORBEL_RANDOM_SEED=S starts at seed S; a failure
+// names the seed, what was built and where the baskets stand. The tally of the lines (made,
+// refused, warned, stacked, unloaded, visits right, invented, nowhere) is printed at the end;
+// ORBEL_RANDOM_RUNS_TELL=1 names each warning too.
+
+#include "RandomLine.h"
+
+#include "support/LineRun.h"
+
+#include <QFile>
+#include <cstdio>
+
+namespace orbel::test {
+namespace {
+
+struct Tally {
+    int lines = 0, refused = 0, warned = 0, run = 0, through = 0, authorized = 0, authorizedThrough = 0;
+    int stacked = 0, unloaded = 0, visitsRight = 0, phantom = 0, nowhere = 0;
+
+    void Add(const LineRunReport& r, bool authorization) {
+        ++run;
+        through += r.AllThrough() ? 1 : 0;
+        authorized += authorization ? 1 : 0;
+        authorizedThrough += authorization && r.AllThrough() ? 1 : 0;
+        stacked += r.stacked;
+        unloaded += r.unloaded;
+        visitsRight += r.visitsRight;
+        phantom += r.phantom;
+        nowhere += r.nowhere;
+    }
+    void Print(std::uint64_t first) const {
+        std::printf("%d random lines from seed %llu: %d refused, %d written with a warning, %d written and run "
+                    "(%d carried every basket through; with basket authorization %d, %d through): %d stacked, "
+                    "%d unloaded, %d with visits in order, %d invented, %d nowhere\n",
+                    lines, static_cast<unsigned long long>(first), refused, warned, run, through, authorized,
+                    authorizedThrough, stacked, unloaded, visitsRight, phantom, nowhere);
+    }
+};
+
+class RandomLineRuns : public RandomLineMake {
+protected:
+    void TearDown() override {
+        gRobotsWidth = 0;
+        gOrbelMode = kFalse;
+        RandomLineMake::TearDown();
+    }
+
+    static constexpr int kStacked = 6;
+    static constexpr int kBoundSeconds = 4 * 3600;
+    // A run that moves no basket for this long stands still for good.
+    static constexpr int kStillSeconds = 1800;
+
+    // The make's warnings: its exclamation and critical boxes (questions and information,
+    // the particular positions it found among them, are no warning).
+    QStringList Warnings(std::size_t from) const {
+        QStringList out;
+        for (std::size_t k = from; k < answers.shown.size(); ++k) {
+            const auto& s = answers.shown[k];
+            if (s.kind == ScriptedPrompter::Shown::Message &&
+                (s.icon == MsgIcon::Exclamation || s.icon == MsgIcon::Critical))
+                out << s.title + QStringLiteral(": ") + s.text.simplified().left(200);
+        }
+        return out;
+    }
+
+    // Six baskets of the line's treatments, in turn.
+    static QString Stack() {
+        const QStringList codes = LineRun::EveryTreatmentsCodes().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        QStringList stack;
+        for (int k = 0; k < kStacked && !codes.isEmpty(); ++k)
+            stack << codes.at(k % codes.size());
+        return stack.join(QLatin1Char(','));
+    }
+
+    // Runs until every basket is through, the bound passes or nothing moves any more.
+    LineRunReport RunBounded() {
+        LineRunReport report;
+        QStringList before;
+        int still = 0, seconds = 0;
+        while (seconds < kBoundSeconds) {
+            report = line.Run(600);
+            seconds += report.seconds;
+            report.seconds = seconds;
+            if (report.unloaded >= report.stacked || !gSimulation) break;
+            QStringList now = report.standing;
+            now << QString::number(report.baskets.size());
+            still = now == before ? still + 600 : 0;
+            if (still >= kStillSeconds) break;
+            before = now;
+        }
+        return report;
+    }
+
+    // One line: empty when it passed, else its seed's story.
+    QString RunOne(std::uint64_t seed, Tally& tally) {
+        QFile::remove(ProgramPath());
+        gParticularPositions.clear();
+        gIncludeBasketAuthorization = 0;
+        AllowSeededBoxes();
+        RandomLine built(seed, 4, 30);
+        built.Build([this](int robots, int positions, const QString& version) {
+            BuildLine(robots, positions, version);
+        });
+        ++tally.lines;
+        // The authorization a take waits for is answered by the maker's service mode.
+        if (gCreateBasketAuthorization) program.EnterServiceMode();
+        const std::size_t before = answers.shown.size();
+        if (!line.Make(ProgramPath())) {
+            ++tally.refused;
+            return {};
+        }
+        const QStringList warnings = Warnings(before);
+        if (!warnings.isEmpty()) {
+            if (qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_TELL"))
+                std::printf("seed %llu warned: %s\n", static_cast<unsigned long long>(seed),
+                            qPrintable(warnings.join(QStringLiteral(" | "))));
+            ++tally.warned;
+            return {};
+        }
+        answers.AnswerInput(QStringLiteral("10")); // residence times at 10 %
+        LineRunReport report;
+        if (line.Simulate(ProgramPath())) {
+            line.Stack(Stack());
+            line.StartAll();
+            report = RunBounded();
+            line.Stop();
+        }
+        gOrbelMode = kFalse;
+        tally.Add(report, gCreateBasketAuthorization);
+        // A line of several robots with basket authorization still waits for an authorization
+        // the simulation does not give: counted in the tally, not failed.
+        if (report.AllThrough() || (gCreateBasketAuthorization && gRobots.Count() > 1)) return {};
+        return built.Describe() + QStringLiteral("\n") + QString::fromStdString(report.Describe());
+    }
+};
+
+TEST_F(RandomLineRuns, EveryProgramWrittenWithoutAWarningCarriesEveryBasketThrough) {
+    const int count = EnvironmentNumber("ORBEL_RANDOM_RUNS", 2);
+    const auto first = static_cast<std::uint64_t>(EnvironmentNumber("ORBEL_RANDOM_SEED", 1));
+    Tally tally;
+    for (std::uint64_t seed = first; seed < first + static_cast<std::uint64_t>(std::max(count, 0)); ++seed) {
+        const QString failure = RunOne(seed, tally);
+        if (!failure.isEmpty())
+            ADD_FAILURE() << "ORBEL_RANDOM_SEED=" << seed << " ORBEL_RANDOM_RUNS=1\n" << failure.toStdString();
+    }
+    tally.Print(first);
+}
+
+} // namespace
+} // namespace orbel::test
