@@ -25,6 +25,7 @@
 #include "platform/ProfilingCounters.h"
 #include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"
+#include "platform/Sound.h"
 #include "platform/TextFile.h"
 #include "shell/Folders.h"
 #include "shell/OpenWithShell.h"
@@ -1510,6 +1511,35 @@ void EmulatedUnit::AskNextProgram(bool allow65) {
     }
 }
 
+bool EmulatedUnit::RefreshEnabled() const {
+    return gLoggerRunning || refreshEnabled_;
+}
+
+void EmulatedUnit::EnableControls(int status) {
+    if (status >= 0) status_ = status;
+    if (status_ == controlsStatus_) return;
+    controlsStatus_ = status_;
+    // Refreshing the program is offered once the unit is in edit mode, and stays offered
+    // while it is stopped.
+    refreshEnabled_ = refreshEnabled_ ? status_ == STOP : status_ == EDIT;
+    if (gSimulation) tmrInstruction.SetEnabled(status_ == START || (status_ == STEP && pendingWait_ != 0));
+    if (pendingWait_ != 0) ResetStartCaption();
+    UpdateButtons();
+}
+
+void EmulatedUnit::ShowEditBox() {
+    MsgBox(Translate(QStringLiteral("Edit and Save the program in PX 7000")) + kCrLf +
+               Translate(QStringLiteral("Then click the Refresh menu (Options menu)")),
+           MsgButtons::OK, MsgIcon::Information,
+           Translate(QStringLiteral("Edit mode")) + QLatin1Char(' ') + RobotName(*this));
+    Beep();
+}
+
+void EmulatedUnit::IncrementMovingRobots() {
+    for (clsRobot* robot : gRobots.Objects())
+        if (robot->PerformingMovement) MovementIncrement(*robot, false);
+}
+
 void EmulatedUnit::cmdBox_Click(int index) {
     const int before = status_;
     if (gLoggerRunning) {
@@ -1532,9 +1562,15 @@ void EmulatedUnit::cmdBox_Click(int index) {
         case START: {
             ProgrammerStarted = true;
             if (clsRobot* robot = Robot()) robot->PerformingMovement = false;
+            // The first robot's unit lets the basket stacks put their next baskets down.
+            const std::vector<clsRobot*> robots = gRobots.Objects();
+            if (!robots.empty() && robots.front() == robot_) gSimulationWindow().DoBasketStacks(0);
             if (cp_ == 0) {
-                if (np_ == 0) LetNextProgram(1);
+                const bool none = np_ == 0;
+                if (none) LetNextProgram(1);
                 LetCurrentProgram(np_);
+                // A unit started from nothing runs program 1: its inputs are shown to be set.
+                if (none) iosRequested(this);
             }
             if (before == START || before == STEP) CancelWait();
             if (gSimulation) tmrInstruction.SetEnabled(true);
@@ -1557,13 +1593,13 @@ void EmulatedUnit::cmdBox_Click(int index) {
             ExecuteInstruction(kStopCommand);
             break;
         case EDIT:
-            if (editRequested_ || !currentNode_) {
+            if (RefreshEnabled()) {
+                // In edit mode already: the user is told again what to do.
+                ShowEditBox();
+            } else if (editRequested_ || !currentNode_) {
                 editRequested_ = false;
                 cmdBox_Click(STOP);
-                MsgBox(Translate(QStringLiteral("Edit and Save the program in PX 7000")) + kCrLf +
-                           Translate(QStringLiteral("Then click the Refresh menu (Options menu)")),
-                       MsgButtons::OK, MsgIcon::Information,
-                       Translate(QStringLiteral("Edit mode")) + QLatin1Char(' ') + RobotName(*this));
+                ShowEditBox();
                 ExecuteInstruction(kEditCommand);
             } else {
                 editRequested_ = true;
@@ -1573,7 +1609,10 @@ void EmulatedUnit::cmdBox_Click(int index) {
             break;
         }
     }
+    // A unit that leaves stepping or stopped lets the robots in the middle of a move go on.
+    if ((index == START || index == STOP) && (before == STEP || before == STOP)) IncrementMovingRobots();
     if (index != PROGR && (index != EDIT || !editRequested_)) status_ = index;
+    EnableControls();
     startCaption_ = QStringLiteral("START");
     if (gSimulation && status_ == STEP && pendingWait_ != 0) tmrInstruction.SetEnabled(true);
     UpdateButtons();

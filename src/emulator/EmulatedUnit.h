@@ -113,6 +113,14 @@ public:
     // The first button's caption as a real unit's countdown shows it ("mm:ss", or "START").
     void ShowStartCaption(const QString& caption) { startCaption_ = caption; }
     void cmdBox_Click(int index);
+    // The unit's side of its window's EnableControls: a given status (0 and above) becomes the
+    // run state; when the state differs from the one of the last call, "Refresh Program",
+    // the instruction timer (in a simulation) and the captions follow it. Called after every
+    // button and by a remote logger's commands, whether or not the window exists.
+    void EnableControls(int status = -1);
+    // "Refresh Program" enabled: from entering edit mode until the unit leaves the stopped
+    // state; always while the Logger runs.
+    bool RefreshEnabled() const;
     void UpdateButtons();
     // The status button and label of this unit on the simulation window.
     QString ButtonCaption() const;
@@ -153,6 +161,8 @@ public:
     static inline Event<> endSimulationRequested;
     // A report to show in the report window: its caption and its text.
     static inline Event<const QString&, const QString&> reportRequested;
+    // A unit started with neither a current nor a next program: its I/O panel is shown.
+    static inline Event<EmulatedUnit*> iosRequested;
     // A unit about to go: its windows go with it.
     static inline Event<EmulatedUnit*> destroying;
     // A unit's program was loaded again: views drop every node of the old tree they hold.
@@ -180,6 +190,10 @@ private:
     void WatchCell(int index);
     void WatchFlag(int n);
     void Stop();
+    // The box of edit mode ("Edit and Save the program in PX 7000"), with a beep.
+    void ShowEditBox();
+    // Robots in the middle of a move take one step (a unit left stepping or stopped).
+    static void IncrementMovingRobots();
     void AskNextProgram(bool allow65 = true);
     int Cell(int index) const;
     void SetCell(int index, int v);
@@ -218,6 +232,8 @@ private:
     int pendingWait_ = 0;
     double pauseStart_ = 0;
     bool editRequested_ = false;
+    bool refreshEnabled_ = false;
+    int controlsStatus_ = -1; // the run state of the last EnableControls
     std::vector<ProgramNode*> callStack_;
     QString routineKey_;
     int waitingForInput_ = 0, waitingForFlag_ = 0;

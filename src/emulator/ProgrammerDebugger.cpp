@@ -58,31 +58,21 @@ int ProgrammerDebugger::ButtonColor(int button) {
 }
 
 const ProgrammerDebugger::Controls& ProgrammerDebugger::EnableControls(int status) {
-    if (status >= 0 && status != unit_.Status()) unit_.LetStatus(status);
+    // The run state, "Refresh Program", the timer and the captions are the unit's own: a remote
+    // logger's command changes them whether or not the window exists.
+    unit_.EnableControls(status);
     const bool logger = gLoggerRunning;
     controls_.help = !logger;
-    controls_.immediate = true;
     const int state = unit_.Status();
-    if (state == lastStatus_) return controls_;
-    lastStatus_ = state;
     const bool stepping = state == EmulatedUnit::STEP && Current();
     controls_.stepInto = stepping;
     controls_.runToSelected = stepping;
     controls_.toggleStopLine = stepping || state == EmulatedUnit::STOP;
-    if (logger)
-        controls_.refreshProgram = true;
-    else if (controls_.refreshProgram)
-        controls_.refreshProgram = state == EmulatedUnit::STOP;
-    else
-        controls_.refreshProgram = state == EmulatedUnit::EDIT;
-    controls_.instructionTimer = gSimulation && (state == EmulatedUnit::START ||
-                                                 (state == EmulatedUnit::STEP && unit_.PendingWait() != 0));
-    if (gSimulation) unit_.tmrInstruction.SetEnabled(controls_.instructionTimer);
+    controls_.refreshProgram = unit_.RefreshEnabled();
+    controls_.instructionTimer = unit_.tmrInstruction.Enabled();
     controls_.backColor = ButtonColor(state);
-    if (unit_.PendingWait() != 0) unit_.ResetStartCaption();
     controls_.setNext = controls_.stepOver = controls_.immediate = controls_.codeCell = !logger;
     controls_.synchronize = gDebugMode;
-    unit_.UpdateButtons();
     return controls_;
 }
 
@@ -206,7 +196,6 @@ void ProgrammerDebugger::CodeCell(const QString& title) {
         InputNumericValue(title, 0, 64, unit_.Code(), Translate(QStringLiteral("Change Code Cell value")));
     if (v < 1 || v > 64) return;
     unit_.LetCode(v);
-    lastStatus_ = -1;
     EnableControls();
 }
 

@@ -88,7 +88,6 @@ private:
     EmulatedUnit& unit_;
     ProgramNode* selected_ = nullptr;
     Controls controls_;
-    int lastStatus_ = -1;
     bool runTo_ = false;
     ProgramNode* runToAdded_ = nullptr; // the stop line a run-to set, removed when it ends
     QString lastImmediate_ = QStringLiteral("N");

@@ -3,8 +3,10 @@
 #include "emulator/EmulatedUnit.h"
 #include "link/DebugViewHooks.h"
 #include "model/clsRobot.h"
+#include "platform/Prompter.h"
 #include "shell/HookStatus.h"
 #include "shell/ShellGlobals.h"
+#include "shell/Translate.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -143,6 +145,22 @@ void RealUnitView::Reach(ProgramNode* node) {
     if (IsCallLine(node->tag)) index_ = tree.IndexOf(node);
 }
 
+bool RealUnitView::FollowStatus(const QString& status) {
+    if (status.startsWith(QStringLiteral("{E"))) {
+        ReadyForEditing();
+        return true;
+    }
+    return FollowRunReport(status);
+}
+
+void RealUnitView::ReadyForEditing() {
+    unit_.SetStatus(EmulatedUnit::STEP);
+    const clsRobot* robot = unit_.Robot();
+    const QString name = robot ? robot->Text() : QString();
+    const QString text = name + QLatin1Char(' ') + Translate(QStringLiteral("ready for editing"));
+    MsgBox(text, MsgButtons::OK, MsgIcon::Information, text);
+}
+
 bool RealUnitView::FollowRunReport(const QString& status) {
     if (!status.startsWith(QLatin1Char('G'))) return true;
     bool ok = false;
@@ -172,7 +190,8 @@ void ConnectRealUnitViews() {
         };
     if (!hooks.followStatus)
         hooks.followStatus = [](TrackedUnit& u, const QString& status) {
-            if (EmulatedUnit* e = EmulatedUnit::Of(&u.unit)) RealUnitView::Of(*e).FollowRunReport(status);
+            EmulatedUnit* e = EmulatedUnit::Of(&u.unit);
+            return !e || RealUnitView::Of(*e).FollowStatus(status);
         };
     if (!hooks.clear)
         hooks.clear = [](clsProgrammer& unit) {

@@ -24,9 +24,14 @@ public:
 
     // One executed-instruction record of the unit.
     void FollowRecord(const QString& record);
+    // A status text after ESC: a run report ("G...") or the unit ready for editing ("{E").
+    // False when a run report names a routine the tree lacks.
+    bool FollowStatus(const QString& status);
     // A run report (the status text after ESC, beginning "G"). False when it names a routine
     // the tree lacks.
     bool FollowRunReport(const QString& status);
+    // "{E": the window steps (its STEP button) and says "<robot> ready for editing".
+    void ReadyForEditing();
     void Clear();
 
     ProgramNode* Current() const;

@@ -15,6 +15,7 @@
 #include "generator/SequenceAnalysis.h"
 #include "generator/ValidationLog.h"
 #include "link/ReceiveBuffer.h"
+#include "link/UnitTracker.h"
 #include "model/DefaultWiring.h"
 #include "model/IOLookups.h"
 #include "model/MakeQueries.h"
@@ -274,6 +275,9 @@ int Simulation::LoadControls(const QString& path) {
     // No stack is placing a basket yet: a flag left by an earlier run would keep this run's
     // stack items disabled.
     gDoingBasketStacks = false;
+    // The window's load sizes the basket picture from the positions as they stand: every
+    // basket, lid and liftout stroke of the run takes its height.
+    SizeBasketPicture();
     gLoadingControls = true;
     // The window's load asks the residence limit at once.
     if (!gLoggerRunning && !gValidationRunning) Guard("residence limit", [this] { mnuMaxResidTime_Click(); });
@@ -453,6 +457,11 @@ bool Simulation::QueryUnload(bool programmatic) {
 void Simulation::Unload() {
     if (!loaded_) return;
     loaded_ = false;
+    // The debug view of the real units goes with the window.
+    if (gLoggerRunning)
+        for (clsRobot* robot : gRobots.Objects())
+            if (clsProgrammer* unit = robot->Programmer())
+                Guard("debug view", [unit] { ClearDebugVariables(*unit); });
     Synchronized = 0;
     // Outputs off, their accessories' tags cleared, the counters gone.
     if (!gLoggerRunning) {
@@ -873,7 +882,15 @@ int Simulation::DoBasketStacks(int took) {
     if (!panel || !robot) return 0;
     int next = 0;
     const int l = LoadingCount();
-    if (gBaskets().Count() == 0) gDoingBasketStacks = true;
+    // With no basket in the line the stacks are busy until a code is placed. With nothing to
+    // place either (a START before any stack was entered) they are not: the menu stays open
+    // for the stacks still to come.
+    if (gBaskets().Count() == 0) {
+        bool pending = !stacks_[1].tag.isEmpty();
+        for (std::size_t i = 2; i < stacks_.size(); ++i)
+            if (!stacks_[i].caption.isEmpty()) pending = true;
+        gDoingBasketStacks = pending;
+    }
     DealStackCodes();
     const auto readers = ObjectsOfClass<ModelObject>(QStringLiteral("Accessory"), nullptr, true,
                                                      QStringLiteral("Optical Basket Code Reader"));

@@ -12,7 +12,8 @@ namespace orbel {
 
 struct DebugViewHooks {
     std::function<void(TrackedUnit&, const QString&)> followProgramTree;
-    std::function<void(TrackedUnit&, const QString&)> followStatus;
+    // False: the report names a routine the program lacks (the rest of its block waits).
+    std::function<bool(TrackedUnit&, const QString&)> followStatus;
     std::function<void(clsProgrammer&)> clear;
 };
 DebugViewHooks& gDebugViewHooks();

@@ -243,8 +243,13 @@ void InstructionEffects::FollowProgramTree(TrackedUnit& u, const QString& instru
         gDebugViewHooks().followProgramTree(u, instruction);
 }
 
-void InstructionEffects::FollowStatus(TrackedUnit& u, const QString& status) {
-    if (gDebugActive && gDebugViewHooks().followStatus) gDebugViewHooks().followStatus(u, status);
+bool InstructionEffects::FollowStatus(TrackedUnit& u, const QString& status) {
+    if (gDebugActive && gDebugViewHooks().followStatus) return gDebugViewHooks().followStatus(u, status);
+    return true;
+}
+
+void InstructionEffects::EnableEmulatorControls(TrackedUnit& u, int status) {
+    if (EmulatedUnit* emulator = EmulatedUnit::Of(&u.unit)) emulator->EnableControls(status);
 }
 
 void InstructionEffects::ClearDebugVariables(clsProgrammer& unit) {

@@ -15,7 +15,8 @@ class clsPosition;
 class InstructionEffects : public BasketCommandEffects {
 public:
     void FollowProgramTree(TrackedUnit& u, const QString& instruction) override;
-    void FollowStatus(TrackedUnit& u, const QString& status) override;
+    bool FollowStatus(TrackedUnit& u, const QString& status) override;
+    void EnableEmulatorControls(TrackedUnit& u, int status) override;
     void FinishCurrentMovement(TrackedUnit& u) override;
     void ReleaseQueuedLids(TrackedUnit& u) override;
     void StepConveyor(TrackedUnit& u, int number) override;

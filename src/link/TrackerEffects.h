@@ -53,9 +53,17 @@ public:
     virtual void RobotRunning(TrackedUnit& u) { (void)u; } // the robot's "Robot Arm Blocked" alarm resets
     virtual void StateRecordRequested(TrackedUnit& u) { (void)u; } // "B" alone, simulation, 12.00 on
     virtual void StateRecordReceived(TrackedUnit& u, const QString& record) { (void)u, (void)record; }
-    // The debug view and the emulator window follow a run report, "{E" or a unit command
-    // (SOH and its letter) while the main window's debug switch is on.
-    virtual void FollowStatus(TrackedUnit& u, const QString& status) { (void)u, (void)status; }
+    // The debug view and the emulator window follow a run report or "{E" while the main
+    // window's debug switch is on. False when a run report names a routine the loaded program
+    // lacks: the records after it in its block then wait for the unit's next block.
+    virtual bool FollowStatus(TrackedUnit& u, const QString& status) {
+        (void)u, (void)status;
+        return true;
+    }
+    // The unit's emulator window takes a run state as its EnableControls gives it (1 run,
+    // 2 step, 3 stop, 4 edit; -1 the state it has): a remote logger's command in Emulation
+    // Mode, a run report while the debug switch is on.
+    virtual void EnableEmulatorControls(TrackedUnit& u, int status) { (void)u, (void)status; }
 
     // The resets of the unit's effect state.
     virtual void ClearBeforeSimulation(clsProgrammer& unit) { (void)unit; }

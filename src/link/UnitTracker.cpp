@@ -1,5 +1,6 @@
 #include "link/UnitTracker.h"
 
+#include "emulator/EmulatorGlobals.h"
 #include "generator/ProgrammerVersions.h"
 #include "platform/Scheduler.h"
 #include "platform/TextFile.h"
@@ -9,6 +10,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/ProfilingCounters.h"
 #include "platform/Scheduler.h"
+#include "records/Baskets.h"
 #include "shell/ShellGlobals.h"
 
 #include <algorithm>
@@ -22,6 +24,11 @@ namespace orbel {
 namespace {
 
 constexpr char kSoh = 1;
+// The run states of a unit's emulator window (its buttons START, STEP, STOP and EDIT).
+constexpr int kEmulatorRun = 1;
+constexpr int kEmulatorStep = 2;
+constexpr int kEmulatorStop = 3;
+constexpr int kEmulatorEdit = 4;
 constexpr char kStx = 2;
 constexpr char kCr = 13;
 constexpr char kSyn = 22;
@@ -185,7 +192,11 @@ void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data) {
             from = next;
             // A failing effect ends this record only; the next one is processed normally.
             // Written out at the call: a status record comes with nearly every block.
-            GuardHere("status record", [&] { ApplyStatus(u, status); });
+            bool goOn = true;
+            GuardHere("status record", [&] { goOn = ApplyStatus(u, status); });
+            // A run report the debug view could not place holds the rest of the block: its
+            // records wait for the unit's next block.
+            if (!goOn) break;
         } else {
             const qsizetype soh = gEmulatorMode ? frame.soh : -1;
             const QChar letter = soh >= 0 && soh + 1 < cr ? QChar::fromLatin1(text[soh + 1]) : QChar();
@@ -264,7 +275,7 @@ void InterpretTimed(TrackedUnit& u, QString& instruction) {
     std::swap(u.unit.PreviousInstruction, instruction);
 }
 
-void ApplyStatus(TrackedUnit& u, const QString& status) {
+bool ApplyStatus(TrackedUnit& u, const QString& status) {
     if (status.startsWith(QLatin1Char('G'))) {
         const bool stopped = !status.contains(QLatin1Char('R'));
         int state = -1;
@@ -279,14 +290,19 @@ void ApplyStatus(TrackedUnit& u, const QString& status) {
         }
         if (state >= 1) {
             u.robot.SetBackcolor(state);
+            // The debugger follows the real unit: its window's run state (the idle unit's
+            // window keeps its own).
+            static constexpr int kWindowState[] = {-1, kEmulatorStop, kEmulatorStep, kEmulatorRun, -1};
+            if (gDebugActive) Effects().EnableEmulatorControls(u, kWindowState[state]);
             SetRobotImage(u.robot, state);
         }
         u.unit.backcolor = state;
         AccumulateStepStopTime(u, stopped);
         // The effects come last: a failing one leaves the state applied.
         if (state == 3) Effects().RobotRunning(u);
-        Effects().FollowStatus(u, status);
-    } else if (status == QStringLiteral("B")) {
+        return Effects().FollowStatus(u, status);
+    }
+    if (status == QStringLiteral("B")) {
         if (gSimulation && gVer1200) Effects().StateRecordRequested(u);
     } else if (status.startsWith(QLatin1Char('e'))) {
         u.unit.backcolor = -2;
@@ -294,31 +310,38 @@ void ApplyStatus(TrackedUnit& u, const QString& status) {
         Effects().StateRecordReceived(u, status);
     } else if (status.startsWith(QStringLiteral("{E"))) {
         u.robot.SetBackcolor(2);
-        Effects().FollowStatus(u, status);
+        return Effects().FollowStatus(u, status);
     }
+    return true;
 }
 
 void ApplyUnitCommand(TrackedUnit& u, QChar letter) {
     int code = u.unit.backcolor;
+    int window = -1; // the emulator's run state the command gives
     switch (letter.unicode()) {
     case 'F':
         code = -2;
+        window = kEmulatorEdit;
         break;
     case 'G':
         code = 2;
+        window = kEmulatorStep;
         break;
     case 'H':
         code = 3;
+        window = kEmulatorRun;
         break;
     case 'I':
         code = 1;
+        window = kEmulatorStop;
         break;
     default:
         break;
     }
     if (code >= 0) u.robot.SetBackcolor(code);
     u.unit.backcolor = code;
-    Effects().FollowStatus(u, QString(QChar(kSoh)) + letter);
+    // The remote logger drives the emulated unit as its own buttons would.
+    if (window >= 0) Effects().EnableEmulatorControls(u, window);
 }
 
 void AccumulateStepStopTime(TrackedUnit& u, bool stopped) {
@@ -353,7 +376,12 @@ void ClearBeforeSimulation(clsProgrammer& unit) {
 void ClearDebugVariables(clsProgrammer& unit) {
     Effects().ClearDebugVariables(unit);
     unit.Synchronized = false;
-    if (clsRobot* robot = unit.Parent()) robot->Baskets.Clear();
+    clsRobot* robot = unit.Parent();
+    if (!robot) return;
+    // The baskets the debug view left on the robot leave memory with their labels.
+    for (clsBasket* basket : BasketsOf(robot))
+        basket->Remove();
+    robot->Baskets.Clear();
 }
 
 } // namespace orbel

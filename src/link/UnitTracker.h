@@ -45,8 +45,9 @@ void InterpretInstruction(TrackedUnit& u, QString instruction);
 void InterpretTimed(TrackedUnit& u, QString& instruction);
 
 // A status text (after ESC): run reports "G...", "B" alone, "O..." state records, "e" edit
-// mode and "{E" ready for editing; anything else is ignored.
-void ApplyStatus(TrackedUnit& u, const QString& status);
+// mode and "{E" ready for editing; anything else is ignored. False when the debug view could
+// not place a run report (its routine is missing): the rest of the block waits.
+bool ApplyStatus(TrackedUnit& u, const QString& status);
 // A unit command of a remote logger (Emulation Mode): F edit, G step, H start, I stop.
 void ApplyUnitCommand(TrackedUnit& u, QChar letter);
 

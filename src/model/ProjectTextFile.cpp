@@ -1121,6 +1121,7 @@ bool LoadEquipment(const QString& path, const QString& givenText) {
     OrderLinePositions();
     RenumberRobots();
     ApplyCellAssociations();
+    Call(hooks.sizeBasketPicture);
 
     PassOver([&] { ReadOutputs(p); });
     PassOver([&] { ReadInputs(p); });

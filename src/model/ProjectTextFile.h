@@ -77,6 +77,8 @@ struct ProjectFileHooks {
     std::function<void()> refreshRecentFiles;  // recent-files menus and caption
     std::function<void()> populateRotationTimes;
     std::function<void()> refreshRobotTimers;
+    // The basket picture sized from the positions just read (their saved places stay).
+    std::function<void()> sizeBasketPicture;
     std::function<void()> markPositionsWithId; // setting "Mark Positions with ID" on
     std::function<void()> saveMainWindowPlacement;
     std::function<void()> saveAlarms; // saves the alarms and empties the list

@@ -831,6 +831,7 @@ bool LoadEquipmentXML(const QString& path) {
     if (ModelObject* first = gNodes().Root()) first->SetExpanded(true);
     OrderLinePositions();
     RenumberRobots();
+    Call(hooks.sizeBasketPicture);
     for (ModelObject* a : GetObjectsOfClass(clsAccessory::kClassName, nullptr, true))
         a->Zorder(0);
     for (ModelObject* m : GetMaintenances())

@@ -8,6 +8,7 @@ namespace orbel {
 
 namespace {
 bool enabled = true;
+long beeps = 0;
 
 // One context for the run; nullptr once it could not be made (no sound system), so a
 // machine without sound is asked only once.
@@ -32,6 +33,16 @@ bool PlaySoundFile(const QString& path) {
     if (!c) return false;
     QByteArray file = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     return ca_context_play(c, 0, CA_PROP_MEDIA_FILENAME, file.constData(), nullptr) == CA_SUCCESS;
+}
+
+void Beep() {
+    ++beeps;
+    if (!enabled) return;
+    if (ca_context* c = Context()) ca_context_play(c, 0, CA_PROP_EVENT_ID, "bell", nullptr);
+}
+
+long BeepsAsked() {
+    return beeps;
 }
 
 void SetSoundEnabled(bool on) {

@@ -246,3 +246,40 @@ TEST_F(LayoutTest, AModuleFrameKeepsItsRoomAndItsPumpAroundTheMovedPositions) {
                "frame");
     ExpectRect(Screen(pump), after.Left - sp + 50, after.Top - 340, 480, 300, "pump");
 }
+
+// A loading carriage ("Carello") of three positions between two tanks: its positions share one
+// slot, each a thin bar a tenth of a box high, stacked downwards by (row - box) / 3 from the
+// level of a box below the first row; the next position takes the slot after the carriage, and
+// the carriage's own box spans its three bars.
+TEST_F(LayoutTest, ACarriageStacksItsPositionsInOneSlotAndSpansThem) {
+    root = AddTyped(nullptr, "Installation");
+    panel = AddTyped(root, "Control Panel");
+    robot = dynamic_cast<clsRobot*>(AddTyped(root, "Robot"));
+    ModelObject* line = AddTyped(root, "Cleaning Line");
+    const auto add = [this](ModelObject* module) {
+        positions.push_back(dynamic_cast<clsPosition*>(AddTyped(module, "Position", "Tank")));
+    };
+    add(AddTyped(line, "Module", "Module"));
+    ModelObject* carriage = AddTyped(line, "Module", "Carello");
+    for (int i = 0; i < 3; ++i)
+        add(carriage);
+    add(AddTyped(line, "Module", "Module"));
+    OrderLinePositions();
+    RenumberRobots();
+    ASSERT_EQ(gLinePositions.Count(), 5);
+
+    DefaultPositioning(true);
+
+    // Three slots and the margins: (12000 - 45) / (3 + 2) - 45 wide; a row of 8550, boxes of
+    // 2520 from 2655; carriage step (8550 - 2520) / 3.
+    constexpr float pw = 2346, ph = 2520, bar = 0.1f * ph, v = 2010;
+    const float first = 90 + pw;
+    ExpectRect(Box(positions[0]), first, 2655, pw, ph, "tank before");
+    const float slot = first + pw + 45;
+    for (std::size_t i = 1; i <= 3; ++i) {
+        const float level = 2 * ph + static_cast<float>(i - 1) * v;
+        ExpectRect(Box(positions[i]), slot, level - bar, pw, bar, qPrintable(positions[i]->Text()));
+    }
+    ExpectRect(Box(positions[4]), slot + pw + 45, 2655, pw, ph, "tank after");
+    ExpectRect(Box(carriage), slot, 2 * ph - bar, pw, 2 * v + bar, "carriage");
+}

@@ -97,6 +97,19 @@ TEST_F(RealUnit, ARepeatedWaitStaysAndAProcedureStartTwiceIsFollowedOnce) {
     EXPECT_TRUE(reported.isEmpty()) << reported.join('|').toStdString();
 }
 
+// A run report naming a routine the loaded program lacks places nothing and holds the records
+// after it in its block; they are followed, in order, with the unit's next block.
+TEST_F(RealUnit, ARunReportOfAMissingRoutineHoldsTheRestOfItsBlock) {
+    const QChar esc(27), stx(2), cr(13);
+    gReceiveBuffer().AddToBuffer(esc + QStringLiteral("G#99") + cr + stx + QStringLiteral("#01") + cr, 1);
+    gReceiveBuffer().AnalyzeReceiveBuffer();
+    EXPECT_EQ(View().Current(), nullptr);
+    EXPECT_EQ(unit->Client()->PendingText, QByteArray("\x02#01\r")) << "the program start waits";
+    Records({"C01"});
+    EXPECT_EQ(View().Current(), Line("#01", 1));
+    EXPECT_TRUE(View().TreeFound()) << "the held program start was followed first";
+}
+
 // A stop line reached by the real unit: the run state becomes 2 and, 200 ms later, the window
 // shows with the line after it selected.
 TEST_F(RealUnit, AStopLineReachedShowsTheWindowAtTheNextLine) {

@@ -18,6 +18,7 @@
 #include "model/clsBarCodeReader.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
+#include "records/Baskets.h"
 #include "model/ModelTree.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextFile.h"
@@ -43,6 +44,36 @@ protected:
         gLoggerRunning = kFalse;
         gTrapErrors = kTrue;
         gSupervisorMode = kFalse;
+        gEmulatorMode = kFalse;
+        gDebugMode = kFalse;
+    }
+    // Robot A's unit at the far end of pair A (port 3); robot B's at pair B's (port 4) when
+    // given, else without a port.
+    static void AssignPorts(const PtyPair& a, const PtyPair* b) {
+        ASSERT_TRUE(SaveGlobalSetting(QStringLiteral("Serial Port 3"), a.a));
+        gRobots.Objects()[0]->SetUnitPortNumber(3);
+        if (b) {
+            ASSERT_TRUE(SaveGlobalSetting(QStringLiteral("Serial Port 4"), b->a));
+            gRobots.Objects()[1]->SetUnitPortNumber(4);
+        }
+        gPortHost().RefreshControls();
+    }
+    // The sample's program file beside the project, which the emulator windows load.
+    static QString ProgramFile() {
+        const QString file = QFileInfo(gProjectFile).absolutePath() + QStringLiteral("/Sample Line.qve");
+        if (!QFileInfo::exists(file))
+            QFile::copy(QStringLiteral(ORBEL_FIXTURES "/make/TwoRobotsTransfer.qve"), file);
+        return file;
+    }
+    // The records the unit's far end writes, read and analysed on virtual time until they
+    // took effect (false when they did not within five seconds).
+    template <class Done> bool Send(QSerialPort& unit, const QByteArray& records, Done done) {
+        unit.write(records);
+        unit.flush();
+        return WaitFor([&] {
+            program.Product().scheduler.Advance(10);
+            return done();
+        });
     }
     // A user's click on the "Start" panel.
     void ClickStart() { program.ClickPanel(QStringLiteral("Start")); }
@@ -305,6 +336,141 @@ TEST_F(LoggerStart, EmulationModeOpensTheUnitsPortsForTheRun) {
     EXPECT_TRUE(answers.Saw(QStringLiteral("Saved ") + debugLog + QStringLiteral("\r\nOpen now?")))
         << answers.Texts().join('|').toStdString();
     gEmulatorMode = kFalse;
+}
+
+// Emulation Mode: a remote logger at the far end of robot A's line drives the emulated unit
+// with its unit commands as the unit's own buttons would: "H" starts it (it runs and its
+// records reach the remote end), "I" stops it (it executes nothing more), "G" sets it
+// stepping, "F" in edit mode; the robot takes the colour of each.
+TEST_F(LoggerStart, ARemoteLoggerStartsAndStopsTheEmulatedUnit) {
+    ASSERT_TRUE(program.Started());
+    PtyPair pairA(dir, QStringLiteral("remoteA"));
+    ASSERT_TRUE(pairA.ready) << "socat is installed by scripts/setup";
+    ASSERT_TRUE(program.OpenSample());
+    AssignPorts(pairA, nullptr);
+    clsRobot* robotA = gRobots.Objects()[0];
+    QSerialPort remote;
+    remote.setPortName(pairA.b);
+    ASSERT_TRUE(remote.open(QIODevice::ReadWrite));
+    program.EnterSupervisorMode();
+    gEmulatorMode = kTrue;
+    answers.AnswerMessage(MsgResult::No); // the loading and unloading register visits: start anyway
+    answers.AnswerFile(ProgramFile());
+    answers.ExpectBox(gRobots.Objects()[1]->Text() + QStringLiteral("\r\nCould not open port"));
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    EmulatedUnit* emulator = gSimulationWindow().Emulator(1);
+    ASSERT_NE(emulator, nullptr);
+    EmulatedUnit::SetNextProgram(1);
+    emulator->LetCurrentProgram(1);
+    Received(remote); // XON and what the start wrote
+
+    // Instructions the unit executes: the records reaching the remote end within a while of
+    // virtual time.
+    const auto executed = [&] {
+        QByteArray got;
+        for (int i = 0; i < 40; ++i) {
+            WaitFor([] { return false; }, 10);
+            program.Product().scheduler.Advance(250);
+            got += remote.readAll();
+        }
+        return got.count('\x02');
+    };
+    EXPECT_EQ(executed(), 0) << "not started";
+    // Each command, the run state it gives the unit and the colour it gives the robot.
+    const auto command = [&](const QByteArray& record, int status, int state) {
+        EXPECT_TRUE(Send(remote, record, [&] { return emulator->Status() == status; }));
+        EXPECT_EQ(robotA->State(), state);
+    };
+    command("\x01H\r", EmulatedUnit::START, 3);
+    EXPECT_GT(executed(), 0) << "started by the remote logger, the unit runs";
+    command("\x01I\r", EmulatedUnit::STOP, 1);
+    ProgramNode* stoppedAt = emulator->CurrentNode();
+    EXPECT_EQ(executed(), 0) << "stopped by the remote logger, the unit executes nothing";
+    EXPECT_EQ(emulator->CurrentNode(), stoppedAt);
+    command("\x01G\r", EmulatedUnit::STEP, 2);
+    EXPECT_FALSE(emulator->tmrInstruction.Enabled());
+    command("\x01"
+            "F\r",
+            EmulatedUnit::EDIT, 2);
+    EXPECT_TRUE(emulator->RefreshEnabled());
+    command("\x01H\r", EmulatedUnit::START, 3);
+    EXPECT_TRUE(emulator->tmrInstruction.Enabled()) << "running again";
+
+    answers.AnswerMessage(MsgResult::Yes); // baskets in the line: leave anyway
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+    EXPECT_FALSE(gSimulation);
+}
+
+// Logger Debug Mode: the real unit's run reports set its emulator window's run state; "{E"
+// (ready for editing) steps the window, which passes the step on to the unit, and says so;
+// closing the debug view removes the baskets the view left on the robots.
+TEST_F(LoggerStart, DebugModeFollowsTheUnitsRunStateAndItsReadiness) {
+    ASSERT_TRUE(program.Started());
+    PtyPair pairA(dir, QStringLiteral("unitA"));
+    PtyPair pairB(dir, QStringLiteral("unitB"));
+    ASSERT_TRUE(pairA.ready && pairB.ready) << "socat is installed by scripts/setup";
+    ASSERT_TRUE(program.OpenSample());
+    AssignPorts(pairA, &pairB);
+    clsRobot* robotA = gRobots.Objects()[0];
+    QSerialPort unitA, unitB;
+    unitA.setPortName(pairA.b);
+    unitB.setPortName(pairB.b);
+    ASSERT_TRUE(unitA.open(QIODevice::ReadWrite) && unitB.open(QIODevice::ReadWrite));
+    gTrapErrors = kFalse; // a source run: the stop asks no password
+    ExpectTheBusWithoutPort();
+    ClickStart();
+    ASSERT_TRUE(gLoggerRunning) << answers.Texts().join('|').toStdString();
+    // Robot A takes a basket from the loading.
+    const QString take = QStringLiteral("*17[T%1]Take").arg(gASSP.at(0));
+    const QByteArray record = QByteArray("\x02") + take.toLatin1() + "\r";
+    EXPECT_TRUE(Send(unitA, record, [&] { return !BasketsOf(robotA).empty(); }));
+    const std::vector<clsBasket*> carried = BasketsOf(robotA);
+    ASSERT_EQ(carried.size(), 1u) << answers.Texts().join('|').toStdString();
+
+    gDebugMode = kTrue;
+    QPushButton* debug = program.Main().DebugButton();
+    answers.AnswerFile(ProgramFile());
+    debug->click();
+    ASSERT_TRUE(gDebugActive) << answers.Texts().join('|').toStdString();
+    EmulatedUnit* emulator = EmulatedUnit::Of(robotA->Programmer());
+    ASSERT_NE(emulator, nullptr);
+    // The start of the debug view stops the unit and asks for its state record.
+    QByteArray start;
+    WaitFor([&] {
+        start += unitA.readAll();
+        return start.endsWith("\x1b"
+                              "B\r");
+    });
+    const struct {
+        const char* report;
+        int status;
+    } reports[] = {{"\x1bGR\r", EmulatedUnit::START}, {"\x1bG!\r", EmulatedUnit::STOP},
+                   {"\x1bGs\r", EmulatedUnit::STEP}, {"\x1bGR\r", EmulatedUnit::START}};
+    for (const auto& r : reports) {
+        SCOPED_TRACE(r.report + 1);
+        EXPECT_TRUE(Send(unitA, r.report, [&] { return emulator->Status() == r.status; }));
+    }
+
+    const QString ready = robotA->Text() + QStringLiteral(" ready for editing");
+    answers.shown.clear();
+    EXPECT_TRUE(Send(unitA, "\x1b{E\r", [&] { return answers.Saw(ready); }));
+    EXPECT_EQ(robotA->State(), 2);
+    EXPECT_EQ(emulator->Status(), EmulatedUnit::STEP);
+    bool said = false;
+    for (const auto& shown : answers.shown)
+        if (shown.text == ready && shown.title == ready && shown.icon == MsgIcon::Information) said = true;
+    EXPECT_TRUE(said) << answers.Texts().join('|').toStdString();
+    EXPECT_EQ(Received(unitA), QByteArray("\x01G\r")) << "the step goes on to the real unit";
+
+    debug->click();
+    EXPECT_FALSE(gDebugActive);
+    EXPECT_TRUE(BasketsOf(robotA).empty()) << "the robot carries no basket";
+    EXPECT_EQ(carried.front()->Robot(), nullptr);
+    EXPECT_FALSE(carried.front()->Label.loaded) << "its label is gone";
+    gDebugMode = kFalse;
+    ClickStart();
+    EXPECT_FALSE(gLoggerRunning) << answers.Texts().join('|').toStdString();
 }
 
 // A barcode reader of the line set to use label associations: the Logger starts only with the

@@ -1,6 +1,7 @@
 // The units' record streams through the receive buffer into the trackers, on virtual time.
 #include "LinkFixture.h"
 
+#include "emulator/EmulatorGlobals.h"
 #include "generator/ProgramText.h"
 #include "platform/TextFile.h"
 
@@ -260,22 +261,73 @@ TEST_F(Tracker, AProgramCutIntoSmallBlocksIsInterpretedAsWhole) {
     }
 }
 
-// A unit command after SOH counts only in Emulation Mode.
+// The run states the tracker gives the units' emulator windows.
+struct WindowStates : RecordingEffects {
+    void EnableEmulatorControls(TrackedUnit&, int status) override { statuses.push_back(status); }
+    std::vector<int> statuses;
+};
+
+// A unit command after SOH counts only in Emulation Mode: the robot takes its colour and the
+// unit's emulator window its run state (F edit 4, G step 2, H run 1, I stop 3).
 TEST_F(Tracker, UnitCommandsCountInEmulationModeOnly) {
+    WindowStates window;
+    SetTrackerEffects(&window);
     BuildLine(1);
     StartReading();
     Robot(1)->SetBackcolor(3);
     buffer.AddToBuffer(QByteArray("\x01I\r"), 1);
     Ticks(10);
     EXPECT_EQ(Robot(1)->State(), 3);
+    EXPECT_TRUE(window.statuses.empty());
     gEmulatorMode = kTrue;
-    const std::pair<const char*, int> commands[] = {{"I", 1}, {"G", 2}, {"H", 3}, {"Q", 3}, {"F", 3}};
-    for (const auto& [letter, state] : commands) {
-        buffer.AddToBuffer(QByteArray("\x01") + letter + "\r", 1);
+    const struct {
+        const char* letter;
+        int state, status;
+    } commands[] = {{"I", 1, 3}, {"G", 2, 2}, {"H", 3, 1}, {"Q", 3, -1}, {"F", 3, 4}};
+    for (const auto& c : commands) {
+        window.statuses.clear();
+        buffer.AddToBuffer(QByteArray("\x01") + c.letter + "\r", 1);
         Ticks(10);
-        EXPECT_EQ(Robot(1)->State(), state) << letter;
+        EXPECT_EQ(Robot(1)->State(), c.state) << c.letter;
+        const std::vector<int> given = c.status < 0 ? std::vector<int>{} : std::vector<int>{c.status};
+        EXPECT_EQ(window.statuses, given) << c.letter;
     }
     EXPECT_EQ(Unit(1).backcolor, -2) << "edit mode";
+}
+
+// With the debug switch on, a run report gives the emulator window its run state (running 1,
+// stepping 2, stopped 3, idle: the state it has); with it off, none.
+TEST_F(Tracker, RunReportsSetTheWindowsRunStateInDebugMode) {
+    WindowStates window;
+    SetTrackerEffects(&window);
+    BuildLine(1);
+    StartReading();
+    buffer.AddToBuffer(QByteArray("\x1bGR\r"), 1);
+    Ticks(10);
+    EXPECT_TRUE(window.statuses.empty()) << "debug off";
+    gDebugActive = true;
+    buffer.AddToBuffer(QByteArray("\x1bGR\r\x1bGs\r\x1bG!\r\x1bGB\r\x1bGx\r"), 1);
+    Ticks(10);
+    gDebugActive = false;
+    EXPECT_EQ(window.statuses, (std::vector<int>{1, 2, 3, -1}));
+}
+
+// A run report the debug view cannot place holds the rest of its block: those records are
+// applied, in order, with the unit's next block.
+TEST_F(Tracker, ARunReportNotPlacedHoldsTheRestOfItsBlock) {
+    struct View : RecordingEffects {
+        bool FollowStatus(TrackedUnit&, const QString& status) override { return status != "G!#99"; }
+    } view;
+    SetTrackerEffects(&view);
+    BuildLine(1);
+    StartReading();
+    buffer.AddToBuffer(QByteArray("\x02O05\r\x1bG!#99\r\x02O06\r\x02O07\r"), 1);
+    Ticks(10);
+    EXPECT_EQ(view.interpreted[1], QStringList{"O05"});
+    EXPECT_EQ(Robot(1)->State(), 1) << "the report itself is applied";
+    buffer.AddToBuffer(QByteArray("\x02O08\r"), 1);
+    Ticks(10);
+    EXPECT_EQ(view.interpreted[1], (QStringList{"O05", "O06", "O07", "O08"}));
 }
 
 // A failing effect ends its own record only: the record still counts as the previous

@@ -12,6 +12,7 @@
 #include "emulator/CycleChart.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/RealUnitView.h"
+#include "emulator/RobotMotion.h"
 #include "emulator/Simulation.h"
 #include "emulator/windows/SimulationWindows.h"
 #include "emulator/windows/SimulationWiring.h"
@@ -23,14 +24,18 @@
 #include "link/BasketCommands.h"
 #include "link/ReceiveBuffer.h"
 #include "model/BasketsDatabase.h"
+#include "model/IOConnections.h"
+#include "model/IOLookups.h"
 #include "model/ModelQueries.h"
 #include "model/SimulationLink.h"
 #include "model/clsAccessory.h"
 #include "model/clsBarCodeReader.h"
 #include "model/clsCoordinate.h"
 #include "model/clsInstrument.h"
+#include "model/clsOutput.h"
 #include "model/clsResponseObject.h"
 #include "platform/Database.h"
+#include "platform/Sound.h"
 #include "records/Alarms.h"
 #include "records/BasketQuickReport.h"
 #include "records/Baskets.h"
@@ -66,6 +71,19 @@ protected:
         ASSERT_TRUE(QFileInfo::exists(ProgramPath())) << answers.Texts().join('|').toStdString();
         answers.shown.clear();
     }
+    // A made line simulated: its program file loaded from the menu (the question on the
+    // visits registered at the loading and unloading answered No).
+    void Simulate(int robots, const QString& sequence, int positions) {
+        MakeLine(robots, sequence, positions);
+        answers.AnswerMessage(MsgResult::No);
+        Start(ProgramPath());
+        ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    }
+    // Robot i's emulator window, opened by its button on the simulation window.
+    frmProgrammer* ShowProgrammer(int i) {
+        SimulationWindow()->StatusButton(i)->click();
+        return frmProgrammer::Existing(simulation.Emulator(i));
+    }
     // Simulation > "Simulate Program from PX 7001", the program file chosen in its dialog.
     void Start(const QString& file) {
         answers.AnswerFile(file);
@@ -76,6 +94,67 @@ protected:
         for (int t = 0; t < ms; t += 10)
             program.Product().scheduler.Advance(10);
     }
+    // The main graphic in a window of 1400 x 900 pixels, shown.
+    MainGraphic* ShowGraphic() {
+        program.Main().resize(1400, 900);
+        program.Main().show();
+        return gMainGraphic();
+    }
+    // The main graphic's view grabbed with the rectangle in view (also saved as name in the
+    // folder ORBEL_SCREENSHOTS names, when set).
+    QImage Grab(const TwipsRect& r, const char* name) {
+        MainGraphic* graphic = gMainGraphic();
+        graphic->ensureVisible(QRectF(r.Left / kTwipsPerPixel, r.Top / kTwipsPerPixel,
+                                      r.Width / kTwipsPerPixel, r.Height / kTwipsPerPixel));
+        QApplication::processEvents();
+        const QString folder = qEnvironmentVariable("ORBEL_SCREENSHOTS");
+        if (!folder.isEmpty())
+            program.Main().grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name));
+        return graphic->viewport()->grab().toImage();
+    }
+    // The colour drawn in the middle of the rectangle's width at height y (twips); invalid
+    // when that point lies off the grabbed view.
+    static QColor PixelAt(const QImage& image, const TwipsRect& r, float y) {
+        const QPointF scene((r.Left + r.Width / 2) / kTwipsPerPixel, y / kTwipsPerPixel);
+        const QPoint at = gMainGraphic()->mapFromScene(scene);
+        return image.valid(at) ? image.pixelColor(at) : QColor();
+    }
+    static QColor Classic(std::int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+    // The liftout's bar, driven down and up by the unit's outputs (on, then off again), is
+    // drawn at the bottom and then at the top of its stroke, which lies inside the drawing.
+    void ExpectStrokeDrawn(clsAccessory& liftout, EmulatedUnit& emulator, const QString& down,
+                           const QString& up) {
+        GraphicControl* bar = liftout.Control();
+        ASSERT_NE(bar, nullptr);
+        const QColor color = Classic(bar->BackColor);
+        for (const QString& output : {down, up}) {
+            const bool downwards = output == down;
+            emulator.ExecuteInstruction(QStringLiteral("O") + output);
+            Run(5000);
+
+            emulator.ExecuteInstruction(QStringLiteral("o") + output);
+            // The stroke is laid out, at the latest, when it first moves.
+            ASSERT_TRUE(liftout.StartingPosition && liftout.EndingPosition);
+            const float top = *liftout.StartingPosition, bottom = *liftout.EndingPosition;
+            EXPECT_FLOAT_EQ(bottom - top, 0.9f * static_cast<float>(gBasketTemplate.height));
+            EXPECT_GE(top, 0.0f) << "the stroke starts inside the drawing";
+            EXPECT_LE(bottom + bar->label.Height, gPictureArea.height) << "and ends inside it";
+            const float end = downwards ? bottom : top, start = downwards ? top : bottom;
+            EXPECT_FLOAT_EQ(bar->label.Top, end) << qPrintable(output);
+            const QImage image = Grab(bar->label, downwards ? "liftout-bottom.png" : "liftout-top.png");
+            EXPECT_EQ(PixelAt(image, bar->label, end + 50), color) << "the bar drawn at its end";
+            EXPECT_NE(PixelAt(image, bar->label, start + 10), color) << "the bar has left its start";
+        }
+    }
+    // The first outputs of the unit that drive nothing, as many as asked (none when short).
+    static std::vector<int> FreeOutputs(clsProgrammer& unit, std::size_t count) {
+        std::vector<int> free;
+        for (clsOutput* o : unit.Outputs())
+            if (free.size() < count && o->Index <= gUnitIOs && o->ConnectedAccessories().empty())
+                free.push_back(o->Index);
+        return free.size() == count ? free : std::vector<int>{};
+    }
+    static QString Two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
     Simulation& simulation = gSimulationWindow();
 };
 
@@ -524,6 +603,144 @@ TEST_F(SimulationRun, TheEmulatorWindowDrivesTheSimulation) {
     window->hide();
 }
 
+// START on the first robot's unit: the basket stacks put their next baskets down again (a
+// detector switched off by hand goes on); before any stack is entered the Basket Stacks menu
+// stays open; a unit with neither a current nor a next program starts program 1 and shows
+// its I/O panel.
+TEST_F(SimulationRun, StartPlacesTheStacksAndAUnitWithoutProgramsShowsItsPanel) {
+    ASSERT_NO_FATAL_FAILURE(Simulate(1, QStringLiteral("012345"), 6));
+    EmulatedUnit& unit = *simulation.Emulator(1);
+    frmProgrammer* window = ShowProgrammer(1);
+    ASSERT_NE(window, nullptr);
+    unit.LetCurrentProgram(0);
+    unit.LetNextProgram(0);
+    ASSERT_EQ(SimulationWindow()->IosWindow(1), nullptr);
+    window->Button(EmulatedUnit::START)->click();
+    EXPECT_EQ(unit.CurrentProgram(), 1);
+    EXPECT_EQ(unit.NextProgram(), 1);
+    ASSERT_NE(SimulationWindow()->IosWindow(1), nullptr);
+    EXPECT_TRUE(SimulationWindow()->IosWindow(1)->isVisible());
+    EXPECT_TRUE(SimulationWindow()->StacksMenu()->isEnabled()) << "no stack yet: the menu stays open";
+    window->Button(EmulatedUnit::STOP)->click();
+
+    // A stack of the loading: its detector goes on; switched off by hand, START puts it on.
+    const int detector =
+        InputNumberOfAction(Pos(1), QStringLiteral("Detected Basket"), gRobots.Objects().front());
+    ASSERT_GT(detector, 0);
+    answers.AnswerInput(QStringLiteral("2,5"));
+    answers.AnswerMessage(MsgResult::No); // 5 is no code of the line: kept
+    SimulationWindow()->StacksMenu()->actions().front()->trigger();
+    EXPECT_TRUE(unit.IOs().Inputs(detector));
+    unit.IOs().SetInputs(detector, false);
+    window->Button(EmulatedUnit::START)->click();
+    EXPECT_TRUE(unit.IOs().Inputs(detector)) << "the stack's basket is presented again";
+    window->Button(EmulatedUnit::STOP)->click();
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+}
+
+// START or STOP on a unit that was stepping or stopped moves every robot in the middle of a
+// move by one step; from running it moves none.
+TEST_F(SimulationRun, StartOrStopFromAHaltedUnitStepsTheMovingRobots) {
+    ASSERT_NO_FATAL_FAILURE(Simulate(2, QStringLiteral("01234-4567"), 8));
+    ASSERT_EQ(simulation.EmulatorCount(), 2);
+    EmulatedUnit& first = *simulation.Emulator(1);
+    frmProgrammer* window = ShowProgrammer(1);
+    ASSERT_NE(window, nullptr);
+    first.LetNextProgram(1);
+    clsRobot& moving = *gRobots.Objects()[1];
+    moving.SetBackcolor(3);
+    // Robot 2 on its way to its coordinate farthest from where it stands.
+    const auto move = [&moving] {
+        FinishCurrentMovement(moving);
+        const float at = moving.Trolley().rect.Left;
+        const auto distance = [at](const clsCoordinate* c) {
+            return std::abs(static_cast<float>(c->Graph) - at);
+        };
+        clsCoordinate* far = nullptr;
+        for (int k = 1; k <= gLinePositions.Count(); ++k) {
+            clsCoordinate* c = moving.Coord(0, k);
+            if (c && c->Graph != 0 && (!far || distance(c) > distance(far))) far = c;
+        }
+        if (far) MovementInstruction(moving, far, 0);
+        return moving.move.active && moving.move.target && std::abs(*moving.move.target - at) > 500;
+    };
+    const struct {
+        int from, button;
+        bool steps;
+    } cases[] = {{EmulatedUnit::STOP, EmulatedUnit::START, true},
+                 {EmulatedUnit::STEP, EmulatedUnit::STOP, true},
+                 {EmulatedUnit::START, EmulatedUnit::STOP, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from * 10 + c.button);
+        window->Button(c.from)->click();
+        ASSERT_EQ(first.Status(), c.from);
+        ASSERT_TRUE(move()) << "robot 2 on its way";
+        const float before = moving.move.current;
+        window->Button(c.button)->click();
+        EXPECT_EQ(moving.move.current != before, c.steps);
+        EXPECT_TRUE(moving.move.active) << "one step of the move, not its end";
+    }
+    FinishCurrentMovement(moving);
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+}
+
+// EDIT: the first press while the unit runs a line only asks for edit mode ("JMP"); the
+// second stops the unit and shows the box with a beep; in edit mode, with "Refresh Program"
+// offered, the box shows again at once with its beep.
+TEST_F(SimulationRun, EditShowsItsBoxAtOnceInEditMode) {
+    ASSERT_NO_FATAL_FAILURE(Simulate(1, QStringLiteral("012345"), 6));
+    EmulatedUnit& unit = *simulation.Emulator(1);
+    frmProgrammer* window = ShowProgrammer(1);
+    ASSERT_NE(window, nullptr);
+    unit.LetNextProgram(1);
+    window->Button(EmulatedUnit::START)->click();
+    Run(2000);
+    ASSERT_NE(unit.CurrentNode(), nullptr);
+    const QString title = QStringLiteral("Edit mode ") + gRobots.Objects().front()->Text();
+    const auto boxes = [this, &title] {
+        int n = 0;
+        for (const auto& shown : answers.shown)
+            if (shown.title == title) ++n;
+        return n;
+    };
+    const long beeps = BeepsAsked();
+    window->Button(EmulatedUnit::EDIT)->click();
+    EXPECT_EQ(window->Button(EmulatedUnit::EDIT)->text(), QStringLiteral("JMP"));
+    EXPECT_EQ(boxes(), 0);
+    window->Button(EmulatedUnit::EDIT)->click();
+    EXPECT_EQ(boxes(), 1);
+    EXPECT_EQ(BeepsAsked(), beeps + 1);
+    EXPECT_EQ(unit.Status(), EmulatedUnit::EDIT);
+    ASSERT_TRUE(window->Action(QStringLiteral("mnuRefresh"))->isEnabled());
+    ASSERT_NE(unit.CurrentNode(), nullptr) << "the unit keeps its line";
+    window->Button(EmulatedUnit::EDIT)->click();
+    EXPECT_EQ(boxes(), 2) << "shown at once";
+    EXPECT_EQ(BeepsAsked(), beeps + 2);
+    EXPECT_EQ(window->Button(EmulatedUnit::EDIT)->text(), QStringLiteral("EDIT"));
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+}
+
+// The emulator window of a robot comes back where its user left it, in the next run too.
+TEST_F(SimulationRun, TheEmulatorWindowKeepsItsPlacePerRobot) {
+    ASSERT_NO_FATAL_FAILURE(Simulate(1, QStringLiteral("012345"), 6));
+    frmProgrammer* window = ShowProgrammer(1);
+    ASSERT_NE(window, nullptr);
+    const QRect placed(QPoint(130, 90), QSize(520, 410));
+    window->setGeometry(placed);
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+    ASSERT_FALSE(gSimulation);
+
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    window = ShowProgrammer(1);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->geometry(), placed);
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+}
+
 // A simulation in cycle mode (a source run with the marker): "Start all Robots" starts the
 // chart, and the puts on the unloading are charted with the cycle times between them.
 TEST_F(SimulationRun, TheCycleChartFollowsStartAllRobotsAndThePuts) {
@@ -866,64 +1083,82 @@ TEST_F(SimulationRun, AccessoriesShowTheirStateOnTheDrawing) {
     Pos(5)->MoveAccessories(nullptr);
     ASSERT_TRUE(liftout->StartingPosition && liftout->EndingPosition);
     clsProgrammer* unit = gRobots.Objects().front()->Programmer();
-    int free = 0;
-    for (clsOutput* o : unit->Outputs())
-        if (!free && o->Index <= gUnitIOs && o->ConnectedAccessories().empty()) free = o->Index;
-    ASSERT_GT(free, 0);
-    ASSERT_TRUE(unit->Output(free)->ConnectTo(lamp, false));
+    const std::vector<int> free = FreeOutputs(*unit, 3);
+    ASSERT_EQ(free.size(), 3u);
+    ASSERT_TRUE(unit->Output(free[0])->ConnectTo(lamp, false));
+    unit->Output(free[1])->Action = io::Downstroke;
+    unit->Output(free[2])->Action = io::Upstroke;
+    ASSERT_TRUE(unit->Output(free[1])->ConnectTo(liftout, false));
+    ASSERT_TRUE(unit->Output(free[2])->ConnectTo(liftout, false));
     answers.shown.clear();
     answers.AnswerMessage(MsgResult::No);
     Start(ProgramPath());
     ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
 
-    MainGraphic* graphic = gMainGraphic();
-    ASSERT_NE(graphic, nullptr);
-    program.Main().resize(1400, 900);
-    program.Main().show();
-    const QString folder = qEnvironmentVariable("ORBEL_SCREENSHOTS");
-    const auto grab = [&](const TwipsRect& r, const char* name) {
-        graphic->ensureVisible(QRectF(r.Left / kTwipsPerPixel, r.Top / kTwipsPerPixel, r.Width / kTwipsPerPixel,
-                                      r.Height / kTwipsPerPixel));
-        QApplication::processEvents();
-        if (!folder.isEmpty()) program.Main().grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name));
-        return graphic->viewport()->grab().toImage();
-    };
-    const auto pixel = [&](const QImage& image, const TwipsRect& r, float y) {
-        return image.pixelColor(
-            graphic->mapFromScene(QPointF((r.Left + r.Width / 2) / kTwipsPerPixel, y / kTwipsPerPixel)));
-    };
-    const auto color = [](std::int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
+    ASSERT_NE(ShowGraphic(), nullptr);
     const TwipsRect round = lamp->Lamp()->rect;
     const float middle = round.Top + round.Height / 2;
     EmulatedUnit& emulator = *simulation.Emulator(1);
-    const QString nn = QStringLiteral("%1").arg(free, 2, 10, QLatin1Char('0'));
+    const QString nn = Two(free[0]);
     emulator.ExecuteInstruction(QStringLiteral("O") + nn);
     Run(20);
     EXPECT_TRUE(lamp->Value());
     EXPECT_EQ(lamp->NodeImage(), QStringLiteral("SqCyan_Green"));
-    EXPECT_EQ(pixel(grab(round, "accessory-on.png"), round, middle), color(lamp->ActivatedColor));
+    EXPECT_EQ(PixelAt(Grab(round, "accessory-on.png"), round, middle), Classic(lamp->ActivatedColor));
     emulator.ExecuteInstruction(QStringLiteral("o") + nn);
     Run(20);
     EXPECT_FALSE(lamp->Value());
     EXPECT_EQ(lamp->NodeImage(), QStringLiteral("SqCyan_Red"));
-    EXPECT_EQ(pixel(grab(round, "accessory-off.png"), round, middle), color(lamp->Color()));
+    EXPECT_EQ(PixelAt(Grab(round, "accessory-off.png"), round, middle), Classic(lamp->Color()));
     EXPECT_NE(lamp->Color(), lamp->ActivatedColor);
 
-    GraphicControl* bar = liftout->Control();
-    const float top = *liftout->StartingPosition, bottom = *liftout->EndingPosition;
-    EXPECT_FLOAT_EQ(bottom - top, 0.9f * static_cast<float>(gBasketTemplate.height));
-    const std::int32_t barColor = bar->BackColor;
-    liftout->LiftoutIncrement(false, 1, false);
-    Run(5000);
-    EXPECT_FLOAT_EQ(bar->label.Top, bottom);
-    QImage image = grab(bar->label, "liftout-bottom.png");
-    EXPECT_EQ(pixel(image, bar->label, bottom + 50), color(barColor));
-    EXPECT_NE(pixel(image, bar->label, top + 10), color(barColor)) << "the bar has left its top";
-    liftout->LiftoutIncrement(false, -1, false);
-    Run(5000);
-    EXPECT_FLOAT_EQ(bar->label.Top, top);
-    image = grab(bar->label, "liftout-top.png");
-    EXPECT_EQ(pixel(image, bar->label, top + 50), color(barColor));
+    ExpectStrokeDrawn(*liftout, emulator, Two(free[1]), Two(free[2]));
+    program.Main().Click(QStringLiteral("mnuSimulate"));
+}
+
+// A project read from its file keeps its saved places and sizes the basket picture from them,
+// as a simulation's load does: an external liftout, whose stroke is a basket's height long,
+// strokes inside the drawing after File > Open in a program whose basket picture was never
+// sized (the picture's size of a program just started).
+TEST_F(SimulationRun, AfterFileOpenAnExternalLiftoutStrokesInsideTheDrawing) {
+    MakeSample();
+    ASSERT_TRUE(QFileInfo::exists(ProgramPath())) << answers.Texts().join('|').toStdString();
+    auto made = CreateObjectOfClass(QStringLiteral("Accessory"));
+    made->SetTyp(QStringLiteral("External Liftout"));
+    ASSERT_NE(AddObjectNode(Pos(5), tvwChild, made), nullptr);
+    Pos(5)->MoveAccessories(nullptr); // as the tree's add lays it out
+    const QString project = gProjectFile;
+    program.Main().Click(QStringLiteral("mnuSave"));
+    ASSERT_EQ(GetInstallationString(false), gSavedProjectText) << "saved";
+
+    gBasketTemplate = BasketTemplate{};
+    answers.AnswerFile(project);
+    program.Main().Click(QStringLiteral("mnuOpen"));
+    QApplication::processEvents();
+    ASSERT_EQ(gProjectFile, project) << answers.Texts().join('|').toStdString();
+    // The picture is sized from the positions as the file placed them.
+    const BasketTemplate read = gBasketTemplate;
+    EXPECT_LT(read.height, BasketTemplate{}.height);
+    SizeBasketPicture();
+    EXPECT_DOUBLE_EQ(read.height, gBasketTemplate.height);
+    EXPECT_DOUBLE_EQ(read.width, gBasketTemplate.width);
+
+    ASSERT_EQ(gExternalLiftouts.Count(), 1);
+    clsAccessory* liftout = gExternalLiftouts.Objects().front();
+    EXPECT_FALSE(liftout->StartingPosition) << "the stroke is laid out when it first moves";
+    clsProgrammer* unit = gRobots.Objects().front()->Programmer();
+    const std::vector<int> free = FreeOutputs(*unit, 2);
+    ASSERT_EQ(free.size(), 2u);
+    unit->Output(free[0])->Action = io::Downstroke;
+    unit->Output(free[1])->Action = io::Upstroke;
+    ASSERT_TRUE(unit->Output(free[0])->ConnectTo(liftout, false));
+    ASSERT_TRUE(unit->Output(free[1])->ConnectTo(liftout, false));
+    answers.shown.clear();
+    answers.AnswerMessage(MsgResult::No);
+    Start(ProgramPath());
+    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    ASSERT_NE(ShowGraphic(), nullptr);
+    ExpectStrokeDrawn(*liftout, *simulation.Emulator(1), Two(free[0]), Two(free[1]));
     program.Main().Click(QStringLiteral("mnuSimulate"));
 }
 

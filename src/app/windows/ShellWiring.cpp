@@ -279,6 +279,7 @@ void ListShellHooks(HookList& list, frmMain& main) {
     list.Add("ProjectFile.refreshRecentFiles", project.refreshRecentFiles);
     list.Add("ProjectFile.populateRotationTimes", project.populateRotationTimes);
     list.Add("ProjectFile.refreshRobotTimers", project.refreshRobotTimers);
+    list.Add("ProjectFile.sizeBasketPicture", project.sizeBasketPicture);
     list.Add("ProjectFile.markPositionsWithId", project.markPositionsWithId);
     list.Add("ProjectFile.saveMainWindowPlacement", project.saveMainWindowPlacement);
     list.Add("ProjectFile.saveAlarms", project.saveAlarms);

@@ -491,6 +491,8 @@ void AttachGraphicsMenus(MainWindowHost& main) {
         SizeBasketPicture();
     };
     gProjectFileHooks().markPositionsWithId = [] { MarkIDsOnPositions(); };
+    // A project read keeps its saved places; only the basket picture is sized from them.
+    gProjectFileHooks().sizeBasketPicture = [] { SizeBasketPicture(); };
     // The setting "Mark Positions with ID" changed in the project settings.
     gMarkIDsOnPositions = [] { MarkIDsOnPositions(); };
     // Each object redraws itself when it changes; the whole picture only settles afterwards.

@@ -166,6 +166,15 @@ void AttachSimulation(MainWindowHost& main, std::function<MsgResult(const QStrin
         QStringLiteral("emulator"));
     QObject::connect(&main, &QObject::destroyed, [took] { gTookFromLoading.Disconnect(took); });
 
+    // A unit started with no program to run shows its I/O panel.
+    const EventConnection ios = EmulatedUnit::iosRequested.Connect(
+        [&simulation](EmulatedUnit* unit) {
+            for (int i = 1; i <= simulation.EmulatorCount(); ++i)
+                if (Window() && simulation.Emulator(i) == unit) Window()->ShowIOs(i);
+        },
+        QStringLiteral("emulator"));
+    QObject::connect(&main, &QObject::destroyed, [ios] { EmulatedUnit::iosRequested.Disconnect(ios); });
+
     // A followed record the program file lacks shows on that robot's info label.
     const EventConnection notInProgram = RealUnitView::notInProgram.Connect(
         [&simulation](EmulatedUnit* unit, const QString& text) {

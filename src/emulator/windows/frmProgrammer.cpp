@@ -8,12 +8,14 @@
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 #include "shell/windows/Capture.h"
+#include "shell/windows/FormHelpers.h"
 #include "shell/windows/frmShortcuts.h"
 
 #include <QAction>
 #include <QBrush>
 #include <QColor>
 #include <QEvent>
+#include <QHideEvent>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -168,6 +170,13 @@ frmProgrammer::frmProgrammer(EmulatedUnit& unit, QWidget* owner)
     LoadTree();
     EnableControls();
     resize(640, 480);
+    // Each robot's window comes back where its user left it.
+    RestoreFormPosition(this, PlacementSection());
+}
+
+QString frmProgrammer::PlacementSection() {
+    const clsRobot* robot = Unit().Robot();
+    return QStringLiteral("Programmer ") + (robot ? robot->Text() : QString());
 }
 
 QString frmProgrammer::Title(EmulatedUnit& unit) {
@@ -178,6 +187,8 @@ QString frmProgrammer::Title(EmulatedUnit& unit) {
 }
 
 frmProgrammer::~frmProgrammer() {
+    // Going with its unit: a window still shown keeps its place for the next run.
+    if (isVisible()) SaveFormPosition(this, PlacementSection());
     tmrView.SetEnabled(false);
     EmulatedUnit::showRequested.Disconnect(shown_);
     EmulatedUnit::programLoaded.Disconnect(reloaded_);
@@ -464,6 +475,8 @@ void frmProgrammer::showEvent(QShowEvent* e) {
 }
 
 void frmProgrammer::hideEvent(QHideEvent* e) {
+    // The close box and Esc only hide the window: its place is kept.
+    if (!e->spontaneous()) SaveFormPosition(this, PlacementSection());
     tmrView.SetEnabled(false);
     QWidget::hideEvent(e);
 }

@@ -61,6 +61,8 @@ public:
     void FollowUnit();
     // "Programmer", the robot's name and the mode of the run.
     static QString Title(EmulatedUnit& unit);
+    // Where the window's placement is kept: "Programmer " and the robot's name.
+    QString PlacementSection();
     // A real unit reached a stop line: node selected and window shown at the next tick.
     Timer tmrBreakLine;
     int BreakLineTag = 0;

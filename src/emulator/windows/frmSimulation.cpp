@@ -276,7 +276,7 @@ void frmSimulation::ShowLabelInfo(int i) {
 
 void frmSimulation::ShowIOs(int i) {
     EmulatedUnit* e = simulation_.Emulator(i);
-    if (!e) return;
+    if (!e || i > static_cast<int>(ios_.size())) return;
     QPointer<frmIOs>& w = ios_[static_cast<std::size_t>(i) - 1];
     if (!w) {
         w = new frmIOs(e->IOs(), parentWidget());

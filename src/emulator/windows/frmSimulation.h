@@ -48,6 +48,8 @@ public:
     static QPoint PlaceBeside(const QRect& mainFrame, const QRect& menuBar, const QSize& size,
                              const QRect& screen);
     frmIOs* IosWindow(int i) const;
+    // Robot i's I/O panel shown, as its "IOs" button shows it.
+    void ShowIOs(int i);
     // Robot i's info label (Logger Debug Mode) from the simulation's text; hidden when empty.
     void ShowLabelInfo(int i);
     QLabel* InfoLabel(int i) const;
@@ -76,7 +78,6 @@ private:
     void BuildMenus();
     void SetSimulationMenus();
     bool HandleKey(QKeyEvent* event);
-    void ShowIOs(int i);
 
     Simulation& simulation_;
     QMenuBar* menu_ = nullptr;
