@@ -26,6 +26,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -164,6 +166,22 @@ TEST_F(SampleRun, SixBasketsGoThroughTheTreatmentWithoutABox) {
     for (; seconds < bound && BasketRows() < 6; ++seconds)
         program.Product().scheduler.Advance(1000);
     ASSERT_EQ(BasketRows(), 6) << "after " << seconds << " s: " << WhereTheBasketsStand() << "\nshown: " << Shown();
+
+    // The status bar's "Source" shows the time between the robot's last two unloadings, as
+    // the last basket's record keeps it.
+    const QString source = program.Main().Panel(QStringLiteral("Source"))->text();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d+:\\d\\d:\\d\\d$")).match(source).hasMatch())
+        << source.toStdString();
+    const double difference =
+        gBasketsDatabase()
+            ->Scalar(QStringLiteral("SELECT \"Difference\" FROM \"Baskets\" ORDER BY \"Counter\" DESC LIMIT 1"))
+            .toDouble() *
+        86400.0;
+    EXPECT_GT(difference, 0);
+    const QStringList hms = source.split(QLatin1Char(':'));
+    ASSERT_EQ(hms.size(), 3);
+    EXPECT_NEAR(hms[0].toInt() * 3600 + hms[1].toInt() * 60 + hms[2].toInt(), difference, 1.0)
+        << source.toStdString();
 
     // No box during the run: only the stack's own input box was shown.
     std::vector<QString> boxes;
