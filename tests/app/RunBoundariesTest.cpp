@@ -5,7 +5,10 @@
 
 #include "app/windows/frmMain.h"
 #include "model/ModelGlobals.h"
+#include "model/ModelQueries.h"
+#include "model/clsInstrument.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextFile.h"
 #include "records/RegisteredInstruments.h"
 #include "records/windows/AlarmWindows.h"
 #include "shell/ShellGlobals.h"
@@ -34,6 +37,16 @@ TEST_F(RunBoundaries, ASimulationClosesTheAlarmListAndTimesTheRegisteredInstrume
     program.EnterSupervisorMode();
     const QString made = QFileInfo(gProjectFile).absolutePath() + QStringLiteral("/Sample Line.qve");
     ASSERT_TRUE(QFile::copy(QStringLiteral(ORBEL_FIXTURES "/make/TwoRobotsTransfer.qve"), made));
+    // The user registers the first instrument of the bus every 7 seconds in the saved file (by
+    // hand, as the setting's help says); the run reads it from there.
+    const std::vector<ModelObject*> bus = GetBusInstruments();
+    ASSERT_FALSE(bus.empty());
+    const QString number = RegisteredNumberText(*dynamic_cast<clsInstrument*>(bus.front()));
+    QString text = ReadTextFile(gProjectFile);
+    const QString section = QStringLiteral("[Register Instruments]\r\n");
+    ASSERT_TRUE(text.contains(section));
+    text.replace(section, section + number + QStringLiteral("\t7\r\n"));
+    WriteTextFile(gProjectFile, text);
     gRegistrationTimers().Reload(true);
     program.ClickOffered(QStringLiteral("mnuAlerts"));
     ASSERT_NE(SessionAlarmWindow(), nullptr);
@@ -44,11 +57,10 @@ TEST_F(RunBoundaries, ASimulationClosesTheAlarmListAndTimesTheRegisteredInstrume
     ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
     EXPECT_EQ(SessionAlarmWindow(), nullptr) << "the start closes the alarm list";
     EXPECT_EQ(GetSetting(QStringLiteral("Paths"), QStringLiteral("Simulate")), made);
-    // The sample's project file registers instrument 1 every 10 seconds.
     const std::vector<InstrumentRegistration> loaded = gRegistrationTimers().Loaded();
-    ASSERT_EQ(loaded.size(), 1u);
-    EXPECT_EQ(loaded[0].instrument, QStringLiteral("1"));
-    EXPECT_EQ(loaded[0].intervalMs, 10000);
+    ASSERT_EQ(loaded.size(), 1u) << "the sample's own line names no instrument of the bus";
+    EXPECT_EQ(loaded[0].instrument, number);
+    EXPECT_EQ(loaded[0].intervalMs, 7000);
 
     program.ClickOffered(QStringLiteral("mnuAlerts"));
     ASSERT_NE(SessionAlarmWindow(), nullptr);

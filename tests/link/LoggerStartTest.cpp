@@ -290,6 +290,10 @@ TEST_F(LoggerStart, AnUnloadingThatKeepsTheBasketClosesItsWindow) {
     const std::vector<clsPosition*> line = gLinePositions.Objects();
     const std::size_t last = line.size() - 1;
     const auto id = [](std::size_t k) { return gASSP.at(static_cast<qsizetype>(k)); };
+    // The unit knows the code of the basket it takes.
+    clsProgrammer* programmer = gRobots.Objects()[0]->Programmer();
+    programmer->CodeNumber = 2;
+    programmer->CodeKnown = true;
     Send(unit, {QStringLiteral("*17[T%1]Take from %2").arg(id(0)).arg(line[0]->Text()),
                 QStringLiteral("*15[P%1]Put Basket on %2").arg(id(last)).arg(line[last]->Text())});
     ASSERT_TRUE(WaitFor([&] {
@@ -298,6 +302,7 @@ TEST_F(LoggerStart, AnUnloadingThatKeepsTheBasketClosesItsWindow) {
     }))
         << "the basket stands on the unloading; " << answers.Texts().join('|').toStdString();
     clsBasket* basket = BasketsOn(line[last]).front();
+    ASSERT_EQ(basket->Code(), 2);
     QGraphicsItem* label = LabelItem(*basket, false);
     ASSERT_NE(label, nullptr);
     Press(label, Qt::RightButton);
