@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -72,7 +73,9 @@ frmCycleTime::frmCycleTime(QWidget* owner) : QWidget(owner, Qt::Window) {
         for (QMdiSubWindow* child : area_->subWindowList()) {
             QAction* item = windows->addAction(child->windowTitle());
             item->setProperty("child", true);
-            connect(item, &QAction::triggered, area_, [this, child] { area_->setActiveSubWindow(child); });
+            connect(item, &QAction::triggered, area_, [this, shown = QPointer<QMdiSubWindow>(child)] {
+                if (shown) area_->setActiveSubWindow(shown);
+            });
         }
     });
 }
