@@ -5,11 +5,13 @@
 // order, and no message box interrupts the run.
 #include "support/LineRun.h"
 
+#include "app/windows/frmMain.h"
 #include "emulator/Simulation.h"
 #include "generator/ProgrammingToolLink.h"
 #include "model/BasketsDatabase.h"
 #include "model/ModelGlobals.h"
 #include "model/clsRobot.h"
+#include "platform/Database.h"
 #include "platform/DesktopOpen.h"
 #include "shell/ShellGlobals.h"
 
