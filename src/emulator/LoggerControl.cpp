@@ -1,5 +1,6 @@
 #include "emulator/LoggerControl.h"
 
+#include "editors/Connections.h"
 #include "editors/Layout.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/Simulation.h"
@@ -24,6 +25,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"
+#include "platform/SettingsStore.h"
 #include "records/Alarms.h"
 #include "records/Baskets.h"
 #include "records/Operators.h"
@@ -205,18 +207,23 @@ void StartPanel_Click() {
             // The counters as they stand when logging begins.
             if (gSaveMaintenancesToDatabase) Guard("maintenances", [] { gSaveMaintenancesToDatabase(); });
             Call(hooks.closeWindows);
+            Call(hooks.closeAlarmList);
             StartRunTimeClock();
             // The line's objects stay where they are while the Logger follows it.
             Guard("fixation", [] { Fixation(true); });
             if (gRecalculateCoordinatesGraphic)
                 Guard("coordinates", [] { RecalculateCoordinates(true, true, true); });
         } else {
+            Call(hooks.closeAlarmList);
             for (clsRobot* robot : gRobots.Objects()) {
                 robot->SetBackcolor(4);
                 robot->SetCaption(QString());
             }
+            // The tree shows each object's own symbol again instead of what the Logger saw.
+            if (gWiringHooks().resetTreeIcons) gWiringHooks().resetTreeIcons();
             StopRunTimeClock();
         }
+        SaveSetting(QStringLiteral("Options"), QStringLiteral("Mode"), QString());
         if (hooks.showStartPanel) hooks.showStartPanel(gLoggerRunning != 0);
         if (hooks.showDebugButton) hooks.showDebugButton(gDebugMode && gLoggerRunning);
         if (gDebugMode) Call(hooks.portMenus);

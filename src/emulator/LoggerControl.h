@@ -15,7 +15,8 @@ struct LoggerHooks {
     std::function<bool()> debugButtonOn;    // the debug button is green
     std::function<void()> clickDebugButton; // the debug button clicked as a user does
     std::function<void()> showSimulation;   // the simulation window shown over the main window
-    std::function<void()> closeWindows;     // the coordinates and alarm list windows closed
+    std::function<void()> closeWindows;     // the coordinates window closed
+    std::function<void()> closeAlarmList;   // the alarm list window closed
     std::function<void()> portMenus;        // the Ports menu rebuilt
     std::function<void(bool running)> robotMessages; // the robot messages window opened or closed
     std::function<void(bool shown)> bufferWindow;    // the receive buffer's window shown or unloaded

@@ -37,9 +37,11 @@
 #include "model/clsResponseObject.h"
 #include "model/clsRobot.h"
 #include "platform/ErrorGuard.h"
+#include "platform/SettingsStore.h"
 #include "platform/TextFile.h"
 #include "records/Alarms.h"
 #include "records/Baskets.h"
+#include "records/RegisteredInstruments.h"
 #include "records/Sessions.h"
 #include "shell/Folders.h"
 #include "shell/MessageHelpers.h"
@@ -292,6 +294,7 @@ int Simulation::LoadControls(const QString& path) {
     gMaxCells = ProgrammingToolMaxCells();
     if (hooks.robotMessages)
         hooks.robotMessages(Translate(QStringLiteral("Reading robot programs")) + QStringLiteral("..."));
+    SaveSetting(QStringLiteral("Paths"), QStringLiteral("Simulate"), file);
     if (!gLoggerRunning) gSimulation = kTrue;
     checked_ = true;
     if (hooks.checkMenu) hooks.checkMenu(true);
@@ -345,6 +348,12 @@ int Simulation::LoadControls(const QString& path) {
         if (e && !block.isEmpty()) Try(problems, "program", [&] { e->SetProgram(block); });
         robots[k]->PreviousExit = 0;
     }
+    // 17. The registrations of the saved project time this run's instrument values.
+    if (!gLoggerRunning)
+        Try(problems, "registered instruments", [] {
+            ReadRegisterInstruments(gProjectFile);
+            gRegistrationTimers().Reload(false);
+        });
     // 18-19. Loadings, the quick report, robots stopped.
     Try(problems, "barcode readers", [this] { SetUpBarcodeReaders(); });
     Try(problems, "loading inputs", [this] { MapLoadingInputs(); });
@@ -492,6 +501,9 @@ void Simulation::Unload() {
     labelInfos_.clear();
     StopRunTimeClock();
     tmrResponses.Stop();
+    // The run's registration timers go with it. A running Logger keeps those its instrument
+    // polling loaded: the debug view closing must not end the Logger's registration.
+    if (!gLoggerRunning) Guard("registered instruments", [] { gRegistrationTimers().Reload(true); });
     if (!gLoggerRunning) {
         for (clsPosition* p : gLinePositions.Objects())
             p->GiveBackOvenTrimmer();

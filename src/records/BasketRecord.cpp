@@ -433,6 +433,7 @@ void ClearBasketsAt(clsPosition* position, bool remove, clsRobot* robot) {
     gPrompter().BeginWait(QString());
     const QDateTime now = CurrentDateTime();
     for (clsBasket* b : list) {
+        gBasketUnloading(*b);
         b->TimeInLine = b->Entered.isValid() ? (ToOleDate(now) - ToOleDate(b->Entered)) / Factor() : 0;
         CloseLastVisit(*b);
         MakeBasketQuickReport(b, false);

@@ -4,6 +4,8 @@
 // and the links to them) is written in one transaction: a failed commit leaves nothing
 // half-written, the basket stays in memory and is written again at the next save point.
 
+#include "shell/Event.h"
+
 #include <functional>
 
 namespace orbel {
@@ -43,6 +45,9 @@ int WriteInKeptBaskets();
 // each is written; remove: it leaves the line, else it stays as an empty carrier (code 0, no
 // visits).
 void ClearBasketsAt(clsPosition* position, bool remove, clsRobot* robot);
+// A basket is unloaded by ClearBasketsAt, before its record is written: what a window shows of
+// it is over, even when the basket stays in the line as an empty carrier.
+inline Event<clsBasket&> gBasketUnloading;
 // Writes the basket and takes it out of the line (none: nothing).
 void SaveAndRemoveBasket(clsBasket* basket);
 // While a simulation or the Logger runs: above 100 baskets the ones on no holder are written

@@ -16,6 +16,7 @@
 #include "records/Alarms.h"
 #include "records/BasketRecord.h"
 #include "records/Baskets.h"
+#include "shell/DateTimeText.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
@@ -23,6 +24,11 @@
 #include <cmath>
 
 namespace orbel {
+
+HandOverHooks& gHandOverHooks() {
+    static HandOverHooks hooks;
+    return hooks;
+}
 
 namespace {
 
@@ -169,7 +175,12 @@ void AssignBasket(clsRobot& robot, clsBasket* basket, clsPosition* position, boo
     AddToBasketsCount(*position, *basket, IsLoadingPosition(position));
     if (IsUnloadingPosition(position)) {
         basket->Exited = TickSeconds();
-        if (robot.PreviousExit != 0) basket->Difference = (basket->Exited - robot.PreviousExit) / Factor();
+        if (robot.PreviousExit != 0) {
+            basket->Difference = (basket->Exited - robot.PreviousExit) / Factor();
+            // The simulated line's rhythm, unloading to unloading, as the user watches it.
+            if (gSimulation && gHandOverHooks().sourceStatus)
+                gHandOverHooks().sourceStatus(SecondsToHMS(basket->Difference));
+        }
         robot.PreviousExit = TickSeconds();
     }
     PlaceBasketOnPosition(*basket);

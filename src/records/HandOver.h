@@ -5,12 +5,20 @@
 // move through the node images of the robot and the position.
 
 #include <QString>
+#include <functional>
 
 namespace orbel {
 
 class clsBasket;
 class clsPosition;
 class clsRobot;
+
+// What the hand-over asks of the main window (harmless when empty).
+struct HandOverHooks {
+    // The status-bar panel "Source": in a simulation the time between two unloadings.
+    std::function<void(const QString& text)> sourceStatus;
+};
+HandOverHooks& gHandOverHooks();
 
 // take: the robot takes the basket from the position; else it puts it there. chain: a chain
 // conveyor's step moves the basket, not the robot's hook (a take does not load the robot).

@@ -21,6 +21,7 @@
 #include "records/windows/AlarmWindows.h"
 #include "records/windows/BasketWindows.h"
 #include "records/windows/InterventionWindows.h"
+#include "shell/DateTimeText.h"
 #include "shell/ShellGlobals.h"
 #include "shell/windows/frmReport.h"
 
@@ -33,6 +34,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -193,6 +196,83 @@ TEST_F(AlarmWindows, TheListColoursAcknowledgesHidesAndKeepsItsColumns) {
     AddAlarm(0, QStringLiteral("New"), object);
     ReloadAlarmWindow();
     EXPECT_EQ(again->lstBox->topLevelItemCount(), 4);
+}
+
+// A new alarm reopens the list, back inside the screen when it was left beyond its edge.
+TEST_F(AlarmWindows, ANewAlarmReopensTheListInsideTheScreen) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    gLoggerRunning = kTrue;
+    frmAlarms* w = OpenAlarms();
+    ASSERT_NE(w, nullptr);
+    const QRect screen = w->screen()->geometry();
+    w->move(screen.right() + 200, screen.bottom() + 100);
+    QApplication::processEvents();
+    ASSERT_FALSE(screen.intersects(w->geometry()));
+    ASSERT_NE(RaiseAlarm(gLinePositions.At(1), 7, QStringLiteral("Full"), nullptr), nullptr);
+    frmAlarms* again = OpenWindow<frmAlarms>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again, SessionAlarmWindow());
+    EXPECT_TRUE(screen.contains(again->geometry())) << "left " << again->geometry().left() << ", top "
+                                                    << again->geometry().top();
+    EXPECT_EQ(again->lstBox->topLevelItemCount(), 1);
+}
+
+// "Tools" of the residence window: "Refresh" (Ctrl+R) builds the grid again from the line's
+// values, "Font" (Ctrl+F) takes the chosen font for its cells and keeps it for the next opening.
+TEST_F(AlarmWindows, TheResidenceWindowsToolsMenuRefreshesAndChoosesTheFont) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    program.EnterSupervisorMode();
+    program.ClickOffered(QStringLiteral("mnuResidenceAlarms"));
+    auto* w = OpenWindow<frmResidenceAlarms>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->mnuTools->menuAction()->isVisible());
+    EXPECT_EQ(w->mnuTools->title(), QStringLiteral("Tools"));
+    ASSERT_EQ(w->mnuTools->actions(), (QList<QAction*>{w->mnuRefresh, w->mnuFont}));
+    EXPECT_EQ(w->mnuRefresh->text(), QStringLiteral("Refresh"));
+    EXPECT_EQ(w->mnuRefresh->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
+    EXPECT_EQ(w->mnuFont->text(), QStringLiteral("Font"));
+    EXPECT_EQ(w->mnuFont->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+    EXPECT_TRUE(w->mnuRefresh->isEnabled() && w->mnuFont->isEnabled());
+    const auto key = [w](Qt::Key k) {
+        QApplication::setActiveWindow(w);
+        QTest::keyClick(w, k, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+
+    // A per-code maximum alarm changed behind the window.
+    QString tag;
+    clsPosition* position = nullptr;
+    int code = 0;
+    for (clsPosition* p : gLinePositions.Objects())
+        for (int c = 1; c <= clsPosition::kCodes && tag.isEmpty(); ++c)
+            if (w->Cell(QStringLiteral("M%1-%2").arg(p->KeyNumber()).arg(c))) {
+                tag = QStringLiteral("M%1-%2").arg(p->KeyNumber()).arg(c);
+                position = p;
+                code = c;
+            }
+    ASSERT_FALSE(tag.isEmpty()) << "the sample defines basket codes";
+    position->SetCodeMax(code, position->CodeMax(code) + 3600);
+    const QString stale = w->Cell(tag)->text();
+    key(Qt::Key_R);
+    ASSERT_NE(w->Cell(tag), nullptr);
+    EXPECT_NE(w->Cell(tag)->text(), stale);
+    EXPECT_EQ(w->Cell(tag)->text(), SecondsToHMS(position->CodeMax(code)));
+
+    QFont chosen = w->font();
+    chosen.setPointSize(chosen.pointSize() + 5);
+    answers.AnswerInput(chosen.toString());
+    key(Qt::Key_F);
+    EXPECT_TRUE(answers.Saw(QStringLiteral("Font")));
+    ASSERT_NE(w->Cell(tag), nullptr);
+    EXPECT_EQ(w->Cell(tag)->font().pointSize(), chosen.pointSize());
+    w->close();
+    program.ClickOffered(QStringLiteral("mnuResidenceAlarms"));
+    auto* again = OpenWindow<frmResidenceAlarms>();
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->Cell(tag), nullptr);
+    EXPECT_EQ(again->Cell(tag)->font().pointSize(), chosen.pointSize()) << "kept for the next opening";
 }
 
 // A repair recorded from the object's menu, and the analyzer's search over stored rows: every

@@ -1,6 +1,7 @@
 // The basket window reached as an operator reaches it: a right click on a basket's label on
 // the drawing, or an oven's Edit > Baskets; its remove buttons and what they leave in the
 // project's logging database.
+#include "support/BasketLabels.h"
 #include "support/RunningProgram.h"
 
 #include "app/windows/frmMain.h"
@@ -27,34 +28,6 @@
 
 namespace orbel::test {
 namespace {
-
-std::vector<frmBasket*> BasketWindows() {
-    QApplication::processEvents();
-    std::vector<frmBasket*> open;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* b = dynamic_cast<frmBasket*>(w); b && b->isVisible()) open.push_back(b);
-    return open;
-}
-
-// The label item of a basket drawn on the main graphic, or its residence time (part).
-QGraphicsItem* LabelItem(const clsBasket& basket, bool residence) {
-    for (QGraphicsItem* item : gMainGraphic()->Scene()->items()) {
-        if (item->data(MainGraphic::kLabelOwnerKey).toULongLong() != basket.WeakId()) continue;
-        if (!residence) return item;
-        for (QGraphicsItem* child : item->childItems())
-            if (child->data(MainGraphic::kPartKey).toInt() == DrawnShape::Residence) return child;
-    }
-    return nullptr;
-}
-
-void Press(QGraphicsItem* item, Qt::MouseButton button) {
-    MainGraphic* graphic = gMainGraphic();
-    const QPoint at = graphic->mapFromScene(item->sceneBoundingRect().center());
-    QTest::mouseMove(graphic->viewport(), at);
-    QTest::mousePress(graphic->viewport(), button, {}, at);
-    QTest::mouseRelease(graphic->viewport(), button, {}, at);
-    QApplication::processEvents();
-}
 
 int BasketRows() {
     return gBasketsDatabase()->Scalar(QStringLiteral("SELECT COUNT(*) FROM Baskets")).toInt();

@@ -5,15 +5,19 @@
 // order, and no message box interrupts the run.
 #include "support/LineRun.h"
 
+#include "app/windows/frmMain.h"
 #include "emulator/Simulation.h"
 #include "generator/ProgrammingToolLink.h"
 #include "model/BasketsDatabase.h"
 #include "model/ModelGlobals.h"
 #include "model/clsRobot.h"
+#include "platform/Database.h"
 #include "platform/DesktopOpen.h"
 #include "shell/ShellGlobals.h"
 
 #include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace orbel::test {
@@ -66,6 +70,21 @@ TEST_F(SampleRun, SixBasketsGoThroughTheTreatmentWithoutABox) {
     const LineRunReport run = line.Run();
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
     EXPECT_EQ(run.unloaded, 6) << run.Describe();
+    // The status bar's "Source" shows the time between the robot's last two unloadings, as
+    // the last basket's record keeps it.
+    const QString source = program.Main().Panel(QStringLiteral("Source"))->text();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d+:\\d\\d:\\d\\d$")).match(source).hasMatch())
+        << source.toStdString();
+    const double difference =
+        gBasketsDatabase()
+            ->Scalar(QStringLiteral("SELECT \"Difference\" FROM \"Baskets\" ORDER BY \"Counter\" DESC LIMIT 1"))
+            .toDouble() *
+        86400.0;
+    EXPECT_GT(difference, 0);
+    const QStringList hms = source.split(QLatin1Char(':'));
+    ASSERT_EQ(hms.size(), 3);
+    EXPECT_NEAR(hms[0].toInt() * 3600 + hms[1].toInt() * 60 + hms[2].toInt(), difference, 1.0)
+        << source.toStdString();
     // Each basket's visits are the treatment's positions, in order.
     for (const UnloadedBasket& b : run.baskets) {
         EXPECT_EQ(b.code, 1);

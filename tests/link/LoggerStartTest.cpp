@@ -1,5 +1,6 @@
 // The Logger started and stopped from the main window's "Start" panel, with the robots'
 // units at the far ends of socat pseudo-terminal pairs.
+#include "support/BasketLabels.h"
 #include "support/RunningProgram.h"
 
 #include "LinkFixture.h"
@@ -21,7 +22,9 @@
 #include "records/Baskets.h"
 #include "model/ModelTree.h"
 #include "platform/SettingsStore.h"
+#include "records/Baskets.h"
 #include "platform/TextFile.h"
+#include "records/windows/AlarmWindows.h"
 #include "shell/GlobalSettings.h"
 #include "shell/ShellGlobals.h"
 
@@ -90,6 +93,25 @@ protected:
             ms);
         return got;
     }
+    // The sample opened, robot A's unit at the far end of pair A and robot B's of pair B.
+    void SampleOnPairs(const PtyPair& pairA, const PtyPair& pairB) {
+        ASSERT_TRUE(pairA.ready && pairB.ready) << "socat is installed by scripts/setup";
+        ASSERT_TRUE(program.OpenSample());
+        ASSERT_TRUE(SaveGlobalSetting(QStringLiteral("Serial Port 3"), pairA.a));
+        ASSERT_TRUE(SaveGlobalSetting(QStringLiteral("Serial Port 4"), pairB.a));
+        gRobots.Objects()[0]->SetUnitPortNumber(3);
+        gRobots.Objects()[1]->SetUnitPortNumber(4);
+        gPortHost().RefreshControls();
+    }
+    // Records of the unit at the far end, each read by the receive buffer's timer.
+    void Send(QSerialPort& unit, const QStringList& records) {
+        for (const QString& record : records) {
+            unit.write(QByteArray("\x02") + record.toLatin1() + "\r");
+            ASSERT_TRUE(unit.waitForBytesWritten(1000));
+            WaitFor([] { return false; }, 100);
+            program.Product().scheduler.Advance(5000);
+        }
+    }
     ScriptedPrompter answers;
     RunningProgram program{answers};
     QTemporaryDir dir;
@@ -129,11 +151,17 @@ TEST_F(LoggerStart, StartAndStopWriteXonToTheUnits) {
     EXPECT_FALSE(portB->IsOpen());
     EXPECT_EQ(Received(unitA), QByteArray("\x11")) << "robot A had its XON before B stopped the start";
 
-    // Both assigned: both units get XON and the panel says "Stop Logger".
+    // Both assigned: both units get XON and the panel says "Stop Logger". The alarm list of
+    // before goes, and the mode the program was left in is forgotten.
     robotB->SetUnitPortNumber(4);
     gPortHost().RefreshControls();
+    ASSERT_TRUE(program.Main().Click(QStringLiteral("mnuAlerts")));
+    ASSERT_NE(SessionAlarmWindow(), nullptr);
+    SaveSetting(QStringLiteral("Options"), QStringLiteral("Mode"), QStringLiteral("Simulation"));
     ClickStart();
     ASSERT_TRUE(gLoggerRunning) << answers.Texts().join('|').toStdString();
+    EXPECT_EQ(SessionAlarmWindow(), nullptr) << "the start closes the alarm list";
+    EXPECT_EQ(GetSetting(QStringLiteral("Options"), QStringLiteral("Mode"), QStringLiteral("left")), QString());
     EXPECT_EQ(Received(unitA), QByteArray("\x11"));
     EXPECT_EQ(Received(unitB), QByteArray("\x11"));
     EXPECT_EQ(program.Main().Panel(QStringLiteral("Start"))->text(), QStringLiteral("Stop Logger"));
@@ -200,13 +228,21 @@ TEST_F(LoggerStart, StartAndStopWriteXonToTheUnits) {
     program.Main().RunCommand(QStringLiteral("mnuSimulate"));
     EXPECT_FALSE(gSimulation);
 
-    // Stop, in a delivered run: the operator's password, XON again, 500 ms, the ports closed.
+    // Stop, in a delivered run: the operator's password, XON again, 500 ms, the ports closed;
+    // the alarm list closed and the tree showing each object's own symbol again.
     gTrapErrors = kTrue;
+    ASSERT_TRUE(program.Main().Click(QStringLiteral("mnuAlerts")));
+    ASSERT_NE(SessionAlarmWindow(), nullptr);
+    robotA->SetNodeImage(QStringLiteral("RobotRunBask"));
+    SaveSetting(QStringLiteral("Options"), QStringLiteral("Mode"), QStringLiteral("Logger"));
     answers.AnswerInput(QStringLiteral("Demo-2026"));
     const std::uint32_t before = program.Product().scheduler.Now();
     ClickStart();
     EXPECT_GE(program.Product().scheduler.Now() - before, 1000u) << "500 ms after each unit's XON";
     EXPECT_FALSE(gLoggerRunning) << answers.Texts().join('|').toStdString();
+    EXPECT_EQ(SessionAlarmWindow(), nullptr) << "the stop closes the alarm list";
+    EXPECT_EQ(robotA->NodeImage(), robotA->ClassName());
+    EXPECT_EQ(GetSetting(QStringLiteral("Options"), QStringLiteral("Mode"), QStringLiteral("left")), QString());
     EXPECT_EQ(Received(unitA), QByteArray("\x11"));
     EXPECT_EQ(Received(unitB), QByteArray("\x11"));
     EXPECT_FALSE(portA->IsOpen());
@@ -236,13 +272,8 @@ TEST_F(LoggerStart, TheServiceSeesTheBufferAndTheRobotMessagesWhileTheLoggerRuns
     ASSERT_TRUE(program.Started());
     PtyPair pairA(dir, QStringLiteral("unitA"));
     PtyPair pairB(dir, QStringLiteral("unitB"));
-    ASSERT_TRUE(pairA.ready && pairB.ready) << "socat is installed by scripts/setup";
-    ASSERT_TRUE(program.OpenSample());
-    ASSERT_TRUE(SaveGlobalSetting(QStringLiteral("Serial Port 3"), pairA.a));
-    ASSERT_TRUE(SaveGlobalSetting(QStringLiteral("Serial Port 4"), pairB.a));
-    gRobots.Objects()[0]->SetUnitPortNumber(3);
-    gRobots.Objects()[1]->SetUnitPortNumber(4);
-    gPortHost().RefreshControls();
+    SampleOnPairs(pairA, pairB);
+    if (HasFatalFailure()) return;
     // A source run: the stop asks no operator's password.
     gTrapErrors = kFalse;
     QAction* messages = program.Main().Item(QStringLiteral("mnuShowMessages"));
@@ -270,6 +301,58 @@ TEST_F(LoggerStart, TheServiceSeesTheBufferAndTheRobotMessagesWhileTheLoggerRuns
     }
     gOrbelMode = kFalse;
     gBufferMode = kFalse;
+}
+
+// A unit's unloading that keeps the basket in the line as an empty carrier ("u") closes the
+// window the operator opened on that basket with a right click on its label.
+TEST_F(LoggerStart, AnUnloadingThatKeepsTheBasketClosesItsWindow) {
+    ASSERT_TRUE(program.Started());
+    PtyPair pairA(dir, QStringLiteral("unitA"));
+    PtyPair pairB(dir, QStringLiteral("unitB"));
+    SampleOnPairs(pairA, pairB);
+    if (HasFatalFailure()) return;
+    QSerialPort unit;
+    unit.setPortName(pairA.b);
+    ASSERT_TRUE(unit.open(QIODevice::ReadWrite));
+    ExpectTheBusWithoutPort();
+    ClickStart();
+    ASSERT_TRUE(gLoggerRunning) << answers.Texts().join('|').toStdString();
+
+    const std::vector<clsPosition*> line = gLinePositions.Objects();
+    const std::size_t last = line.size() - 1;
+    const auto id = [](std::size_t k) { return gASSP.at(static_cast<qsizetype>(k)); };
+    // The unit knows the code of the basket it takes.
+    clsProgrammer* programmer = gRobots.Objects()[0]->Programmer();
+    programmer->CodeNumber = 2;
+    programmer->CodeKnown = true;
+    Send(unit, {QStringLiteral("*17[T%1]Take from %2").arg(id(0)).arg(line[0]->Text()),
+                QStringLiteral("*15[P%1]Put Basket on %2").arg(id(last)).arg(line[last]->Text())});
+    ASSERT_TRUE(WaitFor([&] {
+        program.Product().scheduler.Advance(1000);
+        return BasketsOn(line[last]).size() == 1;
+    }))
+        << "the basket stands on the unloading; " << answers.Texts().join('|').toStdString();
+    clsBasket* basket = BasketsOn(line[last]).front();
+    ASSERT_EQ(basket->Code(), 2);
+    QGraphicsItem* label = LabelItem(*basket, false);
+    ASSERT_NE(label, nullptr);
+    Press(label, Qt::RightButton);
+    ASSERT_EQ(BasketWindows().size(), 1u);
+
+    Send(unit, {QStringLiteral("*16[u%1]Unload").arg(id(last))});
+    EXPECT_TRUE(WaitFor([&] {
+        program.Product().scheduler.Advance(1000);
+        return BasketWindows().empty();
+    })) << "the window on the unloaded basket closes";
+    ASSERT_EQ(gBaskets().Count(), 1) << "the basket stays in the line";
+    EXPECT_EQ(gBaskets().Objects().front(), basket);
+    EXPECT_EQ(basket->Code(), 0) << "as an empty carrier";
+    EXPECT_TRUE(BasketsOn(line[last]).empty());
+
+    answers.AnswerInput(QStringLiteral("Demo-2026")); // the operator's password
+    answers.AnswerMessage(MsgResult::Yes);            // a basket still in the line: stop anyway
+    ClickStart();
+    EXPECT_FALSE(gLoggerRunning) << answers.Texts().join('|').toStdString();
 }
 
 // Emulation Mode: each robot's real port is opened for the run and given XON, a port that

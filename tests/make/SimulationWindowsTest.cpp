@@ -241,6 +241,27 @@ TEST_F(SimulationWindows, TheCycleWindowsComeAndGoWithTheSimulation) {
     help->trigger();
     EXPECT_TRUE(chart->HelpShown());
     Grab(chart, QStringLiteral("cycle-chart-help"));
+    // "Windows" > "Help" of the captured charts brings the chart back with its help open;
+    // not in Emulation Mode.
+    chart->CloseHelp()->click();
+    ASSERT_FALSE(chart->HelpShown());
+    QAction* windowsHelp = nullptr;
+    for (QAction* a : time->findChildren<QAction*>())
+        if (a->objectName() == QStringLiteral("mnuHelp")) windowsHelp = a;
+    ASSERT_NE(windowsHelp, nullptr);
+    auto* windowsMenu = qobject_cast<QMenu*>(windowsHelp->parent());
+    ASSERT_NE(windowsMenu, nullptr);
+    EXPECT_EQ(windowsMenu->title(), QStringLiteral("Windows"));
+    EXPECT_TRUE(windowsHelp->isVisible() && windowsHelp->isEnabled());
+    chart->showMinimized();
+    gEmulatorMode = kTrue;
+    windowsHelp->trigger();
+    EXPECT_FALSE(chart->HelpShown()) << "not in Emulation Mode";
+    gEmulatorMode = kFalse;
+    windowsHelp->trigger();
+    EXPECT_TRUE(chart->HelpShown());
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_FALSE(chart->isMinimized());
     program.Main().Click(QStringLiteral("mnuSimulate"));
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

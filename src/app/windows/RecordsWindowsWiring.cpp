@@ -5,6 +5,8 @@
 #include "editors/GraphicShapes.h"
 #include "editors/Selection.h"
 #include "editors/TreeEditing.h"
+#include "emulator/LoggerControl.h"
+#include "emulator/Simulation.h"
 #include "link/InstrumentPolling.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelHooks.h"
@@ -15,6 +17,7 @@
 #include "records/Interventions.h"
 #include "records/Maintenances.h"
 #include "records/RegisteredInstruments.h"
+#include "records/windows/AlarmWindows.h"
 #include "records/windows/MaintenancesReport.h"
 #include "records/windows/frmMaintenance.h"
 #include "shell/HookStatus.h"
@@ -137,6 +140,12 @@ void AttachRecordsWindows(frmMain& main) {
 
     // Polling the instruments starts and stops the registration timers.
     gInstrumentPolling().hooks.registerValues = [](bool start) { gRegistrationTimers().Reload(!start); };
+
+    // A simulation and the Logger begin and end without the alarm list of the session before.
+    SimulationHooks& simulation = gSimulationWindow().hooks;
+    if (!simulation.closeAlarmList) simulation.closeAlarmList = [] { CloseAlarmWindow(); };
+    LoggerHooks& logger = gLoggerHooks();
+    if (!logger.closeAlarmList) logger.closeAlarmList = [] { CloseAlarmWindow(); };
 }
 
 void ListRecordsWindowsHooks(HookList& list, frmMain& main) {
@@ -146,6 +155,8 @@ void ListRecordsWindowsHooks(HookList& list, frmMain& main) {
     list.Add(QStringLiteral("Maintenance.raiseDueAlarm"), gMaintenanceHooks().raiseDueAlarm);
     list.Add(QStringLiteral("Maintenance.showWindow"), gMaintenanceHooks().showWindow);
     list.Add(QStringLiteral("Maintenance.recordIntervention"), gMaintenanceRecordHooks().recordIntervention);
+    list.Add(QStringLiteral("Simulation.closeAlarmList"), gSimulationWindow().hooks.closeAlarmList);
+    list.Add(QStringLiteral("Logger.closeAlarmList"), gLoggerHooks().closeAlarmList);
 }
 
 } // namespace orbel

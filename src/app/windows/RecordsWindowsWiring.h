@@ -1,6 +1,7 @@
 #pragma once
-// The maintenance objects' windows, menus and report, and the registration timers of the
-// instruments, attached to the main window once by the composition root.
+// The maintenance objects' windows, menus and report, the registration timers of the
+// instruments and the alarm list's closing at a run's start and end, attached to the main
+// window once by the composition root.
 
 namespace orbel {
 

@@ -18,6 +18,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/Scheduler.h"
 #include "records/BasketQuickReport.h"
+#include "records/HandOver.h"
 #include "shell/Folders.h"
 #include "shell/HookStatus.h"
 #include "shell/ShellGlobals.h"
@@ -98,6 +99,11 @@ void AttachSimulation(MainWindowHost& main, std::function<MsgResult(const QStrin
         if (!savedStatus->has_value()) *savedStatus = panel->text();
         panel->setText(text);
     };
+    // The time between a robot's two unloadings of a simulation shows where the run's status does.
+    if (!gHandOverHooks().sourceStatus) {
+        gHandOverHooks().sourceStatus = hooks.status;
+        QObject::connect(&main, &QObject::destroyed, [] { gHandOverHooks().sourceStatus = nullptr; });
+    }
     hooks.closeCoordinates = [] {
         if (CoordinatesWindowExists()) CoordinatesWindow().close();
     };
@@ -276,6 +282,7 @@ void ListSimulationHooks(HookList& list) {
     list.Add(QStringLiteral("Simulation.labelInfoChanged"), hooks.labelInfoChanged);
     list.Add(QStringLiteral("Simulation.robotMessages"), hooks.robotMessages);
     list.Add(QStringLiteral("Simulation.bufferWindow"), hooks.bufferWindow);
+    list.Add(QStringLiteral("HandOver.sourceStatus"), gHandOverHooks().sourceStatus);
     list.AddEvent(QStringLiteral("EmulatedUnit.endSimulationRequested"), EmulatedUnit::endSimulationRequested,
                   {QStringLiteral("emulator")});
     list.AddEvent(QStringLiteral("BasketCommands.gTookFromLoading"), gTookFromLoading,

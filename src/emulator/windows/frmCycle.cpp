@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -58,6 +59,24 @@ frmCycleTime::frmCycleTime(QWidget* owner) : QWidget(owner, Qt::Window) {
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save, &QAction::triggered, this, [this] {
         if (!gEmulatorMode) Save();
+    });
+    QAction* help = windows->addAction(Translate(QStringLiteral("Help")));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    connect(help, &QAction::triggered, this, [this] {
+        if (!gEmulatorMode && helpRequested) helpRequested();
+    });
+    // The list of the captured charts, to bring one to the front.
+    windows->addSeparator();
+    connect(windows, &QMenu::aboutToShow, this, [this, windows] {
+        for (QAction* a : windows->actions())
+            if (a->property("child").isValid()) delete a;
+        for (QMdiSubWindow* child : area_->subWindowList()) {
+            QAction* item = windows->addAction(child->windowTitle());
+            item->setProperty("child", true);
+            connect(item, &QAction::triggered, area_, [this, shown = QPointer<QMdiSubWindow>(child)] {
+                if (shown) area_->setActiveSubWindow(shown);
+            });
+        }
     });
 }
 
@@ -100,6 +119,13 @@ frmCycle::frmCycle(std::vector<CycleRow> rows, int robots, std::function<double(
     chart_->SimFactor = gSimFactor > 0 ? gSimFactor : 1.0;
     cycleTime_ = std::make_unique<frmCycleTime>(owner);
     chart_->captured = [this](const QImage& picture) { cycleTime_->NewMDI(picture); };
+    // "Windows" > "Help" of the captured charts brings the chart back with its help open.
+    cycleTime_->helpRequested = [this] {
+        showNormal();
+        raise();
+        activateWindow();
+        ToggleHelp(true);
+    };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     bar_ = new QMenuBar(this);
@@ -215,6 +241,7 @@ void frmCycle::Unload() {
     frmCycleTime* time = cycleTime_.release();
     chart_->captured = nullptr;
     if (time) {
+        time->helpRequested = nullptr;
         time->setAttribute(Qt::WA_DeleteOnClose);
         time->close();
     }

@@ -7,6 +7,7 @@
 
 #include <QMdiSubWindow>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -36,6 +37,8 @@ public:
     void Save();
     CycleCaptures& Captures() { return captures_; }
     QMdiArea* Area() const { return area_; }
+    // "Windows" > "Help": the chart window's help wanted (the chart sets it).
+    std::function<void()> helpRequested;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

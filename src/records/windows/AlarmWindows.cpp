@@ -372,14 +372,20 @@ frmAlarms* SessionAlarmWindow() {
 }
 
 frmAlarms* ReopenAlarmWindow(QWidget* owner) {
+    CloseAlarmWindow();
+    auto* window = new frmAlarms(owner);
+    SharedWindow() = window;
+    window->show();
+    // A window left beyond the screen's edge (a screen since made smaller) comes back into sight.
+    KeepFormOnScreen(window);
+    return window;
+}
+
+void CloseAlarmWindow() {
     if (frmAlarms* open = SharedWindow().data()) {
         open->close();
         SharedWindow() = nullptr;
     }
-    auto* window = new frmAlarms(owner);
-    SharedWindow() = window;
-    window->show();
-    return window;
 }
 
 namespace {

@@ -82,6 +82,8 @@ bool ExportTabDelimited(QTreeWidget& list, QWidget& window, const QString& headi
 frmAlarms* SessionAlarmWindow();
 // Closes the session's alarm window when open and shows it again, modeless.
 frmAlarms* ReopenAlarmWindow(QWidget* owner);
+// Closes the session's alarm window when open.
+void CloseAlarmWindow();
 
 void AttachAlarmWindows(MainWindowHost& main);
 void ListAlarmWindowsHooks(HookList& list);

@@ -25,6 +25,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -97,16 +99,17 @@ frmBasket::frmBasket(QWidget* parent) : QMainWindow(parent) {
     connect(txtBox, &QPlainTextEdit::textChanged, this, [this] {
         if (clsBasket* b = Basket(); b && !filling_) b->Description = txtBox->toPlainText();
     });
-    // A basket leaving the line closes its window.
-    removed_ = gBasketLabelRemoved.Connect(
-        [this](clsBasket& b) {
-            if (&b == Basket()) close();
-        },
-        QStringLiteral("records"));
+    // A basket leaving the line, or unloaded and kept as an empty carrier, closes its window.
+    const auto closeOn = [this](clsBasket& b) {
+        if (&b == Basket()) close();
+    };
+    removed_ = gBasketLabelRemoved.Connect(closeOn, QStringLiteral("records"));
+    unloading_ = gBasketUnloading.Connect(closeOn, QStringLiteral("records"));
 }
 
 frmBasket::~frmBasket() {
     gBasketLabelRemoved.Disconnect(removed_);
+    gBasketUnloading.Disconnect(unloading_);
 }
 
 clsBasket* frmBasket::Basket() const {
@@ -236,16 +239,20 @@ frmResidenceAlarms::frmResidenceAlarms(QWidget* parent) : QDialog(parent) {
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, [this] { accept(); });
     connect(vscrl, &QScrollBar::valueChanged, this, [this] { LayOut(); });
-    auto* refresh = new QAction(this);
-    refresh->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
-    connect(refresh, &QAction::triggered, this, [this] { Rebuild(); });
-    auto* font = new QAction(this);
-    font->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
-    connect(font, &QAction::triggered, this, [this] {
+    // "Tools": the grid built again, and the window's font chosen (then the grid built again).
+    bar_ = new QMenuBar(this);
+    mnuTools = bar_->addMenu(Translate(QStringLiteral("Tools")));
+    mnuRefresh = mnuTools->addAction(Translate(QStringLiteral("Refresh")));
+    mnuRefresh->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+    connect(mnuRefresh, &QAction::triggered, this, [this] { Rebuild(); });
+    mnuFont = mnuTools->addAction(Translate(QStringLiteral("Font")));
+    mnuFont->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    connect(mnuFont, &QAction::triggered, this, [this] {
         if (ChooseFormFont(this)) Rebuild();
     });
-    addAction(refresh);
-    addAction(font);
+    // The keys work wherever the focus is in the window, as the menu's own would.
+    addAction(mnuRefresh);
+    addAction(mnuFont);
     resize(900, 500);
     RestoreFormPosition(this);
     Rebuild();
@@ -256,6 +263,8 @@ void frmResidenceAlarms::Rebuild() {
         delete c;
     cells_.clear();
     framed_ = nullptr;
+    // The font chosen for the window, the cells' too.
+    RestoreFormFont(this);
     for (const ResidenceCell& cell : BuildResidenceGrid()) {
         auto* label = new QLabel(cell.text, area_);
         label->setProperty("tag", cell.tag);
@@ -296,12 +305,14 @@ void frmResidenceAlarms::LayOut() {
     const int gap = 50 / kTwip;
     const int scrollWidth = vscrl->sizeHint().width();
     const int buttonHeight = cmdOK->sizeHint().height();
-    area_->setGeometry(0, 0, width() - scrollWidth, height() - buttonHeight - 2 * gap);
+    const int top = bar_->sizeHint().height();
+    bar_->setGeometry(0, 0, width(), top);
+    area_->setGeometry(0, top, width() - scrollWidth, height() - top - buttonHeight - 2 * gap);
     const int columnWidth = (width() - scrollWidth) / 5 - gap;
     const int rowHeight = fontMetrics().height() + 2;
     const int rows = static_cast<int>((cells_.size() + 4) / 5);
     const int visibleRows = std::max(1, area_->height() / rowHeight);
-    vscrl->setGeometry(width() - scrollWidth, 0, scrollWidth, height());
+    vscrl->setGeometry(width() - scrollWidth, top, scrollWidth, height() - top);
     vscrl->setMaximum(rows);
     vscrl->setVisible(rows > visibleRows || vscrl->value() > 0);
     const int first = vscrl->value();

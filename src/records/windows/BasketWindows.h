@@ -10,9 +10,12 @@
 #include <QMainWindow>
 #include <vector>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
@@ -57,6 +60,7 @@ private:
     QString icon_;
     bool filling_ = false;
     EventConnection removed_ = 0;
+    EventConnection unloading_ = 0;
 };
 
 // The window that shows a basket (reused when one shows it already).
@@ -76,6 +80,9 @@ public:
 
     QPushButton* cmdOK;
     QScrollBar* vscrl;
+    QMenu* mnuTools;
+    QAction* mnuRefresh; // Ctrl+R
+    QAction* mnuFont;    // Ctrl+F
 
 protected:
     void done(int result) override;
@@ -85,6 +92,7 @@ protected:
 private:
     void LayOut();
     void Colour();
+    QMenuBar* bar_;
     QWidget* area_;
     std::vector<QLabel*> cells_;
     QLabel* framed_ = nullptr;
