@@ -255,6 +255,7 @@ void frmSessions::ListSessions() {
             grdSessions->setItem(r, c, item);
         }
     }
+    FitColumns(grdSessions, true);
     grdSessions->resizeRowsToContents();
 }
 
