@@ -419,8 +419,7 @@ void FileCommands::OpenFile(QString& path) {
     }
     if (gBasketsDatabase()) Call(hooks.fillPostIndex);
     if (gSupervisorMode && hooks.showTree) hooks.showTree(true);
-    LoadObjectCounters(olderRevision);
-    LoadMaintenancesFromDatabase();
+    LoadRecordsFromDatabase(olderRevision);
     Call(hooks.showMaintenanceObjects);
     Call(hooks.checkDatabaseSize);
     MsgFileLocked();

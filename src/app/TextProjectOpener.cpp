@@ -20,10 +20,7 @@ bool OpenTextProject(const QString& path) {
     if (!LoadEquipment(path)) return false;
     gSavedProjectText = GetInstallationString(false);
     gBackupProjectText = gSavedProjectText;
-    if (OpenBasketsDatabase()) {
-        LoadObjectCounters();
-        LoadMaintenancesFromDatabase();
-    }
+    if (OpenBasketsDatabase()) LoadRecordsFromDatabase();
     return true;
 }
 

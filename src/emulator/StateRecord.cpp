@@ -82,7 +82,7 @@ bool SynchronizeWithUnit(EmulatedUnit& unit, const QString& state) {
             basket->Name =
                 Translate(QStringLiteral("Basket")) + QLatin1Char(' ') + QString::number(basket->Index());
             basket->SetCode(code);
-            basket->Entered = CurrentDateTime();
+            basket->StampEntry();
             basket->SetSimulation(true);
             AssignBasket(*robot, basket, position, false, position->Typ() == QStringLiteral("Chain"));
             basket->MoveBasketControl(position);

@@ -153,7 +153,7 @@ int OvenEndPlace(const clsPosition& oven) {
 // A basket made at a position the line did not know to hold one.
 clsBasket* NewBasketAt(clsPosition* position) {
     clsBasket* b = gBaskets().Add();
-    b->Entered = CurrentDateTime();
+    b->StampEntry();
     b->MoveBasketControl(position);
     b->SetPosition(position);
     position->Baskets.Add(b);
@@ -176,8 +176,7 @@ void Take(TrackedUnit& u, clsPosition* position) {
     if (!there.empty()) {
         if (loadingPosition)
             for (clsBasket* b : there) {
-                b->TickEntered = TickSeconds();
-                b->Entered = CurrentDateTime();
+                b->StampEntry();
                 if (unit.CodeKnown) b->SetCode(unit.CodeNumber);
             }
         basket = there.front();
@@ -241,7 +240,7 @@ void Put(TrackedUnit& u, clsPosition* position) {
     clsBasket* basket = carried.empty() ? nullptr : carried.front();
     if (!basket) {
         basket = gBaskets().Add();
-        basket->Entered = CurrentDateTime();
+        basket->StampEntry();
         basket->MoveBasketControl(&robot);
         basket->SetRobot(&robot);
         robot.Baskets.Add(basket);
@@ -411,8 +410,7 @@ void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar
         for (int i = 0; i < 2; ++i) {
             clsBasket* b = BasketsOn(position).front();
             b->SetCode(unit.CodeNumber);
-            b->TickEntered = TickSeconds();
-            b->Entered = CurrentDateTime();
+            b->StampEntry();
             if (i == 0)
                 AssignLoadingCode(robot, position, b);
             else

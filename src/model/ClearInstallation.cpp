@@ -64,6 +64,7 @@ void ClearInstallation() {
         GraphicsLayout(i) = layout[static_cast<std::size_t>(i + 1)];
     SetDefaultCoordinateBases();
 
+    Call(hooks.keepUnwrittenBaskets);
     CloseBasketsDatabase();
     // The instrument registrations belong to the project, like its instruments.
     gRegisterInstruments.clear();

@@ -16,7 +16,8 @@ struct ClearInstallationHooks {
     std::function<void()> updateValueMenus;       // value captions rewritten
     std::function<void()> clearMainPicture;       // the main graphic's picture removed
     std::function<void()> clearUserDefinedIOActions;
-    std::function<void()> removeBaskets; // every basket still in the line
+    std::function<void()> keepUnwrittenBaskets; // before the database closes: held records kept
+    std::function<void()> removeBaskets;        // every basket still in the line
     std::function<void()> resetAlarms;   // a new empty alarm list, alarm window re-initialised
     std::function<void()> enableControls;
 };

@@ -245,6 +245,22 @@ void Database::Close() {
     db_ = nullptr;
 }
 
+void Database::Reopen() {
+    if (txDepth_ != 0)
+        throw DatabaseError(DbErrorKind::Other, QStringLiteral("reopen in a transaction: ") + path_);
+    // A connection that holds the file alone must let it go before another can open it.
+    if (options_.exclusive) Close();
+    std::unique_ptr<Database> fresh = OpenUnchecked(path_, options_);
+    Close();
+    db_ = fresh->db_;
+    fresh->db_ = nullptr;
+    if (walFullSync_ && Writable()) SetWalFullSync(true);
+}
+
+bool Database::Writable() const {
+    return db_ && sqlite3_db_readonly(db_, "main") == 0;
+}
+
 std::unique_ptr<Database> Database::OpenUnchecked(const QString& path, const OpenOptions& options) {
     if (!options.create && !QFileInfo(path).isFile())
         throw DatabaseError(DbErrorKind::NotFound, QStringLiteral("Database not found: ") + path,
@@ -627,6 +643,7 @@ void Transaction::Commit() {
 // ---------------------------------------------------------------- journal, compaction, copies
 
 void Database::SetWalFullSync(bool on) {
+    walFullSync_ = on;
     Exec(on ? QStringLiteral("PRAGMA journal_mode=WAL") : QStringLiteral("PRAGMA journal_mode=DELETE"));
     Exec(on ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("PRAGMA synchronous=NORMAL"));
 }

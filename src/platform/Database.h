@@ -286,6 +286,12 @@ public:
     void BackupTo(const QString& target);
 
     void Close();
+    // Opens the file anew on this object, with its options and the journal SetWalFullSync
+    // chose: a connection opened while the file could not be written stays read-only after
+    // the permission returns. Throws as Open does; not inside a transaction.
+    void Reopen();
+    // Whether this connection can write the file (false when it was opened read-only).
+    bool Writable() const;
     sqlite3* Handle() const { return db_; }
 
     // Quotes an identifier that the schema knows (checked by the callers above).
@@ -306,6 +312,7 @@ private:
     OpenOptions options_;
     sqlite3* db_ = nullptr;
     int txDepth_ = 0;
+    bool walFullSync_ = false;
 };
 
 // A transaction that rolls back unless committed (scope guard).

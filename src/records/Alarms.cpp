@@ -99,6 +99,7 @@ std::vector<std::pair<clsAlarm*, std::int32_t>> Ids(const std::vector<clsAlarm*>
 }
 
 bool gAlarmFailureShown = false;
+int gSessionEnding = 0;
 } // namespace
 
 void WriteAlarmRow(Database& db, clsAlarm& alarm) {
@@ -186,8 +187,16 @@ clsAlarm* FindActiveAlarm(const WeakTarget* object, int type, const QString& pre
     return nullptr;
 }
 
+SessionEndAlarms::SessionEndAlarms() {
+    ++gSessionEnding;
+}
+
+SessionEndAlarms::~SessionEndAlarms() {
+    --gSessionEnding;
+}
+
 clsAlarm* RaiseAlarm(WeakTarget* object, int type, const QString& description, clsBasket* basket) {
-    if (!gLoggerRunning && !gSimulation) return nullptr;
+    if (!gLoggerRunning && !gSimulation && !(type == 11 && gSessionEnding > 0)) return nullptr;
     if (gSimulation && gDoNotTriggerAlarmsInSimulation) return nullptr;
     if (type == 2 && !gGenerateMaintenanceAlarms) return nullptr;
     if (clsAlarm* found = FindActiveAlarm(object, type, description)) return found;

@@ -84,6 +84,17 @@ clsAlarms& gAlarms();
 // alarms. An active alarm with the same object, type and a description beginning with the
 // given one is returned unchanged.
 clsAlarm* RaiseAlarm(WeakTarget* object, int type, const QString& description, clsBasket* basket);
+// While it lives, the baskets a session's end writes take their "Unfinished basket" alarm
+// (type 11) even though the Logger has already stopped: the Logger's stop ends the run before
+// the session writes what was left in the line, and the record must say the same as after a
+// simulation's stop.
+class SessionEndAlarms {
+public:
+    SessionEndAlarms();
+    ~SessionEndAlarms();
+    SessionEndAlarms(const SessionEndAlarms&) = delete;
+    SessionEndAlarms& operator=(const SessionEndAlarms&) = delete;
+};
 // The first active alarm on that very object with that type whose description begins with
 // prefix (any when empty).
 clsAlarm* FindActiveAlarm(const WeakTarget* object, int type, const QString& prefix);

@@ -3,6 +3,7 @@
 #include "model/ModelObject.h"
 #include "model/ModelTree.h"
 #include "platform/Database.h"
+#include "platform/NumberText.h"
 #include "platform/OleDate.h"
 #include "platform/TextFile.h"
 #include "records/Alarms.h"
@@ -267,7 +268,7 @@ QVariant AnalyzerResult::Value(int row, const QString& field) const {
     return rows[std::size_t(row)].value(index);
 }
 
-AnalyzerResult RunAnalyzerQuery(Database& db, const BoundQuery& query) {
+AnalyzerResult RunAnalyzerQuery(Database& db, const BoundQuery& query, int maxRows) {
     // Every search runs on a connection of its own that can only read: whatever a typed
     // query holds, the logger's connection keeps its journal, its synchronisation and no
     // open transaction.
@@ -285,12 +286,22 @@ AnalyzerResult RunAnalyzerQuery(Database& db, const BoundQuery& query) {
     st.BindAll(query.values);
     result.fields = st.FieldNames();
     while (st.Next()) {
+        if (result.Count() >= maxRows) {
+            result.truncated = true;
+            break;
+        }
         QVariantList row;
+        row.reserve(result.fields.size());
         for (int i = 0; i < result.fields.size(); ++i)
             row << st.Value(i);
         result.rows.push_back(std::move(row));
     }
     return result;
+}
+
+int BasketNumberOfName(const QString& name) {
+    // The stored name is the label's caption: the number, CR LF, "P " and the code.
+    return static_cast<int>(Val(name));
 }
 
 AnalyzerListing ListAnalyzerRows(const AnalyzerResult& r, const AnalyzerCriteria& c) {
@@ -311,8 +322,9 @@ AnalyzerListing ListAnalyzerRows(const AnalyzerResult& r, const AnalyzerCriteria
         AnalyzerRow row;
         row.resultRow = i;
         row.counter = r.Value(i, QStringLiteral("Baskets.Counter")).toLongLong();
-        row.number = QStringLiteral("%1").arg(r.Value(i, QStringLiteral("Baskets.Name")).toString().toInt(),
-                                              2, 10, QLatin1Char('0'));
+        row.number = QStringLiteral("%1").arg(
+            BasketNumberOfName(r.Value(i, QStringLiteral("Baskets.Name")).toString()), 2, 10,
+            QLatin1Char('0'));
         row.code = r.Value(i, QStringLiteral("Code")).toInt();
         row.icon = QStringLiteral("Basket");
         if (r.Value(i, QStringLiteral("Simulation")).toInt() != 0)

@@ -66,6 +66,7 @@ class AnalyzerResult {
 public:
     QStringList fields;
     std::vector<QVariantList> rows;
+    bool truncated = false; // the query found more rows than were read
     int Count() const { return static_cast<int>(rows.size()); }
     // Value by field name, case ignored; a dotted name ("Baskets.Code") falls back to its last
     // part and a plain name to a dotted one ending in it, so an own query reads as well.
@@ -73,10 +74,14 @@ public:
     int FieldIndex(const QString& field) const;
 };
 
-// Runs a query (bound values) into a result set; throws DatabaseError when the database
-// refuses it. Own queries (no values) must pass IsReadOnlySql first: refused with
-// DatabaseError otherwise.
-AnalyzerResult RunAnalyzerQuery(Database& db, const BoundQuery& query);
+// The most rows a search reads: a typed query may find millions, and the program's one thread
+// must not stop while they are read into memory.
+inline constexpr int kAnalyzerResultRows = 20000;
+
+// Runs a query (bound values) into a result set of at most maxRows rows (truncated tells
+// that there were more); throws DatabaseError when the database refuses it. Own queries (no
+// values) must pass IsReadOnlySql first: refused with DatabaseError otherwise.
+AnalyzerResult RunAnalyzerQuery(Database& db, const BoundQuery& query, int maxRows = kAnalyzerResultRows);
 
 // One listed row of the result list.
 struct AnalyzerRow {
@@ -91,6 +96,8 @@ struct AnalyzerListing {
     std::vector<AnalyzerRow> rows;
     bool stopped = false; // more rows than the maximum matched
 };
+// The basket's number in its stored name ("12", CR LF, "P 03" gives 12).
+int BasketNumberOfName(const QString& name);
 // The rows listed from a result: rows failing a case-matched pattern are skipped uncounted;
 // listing stops after maxRows.
 AnalyzerListing ListAnalyzerRows(const AnalyzerResult& result, const AnalyzerCriteria& criteria);

@@ -15,6 +15,7 @@
 #include "platform/OleDate.h"
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"
+#include "platform/SettingsStore.h"
 #include "records/Alarms.h"
 #include "records/BasketQuickReport.h"
 #include "records/Baskets.h"
@@ -23,7 +24,12 @@
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <cmath>
+#include <memory>
 
 namespace orbel {
 
@@ -153,55 +159,82 @@ void SaveAndRemoveOne(clsBasket& basket) {
 }
 } // namespace
 
+namespace {
+double RecordTimeInLine(clsBasket& basket) {
+    double timeInLine = basket.TimeInLine;
+    if (timeInLine == 0) timeInLine = UnfinishedTimeInLine(basket);
+    return timeInLine > 10000 ? 0 : timeInLine;
+}
+
+// The record in one transaction: the row, its visits, its alarms and the links to them.
+void WriteBasketRecord(Database& db, clsBasket& basket, double timeInLine) {
+    db.RunInTransaction([&] {
+        db.Exec(
+            QStringLiteral("INSERT INTO \"Baskets\" (\"SessionID\", \"Name\", \"Description\", "
+                           "\"Simulation\", \"Result\", \"Created\", \"Code\", \"BarCodes\", \"Barcode\", "
+                           "\"Entered\", \"Exited\", \"SimFactor\", \"Difference\", \"TimeInLine\", "
+                           "\"Remark\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {gSessionID, RecordName(basket), basket.Description,
+             (gLoggerRunning ? basket.Simulation() : gSimulation != 0) ? -1 : 0, basket.Result,
+             DateValue(basket.Created), basket.Code(), basket.CodesInBasket, basket.Barcode,
+             DateValue(basket.Entered), SecondsToDays(basket.Exited), Factor(),
+             SecondsToDays(basket.Difference), timeInLine, basket.Remark() ? -1 : 0});
+        basket.id = static_cast<std::int32_t>(db.LastInsertId());
+        WriteVisits(db, basket);
+        for (clsAlarm* a : basket.Alarms.Objects()) {
+            if (a->id == 0) WriteAlarmRow(db, *a);
+            db.Exec(QStringLiteral("INSERT INTO \"BasketAlarms\" (\"BasketID\", \"AlarmID\") VALUES (?, ?)"),
+                    {basket.id, a->id});
+        }
+    });
+}
+
+// A connection opened while the file could not be written stays read-only when the
+// permission returns (SQLite keeps what it mapped): opened anew, it may write. True when the
+// write is worth trying again.
+bool ReopenedForWriting(Database& db, const OrbelError& failure) {
+    const auto* e = dynamic_cast<const DatabaseError*>(&failure);
+    if (!e || e->Kind() != DbErrorKind::ReadOnly || db.Writable()) return false;
+    try {
+        db.Reopen();
+    } catch (const OrbelError&) {
+        return false;
+    }
+    return db.Writable();
+}
+} // namespace
+
 BasketSaved SaveBasket(clsBasket& basket) {
     if (gSimulation && !gSaveSimulatedBaskets) return BasketSaved::NotWritten;
     if (basket.Code() == 0 && !gSaveBasketsOfCode0) return BasketSaved::NotWritten;
     Database* db = gBasketsDatabase();
     if (!db) return BasketSaved::NotWritten;
 
-    double timeInLine = basket.TimeInLine;
-    if (timeInLine == 0) timeInLine = UnfinishedTimeInLine(basket);
-    if (timeInLine > 10000) timeInLine = 0;
-
+    const double timeInLine = RecordTimeInLine(basket);
     const std::int32_t basketId = basket.id;
     std::vector<std::pair<clsAlarm*, std::int32_t>> alarmIds;
     for (clsAlarm* a : basket.Alarms.Objects())
         alarmIds.emplace_back(a, a->id);
-    try {
-        // The whole record or nothing: a crash or a failed commit never leaves half a basket.
-        db->RunInTransaction([&] {
-            db->Exec(QStringLiteral(
-                         "INSERT INTO \"Baskets\" (\"SessionID\", \"Name\", \"Description\", "
-                         "\"Simulation\", \"Result\", \"Created\", \"Code\", \"BarCodes\", \"Barcode\", "
-                         "\"Entered\", \"Exited\", \"SimFactor\", \"Difference\", \"TimeInLine\", "
-                         "\"Remark\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {gSessionID, RecordName(basket), basket.Description,
-                      (gLoggerRunning ? basket.Simulation() : gSimulation != 0) ? -1 : 0, basket.Result,
-                      DateValue(basket.Created), basket.Code(), basket.CodesInBasket, basket.Barcode,
-                      DateValue(basket.Entered), SecondsToDays(basket.Exited), Factor(),
-                      SecondsToDays(basket.Difference), timeInLine, basket.Remark() ? -1 : 0});
-            basket.id = static_cast<std::int32_t>(db->LastInsertId());
-            WriteVisits(*db, basket);
-            for (clsAlarm* a : basket.Alarms.Objects()) {
-                if (a->id == 0) WriteAlarmRow(*db, *a);
-                db->Exec(
-                    QStringLiteral("INSERT INTO \"BasketAlarms\" (\"BasketID\", \"AlarmID\") VALUES (?, ?)"),
-                    {basket.id, a->id});
-            }
-        });
-    } catch (const OrbelError& e) {
-        basket.id = basketId;
-        for (const auto& [alarm, id] : alarmIds)
-            alarm->id = id;
-        if (!Unsaved().Contains(&basket)) Unsaved().Add(&basket);
-        // Said once while the database refuses; every basket is kept and tried again.
-        if (!gFailureShown)
-            MsgBox(Translate(QStringLiteral("The basket could not be written to the database.")) + kCrLf +
-                       Translate(QStringLiteral("It is kept and written at the next occasion.")) + kCrLf +
-                       kCrLf + QString::fromUtf8(e.what()),
-                   MsgButtons::OK, MsgIcon::Exclamation);
-        gFailureShown = true;
-        return BasketSaved::Failed;
+    for (bool again = true;; again = false) {
+        try {
+            // The whole record or nothing: a crash or a failed commit never leaves half a basket.
+            WriteBasketRecord(*db, basket, timeInLine);
+            break;
+        } catch (const OrbelError& e) {
+            basket.id = basketId;
+            for (const auto& [alarm, id] : alarmIds)
+                alarm->id = id;
+            if (again && ReopenedForWriting(*db, e)) continue;
+            if (!Unsaved().Contains(&basket)) Unsaved().Add(&basket);
+            // Said once while the database refuses; every basket is kept and tried again.
+            if (!gFailureShown)
+                MsgBox(Translate(QStringLiteral("The basket could not be written to the database.")) + kCrLf +
+                           Translate(QStringLiteral("It is kept and written at the next occasion.")) + kCrLf +
+                           kCrLf + QString::fromUtf8(e.what()),
+                       MsgButtons::OK, MsgIcon::Exclamation);
+            gFailureShown = true;
+            return BasketSaved::Failed;
+        }
     }
     gFailureShown = false;
     Unsaved().RemoveAll(&basket);
@@ -219,6 +252,158 @@ void RetryUnsavedBaskets() {
 
 int UnsavedBasketCount() {
     return static_cast<int>(Unsaved().Objects().size());
+}
+
+namespace {
+const QString kKeptSection = QStringLiteral("Unwritten Baskets");
+// The tables of a basket's record, alarms first: the links refer to both.
+const QStringList kRecordTables = {QStringLiteral("Alarms"),          QStringLiteral("Baskets"),
+                                   QStringLiteral("Visits"),          QStringLiteral("Visit Values"),
+                                   QStringLiteral("Visit Exposures"), QStringLiteral("BasketAlarms")};
+
+// Beside the database, else in the user's own folder (a folder that refuses the database's
+// writes may refuse a new file too).
+QStringList SideFileCandidates(const QString& databasePath) {
+    const QFileInfo fi(databasePath);
+    const QString name = fi.completeBaseName() + QStringLiteral(" Unwritten Baskets");
+    const QString tag = QString::fromLatin1(
+        QCryptographicHash::hash(databasePath.toUtf8(), QCryptographicHash::Sha256).toHex().left(8));
+    return {fi.absolutePath() + QLatin1Char('/') + name + QStringLiteral(".qvb"),
+            QFileInfo(SettingsFilePath()).absolutePath() + QLatin1Char('/') + name + QLatin1Char(' ') + tag +
+                QStringLiteral(".qvb")};
+}
+
+// The side file with the record tables of the project's database, made when missing.
+std::unique_ptr<Database> OpenSideFile(Database& project, const QString& path) {
+    OpenOptions make;
+    make.create = true;
+    std::unique_ptr<Database> side = Database::Open(path, QString(), make);
+    QStringList missing;
+    project.Query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table'"), {},
+                  [&](const Statement& st) {
+                      const QString table = st.Value(0).toString();
+                      if (kRecordTables.contains(table, Qt::CaseInsensitive) && !side->TableExists(table))
+                          missing << st.Value(1).toString();
+                  });
+    for (const QString& sql : missing)
+        side->Exec(sql);
+    return side;
+}
+
+// The records of the side file added to the project's database: new counters for baskets
+// and alarms, every reference to them renumbered. The number of baskets.
+int CopyKeptRecords(Database& from, Database& to) {
+    QHash<qint64, qint64> alarms, baskets;
+    for (const QString& table : kRecordTables) {
+        if (!from.TableExists(table)) continue;
+        const bool counted = table == QLatin1String("Alarms") || table == QLatin1String("Baskets");
+        QHash<qint64, qint64>& own = table == QLatin1String("Alarms") ? alarms : baskets;
+        from.Query(
+            QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(Database::QuoteName(table)), {},
+            [&](const Statement& st) {
+                QStringList names;
+                QVariantList values;
+                const QStringList fields = st.FieldNames();
+                for (int i = 0; i < fields.size(); ++i) {
+                    const QString& field = fields.at(i);
+                    QVariant value = st.Value(i);
+                    if (counted && field.compare(QLatin1String("Counter"), Qt::CaseInsensitive) == 0)
+                        continue;
+                    if (field.compare(QLatin1String("AlarmID"), Qt::CaseInsensitive) == 0)
+                        value = alarms.value(value.toLongLong(), value.toLongLong());
+                    else if (field.compare(QLatin1String("BasketID"), Qt::CaseInsensitive) == 0 ||
+                             field.compare(QLatin1String("BasketsID"), Qt::CaseInsensitive) == 0)
+                        value = baskets.value(value.toLongLong(), value.toLongLong());
+                    names << Database::QuoteName(field);
+                    values << value;
+                }
+                to.Exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(Database::QuoteName(table), names.join(QStringLiteral(", ")),
+                                 QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                        values);
+                if (counted) own.insert(st.Value(QStringLiteral("Counter")).toLongLong(), to.LastInsertId());
+            });
+    }
+    return static_cast<int>(baskets.size());
+}
+} // namespace
+
+int KeepUnwrittenBaskets() {
+    if (Unsaved().Objects().empty()) return 0;
+    // The database may take them now.
+    RetryUnsavedBaskets();
+    const std::vector<clsBasket*> held = Unsaved().Objects();
+    Database* db = gBasketsDatabase();
+    if (held.empty() || !db) return 0;
+    QString kept;
+    for (const QString& path : SideFileCandidates(db->Path())) {
+        try {
+            std::unique_ptr<Database> side = OpenSideFile(*db, path);
+            side->RunInTransaction([&] {
+                for (clsBasket* b : held) {
+                    // The side file numbers its own alarms; those in memory keep the database's.
+                    std::vector<std::pair<clsAlarm*, std::int32_t>> ids;
+                    for (clsAlarm* a : b->Alarms.Objects()) {
+                        ids.emplace_back(a, a->id);
+                        a->id = 0;
+                    }
+                    const std::int32_t id = b->id;
+                    WriteBasketRecord(*side, *b, RecordTimeInLine(*b));
+                    b->id = id;
+                    for (const auto& [alarm, old] : ids)
+                        alarm->id = old;
+                }
+            });
+            kept = path;
+            break;
+        } catch (const OrbelError&) {
+            // The next place is tried.
+        }
+    }
+    const QString count = QString::number(held.size());
+    if (kept.isEmpty()) {
+        MsgBox(Translate(QStringLiteral("Baskets not written to the database:")) + ' ' + count + kCrLf +
+                   Translate(QStringLiteral("They could not be kept in a file either and are lost.")),
+               MsgButtons::OK, MsgIcon::Critical, db->Path());
+        return 0;
+    }
+    for (clsBasket* b : held) {
+        Unsaved().RemoveAll(b);
+        if (!b->Position() && !b->Robot()) RemoveFromLine(*b);
+    }
+    SaveSetting(kKeptSection, db->Path(), kept);
+    MsgBox(Translate(QStringLiteral("Baskets not written to the database:")) + ' ' + count + kCrLf +
+               Translate(QStringLiteral("They are kept in")) + kCrLf + kept + kCrLf +
+               Translate(QStringLiteral("and written to the database at its next opening.")),
+           MsgButtons::OK, MsgIcon::Exclamation, db->Path());
+    return static_cast<int>(held.size());
+}
+
+int WriteInKeptBaskets() {
+    Database* db = gBasketsDatabase();
+    if (!db) return 0;
+    const QString kept = GetSetting(kKeptSection, db->Path());
+    if (kept.isEmpty()) return 0;
+    if (!QFileInfo(kept).isFile()) {
+        DeleteSetting(kKeptSection, db->Path());
+        return 0;
+    }
+    int written = 0;
+    try {
+        std::unique_ptr<Database> side = Database::Open(kept, QString());
+        db->RunInTransaction([&] { written = CopyKeptRecords(*side, *db); });
+    } catch (const OrbelError&) {
+        // Kept for the next opening.
+        return 0;
+    }
+    for (const QString& f : {kept, kept + QStringLiteral("-journal"), kept + QStringLiteral("-wal"),
+                             kept + QStringLiteral("-shm")})
+        QFile::remove(f);
+    DeleteSetting(kKeptSection, db->Path());
+    MsgBox(Translate(QStringLiteral("Baskets kept from an earlier run were written to the database:")) + ' ' +
+               QString::number(written) + kCrLf + kept,
+           MsgButtons::OK, MsgIcon::Information, db->Path());
+    return written;
 }
 
 void SaveAllBaskets() {

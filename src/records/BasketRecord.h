@@ -30,6 +30,14 @@ void SaveAndRemoveAllBaskets();
 // Baskets whose record could not be written earlier, tried again (every save point does).
 void RetryUnsavedBaskets();
 int UnsavedBasketCount();
+// Before the project's database closes (a project closed, the program's end): baskets whose
+// record is still unwritten are tried once more, then kept in a side file (beside the
+// database, else in the user's folder) and the user is told how many and where. The number
+// kept.
+int KeepUnwrittenBaskets();
+// After the project's database opened: the records kept in its side file are written into
+// it (one transaction) and the side file removed; the user is told. The number written.
+int WriteInKeptBaskets();
 
 // Takes every basket off the position, else off the robot, else off the transfer carrier:
 // each is written; remove: it leaves the line, else it stays as an empty carrier (code 0, no

@@ -377,6 +377,11 @@ void clsBasket::SetPosition(clsPosition* p) {
     }
 }
 
+void clsBasket::StampEntry() {
+    Entered = CurrentDateTime();
+    TickEntered = TickSeconds();
+}
+
 double clsBasket::TickTimeInLine() const {
     return std::abs(TickSeconds() - TickEntered) / Factor();
 }

@@ -157,6 +157,8 @@ public:
     clsPosition* Position() const { return position_.get(); }
     void SetPosition(clsPosition* position);
     clsVisits& Visits() { return visits_; }
+    // Enters the line now, on both clocks: the wall clock dates it, the tick clock times it.
+    void StampEntry();
     double TickTimeInLine() const;
 
     // The label.

@@ -44,7 +44,7 @@ void CloseLastVisit(clsBasket& basket) {
 // Taking from a loading position is the basket's entry into the line.
 void EnterLine(clsBasket& basket, const clsPosition& position) {
     if (!IsLoadingPosition(&position)) return;
-    basket.Entered = CurrentDateTime();
+    basket.StampEntry();
     // A basket entering the line is use of the equipment: the maintenances look again.
     CheckAllMaintenanceObjects();
     // The basket in hand is held, whatever list it is in at this moment.

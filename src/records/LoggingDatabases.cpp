@@ -49,6 +49,10 @@ bool AddMissing(Database& db, const QString& table, const FieldDef& field) {
 }
 } // namespace
 
+bool IsLoggingDatabase(const Database& db) {
+    return db.TableExists(QStringLiteral("Session")) && db.TableExists(QStringLiteral("Baskets"));
+}
+
 LoggingDatabaseOpening OpenLoggingDatabase(const QString& path, bool isMaster) {
     LoggingDatabaseOpening r;
     const QString token = GetSetting(kDatabaseFilesSection, path);
@@ -65,7 +69,8 @@ LoggingDatabaseOpening OpenLoggingDatabase(const QString& path, bool isMaster) {
                 db = Database::Open(path, DefaultDatabasePassword());
             // The file's own verifier opens it next time, until its password changes.
             SaveSetting(kDatabaseFilesSection, path, db->PasswordToken());
-            UpgradeDatabase(*db, isMaster);
+            // Someone else's file is refused by the caller as it is: nothing is added or dropped.
+            if (isMaster || IsLoggingDatabase(*db)) UpgradeDatabase(*db, isMaster);
             r.db = std::move(db);
             return r;
         } catch (const DatabaseError& e) {

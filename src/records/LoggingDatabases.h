@@ -26,7 +26,12 @@ struct LoggingDatabaseOpening {
 // (the tries left, then "Last attempt!"); a fifth failure shows "Application will end!",
 // an empty or cancelled answer "Cannot continue without password for database"; both ask
 // the caller to end. On success the file's token is kept and the file upgraded.
+// A project file that is no logging database (IsLoggingDatabase) is opened as it is, never
+// changed, so that the caller can refuse it untouched.
 LoggingDatabaseOpening OpenLoggingDatabase(const QString& path, bool isMaster);
+
+// Whether the file holds the tables of a logging database (Session and Baskets).
+bool IsLoggingDatabase(const Database& db);
 
 // Brings an older file to the present schema: fields added where missing, and a project
 // database loses the operators' table. Every step that fails is passed over.

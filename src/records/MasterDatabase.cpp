@@ -57,15 +57,19 @@ MasterOperatorTable::MasterOperatorTable(std::unique_ptr<Database> db) : db_(std
 MasterOperatorTable::~MasterOperatorTable() = default;
 
 std::optional<OperatorRow> MasterOperatorTable::Find(const QString& name) {
-    // "Operator" compares without letter case (the column's collation).
-    Statement st = db_->Prepare(QStringLiteral("SELECT \"Operator\", \"Password\" FROM \"Operators\" WHERE "
-                                               "\"Operator\" = ? ORDER BY rowid LIMIT 1"));
+    // "Operator" compares without letter case (the column's collation); a row of exactly
+    // that name comes first.
+    Statement st =
+        db_->Prepare(QStringLiteral("SELECT \"Operator\", \"Password\" FROM \"Operators\" WHERE "
+                                    "\"Operator\" = ? ORDER BY (\"Operator\" = ? COLLATE BINARY) DESC, "
+                                    "rowid LIMIT 1"));
     st.Bind(1, name);
+    st.Bind(2, name);
     return RowOf(st);
 }
 
 void MasterOperatorTable::Remove(const QString& name) {
-    db_->Exec(QStringLiteral("DELETE FROM \"Operators\" WHERE \"Operator\" = ?"), {name});
+    db_->Exec(QStringLiteral("DELETE FROM \"Operators\" WHERE \"Operator\" = ? COLLATE BINARY"), {name});
 }
 
 void MasterOperatorTable::Add(const OperatorRow& row) {

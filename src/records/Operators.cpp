@@ -27,6 +27,8 @@ QString IncorrectLogin() {
 
 std::optional<OperatorRow> MemoryOperatorTable::Find(const QString& name) {
     for (const OperatorRow& r : rows)
+        if (r.name == name) return r;
+    for (const OperatorRow& r : rows)
         if (r.name.compare(name, Qt::CaseInsensitive) == 0) return r;
     return std::nullopt;
 }
@@ -327,6 +329,16 @@ bool OperatorsEditor::Write(const QString& proposed, const std::optional<Operato
     const QString name =
         InputBoxEx(Translate(QStringLiteral("Login name")), proposed, proposed).value_or(QString()).trimmed();
     if (name.isEmpty() || name == proposed) return false;
+    // The login finds a name without regard to letter case: a second account whose name
+    // differs only in case could never log in, and its password would open the first.
+    if (const std::optional<OperatorRow> taken = table_.Find(name);
+        taken && (!old || taken->name != old->name)) {
+        MsgBox(Translate(QStringLiteral("An operator of that name already exists:")) +
+                   QStringLiteral("\r\n") + taken->name + QStringLiteral("\r\n") +
+                   Translate(QStringLiteral("Operator names are compared without regard to letter case.")),
+               MsgButtons::OK, MsgIcon::Exclamation, Translate(QStringLiteral("Operators")));
+        return false;
+    }
     const QString password = GetNewPassword(name);
     if (password.isEmpty()) return false;
     try {

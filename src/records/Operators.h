@@ -24,7 +24,8 @@ struct OperatorRow {
 class OperatorTable {
 public:
     virtual ~OperatorTable() = default;
-    // First row whose name equals `name` (letter case ignored).
+    // The row of exactly that name, else the first whose name equals it ignoring letter case
+    // (a table written before names were kept unique may hold both).
     virtual std::optional<OperatorRow> Find(const QString& name) = 0;
     virtual void Remove(const QString& name) = 0; // every row of that exact name
     virtual void Add(const OperatorRow& row) = 0;
@@ -116,8 +117,9 @@ class OperatorsEditor {
 public:
     explicit OperatorsEditor(OperatorTable& table) : table_(table) {}
     QStringList Names() const;
-    // "Add" and "Edit": the name asked (an unchanged or empty one changes nothing), then the
-    // new password (GetNewPassword); true when a row was written.
+    // "Add" and "Edit": the name asked (an unchanged or empty one changes nothing; one that
+    // another operator's name equals, letter case ignored, is refused and said), then the new
+    // password (GetNewPassword); true when a row was written.
     bool Add();
     bool Edit(const QString& name);
     void Remove(const QString& name);

@@ -4,6 +4,7 @@
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
+#include "records/BasketRecord.h"
 #include "records/LoggingDatabases.h"
 #include "records/MasterDatabase.h"
 #include "shell/Folders.h"
@@ -62,10 +63,6 @@ bool CopyMasterTo(const QString& path) {
 }
 
 // Every writer needs these tables: a file without them is not a logging database.
-bool IsLoggingDatabase(const Database& db) {
-    return db.TableExists(QStringLiteral("Session")) && db.TableExists(QStringLiteral("Baskets"));
-}
-
 void SayNotALoggingDatabase(const QString& path) {
     MsgBox(Translate(QStringLiteral("The file is not a logging database:")) + kCrLf + path + kCrLf + kCrLf +
                Translate(QStringLiteral("It is left as it is; nothing is written to it.")),
@@ -131,6 +128,8 @@ bool OpenBasketsDatabase(const QString& databasePath) {
         // A read-only file keeps its journal; its writes fail and are kept in memory.
     }
     SetBasketsDatabase(std::move(opened.db));
+    // Records an earlier run could not write are written in now.
+    WriteInKeptBaskets();
     return true;
 }
 

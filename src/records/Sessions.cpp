@@ -138,6 +138,7 @@ int WriteSessionRecord(bool start, bool saveBaskets) {
     }
     CloseSession(*db);
     if (saveBaskets) {
+        const SessionEndAlarms unfinished;
         SaveAndRemoveAllBaskets();
         TestOutputs(true);
     }

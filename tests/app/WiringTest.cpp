@@ -39,7 +39,6 @@ const QStringList kWaiting = {
     // Logger, simulation and instrument polling.
     "StartUp.LoadTimerWindow",
     // Events nobody listens to yet, and the subsystems expected to listen.
-    "frmMain.onUnload: records",
     "MenuStates.frameInputs: emulator", "MenuStates.frameInputs: link",
     "FileCommands.afterLoad: records",
 };

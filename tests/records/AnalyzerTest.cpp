@@ -45,6 +45,9 @@ protected:
         ASSERT_EQ(sqlite3_exec(gBasketsDatabase()->Handle(), sql.constData(), nullptr, nullptr, &error),
                   SQLITE_OK)
             << (error ? error : "");
+        // Names as the logger stores them: the label's caption, number CR LF "P " code.
+        gBasketsDatabase()->Exec(QStringLiteral(
+            "UPDATE Baskets SET Name = Counter || char(13, 10) || 'P ' || printf('%02d', Code)"));
         window = new frmAnalyzer;
         window->mnuConfirm->setChecked(false);
         product.prompter.shown.clear();
@@ -305,6 +308,61 @@ TEST_F(Analyzer, OwnQueriesAreSavedAndTheNoticeIsShownThreeTimes) {
     EXPECT_EQ(
         ReadTextFile(QDir(frmAnalyzer::SavedQueryFolder()).filePath(QStringLiteral("MyQuery003.sql.txt"))),
         QStringLiteral("SELECT * FROM Baskets WHERE Code = 5"));
+}
+
+// The "N" column shows the basket's number, read from its stored name (the label's caption:
+// number, CR LF, "P " and the code), and so does the visits window's title.
+TEST_F(Analyzer, TheNumberColumnShowsEachBasketsNumberFromItsStoredName) {
+    EXPECT_EQ(BasketNumberOfName(QStringLiteral("12\r\nP 03")), 12);
+    EXPECT_EQ(BasketNumberOfName(QStringLiteral("7")), 7);
+    EXPECT_EQ(BasketNumberOfName(QString()), 0);
+    window->cboSession->setCurrentIndex(0);
+    window->ChooseSession(0);
+    const QStringList listed = Listed();
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(listed.first(), QStringLiteral("01"));
+    EXPECT_FALSE(listed.contains(QStringLiteral("00"))) << listed.join(',').toStdString();
+    for (int i = 0; i < window->lstBox->topLevelItemCount(); ++i) {
+        const int row = window->lstBox->topLevelItem(i)->data(0, Qt::UserRole).toInt();
+        EXPECT_EQ(listed.at(i).toInt(),
+                  window->Result().Value(row, QStringLiteral("Baskets.Counter")).toInt())
+            << "row " << i;
+    }
+}
+
+// A typed query whose result is huge is read only up to the bound: the program goes on at
+// once, the list shows the first rows and says that the query found more.
+TEST_F(Analyzer, AHugeTypedResultIsReadOnlyUpToItsBoundAndSaysSo) {
+    const QString million = QStringLiteral(
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000000) "
+        "SELECT x AS \"Baskets.Counter\", x || char(13, 10) || 'P 01' AS \"Baskets.Name\", 1 AS Code FROM n");
+    const AnalyzerResult read = RunAnalyzerQuery(*gBasketsDatabase(), {million, {}});
+    EXPECT_EQ(read.Count(), kAnalyzerResultRows);
+    EXPECT_TRUE(read.truncated);
+    const QString five =
+        QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 5) "
+                       "SELECT x FROM n");
+    const AnalyzerResult exact = RunAnalyzerQuery(*gBasketsDatabase(), {five, {}}, 5);
+    EXPECT_EQ(exact.Count(), 5);
+    EXPECT_FALSE(exact.truncated) << "as many rows as the bound are all the rows";
+    EXPECT_TRUE(RunAnalyzerQuery(*gBasketsDatabase(), {five, {}}, 4).truncated);
+
+    window->cboMax->setCurrentText(QStringLiteral("1000000"));
+    QString query = million;
+    product.prompter.shown.clear();
+    window->SearchBaskets(query, false);
+    EXPECT_EQ(window->lstBox->topLevelItemCount(), kAnalyzerResultRows);
+    EXPECT_EQ(window->lstBox->topLevelItem(kAnalyzerResultRows - 1)->text(0),
+              QString::number(kAnalyzerResultRows));
+    EXPECT_TRUE(Saw(QStringLiteral("Listed are the first %1 of more.").arg(kAnalyzerResultRows)))
+        << product.prompter.Texts().join('|').toStdString();
+
+    window->cboMax->setCurrentText(QStringLiteral("10"));
+    product.prompter.shown.clear();
+    window->SearchBaskets(query, false);
+    EXPECT_EQ(window->lstBox->topLevelItemCount(), 10);
+    EXPECT_TRUE(Saw(QStringLiteral("The listing was stopped at Basket number 10")));
+    EXPECT_FALSE(Saw(QStringLiteral("of more.")));
 }
 
 TEST_F(Analyzer, TwentySixSavedQueriesBringTheReminderUntilItIsDeclined) {

@@ -7,12 +7,14 @@
 #include "model/BasketsDatabase.h"
 #include "platform/Database.h"
 #include "platform/TextFile.h"
+#include "records/Alarms.h"
 #include "records/BasketRecord.h"
 #include "records/MasterDatabase.h"
 #include "records/ProjectDatabase.h"
 #include "records/Sessions.h"
 #include "shell/ShellGlobals.h"
 
+#include <QFileInfo>
 #include <csignal>
 #include <poll.h>
 #include <random>
@@ -184,6 +186,128 @@ TEST_F(BasketRecord, ADatabaseThatRefusesTheWriteKeepsTheBasketUntilItTakesIt) {
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Visits")),
               Count(QStringLiteral(
                   "SELECT count(*) FROM Visits WHERE BasketsID IN (SELECT Counter FROM Baskets)")));
+}
+
+// A basket the Logger did not know until a robot took it from a tank (the Logger joined the
+// line late) is timed from that moment on both clocks: written unfinished when the Logger
+// stops, its time in line is the time it was followed, and it carries its "Unfinished basket"
+// alarm although the Logger's stop ends the run before the session writes it.
+TEST_F(BasketRecord, ABasketJoinedLateIsTimedFromItsTakeAndWrittenWithItsAlarmAtTheLoggersStop) {
+    Seconds(600); // the program has run a while: its uptime is no basket's time in line
+    Line(1);
+    StartReading();
+    WriteSessionRecord(true, false);
+    Send(QStringLiteral("*14[T%1]Take from 02 Tank").arg(Id(2)));
+    ASSERT_EQ(gBaskets().Count(), 1) << "a basket made where none was known";
+    Seconds(20);
+    Send(QStringLiteral("*18[P%1]Put Basket on 03 Tank").arg(Id(3)));
+    Seconds(28);
+    gLoggerRunning = kFalse; // the Logger's stop, before the session writes what is left
+    WriteSessionRecord(false, true);
+    EXPECT_EQ(gBaskets().Count(), 0);
+    ASSERT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 1);
+    const double days =
+        gBasketsDatabase()->Scalar(QStringLiteral("SELECT TimeInLine FROM Baskets")).toDouble();
+    EXPECT_NEAR(days * 86400.0, 48.0, 1.0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE Remark = -1")), 1);
+    EXPECT_EQ(
+        Count(QStringLiteral("SELECT count(*) FROM BasketAlarms JOIN Alarms ON AlarmID = Alarms.Counter "
+                             "WHERE Alarms.Type = 11 AND Alarms.Description LIKE 'Unfinished basket N° %'")),
+        1);
+    EXPECT_EQ(RaiseAlarm(Pos(2), 11, QStringLiteral("after the session"), nullptr), nullptr)
+        << "outside a session's end a stopped Logger raises nothing";
+}
+
+// A database file that could not be written when the project opened stays refused by that
+// connection after its permission returns: the held baskets' next try opens it anew and
+// every one of them is written before the session ends.
+TEST_F(BasketRecord, ADatabaseMadeWritableDuringTheRunTakesEveryHeldBasket) {
+    Line(1);
+    StartReading();
+    AddTreatment(QStringLiteral("01-03"));
+    const QString path = gBasketsDatabase()->Path();
+    WriteSessionRecord(true, false);
+    CloseBasketsDatabase();
+    WriteBlock block(path);
+    ASSERT_TRUE(block.Blocked());
+    ASSERT_TRUE(OpenBasketsDatabase(path)) << product.prompter.Texts().join('|').toStdString();
+    ASSERT_FALSE(gBasketsDatabase()->Writable());
+    product.prompter.ExpectBox(QStringLiteral("The basket could not be written to the database."));
+    for (int i = 0; i < 2; ++i) {
+        LoadAndDip();
+        Unload();
+    }
+    EXPECT_EQ(UnsavedBasketCount(), 2);
+
+    block.Lift();
+    LoadAndDip();
+    Unload();
+    EXPECT_EQ(UnsavedBasketCount(), 0) << "the held ones went in with the next basket";
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 3);
+    EXPECT_TRUE(gBasketsDatabase()->Writable());
+    EXPECT_EQ(gBasketsDatabase()->JournalMode(), QStringLiteral("wal"));
+    WriteSessionRecord(false, true);
+    EXPECT_EQ(gBaskets().Count(), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 3) << "none lost";
+}
+
+// Baskets the database still refuses when the project closes are kept in a side file and
+// said; the next opening of the database writes them in, alarms and visits renumbered.
+TEST_F(BasketRecord, BasketsStillRefusedAtTheEndAreKeptAndWrittenInAtTheNextOpening) {
+    Line(1);
+    StartReading();
+    AddTreatment(QStringLiteral("01-03"));
+    const QString path = gBasketsDatabase()->Path();
+    gBasketsDatabase()->Exec(QStringLiteral("INSERT INTO Alarms (Type, Description) VALUES (1, 'earlier')"));
+    WriteSessionRecord(true, false);
+    CloseBasketsDatabase();
+    WriteBlock block(path);
+    ASSERT_TRUE(block.Blocked());
+    ASSERT_TRUE(OpenBasketsDatabase(path));
+    product.prompter.ExpectBox(QStringLiteral("The basket could not be written to the database."));
+    LoadAndDip();
+    Unload();
+    LoadAndDip(); // left on its tank: written unfinished, with its alarm, at the session's end
+    WriteSessionRecord(false, true);
+    EXPECT_EQ(UnsavedBasketCount(), 2);
+    int visits = 0;
+    for (clsBasket* b : gBaskets().Objects())
+        visits += b->Visits().Count();
+
+    product.prompter.shown.clear();
+    product.prompter.ExpectBox(QStringLiteral("Baskets not written to the database: 2"));
+    EXPECT_EQ(KeepUnwrittenBaskets(), 2);
+    ASSERT_EQ(product.prompter.shown.size(), 1u);
+    const QString side = QFileInfo(path).absolutePath() + QStringLiteral("/Line Unwritten Baskets.qvb");
+    EXPECT_TRUE(product.prompter.shown.front().text.contains(side))
+        << product.prompter.shown.front().text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(side));
+    EXPECT_EQ(UnsavedBasketCount(), 0);
+    EXPECT_EQ(gBaskets().Count(), 0);
+
+    CloseBasketsDatabase();
+    block.Lift();
+    product.prompter.shown.clear();
+    ASSERT_TRUE(OpenBasketsDatabase(path));
+    EXPECT_TRUE(product.prompter.Saw(
+        QStringLiteral("Baskets kept from an earlier run were written to the database: 2")));
+    EXPECT_FALSE(QFileInfo::exists(side));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 2);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Visits")), visits);
+    EXPECT_EQ(Count(QStringLiteral(
+                  "SELECT count(*) FROM Visits WHERE BasketsID NOT IN (SELECT Counter FROM Baskets)")),
+              0);
+    EXPECT_EQ(
+        Count(QStringLiteral("SELECT count(*) FROM BasketAlarms JOIN Baskets ON BasketID = Baskets.Counter "
+                             "JOIN Alarms ON AlarmID = Alarms.Counter WHERE Alarms.Type = 11")),
+        1)
+        << "the link names the alarm's new number";
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Alarms WHERE Description = 'earlier'")), 1);
+    product.prompter.shown.clear();
+    CloseBasketsDatabase();
+    ASSERT_TRUE(OpenBasketsDatabase(path));
+    EXPECT_TRUE(product.prompter.shown.empty()) << "written in once";
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 2);
 }
 
 TEST_F(BasketRecord, TheSessionsListShowsStoppedTimesAsShareOfTheSession) {

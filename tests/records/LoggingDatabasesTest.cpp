@@ -14,6 +14,7 @@
 #include "shell/ShellGlobals.h"
 #include "support/TestProduct.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -261,6 +262,15 @@ TEST_F(LoggingDatabases, AnEmptyDatabaseIsMadeAnewAndAForeignFileIsRefusedAndKep
         {"a database without tables", "sqlite:", true},
         {"a text file", "Baskets of the early shift\r\n12 ok\r\n", false},
         {"another program's database", "sqlite:CREATE TABLE Notes (x); INSERT INTO Notes VALUES (1);", false},
+        // Tables of the same names as ours, which an upgrade would drop or widen.
+        {"a database with an Operators table",
+         "sqlite:CREATE TABLE Operators (Operator TEXT, Password TEXT); INSERT INTO Operators VALUES ('Ann', "
+         "'x');",
+         false},
+        {"a database with Baskets and Visits but no Session",
+         "sqlite:CREATE TABLE Baskets (Counter INTEGER PRIMARY KEY, Name TEXT); CREATE TABLE Visits (Counter "
+         "INTEGER); CREATE TABLE Operators (Operator TEXT); INSERT INTO Baskets VALUES (1, 'a');",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,6 +295,7 @@ TEST_F(LoggingDatabases, AnEmptyDatabaseIsMadeAnewAndAForeignFileIsRefusedAndKep
         ASSERT_TRUE(before.open(QIODevice::ReadOnly));
         const QByteArray bytes = before.readAll();
         before.close();
+        const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
         gProjectFile = project;
         product.prompter.shown.clear();
         if (!c.madeAnew) product.prompter.ExpectBox(QStringLiteral("The file is not a logging database:"));
@@ -309,7 +320,11 @@ TEST_F(LoggingDatabases, AnEmptyDatabaseIsMadeAnewAndAForeignFileIsRefusedAndKep
             EXPECT_EQ(gBasketsDatabase(), nullptr);
             QFile after(path);
             ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-            EXPECT_EQ(after.readAll(), bytes) << "the file is left as it was";
+            const QByteArray now = after.readAll();
+            EXPECT_EQ(QCryptographicHash::hash(now, QCryptographicHash::Sha256).toHex(), hash.toHex())
+                << "the file is left as it was";
+            EXPECT_EQ(now, bytes);
+            EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal"))) << "no journal was made beside it";
         }
     }
 }

@@ -175,5 +175,71 @@ TEST_F(OperatorsAndPasswords, TheOperatorsEditorNeverChangesARowWithoutANewName)
     EXPECT_EQ(editor.Names(), QStringList{"Operator1"});
 }
 
+// Operator names are unique as the login compares them, without letter case, in the table in
+// memory as in the master database: "operator1" beside "Operator1" is refused and said, while
+// Operator1 may still be renamed to another case of its own name.
+TEST_F(OperatorsAndPasswords, ANameThatDiffersFromAnotherOnlyInCaseIsRefused) {
+    MasterDatabaseOpen master = OpenMasterDatabase();
+    ASSERT_NE(master.db, nullptr);
+    MasterOperatorTable stored(std::move(master.db));
+    struct Case {
+        const char* name;
+        OperatorTable& table;
+    };
+    table.Add({"Operator1", MakePasswordVerifier("Demo-2026")});
+    for (const Case& c : {Case{"in memory", table}, Case{"the master database", stored}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.table.Find("Operator1"));
+        OperatorsEditor editor(c.table);
+        const QStringList before = editor.Names();
+        product.prompter.shown.clear();
+        product.prompter.AnswerInput("operator1");
+        product.prompter.ExpectBox("An operator of that name already exists:");
+        EXPECT_FALSE(editor.Add());
+        EXPECT_EQ(editor.Names(), before);
+        EXPECT_EQ(Inputs(), 1) << "no password is asked for a refused name";
+        EXPECT_TRUE(product.prompter.Saw("Operator names are compared without regard to letter case."));
+
+        product.prompter.shown.clear();
+        for (const char* a : {"OPERATOR1", "Renamed-1", "Renamed-1"})
+            product.prompter.AnswerInput(a);
+        EXPECT_TRUE(editor.Edit("Operator1")) << "its own name in other letters";
+        EXPECT_EQ(editor.Names().count("OPERATOR1"), 1);
+        EXPECT_FALSE(editor.Names().contains("Operator1"));
+        EXPECT_TRUE(CheckPasswordVerifier("Renamed-1", c.table.Find("operator1")->verifier));
+    }
+}
+
+// A table written before names were kept unique may hold both "Operator1" and "operator1":
+// each logs in only as itself, with its own password; a name typed in other letters finds
+// the first; removing one keeps the other.
+TEST_F(OperatorsAndPasswords, TwoStoredNamesDifferingInCaseEachLogInAsThemselves) {
+    MasterDatabaseOpen master = OpenMasterDatabase();
+    ASSERT_NE(master.db, nullptr);
+    MasterOperatorTable stored(std::move(master.db));
+    for (OperatorTable* t : {static_cast<OperatorTable*>(&table), static_cast<OperatorTable*>(&stored)}) {
+        for (const OperatorRow& r : t->All())
+            t->Remove(r.name);
+        t->Add({"Operator1", MakePasswordVerifier("Demo-2026")});
+        t->Add({"operator1", MakePasswordVerifier("Lower-1")});
+        EXPECT_EQ(t->Find("operator1")->name, "operator1");
+        EXPECT_EQ(t->Find("Operator1")->name, "Operator1");
+        EXPECT_EQ(t->Find("OPERATOR1")->name, "Operator1");
+        t->Remove("operator1");
+        ASSERT_TRUE(t->Find("Operator1"));
+        EXPECT_EQ(t->Find("operator1")->name, "Operator1");
+        t->Add({"operator1", MakePasswordVerifier("Lower-1")});
+    }
+    Login("operator1", "Lower-1");
+    EXPECT_EQ(gOperator, "operator1");
+    gOperator.clear();
+    product.prompter.shown.clear();
+    product.prompter.AnswerInput("operator1");
+    product.prompter.AnswerInput("Demo-2026");     // Operator1's password
+    product.prompter.AnswerMessage(MsgResult::OK); // then the window again: cancelled
+    EXPECT_FALSE(LoginOperator(table));
+    EXPECT_TRUE(gOperator.isEmpty()) << "another account's password opens nothing";
+}
+
 } // namespace
 } // namespace orbel::test

@@ -8,11 +8,43 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace orbel::test {
 
 QString FixturePath(const QString& name) { return QStringLiteral(ORBEL_FIXTURES) + '/' + name; }
 QString StagedProduct() { return QStringLiteral(ORBEL_STAGED_PRODUCT); }
+
+namespace {
+bool SetWritesBlocked(const QString& path, bool blocked) {
+    if (geteuid() != 0) {
+        const QFileDevice::Permissions readable =
+            QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        return QFile::setPermissions(
+            path, blocked ? readable : readable | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = blocked ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
+} // namespace
+
+WriteBlock::WriteBlock(QString path) : path_(std::move(path)) {
+    blocked_ = SetWritesBlocked(path_, true);
+}
+
+void WriteBlock::Lift() {
+    if (blocked_) SetWritesBlocked(path_, false);
+    blocked_ = false;
+}
 
 bool CopyTree(const QString& from, const QString& to) {
     QDir().mkpath(to);

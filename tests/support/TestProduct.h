@@ -36,4 +36,20 @@ QString StagedProduct();
 // Recursive copy; returns false on failure.
 bool CopyTree(const QString& from, const QString& to);
 
+// A file no one may write while it lives, the superuser neither (file permissions do not
+// stop root: the file is made immutable then); lifted by Lift or at the end of its scope.
+class WriteBlock {
+public:
+    explicit WriteBlock(QString path);
+    ~WriteBlock() { Lift(); }
+    WriteBlock(const WriteBlock&) = delete;
+    WriteBlock& operator=(const WriteBlock&) = delete;
+    bool Blocked() const { return blocked_; }
+    void Lift();
+
+private:
+    QString path_;
+    bool blocked_ = false;
+};
+
 } // namespace orbel::test

@@ -268,6 +268,7 @@ void ListShellHooks(HookList& list, frmMain& main) {
     list.Add("ClearInstallation.updateValueMenus", clear.updateValueMenus);
     list.Add("ClearInstallation.clearMainPicture", clear.clearMainPicture);
     list.Add("ClearInstallation.clearUserDefinedIOActions", clear.clearUserDefinedIOActions);
+    list.Add("ClearInstallation.keepUnwrittenBaskets", clear.keepUnwrittenBaskets);
     list.Add("ClearInstallation.removeBaskets", clear.removeBaskets);
     list.Add("ClearInstallation.resetAlarms", clear.resetAlarms);
     list.Add("ClearInstallation.enableControls", clear.enableControls);

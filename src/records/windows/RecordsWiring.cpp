@@ -92,6 +92,7 @@ void AttachOperatorCommands(const RecordsSeams& seams) {
 } // namespace
 
 void AttachRecords(const RecordsSeams& seams) {
+    gClearInstallationHooks().keepUnwrittenBaskets = [] { KeepUnwrittenBaskets(); };
     gClearInstallationHooks().removeBaskets = [] { gBaskets().Remove(); };
     gClearInstallationHooks().resetAlarms = [] {
         for (clsAlarm* a : gAlarms().Objects())
@@ -120,6 +121,8 @@ void AttachRecords(const RecordsSeams& seams) {
             QStringLiteral("records"));
     }
     if (MainWindowHost* main = seams.mainWindow) {
+        // The program's end: records the database still refuses are kept for the next start.
+        main->onUnload.Connect([] { KeepUnwrittenBaskets(); }, QStringLiteral("records"));
         QPointer<MainWindowHost> window(main);
         main->menusRecomputed.Connect(
             [window] {

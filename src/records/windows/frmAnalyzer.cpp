@@ -650,6 +650,10 @@ QString frmAnalyzer::SearchBaskets(QString& query, bool buildOnly) {
     if (listing.stopped) {
         MsgBox(Tr("The listing was stopped at Basket number") + ' ' + cboMax->currentText(), MsgButtons::OK,
                MsgIcon::Information);
+    } else if (result_.truncated) {
+        MsgBox(Tr("The query found more rows than are read.") + kCrLf + Tr("Listed are the first") + ' ' +
+                   QString::number(listing.rows.size()) + ' ' + Tr("of more."),
+               MsgButtons::OK, MsgIcon::Information, windowTitle());
     } else if (AskToConfirm()) {
         MsgBox(QString::number(listing.rows.size()) + ' ' + Tr("baskets were listed"), MsgButtons::OK,
                MsgIcon::Information, windowTitle());
@@ -670,11 +674,12 @@ void frmAnalyzer::LoadVisits(QTreeWidgetItem* item) {
     if (!item || !visits_) return;
     const int row = item->data(0, Qt::UserRole).toInt();
     const QVariant entered = result_.Value(row, QStringLiteral("Entered"));
-    const QString title = Tr("Basket") + ' ' + result_.Value(row, QStringLiteral("Baskets.Name")).toString() +
-                          QStringLiteral(", ") + Tr("Code") + QStringLiteral(" = ") +
-                          result_.Value(row, QStringLiteral("Code")).toString() + QStringLiteral(", ") +
-                          Tr("Entered") + ' ' +
-                          (entered.isNull() ? QString() : DateAndTimeText(entered.toDouble()));
+    const QString title =
+        Tr("Basket") + ' ' +
+        QString::number(BasketNumberOfName(result_.Value(row, QStringLiteral("Baskets.Name")).toString())) +
+        QStringLiteral(", ") + Tr("Code") + QStringLiteral(" = ") +
+        result_.Value(row, QStringLiteral("Code")).toString() + QStringLiteral(", ") + Tr("Entered") + ' ' +
+        (entered.isNull() ? QString() : DateAndTimeText(entered.toDouble()));
     visits_->LoadValues(result_.Value(row, QStringLiteral("Baskets.Counter")).toLongLong(), title);
 }
 
