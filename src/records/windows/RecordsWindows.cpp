@@ -229,6 +229,7 @@ void frmSessions::FitToFont() {
         ok->setFont(font());
         ok->setMinimumHeight(2 * text);
     }
+    FitColumns(grdSessions, true);
     grdSessions->resizeRowsToContents();
 }
 
