@@ -371,6 +371,8 @@ int KeepUnwrittenBaskets() {
         Unsaved().RemoveAll(b);
         if (!b->Position() && !b->Robot()) RemoveFromLine(*b);
     }
+    // Nothing is held any longer: the next refusal is said again.
+    gFailureShown = false;
     SaveSetting(kKeptSection, db->Path(), kept);
     MsgBox(Translate(QStringLiteral("Baskets not written to the database:")) + ' ' + count + kCrLf +
                Translate(QStringLiteral("They are kept in")) + kCrLf + kept + kCrLf +

@@ -24,12 +24,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace orbel::test {
 namespace {
@@ -71,6 +73,39 @@ protected:
         WaitFor([] { return false; }, 100);
         program.Product().scheduler.Advance(20);
     }
+    // A basket of that code taken at the loading position by robot A and unloaded at the end
+    // of the line (the unit's code reading leaves the code known).
+    void BasketThroughTheLine(QSerialPort& unit, int code) {
+        const std::vector<clsPosition*> line = gLinePositions.Objects();
+        ASSERT_GE(line.size(), 3u);
+        const auto id = [](std::size_t k) { return gASSP.at(static_cast<qsizetype>(k)); };
+        const std::size_t last = line.size() - 1;
+        clsProgrammer* unitA = gRobots.Objects()[0]->Programmer();
+        ASSERT_NE(unitA, nullptr);
+        unitA->CodeNumber = code;
+        unitA->CodeKnown = true;
+        for (const QString& record :
+             {QStringLiteral("*17[T%1]Take from %2").arg(id(0)).arg(line[0]->Text()),
+              QStringLiteral("*18[P%1]Put Basket on %2").arg(id(1)).arg(line[1]->Text()),
+              QStringLiteral("*14[T%1]Take from %2").arg(id(1)).arg(line[1]->Text()),
+              QStringLiteral("*15[P%1]Put Basket on %2").arg(id(last)).arg(line[last]->Text()),
+              QStringLiteral("*16[U%1]Unload").arg(id(last))}) {
+            Send(unit, record);
+            program.Product().scheduler.Advance(5000);
+        }
+    }
+    // The sample opened with its database's writes blocked: SQLite opens it read-only.
+    void OpenSampleUnwritable(std::unique_ptr<WriteBlock>& block) {
+        ASSERT_TRUE(program.OpenSample());
+        ASSERT_NE(gBasketsDatabase(), nullptr);
+        const QString path = gBasketsDatabase()->Path();
+        CloseBasketsDatabase();
+        block = std::make_unique<WriteBlock>(path);
+        ASSERT_TRUE(block->Blocked());
+        ASSERT_TRUE(program.OpenSample());
+        ASSERT_NE(gBasketsDatabase(), nullptr) << answers.Texts().join('|').toStdString();
+        ASSERT_FALSE(gBasketsDatabase()->Writable());
+    }
     void StopLogger() {
         answers.AnswerInput(QStringLiteral("Demo-2026")); // the operator's password
         answers.AnswerMessage(MsgResult::Yes);            // baskets still in the line: stop anyway
@@ -96,24 +131,10 @@ TEST_F(LoggerRecords, ABasketMetLateIsTimedFromItsTakeAndTheAnalyzerNumbersEachB
     QSerialPort unit;
     ASSERT_TRUE(StartLogger(pairA, pairB, unit)) << answers.Texts().join('|').toStdString();
 
+    BasketThroughTheLine(unit, 3);
     const std::vector<clsPosition*> line = gLinePositions.Objects();
     ASSERT_GE(line.size(), 5u);
     const auto id = [](std::size_t k) { return gASSP.at(static_cast<qsizetype>(k)); };
-    const std::size_t last = line.size() - 1;
-    // A coded basket through the line: the unit's code reading leaves its code known.
-    clsProgrammer* unitA = gRobots.Objects()[0]->Programmer();
-    ASSERT_NE(unitA, nullptr);
-    unitA->CodeNumber = 3;
-    unitA->CodeKnown = true;
-    for (const QString& record :
-         {QStringLiteral("*17[T%1]Take from %2").arg(id(0)).arg(line[0]->Text()),
-          QStringLiteral("*18[P%1]Put Basket on %2").arg(id(1)).arg(line[1]->Text()),
-          QStringLiteral("*14[T%1]Take from %2").arg(id(1)).arg(line[1]->Text()),
-          QStringLiteral("*15[P%1]Put Basket on %2").arg(id(last)).arg(line[last]->Text()),
-          QStringLiteral("*16[U%1]Unload").arg(id(last))}) {
-        Send(unit, record);
-        program.Product().scheduler.Advance(5000);
-    }
     ASSERT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 1)
         << answers.Texts().join('|').toStdString();
 
@@ -158,46 +179,22 @@ TEST_F(LoggerRecords, ABasketMetLateIsTimedFromItsTakeAndTheAnalyzerNumbersEachB
 // held basket is written before the session ends, none lost.
 TEST_F(LoggerRecords, HeldBasketsAreWrittenOnceTheDatabaseMayBeWrittenAgain) {
     ASSERT_TRUE(program.Started());
-    ASSERT_TRUE(program.OpenSample());
-    ASSERT_NE(gBasketsDatabase(), nullptr);
-    const QString path = gBasketsDatabase()->Path();
-    CloseBasketsDatabase();
-    WriteBlock block(path);
-    ASSERT_TRUE(block.Blocked());
-    ASSERT_TRUE(program.OpenSample());
-    ASSERT_NE(gBasketsDatabase(), nullptr) << answers.Texts().join('|').toStdString();
-    ASSERT_FALSE(gBasketsDatabase()->Writable());
+    std::unique_ptr<WriteBlock> block;
+    OpenSampleUnwritable(block);
+    if (HasFatalFailure()) return;
     PtyPair pairA(dir, QStringLiteral("unitA"));
     PtyPair pairB(dir, QStringLiteral("unitB"));
     ASSERT_TRUE(pairA.ready && pairB.ready) << "socat is installed by scripts/setup";
     QSerialPort unit;
     ASSERT_TRUE(StartLogger(pairA, pairB, unit)) << answers.Texts().join('|').toStdString();
 
-    const std::vector<clsPosition*> line = gLinePositions.Objects();
-    ASSERT_GE(line.size(), 3u);
-    const auto id = [](std::size_t k) { return gASSP.at(static_cast<qsizetype>(k)); };
-    const std::size_t last = line.size() - 1;
-    clsProgrammer* unitA = gRobots.Objects()[0]->Programmer();
-    ASSERT_NE(unitA, nullptr);
-    const auto basketThroughTheLine = [&](int code) {
-        unitA->CodeNumber = code;
-        unitA->CodeKnown = true;
-        for (const QString& record :
-             {QStringLiteral("*17[T%1]Take from %2").arg(id(0)).arg(line[0]->Text()),
-              QStringLiteral("*18[P%1]Put Basket on %2").arg(id(1)).arg(line[1]->Text()),
-              QStringLiteral("*14[T%1]Take from %2").arg(id(1)).arg(line[1]->Text()),
-              QStringLiteral("*15[P%1]Put Basket on %2").arg(id(last)).arg(line[last]->Text()),
-              QStringLiteral("*16[U%1]Unload").arg(id(last))}) {
-            Send(unit, record);
-            program.Product().scheduler.Advance(5000);
-        }
-    };
+    const auto basketThroughTheLine = [&](int code) { BasketThroughTheLine(unit, code); };
     answers.ExpectBox(QStringLiteral("The basket could not be written to the database."));
     basketThroughTheLine(1);
     basketThroughTheLine(2);
     EXPECT_EQ(UnsavedBasketCount(), 2) << answers.Texts().join('|').toStdString();
 
-    block.Lift();
+    block->Lift();
     basketThroughTheLine(3);
     EXPECT_EQ(UnsavedBasketCount(), 0);
     EXPECT_TRUE(gBasketsDatabase()->Writable());
@@ -206,6 +203,45 @@ TEST_F(LoggerRecords, HeldBasketsAreWrittenOnceTheDatabaseMayBeWrittenAgain) {
     EXPECT_EQ(UnsavedBasketCount(), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 3) << "none lost";
     EXPECT_EQ(Count(QStringLiteral("SELECT count(DISTINCT Code) FROM Baskets")), 3);
+}
+
+// Baskets the database still refuses when the project closes are not lost: the closing says
+// how many and where they are kept, and the next opening of the project writes them in.
+TEST_F(LoggerRecords, BasketsStillRefusedAtTheClosingAreKeptAndWrittenInAtTheNextOpening) {
+    ASSERT_TRUE(program.Started());
+    std::unique_ptr<WriteBlock> block;
+    OpenSampleUnwritable(block);
+    if (HasFatalFailure()) return;
+    const QString path = gBasketsDatabase()->Path();
+    PtyPair pairA(dir, QStringLiteral("unitA"));
+    PtyPair pairB(dir, QStringLiteral("unitB"));
+    ASSERT_TRUE(pairA.ready && pairB.ready) << "socat is installed by scripts/setup";
+    QSerialPort unit;
+    ASSERT_TRUE(StartLogger(pairA, pairB, unit)) << answers.Texts().join('|').toStdString();
+    answers.ExpectBox(QStringLiteral("The basket could not be written to the database."));
+    BasketThroughTheLine(unit, 4);
+    StopLogger();
+    ASSERT_FALSE(gLoggerRunning);
+    ASSERT_EQ(UnsavedBasketCount(), 1);
+
+    program.EnterSupervisorMode();
+    answers.shown.clear();
+    answers.ExpectBox(QStringLiteral("Baskets not written to the database: 1"));
+    program.ClickOffered(QStringLiteral("mnuClose"));
+    ASSERT_EQ(gNodes().Count(), 0) << answers.Texts().join('|').toStdString();
+    const QString side = QFileInfo(path).absolutePath() + QLatin1Char('/') +
+                         QFileInfo(path).completeBaseName() + QStringLiteral(" Unwritten Baskets.qvb");
+    EXPECT_TRUE(answers.Saw(side)) << answers.Texts().join('|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(side));
+
+    block->Lift();
+    answers.shown.clear();
+    ASSERT_TRUE(program.OpenSample());
+    EXPECT_TRUE(
+        answers.Saw(QStringLiteral("Baskets kept from an earlier run were written to the database: 1")))
+        << answers.Texts().join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(side));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE Code = 4")), 1) << "none lost";
 }
 
 // Operators > Add refuses a name that another operator's equals without regard to letter

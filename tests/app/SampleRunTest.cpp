@@ -3,30 +3,24 @@
 // Simulate, a stack of six code 1 baskets and "Start all Robots". Every basket goes through
 // the sample's treatment to the unloading, is written with its visits in the treatment's
 // order, and no message box interrupts the run.
-#include "support/ModalAcceptor.h"
-#include "support/RunningProgram.h"
+#include "support/LineRun.h"
 
-#include "app/windows/frmMain.h"
 #include "emulator/Simulation.h"
-#include "emulator/windows/SimulationWiring.h"
-#include "emulator/windows/frmSimulation.h"
 #include "generator/ProgrammingToolLink.h"
-#include "generator/windows/frmConfirm.h"
 #include "model/BasketsDatabase.h"
 #include "model/ModelGlobals.h"
-#include "model/ModelQueries.h"
-#include "model/clsMasterBasket.h"
-#include "model/clsPosition.h"
 #include "model/clsRobot.h"
-#include "platform/Database.h"
 #include "platform/DesktopOpen.h"
 #include "shell/ShellGlobals.h"
 
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
 #include "editors/GraphicShapes.h"
+#include "emulator/windows/SimulationWiring.h"
 #include "emulator/windows/frmIOs.h"
 #include "emulator/windows/frmProgrammer.h"
+#include "emulator/windows/frmSimulation.h"
+#include "app/windows/frmMain.h"
 #include "records/windows/frmAnalyzer.h"
 
 #include <algorithm>
@@ -51,47 +45,6 @@
 namespace orbel::test {
 namespace {
 
-// A user who presses Enter at every question: a message box takes its default button, an
-// input box its proposed text, a file dialog its proposed file. Queued answers come first.
-class DefaultAnswers : public ScriptedPrompter {
-public:
-    MsgResult Message(const MessageRequest& request) override {
-        if (!messageAnswers.empty()) return ScriptedPrompter::Message(request);
-        ScriptedPrompter::Message(request);
-        return DefaultButton(request);
-    }
-    std::optional<QString> Input(const InputRequest& request) override {
-        if (!inputAnswers.empty()) return ScriptedPrompter::Input(request);
-        ScriptedPrompter::Input(request);
-        return request.defaultText;
-    }
-    QString FileDialog(const FileDialogRequest& request) override {
-        if (!fileAnswers.empty()) return ScriptedPrompter::FileDialog(request);
-        ScriptedPrompter::FileDialog(request);
-        return request.initialDir + QLatin1Char('/') + request.fileName;
-    }
-
-private:
-    static MsgResult DefaultButton(const MessageRequest& r) {
-        const int k = std::clamp(r.defaultButton, 1, 3) - 1;
-        switch (r.buttons) {
-        case MsgButtons::OK:
-            return MsgResult::OK;
-        case MsgButtons::OKCancel:
-            return k == 0 ? MsgResult::OK : MsgResult::Cancel;
-        case MsgButtons::AbortRetryIgnore:
-            return k == 0 ? MsgResult::Abort : k == 1 ? MsgResult::Retry : MsgResult::Ignore;
-        case MsgButtons::YesNoCancel:
-            return k == 0 ? MsgResult::Yes : k == 1 ? MsgResult::No : MsgResult::Cancel;
-        case MsgButtons::YesNo:
-            return k == 0 ? MsgResult::Yes : MsgResult::No;
-        case MsgButtons::RetryCancel:
-            return k == 0 ? MsgResult::Retry : MsgResult::Cancel;
-        }
-        return MsgResult::OK;
-    }
-};
-
 // A desktop without an application for program files: the program shows the file itself.
 class NoDesktop : public DesktopLauncher {
 public:
@@ -106,44 +59,14 @@ protected:
         SetDesktopLauncher(&desktop);
         ResetProgrammingToolLink();
     }
-    void TearDown() override {
-        SetDesktopLauncher(nullptr);
-    }
+    void TearDown() override { SetDesktopLauncher(nullptr); }
     void Click(const QString& id) { program.ClickOffered(id); }
     std::string Shown() const { return answers.Texts().join(QStringLiteral(" | ")).toStdString(); }
-    int BasketRows() const {
-        Database* db = gBasketsDatabase();
-        return db ? db->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"Baskets\"")).toInt() : -1;
-    }
-    // Where the baskets stand: on which positions and robots, and what each robot says.
-    static std::string WhereTheBasketsStand() {
-        QStringList where;
-        for (clsPosition* p : gLinePositions.Objects())
-            if (p->Baskets.Count() > 0) where << p->Text() + QStringLiteral(": ") + QString::number(p->Baskets.Count());
-        for (clsRobot* r : gRobots.Objects())
-            where << r->Text() + QStringLiteral(" carries ") + QString::number(r->Baskets.Count()) +
-                         QStringLiteral(", says \"") + r->Message + QLatin1Char('"');
-        return where.join(QStringLiteral("; ")).toStdString();
-    }
-    // The positions a basket of the sample's treatment visits, in order: each position of its
-    // sequence once (a transfer position is one visit), those that register visits.
-    static QStringList TreatmentVisits(const clsMasterBasket& treatment) {
-        QStringList names;
-        QChar previous;
-        for (QChar id : treatment.Sequence()) {
-            if (id == QLatin1Char('-') || id == previous) continue;
-            previous = id;
-            clsPosition* p = gLinePositions.Item(QString(id));
-            if (p && p->RegisterVisit) names << p->Text();
-        }
-        return names;
-    }
 
     DefaultAnswers answers;
     RunningProgram program{answers};
     NoDesktop desktop;
-    // The confirmation of the settings and a grid the user is sent to are left with OK.
-    ModalAcceptor acceptor;
+    LineRun line{program, answers};
 };
 
 TEST_F(SampleRun, SixBasketsGoThroughTheTreatmentWithoutABox) {
@@ -155,62 +78,29 @@ TEST_F(SampleRun, SixBasketsGoThroughTheTreatmentWithoutABox) {
 
     // Program > Automatic Program, every question at its default.
     const QString made = QFileInfo(program.Sample()).absolutePath() + QStringLiteral("/Sample Line.qve");
-    Click(QStringLiteral("mnuAutomaticProgram"));
-    ASSERT_TRUE(QFileInfo::exists(made)) << Shown();
+    ASSERT_TRUE(line.Make()) << Shown();
+    EXPECT_EQ(line.ProgramPath(), made);
 
     // Simulation > Simulate, at its defaults too.
-    Click(QStringLiteral("mnuSimulate"));
-    ASSERT_TRUE(gSimulation) << Shown();
-    frmSimulation* window = SimulationWindow();
-    ASSERT_NE(window, nullptr);
-    Simulation& simulation = gSimulationWindow();
-    ASSERT_EQ(simulation.EmulatorCount(), gRobots.Count());
-    const std::size_t before = answers.shown.size();
+    ASSERT_TRUE(line.Simulate()) << Shown();
+    ASSERT_EQ(gSimulationWindow().EmulatorCount(), gRobots.Count());
 
-    // A stack of six code 1 baskets on the loading, then "Start all Robots".
-    QMenu* stacks = window->StacksMenu();
-    ASSERT_TRUE(stacks->isEnabled());
-    ASSERT_FALSE(stacks->actions().isEmpty());
-    answers.AnswerInput(QStringLiteral("1,1,1,1,1,1"));
-    stacks->actions().front()->trigger();
-    window->StartAll()->click();
-
-    // Until every basket is unloaded and written, on virtual time (bounded).
-    const int bound = 4 * 3600; // simulated seconds at most
-    int seconds = 0;
-    for (; seconds < bound && BasketRows() < 6; ++seconds)
-        program.Product().scheduler.Advance(1000);
-    ASSERT_EQ(BasketRows(), 6) << "after " << seconds << " s: " << WhereTheBasketsStand() << "\nshown: " << Shown();
-
-    // No box during the run: only the stack's own input box was shown.
-    std::vector<QString> boxes;
-    for (std::size_t k = before; k < answers.shown.size(); ++k)
-        if (answers.shown[k].kind == ScriptedPrompter::Shown::Message) boxes.push_back(answers.shown[k].text);
-    EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
-
+    // A stack of six code 1 baskets on the loading, then "Start all Robots"; until every
+    // basket is unloaded and written, on virtual time.
+    line.Stack(QStringLiteral("1,1,1,1,1,1"));
+    line.StartAll();
+    const LineRunReport run = line.Run();
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+    EXPECT_EQ(run.unloaded, 6) << run.Describe();
     // Each basket's visits are the treatment's positions, in order.
-    const auto treatments = ObjectsOfClass<clsMasterBasket>(QStringLiteral("Master Basket"), nullptr, true);
-    const clsMasterBasket* treatment = nullptr;
-    for (clsMasterBasket* m : treatments)
-        if (m->GetCodesCollection().contains(1)) treatment = m;
-    ASSERT_NE(treatment, nullptr);
-    const QStringList expected = TreatmentVisits(*treatment);
-    ASSERT_FALSE(expected.isEmpty());
-    Database& db = *gBasketsDatabase();
-    std::vector<qint64> baskets;
-    db.Query(QStringLiteral("SELECT \"Counter\", \"Code\" FROM \"Baskets\" ORDER BY \"Counter\""), {},
-             [&baskets](const Statement& row) {
-                 EXPECT_EQ(row.Value(QStringLiteral("Code")).toInt(), 1);
-                 baskets.push_back(row.Value(QStringLiteral("Counter")).toLongLong());
-             });
-    ASSERT_EQ(baskets.size(), 6u);
-    for (qint64 basket : baskets) {
-        QStringList visited;
-        db.Query(QStringLiteral("SELECT \"Name\" FROM \"Visits\" WHERE \"BasketsID\" = ? ORDER BY \"Counter\""),
-                 {basket}, [&visited](const Statement& row) { visited << row.Value(QStringLiteral("Name")).toString(); });
-        EXPECT_EQ(visited, expected) << "basket " << basket;
+    for (const UnloadedBasket& b : run.baskets) {
+        EXPECT_EQ(b.code, 1);
+        EXPECT_FALSE(b.visited.isEmpty());
+        EXPECT_TRUE(b.visitsRight) << "basket " << b.counter << ": " << b.visited.join(' ').toStdString();
     }
-    Click(QStringLiteral("mnuSimulate"));
+    // No box during the run: only the stack's own input box was shown.
+    EXPECT_TRUE(run.boxes.isEmpty()) << run.Describe();
+    line.Stop();
     EXPECT_FALSE(gSimulation);
 }
 
@@ -304,15 +194,13 @@ TEST_F(SampleRun, TheRunsWindowsOpenOnTheScreenClearOfMenuBarsAndNoColumnTitleIs
     ASSERT_TRUE(program.OpenSample()) << Shown();
     answers.AnswerInput(QStringLiteral("wimbrox"));
     Click(QStringLiteral("mnuEnter"));
-    Click(QStringLiteral("mnuAutomaticProgram"));
+    ASSERT_TRUE(line.Make()) << Shown();
     program.CloseOtherWindows(); // the program file the make showed, read
-    Click(QStringLiteral("mnuSimulate"));
-    ASSERT_TRUE(gSimulation) << Shown();
+    ASSERT_TRUE(line.Simulate()) << Shown();
     frmSimulation* window = SimulationWindow();
     ASSERT_NE(window, nullptr);
-    answers.AnswerInput(QStringLiteral("1,1"));
-    window->StacksMenu()->actions().front()->trigger();
-    window->StartAll()->click();
+    line.Stack(QStringLiteral("1,1"));
+    line.StartAll();
     for (int s = 0; s < 60; ++s)
         program.Product().scheduler.Advance(1000);
     ExpectOnTheScreenClearOfMenuBars("the simulation", stacking);
@@ -340,10 +228,9 @@ TEST_F(SampleRun, TheRunsWindowsOpenOnTheScreenClearOfMenuBarsAndNoColumnTitleIs
     allIOs->trigger();
 
     // Until the baskets are written, then the analyzer with a search.
-    for (int s = 0; s < 4 * 3600 && BasketRows() < 2; ++s)
-        program.Product().scheduler.Advance(1000);
-    ASSERT_EQ(BasketRows(), 2) << WhereTheBasketsStand();
-    Click(QStringLiteral("mnuSimulate"));
+    const LineRunReport run = line.Run();
+    ASSERT_EQ(run.unloaded, 2) << run.Describe();
+    line.Stop();
     ASSERT_FALSE(gSimulation);
     Click(QStringLiteral("mnuAnalyzer"));
     frmAnalyzer* analyzer = nullptr;

@@ -6,6 +6,7 @@
 // ORBEL_UPDATE_GOLDEN=1 writes the golden files from the present make instead of comparing;
 // a golden file is frozen only after it was read line by line against the generators.
 
+#include "FixtureLines.h"
 #include "MakeFixture.h"
 
 #include "generator/ProgramText.h"
@@ -22,78 +23,7 @@
 namespace orbel::test {
 namespace {
 
-struct GoldenCase {
-    const char* name;
-    const char* version;
-    int robots;
-    int positions;
-    std::function<void()> build;
-    std::function<void(ScriptedPrompter&)> answer;
-};
-
-ModelObject* AddAccessory(clsPosition* p, const QString& type) {
-    auto o = CreateObjectOfClass(QStringLiteral("Accessory"));
-    o->SetTyp(type);
-    return AddObjectNode(p, tvwChild, o);
-}
-
-QString Seq(const QString& indexes) {
-    QString out;
-    for (QChar c : indexes)
-        out += c.isDigit() ? gASSP.at(c.digitValue()) : c;
-    return out;
-}
-
-clsMasterBasket* Treatment(const QString& indexes, const QString& codes) {
-    clsMasterBasket* mb = AddMasterBasket(true);
-    gLoadingInstallation = kTrue;
-    mb->SetCodes(codes);
-    gLoadingInstallation = kFalse;
-    mb->SetSequence(Seq(indexes));
-    mb->CalculatePseudos();
-    RenumberAllSequencs();
-    return mb;
-}
-
-const GoldenCase kCases[] = {
-    {"OneRobotStraight", "Ver 12.01.qvs", 1, 6,
-     [] { Treatment(QStringLiteral("012345"), QStringLiteral("01-03")); }, nullptr},
-    {"TwoRobotsTransfer", "Ver 12.01.qvs", 2, 8,
-     [] { Treatment(QStringLiteral("01234-4567"), QStringLiteral("01-02")); }, nullptr},
-    {"ChainsAndOven", "Ver 12.01.qvs", 1, 9,
-     [] {
-         for (int i : {3, 4, 5})
-             gLinePositions.At(i)->SetTyp(QStringLiteral("Chain"));
-         clsPosition* oven = gLinePositions.At(6);
-         oven->SetTyp(QStringLiteral("Oven"));
-         oven->SetMaxBaskets(2);
-         IdentifyChainsAndConveyors();
-         Treatment(QStringLiteral("012345678"), QStringLiteral("01-01"));
-     },
-     nullptr},
-    {"FifoAndMultipleLoading", "Ver 12.01.qvs", 1, 8,
-     [] { Treatment(QStringLiteral("(01)2(34)567"), QStringLiteral("01-02")); }, nullptr},
-    {"LidsSprayParticular", "Ver 11.04.qvs", 1, 6,
-     [] {
-         AddAccessory(gLinePositions.At(2), QStringLiteral("Lid"));
-         AddAccessory(gLinePositions.At(3), QStringLiteral("Spray Ramp"));
-         Treatment(QStringLiteral("012345"), QStringLiteral("01-01"));
-         Treatment(QStringLiteral("01345"), QStringLiteral("02-02"));
-     },
-     [](ScriptedPrompter& answers) {
-         // The particular positions: the lid's tank.
-         answers.AnswerInput(TranslateSeq(Seq(QStringLiteral("2")), true));
-     }},
-    // The unit asks the Logger before it takes a basket from the loading position.
-    {"BasketAuthorization", "Ver 12.01.qvs", 1, 6,
-     [] {
-         Treatment(QStringLiteral("012345"), QStringLiteral("01-03"));
-         gCreateBasketAuthorization = true;
-     },
-     nullptr},
-};
-
-class Golden : public MakeTest, public ::testing::WithParamInterface<GoldenCase> {};
+class Golden : public MakeTest, public ::testing::WithParamInterface<FixtureLine> {};
 
 // The keyed header fields after "General Info", and the rest from the first unit block.
 struct Parts {
@@ -135,7 +65,7 @@ QStringList InstructionLines(const QString& units) {
 }
 
 TEST_P(Golden, ProgramFileMatchesItsGoldenFile) {
-    const GoldenCase& c = GetParam();
+    const FixtureLine& c = GetParam();
     BuildLine(c.robots, c.positions, QString::fromLatin1(c.version));
     c.build();
     WireAndSave();
@@ -149,22 +79,27 @@ TEST_P(Golden, ProgramFileMatchesItsGoldenFile) {
     // General Info: the lines every file must carry.
     const QString version = QString::fromLatin1(c.version).chopped(4);
     EXPECT_TRUE(made.info.startsWith(QChar(27) + QStringLiteral("General Info = Program created by ")));
-    EXPECT_TRUE(made.info.contains(QChar(13) + QStringLiteral("[QVG = ") + gProjectFile + QStringLiteral("]") + QChar(13)));
-    EXPECT_TRUE(made.info.contains(QChar(13) + QStringLiteral("Number of Robots = ") + QString::number(c.robots) +
-                                   QChar(13)));
+    EXPECT_TRUE(made.info.contains(QChar(13) + QStringLiteral("[QVG = ") + gProjectFile +
+                                   QStringLiteral("]") + QChar(13)));
+    EXPECT_TRUE(made.info.contains(QChar(13) + QStringLiteral("Number of Robots = ") +
+                                   QString::number(c.robots) + QChar(13)));
     EXPECT_TRUE(made.info.contains(QChar(13) + QStringLiteral("LOGIC SCHEME") + QChar(13)));
     EXPECT_TRUE(made.info.contains(QChar(13) + QStringLiteral("Installation Structure")));
-    EXPECT_TRUE(made.keyed.startsWith(QChar(27) + QStringLiteral("Programmer Version = ") + version + QStringLiteral("\r\n")));
+    EXPECT_TRUE(made.keyed.startsWith(QChar(27) + QStringLiteral("Programmer Version = ") + version +
+                                      QStringLiteral("\r\n")));
 
     // Every instruction matches its version's pattern.
-    ReadCodesTableText(ReadTextFile(program.Product().Path(QStringLiteral("Codes/")) + QString::fromLatin1(c.version)));
+    ReadCodesTableText(
+        ReadTextFile(program.Product().Path(QStringLiteral("Codes/")) + QString::fromLatin1(c.version)));
     QStringList unmatched;
     for (const QString& instruction : InstructionLines(made.units))
-        if (!MatchesProgrammerCodes(instruction) && !unmatched.contains(instruction)) unmatched << instruction;
+        if (!MatchesProgrammerCodes(instruction) && !unmatched.contains(instruction))
+            unmatched << instruction;
     EXPECT_TRUE(unmatched.isEmpty()) << unmatched.join(QStringLiteral("  ")).toStdString();
     ReadCodesTable();
 
-    const QString golden = FixturePath(QStringLiteral("make/") + QString::fromLatin1(c.name) + QStringLiteral(".qve"));
+    const QString golden =
+        FixturePath(QStringLiteral("make/") + QString::fromLatin1(c.name) + QStringLiteral(".qve"));
     if (qEnvironmentVariableIsSet("ORBEL_UPDATE_GOLDEN")) {
         QDir().mkpath(QFileInfo(golden).absolutePath());
         WriteTextFile(golden, made.keyed + made.units);
@@ -186,8 +121,8 @@ TEST_P(Golden, ProgramFileMatchesItsGoldenFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Installations, Golden, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<GoldenCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Installations, Golden, ::testing::ValuesIn(FixtureLines()),
+                         [](const ::testing::TestParamInfo<FixtureLine>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -2,8 +2,10 @@
 // The program started as main starts it, with lines built by the new-installation wizard,
 // a project path in a private folder, and the desktop opener recorded. Questions of the
 // make are answered from the script; the confirmation window is accepted when it shows.
+// The line's run end to end (made with default answers) goes through `line`
+// (support/LineRun.h).
 
-#include "support/ModalAcceptor.h"
+#include "support/LineRun.h"
 #include "support/RunningProgram.h"
 
 #include "app/windows/frmMain.h"
@@ -12,8 +14,8 @@
 #include "generator/MakeDriver.h"
 #include "generator/ProgrammingToolLink.h"
 #include "generator/windows/frmConfirm.h"
-#include "model/GeneratorOptions.h"
 #include "model/DefaultWiring.h"
+#include "model/GeneratorOptions.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
@@ -121,12 +123,9 @@ protected:
     }
     static clsPosition* Pos(int lineIndex) { return gLinePositions.At(lineIndex - 1); }
     QString ProgramPath() const { return folder.filePath(QStringLiteral("Plant.qve")); }
-    // Program > Automatic Program with the save dialog answered by ProgramPath().
-    void MakeFromMenu() {
-        answers.AnswerFile(ProgramPath());
-        program.Main().Click(QStringLiteral("mnuAutomaticProgram"));
-        QApplication::processEvents();
-    }
+    // Program > Automatic Program with the save dialog answered by ProgramPath(), the other
+    // questions as scripted.
+    void MakeFromMenu() { line.Make(ProgramPath(), false); }
     // The sample project opened, its robots defined and its program made from the menu; the
     // first basket code of its treatments (0 when something failed).
     int MakeSample() {
@@ -145,12 +144,14 @@ protected:
         return TryReadTextFile(ProgramPath(), &text) ? text : QString();
     }
 
-    ScriptedPrompter answers;
+    // As scripted (first button, cancel) unless a step of `line` answers at the defaults.
+    DefaultAnswers answers{false};
     RunningProgram program{answers};
     RecordingOpener opener;
     QTemporaryDir folder;
+    LineRun line{program, answers};
     // The confirmation of the settings and a grid the user is sent to are left with OK.
-    ModalAcceptor acceptor;
+    ModalAcceptor& acceptor = line.Acceptor();
 };
 
 } // namespace orbel::test

@@ -68,26 +68,22 @@ TEST_F(OvenRun, BasketsInTheOvenAdvanceOnePlacePerConveyorStep) {
     // The oven's conveyor is numbered after the chains.
     const int conveyor = static_cast<int>(gChains.size()) + 1;
     WireAndSave();
-    MakeFromMenu();
-    ASSERT_TRUE(QFileInfo::exists(ProgramPath())) << answers.Texts().join('|').toStdString();
-    acceptor.Stop();
+    ASSERT_TRUE(line.Make(ProgramPath())) << answers.Texts().join('|').toStdString();
     ASSERT_TRUE(Written().contains(QStringLiteral("[S") + QString::number(conveyor) + QLatin1Char(']')))
         << "the make writes the oven's conveyor step";
 
     answers.AnswerMessage(MsgResult::No); // visits registered at the loading: go on
-    answers.AnswerFile(ProgramPath());
-    program.Main().Click(QStringLiteral("mnuSimulate"));
+    ASSERT_TRUE(line.Simulate(ProgramPath())) << answers.Texts().join('|').toStdString();
+    // The basket window opened below is the test's own.
+    acceptor.Stop();
     Simulation& simulation = gSimulationWindow();
-    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
     ASSERT_EQ(simulation.EmulatorCount(), 1);
-    answers.AnswerInput(QStringLiteral("1,1,1,1"));
-    simulation.mnuBasketStack_Click(1);
-    simulation.Emulator(1)->LetNextProgram(1);
+    line.Stack(QStringLiteral("1,1,1,1"));
     // What the buffer analyses is kept in its text, in the order the trackers read it.
     ReceiveBuffer& buffer = gReceiveBuffer();
     buffer.ShowBufferBeforeAnalyzing = true;
     buffer.ClearTextBox();
-    simulation.Command1_Click(1);
+    line.StartAll();
 
     static const QRegularExpression command(QStringLiteral("\\[([PTS])([^\\]]{1,2})\\]"));
     qsizetype read = 0;
@@ -157,7 +153,7 @@ TEST_F(OvenRun, BasketsInTheOvenAdvanceOnePlacePerConveyorStep) {
     for (std::size_t i = 1; i < countdown.size(); ++i)
         EXPECT_EQ(countdown[i], countdown[i - 1] - 1) << "the window counts the steps down one by one";
     EXPECT_EQ(countdown.front(), 2);
-    program.Main().Click(QStringLiteral("mnuSimulate"));
+    line.Stop();
 }
 
 } // namespace

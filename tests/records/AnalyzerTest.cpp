@@ -347,14 +347,16 @@ TEST_F(Analyzer, AHugeTypedResultIsReadOnlyUpToItsBoundAndSaysSo) {
     EXPECT_FALSE(exact.truncated) << "as many rows as the bound are all the rows";
     EXPECT_TRUE(RunAnalyzerQuery(*gBasketsDatabase(), {five, {}}, 4).truncated);
 
+    // The window with a small bound: listing thousands of rows is not what is shown here.
+    window->maxResultRows = 50;
     window->cboMax->setCurrentText(QStringLiteral("1000000"));
     QString query = million;
     product.prompter.shown.clear();
     window->SearchBaskets(query, false);
-    EXPECT_EQ(window->lstBox->topLevelItemCount(), kAnalyzerResultRows);
-    EXPECT_EQ(window->lstBox->topLevelItem(kAnalyzerResultRows - 1)->text(0),
-              QString::number(kAnalyzerResultRows));
-    EXPECT_TRUE(Saw(QStringLiteral("Listed are the first %1 of more.").arg(kAnalyzerResultRows)))
+    EXPECT_EQ(window->Result().Count(), 50);
+    EXPECT_EQ(window->lstBox->topLevelItemCount(), 50);
+    EXPECT_EQ(window->lstBox->topLevelItem(49)->text(0), QStringLiteral("50"));
+    EXPECT_TRUE(Saw(QStringLiteral("Listed are the first 50 of more.")))
         << product.prompter.Texts().join('|').toStdString();
 
     window->cboMax->setCurrentText(QStringLiteral("10"));

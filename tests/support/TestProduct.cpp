@@ -1,5 +1,6 @@
 #include "support/TestProduct.h"
 
+#include "model/GeneratorOptions.h"
 #include "platform/DesktopOpen.h"
 #include "platform/SettingsStore.h"
 #include "shell/Folders.h"
@@ -90,6 +91,8 @@ TestProduct::TestProduct(bool copyProduct) {
     SetPrompter(&prompter);
     SetScheduler(&scheduler);
     SetDesktopLauncher(&gQuietLauncher);
+    // Menu options that outlive a cleared installation start as a new program has them.
+    gAcceptMoreThanOneBasket = false;
 }
 
 TestProduct::~TestProduct() {

@@ -613,7 +613,7 @@ QString frmAnalyzer::SearchBaskets(QString& query, bool buildOnly) {
     if (buildOnly || !db) return summary;
     AnalyzerResult result;
     try {
-        result = RunAnalyzerQuery(*db, bound);
+        result = RunAnalyzerQuery(*db, bound, maxResultRows);
     } catch (const DatabaseError& e) {
         MsgBox(QString::fromStdString(e.what()), MsgButtons::OK, MsgIcon::Exclamation,
                Tr("Could not open recordset"));

@@ -86,6 +86,8 @@ public:
 
     const AnalyzerResult& Result() const { return result_; }
     bool AskToConfirm() const;
+    // The most rows a search reads (RunAnalyzerQuery).
+    int maxResultRows = kAnalyzerResultRows;
 
     QComboBox* cboSession;
     QDateTimeEdit* datFrom;
