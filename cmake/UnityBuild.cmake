@@ -84,6 +84,9 @@ set(ORBEL_UNITY_ALONE
   tests/make/LineChecksTest.cpp
   tests/projectfile/RepeatableRunTest.cpp
   tests/shell/ShortcutListTest.cpp
+  # The tests' main: in a batch it would come with the support library's other files into a
+  # program with a main of its own (the line simulation benchmark).
+  tests/support/TestMain.cpp
 )
 list(TRANSFORM ORBEL_UNITY_ALONE PREPEND "${CMAKE_SOURCE_DIR}/")
 # Source file properties belong to the folder that sets them: each folder that makes targets

@@ -696,8 +696,39 @@ void Simulation::SetUpBarcodeReaders() {
 
 // --- basket stacks -------------------------------------------------------------------------
 
+namespace {
+// The master baskets in tree order, found again only when the tree changed: a loading's
+// detector asks for its stack's code at every read of the input.
+const std::vector<clsMasterBasket*>& MasterBaskets() {
+    struct Found {
+        bool made = false;
+        std::uint64_t revision = 0;
+        const clsInstallation* installation = nullptr;
+        std::vector<clsMasterBasket*> masters;
+    };
+    static Found found;
+    if (!found.made || found.revision != gModelRevision || found.installation != gInstallation) {
+        found.masters = ObjectsOfClass<clsMasterBasket>(QStringLiteral("Master Basket"), nullptr, true);
+        found.revision = gModelRevision;
+        found.installation = gInstallation;
+        found.made = true;
+    }
+    return found.masters;
+}
+
+// The loading k (1..) of the loadings' IDs.
+clsPosition* LoadingIn(const QString& loadings, int k) {
+    if (k < 1 || k > loadings.size()) return nullptr;
+    if (loadings.size() == 1) {
+        const auto all = gLinePositions.Objects();
+        return all.empty() ? nullptr : all.front();
+    }
+    return gLinePositions.Item(QString(loadings[k - 1]));
+}
+} // namespace
+
 QString Simulation::LoadingsString() const {
-    const auto masters = ObjectsOfClass<clsMasterBasket>(QStringLiteral("Master Basket"), nullptr, true);
+    const std::vector<clsMasterBasket*>& masters = MasterBaskets();
     for (clsMasterBasket* m : masters) {
         const QString s = m->Sequence();
         if (!s.startsWith(QLatin1Char('('))) continue;
@@ -721,13 +752,7 @@ QString Simulation::GetCodes() {
 }
 
 clsPosition* Simulation::LoadingOf(int k) const {
-    const QString loadings = LoadingsString();
-    if (k < 1 || k > loadings.size()) return nullptr;
-    if (loadings.size() == 1) {
-        const auto all = gLinePositions.Objects();
-        return all.empty() ? nullptr : all.front();
-    }
-    return gLinePositions.Item(QString(loadings[k - 1]));
+    return LoadingIn(LoadingsString(), k);
 }
 
 bool Simulation::CheckBasketStackCodes(QString& codes) {
@@ -902,9 +927,10 @@ int Simulation::CheckBasketStacks() {
 
 std::optional<int> Simulation::PendingStackCode(const clsPosition* loading) const {
     if (!loading) return std::nullopt;
-    const int l = LoadingCount();
+    const QString loadings = LoadingsString();
+    const int l = static_cast<int>(loadings.size());
     for (int k = 1; k <= l; ++k) {
-        if (LoadingOf(k) != loading) continue;
+        if (LoadingIn(loadings, k) != loading) continue;
         const std::size_t element = static_cast<std::size_t>(l > 1 ? k + 1 : 1);
         if (element >= stacks_.size()) return std::nullopt;
         const QString& pending = l > 1 ? stacks_[element].caption : stacks_[element].tag;

@@ -235,7 +235,7 @@ void InstrumentPolling::mnuSimulateInstruments_Click() {
 }
 
 void InstrumentPolling::tmrInstruments_Timer() {
-    const std::uint32_t start = timeGetTime();
+    CpuTimeScope scope(CpuCounter::Instruments);
     if (!gUseInstrumentsFile) {
         scReadPreviousAndPollNewInstrument();
     } else if (gLoggerRunning) {
@@ -245,7 +245,6 @@ void InstrumentPolling::tmrInstruments_Timer() {
     } else if (gSimulation) {
         scReadPreviousAndPollNewInstrument();
     }
-    AddCpuTime(CpuCounter::Instruments, static_cast<std::int64_t>(timeGetTime() - start));
 }
 
 void InstrumentPolling::scReadPreviousAndPollNewInstrument() {

@@ -206,7 +206,7 @@ void ReceiveBuffer::Analyze(bool traced) {
     const qsizetype length = buffer_.size();
     const int threshold = BeepThresholdMs;
     const std::uint32_t started = timeGetTime();
-    std::uint32_t clock = started;
+    const std::int64_t measured = CpuTimeStart();
     if (traced) {
         stats_.largest = std::max<std::int64_t>(stats_.largest, length);
         if (length == 0) ++stats_.eb;
@@ -226,14 +226,14 @@ void ReceiveBuffer::Analyze(bool traced) {
         explicit Analyzing(bool& value) : flag(value), before(value) { flag = true; }
         ~Analyzing() { flag = before; }
     } analyzing{analyzing_};
-    const auto analyzeBlock = [&robots, &clock](int number, QByteArrayView data) {
+    const auto analyzeBlock = [&robots](int number, QByteArrayView data) {
         // A number that no robot has is passed over.
         if (number < 1 || static_cast<std::size_t>(number) > robots.size()) return;
         clsRobot* robot = robots[static_cast<std::size_t>(number) - 1];
         clsProgrammer* unit = robot->Programmer();
         if (!unit) return;
         TrackedUnit u{*robot, *unit, number};
-        AnalyzeBufferBlock(u, data, clock);
+        AnalyzeBufferBlock(u, data);
     };
     // The blocks are cut from a buffer of their own: what the trackers append meanwhile
     // waits in the receive buffer and is analysed after them, in the same tick.
@@ -283,7 +283,7 @@ void ReceiveBuffer::Analyze(bool traced) {
 
     const std::uint32_t now = timeGetTime();
     const std::uint32_t elapsed = now >= started ? now - started : started - now;
-    AddCpuTime(CpuCounter::Reads, elapsed);
+    AddCpuTimeSince(CpuCounter::Reads, measured);
     if (SendData) SendData(elapsed, length);
     if (traced) {
         stats_.tt += elapsed;

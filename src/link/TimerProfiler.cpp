@@ -1,6 +1,6 @@
 #include "link/TimerProfiler.h"
 
-#include "platform/Scheduler.h"
+#include <algorithm>
 
 namespace orbel {
 
@@ -26,10 +26,6 @@ constexpr std::array<const char*, TimerProfiler::kCounters> kExplanations = {
     "Time spent on interpreting instructions other than X/Y. ",
     "Time spent on this debug. "};
 
-std::int64_t Distance(std::uint32_t a, std::uint32_t b) {
-    return a >= b ? static_cast<std::int64_t>(a - b) : static_cast<std::int64_t>(b - a);
-}
-
 QString Escaped(const QString& text) {
     return text.toHtmlEscaped();
 }
@@ -48,7 +44,7 @@ TimerProfiler::TimerProfiler() {
 }
 
 void TimerProfiler::Clear() {
-    lastClear_ = timeGetTime();
+    lastClear_ = CpuMicros();
     reads_ = 0;
     empty_ = 0;
     lastRow_ = 0;
@@ -71,14 +67,15 @@ QString TimerProfiler::Percent(std::int64_t ms, std::int64_t elapsed) const {
 
 std::optional<QStringList> TimerProfiler::SendData(std::int64_t length) {
     if (frequency <= 0) return std::nullopt;
-    const std::uint32_t entered = timeGetTime();
+    // The elapsed time is taken on the stopwatch the counters are measured with.
+    const std::int64_t entered = CpuMicros();
     ++reads_;
     if (length == 0) ++empty_;
     const std::int64_t nonEmpty = reads_ - empty_;
     std::optional<QStringList> row;
     if (nonEmpty > 0 && nonEmpty != lastRow_ && nonEmpty % frequency == 0) {
         lastRow_ = nonEmpty;
-        const std::int64_t elapsed = Distance(lastClear_, entered);
+        const std::int64_t elapsed = std::max<std::int64_t>(entered - lastClear_, 0) / 1000;
         std::int64_t summed = 0;
         QStringList cells;
         for (int i = 0; i < kCounters; ++i) {
@@ -91,7 +88,7 @@ std::optional<QStringList> TimerProfiler::SendData(std::int64_t length) {
               cells;
         if (clearEachLine) Clear();
     }
-    AddCpuTime(CpuCounter::Debug, Distance(entered, timeGetTime()));
+    AddCpuMicros(CpuCounter::Debug, CpuMicros() - entered);
     return row;
 }
 

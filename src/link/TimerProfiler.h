@@ -46,7 +46,7 @@ public:
 private:
     QString Percent(std::int64_t ms, std::int64_t elapsed) const;
 
-    std::uint32_t lastClear_ = 0;
+    std::int64_t lastClear_ = 0; // the profiling stopwatch, microseconds
     std::int64_t reads_ = 0, empty_ = 0, lastRow_ = 0;
 };
 

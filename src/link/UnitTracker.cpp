@@ -138,11 +138,6 @@ bool MatchesChosenVersion(const QString& instruction) {
 } // namespace
 
 void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data) {
-    std::uint32_t clock = timeGetTime();
-    AnalyzeBufferBlock(u, data, clock);
-}
-
-void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, std::uint32_t& clock) {
     QByteArray& pending = u.unit.PendingText;
     // Text that waits is joined with the block; otherwise the block is framed where it lies
     // and only what stays unframed is kept.
@@ -182,7 +177,7 @@ void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, std::uint32_t& cloc
         if (const qsizetype stx = frame.stx; stx >= 0) {
             DecodeCp1252Into(record, text.sliced(stx + 1, cr - stx - 1));
             from = next;
-            InterpretTimed(u, record, clock);
+            InterpretTimed(u, record);
             // A simulated move holds the unit's further records until it ends.
             if (gSimulation && u.robot.PerformingMovement) break;
         } else if (const qsizetype esc = frame.esc; esc >= 0) {
@@ -234,12 +229,11 @@ bool PassesInstructionFilter(QString& instruction) {
 }
 
 void InterpretInstruction(TrackedUnit& u, QString instruction) {
-    std::uint32_t clock = timeGetTime();
-    InterpretTimed(u, instruction, clock);
+    InterpretTimed(u, instruction);
 }
 
-void InterpretTimed(TrackedUnit& u, QString& instruction, std::uint32_t& clock) {
-    const std::uint32_t started = clock;
+void InterpretTimed(TrackedUnit& u, QString& instruction) {
+    const std::int64_t started = CpuTimeStart();
     if (!PassesInstructionFilter(instruction)) return;
     // A failing effect ends the record's effects; the record still counts as interpreted.
     // (The guard is written out: this runs for every record of every unit.)
@@ -263,9 +257,8 @@ void InterpretTimed(TrackedUnit& u, QString& instruction, std::uint32_t& clock) 
     } catch (...) {
         ReportError("InterpretInstruction", QStringLiteral("unknown error"));
     }
-    clock = timeGetTime();
-    const std::uint32_t elapsed = clock - started;
-    AddCpuTime(IsCoordinateMove(instruction) ? CpuCounter::IntXY : CpuCounter::IntOther, elapsed);
+    if (started != kCpuNotMeasured)
+        AddCpuTimeSince(IsCoordinateMove(instruction) ? CpuCounter::IntXY : CpuCounter::IntOther, started);
     // The instruction becomes the previous one; the storage of the one before is kept for
     // the next record.
     std::swap(u.unit.PreviousInstruction, instruction);

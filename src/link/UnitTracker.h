@@ -27,9 +27,6 @@ inline constexpr qsizetype kMaxUnframedText = 4096;
 // is while the block is analysed (the receive buffer hands over blocks of a copy that no
 // record's effect can change).
 void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data);
-// The same with the millisecond clock read by the caller; it is left at the time the last
-// record ended.
-void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, std::uint32_t& clock);
 // The same for a unit found through its robot (nothing without one).
 void AnalyzeBufferBlock(clsProgrammer& unit, QByteArrayView data);
 
@@ -42,10 +39,10 @@ bool PassesInstructionFilter(QString& instruction);
 // effects, then the profiling counter and PreviousInstruction. A text that fails the filter
 // does nothing at all.
 void InterpretInstruction(TrackedUnit& u, QString instruction);
-// The same, its time counted from clock (milliseconds), which is set to the time it ends.
-// An interpreted instruction is swapped into PreviousInstruction (instruction then holds
-// the one before).
-void InterpretTimed(TrackedUnit& u, QString& instruction, std::uint32_t& clock);
+// The same, its time counted into IntXY or IntOther while the profiler is open. An
+// interpreted instruction is swapped into PreviousInstruction (instruction then holds the
+// one before).
+void InterpretTimed(TrackedUnit& u, QString& instruction);
 
 // A status text (after ESC): run reports "G...", "B" alone, "O..." state records, "e" edit
 // mode and "{E" ready for editing; anything else is ignored.

@@ -29,11 +29,18 @@ OutputBase* InputBase::ObjectOutput() const {
 
 void InputBase::SetObject(WeakTarget* object) {
     object_ = object;
+    ++gModelRevision;
     if (!object) Action.clear();
+}
+
+void InputBase::ClearObject() {
+    object_.reset();
+    ++gModelRevision;
 }
 
 void InputBase::Remove() {
     object_.reset();
+    ++gModelRevision;
     Action.clear();
 }
 

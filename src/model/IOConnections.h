@@ -71,7 +71,7 @@ public:
     // The object is released and the action emptied.
     void Remove();
     // The object is released; the action stays.
-    void ClearObject() { object_.reset(); }
+    void ClearObject();
 
 private:
     ObjectRef<WeakTarget> object_;

@@ -11,6 +11,7 @@
 #include "model/clsRobot.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace orbel {
 
@@ -112,11 +113,57 @@ int InputNumberOfAction(const WeakTarget* object, const QString& action, clsRobo
     return InputNumberOf(FindInputOfAction(object, action, robot));
 }
 
+namespace {
+// The inputs of every unit and IO module grouped by the object they read, each group in
+// search order: a simulation asks for the inputs of a position at every take, put and
+// detector refresh, and walking the robots and the panel's modules each time cost more than
+// the instruction itself. Made again when the wiring revision, the robots or the units' input
+// count changed. Actions are compared at each question (they are plain fields that an editor
+// changes in place); an input whose object went since is passed over.
+class InputsByObject {
+public:
+    const std::vector<InputBase*>* Find(const WeakTarget* object) {
+        if (!Holds()) Make();
+        const auto it = groups_.find(object);
+        return it == groups_.end() ? nullptr : &it->second;
+    }
+
+private:
+    bool Holds() const {
+        return made_ && revision_ == gModelRevision && unitIOs_ == gUnitIOs && installation_ == gInstallation &&
+               robots_ == gRobots.Refs();
+    }
+    void Make() {
+        groups_.clear();
+        ForEachInput(nullptr, [this](InputBase* i) {
+            if (const WeakTarget* object = i->Object()) groups_[object].push_back(i);
+        });
+        revision_ = gModelRevision;
+        unitIOs_ = gUnitIOs;
+        installation_ = gInstallation;
+        robots_ = gRobots.Refs();
+        made_ = true;
+    }
+    bool made_ = false;
+    std::uint64_t revision_ = 0;
+    int unitIOs_ = 0;
+    const clsInstallation* installation_ = nullptr;
+    std::vector<ObjectRef<clsRobot>> robots_;
+    std::unordered_map<const WeakTarget*, std::vector<InputBase*>> groups_;
+};
+
+InputsByObject& TheInputsByObject() {
+    static InputsByObject index;
+    return index;
+}
+} // namespace
+
 std::vector<InputBase*> GetInputsOfAction(const WeakTarget* object, const QString& action) {
     std::vector<InputBase*> out;
-    ForEachInput(nullptr, [&](InputBase* i) {
-        if (object && i->Action == action && i->Object() == object) out.push_back(i);
-    });
+    if (!object) return out;
+    if (const std::vector<InputBase*>* group = TheInputsByObject().Find(object))
+        for (InputBase* i : *group)
+            if (i->Action == action && i->Object() == object) out.push_back(i);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "model/ModelObject.h"
 
 #include "model/EquipmentGraphics.h"
+#include "model/IOLookups.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelHooks.h"
 #include "model/ModelTree.h"
@@ -218,6 +219,7 @@ void ModelObject::RemoveNodeAndDestroy() {
         if (it != p->children_.end()) {
             std::unique_ptr<ModelObject> self = std::move(*it);
             p->children_.erase(it);
+            ++gModelRevision;
             self->parent_ = nullptr;
         }
     }

@@ -1,6 +1,7 @@
 #include "model/ModelTree.h"
 
 #include "model/DefaultLooks.h"
+#include "model/IOLookups.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/OwnedList.h"
@@ -89,6 +90,7 @@ ModelObject* ModelTree::Insert(ModelObject* relative, int relationship, std::uni
     }
     auto& list = parent ? parent->children_ : roots_;
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(obj));
+    ++gModelRevision;
     node->parent_ = parent;
     std::function<void(ModelObject*)> link = [&](ModelObject* n) {
         n->tree_ = this;
@@ -114,6 +116,7 @@ void ModelTree::Detach(ModelObject* node, std::unique_ptr<ModelObject>* out) {
     auto& list = parent ? parent->children_ : roots_;
     std::unique_ptr<ModelObject> owned = std::move(list[static_cast<std::size_t>(row)]);
     list.erase(list.begin() + row);
+    ++gModelRevision;
     owned->parent_ = nullptr;
     Unlink(owned.get());
     for (TreeObserver* o : std::vector<TreeObserver*>(observers_))
@@ -137,6 +140,7 @@ bool ModelTree::MoveNode(ModelObject* node, ModelObject* relative, int relations
 void ModelTree::Clear() {
     auto roots = std::move(roots_);
     roots_.clear();
+    ++gModelRevision;
     order_.clear();
     holes_ = 0;
     keys_.clear();

@@ -1,10 +1,15 @@
 #pragma once
-// The run-time handlers' profiling counters: each handler reads the millisecond clock on
+// The run-time handlers' profiling counters: each handler reads the profiling stopwatch on
 // entry and adds its run time to its counter on leaving; the timer profiler shows them.
+// Only the profiler reads the counters, so they are measured only while one is open: the
+// instruction tick of every emulated unit is a handler, and two clock reads per tick cost
+// more than a short instruction itself.
 
 #include <array>
 #include <chrono>
+#include <limits>
 #include <cstdint>
+#include <functional>
 
 namespace orbel {
 
@@ -46,27 +51,85 @@ inline void ClearCpuTimes() {
     gTimerCpuMicros.fill(0);
 }
 
-// Measures a handler's run time into its profiling counter. The work a handler does takes
-// real time whatever clock the run's timers follow (a test's virtual time stands still
-// inside a handler), so the stopwatch is the monotonic clock, read in microseconds.
+// How many readers (open profilers) the counters have; the handlers measure only while
+// there is one.
+inline int gCpuTimeReaders = 0;
+
+inline bool CpuTimesMeasured() {
+    return gCpuTimeReaders > 0;
+}
+
+// Makes the counters measured for as long as it reads them (between Start and Stop, or its
+// end). Start and Stop may repeat: a reader counts once.
+class CpuTimeReader {
+public:
+    CpuTimeReader() = default;
+    ~CpuTimeReader() { Stop(); }
+    CpuTimeReader(const CpuTimeReader&) = delete;
+    CpuTimeReader& operator=(const CpuTimeReader&) = delete;
+    void Start() {
+        if (reading_) return;
+        reading_ = true;
+        ++gCpuTimeReaders;
+    }
+    void Stop() {
+        if (!reading_) return;
+        reading_ = false;
+        --gCpuTimeReaders;
+    }
+    bool Reading() const { return reading_; }
+
+private:
+    bool reading_ = false;
+};
+
+// The profiling stopwatch in microseconds. The work a handler does takes real time whatever
+// clock the run's timers follow (a test's virtual time stands still inside a handler), so
+// it is the monotonic clock; the profiler measures its elapsed time on the same stopwatch,
+// or a virtual run's hour would dwarf the real milliseconds its handlers took. A test may
+// put a stopwatch of its own (nullptr: the monotonic clock again).
+namespace detail {
+inline std::function<std::int64_t()> cpuStopwatch;
+}
+inline void SetCpuStopwatch(std::function<std::int64_t()> stopwatch) {
+    detail::cpuStopwatch = std::move(stopwatch);
+}
+inline std::int64_t CpuMicros() {
+    if (detail::cpuStopwatch) return detail::cpuStopwatch();
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Adds microseconds to a counter: the whole milliseconds to the counter, the rest carried.
+inline void AddCpuMicros(CpuCounter counter, std::int64_t us) {
+    const auto i = static_cast<std::size_t>(counter);
+    const std::int64_t total = gTimerCpuMicros[i] + (us > 0 ? us : 0);
+    gTimerCpuTimes[i] += total / 1000;
+    gTimerCpuMicros[i] = total % 1000;
+}
+
+// The stopwatch at the start of a handler, or kCpuNotMeasured while nobody reads the
+// counters; AddCpuTimeSince adds the handler's run time when it was measured.
+inline constexpr std::int64_t kCpuNotMeasured = std::numeric_limits<std::int64_t>::min();
+inline std::int64_t CpuTimeStart() {
+    return CpuTimesMeasured() ? CpuMicros() : kCpuNotMeasured;
+}
+inline void AddCpuTimeSince(CpuCounter counter, std::int64_t started) {
+    if (started != kCpuNotMeasured) AddCpuMicros(counter, CpuMicros() - started);
+}
+
+// Measures a handler's run time into its profiling counter while the counters are read.
 class CpuTimeScope {
 public:
-    explicit CpuTimeScope(CpuCounter counter) : counter_(counter), started_(Clock::now()) {}
-    ~CpuTimeScope() {
-        const auto us =
-            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started_).count();
-        const auto i = static_cast<std::size_t>(counter_);
-        const std::int64_t total = gTimerCpuMicros[i] + (us > 0 ? us : 0);
-        gTimerCpuTimes[i] += total / 1000;
-        gTimerCpuMicros[i] = total % 1000;
-    }
+    explicit CpuTimeScope(CpuCounter counter) : counter_(counter), started_(CpuTimeStart()) {}
+    ~CpuTimeScope() { AddCpuTimeSince(counter_, started_); }
     CpuTimeScope(const CpuTimeScope&) = delete;
     CpuTimeScope& operator=(const CpuTimeScope&) = delete;
 
 private:
-    using Clock = std::chrono::steady_clock;
     CpuCounter counter_;
-    Clock::time_point started_;
+    std::int64_t started_;
 };
 
 // The counters' names as the profiler shows them, in index order.

@@ -19,10 +19,15 @@ namespace {
 
 class TimerProfilerTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetScheduler(&clock); }
+    // The profiler's stopwatch follows the virtual clock here, so that the shares are exact.
+    void SetUp() override {
+        SetScheduler(&clock);
+        SetCpuStopwatch([this] { return clock.NowMs() * 1000; });
+    }
     void TearDown() override {
         SetScheduler(nullptr);
-        gTimerCpuTimes.fill(0);
+        SetCpuStopwatch(nullptr);
+        ClearCpuTimes();
     }
     // n reads, each 1 ms apart and costing the given counter 1 ms.
     std::vector<QStringList> Reads(TimerProfiler& p, int n, std::int64_t length, CpuCounter counter) {
@@ -128,6 +133,54 @@ TEST_F(TimerProfilerTest, TheWindowFollowsTheReceiveBufferWhileOpen) {
     QTest::keyClick(window, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(buffer.SendData) << "a closed window takes no more reports";
+}
+
+// A handler's time is measured only while a profiler reads the counters: without one the
+// clock is not read at all, with one the handler's whole run counts.
+TEST_F(TimerProfilerTest, HandlersAreMeasuredOnlyWhileTheProfilerIsOpen) {
+    int reads = 0;
+    SetCpuStopwatch([this, &reads] {
+        ++reads;
+        return clock.NowMs() * 1000;
+    });
+    const auto handler = [this] {
+        CpuTimeScope scope(CpuCounter::Lids);
+        clock.Advance(3);
+    };
+    const auto lids = [] { return gTimerCpuTimes[static_cast<std::size_t>(CpuCounter::Lids)]; };
+    handler();
+    EXPECT_EQ(reads, 0) << "nobody reads the counters: no clock read";
+    EXPECT_EQ(lids(), 0);
+
+    ReceiveBuffer& buffer = gReceiveBuffer();
+    frmI2C_USB host(buffer);
+    host.cmdTimers->click();
+    frmTimers* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = dynamic_cast<frmTimers*>(w)) window = t;
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(CpuTimesMeasured());
+    handler();
+    handler();
+    EXPECT_EQ(lids(), 6) << "two runs of 3 ms each";
+    // The table shares them out over the time since the window's clear.
+    window->cboFrequency->setCurrentText("50");
+    for (int i = 0; i < 50; ++i) {
+        clock.Advance(4);
+        buffer.SendData(0, 5);
+    }
+    ASSERT_EQ(window->table->rowCount(), 1);
+    const int column = static_cast<int>(window->Profiler().Columns().indexOf("Lids"));
+    EXPECT_EQ(window->table->item(0, 0)->text(), "206");
+    EXPECT_EQ(window->table->item(0, column)->text(), "2.91");
+
+    window->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(CpuTimesMeasured());
+    reads = 0;
+    handler();
+    EXPECT_EQ(reads, 0) << "closed: no clock read again";
+    EXPECT_EQ(lids(), 6);
 }
 
 } // namespace

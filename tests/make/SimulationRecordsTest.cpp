@@ -10,6 +10,8 @@
 #include "emulator/Simulation.h"
 #include "generator/ProgrammingToolLink.h"
 #include "generator/windows/frmConfirm.h"
+#include "link/ReceiveBuffer.h"
+#include "link/windows/frmTimers.h"
 #include "model/BasketsDatabase.h"
 #include "model/GeneratorOptions.h"
 #include "model/ModelGlobals.h"
@@ -27,6 +29,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -38,6 +41,8 @@ struct Recorded {
     QString rows;    // every table's rows in their order, one line each
     int baskets = 0; // rows of "Baskets"
     QString problems;
+    QString sent; // what the units sent, as the receive buffer shows it before each analysis
+    int profilerRows = 0;
 };
 
 QString TableRows() {
@@ -57,8 +62,9 @@ QString TableRows() {
 }
 
 // One line made and simulated for ten minutes with a stack of six codes of the seeded
-// generator, in a program started for this run; the project lives in folder.
-Recorded RecordedRun(const QString& folder) {
+// generator, in a program started for this run; the project lives in folder. With profiled,
+// the timer profiler is open while the line runs.
+Recorded RecordedRun(const QString& folder, bool profiled = false) {
     Recorded out;
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
@@ -112,8 +118,20 @@ Recorded RecordedRun(const QString& folder) {
     answers.AnswerInput(codes.join(QLatin1Char(',')));
     simulation.mnuBasketStack_Click(1);
     simulation.Emulator(1)->LetNextProgram(codes.front().toInt());
+    ReceiveBuffer& buffer = gReceiveBuffer();
+    buffer.ShowBufferBeforeAnalyzing = true;
+    buffer.onTextAppended = [&out](const QString& text) { out.sent += text; };
+    std::unique_ptr<frmTimers> profiler;
+    if (profiled) {
+        profiler = std::make_unique<frmTimers>(buffer);
+        profiler->show();
+    }
     simulation.Command1_Click(1);
     program.Product().scheduler.Advance(10 * 60000);
+    buffer.ShowBufferBeforeAnalyzing = false;
+    buffer.onTextAppended = nullptr;
+    if (profiler) out.profilerRows = profiler->table->rowCount();
+    profiler.reset();
     program.Main().Click(QStringLiteral("mnuSimulate"));
     out.baskets = gBasketsDatabase()->Scalar(QStringLiteral("SELECT COUNT(*) FROM Baskets")).toInt();
     out.rows = TableRows();
@@ -130,6 +148,23 @@ TEST(SimulationRecords, TwoRunsWriteTheSameRows) {
     const Recorded second = RecordedRun(folder);
     ASSERT_TRUE(second.problems.isEmpty()) << second.problems.toStdString();
     EXPECT_EQ(second.rows.toStdString(), first.rows.toStdString());
+}
+
+// The timer profiler measures the handlers while it is open and only then: open or closed, the
+// units send the same records and the baskets' records are the same.
+TEST(SimulationRecords, TheTimerProfilerChangesNoRecord) {
+    QTemporaryDir base;
+    const QString folder = base.filePath(QStringLiteral("Plant"));
+    const Recorded closed = RecordedRun(folder, false);
+    ASSERT_TRUE(closed.problems.isEmpty()) << closed.problems.toStdString();
+    ASSERT_GE(closed.baskets, 6);
+    ASSERT_GT(closed.sent.size(), 10000);
+    const Recorded open = RecordedRun(folder, true);
+    ASSERT_TRUE(open.problems.isEmpty()) << open.problems.toStdString();
+    EXPECT_GT(open.profilerRows, 0) << "the profiler followed the run";
+    EXPECT_EQ(open.sent.size(), closed.sent.size());
+    EXPECT_TRUE(open.sent == closed.sent) << "the units' records, byte for byte";
+    EXPECT_EQ(open.rows.toStdString(), closed.rows.toStdString());
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 // report of a call stack that runs over.
 
 #include "MakeFixture.h"
-#include "platform/ProfilingCounters.h"
 
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/Simulation.h"
@@ -29,6 +28,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace orbel::test {
 namespace {
@@ -275,11 +275,14 @@ TEST_F(SimulationWindows, TheBufferWindowOfTheServiceOpensTheTimerProfiler) {
         if (table->horizontalHeaderItem(c) && table->horizontalHeaderItem(c)->text() == QStringLiteral("*Instruction"))
             column = c;
     ASSERT_GE(column, 0);
-    // The rows show whole hundredths of a millisecond, which a fast build's ticks may not fill
-    // within the run: the counter itself, kept to the microsecond, shows they are counted.
-    const auto instruction = static_cast<std::size_t>(CpuCounter::Instruction);
-    EXPECT_GT(gTimerCpuTimes[instruction] * 1000 + gTimerCpuMicros[instruction], 0)
-        << "the emulators' instruction ticks are counted";
+    // The shares are of the real time since the clear, as the counters are: the virtual
+    // minute passes in a fraction of a second, and the emulators' ticks take a visible part.
+    const QString last = table->item(table->rowCount() - 1, column)->text();
+    EXPECT_GT(last.toDouble(), 0.0) << "the last row's *Instruction: " << last.toStdString();
+    double timers = 0;
+    for (int r = 0; r < table->rowCount(); ++r)
+        timers = std::max(timers, table->item(r, 2)->text().toDouble());
+    EXPECT_GT(timers, 0.0) << "the Timers column adds the run-time handlers up";
     profiler->resize(900, 600);
     table->scrollToItem(table->item(table->rowCount() - 1, column), QAbstractItemView::PositionAtCenter);
     Grab(profiler, QStringLiteral("timer-profiler"));

@@ -100,6 +100,63 @@ TEST_F(IOWiringTest, LookupsByActionFollowTheSearchOrder) {
     EXPECT_EQ(positions, (std::vector<ModelObject*>{Pos('1'), Pos('2')}));
 }
 
+// The inputs reading an object are kept between questions: every change of the wiring, of
+// an action or of the structure is seen at the next question.
+TEST_F(IOWiringTest, InputsOfAnActionFollowEveryChangeOfTheWiring) {
+    BuildLine(2, 5);
+    EmptyPositions();
+    clsPosition* one = Pos('1');
+    clsPosition* two = Pos('2');
+    const auto inputs = [](const WeakTarget* object, const QString& action) {
+        return GetInputsOfAction(object, action);
+    };
+    using Inputs = std::vector<InputBase*>;
+    Unit(2)->Input(5)->SetObject(one);
+    Unit(2)->Input(5)->Action = io::DetectedBasket;
+    EXPECT_EQ(inputs(one, io::DetectedBasket), Inputs{Unit(2)->Input(5)});
+    EXPECT_TRUE(inputs(two, io::DetectedBasket).empty());
+    EXPECT_TRUE(inputs(nullptr, io::DetectedBasket).empty());
+
+    // An input wired later, before the first in search order.
+    Unit(1)->Input(7)->SetObject(one);
+    Unit(1)->Input(7)->Action = io::DetectedBasket;
+    EXPECT_EQ(inputs(one, io::DetectedBasket), (Inputs{Unit(1)->Input(7), Unit(2)->Input(5)}));
+    // An action changed in place.
+    Unit(2)->Input(5)->Action = io::DetectedBasketConveyorEnd;
+    EXPECT_EQ(inputs(one, io::DetectedBasket), Inputs{Unit(1)->Input(7)});
+    EXPECT_EQ(inputs(one, io::DetectedBasketConveyorEnd), Inputs{Unit(2)->Input(5)});
+    // Moved to another object, released, removed.
+    Unit(1)->Input(7)->SetObject(two);
+    Unit(1)->Input(7)->Action = io::DetectedBasket;
+    EXPECT_TRUE(inputs(one, io::DetectedBasket).empty());
+    EXPECT_EQ(inputs(two, io::DetectedBasket), Inputs{Unit(1)->Input(7)});
+    Unit(1)->Input(7)->ClearObject();
+    EXPECT_TRUE(inputs(two, io::DetectedBasket).empty());
+    Unit(2)->Input(5)->Remove();
+    EXPECT_TRUE(inputs(one, io::DetectedBasketConveyorEnd).empty());
+
+    // A module added to the panel: its inputs are searched after the units'.
+    Unit(2)->Input(1)->SetObject(two);
+    Unit(2)->Input(1)->Action = io::DetectedBasket;
+    clsIOModule* m = AddIOModule();
+    ASSERT_NE(m, nullptr);
+    m->Input(3)->SetObject(two);
+    m->Input(3)->Action = io::DetectedBasket;
+    EXPECT_EQ(inputs(two, io::DetectedBasket), (Inputs{Unit(2)->Input(1), m->Input(3)}));
+    // The units' own inputs counted up to the version's number only.
+    Unit(2)->Input(12)->SetObject(two);
+    Unit(2)->Input(12)->Action = io::DetectedBasket;
+    const int before = gUnitIOs;
+    gUnitIOs = 8;
+    EXPECT_EQ(inputs(two, io::DetectedBasket), (Inputs{Unit(2)->Input(1), m->Input(3)}));
+    gUnitIOs = before;
+    EXPECT_EQ(inputs(two, io::DetectedBasket), (Inputs{Unit(2)->Input(1), Unit(2)->Input(12), m->Input(3)}));
+    // The object gone with its node: nothing reads it any more.
+    two->Remove();
+    EXPECT_TRUE(inputs(two, io::DetectedBasket).empty());
+    EXPECT_TRUE(inputs(m->Input(3)->Object(), io::DetectedBasket).empty());
+}
+
 // --- outputs -------------------------------------------------------------------------------
 
 TEST_F(IOWiringTest, OutputsDriveTheirAccessoriesByAction) {

@@ -97,9 +97,8 @@ frmIOs::frmIOs(UnitIOPanel& panel, QWidget* owner) : QWidget(owner, Qt::Tool), p
                                           QStringLiteral("emulator"));
     FillMenus();
     tmrMenus.SetHandler([this] {
-        const std::uint32_t start = timeGetTime();
+        CpuTimeScope scope(CpuCounter::Menus);
         RefreshMenus();
-        AddCpuTime(CpuCounter::Menus, timeGetTime() - start);
     });
     tmrMenus.SetInterval(1000);
     tmrMenus.SetEnabled(true);

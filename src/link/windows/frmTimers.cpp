@@ -105,9 +105,14 @@ frmTimers::frmTimers(ReceiveBuffer& buffer, QWidget* owner) : QWidget(owner, Qt:
     });
 
     RestoreFormPosition(this);
+    Follow();
     Reload();
+}
+
+void frmTimers::Follow() {
     // The analysis reports to the window only while it is open.
     buffer_.SendData = [this](std::uint32_t elapsed, qsizetype length) { SendData(elapsed, length); };
+    reader_.Start();
 }
 
 frmTimers::~frmTimers() {
@@ -159,8 +164,18 @@ void frmTimers::SendData(std::uint32_t, qsizetype length) {
     table->scrollToItem(table->item(r, 0));
 }
 
+void frmTimers::showEvent(QShowEvent* event) {
+    // Shown again after a close: the counters start from the table's clear.
+    if (!reader_.Reading()) {
+        Follow();
+        Reload();
+    }
+    QWidget::showEvent(event);
+}
+
 void frmTimers::closeEvent(QCloseEvent* event) {
     buffer_.SendData = nullptr;
+    reader_.Stop();
     SaveFormPosition(this);
     event->accept();
 }

@@ -40,14 +40,19 @@ public:
     QPushButton* cmdClose;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ReadChoices();
+    // The buffer reports to the window and the handlers measure their time, from now on.
+    void Follow();
 
     ReceiveBuffer& buffer_;
     TimerProfiler profiler_;
+    // The counters are measured only while the window is open.
+    CpuTimeReader reader_;
     bool building_ = false;
 };
 
