@@ -111,6 +111,16 @@ bool RefusedExtension(const QString& path) {
     return true;
 }
 
+// A project goes only into a folder that exists: the file, its database and the backups would
+// each fail on their own otherwise. Refused with a message; the dialog asks again.
+bool RefusedFolder(const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QFileInfo(folder).isDir()) return false;
+    Warn(QStringLiteral("The folder does not exist:"), QDir::toNativeSeparators(folder),
+         QStringLiteral("Choose an existing folder."));
+    return true;
+}
+
 // Before a project file and its database are replaced: asks when either exists (OK and
 // Cancel, Cancel preselected); true to go on.
 bool ConfirmReplace(const QString& projectPath, const QString& title) {
@@ -457,6 +467,7 @@ void FileCommands::SaveFileAs() {
                              Translate(QStringLiteral("New Name")));
         if (chosen.isEmpty()) return Refresh();
         if (RefusedExtension(chosen)) return Refresh();
+        if (RefusedFolder(chosen)) continue;
         if (!ProtectedProjectRevision(chosen).isEmpty()) {
             Warn(QStringLiteral("You cannot save the file with this name!"), chosen,
                  QStringLiteral("The file is locked and modifications cannot be saved."));
@@ -498,7 +509,7 @@ void FileCommands::mnuNew_Click() {
         chosen = AskSaveName(Translate(QStringLiteral("Save new Installation As")),
                              QFileInfo(proposed).absolutePath(), QFileInfo(proposed).fileName());
         if (chosen.isEmpty()) return finish();
-        if (RefusedExtension(chosen)) continue;
+        if (RefusedExtension(chosen) || RefusedFolder(chosen)) continue;
         const bool accepted =
             !ProjectNameExists(chosen) || (QFileInfo(chosen).isFile() && IsLatestRevision(chosen) &&
                                            RevisionOf(chosen) == 0 && !IsFileLocked(chosen));

@@ -68,11 +68,10 @@ void ModbusFamily::InstrumentValue(clsInstrument& instrument, const QByteArray& 
 void ModbusFamily::Transaction(const modbus::Request& request) {
     AnswerBuffer.clear();
     if (!Control || !Control->IsOpen()) return;
-    // No poll may go out on the line while this read waits for its answer.
-    const bool wasEnabled = PollTimer && PollTimer->Enabled();
-    if (PollTimer) PollTimer->SetEnabled(false);
+    // No poll may go out on the line while this read waits for its answer. A stop of polling
+    // during the wait (the Logger's stop, the status panel, the exit) holds afterwards.
+    const InstrumentTimerHold hold(PollTimer);
     AnswerBuffer = ModbusMaster::Of(*Control).Transact(request).value_or(QByteArray());
-    if (PollTimer) PollTimer->SetEnabled(wasEnabled);
 }
 
 std::optional<double> ModbusFamily::ReadRegister(clsInstrument& instrument, std::uint16_t reg,

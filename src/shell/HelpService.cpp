@@ -1,5 +1,6 @@
 #include "shell/HelpService.h"
 
+#include "platform/DesktopOpen.h"
 #include "platform/Prompter.h"
 #include "shell/Folders.h"
 #include "shell/GlobalSettings.h"
@@ -162,14 +163,21 @@ QString ExistingPage(const QString& path) {
 void DefaultOpenPage(const QString& path) {
     const qsizetype hash = path.indexOf('#');
     const QString file = ExistingPage(hash < 0 ? path : path.left(hash));
-    if (hash < 0 || !QFileInfo::exists(file)) {
+    if (!QFileInfo::exists(file)) {
         OpenWithShell(QStringLiteral("Open"), file);
         return;
     }
     // The anchor travels in the address so that the browser scrolls to it.
     QUrl url = QUrl::fromLocalFile(file);
-    url.setFragment(path.mid(hash + 1));
-    OpenWithShell(QStringLiteral("Open"), url.toString(QUrl::FullyEncoded));
+    if (hash >= 0) url.setFragment(path.mid(hash + 1));
+    // A desktop without a browser: the page is read in the program's own help window.
+    const bool canShow = static_cast<bool>(gHelpHooks().showPage);
+    if (canShow && DesktopOpen(QStringLiteral("Open"), url.toString(QUrl::FullyEncoded), {}, {}) > 32) return;
+    if (canShow) {
+        gHelpHooks().showPage(hash < 0 ? file : file + path.mid(hash));
+        return;
+    }
+    OpenWithShell(QStringLiteral("Open"), hash < 0 ? file : url.toString(QUrl::FullyEncoded));
 }
 
 } // namespace

@@ -17,6 +17,9 @@ struct HelpHooks {
     std::function<void()> showContents;                    // shows the help contents window
     std::function<void(const QString& text)> showProgress; // the main window's "Source" panel
     std::function<void(const QString& path)> openPage;     // hands a page to the desktop
+    // Shows a page in the program's own help window: where the desktop has no application
+    // for help pages (no browser), a page opens there instead of ending in a message.
+    std::function<void(const QString& path)> showPage;
 };
 HelpHooks& gHelpHooks();
 
@@ -27,7 +30,8 @@ QString HelpLanguageEnglishName();
 QString HelpLanguageFolder(); // HelpRoot() + English name + "/"
 
 // Opens one page ("Operator Tour.htm", "Display Menu.htm#DefaultImagesObjects") of the
-// current language, or the contents window when page is empty. The first request in a
+// current language, or the contents window when page is empty. A page the desktop cannot
+// open (no application for it) shows in the program's own help window. The first request in a
 // language copies the pictures into its folder.
 void ShowHelpTopic(const QString& page, const QString& unused = {});
 

@@ -2,6 +2,8 @@
 
 #include "platform/SettingsStore.h"
 
+#include <algorithm>
+
 namespace orbel {
 
 namespace {
@@ -46,6 +48,58 @@ Placement RescuedPlacement(Placement p, int screenWidth, int screenHeight) {
     if (p.top > screenHeight) p.top = screenHeight - p.height;
     if (p.top < -p.height / 3.0) p.top = 0;
     return p;
+}
+
+QRect CascadedPlace(const QPoint& origin, int n, const QSize& size, const QRect& area) {
+    const int room = std::min(area.right() - origin.x() - size.width(), area.bottom() - origin.y() - size.height());
+    const int steps = room > 0 ? room / kCascadeStep + 1 : 1;
+    const int k = n % std::max(1, std::min(steps, 10));
+    return PlaceInside(QRect(origin + QPoint(k * kCascadeStep, k * kCascadeStep), size), area);
+}
+
+QRect PlaceInside(QRect frame, const QRect& area, const QSize& minimum) {
+    if (!area.isValid()) return frame;
+    frame.setWidth(std::max(std::min(frame.width(), area.width()), std::min(minimum.width(), frame.width())));
+    frame.setHeight(
+        std::max(std::min(frame.height(), area.height()), std::min(minimum.height(), frame.height())));
+    if (frame.right() > area.right()) frame.moveRight(area.right());
+    if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
+    if (frame.left() < area.left()) frame.moveLeft(area.left());
+    if (frame.top() < area.top()) frame.moveTop(area.top());
+    return frame;
+}
+
+bool CoversMenuBar(const QRect& frame, const std::vector<QRect>& menuBars) {
+    for (const QRect& bar : menuBars)
+        if (bar.isValid() && frame.intersects(bar)) return true;
+    return false;
+}
+
+QRect PlaceClearOfMenuBars(QRect frame, const QRect& area, const std::vector<QRect>& menuBars,
+                           const QSize& minimum) {
+    frame = PlaceInside(frame, area, minimum);
+    // Each step moves the window below one more bar: as many steps as bars.
+    for (std::size_t step = 0; step <= menuBars.size(); ++step) {
+        const QRect* covered = nullptr;
+        for (const QRect& bar : menuBars)
+            if (bar.isValid() && frame.intersects(bar) && (!covered || bar.bottom() > covered->bottom()))
+                covered = &bar;
+        if (!covered) return frame;
+        const int top = covered->bottom() + 1;
+        const int height = std::max(std::min(frame.height(), area.bottom() - top + 1), minimum.height());
+        if (top + height - 1 > area.bottom()) return frame; // cannot shrink enough: stays whole
+        frame = QRect(frame.left(), top, frame.width(), height);
+    }
+    return frame;
+}
+
+QRect AreaBelowMenuBars(const QRect& area, const std::vector<QRect>& menuBars) {
+    QRect below = area;
+    for (const QRect& bar : menuBars)
+        if (bar.isValid() && bar.intersects(area) && bar.top() < area.top() + area.height() / 3 &&
+            bar.bottom() >= below.top())
+            below.setTop(bar.bottom() + 1);
+    return below;
 }
 
 void StoreFontChoice(const QString& section, const FontChoice& f) {

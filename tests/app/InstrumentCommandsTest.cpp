@@ -32,8 +32,8 @@ protected:
         gLoggerRunning = kFalse;
         gInstrumentsPort.PortNumber = 0; // the port of a line made here does not outlive it
     }
-    // The instruments a cycle serves: the first of each poll key (the sample numbers several
-    // instruments 0, which share one key).
+    // The instruments a cycle serves: the first of each poll key (instruments of one number
+    // share a key).
     static std::vector<clsInstrument*> BusInstruments() {
         std::vector<clsInstrument*> out;
         QStringList keys;

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +31,19 @@
 
 namespace orbel::test {
 namespace {
+
+// No column title of the grid is cut, nor any cell's text.
+void ExpectWholeTitlesAndCells(QTableWidget& grid) {
+    QHeaderView* header = grid.horizontalHeader();
+    const QFontMetrics metrics(grid.font());
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << grid.horizontalHeaderItem(c)->text().toStdString();
+        for (int r = 0; r < grid.rowCount(); ++r)
+            if (const QTableWidgetItem* item = grid.item(r, c))
+                EXPECT_GE(header->sectionSize(c), metrics.horizontalAdvance(item->text()))
+                    << item->text().toStdString();
+    }
+}
 
 class RecordsCommands : public ::testing::Test {
 protected:
@@ -67,6 +81,7 @@ TEST_F(RecordsCommands, ALoginWhileLoggingSplitsTheSessionAndTheListShowsBoth) {
     EXPECT_EQ(sessions->grdSessions->rowCount(), 2);
     EXPECT_EQ(sessions->grdSessions->item(0, 2)->text().size(), 8) << "the first session has its duration";
     EXPECT_EQ(sessions->grdSessions->item(1, 2)->text(), QStringLiteral("??:??:??"));
+    ExpectWholeTitlesAndCells(*sessions->grdSessions);
 }
 
 // Reports > Sessions (Shift+F7): the window's "Font" gives the grid the chosen font, its Tools
@@ -92,6 +107,7 @@ TEST_F(RecordsCommands, TheSessionsWindowsFontCapturesAndHelp) {
     answers.AnswerInput(QFont(QStringLiteral("Courier New"), 15).toString());
     action("mnuFont")->trigger();
     EXPECT_EQ(sessions->grdSessions->font().pointSize(), 15);
+    ExpectWholeTitlesAndCells(*sessions->grdSessions);
     answers.AnswerInput(std::nullopt);
     action("mnuFont")->trigger();
     EXPECT_EQ(sessions->grdSessions->font().pointSize(), 15) << "cancelled, the font stays";

@@ -15,9 +15,35 @@
 #include "platform/DesktopOpen.h"
 #include "shell/ShellGlobals.h"
 
+#include "editors/windows/EditorViews.h"
+#include "editors/windows/MainGraphic.h"
+#include "editors/GraphicShapes.h"
+#include "emulator/windows/SimulationWiring.h"
+#include "emulator/windows/frmIOs.h"
+#include "emulator/windows/frmProgrammer.h"
+#include "emulator/windows/frmSimulation.h"
+#include "app/windows/frmMain.h"
+#include "records/windows/frmAnalyzer.h"
+
+#include <algorithm>
+#include <map>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace orbel::test {
@@ -95,6 +121,159 @@ TEST_F(SampleRun, SixBasketsGoThroughTheTreatmentWithoutABox) {
     EXPECT_TRUE(run.boxes.isEmpty()) << run.Describe();
     line.Stop();
     EXPECT_FALSE(gSimulation);
+}
+
+// The stacking of the windows as the program made it: each window shown or raised goes on
+// top (the offscreen platform keeps no stacking of its own).
+class Stacking : public QObject {
+public:
+    Stacking() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::ZOrderChange) && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow())
+            order_[watched] = ++count_;
+        return QObject::eventFilter(watched, event);
+    }
+    // The windows shown now (menus and tooltips aside), bottom first.
+    std::vector<QWidget*> Shown() const {
+        std::vector<QWidget*> out;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = w->windowType();
+            if (w->isVisible() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool)) out.push_back(w);
+        }
+        std::sort(out.begin(), out.end(), [this](QWidget* a, QWidget* b) { return Level(a) < Level(b); });
+        return out;
+    }
+
+private:
+    int Level(QObject* w) const {
+        const auto it = order_.find(w);
+        return it == order_.end() ? 0 : it->second;
+    }
+    std::map<QObject*, int> order_;
+    int count_ = 0;
+};
+
+// Every window shown lies inside the screen and covers no menu bar of a window below it.
+void ExpectOnTheScreenClearOfMenuBars(const char* when, const Stacking& stacking) {
+    SCOPED_TRACE(when);
+    const std::vector<QWidget*> shown = stacking.Shown();
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        QWidget* w = shown[k];
+        const QRect frame = w->frameGeometry();
+        EXPECT_TRUE(w->screen()->availableGeometry().contains(frame))
+            << w->objectName().toStdString() << " at " << frame.x() << "," << frame.y() << " " << frame.width()
+            << "x" << frame.height();
+        for (std::size_t below = 0; below < k; ++below)
+            for (QMenuBar* bar : shown[below]->findChildren<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (!bar->isVisible()) continue;
+                const QRect barRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+                EXPECT_FALSE(frame.intersects(barRect)) << w->objectName().toStdString() << " covers the menu bar of "
+                                                        << shown[below]->objectName().toStdString();
+            }
+    }
+}
+
+// What a screen shows now (the offscreen platform has no screen to grab): each window drawn
+// at its place, bottom first. Written to $ORBEL_GRABS/name.png when that is set.
+void Grab(const QString& name, const Stacking& stacking) {
+    const QString folder = qEnvironmentVariable("ORBEL_GRABS");
+    if (folder.isEmpty()) return;
+    QApplication::processEvents();
+    const QRect screen = QApplication::primaryScreen()->geometry();
+    QImage image(screen.size(), QImage::Format_RGB32);
+    image.fill(QColor(90, 110, 140));
+    QPainter painter(&image);
+    for (QWidget* w : stacking.Shown()) {
+        painter.drawPixmap(w->geometry().topLeft() - screen.topLeft(), w->grab());
+        painter.setPen(Qt::black);
+        painter.drawRect(w->frameGeometry().adjusted(0, 0, -1, -1));
+    }
+    painter.end();
+    QDir().mkpath(folder);
+    image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// A user's click on the drawing, at an object's box.
+void ClickOnTheGraphic(const ModelObject& object) {
+    MainGraphic* graphic = gMainGraphic();
+    ASSERT_NE(graphic, nullptr);
+    ASSERT_NE(object.Control(), nullptr);
+    const QPoint at = graphic->mapFromScene(ViewRect(object.Control()->label).center());
+    QTest::mouseClick(graphic->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+}
+
+// The windows of a run of the sample, opened as a user opens them, stand inside the screen
+// and clear of every menu bar: the emulator window (a click on the robot), the I/O panels
+// tiled (the simulation window's menu), the Baskets Analyzer after a search; and no title of
+// the analyzer's columns is cut.
+TEST_F(SampleRun, TheRunsWindowsOpenOnTheScreenClearOfMenuBarsAndNoColumnTitleIsCut) {
+    const Stacking stacking;
+    ASSERT_TRUE(program.OpenSample()) << Shown();
+    answers.AnswerInput(QStringLiteral("wimbrox"));
+    Click(QStringLiteral("mnuEnter"));
+    ASSERT_TRUE(line.Make()) << Shown();
+    program.CloseOtherWindows(); // the program file the make showed, read
+    ASSERT_TRUE(line.Simulate()) << Shown();
+    frmSimulation* window = SimulationWindow();
+    ASSERT_NE(window, nullptr);
+    line.Stack(QStringLiteral("1,1"));
+    line.StartAll();
+    for (int s = 0; s < 60; ++s)
+        program.Product().scheduler.Advance(1000);
+    ExpectOnTheScreenClearOfMenuBars("the simulation", stacking);
+
+    // The emulator window of the first robot: a click on the robot.
+    ClickOnTheGraphic(*gRobots.Objects().front());
+    Simulation& simulation = gSimulationWindow();
+    frmProgrammer* emulator = frmProgrammer::Existing(simulation.Emulator(1));
+    ASSERT_NE(emulator, nullptr);
+    ASSERT_TRUE(emulator->isVisible());
+    ExpectOnTheScreenClearOfMenuBars("the emulator window", stacking);
+    Grab(QStringLiteral("emulator window"), stacking);
+    emulator->close();
+
+    // The I/O panels of every robot, tiled.
+    QAction* allIOs = window->findChild<QAction*>(QStringLiteral("mnuOpenAll(0)"));
+    ASSERT_NE(allIOs, nullptr);
+    allIOs->trigger();
+    int panels = 0;
+    for (QWidget* w : stacking.Shown())
+        panels += dynamic_cast<frmIOs*>(w) ? 1 : 0;
+    EXPECT_EQ(panels, gRobots.Count());
+    ExpectOnTheScreenClearOfMenuBars("the I/O panels tiled", stacking);
+    Grab(QStringLiteral("io panels tiled"), stacking);
+    allIOs->trigger();
+
+    // Until the baskets are written, then the analyzer with a search.
+    const LineRunReport run = line.Run();
+    ASSERT_EQ(run.unloaded, 2) << run.Describe();
+    line.Stop();
+    ASSERT_FALSE(gSimulation);
+    Click(QStringLiteral("mnuAnalyzer"));
+    frmAnalyzer* analyzer = nullptr;
+    for (QWidget* w : stacking.Shown())
+        if (auto* a = dynamic_cast<frmAnalyzer*>(w)) analyzer = a;
+    ASSERT_NE(analyzer, nullptr);
+    const auto titlesWhole = [analyzer](const char* when) {
+        SCOPED_TRACE(when);
+        QHeaderView* header = analyzer->lstBox->header();
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c) || header->sectionSize(c) == 0) continue;
+            EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
+                << analyzer->lstBox->headerItem()->text(c).toStdString();
+        }
+    };
+    titlesWhole("opened");
+    analyzer->mnuConfirm->setChecked(false);
+    analyzer->cmdSearch->click();
+    ASSERT_EQ(analyzer->lstBox->topLevelItemCount(), 2) << Shown();
+    titlesWhole("after the search");
+    EXPECT_EQ(analyzer->lstBox->header()->sectionSize(3), 0) << "\"Exited\" stays out of sight";
+    ExpectOnTheScreenClearOfMenuBars("the analyzer", stacking);
+    Grab(QStringLiteral("baskets analyzer"), stacking);
+    analyzer->close();
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 #include "support/RunningProgram.h"
 
 #include "app/windows/frmMain.h"
+#include "platform/DesktopOpen.h"
 #include "shell/windows/frmTip.h"
 
 #include <QApplication>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
 namespace orbel::test {
@@ -45,6 +47,46 @@ TEST(StartRoad, TheTipOfTheDayFollowsTheLogin) {
     }
     SetPrompter(&product.prompter);
     QApplication::processEvents();
+}
+
+// A desktop without a browser: nothing opens a page.
+class NoBrowser : public DesktopLauncher {
+public:
+    bool OpenUrl(const QUrl& url) override {
+        asked << url;
+        return false;
+    }
+    bool StartProgram(const QString&, const QStringList&, const QString&) override { return false; }
+    QList<QUrl> asked;
+};
+
+QTextBrowser* HelpPageWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmHelpPage") && w->isVisible()) return qobject_cast<QTextBrowser*>(w);
+    return nullptr;
+}
+
+// The first login offers the Quick Tour (Yes by default); on a desktop without a browser the
+// tour, as every help page, opens in the program's own help window, with no message box.
+TEST(StartRoad, WithoutABrowserTheQuickTourOpensInTheProgramsOwnHelpWindow) {
+    NoBrowser desktop;
+    ScriptedPrompter answers;
+    {
+        RunningProgram program(answers, false, &desktop);
+        ASSERT_TRUE(program.Started()) << answers.Texts().join('|').toStdString();
+        EXPECT_TRUE(answers.Saw(QStringLiteral("Do you want to see the Quick Tour now?")));
+        ASSERT_FALSE(desktop.asked.isEmpty()) << "the desktop was asked first";
+        EXPECT_TRUE(desktop.asked.front().toLocalFile().endsWith(QStringLiteral("/Operator Tour.htm")));
+        EXPECT_FALSE(answers.Saw(QStringLiteral("no application"))) << answers.Texts().join('|').toStdString();
+
+        // Help > Operator's Quick Help, the same page, shows in the window.
+        program.ClickOffered(QStringLiteral("mnuOperatorsQuick"));
+        QTextBrowser* page = HelpPageWindow();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->source().toLocalFile().endsWith(QStringLiteral("/Operator Tour.htm")));
+        EXPECT_FALSE(page->toPlainText().trimmed().isEmpty());
+        EXPECT_TRUE(page->windowTitle().startsWith(QStringLiteral("Help - ")));
+    }
 }
 
 } // namespace

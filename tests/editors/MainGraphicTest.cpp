@@ -255,3 +255,34 @@ TEST_F(ViewsTest, AGaugeDescribesItsInstrument) {
 }
 
 } // namespace
+
+// A robot's box shows its message wrapped at its width; a message longer than the box ends
+// with an ellipsis and shows whole as the box's tooltip, a short one has none.
+TEST_F(ViewsTest, ARobotsMessageLongerThanItsBoxIsWholeInTheTooltip) {
+    MainGraphic graphic;
+    LoadSample();
+    clsRobot* robot = gRobots.Objects().front();
+    const auto labelItem = [&]() -> QGraphicsItem* {
+        const auto shapes = ShapesOf(*robot);
+        const auto items = graphic.ItemsOf(robot);
+        for (std::size_t i = 0; i < shapes.size() && i < items.size(); ++i)
+            if (shapes[i].kind == DrawnShape::Label) return items[i];
+        return nullptr;
+    };
+    struct Case {
+        const char* caption;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"Idle", false},
+        {"Waiting for minimum time in Tank 3 before the take of the next basket at the loading", true},
+        {"Waiting for\r\nbasket\r\nat\r\nLoading\r\nof the line", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        robot->SetCaption(QString::fromLatin1(c.caption));
+        QGraphicsItem* label = labelItem();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->toolTip(), c.cut ? QString::fromLatin1(c.caption) : QString());
+    }
+}

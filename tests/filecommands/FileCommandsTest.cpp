@@ -343,6 +343,40 @@ TEST_F(FileCommandsTest, NewInstallationRefusesRevisionsAndLockedNames) {
     EXPECT_EQ(gProjectFile, Path("Plant.qvg"));
 }
 
+// A project named in a folder that does not exist is refused in the dialog, which asks again:
+// nothing is built, written or asked after it.
+TEST_F(FileCommandsTest, NewInstallationAndSaveAsRefuseAFolderThatDoesNotExist) {
+    MakeProject(QStringLiteral("Plant.qvg"));
+    const QString plant = Read(Path("Plant.qvg"));
+    const QString missing = Path("No Such Folder/Line.qvg");
+    struct Case {
+        const char* name;
+        void (FileCommands::*command)();
+    };
+    const Case cases[] = {
+        {"New Installation", &FileCommands::mnuNew_Click},
+        {"Save As", &FileCommands::SaveFileAs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        product.prompter.shown.clear();
+        product.prompter.fileRequests.clear();
+        product.prompter.AnswerFile(missing);
+        product.prompter.ExpectBox(QStringLiteral("The folder does not exist:"));
+        (commands.*c.command)(); // refused; the dialog comes again and is cancelled
+        QStringList messages;
+        for (const auto& shown : product.prompter.shown)
+            if (shown.kind == ScriptedPrompter::Shown::Message) messages << shown.text;
+        EXPECT_EQ(messages, QStringList{QStringLiteral("The folder does not exist:\r\n") +
+                                        QDir::toNativeSeparators(Path("No Such Folder")) +
+                                        QStringLiteral("\r\nChoose an existing folder.")});
+        EXPECT_EQ(product.prompter.fileRequests.size(), 2u);
+        EXPECT_FALSE(QFileInfo::exists(Path("No Such Folder")));
+        EXPECT_EQ(gProjectFile, Path("Plant.qvg"));
+        EXPECT_EQ(Read(Path("Plant.qvg")), plant);
+    }
+}
+
 TEST(ProjectDialogs, FilterAndExtension) {
     gXmlEnabled = kFalse;
     EXPECT_EQ(ProjectFileFilter(false), QStringLiteral("*.qvg (Orbel Project Files)|*.qvg|"));

@@ -251,8 +251,6 @@ TEST_F(GaugeClicks, TheOpenSummaryFollowsThePopupCommands) {
     ASSERT_FALSE(before.isEmpty());
     SelectObject(instrument);
     program.Main().EnableControls();
-    // The sample's instruments all carry number 0: the duplicate check tells them.
-    answers.ExpectBox(QStringLiteral("Duplicate Instrument number"));
     EXPECT_TRUE(program.Main().Click(QStringLiteral("mnuGenerate")));
     EXPECT_NE(rowText(), before);
     summary->close();

@@ -23,6 +23,7 @@
 #include <QSerialPort>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QThread>
 #include <cmath>
 #include <cstdio>
@@ -286,6 +287,70 @@ TEST_F(InstrumentLines, AMisbehavingSlaveGivesNoInstrumentAnotherValue) {
     for (const clsInstrument* c : channels)
         channelsSeen += seen[c] > 0 ? 1 : 0;
     EXPECT_EQ(channelsSeen, 8);
+}
+
+// A limit read waits for a slow device with the event loop running; a stop of polling that
+// comes meanwhile (the Logger's stop, the status panel, the exit) holds after the read: the
+// timer stays off and the bus closed. Without a stop polling goes on after the read.
+TEST_F(InstrumentLines, AStopDuringALimitReadHoldsAfterIt) {
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
+                               ? QStringLiteral("/usr/bin/python3")
+                               : QStringLiteral("python3");
+    struct Case {
+        const char* name;
+        bool stop;    // polling stopped during the wait
+        bool restart; // and started again, still during the wait
+        bool on;      // polling on after the read
+    };
+    const Case cases[] = {
+        {"no stop", false, false, true},
+        {"stopped", true, false, false},
+        {"stopped and started again", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair pair(dir, QStringLiteral("slow"));
+        ASSERT_TRUE(pair.ready) << "socat is installed by scripts/setup";
+        Line();
+        AssignBus(pair.a);
+        clsInstrument* tlk = Add(QStringLiteral("TLK43"), 1);
+        auto* family = dynamic_cast<ModbusFamily*>(tlk->Family());
+        ASSERT_TRUE(family);
+        // Every answer comes 1.5 s late: the read waits its whole time.
+        const QString stats = dir.filePath(QStringLiteral("slow stats.txt"));
+        QFile::remove(stats);
+        QProcess slave;
+        slave.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        slave.start(python, {QString::fromLatin1(ORBEL_FIXTURES) + QStringLiteral("/faulty_modbus_slave.py"),
+                             pair.b, stats, QStringLiteral("1"), QStringLiteral("late"),
+                             QStringLiteral("1500")});
+        ASSERT_TRUE(slave.waitForStarted());
+        ASSERT_TRUE(WaitFor([&] { return QFile::exists(stats); }, 15000)) << "the slave did not start";
+
+        struct RealTime {
+            explicit RealTime(Scheduler* virtualTime) : restore(virtualTime) { SetScheduler(nullptr); }
+            ~RealTime() { SetScheduler(restore); }
+            Scheduler* restore;
+        } realTime(&product.scheduler);
+        ASSERT_TRUE(realPolling.StartPollingInstruments(true, false));
+        ASSERT_TRUE(bus.IsOpen());
+        ASSERT_TRUE(realPolling.Timer().Enabled());
+        bool heldDuringTheWait = false;
+        QTimer::singleShot(50, [&] { heldDuringTheWait = !realPolling.Timer().Enabled(); });
+        QTimer::singleShot(150, [&] {
+            if (c.stop) realPolling.StartPollingInstruments(false, false);
+            if (c.restart) realPolling.StartPollingInstruments(true, false);
+        });
+        EXPECT_EQ(family->ReadMinMax(*tlk, true), std::nullopt) << "no answer within the wait";
+        EXPECT_TRUE(heldDuringTheWait) << "no poll ticks while the read waits";
+        Settle(300);
+        EXPECT_EQ(realPolling.Timer().Enabled(), c.on);
+        EXPECT_EQ(bus.IsOpen(), c.on);
+        EXPECT_EQ(realPolling.PanelOn(), c.on);
+        realPolling.StartPollingInstruments(false, false);
+        slave.terminate();
+        slave.waitForFinished(3000);
+    }
 }
 
 TEST_F(InstrumentLines, TheReaderSendsTheBasketCodeOfItsLabelToRobotOne) {

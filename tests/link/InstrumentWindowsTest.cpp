@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
@@ -102,11 +104,21 @@ TEST_F(InstrumentWindows, TheUnitChooserSetsUnitAndQuantity) {
 }
 
 TEST_F(InstrumentWindows, NumbersAndTheirDuplicates) {
-    instrument->FamilyName = QStringLiteral("TDA04/08");
-    answers.AnswerInput(QStringLiteral("3,5"));
-    // The sample's other instruments all carry number 0: each number entered tells them.
+    // Another instrument's number: the check names both.
+    clsInstrument* other = instruments[1];
+    answers.AnswerInput(QString::number(other->InstrumentNumber));
     answers.ExpectBox(QStringLiteral("Duplicate Instrument number"));
     Choose("mnuNumber", instrument);
+    ASSERT_FALSE(answers.shown.empty());
+    EXPECT_EQ(answers.shown.back().text, "Duplicate Instrument number\r\n\r\n" +
+                                             QString::number(other->InstrumentNumber) + ": " +
+                                             instrument->Text() + " - " + other->Text());
+    instrument->FamilyName = QStringLiteral("TDA04/08");
+    answers.AnswerInput(QStringLiteral("3,5"));
+    answers.shown.clear();
+    Choose("mnuNumber", instrument);
+    EXPECT_TRUE(answers.shown.size() == 1 && answers.shown[0].kind == ScriptedPrompter::Shown::Input)
+        << "a number of its own: no message";
     EXPECT_FLOAT_EQ(instrument->InstrumentNumber, 3.5f);
     answers.AnswerInput(QStringLiteral("3.9"));
     answers.shown.clear();
@@ -139,8 +151,6 @@ TEST_F(InstrumentWindows, TheFamilyChooser) {
         families->Accept();
     });
     answers.AnswerInput(QStringLiteral("2.1"));
-    // The sample's other instruments all carry number 0: the number's check tells them.
-    answers.ExpectBox(QStringLiteral("Duplicate Instrument number"));
     Choose("mnuFamily", instrument);
     EXPECT_EQ(instrument->FamilyName, "TDA04/08");
     EXPECT_EQ(gDefaultFamily, "TDA04/08");
@@ -150,6 +160,56 @@ TEST_F(InstrumentWindows, TheFamilyChooser) {
     Choose("mnuFamily", instrument);
     EXPECT_EQ(instrument->FamilyName, "TDA04/08");
     gDefaultFamily.clear();
+}
+
+// The shipped sample is consistent: every instrument has an address of its own on the bus,
+// and every window of every instrument takes its OK without a message.
+TEST_F(InstrumentWindows, EveryInstrumentWindowOfTheSampleTakesItsOKWithoutAMessage) {
+    std::vector<float> numbers;
+    for (clsInstrument* i : instruments) {
+        EXPECT_EQ(i->FamilyName, QStringLiteral("TLK43")) << i->Text().toStdString();
+        numbers.push_back(i->InstrumentNumber);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (std::vector<float>{1, 2, 3, 4, 5, 6, 7}));
+    for (clsInstrument* i : instruments) {
+        SCOPED_TRACE(i->Text().toStdString());
+        const QString unit = i->Unit;
+        // The instrument dialog (from its minimum, as a supervisor opens it): OK.
+        Choose("mnuMin", i);
+        frmInstrument& dialog = InstrumentDialog(&program.Main());
+        ASSERT_TRUE(dialog.isVisible());
+        auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"));
+        ASSERT_NE(ok, nullptr);
+        ok->click();
+        EXPECT_FALSE(dialog.isVisible()) << "accepted";
+        // The unit chooser: the present unit, OK.
+        WhenModal([&unit](QWidget* m) {
+            auto* units = dynamic_cast<frmUnits*>(m);
+            ASSERT_NE(units, nullptr);
+            QTreeWidget* tree = units->Tree();
+            for (int q = 0; q < tree->topLevelItemCount(); ++q)
+                for (int u = 0; u < tree->topLevelItem(q)->childCount(); ++u)
+                    if (tree->topLevelItem(q)->child(u)->text(0).endsWith("(" + unit + ")"))
+                        tree->setCurrentItem(tree->topLevelItem(q)->child(u));
+            units->Accept();
+            EXPECT_FALSE(units->isVisible());
+        });
+        Choose("mnuUnit", i);
+        EXPECT_EQ(i->Unit, unit);
+        // The family chooser: the present family, OK.
+        WhenModal([](QWidget* m) {
+            auto* families = dynamic_cast<frmFamilies*>(m);
+            ASSERT_NE(families, nullptr);
+            families->Accept();
+        });
+        Choose("mnuFamily", i);
+        EXPECT_EQ(i->FamilyName, QStringLiteral("TLK43"));
+        // The alarm flag on and off again: the numbers are checked at each.
+        Choose("mnuGenerate", i);
+        Choose("mnuGenerate", i);
+    }
+    EXPECT_TRUE(answers.shown.empty()) << answers.Texts().join('|').toStdString();
 }
 
 // The alarm limits per basket code: a code's limit other than the default is yellow.

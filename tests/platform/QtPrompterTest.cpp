@@ -3,6 +3,8 @@
 #include "platform/windows/QtPrompter.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
@@ -51,6 +53,33 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"YesNoEscape", MsgButtons::YesNo, 1, Qt::Key_Escape, MsgResult::No},
         KeyCase{"OKCancelEscape", MsgButtons::OKCancel, 1, Qt::Key_Escape, MsgResult::Cancel}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// A box shows its text as written: a bare CR (the basket stack's prompt) and CR LF each break
+// the line, and a "<" is a character, never the start of markup that would join the lines.
+TEST(BoxTexts, KeepEveryLineBreak) {
+    const QString prompt = QStringLiteral("No baskets in queue\r\rRenew the basket stack for Loading\r"
+                                          "Separate Basket Codes with comma.\rZero to skip a basket.\r\n\r\n"
+                                          "Codes <1 are skipped");
+    const QString shown = QStringLiteral("No baskets in queue\n\nRenew the basket stack for Loading\n"
+                                         "Separate Basket Codes with comma.\nZero to skip a basket.\n\n"
+                                         "Codes <1 are skipped");
+    EXPECT_EQ(BoxText(prompt), shown);
+    const std::unique_ptr<QInputDialog> input =
+        MakeInputDialog({prompt, QStringLiteral("Basket Stacks"), QStringLiteral("1,2")});
+    EXPECT_EQ(input->labelText(), shown);
+    EXPECT_EQ(input->textValue(), QStringLiteral("1,2"));
+    for (const QLabel* label : input->findChildren<QLabel*>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    const std::unique_ptr<QMessageBox> box = MakeMessageBox({prompt, QStringLiteral("Basket Stacks")});
+    EXPECT_EQ(box->text(), shown);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    // Shown, the prompt stands on its lines: the box is as tall as the text's six lines.
+    input->show();
+    const QLabel* label = input->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_GE(label->height(), 6 * label->fontMetrics().lineSpacing() - 2);
+    input->hide();
+}
 
 } // namespace
 } // namespace orbel

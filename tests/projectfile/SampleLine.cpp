@@ -19,6 +19,7 @@
 #include "model/clsCleaningLine.h"
 #include "model/clsIOModule.h"
 #include "model/clsInput.h"
+#include "model/clsInstrument.h"
 #include "model/clsInstallation.h"
 #include "model/clsLiquid.h"
 #include "model/clsMasterBasket.h"
@@ -193,6 +194,14 @@ void BuildSampleLine() {
     // The pictures as the main graphic shows them (none of these objects has one).
     for (ModelObject* n : gNodes().Nodes())
         n->SetImage(n->Image());
+
+    // The tanks' and the dryer's thermometers are controllers on the instruments bus, each at
+    // its own address, as the program numbers new ones.
+    float number = 0;
+    for (auto* instrument : ObjectsOfClass<clsInstrument>(clsInstrument::kClassName, nullptr, true)) {
+        instrument->FamilyName = QStringLiteral("TLK43");
+        instrument->InstrumentNumber = ++number;
+    }
 
     gRegisterInstruments = {{QStringLiteral("1"), 10000}};
     // Every position between the loading and the unloading has its cell, as the make's

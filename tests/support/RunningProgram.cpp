@@ -4,6 +4,7 @@
 #include "editors/windows/frmTree.h"
 #include "model/ClearInstallation.h"
 #include "model/ModelTree.h"
+#include "platform/DesktopOpen.h"
 #include "app/FileCommands.h"
 #include "shell/ShellGlobals.h"
 #include "app/windows/frmMain.h"
@@ -20,8 +21,10 @@
 
 namespace orbel::test {
 
-RunningProgram::RunningProgram(ScriptedPrompter& answers, bool sampleAtStart) : answers_(answers) {
+RunningProgram::RunningProgram(ScriptedPrompter& answers, bool sampleAtStart, DesktopLauncher* desktop)
+    : answers_(answers) {
     SetPrompter(&answers_);
+    if (desktop) SetDesktopLauncher(desktop);
     gOperator.clear();
     gSupervisorMode = gOrbelMode = kFalse;
     answers_.AnswerInput(QStringLiteral("Operator1"));

@@ -10,8 +10,9 @@
 #include <memory>
 
 namespace orbel {
+class DesktopLauncher;
 class frmMain;
-}
+} // namespace orbel
 
 namespace orbel::test {
 
@@ -20,7 +21,10 @@ public:
     // The prompter answers the questions of the start (login) and then whatever a test
     // queues; it must outlive the program. sampleAtStart: the sample project is the program's
     // argument, opened at start.
-    explicit RunningProgram(ScriptedPrompter& answers, bool sampleAtStart = false);
+    // desktop: what opens pages and documents from the start on (none: nothing opens, all
+    // succeed).
+    explicit RunningProgram(ScriptedPrompter& answers, bool sampleAtStart = false,
+                            DesktopLauncher* desktop = nullptr);
     ~RunningProgram();
 
     bool Started() const { return started_; }

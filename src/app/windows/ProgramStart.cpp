@@ -9,6 +9,7 @@
 #include "shell/HookStatus.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShortcutTable.h"
+#include "shell/windows/FormHelpers.h"
 #include "shell/windows/frmStart.h"
 
 #include <QAction>
@@ -25,6 +26,8 @@ ProgramStartHooks::~ProgramStartHooks() {
 }
 
 void ProgramStartHooks::ShowStartWindow() {
+    // Every window from the first on opens where the placement of windows puts it.
+    if (!placement_) placement_ = std::make_unique<WindowPlacement>();
     start_ = new frmStart;
     start_->SetWhiteBackground();
     start_->show();

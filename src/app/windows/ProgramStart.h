@@ -10,6 +10,7 @@
 namespace orbel {
 
 class HookList;
+class WindowPlacement;
 class frmMain;
 class frmStart;
 class frmTree;
@@ -34,6 +35,7 @@ public:
     frmMain* MainWindow() const { return main_.get(); }
 
 private:
+    std::unique_ptr<WindowPlacement> placement_;
     QPointer<frmStart> start_;
     QPointer<frmTree> tree_; // owned by the main window once that exists
     std::unique_ptr<frmMain> main_;

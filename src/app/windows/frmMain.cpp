@@ -172,7 +172,9 @@ void frmMain::BuildMenus() {
 }
 
 void frmMain::BuildStatusBar() {
-    statusBar()->setFixedHeight(32);
+    // At least its classic height; a panel's text of several lines (the simulation's hint in
+    // "Source") makes it taller, so that no line is cut.
+    statusBar()->setMinimumHeight(32);
     statusBar()->setSizeGripEnabled(false);
     for (const PanelDef& p : MainStatusPanels()) {
         auto* label = new QLabel(p.text, this);

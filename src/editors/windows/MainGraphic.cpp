@@ -20,6 +20,8 @@
 #include <QGraphicsScene>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QFontMetricsF>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QTimer>
 #include <algorithm>
@@ -29,12 +31,66 @@ namespace orbel {
 
 namespace {
 
+QFont CaptionFont() {
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(kLabelFontPixels);
+    return font;
+}
+
+struct CaptionLine {
+    QPointF at; // the base line's start, from the text's top left
+    QString text;
+};
+
+// A caption wrapped at the width, as many lines as the height holds; when the text goes on
+// beyond them, the last line shown ends with an ellipsis (the whole caption is the tooltip).
+std::vector<CaptionLine> CaptionLines(const QString& caption, const QSizeF& room, bool* cut = nullptr) {
+    QString text = caption;
+    text.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const QFont font = CaptionFont();
+    const QFontMetricsF metrics(font);
+    const int lines = std::max(1, static_cast<int>((room.height() + 0.5) / metrics.lineSpacing()));
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    std::vector<std::pair<int, int>> spans; // start, length
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room.width());
+        spans.emplace_back(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    std::vector<CaptionLine> out;
+    const bool more = static_cast<int>(spans.size()) > lines;
+    if (cut) *cut = more;
+    for (int i = 0; i < static_cast<int>(spans.size()) && i < lines; ++i) {
+        const bool last = more && i == lines - 1;
+        QString shown = last ? text.mid(spans[static_cast<std::size_t>(i)].first)
+                             : text.mid(spans[static_cast<std::size_t>(i)].first, spans[static_cast<std::size_t>(i)].second);
+        shown.replace(QChar::LineSeparator, QLatin1Char(' '));
+        shown = shown.trimmed();
+        if (last) {
+            shown = metrics.elidedText(shown + QChar(0x2026), Qt::ElideRight, room.width());
+            if (!shown.endsWith(QChar(0x2026))) shown += QChar(0x2026);
+        }
+        out.push_back({QPointF(0, i * metrics.lineSpacing() + metrics.ascent()), shown});
+    }
+    return out;
+}
+
 // A label box: filled when opaque, framed by a single line when bordered, its caption
-// written from the top left and wrapped at the box's width, clipped to the box.
+// written from the top left and wrapped at the box's width, clipped to the box; a caption
+// longer than the box ends with an ellipsis and shows whole as the box's tooltip.
 class LabelItem : public QGraphicsItem {
 public:
     enum { Type = UserType + 1 };
-    explicit LabelItem(const DrawnShape& shape) : shape_(shape) { setPos(shape.rect.topLeft()); }
+    explicit LabelItem(const DrawnShape& shape) : shape_(shape) {
+        setPos(shape.rect.topLeft());
+        UpdateToolTip();
+    }
     int type() const override { return Type; }
     // The label drawn from another shape of the same object, in place.
     void SetShape(const DrawnShape& shape) {
@@ -44,8 +100,12 @@ public:
                           shape.rect.size() == shape_.rect.size();
         shape_ = shape;
         setPos(shape.rect.topLeft());
-        if (!same) update();
+        if (!same) {
+            UpdateToolTip();
+            update();
+        }
     }
+
     QRectF boundingRect() const override { return {QPointF(0, 0), shape_.rect.size()}; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
         const QRectF box = boundingRect();
@@ -58,19 +118,24 @@ public:
             painter->drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
         }
         if (!shape_.caption.isEmpty()) {
-            QFont font(QStringLiteral("Verdana"));
-            font.setPixelSize(kLabelFontPixels);
-            painter->setFont(font);
+            painter->setFont(CaptionFont());
             painter->setPen(shape_.fore);
-            QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-            option.setWrapMode(QTextOption::WordWrap);
             const double inset = shape_.border ? 2 : 1;
-            painter->drawText(box.adjusted(inset, inset, -inset, -inset), shape_.caption, option);
+            const QRectF text = box.adjusted(inset, inset, -inset, -inset);
+            for (const CaptionLine& line : CaptionLines(shape_.caption, text.size()))
+                painter->drawText(text.topLeft() + line.at, line.text);
         }
         painter->restore();
     }
 
 private:
+    void UpdateToolTip() {
+        const double inset = shape_.border ? 2 : 1;
+        bool cut = false;
+        if (!shape_.caption.isEmpty())
+            CaptionLines(shape_.caption, shape_.rect.size() - QSizeF(2 * inset, 2 * inset), &cut);
+        setToolTip(cut ? shape_.caption : QString());
+    }
     DrawnShape shape_;
 };
 

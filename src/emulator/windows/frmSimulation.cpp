@@ -12,9 +12,13 @@
 #include "shell/HelpService.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
+#include "shell/WindowPlacement.h"
+#include "shell/windows/FormHelpers.h"
+#include "shell/windows/MainWindowHost.h"
 #include "shell/windows/frmShortcuts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -325,7 +329,6 @@ void frmSimulation::PlaceBeside(const QWidget& main) {
 void frmSimulation::ShowHideAllWindows(Tiled kind, bool visible) {
     const int n = simulation_.EmulatorCount();
     if (n == 0 || kind == Tiled::CellHistories) return;
-    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
     const int margin = Px(kind == Tiled::IOs ? 300 : 100);
     std::vector<QWidget*> windows;
     for (int i = 1; i <= n; ++i) {
@@ -341,6 +344,17 @@ void frmSimulation::ShowHideAllWindows(Tiled kind, bool visible) {
         }
         windows.push_back(w);
     }
+    // The tiles start below the menus of the windows open at the top (the main window's, this
+    // window's beside it, the robot messages).
+    std::vector<QRect> menuBars;
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (!other->isVisible() || std::find(windows.begin(), windows.end(), other) != windows.end()) continue;
+        if (const QMenuBar* bar = other->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+            bar && bar->isVisible())
+            menuBars.emplace_back(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    }
+    const QRect area =
+        AreaBelowMenuBars(screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768), menuBars);
     QSize size = Simulation::TileSize(n, area, margin);
     if (kind == Tiled::IOs) {
         // The I/O panels keep the size of the first one.
@@ -353,7 +367,16 @@ void frmSimulation::ShowHideAllWindows(Tiled kind, bool visible) {
         if (!w) continue;
         w->setVisible(visible);
         if (!visible) continue;
-        w->setGeometry(places[k]);
+        // A tile beyond the screen (panels too large for the grid) stays on it, over the
+        // tiles before it but clear of their menu bars and of any other window's.
+        const QMargins margins = FrameMargins(w);
+        QRect frame = places[k].marginsAdded(margins);
+        if (!area.contains(frame) || CoversMenuBar(frame, menuBars))
+            frame = PlaceClearOfMenuBars(frame, area, menuBars);
+        w->setGeometry(frame.marginsRemoved(margins));
+        if (const QMenuBar* bar = w->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+            bar && bar->isVisible())
+            menuBars.emplace_back(bar->mapToGlobal(QPoint(0, 0)), bar->size());
         w->raise();
     }
     activateWindow();

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -64,7 +65,8 @@ std::vector<std::pair<QMessageBox::StandardButton, MsgResult>> ButtonsOf(MsgButt
 std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& r, QWidget* parent) {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setWindowTitle(r.title.isEmpty() ? kAppTitle : r.title);
-    box->setText(r.text);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(BoxText(r.text));
     switch (r.icon) {
     case MsgIcon::Critical:
         box->setIcon(QMessageBox::Critical);
@@ -112,13 +114,30 @@ MsgResult QtPrompter::Message(const MessageRequest& r) {
     return MessageBoxAnswer(*box);
 }
 
+QString BoxText(const QString& text) {
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+std::unique_ptr<QInputDialog> MakeInputDialog(const InputRequest& r, QWidget* parent) {
+    auto dialog = std::make_unique<QInputDialog>(parent);
+    dialog->setWindowTitle(r.title.isEmpty() ? kAppTitle : r.title);
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setLabelText(BoxText(r.prompt));
+    // The prompt as written: its line breaks kept, never read as markup.
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    dialog->setTextEchoMode(r.password ? QLineEdit::Password : QLineEdit::Normal);
+    dialog->setTextValue(r.defaultText);
+    return dialog;
+}
+
 std::optional<QString> QtPrompter::Input(const InputRequest& r) {
-    bool ok = false;
-    QString text = QInputDialog::getText(QApplication::activeWindow(), r.title.isEmpty() ? kAppTitle : r.title,
-                                         r.prompt, r.password ? QLineEdit::Password : QLineEdit::Normal,
-                                         r.defaultText, &ok);
-    if (!ok) return std::nullopt;
-    return text;
+    const std::unique_ptr<QInputDialog> dialog = MakeInputDialog(r, QApplication::activeWindow());
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    return dialog->textValue();
 }
 
 QString QtPrompter::FileDialog(const FileDialogRequest& r) {

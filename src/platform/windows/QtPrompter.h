@@ -3,6 +3,7 @@
 
 #include <memory>
 
+class QInputDialog;
 class QMessageBox;
 class QWidget;
 
@@ -26,6 +27,11 @@ private:
 // the request's default one (Enter presses it), and Esc giving the cancel-like answer. The
 // buttons' captions are Qt's own, in the language whose Qt translations are loaded.
 std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& request, QWidget* parent = nullptr);
+// The input box a request shows: title, prompt, echo and proposed text.
+std::unique_ptr<QInputDialog> MakeInputDialog(const InputRequest& request, QWidget* parent = nullptr);
+// A text as a box shows it: plain text (a "<" is a character), every CR LF and every lone CR
+// or LF a line break of its own.
+QString BoxText(const QString& text);
 // The answer of a box made by MakeMessageBox once it has closed.
 MsgResult MessageBoxAnswer(const QMessageBox& box);
 

@@ -229,6 +229,7 @@ void frmSessions::FitToFont() {
         ok->setFont(font());
         ok->setMinimumHeight(2 * text);
     }
+    FitColumns(grdSessions, true);
     grdSessions->resizeRowsToContents();
 }
 
@@ -255,6 +256,7 @@ void frmSessions::ListSessions() {
             grdSessions->setItem(r, c, item);
         }
     }
+    FitColumns(grdSessions, true);
     grdSessions->resizeRowsToContents();
 }
 

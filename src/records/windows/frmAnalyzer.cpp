@@ -224,6 +224,8 @@ frmAnalyzer::frmAnalyzer(QWidget* parent) : QMainWindow(parent) {
     for (const QString& key : ResultKeys())
         header << Translate(key);
     lstBox->setHeaderLabels(header);
+    // "Exited" is kept at width 0, out of sight: the header's own minimum would show a strip.
+    lstBox->header()->setMinimumSectionSize(0);
     lstBox->setColumnWidth(rcExited, 0);
     lstBox->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* panel = new QWidget(splitter);
@@ -386,6 +388,9 @@ frmAnalyzer::frmAnalyzer(QWidget* parent) : QMainWindow(parent) {
             c, GetSetting(QStringLiteral("Baskets Analyzer widths"), key, QString::number(tenth)).toInt());
     }
     lstBox->setColumnWidth(rcExited, 0);
+    // No title is cut: a column narrower than its title (the default before the list is laid
+    // out, or a stored width) grows to it.
+    FitColumns(lstBox);
     if (db) {
         try {
             CheckSessions(*db);
@@ -653,6 +658,7 @@ QString frmAnalyzer::SearchBaskets(QString& query, bool buildOnly) {
         MsgBox(QString::number(listing.rows.size()) + ' ' + Tr("baskets were listed"), MsgButtons::OK,
                MsgIcon::Information, windowTitle());
     }
+    FitColumns(lstBox, true);
     lstBox->setToolTip(lstBox->topLevelItemCount() > 0
                            ? Tr("Right-click for popup menu") + QStringLiteral(" - ") +
                                  Tr("Double-click to open Visits details.")

@@ -2,11 +2,13 @@
 
 #include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
+#include "platform/SettingsStore.h"
 #include "shell/ReportText.h"
 #include "shell/ShellGlobals.h"
 #include "shell/SymbolImages.h"
 #include "shell/Translate.h"
 #include "shell/WindowPlacement.h"
+#include "shell/windows/MainWindowHost.h"
 #include "shell/windows/frmReport.h"
 
 #include <QApplication>
@@ -14,13 +16,17 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QHeaderView>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
 #include <algorithm>
 #include <QShortcut>
 #include <QTextEdit>
+#include <QStyle>
+#include <QTableView>
 #include <QTreeWidget>
 
 namespace orbel {
@@ -82,6 +88,8 @@ void SaveFormPosition(QWidget* window, const QString& section) {
 
 void RestoreFormPosition(QWidget* window, const QString& section, bool positionOnly) {
     if (!window) return;
+    // Never placed before: the window opens where the placement of new windows puts it.
+    if (GetSetting(SectionOf(window, section), QStringLiteral("Left")).isEmpty()) return;
     Placement p = StoredPlacement(SectionOf(window, section), PlacementOf(window));
     const QSize screen = ScreenTwips(window);
     if (TrapErrors()) p = CorrectRestoredPlacement(p, screen.width(), screen.height());
@@ -190,6 +198,34 @@ int RescueDisappearedWindows(const QString& menuCaption) {
     return moved;
 }
 
+void FitColumns(QAbstractItemView* list, bool contents, int maxWidth) {
+    auto* tree = qobject_cast<QTreeView*>(list);
+    auto* table = qobject_cast<QTableView*>(list);
+    QHeaderView* header = tree ? tree->header() : table ? table->horizontalHeader() : nullptr;
+    if (!header || !list->model()) return;
+    const int columns = list->model()->columnCount();
+    // The arrow a sorted column's title shows.
+    const int arrow = list->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list) + 4;
+    for (int c = 0; c < columns; ++c) {
+        if (header->isSectionHidden(c) || header->sectionSize(c) == 0) continue;
+        int need = header->sectionSizeHint(c) + arrow;
+        if (contents) need = std::max(need, std::min(list->sizeHintForColumn(c), maxWidth));
+        if (header->sectionSize(c) < need) header->resizeSection(c, need);
+    }
+    if (!contents) return;
+    // Cells still wider than their column: the whole text as tooltip.
+    const QFontMetrics metrics(list->font());
+    const int padding = 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 8;
+    QAbstractItemModel* model = list->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        for (int c = 0; c < columns; ++c) {
+            const QModelIndex index = model->index(r, c);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            const bool cut = !text.isEmpty() && metrics.horizontalAdvance(text) + padding > header->sectionSize(c);
+            if (cut && index.data(Qt::ToolTipRole).toString().isEmpty()) model->setData(index, text, Qt::ToolTipRole);
+        }
+}
+
 void SortListViewByColumn(QTreeWidget* list, int column) {
     if (!list) return;
     QHeaderView* header = list->header();
@@ -286,6 +322,89 @@ bool WindowKeeper::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+namespace {
+
+QRect AvailableArea(const QWidget* window) {
+    QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+std::vector<QRect> MenuBarsBeside(const QWidget* window) {
+    std::vector<QRect> bars;
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == window || !other->isVisible() || other->isMinimized()) continue;
+        for (const QMenuBar* bar : other->findChildren<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+            if (bar->isVisible() && bar->height() > 0)
+                bars.emplace_back(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    }
+    return bars;
+}
+
+QPoint CascadeOrigin(const QRect& area) {
+    QWidget* main = gMainWindowHost();
+    if (!main || !main->isVisible()) return area.topLeft();
+    const QMenuBar* bar = main->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!bar || !bar->isVisible()) return main->geometry().topLeft();
+    return {main->frameGeometry().left(), bar->mapToGlobal(QPoint(0, bar->height())).y()};
+}
+
+QMargins FrameMargins(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+WindowPlacement::WindowPlacement() {
+    qApp->installEventFilter(this);
+}
+
+bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
+    // After the window's own restore (its Show) and a box's centring over its owner, before
+    // anyone sees it.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::ShowToParent || type == QEvent::Resize) && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        const Qt::WindowType kind = w->windowType();
+        if (w->isWindow() && (kind == Qt::Window || kind == Qt::Dialog || kind == Qt::Tool)) {
+            if (type == QEvent::ShowToParent)
+                Guard("window placement", [this, w] { Place(w); });
+            else if (w->isVisible() && w->property("orbelPlaced").toBool())
+                Guard("window placement", [w] { KeepInside(w); });
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void WindowPlacement::KeepInside(QWidget* window) {
+    // A window that grew with its contents (a longer text in a label) comes back inside.
+    const QRect area = AvailableArea(window);
+    const QRect frame = window->frameGeometry();
+    const QRect inside = PlaceInside(frame, area, frame.size());
+    if (inside.topLeft() != frame.topLeft()) window->move(window->pos() + (inside.topLeft() - frame.topLeft()));
+}
+
+void WindowPlacement::Place(QWidget* window) {
+    if (!window || !window->isWindow()) return;
+    const QRect area = AvailableArea(window);
+    const QRect frame = window->frameGeometry();
+    const QMargins margins = FrameMargins(window);
+    const QSize minimum = window->minimumSize().grownBy(margins);
+    QRect placed = frame;
+    const bool main = window == gMainWindowHost();
+    // A window nobody placed (no stored place, no place of its own) cascades; a box stays
+    // centred over its owner.
+    if (!main && !window->testAttribute(Qt::WA_Moved) && !qobject_cast<QDialog*>(window) &&
+        !window->property("orbelPlaced").toBool())
+        placed = CascadedPlace(CascadeOrigin(area), cascaded_++, frame.size(), area);
+    window->setProperty("orbelPlaced", true);
+    placed = main ? PlaceInside(placed, area, minimum)
+                  : PlaceClearOfMenuBars(placed, area, MenuBarsBeside(window), minimum);
+    if (placed != frame) window->setGeometry(placed.marginsRemoved(margins));
 }
 
 } // namespace orbel

@@ -5,10 +5,14 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMargins>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <optional>
+#include <vector>
 
+class QAbstractItemView;
 class QTextEdit;
 class QTreeWidget;
 class QWidget;
@@ -33,6 +37,11 @@ void RestoreFormFont(QWidget* control);
 // off the screen back into view. Returns the number of windows moved.
 int RescueDisappearedWindows(const QString& menuCaption);
 
+// Every shown column of a list (a tree or a table; a column of width 0 stays hidden) at least
+// as wide as its title, with room for the sort arrow; with contents also as wide as its widest
+// cell, up to maxWidth: a cell wider than its column shows its whole text as its tooltip.
+void FitColumns(QAbstractItemView* list, bool contents = false, int maxWidth = 360);
+
 // Sorts a list by a column, toggling the order, with the "Arrow Up"/"Arrow Down" icon on
 // the clicked header (up for descending, down for ascending).
 void SortListViewByColumn(QTreeWidget* list, int column);
@@ -55,6 +64,27 @@ std::optional<QColor> ChooseColor(const QColor& initial);
 // Window shapes (the start window): an ellipse, or a rectangle with rounded corners.
 void MakeEllipticWindow(QWidget* window);
 void MakeRoundedWindow(QWidget* window);
+
+// Where every window and box opens (WindowPlacement.h), while this object lives (the program's
+// start makes it before its first window): each window is placed as it is shown. A window
+// nobody placed cascades below the main window's menu bar; every window stays inside the
+// screen and clear of other windows' menu bars.
+class WindowPlacement : public QObject {
+public:
+    WindowPlacement();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void Place(QWidget* window);
+    static void KeepInside(QWidget* window);
+
+private:
+    int cascaded_ = 0;
+};
+// The margins of a window's frame around its inner geometry (a title bar and borders).
+QMargins FrameMargins(const QWidget* window);
+// The menu bars (global rectangles) of the visible windows other than window.
+std::vector<QRect> MenuBarsBeside(const QWidget* window);
+// Where the cascade of new windows starts: below the main window's menu bar.
+QPoint CascadeOrigin(const QRect& area);
 
 // Keeps a window's common behaviour: restores its placement (and the font of the controls
 // when it is first shown, saves the placement when it closes,

@@ -4,7 +4,10 @@
 #include "shell/Translate.h"
 #include "shell/windows/FormHelpers.h"
 
+#include <QFileInfo>
 #include <QPointer>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -64,8 +67,32 @@ void ShowHelpContents() {
     window->activateWindow();
 }
 
+void ShowHelpPage(const QString& path) {
+    static QPointer<QTextBrowser> window;
+    if (!window) {
+        window = new QTextBrowser();
+        window->setObjectName(QStringLiteral("frmHelpPage"));
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setOpenExternalLinks(false);
+        window->setOpenLinks(true);
+        new WindowKeeper(window);
+        window->resize(760, 640);
+    }
+    const qsizetype hash = path.indexOf(QLatin1Char('#'));
+    QUrl url = QUrl::fromLocalFile(hash < 0 ? path : path.left(hash));
+    if (hash >= 0) url.setFragment(path.mid(hash + 1));
+    window->setSource(url);
+    window->setWindowTitle(Translate(QStringLiteral("Help")) + QStringLiteral(" - ") +
+                           (window->documentTitle().isEmpty() ? QFileInfo(url.toLocalFile()).completeBaseName()
+                                                              : window->documentTitle()));
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void InstallHelpWindows(std::function<void(const QString&)> sourcePanel) {
     gHelpHooks().showContents = ShowHelpContents;
+    gHelpHooks().showPage = ShowHelpPage;
     gHelpHooks().showProgress = std::move(sourcePanel);
 }
 

@@ -22,6 +22,9 @@ public:
 
 // Shows the one contents window (ShowHelpTopic with an empty page).
 void ShowHelpContents();
+// Shows a help page ("path" or "path#anchor") in the program's own page window, where the
+// desktop has no browser; its links open in the same window.
+void ShowHelpPage(const QString& path);
 // Connects ShowHelpTopic to the windows and to the main window's status panel.
 void InstallHelpWindows(std::function<void(const QString&)> sourcePanel = {});
 
