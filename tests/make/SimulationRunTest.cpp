@@ -725,7 +725,9 @@ TEST_F(SimulationRun, TheEmulatorWindowKeepsItsPlacePerRobot) {
     ASSERT_NO_FATAL_FAILURE(Simulate(1, QStringLiteral("012345"), 6));
     frmProgrammer* window = ShowProgrammer(1);
     ASSERT_NE(window, nullptr);
-    const QRect placed(QPoint(130, 90), QSize(520, 410));
+    // Inside the screen and clear of every menu bar, where the program leaves a window as
+    // its user put it.
+    const QRect placed(QPoint(130, 150), QSize(500, 400));
     window->setGeometry(placed);
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
