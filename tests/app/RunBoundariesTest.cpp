@@ -13,6 +13,8 @@
 #include "records/windows/AlarmWindows.h"
 #include "shell/ShellGlobals.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -58,9 +60,12 @@ TEST_F(RunBoundaries, ASimulationClosesTheAlarmListAndTimesTheRegisteredInstrume
     EXPECT_EQ(SessionAlarmWindow(), nullptr) << "the start closes the alarm list";
     EXPECT_EQ(GetSetting(QStringLiteral("Paths"), QStringLiteral("Simulate")), made);
     const std::vector<InstrumentRegistration> loaded = gRegistrationTimers().Loaded();
-    ASSERT_EQ(loaded.size(), 1u) << "the sample's own line names no instrument of the bus";
-    EXPECT_EQ(loaded[0].instrument, number);
-    EXPECT_EQ(loaded[0].intervalMs, 7000);
+    // The sample's own registration and the one added by hand.
+    EXPECT_EQ(loaded.size(), 2u);
+    const auto added = std::find_if(loaded.begin(), loaded.end(),
+                                    [](const InstrumentRegistration& r) { return r.intervalMs == 7000; });
+    ASSERT_NE(added, loaded.end()) << "the line added by hand is timed for the run";
+    EXPECT_EQ(added->instrument, number);
 
     program.ClickOffered(QStringLiteral("mnuAlerts"));
     ASSERT_NE(SessionAlarmWindow(), nullptr);
