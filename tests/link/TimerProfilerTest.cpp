@@ -39,6 +39,14 @@ protected:
         }
         return rows;
     }
+    // The buffer window's "Analyze Timers": the profiler window it shows (the visible one, so
+    // that a window an earlier case closed and Qt has not yet deleted is never taken).
+    static frmTimers* OpenProfiler(frmI2C_USB& host) {
+        host.cmdTimers->click();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* t = dynamic_cast<frmTimers*>(w); t && t->isVisible()) return t;
+        return nullptr;
+    }
     VirtualScheduler clock;
 };
 
@@ -110,10 +118,7 @@ TEST_F(TimerProfilerTest, TheFormulaOfTheExplanation) {
 TEST_F(TimerProfilerTest, TheWindowFollowsTheReceiveBufferWhileOpen) {
     ReceiveBuffer& buffer = gReceiveBuffer();
     frmI2C_USB host(buffer);
-    host.cmdTimers->click();
-    frmTimers* window = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = dynamic_cast<frmTimers*>(w)) window = t;
+    frmTimers* window = OpenProfiler(host);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->windowTitle().startsWith("Analyze Timers - "));
@@ -154,10 +159,7 @@ TEST_F(TimerProfilerTest, HandlersAreMeasuredOnlyWhileTheProfilerIsOpen) {
 
     ReceiveBuffer& buffer = gReceiveBuffer();
     frmI2C_USB host(buffer);
-    host.cmdTimers->click();
-    frmTimers* window = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = dynamic_cast<frmTimers*>(w)) window = t;
+    frmTimers* window = OpenProfiler(host);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(CpuTimesMeasured());
     handler();
