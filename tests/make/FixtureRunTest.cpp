@@ -37,7 +37,22 @@ INSTANTIATE_TEST_SUITE_P(Installations, FixtureRun, ::testing::ValuesIn(FixtureL
                              return std::string(info.param.name);
                          });
 
-class LineRunAfterEditing : public MakeTest {};
+class LineRunAfterEditing : public MakeTest {
+protected:
+    // One robot's line with an oven of two baskets on its fourth position, served by two
+    // treatments (codes 01 and 02), wired and saved.
+    clsPosition* LineWithOven(int positions, const QString& first, const QString& second) {
+        BuildLine(1, positions);
+        clsPosition* oven = Pos(4);
+        oven->SetTyp(QStringLiteral("Oven"));
+        oven->SetMaxBaskets(2);
+        IdentifyChainsAndConveyors();
+        AddTreatment(Seq(first), QStringLiteral("01-01"));
+        AddTreatment(Seq(second), QStringLiteral("02-02"));
+        WireAndSave();
+        return oven;
+    }
+};
 
 // The chain of ChainsAndOven steps every basket from its first position to its end, and the
 // last baskets leave the chain and the oven once the stack is empty.
@@ -70,14 +85,7 @@ TEST_F(LineRunAfterEditing, AChainWithoutItsMotorIsRefusedByName) {
 }
 
 TEST_F(LineRunAfterEditing, AnOvenWhoseTreatmentsPartAfterItIsRefusedByName) {
-    BuildLine(1, 8);
-    clsPosition* oven = Pos(4);
-    oven->SetTyp(QStringLiteral("Oven"));
-    oven->SetMaxBaskets(2);
-    IdentifyChainsAndConveyors();
-    AddTreatment(Seq(QStringLiteral("0123457")), QStringLiteral("01-01"));
-    AddTreatment(Seq(QStringLiteral("0123467")), QStringLiteral("02-02"));
-    WireAndSave();
+    clsPosition* oven = LineWithOven(8, QStringLiteral("0123457"), QStringLiteral("0123467"));
     answers.ExpectBox(oven->Text() +
                       QStringLiteral(": The treatments that pass this oven go on to different positions"));
     answers.ExpectBox(QStringLiteral("The project could not be created."));
@@ -87,14 +95,7 @@ TEST_F(LineRunAfterEditing, AnOvenWhoseTreatmentsPartAfterItIsRefusedByName) {
 
 // Treatments that differ before the oven and go the same way after it run through.
 TEST_F(LineRunAfterEditing, AnOvenServedByTwoTreatmentsThatGoOnAlikeCarriesEveryBasketThrough) {
-    BuildLine(1, 7);
-    clsPosition* oven = Pos(4);
-    oven->SetTyp(QStringLiteral("Oven"));
-    oven->SetMaxBaskets(2);
-    IdentifyChainsAndConveyors();
-    AddTreatment(Seq(QStringLiteral("0123456")), QStringLiteral("01-01"));
-    AddTreatment(Seq(QStringLiteral("013456")), QStringLiteral("02-02"));
-    WireAndSave();
+    LineWithOven(7, QStringLiteral("0123456"), QStringLiteral("013456"));
     const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(2), 4 * 3600, ProgramPath());
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
 }

@@ -385,10 +385,7 @@ TEST_F(SimulationRun, CancelOfTheSaveQuestionStartsNothing) {
 // Closing the simulation window with Esc: with baskets in the line "Are you sure?" is asked
 // (No keeps the run), without baskets it closes at once.
 TEST_F(SimulationRun, EscAsksOnlyWithBaskets) {
-    MakeLine(1, QStringLiteral("012345"), 6);
-    answers.AnswerMessage(MsgResult::No);
-    Start(ProgramPath());
-    ASSERT_TRUE(gSimulation);
+    ASSERT_NO_FATAL_FAILURE(Simulate(1, QStringLiteral("012345"), 6));
     gBaskets().Add();
     answers.shown.clear();
     answers.AnswerMessage(MsgResult::No);
@@ -436,10 +433,7 @@ TEST_F(SimulationRun, FewerBlocksAndTheNewestFileOfAnXmlProject) {
 // The stacks of one loading: "0" places no basket, only blanks clear, cancel keeps, and an
 // empty stack proposes the next program eleven times.
 TEST_F(SimulationRun, OneLoadingStacks) {
-    MakeLine(1, QStringLiteral("012345"), 6);
-    answers.AnswerMessage(MsgResult::No);
-    Start(ProgramPath());
-    ASSERT_TRUE(gSimulation);
+    ASSERT_NO_FATAL_FAILURE(Simulate(1, QStringLiteral("012345"), 6));
     QMenu* stacks = SimulationWindow()->StacksMenu();
     ASSERT_FALSE(stacks->actions().isEmpty());
     EmulatedUnit& unit = *simulation.Emulator(1);
@@ -474,10 +468,7 @@ TEST_F(SimulationRun, OneLoadingStacks) {
 // Three loadings share one stack: "1,2,3,4,5,6" deals 1, 2 and 3, and 4, 5 and 6 only once
 // all three were taken.
 TEST_F(SimulationRun, ThreeLoadingsDealTheStack) {
-    MakeLine(1, QStringLiteral("(012)34567"), 8);
-    answers.AnswerMessage(MsgResult::No);
-    Start(ProgramPath());
-    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(Simulate(1, QStringLiteral("(012)34567"), 8));
     ASSERT_EQ(simulation.LoadingsString().size(), 3);
     ASSERT_EQ(simulation.Stacks().size(), 5u);
     answers.AnswerInput(QStringLiteral("1,2,3,4,5,6"));
@@ -554,10 +545,7 @@ TEST_F(SimulationRun, ControlWindow) {
 // Z start and stop all robots as the window's buttons do, and "Refresh Program" reloads the
 // robot's block from the program file.
 TEST_F(SimulationRun, TheEmulatorWindowDrivesTheSimulation) {
-    MakeLine(1, QStringLiteral("012345"), 6);
-    answers.AnswerMessage(MsgResult::No);
-    Start(ProgramPath());
-    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(Simulate(1, QStringLiteral("012345"), 6));
     EmulatedUnit* unit = simulation.Emulator(1);
     ASSERT_NE(unit, nullptr);
     // The robot's status button ("Show Programmer" until its unit reports its programs).
@@ -746,10 +734,7 @@ TEST_F(SimulationRun, TheEmulatorWindowKeepsItsPlacePerRobot) {
 // A simulation in cycle mode (a source run with the marker): "Start all Robots" starts the
 // chart, and the puts on the unloading are charted with the cycle times between them.
 TEST_F(SimulationRun, TheCycleChartFollowsStartAllRobotsAndThePuts) {
-    MakeLine(1, QStringLiteral("012345"), 6);
-    answers.AnswerMessage(MsgResult::No);
-    Start(ProgramPath());
-    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(Simulate(1, QStringLiteral("012345"), 6));
     gTrapErrors = kFalse;
     gCycleMode = kTrue;
     const auto charts = [this] {
@@ -874,10 +859,7 @@ TEST_F(SimulationRun, TheControlWindowOpensBesideTheMainWindow) {
 // A stack code that is no number or no code at all, of any length, is said like 99 is: the
 // question names it as typed, and the stack keeps a skip for it (or leaves a word out).
 TEST_F(SimulationRun, CodesOutOfRangeOfAnyLengthAreSaid) {
-    MakeLine(1, QStringLiteral("012345"), 6);
-    answers.AnswerMessage(MsgResult::No);
-    Start(ProgramPath());
-    ASSERT_TRUE(gSimulation);
+    ASSERT_NO_FATAL_FAILURE(Simulate(1, QStringLiteral("012345"), 6));
     const QString huge = QStringLiteral("123456789012345678901234567890123456789");
     struct Case {
         QString typed, reported, kept;
@@ -966,10 +948,7 @@ TEST_F(SimulationRun, SessionFiguresAreSimulatedSeconds) {
 // takes the time of the motion formulas at the speed set, as long on the virtual clock; in a
 // run the made program's own "S" instructions change the speed.
 TEST_F(SimulationRun, MovesTakeTheTimeOfTheSpeedTheProgramSets) {
-    MakeLine(1, QStringLiteral("012345"), 6);
-    answers.AnswerMessage(MsgResult::No);
-    Start(ProgramPath());
-    ASSERT_TRUE(gSimulation) << answers.Texts().join('|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(Simulate(1, QStringLiteral("012345"), 6));
     ASSERT_DOUBLE_EQ(gSimFactor, 1.0);
     EmulatedUnit& unit = *simulation.Emulator(1);
     clsRobot& robot = *gRobots.Objects().front();
