@@ -173,14 +173,9 @@ TEST_F(SimulationWindows, KeysOpenAndCloseAllWindowsAndTheHelp) {
         EXPECT_TRUE(emulatorWindow(i)->isVisible());
         EXPECT_EQ(emulatorWindow(i)->size(), emulatorWindow(1)->size());
     }
-    EXPECT_GT(emulatorWindow(2)->x(), emulatorWindow(1)->x()) << "two windows side by side";
-    // Side by side on one row where both fit the screen; on a screen too narrow for both
-    // (the test's) the second one stays on it, below the first one's menu bar.
-    if (emulatorWindow(2)->frameGeometry().left() > emulatorWindow(1)->frameGeometry().right())
-        EXPECT_EQ(emulatorWindow(2)->y(), emulatorWindow(1)->y());
-    else
-        EXPECT_GE(emulatorWindow(2)->frameGeometry().top(), emulatorWindow(1)->geometry().top())
-            << "clear of the first window's menu bar";
+    EXPECT_GT(emulatorWindow(2)->frameGeometry().left(), emulatorWindow(1)->frameGeometry().right())
+        << "two windows side by side";
+    EXPECT_EQ(emulatorWindow(2)->y(), emulatorWindow(1)->y()) << "on one row";
     Key(Qt::Key_P, Qt::ControlModifier);
     for (int i = 1; i <= n; ++i)
         EXPECT_FALSE(emulatorWindow(i)->isVisible()) << i;
