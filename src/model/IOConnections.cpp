@@ -1,6 +1,5 @@
 #include "model/IOConnections.h"
 
-#include "model/IOLookups.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelQueries.h"
 #include "model/SimulationLink.h"
@@ -14,11 +13,17 @@
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
+#include <algorithm>
+
 namespace orbel {
 
 namespace {
 const QString kBusyPicture = QStringLiteral("SqCyan_Yellow");
 constexpr int kLidClosed = 0, kLidOpening = 1, kLidOpened = 2, kLidClosing = 3;
+
+ModelObject* PositionOf(ModelObject* node) {
+    return node ? FindParentOfClass(node, QStringLiteral("Position")) : nullptr;
+}
 } // namespace
 
 // --- inputs ------------------------------------------------------------------------------
@@ -178,6 +183,29 @@ void OutputBase::SwitchOffAndDisconnectAll() {
         if (auto* a = dynamic_cast<clsAccessory*>(t)) a->SetValue(false);
         connections_.RemoveAll(t);
     }
+}
+
+std::vector<ModelObject*> OutputAccessoriesAtOtherPositions(const OutputBase* output, ModelObject*& position,
+                                                            const QString& type,
+                                                            std::vector<ModelObject*>* positions,
+                                                            bool anyType) {
+    std::vector<ModelObject*> nodes;
+    if (!output) return nodes;
+    const auto accessories = output->ConnectedAccessories();
+    if (accessories.empty()) return nodes;
+    if (!position) position = PositionOf(accessories.front());
+    std::vector<ModelObject*> met;
+    if (position) {
+        for (clsAccessory* a : accessories) {
+            if (!anyType && a->Typ() != type) continue;
+            ModelObject* p = PositionOf(a);
+            if (!p) continue;
+            if (p != position) nodes.push_back(a);
+            if (std::find(met.begin(), met.end(), p) == met.end()) met.push_back(p);
+        }
+    }
+    if (positions) *positions = met;
+    return nodes;
 }
 
 } // namespace orbel

@@ -125,6 +125,15 @@ private:
     double timerStarted_ = 0;
 };
 
+// The connected accessories of the output, of exactly the type (of any type with anyType),
+// whose nearest position is not position. position nullptr: the nearest position of the first
+// connected accessory, handed back. positions (when given) receives the positions met, in
+// the order first met.
+std::vector<ModelObject*> OutputAccessoriesAtOtherPositions(const OutputBase* output, ModelObject*& position,
+                                                            const QString& type,
+                                                            std::vector<ModelObject*>* positions = nullptr,
+                                                            bool anyType = false);
+
 // An output switched; on with a Message, the message goes to the visits of the baskets at
 // the connected accessories (the records listen).
 inline Event<OutputBase&> gOutputSwitched;

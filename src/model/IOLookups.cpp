@@ -17,8 +17,6 @@ namespace orbel {
 
 namespace {
 
-const QString kPosition = QStringLiteral("Position");
-
 std::vector<clsRobot*> RobotsToSearch(clsRobot* robot) {
     if (robot) return {robot};
     return gRobots.Objects();
@@ -42,10 +40,6 @@ template <class Visit> void ForEachOutput(clsRobot* robot, Visit visit) {
     for (clsIOModule* m : PanelIOModules())
         for (clsExtOutput* o : m->Outputs())
             visit(o);
-}
-
-ModelObject* PositionOf(ModelObject* node) {
-    return node ? FindParentOfClass(node, kPosition) : nullptr;
 }
 
 } // namespace
@@ -202,29 +196,6 @@ std::vector<OutputBase*> GetOutputsOfAccessoryType(const QString& action, const 
             out.push_back(o);
     });
     return out;
-}
-
-std::vector<ModelObject*> OutputAccessoriesAtOtherPositions(const OutputBase* output, ModelObject*& position,
-                                                            const QString& type,
-                                                            std::vector<ModelObject*>* positions,
-                                                            bool anyType) {
-    std::vector<ModelObject*> nodes;
-    if (!output) return nodes;
-    const auto accessories = output->ConnectedAccessories();
-    if (accessories.empty()) return nodes;
-    if (!position) position = PositionOf(accessories.front());
-    std::vector<ModelObject*> met;
-    if (position) {
-        for (clsAccessory* a : accessories) {
-            if (!anyType && a->Typ() != type) continue;
-            ModelObject* p = PositionOf(a);
-            if (!p) continue;
-            if (p != position) nodes.push_back(a);
-            if (std::find(met.begin(), met.end(), p) == met.end()) met.push_back(p);
-        }
-    }
-    if (positions) *positions = met;
-    return nodes;
 }
 
 } // namespace orbel

@@ -60,13 +60,4 @@ OutputBase* FindOutputOfChildAccessory(const ModelObject* object, const QString&
 // when type is empty), each once.
 std::vector<OutputBase*> GetOutputsOfAccessoryType(const QString& action, const QString& type);
 
-// The connected accessories of the output, of exactly the type (of any type with anyType),
-// whose nearest position is not position. position nullptr: the nearest position of the first
-// connected accessory, handed back. positions (when given) receives the positions met, in
-// the order first met.
-std::vector<ModelObject*> OutputAccessoriesAtOtherPositions(const OutputBase* output, ModelObject*& position,
-                                                            const QString& type,
-                                                            std::vector<ModelObject*>* positions = nullptr,
-                                                            bool anyType = false);
-
 } // namespace orbel
