@@ -4,6 +4,7 @@
 // when they are drawn and are told through gGeneratorOptionsChanged), and the project file,
 // the generator and the tests read and set it without a window.
 
+#include "model/ProgrammerVersionChoice.h"
 #include "shell/Event.h"
 
 #include <QString>
@@ -28,9 +29,8 @@ inline QString gParticularPositions;
 inline QString gDefaultCellAssociations;
 // The version text of the program that created the installation.
 inline QString gFileProducedWith;
-// The file name of the programmer version in use, such as "Ver 12.01.qvs" (the caption of
-// the checked "Use Programmer Version" entry); empty when none is chosen.
-inline QString gSelectedProgrammerVersion;
+// The programmer version in use is gSelectedProgrammerVersion (model/ProgrammerVersionChoice.h),
+// which the programming units read.
 
 // Told after any of the options above (or the robot width or top margin) changed.
 inline std::function<void()> gGeneratorOptionsChanged;

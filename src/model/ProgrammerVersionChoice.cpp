@@ -1,7 +1,5 @@
 #include "model/ProgrammerVersionChoice.h"
 
-#include "model/GeneratorOptions.h"
-
 namespace orbel {
 
 void ChooseProgrammerVersion(const QString& fileName) {
