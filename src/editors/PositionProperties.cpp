@@ -1,11 +1,11 @@
 #include "editors/PositionProperties.h"
 
 #include "editors/PositionTimes.h"
-#include "generator/ProgrammerVersions.h"
-#include "model/GeneratorOptions.h"
 #include "model/DisplayOptions.h"
+#include "model/GeneratorOptions.h"
 #include "model/ModelGlobals.h"
 #include "model/PositionIds.h"
+#include "model/ProgrammerVersionChoice.h"
 #include "model/clsPosition.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
