@@ -3,7 +3,7 @@
 #include "editors/Layout.h"
 #include "editors/PositionProperties.h"
 #include "editors/Selection.h"
-#include "generator/SequenceEditing.h"
+#include "editors/SequenceEditing.h"
 #include "model/GeneratorOptions.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"

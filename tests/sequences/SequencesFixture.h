@@ -5,23 +5,23 @@
 
 #include "support/TestProduct.h"
 
+#include "app/FileCommands.h"
+#include "app/windows/ProgramWiring.h"
+#include "app/windows/frmMain.h"
 #include "editors/Selection.h"
+#include "editors/SequenceEditing.h"
 #include "editors/windows/frmTree.h"
 #include "generator/LineSequenceCheck.h"
-#include "generator/ProgrammerVersions.h"
-#include "generator/SequenceEditing.h"
 #include "generator/ValidationLog.h"
 #include "model/ClearInstallation.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelTree.h"
 #include "model/NewInstallation.h"
+#include "model/ProgrammerVersionChoice.h"
 #include "model/clsMasterBasket.h"
 #include "model/clsPosition.h"
-#include "app/FileCommands.h"
 #include "shell/MessageHelpers.h"
 #include "shell/ShellGlobals.h"
-#include "app/windows/ProgramWiring.h"
-#include "app/windows/frmMain.h"
 
 #include <QApplication>
 #include <QTimer>

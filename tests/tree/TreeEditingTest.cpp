@@ -12,9 +12,9 @@
 #include "platform/TextFile.h"
 #include "editors/InstallationTreeModel.h"
 #include <QTreeView>
-#include "shell/SymbolImages.h"
+#include "editors/SequenceEditing.h"
 #include "shell/ShortcutTable.h"
-#include "generator/SequenceEditing.h"
+#include "shell/SymbolImages.h"
 #include <QKeyEvent>
 
 #include <QMenuBar>

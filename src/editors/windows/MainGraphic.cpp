@@ -3,14 +3,14 @@
 
 #include "editors/GraphicShapes.h"
 #include "editors/Layout.h"
-#include "generator/SequenceEditing.h"
+#include "editors/Selection.h"
+#include "editors/SequenceEditing.h"
 #include "model/DisplayOptions.h"
 #include "model/PositionIds.h"
 #include "model/clsAccessory.h"
 #include "model/clsModule.h"
 #include "model/clsPosition.h"
 #include "model/clsRobot.h"
-#include "editors/Selection.h"
 #include "platform/ErrorGuard.h"
 #include "shell/SymbolImages.h"
 

@@ -1,7 +1,7 @@
 #include "generator/windows/frmSequence.h"
 
 #include "editors/Selection.h"
-#include "generator/SequenceEditing.h"
+#include "editors/SequenceEditing.h"
 #include "generator/windows/SequenceWindowOpenings.h"
 #include "model/InstallationServices.h"
 #include "model/ModelGlobals.h"
@@ -14,8 +14,8 @@
 #include "shell/Translate.h"
 #include "shell/windows/Capture.h"
 #include "shell/windows/FormHelpers.h"
-#include "shell/windows/TranslateForm.h"
 #include "shell/windows/MainWindowHost.h"
+#include "shell/windows/TranslateForm.h"
 #include "shell/windows/frmReport.h"
 #include "shell/windows/frmShortcuts.h"
 

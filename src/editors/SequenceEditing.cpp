@@ -1,4 +1,4 @@
-#include "generator/SequenceEditing.h"
+#include "editors/SequenceEditing.h"
 
 namespace orbel {
 

@@ -1,7 +1,8 @@
 #pragma once
 // While the sequence window is open, clicks on positions in the tree window or on the
 // main graphic insert that position's shown ID into the sequence being edited. The views
-// only know this seam; the sequence window installs the insertion when it opens.
+// only know this seam, which sits with them; the sequence window (a window of the generator,
+// which stands on the editors) installs the insertion when it opens.
 
 #include <QString>
 #include <functional>
