@@ -1,11 +1,11 @@
 #include "generator/windows/CoordinatesWiring.h"
 
 #include "editors/Layout.h"
-#include "editors/windows/CoordinateDrawing.h"
 #include "editors/windows/GraphicsMenus.h"
 #include "generator/CoordinateCommands.h"
 #include "generator/CoordinateCreation.h"
 #include "generator/CoordinateScale.h"
+#include "generator/windows/CoordinateDrawing.h"
 #include "generator/windows/frmCoordinates.h"
 #include "model/InstallationServices.h"
 #include "shell/HookStatus.h"

@@ -1,4 +1,4 @@
-#include "editors/windows/CoordinateDrawing.h"
+#include "generator/windows/CoordinateDrawing.h"
 
 #include "editors/GraphicShapes.h"
 #include "editors/Layout.h"

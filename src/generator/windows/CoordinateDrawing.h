@@ -1,7 +1,8 @@
 #pragma once
 // The robots' coordinates drawn over the installation as items of the main graphic's scene:
 // a vertical line per X coordinate and a horizontal line per Y coordinate, each with a small
-// label whose tooltip tells the coordinate's details.
+// label whose tooltip tells the coordinate's details. The coordinates window draws them; the
+// main graphic only lends its scene.
 
 namespace orbel {
 
