@@ -7,10 +7,12 @@
 #include "model/ObjectKinds.h"
 #include "model/RecordFields.h"
 #include "model/RobotGrips.h"
+#include "model/SimulationLink.h"
 #include "model/clsAllowedObject.h"
 #include "model/clsInstallation.h"
 #include "model/clsProgrammer.h"
 #include "platform/Prompter.h"
+#include "platform/Scheduler.h"
 #include "shell/SymbolImages.h"
 #include "shell/Translate.h"
 #include "shell/WindowPlacement.h"
@@ -449,6 +451,24 @@ float clsRobot::LiftOutSpeed(int speedIndex) const {
     if (speedIndex <= 0 || speedIndex >= 255) return 0;
     return static_cast<float>(
         std::nearbyint(static_cast<double>(liftSpeeds_[static_cast<std::size_t>(speedIndex)]) * 10) / 10);
+}
+
+void clsRobot::AccumulateStepStopTime(bool stopped, int unitState) {
+    if (stopped) {
+        if (unitState != 3) AccumulateStepStopTime(false, unitState);
+        // Kept in UTC: every run report of every unit passes here, and a local date costs a
+        // reading of the time-zone data.
+        StepStopStarted = QDateTime::fromMSecsSinceEpoch(CurrentEpochMs(), Qt::UTC);
+        return;
+    }
+    if (!StepStopStarted.isValid()) return;
+    // Milliseconds: whole real seconds would lose up to 1 / factor simulated seconds a report.
+    const double seconds = static_cast<double>(StepStopStarted.msecsTo(
+                               QDateTime::fromMSecsSinceEpoch(CurrentEpochMs(), Qt::UTC))) /
+                           1000.0;
+    const double factor = gSimFactor > 0 ? gSimFactor : 1.0;
+    StepStop += static_cast<std::int32_t>(std::lround(seconds / factor));
+    StepStopStarted = QDateTime();
 }
 
 } // namespace orbel

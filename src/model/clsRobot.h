@@ -90,6 +90,10 @@ public:
     // now open (null when none is open).
     std::int32_t StepStop = 0;
     QDateTime StepStopStarted;
+    // Books step/stop time: stopped closes an open interval (unless the unit's state code
+    // unitState is 3) and opens a new one now; not stopped closes the open interval, adding
+    // its whole seconds divided by the simulation factor to StepStop.
+    void AccumulateStepStopTime(bool stopped, int unitState);
     // A simulated movement is in progress; the unit's records wait until it ends.
     bool PerformingMovement = false;
     // The motion model of the robot type, per axis (0 X travel, 1 Y lift): the locations
