@@ -1,5 +1,7 @@
 #include "link/BasketCommands.h"
 
+// An emulated unit's next program: the basket authorisation asks it, and in simulation the
+// program a unit runs next is handed to the emulated units instead of a port.
 #include "emulator/EmulatedUnit.h"
 #include "generator/Destinations.h"
 #include "generator/SequenceAnalysis.h"

@@ -1,6 +1,11 @@
 #include "link/InstructionEffects.h"
 
-
+// The effects of a followed unit's records are played on the emulator's line, whether the
+// unit is real or emulated: its robots move by the emulator's motion model, its chains step,
+// its input alarms run on the emulator's timers, its I/O panel shows the unit's outputs and
+// flags, and an emulated unit's program and state record are read back from it. These are
+// the tracker's effects, which the link installs, so they stand on the emulator here; the
+// emulator reaches the link only for its ports and the receive buffer its units write to.
 #include "emulator/ChainStepping.h"
 #include "emulator/EmulatedUnit.h"
 #include "emulator/EmulatorGlobals.h"
