@@ -52,6 +52,7 @@ set(ORBEL_UNITY_ALONE
   src/link/windows/frmGreenLeaf.cpp
   src/model/DefaultWiring.cpp
   src/model/IOLookups.cpp
+  src/model/NewInstallation.cpp
   src/model/ProjectTextFile.cpp
   src/model/ProjectXmlFile.cpp
   src/model/Revisions.cpp
