@@ -1,6 +1,7 @@
 #include "app/TextProjectOpener.h"
 
 #include "model/ObjectRecords.h"
+#include "model/ProjectForms.h"
 #include "model/ProjectTextFile.h"
 #include "records/ProjectDatabase.h"
 #include "shell/ShellGlobals.h"

@@ -4,7 +4,6 @@
 #include "model/ModelGlobals.h"
 #include "model/ModelHooks.h"
 #include "model/ModelTree.h"
-#include "model/ProjectForms.h"
 #include "model/clsInstallation.h"
 #include "platform/Database.h"
 #include "platform/Scheduler.h"
@@ -157,17 +156,6 @@ void SaveMaintenancesToDatabase() {
 
 void LoadMaintenancesFromDatabase() {
     if (gBasketsDatabase() && gLoadMaintenancesFromDatabase) gLoadMaintenancesFromDatabase();
-}
-
-void LoadRecordsFromDatabase(bool keepMissing) {
-    // Compared in the form the closing compares (the project file's own form).
-    const bool asSaved = !gProjectFile.isEmpty() && gSavedProjectText == BuildProjectText(gProjectFile);
-    const bool asBackedUp = gBackupProjectText == gSavedProjectText;
-    LoadObjectCounters(keepMissing);
-    LoadMaintenancesFromDatabase();
-    if (!asSaved) return;
-    gSavedProjectText = BuildProjectText(gProjectFile);
-    if (asBackedUp) gBackupProjectText = gSavedProjectText;
 }
 
 } // namespace orbel

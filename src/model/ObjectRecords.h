@@ -42,9 +42,4 @@ inline std::function<void()> gLoadMaintenancesFromDatabase;
 void SaveMaintenancesToDatabase();
 void LoadMaintenancesFromDatabase();
 
-// What an opening takes from the project's database: the object counters
-// (LoadObjectCounters) and the maintenances. They are the database's record of the line, not
-// an edit: a project as saved before stays as saved (no "Save Changes?" at its closing).
-void LoadRecordsFromDatabase(bool keepMissing = false);
-
 } // namespace orbel

@@ -1,5 +1,6 @@
 #include "model/ProjectForms.h"
 
+#include "model/ObjectRecords.h"
 #include "model/ProjectTextFile.h"
 #include "model/ProjectXmlFile.h"
 #include "platform/TextFile.h"
@@ -119,6 +120,17 @@ QString XmlNotEnabledText(const QString& path) {
     return QStringLiteral(
                "XML is not enabled!\r\nYou need the file Process.xsd to open files of type qvgx.\r\n") +
            path;
+}
+
+void LoadRecordsFromDatabase(bool keepMissing) {
+    // Compared in the form the closing compares (the project file's own form).
+    const bool asSaved = !gProjectFile.isEmpty() && gSavedProjectText == BuildProjectText(gProjectFile);
+    const bool asBackedUp = gBackupProjectText == gSavedProjectText;
+    LoadObjectCounters(keepMissing);
+    LoadMaintenancesFromDatabase();
+    if (!asSaved) return;
+    gSavedProjectText = BuildProjectText(gProjectFile);
+    if (asBackedUp) gBackupProjectText = gSavedProjectText;
 }
 
 } // namespace orbel
