@@ -6,10 +6,10 @@
 // counter shows it, and time per byte is what a chain can be held to.
 
 #include "model/ClearInstallation.h"
-#include "model/ModelGlobals.h"
-#include "model/ModelTree.h"
 #include "model/ProjectTextFile.h"
 #include "model/ProjectXmlFile.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelTree.h"
 #include "shell/ShellGlobals.h"
 
 #include <QCoreApplication>

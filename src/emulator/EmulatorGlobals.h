@@ -1,9 +1,9 @@
 #pragma once
 // Running state of the emulated units that the tracker and the panels share.
 
-#include "model/IOConnections.h"
-#include "model/ModelObject.h"
-#include "model/OrderedDictionary.h"
+#include "model/objects/IOConnections.h"
+#include "model/objects/ModelObject.h"
+#include "model/objects/OrderedDictionary.h"
 
 namespace orbel {
 

@@ -11,11 +11,11 @@
 #include "generator/ValidationLog.h"
 #include "generator/clsMovement.h"
 #include "model/GeneratorOptions.h"
-#include "model/IOConnections.h"
 #include "model/IOLookups.h"
 #include "model/InstallationServices.h"
-#include "model/clsAccessory.h"
-#include "model/clsRobot.h"
+#include "model/objects/IOConnections.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsRobot.h"
 #include "shell/ShellGlobals.h"
 
 #include <functional>

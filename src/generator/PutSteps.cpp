@@ -14,12 +14,12 @@
 #include "generator/clsMovement.h"
 #include "model/GeneratorOptions.h"
 #include "model/IOLookups.h"
-#include "model/ModelGlobals.h"
-#include "model/ModelQueries.h"
-#include "model/clsAccessory.h"
-#include "model/clsPosition.h"
-#include "model/clsPrgItem.h"
-#include "model/clsRobot.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsPosition.h"
+#include "model/objects/clsPrgItem.h"
+#include "model/objects/clsRobot.h"
 #include "shell/Translate.h"
 
 namespace orbel {

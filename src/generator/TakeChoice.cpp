@@ -9,10 +9,10 @@
 #include "generator/TakeSteps.h"
 #include "generator/clsMovement.h"
 #include "model/IOLookups.h"
-#include "model/PositionIds.h"
-#include "model/clsMasterBasket.h"
-#include "model/clsModule.h"
-#include "model/clsRobot.h"
+#include "model/objects/PositionIds.h"
+#include "model/objects/clsMasterBasket.h"
+#include "model/objects/clsModule.h"
+#include "model/objects/clsRobot.h"
 
 namespace orbel {
 

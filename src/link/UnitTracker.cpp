@@ -2,14 +2,13 @@
 
 #include "emulator/EmulatorGlobals.h"
 #include "generator/ProgrammerVersions.h"
-#include "platform/Scheduler.h"
-#include "platform/TextFile.h"
-#include "model/SimulationLink.h"
-#include "model/clsProgrammer.h"
-#include "model/clsRobot.h"
+#include "model/objects/SimulationLink.h"
+#include "model/objects/clsProgrammer.h"
+#include "model/objects/clsRobot.h"
 #include "platform/ErrorGuard.h"
 #include "platform/ProfilingCounters.h"
 #include "platform/Scheduler.h"
+#include "platform/TextFile.h"
 #include "records/Baskets.h"
 #include "shell/ShellGlobals.h"
 

@@ -4,7 +4,7 @@
 // input answer its output. Also the procedures that clear connections and responses or
 // count them.
 
-#include "model/IOConnections.h"
+#include "model/objects/IOConnections.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "model/DisplayOptions.h"
 
-#include "model/clsRobot.h"
+#include "model/objects/clsRobot.h"
 
 namespace orbel {
 

@@ -4,7 +4,7 @@
 // when they are drawn and are told through gGeneratorOptionsChanged), and the project file,
 // the generator and the tests read and set it without a window.
 
-#include "model/ProgrammerVersionChoice.h"
+#include "model/objects/ProgrammerVersionChoice.h"
 #include "shell/Event.h"
 
 #include <QString>
@@ -29,7 +29,7 @@ inline QString gParticularPositions;
 inline QString gDefaultCellAssociations;
 // The version text of the program that created the installation.
 inline QString gFileProducedWith;
-// The programmer version in use is gSelectedProgrammerVersion (model/ProgrammerVersionChoice.h),
+// The programmer version in use is gSelectedProgrammerVersion (model/objects/ProgrammerVersionChoice.h),
 // which the programming units read.
 
 // Told after any of the options above (or the robot width or top margin) changed.

@@ -1,14 +1,14 @@
 #include "model/IOLookups.h"
 
-#include "model/ModelGlobals.h"
-#include "model/ModelQueries.h"
-#include "model/ModelTree.h"
-#include "model/clsAccessory.h"
-#include "model/clsIOModule.h"
-#include "model/clsInstallation.h"
-#include "model/clsPanel.h"
-#include "model/clsProgrammer.h"
-#include "model/clsRobot.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/ModelTree.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsIOModule.h"
+#include "model/objects/clsInstallation.h"
+#include "model/objects/clsPanel.h"
+#include "model/objects/clsProgrammer.h"
+#include "model/objects/clsRobot.h"
 
 #include <algorithm>
 #include <unordered_map>

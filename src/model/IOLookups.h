@@ -12,7 +12,7 @@
 // order) its unit's inputs or outputs 1 to gUnitIOs; then each IO module of the control panel
 // in tree order. Modules are searched also when a robot is given.
 
-#include "model/IOConnections.h"
+#include "model/objects/IOConnections.h"
 
 #include <QString>
 #include <cstdint>

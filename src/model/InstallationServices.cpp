@@ -1,12 +1,12 @@
 #include "model/InstallationServices.h"
 
 #include "model/LineOrder.h"
-#include "model/ModelGlobals.h"
-#include "model/ModelQueries.h"
-#include "model/clsInstallation.h"
-#include "model/clsMasterBasket.h"
-#include "model/clsPosition.h"
-#include "model/clsRobot.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/clsInstallation.h"
+#include "model/objects/clsMasterBasket.h"
+#include "model/objects/clsPosition.h"
+#include "model/objects/clsRobot.h"
 #include "platform/Prompter.h"
 #include "shell/Translate.h"
 

@@ -1,6 +1,6 @@
 #include "model/LineOrder.h"
 
-#include "model/SequenceSyntax.h"
+#include "model/objects/SequenceSyntax.h"
 
 #include <QSet>
 

@@ -1,11 +1,11 @@
 #include "model/MakeQueries.h"
 
-#include "model/ModelGlobals.h"
-#include "model/ModelQueries.h"
-#include "model/clsAccessory.h"
-#include "model/clsInstallation.h"
-#include "model/clsMasterBasket.h"
-#include "model/clsPosition.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsInstallation.h"
+#include "model/objects/clsMasterBasket.h"
+#include "model/objects/clsPosition.h"
 
 #include <QDir>
 #include <QFileInfo>

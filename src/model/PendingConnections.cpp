@@ -1,6 +1,6 @@
 #include "model/PendingConnections.h"
 
-#include "model/ModelTree.h"
+#include "model/objects/ModelTree.h"
 
 namespace orbel {
 

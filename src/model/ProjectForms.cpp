@@ -1,8 +1,8 @@
 #include "model/ProjectForms.h"
 
-#include "model/ObjectRecords.h"
 #include "model/ProjectTextFile.h"
 #include "model/ProjectXmlFile.h"
+#include "model/objects/ObjectRecords.h"
 #include "platform/TextFile.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"

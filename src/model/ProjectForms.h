@@ -44,7 +44,7 @@ void RememberProjectFile(const QString& path);
 bool HoldsRememberedContent(const QString& path);
 
 // What an opening takes from the project's database: the object counters
-// (LoadObjectCounters, model/ObjectRecords.h) and the maintenances. They are the database's
+// (LoadObjectCounters, model/objects/ObjectRecords.h) and the maintenances. They are the database's
 // record of the line, not an edit: a project as saved before stays as saved (no "Save
 // Changes?" at its closing), compared in the project file's own form.
 void LoadRecordsFromDatabase(bool keepMissing = false);

@@ -1,8 +1,8 @@
 #include "model/Revisions.h"
 
-#include "model/ModelTree.h"
 #include "model/ProjectForms.h"
 #include "model/ProjectTextFile.h"
+#include "model/objects/ModelTree.h"
 #include "platform/Prompter.h"
 #include "platform/TextFile.h"
 #include "shell/DateTimeText.h"

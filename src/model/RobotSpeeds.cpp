@@ -1,7 +1,7 @@
 #include "model/RobotSpeeds.h"
 
-#include "model/SimulationLink.h"
-#include "model/clsRobot.h"
+#include "model/objects/SimulationLink.h"
+#include "model/objects/clsRobot.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "shell/MessageHelpers.h"

@@ -12,7 +12,7 @@
 #include "generator/ProgrammerVersions.h"
 #include "generator/StartupPrograms.h"
 #include "model/IOLookups.h"
-#include "model/clsIOModule.h"
+#include "model/objects/clsIOModule.h"
 #include "shell/ProjectSettings.h"
 
 #include <QStringList>

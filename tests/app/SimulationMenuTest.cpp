@@ -6,10 +6,10 @@
 #include "app/windows/frmMain.h"
 #include "generator/SimulationMenu.h"
 #include "generator/windows/ProgramMenuCommands.h"
-#include "model/ModelGlobals.h"
 #include "model/ProjectTextFile.h"
 #include "model/ProjectXmlFile.h"
-#include "model/clsResponseObject.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsResponseObject.h"
 #include "shell/DateTimeText.h"
 #include "shell/ShellGlobals.h"
 

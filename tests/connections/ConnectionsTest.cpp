@@ -5,11 +5,11 @@
 
 #include "editors/Connections.h"
 #include "model/ClearInstallation.h"
-#include "model/ModelQueries.h"
 #include "model/ProjectTextFile.h"
-#include "model/clsInstrument.h"
-#include "model/clsInstrumentsBus.h"
-#include "model/clsPanel.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/clsInstrument.h"
+#include "model/objects/clsInstrumentsBus.h"
+#include "model/objects/clsPanel.h"
 #include "platform/TextFile.h"
 #include "shell/Folders.h"
 

@@ -7,8 +7,8 @@
 #include "generator/CoordinateScale.h"
 #include "generator/windows/CoordinateDrawing.h"
 #include "generator/windows/frmCoordinates.h"
-#include "model/clsPosition.h"
-#include "model/clsRobot.h"
+#include "model/objects/clsPosition.h"
+#include "model/objects/clsRobot.h"
 
 #include <QAction>
 #include <QLabel>

@@ -7,9 +7,9 @@
 #include "editors/Selection.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
-#include "model/ModelGlobals.h"
-#include "model/ModelTree.h"
 #include "model/ProjectTextFile.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelTree.h"
 #include "shell/ShellGlobals.h"
 
 #include <QApplication>

@@ -2,14 +2,14 @@
 
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
-#include "model/CoordinateTable.h"
 #include "model/GeneratorOptions.h"
 #include "model/InstallationServices.h"
-#include "model/ModelGlobals.h"
-#include "model/ModelQueries.h"
-#include "model/ModelTree.h"
-#include "model/clsPosition.h"
-#include "model/clsRobot.h"
+#include "model/objects/CoordinateTable.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/ModelTree.h"
+#include "model/objects/clsPosition.h"
+#include "model/objects/clsRobot.h"
 #include "shell/ShellGlobals.h"
 
 #include <gtest/gtest.h>

@@ -12,8 +12,8 @@
 #include "model/DefaultWiring.h"
 #include "model/GeneratorOptions.h"
 #include "model/ProjectTextFile.h"
-#include "model/clsMasterBasket.h"
-#include "model/clsPosition.h"
+#include "model/objects/clsMasterBasket.h"
+#include "model/objects/clsPosition.h"
 #include "platform/TextFile.h"
 
 #include <QAction>

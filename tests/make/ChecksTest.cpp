@@ -3,7 +3,7 @@
 #include "MakeFixture.h"
 
 #include "model/MakeQueries.h"
-#include "model/clsAccessory.h"
+#include "model/objects/clsAccessory.h"
 
 #include <QFile>
 #include <QDateTime>

@@ -8,7 +8,7 @@
 #include "generator/ProgramText.h"
 #include "model/DefaultWiring.h"
 #include "model/IOLookups.h"
-#include "model/clsAccessory.h"
+#include "model/objects/clsAccessory.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

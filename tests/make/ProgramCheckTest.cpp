@@ -11,7 +11,7 @@
 #include "generator/UnitOperands.h"
 #include "generator/ValidationLog.h"
 #include "model/DefaultWiring.h"
-#include "model/clsAccessory.h"
+#include "model/objects/clsAccessory.h"
 #include "shell/Translate.h"
 
 #include <QFile>

@@ -11,8 +11,8 @@
 #include "emulator/UnitIOPanel.h"
 #include "link/ReceiveBuffer.h"
 #include "model/RobotSpeeds.h"
-#include "model/SimulationLink.h"
-#include "model/clsAccessory.h"
+#include "model/objects/SimulationLink.h"
+#include "model/objects/clsAccessory.h"
 #include "records/Baskets.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "generator/ProgrammerVersions.h"
 #include "model/IOLookups.h"
-#include "model/clsBarCodeReader.h"
+#include "model/objects/clsBarCodeReader.h"
 
 using namespace orbel;
 

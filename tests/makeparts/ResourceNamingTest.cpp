@@ -2,7 +2,7 @@
 
 #include "generator/ValidationLog.h"
 #include "model/IOLookups.h"
-#include "model/clsIOModule.h"
+#include "model/objects/clsIOModule.h"
 #include "platform/TextFile.h"
 
 using namespace orbel;

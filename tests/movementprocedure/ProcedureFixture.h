@@ -10,7 +10,7 @@
 #include "generator/ProgrammerVersions.h"
 #include "generator/RobotTravel.h"
 #include "model/IOLookups.h"
-#include "model/IOConnections.h"
+#include "model/objects/IOConnections.h"
 
 namespace orbel::test {
 

@@ -12,12 +12,12 @@
 #include "generator/SequenceAnalysis.h"
 #include "generator/clsMovement.h"
 #include "model/GeneratorOptions.h"
-#include "model/ModelGlobals.h"
-#include "model/ModelTree.h"
-#include "model/clsMasterBasket.h"
-#include "model/clsPrgItem.h"
-#include "model/clsProgrammer.h"
-#include "model/clsRobot.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelTree.h"
+#include "model/objects/clsMasterBasket.h"
+#include "model/objects/clsPrgItem.h"
+#include "model/objects/clsProgrammer.h"
+#include "model/objects/clsRobot.h"
 #include "shell/ShellGlobals.h"
 
 #include <gtest/gtest.h>

@@ -2,18 +2,18 @@
 
 #include "app/windows/ProgramWiring.h"
 #include "app/windows/frmMain.h"
-#include "model/DisplayOptions.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
 #include "model/DefaultWiring.h"
+#include "model/DisplayOptions.h"
 #include "model/GeneratorOptions.h"
-#include "model/InstrumentFamily.h"
 #include "model/InstallationServices.h"
-#include "model/ModelGlobals.h"
-#include "model/ModelQueries.h"
-#include "model/ModelTree.h"
 #include "model/ProjectTextFile.h"
-#include "model/clsPosition.h"
+#include "model/objects/InstrumentFamily.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/ModelTree.h"
+#include "model/objects/clsPosition.h"
 
 #include <QAction>
 #include <QFile>

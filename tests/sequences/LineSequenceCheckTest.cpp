@@ -5,7 +5,7 @@
 #include "SequencesFixture.h"
 
 #include "model/InstallationServices.h"
-#include "model/PositionIds.h"
+#include "model/objects/PositionIds.h"
 #include "platform/TextFile.h"
 
 #include <QRegularExpression>

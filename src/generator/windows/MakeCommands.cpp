@@ -9,7 +9,7 @@
 #include "generator/windows/frmConfirm.h"
 #include "generator/windows/frmCoordinates.h"
 #include "model/InstallationServices.h"
-#include "model/ModelHooks.h"
+#include "model/objects/ModelHooks.h"
 #include "shell/HookStatus.h"
 #include "shell/Translate.h"
 #include "shell/windows/MainWindowHost.h"

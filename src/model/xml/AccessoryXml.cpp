@@ -1,4 +1,4 @@
-#include "model/clsAccessory.h"
+#include "model/objects/clsAccessory.h"
 #include "model/xml/ObjectXml.h"
 
 namespace orbel {

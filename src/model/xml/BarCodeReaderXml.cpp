@@ -1,6 +1,6 @@
-#include "model/ModelGlobals.h"
-#include "model/clsBarCodeReader.h"
-#include "model/clsCleaningLine.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsBarCodeReader.h"
+#include "model/objects/clsCleaningLine.h"
 #include "model/xml/ObjectXml.h"
 
 namespace orbel {

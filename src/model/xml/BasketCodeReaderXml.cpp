@@ -1,4 +1,4 @@
-#include "model/clsBasketCodeReader.h"
+#include "model/objects/clsBasketCodeReader.h"
 #include "model/xml/ObjectXml.h"
 
 namespace orbel {

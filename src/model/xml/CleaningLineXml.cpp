@@ -1,4 +1,4 @@
-#include "model/clsCleaningLine.h"
+#include "model/objects/clsCleaningLine.h"
 #include "model/xml/ObjectXml.h"
 
 namespace orbel {

@@ -1,4 +1,4 @@
-#include "model/clsIOModule.h"
+#include "model/objects/clsIOModule.h"
 #include "model/xml/ObjectXml.h"
 
 namespace orbel {

@@ -1,4 +1,4 @@
-#include "model/clsInstallation.h"
+#include "model/objects/clsInstallation.h"
 #include "model/xml/ObjectXml.h"
 
 namespace orbel {

@@ -1,6 +1,6 @@
-#include "model/RecordFields.h"
-#include "model/clsInstrument.h"
-#include "model/clsPosition.h"
+#include "model/objects/RecordFields.h"
+#include "model/objects/clsInstrument.h"
+#include "model/objects/clsPosition.h"
 #include "model/xml/ObjectXml.h"
 #include "platform/NumberText.h"
 

@@ -1,4 +1,4 @@
-#include "model/clsInstrumentsBus.h"
+#include "model/objects/clsInstrumentsBus.h"
 #include "model/xml/ObjectXml.h"
 
 namespace orbel {

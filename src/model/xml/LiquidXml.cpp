@@ -1,4 +1,4 @@
-#include "model/clsLiquid.h"
+#include "model/objects/clsLiquid.h"
 #include "model/xml/ObjectXml.h"
 
 namespace orbel {

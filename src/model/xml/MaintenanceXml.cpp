@@ -1,4 +1,4 @@
-#include "model/clsMaintenance.h"
+#include "model/objects/clsMaintenance.h"
 #include "model/xml/ObjectXml.h"
 #include "platform/NumberText.h"
 

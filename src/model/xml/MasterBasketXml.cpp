@@ -1,4 +1,4 @@
-#include "model/clsMasterBasket.h"
+#include "model/objects/clsMasterBasket.h"
 #include "model/xml/ObjectXml.h"
 
 namespace orbel {

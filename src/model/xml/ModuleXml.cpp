@@ -1,4 +1,4 @@
-#include "model/clsModule.h"
+#include "model/objects/clsModule.h"
 #include "model/xml/ObjectXml.h"
 
 namespace orbel {

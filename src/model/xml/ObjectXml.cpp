@@ -1,6 +1,6 @@
 #include "model/xml/ObjectXml.h"
 
-#include "model/RecordFields.h"
+#include "model/objects/RecordFields.h"
 #include "platform/NumberText.h"
 
 #include <cmath>

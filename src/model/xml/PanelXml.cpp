@@ -1,4 +1,4 @@
-#include "model/clsPanel.h"
+#include "model/objects/clsPanel.h"
 #include "model/xml/ObjectXml.h"
 
 namespace orbel {

@@ -1,4 +1,4 @@
-#include "model/clsPosition.h"
+#include "model/objects/clsPosition.h"
 #include "model/xml/ObjectXml.h"
 #include "platform/NumberText.h"
 

@@ -1,4 +1,4 @@
-#include "model/clsRobot.h"
+#include "model/objects/clsRobot.h"
 #include "model/xml/ObjectXml.h"
 
 namespace orbel {

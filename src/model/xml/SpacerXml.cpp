@@ -1,4 +1,4 @@
-#include "model/clsSpacer.h"
+#include "model/objects/clsSpacer.h"
 #include "model/xml/ObjectXml.h"
 
 namespace orbel {

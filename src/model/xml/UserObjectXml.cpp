@@ -1,4 +1,4 @@
-#include "model/clsUserObject.h"
+#include "model/objects/clsUserObject.h"
 #include "model/xml/ObjectXml.h"
 
 namespace orbel {
