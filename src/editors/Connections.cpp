@@ -1,7 +1,6 @@
 #include "editors/Connections.h"
 
 #include "model/DefaultWiring.h"
-#include "model/IOLookups.h"
 #include "model/PendingConnections.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelHooks.h"
@@ -21,6 +20,7 @@
 #include "model/objects/clsProgrammer.h"
 #include "model/objects/clsResponseObject.h"
 #include "model/objects/clsRobot.h"
+#include "model/queries/IOLookups.h"
 #include "platform/Prompter.h"
 #include "platform/TextFile.h"
 #include "shell/Folders.h"

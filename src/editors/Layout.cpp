@@ -1,6 +1,5 @@
 #include "editors/Layout.h"
 
-#include "model/InstallationServices.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelHooks.h"
 #include "model/objects/ModelQueries.h"
@@ -11,6 +10,7 @@
 #include "model/objects/clsModule.h"
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsRobot.h"
+#include "model/queries/InstallationServices.h"
 #include "platform/Prompter.h"
 #include "shell/Translate.h"
 

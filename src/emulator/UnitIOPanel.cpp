@@ -2,11 +2,11 @@
 
 #include "emulator/EmulatorGlobals.h"
 #include "generator/SequenceAnalysis.h"
-#include "model/IOLookups.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsProgrammer.h"
 #include "model/objects/clsRobot.h"
+#include "model/queries/IOLookups.h"
 #include "platform/ProfilingCounters.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"

@@ -1,7 +1,6 @@
 #include "generator/CoordinateCreation.h"
 
 #include "generator/CoordinateScale.h"
-#include "model/InstallationServices.h"
 #include "model/objects/CoordinateTable.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
@@ -10,6 +9,7 @@
 #include "model/objects/clsPrgItem.h"
 #include "model/objects/clsProgrammer.h"
 #include "model/objects/clsRobot.h"
+#include "model/queries/InstallationServices.h"
 #include "platform/Prompter.h"
 #include "shell/Translate.h"
 

@@ -11,11 +11,11 @@
 #include "generator/ValidationLog.h"
 #include "generator/clsMovement.h"
 #include "model/GeneratorOptions.h"
-#include "model/IOLookups.h"
-#include "model/InstallationServices.h"
 #include "model/objects/IOConnections.h"
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsRobot.h"
+#include "model/queries/IOLookups.h"
+#include "model/queries/InstallationServices.h"
 #include "shell/ShellGlobals.h"
 
 #include <functional>

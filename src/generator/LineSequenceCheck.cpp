@@ -1,7 +1,6 @@
 #include "generator/LineSequenceCheck.h"
 
 #include "generator/ValidationLog.h"
-#include "model/InstallationServices.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/PositionIds.h"
@@ -9,6 +8,7 @@
 #include "model/objects/clsMasterBasket.h"
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsRobot.h"
+#include "model/queries/InstallationServices.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
 #include "shell/ShellGlobals.h"

@@ -13,13 +13,13 @@
 #include "generator/TakeSteps.h"
 #include "generator/clsMovement.h"
 #include "model/GeneratorOptions.h"
-#include "model/IOLookups.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsPrgItem.h"
 #include "model/objects/clsRobot.h"
+#include "model/queries/IOLookups.h"
 #include "shell/Translate.h"
 
 namespace orbel {

@@ -10,14 +10,14 @@
 #include "generator/SequenceAnalysis.h"
 #include "generator/TakeSteps.h"
 #include "generator/clsMovement.h"
-#include "model/IOLookups.h"
-#include "model/InstallationServices.h"
 #include "model/objects/IOConnections.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsRobot.h"
+#include "model/queries/IOLookups.h"
+#include "model/queries/InstallationServices.h"
 #include "shell/Translate.h"
 
 #include <algorithm>

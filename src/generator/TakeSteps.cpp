@@ -15,8 +15,6 @@
 #include "generator/SequenceAnalysis.h"
 #include "generator/clsMovement.h"
 #include "model/GeneratorOptions.h"
-#include "model/IOLookups.h"
-#include "model/InstallationServices.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/PositionIds.h"
@@ -24,6 +22,8 @@
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsPrgItem.h"
 #include "model/objects/clsRobot.h"
+#include "model/queries/IOLookups.h"
+#include "model/queries/InstallationServices.h"
 #include "shell/Translate.h"
 
 namespace orbel {

@@ -1,10 +1,10 @@
 // The members of clsAccessory that the wiring drives: its on/off value, the liftout stroke
 // and its list of response objects.
-#include "model/IOLookups.h"
 #include "model/objects/IOConnections.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/SimulationLink.h"
 #include "model/objects/clsAccessory.h"
+#include "model/queries/IOLookups.h"
 #include "shell/ShellGlobals.h"
 
 #include <algorithm>

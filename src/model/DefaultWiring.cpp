@@ -1,7 +1,5 @@
 #include "model/DefaultWiring.h"
 
-#include "model/IOLookups.h"
-#include "model/InstallationServices.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/ModelTree.h"
@@ -18,6 +16,8 @@
 #include "model/objects/clsProgrammer.h"
 #include "model/objects/clsResponseObject.h"
 #include "model/objects/clsRobot.h"
+#include "model/queries/IOLookups.h"
+#include "model/queries/InstallationServices.h"
 #include "platform/NumberText.h"
 #include "platform/Prompter.h"
 #include "shell/ProjectSettings.h"

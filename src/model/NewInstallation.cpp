@@ -2,7 +2,6 @@
 
 #include "model/ClearInstallation.h"
 #include "model/GeneratorOptions.h"
-#include "model/InstallationServices.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelHooks.h"
 #include "model/objects/ModelQueries.h"
@@ -10,6 +9,7 @@
 #include "model/objects/PositionIds.h"
 #include "model/objects/clsInstallation.h"
 #include "model/objects/clsMasterBasket.h"
+#include "model/queries/InstallationServices.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 #include "shell/VersionText.h"

@@ -3,13 +3,13 @@
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
 #include "model/GeneratorOptions.h"
-#include "model/InstallationServices.h"
 #include "model/objects/CoordinateTable.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/ModelTree.h"
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsRobot.h"
+#include "model/queries/InstallationServices.h"
 #include "shell/ShellGlobals.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 
 #include "generator/ProgramText.h"
 #include "model/DefaultWiring.h"
-#include "model/IOLookups.h"
 #include "model/objects/clsAccessory.h"
+#include "model/queries/IOLookups.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

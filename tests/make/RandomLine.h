@@ -23,10 +23,10 @@
 #include "generator/ProgramText.h"
 #include "model/DefaultWiring.h"
 #include "model/GeneratorOptions.h"
-#include "model/InstallationServices.h"
 #include "model/objects/ModelTree.h"
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsBasketCodeReader.h"
+#include "model/queries/InstallationServices.h"
 #include "shell/Translate.h"
 
 #include <QFile>

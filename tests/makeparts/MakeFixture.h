@@ -11,7 +11,6 @@
 #include "generator/SequenceAnalysis.h"
 #include "generator/clsMovement.h"
 #include "model/GeneratorOptions.h"
-#include "model/InstallationServices.h"
 #include "model/NewInstallation.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
@@ -24,6 +23,7 @@
 #include "model/objects/clsPrgItem.h"
 #include "model/objects/clsProgrammer.h"
 #include "model/objects/clsRobot.h"
+#include "model/queries/InstallationServices.h"
 #include "shell/ShellGlobals.h"
 #include "support/TestProduct.h"
 

@@ -5,7 +5,6 @@
 #include "LineOrderFixture.h"
 
 #include "model/DefaultWiring.h"
-#include "model/IOLookups.h"
 #include "model/objects/SimulationLink.h"
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsIOModule.h"
@@ -13,6 +12,7 @@
 #include "model/objects/clsPanel.h"
 #include "model/objects/clsProgrammer.h"
 #include "model/objects/clsResponseObject.h"
+#include "model/queries/IOLookups.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
 

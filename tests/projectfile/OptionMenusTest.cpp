@@ -7,13 +7,13 @@
 #include "model/DefaultWiring.h"
 #include "model/DisplayOptions.h"
 #include "model/GeneratorOptions.h"
-#include "model/InstallationServices.h"
 #include "model/ProjectTextFile.h"
 #include "model/objects/InstrumentFamily.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/ModelTree.h"
 #include "model/objects/clsPosition.h"
+#include "model/queries/InstallationServices.h"
 
 #include <QAction>
 #include <QFile>

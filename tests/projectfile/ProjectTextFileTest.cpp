@@ -6,8 +6,6 @@
 #include "model/DefaultWiring.h"
 #include "model/DisplayOptions.h"
 #include "model/GeneratorOptions.h"
-#include "model/IOLookups.h"
-#include "model/InstallationServices.h"
 #include "model/ProjectTextFile.h"
 #include "model/RegisterInstruments.h"
 #include "model/objects/CoordinateTable.h"
@@ -26,6 +24,8 @@
 #include "model/objects/clsProgrammer.h"
 #include "model/objects/clsResponseObject.h"
 #include "model/objects/clsRobot.h"
+#include "model/queries/IOLookups.h"
+#include "model/queries/InstallationServices.h"
 #include "platform/TextFile.h"
 #include "shell/ProjectSettings.h"
 

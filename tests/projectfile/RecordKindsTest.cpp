@@ -8,7 +8,6 @@
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
 #include "model/GeneratorOptions.h"
-#include "model/InstallationServices.h"
 #include "model/ProjectTextFile.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
@@ -21,6 +20,7 @@
 #include "model/objects/clsMaintenance.h"
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsRobot.h"
+#include "model/queries/InstallationServices.h"
 #include "platform/TextFile.h"
 #include "shell/ShellGlobals.h"
 

@@ -5,7 +5,6 @@
 #include "model/DefaultWiring.h"
 #include "model/DisplayOptions.h"
 #include "model/GeneratorOptions.h"
-#include "model/IOLookups.h"
 #include "model/RegisterInstruments.h"
 #include "model/objects/CoordinateTable.h"
 #include "model/objects/DefaultLooks.h"
@@ -27,6 +26,7 @@
 #include "model/objects/clsProgrammer.h"
 #include "model/objects/clsResponseObject.h"
 #include "model/objects/clsRobot.h"
+#include "model/queries/IOLookups.h"
 
 namespace orbel::test {
 

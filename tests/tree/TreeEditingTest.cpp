@@ -2,7 +2,6 @@
 #include "TreeFixture.h"
 
 #include "editors/InstallationTreeModel.h"
-#include "model/InstallationServices.h"
 #include "model/NewInstallation.h"
 #include "model/ProjectTextFile.h"
 #include "model/objects/ModelQueries.h"
@@ -10,6 +9,7 @@
 #include "model/objects/clsInstallation.h"
 #include "model/objects/clsMasterBasket.h"
 #include "model/objects/clsRobot.h"
+#include "model/queries/InstallationServices.h"
 #include "platform/TextFile.h"
 #include <QTreeView>
 #include "editors/SequenceEditing.h"

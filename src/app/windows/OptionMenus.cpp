@@ -5,10 +5,10 @@
 #include "model/DefaultWiring.h"
 #include "model/DisplayOptions.h"
 #include "model/GeneratorOptions.h"
-#include "model/InstallationServices.h"
 #include "model/ProjectTextFile.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelHooks.h"
+#include "model/queries/InstallationServices.h"
 #include "platform/Prompter.h"
 
 #include <QAction>

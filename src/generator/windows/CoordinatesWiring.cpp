@@ -7,7 +7,7 @@
 #include "generator/CoordinateScale.h"
 #include "generator/windows/CoordinateDrawing.h"
 #include "generator/windows/frmCoordinates.h"
-#include "model/InstallationServices.h"
+#include "model/queries/InstallationServices.h"
 #include "shell/HookStatus.h"
 #include "shell/Translate.h"
 #include "shell/windows/MainWindowHost.h"

@@ -1,12 +1,12 @@
 #include "model/objects/ModelObject.h"
 
-#include "model/IOLookups.h"
 #include "model/objects/EquipmentGraphics.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelHooks.h"
 #include "model/objects/ModelTree.h"
 #include "model/objects/OwnedList.h"
 #include "model/objects/clsInstallation.h"
+#include "model/queries/IOLookups.h"
 #include "shell/Translate.h"
 
 #include <QHash>

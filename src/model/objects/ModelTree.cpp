@@ -1,10 +1,10 @@
 #include "model/objects/ModelTree.h"
 
-#include "model/IOLookups.h"
 #include "model/objects/DefaultLooks.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/OwnedList.h"
+#include "model/queries/IOLookups.h"
 
 #include <algorithm>
 

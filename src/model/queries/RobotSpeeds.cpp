@@ -1,4 +1,4 @@
-#include "model/RobotSpeeds.h"
+#include "model/queries/RobotSpeeds.h"
 
 #include "model/objects/SimulationLink.h"
 #include "model/objects/clsRobot.h"

@@ -1,4 +1,4 @@
-#include "model/MakeQueries.h"
+#include "model/queries/MakeQueries.h"
 
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"

@@ -1,12 +1,12 @@
-#include "model/InstallationServices.h"
+#include "model/queries/InstallationServices.h"
 
-#include "model/LineOrder.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/clsInstallation.h"
 #include "model/objects/clsMasterBasket.h"
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsRobot.h"
+#include "model/queries/LineOrder.h"
 #include "platform/Prompter.h"
 #include "shell/Translate.h"
 

@@ -1,4 +1,4 @@
-#include "model/IOLookups.h"
+#include "model/queries/IOLookups.h"
 
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
