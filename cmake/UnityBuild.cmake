@@ -52,7 +52,6 @@ set(ORBEL_UNITY_ALONE
   src/link/PortAssignment.cpp
   src/link/PortHost.cpp
   src/link/windows/frmGreenLeaf.cpp
-  src/model/DefaultWiring.cpp
   src/model/NewInstallation.cpp
   src/model/ProjectTextFile.cpp
   src/model/ProjectXmlFile.cpp
@@ -63,6 +62,7 @@ set(ORBEL_UNITY_ALONE
   src/model/objects/clsPanel.cpp
   src/model/objects/clsPosition.cpp
   src/model/queries/IOLookups.cpp
+  src/model/wiring/DefaultWiring.cpp
   src/model/xml/ObjectXml.cpp
   src/platform/Prompter.cpp
   src/records/BasketRecord.cpp

@@ -1,7 +1,5 @@
 #include "editors/Connections.h"
 
-#include "model/DefaultWiring.h"
-#include "model/PendingConnections.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelHooks.h"
 #include "model/objects/ModelQueries.h"
@@ -21,6 +19,8 @@
 #include "model/objects/clsResponseObject.h"
 #include "model/objects/clsRobot.h"
 #include "model/queries/IOLookups.h"
+#include "model/wiring/DefaultWiring.h"
+#include "model/wiring/PendingConnections.h"
 #include "platform/Prompter.h"
 #include "platform/TextFile.h"
 #include "shell/Folders.h"

@@ -1,7 +1,6 @@
 #include "generator/ProgramMenu.h"
 
 #include "generator/GeneratorHooks.h"
-#include "model/DefaultWiring.h"
 #include "model/GeneratorOptions.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
@@ -10,6 +9,7 @@
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsResponseObject.h"
 #include "model/objects/clsRobot.h"
+#include "model/wiring/DefaultWiring.h"
 #include "platform/Prompter.h"
 #include "platform/TextFile.h"
 #include "shell/DateTimeText.h"

@@ -1,9 +1,7 @@
 #include "model/ClearInstallation.h"
 
-#include "model/DefaultWiring.h"
 #include "model/DisplayOptions.h"
 #include "model/GeneratorOptions.h"
-#include "model/PendingConnections.h"
 #include "model/RegisterInstruments.h"
 #include "model/objects/BasketsDatabase.h"
 #include "model/objects/CoordinateTable.h"
@@ -13,6 +11,8 @@
 #include "model/objects/ObjectRecords.h"
 #include "model/objects/SimulationLink.h"
 #include "model/objects/clsAccessory.h"
+#include "model/wiring/DefaultWiring.h"
+#include "model/wiring/PendingConnections.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
 

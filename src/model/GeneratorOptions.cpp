@@ -1,11 +1,11 @@
 #include "model/GeneratorOptions.h"
 
-#include "model/DefaultWiring.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ProgrammerVersionChoice.h"
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsRobot.h"
 #include "model/queries/InstallationServices.h"
+#include "model/wiring/DefaultWiring.h"
 #include "platform/Prompter.h"
 #include "shell/MessageHelpers.h"
 #include "shell/ShellGlobals.h"

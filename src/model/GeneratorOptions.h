@@ -14,7 +14,7 @@ namespace orbel {
 
 // "Accept More than one Basket" (mnuAcceptMoreThanOneBasket) is checked.
 inline bool gAcceptMoreThanOneBasket = false;
-// "Include checking of Ultrasounds and Infrareds" is gCheckUSandIR (model/DefaultWiring.h),
+// "Include checking of Ultrasounds and Infrareds" is gCheckUSandIR (model/wiring/DefaultWiring.h),
 // which the default wiring reads.
 // "Close Lids depending on next movement" (mnuCloseLids) is checked.
 inline bool gCloseLids = true;

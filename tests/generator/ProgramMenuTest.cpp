@@ -9,11 +9,11 @@
 #include "generator/windows/frmCells.h"
 #include "generator/windows/frmConfirm.h"
 #include "model/ClearInstallation.h"
-#include "model/DefaultWiring.h"
 #include "model/GeneratorOptions.h"
 #include "model/ProjectTextFile.h"
 #include "model/objects/clsMasterBasket.h"
 #include "model/objects/clsPosition.h"
+#include "model/wiring/DefaultWiring.h"
 #include "platform/TextFile.h"
 
 #include <QAction>

@@ -21,12 +21,12 @@
 #include "emulator/Simulation.h"
 #include "generator/ProgramCheck.h"
 #include "generator/ProgramText.h"
-#include "model/DefaultWiring.h"
 #include "model/GeneratorOptions.h"
 #include "model/objects/ModelTree.h"
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsBasketCodeReader.h"
 #include "model/queries/InstallationServices.h"
+#include "model/wiring/DefaultWiring.h"
 #include "shell/Translate.h"
 
 #include <QFile>

@@ -4,7 +4,6 @@
 
 #include "LineOrderFixture.h"
 
-#include "model/DefaultWiring.h"
 #include "model/objects/SimulationLink.h"
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsIOModule.h"
@@ -13,6 +12,7 @@
 #include "model/objects/clsProgrammer.h"
 #include "model/objects/clsResponseObject.h"
 #include "model/queries/IOLookups.h"
+#include "model/wiring/DefaultWiring.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
 

@@ -4,7 +4,6 @@
 #include "app/windows/frmMain.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
-#include "model/DefaultWiring.h"
 #include "model/DisplayOptions.h"
 #include "model/GeneratorOptions.h"
 #include "model/ProjectTextFile.h"
@@ -14,6 +13,7 @@
 #include "model/objects/ModelTree.h"
 #include "model/objects/clsPosition.h"
 #include "model/queries/InstallationServices.h"
+#include "model/wiring/DefaultWiring.h"
 
 #include <QAction>
 #include <QFile>

@@ -3,7 +3,6 @@
 
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
-#include "model/DefaultWiring.h"
 #include "model/DisplayOptions.h"
 #include "model/GeneratorOptions.h"
 #include "model/ProjectTextFile.h"
@@ -26,6 +25,7 @@
 #include "model/objects/clsRobot.h"
 #include "model/queries/IOLookups.h"
 #include "model/queries/InstallationServices.h"
+#include "model/wiring/DefaultWiring.h"
 #include "platform/TextFile.h"
 #include "shell/ProjectSettings.h"
 

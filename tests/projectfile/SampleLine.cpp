@@ -2,7 +2,6 @@
 
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
-#include "model/DefaultWiring.h"
 #include "model/DisplayOptions.h"
 #include "model/GeneratorOptions.h"
 #include "model/RegisterInstruments.h"
@@ -27,6 +26,7 @@
 #include "model/objects/clsResponseObject.h"
 #include "model/objects/clsRobot.h"
 #include "model/queries/IOLookups.h"
+#include "model/wiring/DefaultWiring.h"
 
 namespace orbel::test {
 

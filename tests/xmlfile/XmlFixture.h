@@ -6,7 +6,6 @@
 
 #include "generator/ProgrammerVersions.h"
 #include "model/ClearInstallation.h"
-#include "model/DefaultWiring.h"
 #include "model/GeneratorOptions.h"
 #include "model/NewInstallation.h"
 #include "model/ProjectTextFile.h"
@@ -26,6 +25,7 @@
 #include "model/objects/clsProgrammer.h"
 #include "model/objects/clsRobot.h"
 #include "model/queries/InstallationServices.h"
+#include "model/wiring/DefaultWiring.h"
 #include "shell/Folders.h"
 #include "shell/ProjectSettings.h"
 #include "support/TestProduct.h"

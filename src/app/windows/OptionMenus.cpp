@@ -2,13 +2,13 @@
 
 #include "app/windows/frmMain.h"
 #include "model/ClearInstallation.h"
-#include "model/DefaultWiring.h"
 #include "model/DisplayOptions.h"
 #include "model/GeneratorOptions.h"
 #include "model/ProjectTextFile.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelHooks.h"
 #include "model/queries/InstallationServices.h"
+#include "model/wiring/DefaultWiring.h"
 #include "platform/Prompter.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "model/DefaultWiring.h"
+#include "model/wiring/DefaultWiring.h"
 
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"

@@ -1,4 +1,4 @@
-#include "model/PendingConnections.h"
+#include "model/wiring/PendingConnections.h"
 
 #include "model/objects/ModelTree.h"
 
