@@ -6,7 +6,7 @@
 
 #include "BenchMain.h"
 
-#include "model/ClearInstallation.h"
+#include "model/installation/ClearInstallation.h"
 #include "model/objects/BasketsDatabase.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelTree.h"

@@ -5,9 +5,9 @@
 #include "LargeLine.h"
 
 #include "generator/ProgrammerVersions.h"
-#include "model/ClearInstallation.h"
-#include "model/GeneratorOptions.h"
 #include "model/ProjectTextFile.h"
+#include "model/installation/ClearInstallation.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/CoordinateTable.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"

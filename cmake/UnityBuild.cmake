@@ -52,10 +52,10 @@ set(ORBEL_UNITY_ALONE
   src/link/PortAssignment.cpp
   src/link/PortHost.cpp
   src/link/windows/frmGreenLeaf.cpp
-  src/model/NewInstallation.cpp
   src/model/ProjectTextFile.cpp
   src/model/ProjectXmlFile.cpp
   src/model/Revisions.cpp
+  src/model/installation/NewInstallation.cpp
   src/model/objects/SequenceSyntax.cpp
   src/model/objects/clsInstallation.cpp
   src/model/objects/clsModule.cpp

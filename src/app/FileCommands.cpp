@@ -1,11 +1,11 @@
 #include "app/FileCommands.h"
 
-#include "model/ClearInstallation.h"
-#include "model/NewInstallation.h"
 #include "model/ProjectForms.h"
 #include "model/ProjectTextFile.h"
 #include "model/ProjectXmlFile.h"
 #include "model/Revisions.h"
+#include "model/installation/ClearInstallation.h"
+#include "model/installation/NewInstallation.h"
 #include "model/objects/BasketsDatabase.h"
 #include "model/objects/DefaultLooks.h"
 #include "model/objects/ModelGlobals.h"

@@ -1,7 +1,7 @@
 #include "editors/GraphicShapes.h"
 
 #include "editors/Layout.h"
-#include "model/DisplayOptions.h"
+#include "model/installation/DisplayOptions.h"
 #include "model/objects/ImageFiles.h"
 #include "model/objects/ModelTree.h"
 #include "model/objects/PositionIds.h"

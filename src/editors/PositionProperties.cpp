@@ -1,8 +1,8 @@
 #include "editors/PositionProperties.h"
 
 #include "editors/PositionTimes.h"
-#include "model/DisplayOptions.h"
-#include "model/GeneratorOptions.h"
+#include "model/installation/DisplayOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/PositionIds.h"
 #include "model/objects/ProgrammerVersionChoice.h"

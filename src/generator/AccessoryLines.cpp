@@ -8,7 +8,7 @@
 #include "generator/ResourceNaming.h"
 #include "generator/RoutineLines.h"
 #include "generator/clsMovement.h"
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/IOConnections.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"

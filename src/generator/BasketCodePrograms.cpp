@@ -5,7 +5,7 @@
 #include "generator/ProgrammerVersions.h"
 #include "generator/ResourceNaming.h"
 #include "generator/SequenceAnalysis.h"
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/PositionIds.h"

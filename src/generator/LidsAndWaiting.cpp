@@ -10,7 +10,7 @@
 #include "generator/RoutineLines.h"
 #include "generator/ValidationLog.h"
 #include "generator/clsMovement.h"
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/IOConnections.h"
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsRobot.h"

@@ -13,7 +13,7 @@
 #include "generator/TakeChoice.h"
 #include "generator/TakeSteps.h"
 #include "generator/clsMovement.h"
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/IOConnections.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"

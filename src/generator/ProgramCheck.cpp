@@ -6,7 +6,7 @@
 #include "generator/ResourceNaming.h"
 #include "generator/UnitOperands.h"
 #include "generator/ValidationLog.h"
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/PositionIds.h"

@@ -9,7 +9,7 @@
 #include "generator/ProgrammingToolLink.h"
 #include "generator/SequenceAnalysis.h"
 #include "generator/TreatmentInfo.h"
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/PositionIds.h"

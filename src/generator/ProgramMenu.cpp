@@ -1,7 +1,7 @@
 #include "generator/ProgramMenu.h"
 
 #include "generator/GeneratorHooks.h"
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/clsInstallation.h"

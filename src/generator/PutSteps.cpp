@@ -12,7 +12,7 @@
 #include "generator/RobotTravel.h"
 #include "generator/TakeSteps.h"
 #include "generator/clsMovement.h"
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/clsAccessory.h"

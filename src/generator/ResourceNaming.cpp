@@ -3,7 +3,7 @@
 #include "generator/ProgramSections.h"
 #include "generator/SequenceAnalysis.h"
 #include "generator/ValidationLog.h"
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/PositionIds.h"

@@ -14,7 +14,7 @@
 #include "generator/RobotTravel.h"
 #include "generator/SequenceAnalysis.h"
 #include "generator/clsMovement.h"
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/PositionIds.h"

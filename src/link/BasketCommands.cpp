@@ -7,7 +7,7 @@
 #include "generator/SequenceAnalysis.h"
 #include "link/BarcodeReader.h"
 #include "link/PortHost.h"
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/IOConnections.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"

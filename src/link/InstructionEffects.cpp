@@ -19,7 +19,7 @@
 #include "link/DebugViewHooks.h"
 #include "link/PortHost.h"
 #include "link/ReceiveBuffer.h"
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/IOConnections.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/PositionIds.h"

@@ -10,7 +10,7 @@
 #include "emulator/RunTimeClock.h"
 #include "link/InstrumentPolling.h"
 #include "model/ProjectTextFile.h"
-#include "model/RegisterInstruments.h"
+#include "model/installation/RegisterInstruments.h"
 #include "model/objects/BasketsDatabase.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/clsInstrument.h"

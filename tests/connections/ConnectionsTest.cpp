@@ -4,8 +4,8 @@
 #include "model/IOWiringFixture.h"
 
 #include "editors/Connections.h"
-#include "model/ClearInstallation.h"
 #include "model/ProjectTextFile.h"
+#include "model/installation/ClearInstallation.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/clsInstrument.h"
 #include "model/objects/clsInstrumentsBus.h"

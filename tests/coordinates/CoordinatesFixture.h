@@ -6,7 +6,7 @@
 #include "generator/CoordinateCreation.h"
 #include "generator/CoordinateScale.h"
 #include "generator/GeneratorFixture.h"
-#include "model/DisplayOptions.h"
+#include "model/installation/DisplayOptions.h"
 #include "model/objects/CoordinateTable.h"
 #include "model/objects/clsInstallation.h"
 #include "model/objects/clsMasterBasket.h"

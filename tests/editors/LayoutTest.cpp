@@ -7,7 +7,7 @@
 
 #include "editors/GraphicShapes.h"
 #include "editors/Layout.h"
-#include "model/DisplayOptions.h"
+#include "model/installation/DisplayOptions.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsPosition.h"

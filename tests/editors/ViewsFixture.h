@@ -6,8 +6,8 @@
 
 #include "editors/Selection.h"
 #include "generator/ProgrammerVersions.h"
-#include "model/ClearInstallation.h"
 #include "model/ProjectTextFile.h"
+#include "model/installation/ClearInstallation.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelTree.h"
 #include "shell/ShellGlobals.h"

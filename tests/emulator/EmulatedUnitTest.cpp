@@ -10,7 +10,7 @@
 #include "link/BasketCommands.h"
 #include "link/InstructionEffects.h"
 #include "link/LinkFixture.h"
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/ModelTree.h"
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsPosition.h"

@@ -3,10 +3,10 @@
 // and saved as a project beside its logging database, for the file-command tests.
 
 #include "app/FileCommands.h"
-#include "model/ClearInstallation.h"
-#include "model/GeneratorOptions.h"
-#include "model/NewInstallation.h"
 #include "model/ProjectTextFile.h"
+#include "model/installation/ClearInstallation.h"
+#include "model/installation/GeneratorOptions.h"
+#include "model/installation/NewInstallation.h"
 #include "model/objects/ModelHooks.h"
 #include "model/objects/ModelTree.h"
 #include "platform/Database.h"

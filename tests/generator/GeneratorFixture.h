@@ -5,7 +5,7 @@
 #include "generator/ProgramSections.h"
 #include "generator/ProgramText.h"
 #include "generator/ProgrammerVersions.h"
-#include "model/NewInstallation.h"
+#include "model/installation/NewInstallation.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/ModelTree.h"

@@ -3,7 +3,7 @@
 // wizard (robots, positions, programmer version) as a user completes it in the tree. The
 // golden program files are made from them, and each runs end to end.
 
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/ModelTree.h"

@@ -21,7 +21,7 @@
 #include "emulator/Simulation.h"
 #include "generator/ProgramCheck.h"
 #include "generator/ProgramText.h"
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/ModelTree.h"
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsBasketCodeReader.h"

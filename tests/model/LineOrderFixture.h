@@ -2,7 +2,7 @@
 // A fresh installation built by the wizard for each test, answered through the scripted
 // prompter; the model is emptied again afterwards.
 
-#include "model/NewInstallation.h"
+#include "model/installation/NewInstallation.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelTree.h"
 #include "model/objects/clsMasterBasket.h"

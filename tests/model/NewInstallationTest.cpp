@@ -1,5 +1,5 @@
-#include "model/GeneratorOptions.h"
-#include "model/NewInstallation.h"
+#include "model/installation/GeneratorOptions.h"
+#include "model/installation/NewInstallation.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelTree.h"
 #include "model/objects/PositionIds.h"

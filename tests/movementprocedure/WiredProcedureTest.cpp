@@ -11,7 +11,7 @@
 #include "generator/ResourceNaming.h"
 #include "generator/SequenceAnalysis.h"
 #include "generator/clsMovement.h"
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelTree.h"
 #include "model/objects/clsMasterBasket.h"

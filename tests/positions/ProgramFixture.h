@@ -11,7 +11,7 @@
 #include "app/windows/frmMain.h"
 #include "editors/Selection.h"
 #include "generator/ProgrammerVersions.h"
-#include "model/ClearInstallation.h"
+#include "model/installation/ClearInstallation.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelTree.h"
 #include "model/objects/clsPosition.h"

@@ -3,8 +3,8 @@
 #include "support/TestProduct.h"
 
 #include "app/TextProjectOpener.h"
-#include "model/ClearInstallation.h"
 #include "model/ProjectTextFile.h"
+#include "model/installation/ClearInstallation.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelTree.h"
 #include "model/objects/ObjectRecords.h"

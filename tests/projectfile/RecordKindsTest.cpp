@@ -6,9 +6,9 @@
 #include "support/TestProduct.h"
 
 #include "generator/ProgrammerVersions.h"
-#include "model/ClearInstallation.h"
-#include "model/GeneratorOptions.h"
 #include "model/ProjectTextFile.h"
+#include "model/installation/ClearInstallation.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/ModelTree.h"

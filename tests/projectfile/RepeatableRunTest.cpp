@@ -7,8 +7,8 @@
 #include "support/TestProduct.h"
 
 #include "generator/ProgrammerVersions.h"
-#include "model/ClearInstallation.h"
 #include "model/ProjectTextFile.h"
+#include "model/installation/ClearInstallation.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelTree.h"
 #include "model/objects/clsMaintenance.h"

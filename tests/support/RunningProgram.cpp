@@ -4,7 +4,7 @@
 #include "app/windows/frmMain.h"
 #include "editors/Selection.h"
 #include "editors/windows/frmTree.h"
-#include "model/ClearInstallation.h"
+#include "model/installation/ClearInstallation.h"
 #include "model/objects/ModelTree.h"
 #include "platform/DesktopOpen.h"
 #include "shell/ShellGlobals.h"

@@ -2,8 +2,8 @@
 #include "TreeFixture.h"
 
 #include "editors/InstallationTreeModel.h"
-#include "model/NewInstallation.h"
 #include "model/ProjectTextFile.h"
+#include "model/installation/NewInstallation.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/PositionIds.h"
 #include "model/objects/clsInstallation.h"

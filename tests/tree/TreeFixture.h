@@ -11,7 +11,7 @@
 #include "editors/Selection.h"
 #include "editors/TreeEditing.h"
 #include "editors/windows/frmTree.h"
-#include "model/ClearInstallation.h"
+#include "model/installation/ClearInstallation.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelTree.h"
 #include "model/objects/clsPosition.h"

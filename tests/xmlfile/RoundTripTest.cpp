@@ -1,6 +1,6 @@
 #include "XmlFixture.h"
 
-#include "model/RegisterInstruments.h"
+#include "model/installation/RegisterInstruments.h"
 #include "model/objects/IOConnections.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/clsAccessory.h"

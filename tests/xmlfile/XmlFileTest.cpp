@@ -1,6 +1,6 @@
 #include "XmlFixture.h"
 
-#include "model/DisplayOptions.h"
+#include "model/installation/DisplayOptions.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsInstallation.h"

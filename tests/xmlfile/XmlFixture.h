@@ -5,12 +5,12 @@
 // values. The model is emptied again afterwards.
 
 #include "generator/ProgrammerVersions.h"
-#include "model/ClearInstallation.h"
-#include "model/GeneratorOptions.h"
-#include "model/NewInstallation.h"
 #include "model/ProjectTextFile.h"
 #include "model/ProjectXmlFile.h"
 #include "model/XmlDocumentServices.h"
+#include "model/installation/ClearInstallation.h"
+#include "model/installation/GeneratorOptions.h"
+#include "model/installation/NewInstallation.h"
 #include "model/objects/CoordinateTable.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"

@@ -1,10 +1,10 @@
 #include "app/windows/OptionMenus.h"
 
 #include "app/windows/frmMain.h"
-#include "model/ClearInstallation.h"
-#include "model/DisplayOptions.h"
-#include "model/GeneratorOptions.h"
 #include "model/ProjectTextFile.h"
+#include "model/installation/ClearInstallation.h"
+#include "model/installation/DisplayOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelHooks.h"
 #include "model/queries/InstallationServices.h"

@@ -9,8 +9,8 @@
 #include "app/windows/frmSettings.h"
 
 #include "generator/ProgrammerVersions.h"
-#include "model/GeneratorOptions.h"
-#include "model/NewInstallation.h"
+#include "model/installation/GeneratorOptions.h"
+#include "model/installation/NewInstallation.h"
 #include "model/objects/DefaultLooks.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelTree.h"

@@ -1,6 +1,6 @@
 #include "app/windows/frmSettings.h"
 
-#include "model/RegisterInstruments.h"
+#include "model/installation/RegisterInstruments.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/clsBarCodeReader.h"

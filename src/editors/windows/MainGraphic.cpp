@@ -5,7 +5,7 @@
 #include "editors/Layout.h"
 #include "editors/Selection.h"
 #include "editors/SequenceEditing.h"
-#include "model/DisplayOptions.h"
+#include "model/installation/DisplayOptions.h"
 #include "model/objects/PositionIds.h"
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsModule.h"

@@ -2,7 +2,7 @@
 
 #include "editors/windows/frmIOaction.h"
 #include "editors/windows/frmOutputResponse.h"
-#include "model/ClearInstallation.h"
+#include "model/installation/ClearInstallation.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/ModelTree.h"

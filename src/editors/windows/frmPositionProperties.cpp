@@ -7,7 +7,7 @@
 #include "editors/windows/GraphicsMenus.h"
 #include "editors/windows/frmColors.h"
 #include "editors/windows/frmImages.h"
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/clsPosition.h"
 #include "platform/ErrorGuard.h"

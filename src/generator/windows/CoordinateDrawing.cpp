@@ -6,7 +6,7 @@
 #include "editors/windows/MainGraphic.h"
 #include "generator/CoordinateCommands.h"
 #include "generator/CoordinateCreation.h"
-#include "model/DisplayOptions.h"
+#include "model/installation/DisplayOptions.h"
 #include "model/objects/CoordinateTable.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"

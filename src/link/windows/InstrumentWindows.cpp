@@ -14,7 +14,7 @@
 #include "link/windows/frmInstrumentAlarms.h"
 #include "link/windows/frmPorts.h"
 #include "link/windows/frmUnits.h"
-#include "model/NewInstallation.h"
+#include "model/installation/NewInstallation.h"
 #include "model/objects/InstrumentFamily.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"

@@ -6,7 +6,7 @@
 #include "link/InstrumentPolling.h"
 #include "link/PortHost.h"
 #include "link/windows/frmBarCode.h"
-#include "model/ClearInstallation.h"
+#include "model/installation/ClearInstallation.h"
 #include "model/objects/InstrumentFamily.h"
 #include "model/objects/clsBarCodeReader.h"
 #include "model/objects/clsInstrument.h"

@@ -3,7 +3,7 @@
 // "Codes" folder (the generator reads the folder and fills the list) and the flags of the
 // chosen version, which the programming unit's memory map and the generator read. The
 // project file records the choice itself (gSelectedProgrammerVersion) with the generator's
-// options (model/GeneratorOptions.h).
+// options (model/installation/GeneratorOptions.h).
 
 #include <QString>
 #include <QStringList>

@@ -2,8 +2,8 @@
 
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
-#include "model/ClearInstallation.h"
 #include "model/ProjectTextFile.h"
+#include "model/installation/ClearInstallation.h"
 #include "model/objects/BasketsDatabase.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/clsPosition.h"

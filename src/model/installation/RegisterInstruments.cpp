@@ -1,4 +1,4 @@
-#include "model/RegisterInstruments.h"
+#include "model/installation/RegisterInstruments.h"
 
 #include "platform/NumberText.h"
 #include "platform/TextFile.h"

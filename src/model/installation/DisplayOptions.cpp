@@ -1,4 +1,4 @@
-#include "model/DisplayOptions.h"
+#include "model/installation/DisplayOptions.h"
 
 #include "model/objects/clsRobot.h"
 

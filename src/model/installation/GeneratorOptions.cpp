@@ -1,4 +1,4 @@
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ProgrammerVersionChoice.h"

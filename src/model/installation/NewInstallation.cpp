@@ -1,7 +1,7 @@
-#include "model/NewInstallation.h"
+#include "model/installation/NewInstallation.h"
 
-#include "model/ClearInstallation.h"
-#include "model/GeneratorOptions.h"
+#include "model/installation/ClearInstallation.h"
+#include "model/installation/GeneratorOptions.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelHooks.h"
 #include "model/objects/ModelQueries.h"

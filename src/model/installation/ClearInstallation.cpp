@@ -1,8 +1,8 @@
-#include "model/ClearInstallation.h"
+#include "model/installation/ClearInstallation.h"
 
-#include "model/DisplayOptions.h"
-#include "model/GeneratorOptions.h"
-#include "model/RegisterInstruments.h"
+#include "model/installation/DisplayOptions.h"
+#include "model/installation/GeneratorOptions.h"
+#include "model/installation/RegisterInstruments.h"
 #include "model/objects/BasketsDatabase.h"
 #include "model/objects/CoordinateTable.h"
 #include "model/objects/ModelGlobals.h"
