@@ -5,7 +5,7 @@
 
 #include "editors/Layout.h"
 #include "generator/ProgrammerVersions.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/installation/ClearInstallation.h"
 #include "model/installation/GeneratorOptions.h"
 #include "model/objects/CoordinateTable.h"

@@ -52,9 +52,10 @@ set(ORBEL_UNITY_ALONE
   src/link/PortAssignment.cpp
   src/link/PortHost.cpp
   src/link/windows/frmGreenLeaf.cpp
-  src/model/ProjectTextFile.cpp
-  src/model/ProjectXmlFile.cpp
-  src/model/Revisions.cpp
+  src/model/files/ProjectTextFile.cpp
+  src/model/files/ProjectXmlFile.cpp
+  src/model/files/Revisions.cpp
+  src/model/files/xml/ObjectXml.cpp
   src/model/installation/NewInstallation.cpp
   src/model/objects/SequenceSyntax.cpp
   src/model/objects/clsInstallation.cpp
@@ -63,7 +64,6 @@ set(ORBEL_UNITY_ALONE
   src/model/objects/clsPosition.cpp
   src/model/queries/IOLookups.cpp
   src/model/wiring/DefaultWiring.cpp
-  src/model/xml/ObjectXml.cpp
   src/platform/Prompter.cpp
   src/records/BasketRecord.cpp
   src/records/DatabasePasswords.cpp

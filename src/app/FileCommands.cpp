@@ -1,9 +1,9 @@
 #include "app/FileCommands.h"
 
-#include "model/ProjectForms.h"
-#include "model/ProjectTextFile.h"
-#include "model/ProjectXmlFile.h"
-#include "model/Revisions.h"
+#include "model/files/ProjectForms.h"
+#include "model/files/ProjectTextFile.h"
+#include "model/files/ProjectXmlFile.h"
+#include "model/files/Revisions.h"
 #include "model/installation/ClearInstallation.h"
 #include "model/installation/NewInstallation.h"
 #include "model/objects/BasketsDatabase.h"

@@ -16,7 +16,7 @@
 #include "generator/ValidationLog.h"
 #include "link/ReceiveBuffer.h"
 #include "link/UnitTracker.h"
-#include "model/Revisions.h"
+#include "model/files/Revisions.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/ModelTree.h"

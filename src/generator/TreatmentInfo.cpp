@@ -7,7 +7,7 @@
 #include "generator/ProgramText.h"
 #include "generator/SequenceAnalysis.h"
 #include "generator/clsMovement.h"
-#include "model/ProjectForms.h"
+#include "model/files/ProjectForms.h"
 #include "model/installation/GeneratorOptions.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/PositionIds.h"

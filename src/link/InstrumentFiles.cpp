@@ -1,7 +1,7 @@
 #include "link/InstrumentFiles.h"
 
 #include "link/InstrumentPolling.h"
-#include "model/XmlDocumentServices.h"
+#include "model/files/XmlDocumentServices.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/clsInstrument.h"
 #include "platform/NumberText.h"

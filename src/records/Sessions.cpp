@@ -1,7 +1,7 @@
 #include "records/Sessions.h"
 
 #include "editors/Connections.h"
-#include "model/Revisions.h"
+#include "model/files/Revisions.h"
 #include "model/objects/BasketsDatabase.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ObjectRecords.h"

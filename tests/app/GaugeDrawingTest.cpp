@@ -7,7 +7,7 @@
 #include "editors/GraphicShapes.h"
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/objects/ModelTree.h"
 #include "model/objects/clsInstrument.h"
 #include "shell/ShellGlobals.h"

@@ -9,7 +9,7 @@
 #include "app/windows/frmSettings.h"
 #include "emulator/RunTimeClock.h"
 #include "link/InstrumentPolling.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/installation/RegisterInstruments.h"
 #include "model/objects/BasketsDatabase.h"
 #include "model/objects/ModelQueries.h"

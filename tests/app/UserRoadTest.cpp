@@ -11,7 +11,7 @@
 #include "editors/windows/frmPositionProperties.h"
 #include "editors/windows/frmTree.h"
 #include "generator/windows/frmSequence.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelTree.h"
 #include "model/objects/PositionIds.h"

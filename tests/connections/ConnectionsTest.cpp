@@ -4,7 +4,7 @@
 #include "model/IOWiringFixture.h"
 
 #include "editors/Connections.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/installation/ClearInstallation.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/clsInstrument.h"

@@ -6,7 +6,7 @@
 
 #include "editors/Selection.h"
 #include "generator/ProgrammerVersions.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/installation/ClearInstallation.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelTree.h"

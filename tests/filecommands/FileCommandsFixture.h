@@ -3,7 +3,7 @@
 // and saved as a project beside its logging database, for the file-command tests.
 
 #include "app/FileCommands.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/installation/ClearInstallation.h"
 #include "model/installation/GeneratorOptions.h"
 #include "model/installation/NewInstallation.h"

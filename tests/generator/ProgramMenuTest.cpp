@@ -8,7 +8,7 @@
 #include "generator/windows/ProgramMenuCommands.h"
 #include "generator/windows/frmCells.h"
 #include "generator/windows/frmConfirm.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/installation/ClearInstallation.h"
 #include "model/installation/GeneratorOptions.h"
 #include "model/objects/clsMasterBasket.h"

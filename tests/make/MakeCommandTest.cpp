@@ -7,7 +7,7 @@
 #include "app/FileCommands.h"
 #include "generator/ProgramText.h"
 #include "generator/windows/frmCoordinates.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/objects/clsInstallation.h"
 #include "shell/windows/frmStart.h"
 

@@ -14,7 +14,7 @@
 #include "generator/MakeDriver.h"
 #include "generator/ProgrammingToolLink.h"
 #include "generator/windows/frmConfirm.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/installation/GeneratorOptions.h"
 #include "model/installation/NewInstallation.h"
 #include "model/objects/ModelGlobals.h"

@@ -12,7 +12,7 @@
 #include "generator/windows/frmConfirm.h"
 #include "link/ReceiveBuffer.h"
 #include "link/windows/frmTimers.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/installation/GeneratorOptions.h"
 #include "model/installation/NewInstallation.h"
 #include "model/objects/BasketsDatabase.h"

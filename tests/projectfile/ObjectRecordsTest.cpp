@@ -3,7 +3,7 @@
 #include "support/TestProduct.h"
 
 #include "app/TextProjectOpener.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/installation/ClearInstallation.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelTree.h"

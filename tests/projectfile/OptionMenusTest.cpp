@@ -3,7 +3,7 @@
 #include "app/windows/ProgramWiring.h"
 #include "app/windows/frmMain.h"
 #include "generator/ProgrammerVersions.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/installation/ClearInstallation.h"
 #include "model/installation/DisplayOptions.h"
 #include "model/installation/GeneratorOptions.h"

@@ -2,7 +2,7 @@
 #include "support/TestProduct.h"
 
 #include "generator/ProgrammerVersions.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/installation/ClearInstallation.h"
 #include "model/installation/DisplayOptions.h"
 #include "model/installation/GeneratorOptions.h"

@@ -2,7 +2,7 @@
 #include "TreeFixture.h"
 
 #include "editors/InstallationTreeModel.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/installation/NewInstallation.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/PositionIds.h"

@@ -5,9 +5,9 @@
 // values. The model is emptied again afterwards.
 
 #include "generator/ProgrammerVersions.h"
-#include "model/ProjectTextFile.h"
-#include "model/ProjectXmlFile.h"
-#include "model/XmlDocumentServices.h"
+#include "model/files/ProjectTextFile.h"
+#include "model/files/ProjectXmlFile.h"
+#include "model/files/XmlDocumentServices.h"
 #include "model/installation/ClearInstallation.h"
 #include "model/installation/GeneratorOptions.h"
 #include "model/installation/NewInstallation.h"

@@ -11,7 +11,7 @@
 #include "emulator/windows/frmProgrammer.h"
 #include "generator/SimulationMenu.h"
 #include "generator/windows/ProgramMenuCommands.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/clsRobot.h"
 #include "shell/HookStatus.h"

@@ -1,7 +1,7 @@
 #include "app/windows/OptionMenus.h"
 
 #include "app/windows/frmMain.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/installation/ClearInstallation.h"
 #include "model/installation/DisplayOptions.h"
 #include "model/installation/GeneratorOptions.h"

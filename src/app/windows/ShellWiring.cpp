@@ -8,7 +8,7 @@
 #include "editors/InstallationTreeModel.h"
 #include "editors/Selection.h"
 #include "editors/windows/frmTree.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/installation/ClearInstallation.h"
 #include "model/installation/DisplayOptions.h"
 #include "model/installation/NewInstallation.h"

@@ -3,7 +3,7 @@
 #include "editors/Selection.h"
 #include "editors/windows/MainGraphic.h"
 #include "editors/windows/frmTree.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/installation/ClearInstallation.h"
 #include "model/objects/ModelHooks.h"
 #include "model/objects/ModelTree.h"

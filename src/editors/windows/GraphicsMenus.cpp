@@ -5,7 +5,7 @@
 #include "editors/Selection.h"
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/installation/DisplayOptions.h"
 #include "model/installation/GeneratorOptions.h"
 #include "model/installation/NewInstallation.h"

@@ -4,7 +4,7 @@
 #include "emulator/EmulatedUnit.h"
 #include "emulator/RunTimeClock.h"
 #include "emulator/windows/frmRobotSplash.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsRobot.h"
 #include "records/AlarmList.h"

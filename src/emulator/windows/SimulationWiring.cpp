@@ -12,7 +12,7 @@
 #include "generator/windows/frmCoordinates.h"
 #include "link/BasketCommands.h"
 #include "link/windows/frmI2C_USB.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsRobot.h"
 #include "platform/ErrorGuard.h"

@@ -9,7 +9,7 @@
 #include "link/TrackerEffects.h"
 #include "link/windows/CounterLabelView.h"
 #include "link/windows/frmGreenLeaf.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/objects/ModelTree.h"
 #include "model/objects/clsInstrument.h"
 #include "shell/HookStatus.h"

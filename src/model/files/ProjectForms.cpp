@@ -1,7 +1,7 @@
-#include "model/ProjectForms.h"
+#include "model/files/ProjectForms.h"
 
-#include "model/ProjectTextFile.h"
-#include "model/ProjectXmlFile.h"
+#include "model/files/ProjectTextFile.h"
+#include "model/files/ProjectXmlFile.h"
 #include "model/objects/ObjectRecords.h"
 #include "platform/TextFile.h"
 #include "shell/ProjectSettings.h"

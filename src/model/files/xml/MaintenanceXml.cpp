@@ -1,5 +1,5 @@
+#include "model/files/xml/ObjectXml.h"
 #include "model/objects/clsMaintenance.h"
-#include "model/xml/ObjectXml.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>

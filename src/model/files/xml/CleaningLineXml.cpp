@@ -1,5 +1,5 @@
+#include "model/files/xml/ObjectXml.h"
 #include "model/objects/clsCleaningLine.h"
-#include "model/xml/ObjectXml.h"
 
 namespace orbel {
 

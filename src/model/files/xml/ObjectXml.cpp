@@ -1,4 +1,4 @@
-#include "model/xml/ObjectXml.h"
+#include "model/files/xml/ObjectXml.h"
 
 #include "model/objects/RecordFields.h"
 #include "platform/NumberText.h"

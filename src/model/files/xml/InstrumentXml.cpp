@@ -1,7 +1,7 @@
+#include "model/files/xml/ObjectXml.h"
 #include "model/objects/RecordFields.h"
 #include "model/objects/clsInstrument.h"
 #include "model/objects/clsPosition.h"
-#include "model/xml/ObjectXml.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>

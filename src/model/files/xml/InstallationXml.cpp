@@ -1,5 +1,5 @@
+#include "model/files/xml/ObjectXml.h"
 #include "model/objects/clsInstallation.h"
-#include "model/xml/ObjectXml.h"
 
 namespace orbel {
 

@@ -1,7 +1,7 @@
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 
-#include "model/ProjectForms.h"
-#include "model/Revisions.h"
+#include "model/files/ProjectForms.h"
+#include "model/files/Revisions.h"
 #include "model/installation/ClearInstallation.h"
 #include "model/installation/DisplayOptions.h"
 #include "model/installation/GeneratorOptions.h"

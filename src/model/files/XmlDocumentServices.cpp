@@ -1,4 +1,4 @@
-#include "model/XmlDocumentServices.h"
+#include "model/files/XmlDocumentServices.h"
 
 #include "platform/Prompter.h"
 #include "shell/Folders.h"

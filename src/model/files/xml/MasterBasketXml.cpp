@@ -1,5 +1,5 @@
+#include "model/files/xml/ObjectXml.h"
 #include "model/objects/clsMasterBasket.h"
-#include "model/xml/ObjectXml.h"
 
 namespace orbel {
 

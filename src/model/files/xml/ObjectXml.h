@@ -4,7 +4,7 @@
 // Numbers are read loosely (a comma is taken for the decimal point, text that is no number
 // reads 0) because older files may carry them so.
 
-#include "model/XmlDocumentServices.h"
+#include "model/files/XmlDocumentServices.h"
 #include "model/objects/ModelObject.h"
 
 #include <QString>

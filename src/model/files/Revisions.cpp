@@ -1,7 +1,7 @@
-#include "model/Revisions.h"
+#include "model/files/Revisions.h"
 
-#include "model/ProjectForms.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectForms.h"
+#include "model/files/ProjectTextFile.h"
 #include "model/objects/ModelTree.h"
 #include "platform/Prompter.h"
 #include "platform/TextFile.h"

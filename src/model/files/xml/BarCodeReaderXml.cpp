@@ -1,7 +1,7 @@
+#include "model/files/xml/ObjectXml.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/clsBarCodeReader.h"
 #include "model/objects/clsCleaningLine.h"
-#include "model/xml/ObjectXml.h"
 
 namespace orbel {
 
