@@ -81,6 +81,12 @@ inline long gNodeKeyCounter = 0;
 inline ObjectRef<ModelObject> gCurrentNode;
 inline const GraphicControl* gCurrentControl = nullptr;
 
+// Grows with every change of the installation's structure (a node hung in, taken out or
+// moved, a tree emptied) and of the object an input reads. What a simulation asks at every
+// take, put, input read or detector refresh (the inputs of an object, model/queries/IOLookups.h;
+// the master baskets) is kept between questions for as long as this stays.
+inline std::uint64_t gModelRevision = 0;
+
 // -- derived collections ------------------------------------------------------------------
 inline ObjectRefList<clsRobot> gRobots;               // robots below the root, numbered 1..
 inline KeyedRefs<clsPosition> gLinePositions;         // line positions in line order, by ID

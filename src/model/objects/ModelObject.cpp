@@ -6,7 +6,6 @@
 #include "model/objects/ModelTree.h"
 #include "model/objects/OwnedList.h"
 #include "model/objects/clsInstallation.h"
-#include "model/queries/IOLookups.h"
 #include "shell/Translate.h"
 
 #include <QHash>

@@ -4,7 +4,6 @@
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/OwnedList.h"
-#include "model/queries/IOLookups.h"
 
 #include <algorithm>
 

@@ -13,18 +13,13 @@
 // in tree order. Modules are searched also when a robot is given.
 
 #include "model/objects/IOConnections.h"
+#include "model/objects/ModelGlobals.h"
 
 #include <QString>
 #include <cstdint>
 #include <vector>
 
 namespace orbel {
-
-// Grows with every change of the installation's structure (a node hung in, taken out or
-// moved, a tree emptied) and of the object an input reads. What a simulation asks at every
-// take, put, input read or detector refresh (the inputs below, the master baskets) is kept
-// between questions for as long as this stays.
-inline std::uint64_t gModelRevision = 0;
 
 class clsRobot;
 class clsAccessory;
