@@ -16,7 +16,5 @@ inline int LLinput = 0;
 // Set while the basket stacks place their first baskets in an empty line: the loadings'
 // detectors stay as they are.
 inline bool gDoingBasketStacks = false;
-// The main window's debug switch: the tracker mirrors a real unit into its emulator.
-inline bool gDebugActive = false;
 
 } // namespace orbel

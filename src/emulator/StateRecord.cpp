@@ -13,6 +13,7 @@
 #include "platform/Scheduler.h"
 #include "records/Baskets.h"
 #include "records/HandOver.h"
+#include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
 #include <QSet>

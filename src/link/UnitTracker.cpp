@@ -1,6 +1,5 @@
 #include "link/UnitTracker.h"
 
-#include "emulator/EmulatorGlobals.h"
 #include "generator/ProgrammerVersions.h"
 #include "model/objects/SimulationLink.h"
 #include "model/objects/clsProgrammer.h"
