@@ -357,8 +357,8 @@ void frmSimulation::ShowHideAllWindows(Tiled kind, bool visible) {
         AreaBelowMenuBars(screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768), menuBars);
     QSize size = Simulation::TileSize(n, area, margin);
     if (kind == Tiled::IOs) {
-        // The I/O panels keep the size of the first one.
-        size = windows.front() ? windows.front()->size() : QSize();
+        // The I/O panels keep the size of the first one, frame and all.
+        size = windows.front() ? windows.front()->frameGeometry().size() : QSize();
         if (size.isEmpty()) return;
     }
     const std::vector<QRect> places = Simulation::TileGeometry(n, area, margin, size);
@@ -369,8 +369,10 @@ void frmSimulation::ShowHideAllWindows(Tiled kind, bool visible) {
         if (!visible) continue;
         // A tile beyond the screen (panels too large for the grid) stays on it, over the
         // tiles before it but clear of their menu bars and of any other window's.
+        // A tile is the window's whole place, frame included: tiles beside each other
+        // never overlap, so a window never covers the menu bar of the one before it.
         const QMargins margins = FrameMargins(w);
-        QRect frame = places[k].marginsAdded(margins);
+        QRect frame = places[k];
         if (!area.contains(frame) || CoversMenuBar(frame, menuBars))
             frame = PlaceClearOfMenuBars(frame, area, menuBars);
         w->setGeometry(frame.marginsRemoved(margins));
