@@ -2,10 +2,10 @@
 
 #include "generator/SequenceAnalysis.h"
 #include "generator/clsMovement.h"
-#include "model/InstallationServices.h"
-#include "model/ModelGlobals.h"
-#include "model/clsPosition.h"
-#include "model/clsRobot.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsPosition.h"
+#include "model/objects/clsRobot.h"
+#include "model/queries/InstallationServices.h"
 #include "shell/ShellGlobals.h"
 #include "shell/TextHelpers.h"
 
