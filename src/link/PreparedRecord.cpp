@@ -1,0 +1,34 @@
+#include "link/PreparedRecord.h"
+
+#include "generator/ProgrammerVersions.h"
+#include "link/UnitTracker.h"
+#include "platform/TextFile.h"
+
+namespace orbel {
+
+PreparedRecordRef PreparedRecord::Make(const QString& text) {
+    // The bytes the unit sends for the text (Windows-1252: position IDs of a long line lie
+    // beyond ASCII), and what the tracker reads back from them.
+    const QByteArray bytes = EncodeCp1252(text);
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) < 0x20) return {};
+    auto* record = new PreparedRecord;
+    const QString decoded = DecodeCp1252(bytes);
+    // The usual text reads back as it is: the record shares it.
+    record->text_ = decoded == text ? text : decoded;
+    return PreparedRecordRef(record);
+}
+
+bool PreparedRecord::Passes() const {
+    const std::uint64_t revision = gProgrammerCodes.Revision();
+    if (!filtered_ || filterRevision_ != revision) {
+        QString text = text_;
+        passes_ = PassesInstructionFilter(text);
+        afterFilter_ = std::move(text);
+        filterRevision_ = revision;
+        filtered_ = true;
+    }
+    return passes_;
+}
+
+} // namespace orbel
