@@ -459,7 +459,8 @@ TEST_F(Tracker, APreparedRecordIsReadAsItsBytes) {
 
     // A record mark in the text: no prepared record, the line is read from its bytes.
     EXPECT_FALSE(PreparedRecord::Make(QStringLiteral("C0\r1")));
-    EXPECT_FALSE(PreparedRecord::Make(QStringLiteral("\x02C01")));
+    EXPECT_FALSE(PreparedRecord::Make(QStringLiteral("\x02"
+                                                     "C01")));
 }
 
 } // namespace
