@@ -709,6 +709,12 @@ void EmulatedUnit::SendFramedRecord(QStringView text, QStringView tail, const QS
     SendUnitBytes(QByteArrayView(recordBytes_), prepared);
 }
 
+bool EmulatedUnit::SendPreparedRecord(const PreparedRecordRef& record) {
+    if (!record || record->Framed().isEmpty()) return false;
+    SendUnitBytes(record->Framed(), &record);
+    return true;
+}
+
 void EmulatedUnit::SendUnitBytes(QByteArrayView bytes, const PreparedRecordRef* prepared) {
     // The robot's number is looked up once per program load: records come every tick.
     if (robotNumber_ == 0) {
@@ -793,7 +799,8 @@ void EmulatedUnit::FinishInstruction(Step& s) {
         const QString& text = s.Text();
         // A line's own instruction alone is the record prepared for the line.
         const bool own = s.node && s.text == &s.node->tag && s.tail.isEmpty() && !s.hasValue;
-        SendFramedRecord(text, s.tail, s.hasValue ? &s.value : nullptr, own ? &s.node->record : nullptr);
+        if (!own || !SendPreparedRecord(s.node->record))
+            SendFramedRecord(text, s.tail, s.hasValue ? &s.value : nullptr, own ? &s.node->record : nullptr);
         if (!text.isEmpty() && text.at(0) == QLatin1Char('*')) UpdateButtons();
     }
     if (s.immediate) return;
@@ -810,7 +817,8 @@ void EmulatedUnit::FinishInstruction(Step& s) {
             // tag and copy it at every line.
             const QString& tag = work->tag;
             const char16_t first = tag.isEmpty() ? u'\0' : tag.front().unicode();
-            if (first == u'=' || first == u'<' || first == u'>' || first == u'?')
+            if ((first == u'=' || first == u'<' || first == u'>' || first == u'?') &&
+                !SendPreparedRecord(work->record))
                 SendFramedRecord(tag, {}, nullptr, &work->record);
         }
         next = ProgramTree::Next(work);
@@ -823,8 +831,11 @@ void EmulatedUnit::FinishInstruction(Step& s) {
     // program is too large to stay in the cache from one of its cycles to the next).
     if (const ProgramNode* after = next->following) __builtin_prefetch(after, 1);
     __builtin_prefetch(next->tag.constData());
-    // The tracker reads the line's prepared record when it analyses the record.
-    if (next->record) __builtin_prefetch(next->record.get());
+    // The line's prepared record: the unit copies its bytes, the tracker reads the rest.
+    if (const PreparedRecord* record = next->record.get()) {
+        __builtin_prefetch(record);
+        __builtin_prefetch(reinterpret_cast<const char*>(record) + 64);
+    }
     if (!s.stay && StopLines.contains(next)) {
         status_ = STEP;
         tmrInstruction.SetEnabled(false);

@@ -247,6 +247,9 @@ private:
     void SendUnitBytes(QByteArrayView bytes, const PreparedRecordRef* prepared = nullptr);
     void SendFramedRecord(QStringView text, QStringView tail, const QString* value,
                           const PreparedRecordRef* prepared = nullptr);
+    // A line's prepared record sent as its bytes are kept; false (nothing sent) for a line
+    // without one or with a record too long to be kept so.
+    bool SendPreparedRecord(const PreparedRecordRef& record);
     bool overflowed_ = false; // the call stack ran over: the run ends
     int& Case() { return client_ ? client_->CurrentCase : ownCase_; }
 };

@@ -4,6 +4,8 @@
 #include "link/UnitTracker.h"
 #include "platform/TextFile.h"
 
+#include <cstring>
+
 namespace orbel {
 
 PreparedRecordRef PreparedRecord::Make(const QString& text) {
@@ -16,6 +18,12 @@ PreparedRecordRef PreparedRecord::Make(const QString& text) {
     const QString decoded = DecodeCp1252(bytes);
     // The usual text reads back as it is: the record shares it.
     record->text_ = decoded == text ? text : decoded;
+    if (static_cast<std::size_t>(bytes.size()) + 2 <= kFramedRoom) {
+        record->framed_[0] = '\x02';
+        std::memcpy(record->framed_ + 1, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        record->framed_[bytes.size() + 1] = '\r';
+        record->framedSize_ = static_cast<std::uint16_t>(bytes.size() + 2);
+    }
     return PreparedRecordRef(record);
 }
 

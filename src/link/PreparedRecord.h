@@ -6,6 +6,7 @@
 // find, decode and check the same line at every record. The bytes in the receive buffer stay
 // exactly what the unit sends.
 
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 #include <utility>
@@ -27,17 +28,26 @@ public:
     // cut to its three characters); found once per revision of the syntax table.
     bool Passes() const;
     const QString& AfterFilter() const { return afterFilter_; }
+    // The record's bytes as the unit sends them (STX, the text in Windows-1252, CR), kept in
+    // the record itself so that the unit copies them as they are at every run of the line;
+    // empty for a record longer than that room (the unit frames it from the text).
+    QByteArrayView Framed() const { return QByteArrayView(framed_, framedSize_); }
 
 private:
     friend class PreparedRecordRef;
     PreparedRecord() = default;
+    // What the tracker reads comes first, in one cache line; the bytes the unit copies fill
+    // the next one.
     // Counted without atomics: records are made, sent and read on the program's one thread.
     mutable int refs_ = 0;
     mutable bool filtered_ = false;
     mutable bool passes_ = false;
+    std::uint16_t framedSize_ = 0;
     mutable std::uint64_t filterRevision_ = 0;
     mutable QString afterFilter_;
     QString text_;
+    static constexpr std::size_t kFramedRoom = 64;
+    char framed_[kFramedRoom] = {};
 };
 
 // Shared ownership of a prepared record: the program line that made it and the receive

@@ -166,6 +166,11 @@ void ReceiveBuffer::Append(QByteArrayView text, int robot, const PreparedRecordR
     const char* const from = text.data();
     const qsizetype length = text.size();
     qsizetype copied = 0;
+    // A prepared record's bytes hold no control character, so no block mark.
+    if (prepared && *prepared) {
+        std::memcpy(data, from, static_cast<std::size_t>(length));
+        copied = length;
+    }
     for (; copied + 8 <= length; copied += 8) {
         std::uint64_t chunk;
         std::memcpy(&chunk, from + copied, 8);

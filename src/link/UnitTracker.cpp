@@ -263,7 +263,12 @@ void InterpretTimed(TrackedUnit& u, QString& instruction) {
 void InterpretPrepared(TrackedUnit& u, const PreparedRecord& record, QString& scratch) {
     const std::int64_t started = CpuTimeStart();
     if (!record.Passes()) return;
-    scratch = record.AfterFilter();
+    // Copied into the scratch text's own storage rather than shared: the scratch and the
+    // previous instruction then stay unshared, and the records read from bytes decode into
+    // them without allocating.
+    const QString& text = record.AfterFilter();
+    scratch.resize(text.size());
+    std::copy_n(text.constData(), text.size(), scratch.data());
     ApplyInstruction(u, scratch, started);
 }
 
