@@ -5,6 +5,7 @@
 #include "generator/ProgramText.h"
 #include "link/PreparedRecord.h"
 #include "platform/TextFile.h"
+#include "shell/ShellGlobals.h"
 
 #include <stdexcept>
 
