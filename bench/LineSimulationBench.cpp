@@ -99,8 +99,6 @@ LineRun RunLine(std::int64_t simulatedMs) {
     bench::LargeLineProject project;
     ScriptedPrompter& answers = project.answers;
     project.PrepareMake();
-    // The menus as they stand with the line built: the make's item needs an installation.
-    main.EnableControls();
     main.Click(QStringLiteral("mnuAutomaticProgram"));
     const QString made = project.program;
     if (!QFileInfo::exists(made)) {
