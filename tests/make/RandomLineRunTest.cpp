@@ -9,7 +9,7 @@
 // simulated hours; 300 for the whole table), ORBEL_RANDOM_SEED=S starts at seed S; a failure
 // names the seed, what was built and where the baskets stand. The tally of the lines (made,
 // refused, warned, stacked, unloaded, visits right, invented, nowhere) is printed at the end;
-// ORBEL_RANDOM_RUNS_TELL=1 names each warning too.
+// ORBEL_RANDOM_RUNS_TELL=1 names each refusal's and warning's boxes too.
 
 #include "RandomLine.h"
 
@@ -113,16 +113,13 @@ protected:
         // The authorization a take waits for is answered by the maker's service mode.
         if (gCreateBasketAuthorization) program.EnterServiceMode();
         const std::size_t before = answers.shown.size();
-        if (!line.Make(ProgramPath())) {
-            ++tally.refused;
-            return {};
-        }
+        const bool made = line.Make(ProgramPath());
         const QStringList warnings = Warnings(before);
-        if (!warnings.isEmpty()) {
+        if (!made || !warnings.isEmpty()) {
             if (qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_TELL"))
-                std::printf("seed %llu warned: %s\n", static_cast<unsigned long long>(seed),
-                            qPrintable(warnings.join(QStringLiteral(" | "))));
-            ++tally.warned;
+                std::printf("seed %llu %s: %s\n", static_cast<unsigned long long>(seed),
+                            made ? "warned" : "refused", qPrintable(warnings.join(QStringLiteral(" | "))));
+            ++(made ? tally.warned : tally.refused);
             return {};
         }
         answers.AnswerInput(QStringLiteral("10")); // residence times at 10 %
@@ -135,9 +132,7 @@ protected:
         }
         gOrbelMode = kFalse;
         tally.Add(report, gCreateBasketAuthorization);
-        // A line of several robots with basket authorization still waits for an authorization
-        // the simulation does not give: counted in the tally, not failed.
-        if (report.AllThrough() || (gCreateBasketAuthorization && gRobots.Count() > 1)) return {};
+        if (report.AllThrough()) return {};
         return built.Describe() + QStringLiteral("\n") + QString::fromStdString(report.Describe());
     }
 };
