@@ -9,12 +9,14 @@
 // simulated hours; 300 for the whole table), ORBEL_RANDOM_SEED=S starts at seed S; a failure
 // names the seed, what was built and where the baskets stand. The tally of the lines (made,
 // refused, warned, stacked, unloaded, visits right, invented, nowhere) is printed at the end;
-// ORBEL_RANDOM_RUNS_TELL=1 names each warning too.
+// ORBEL_RANDOM_RUNS_TELL=1 names each refusal, warning and run too, ORBEL_RANDOM_RUNS_DUMP=folder
+// keeps each written program there.
 
 #include "RandomLine.h"
 
 #include "support/LineRun.h"
 
+#include <QDir>
 #include <QFile>
 #include <cstdio>
 
@@ -113,17 +115,26 @@ protected:
         // The authorization a take waits for is answered by the maker's service mode.
         if (gCreateBasketAuthorization) program.EnterServiceMode();
         const std::size_t before = answers.shown.size();
-        if (!line.Make(ProgramPath())) {
+        const bool made = line.Make(ProgramPath());
+        const QStringList warnings = Warnings(before);
+        if (!made) {
+            if (qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_TELL"))
+                std::printf("seed %llu refused: %s\n", static_cast<unsigned long long>(seed),
+                            qPrintable(warnings.join(QStringLiteral(" | "))));
             ++tally.refused;
             return {};
         }
-        const QStringList warnings = Warnings(before);
         if (!warnings.isEmpty()) {
             if (qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_TELL"))
                 std::printf("seed %llu warned: %s\n", static_cast<unsigned long long>(seed),
                             qPrintable(warnings.join(QStringLiteral(" | "))));
             ++tally.warned;
             return {};
+        }
+        const QString dump = qEnvironmentVariable("ORBEL_RANDOM_RUNS_DUMP");
+        if (!dump.isEmpty()) {
+            QDir().mkpath(dump);
+            QFile::copy(ProgramPath(), QDir(dump).filePath(QStringLiteral("%1.qve").arg(seed)));
         }
         answers.AnswerInput(QStringLiteral("10")); // residence times at 10 %
         LineRunReport report;
@@ -135,6 +146,10 @@ protected:
         }
         gOrbelMode = kFalse;
         tally.Add(report, gCreateBasketAuthorization);
+        if (qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_TELL"))
+            std::printf("seed %llu ran: %s%s\n", static_cast<unsigned long long>(seed),
+                        report.AllThrough() ? "through" : "stalled",
+                        gCreateBasketAuthorization ? " (basket authorization)" : "");
         // A line of several robots with basket authorization still waits for an authorization
         // the simulation does not give: counted in the tally, not failed.
         if (report.AllThrough() || (gCreateBasketAuthorization && gRobots.Count() > 1)) return {};
