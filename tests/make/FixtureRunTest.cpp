@@ -146,6 +146,23 @@ TEST_F(LineRunAfterEditing, ABasketDippedWithoutDepositGoesOnWithItsOwnTreatment
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
 }
 
+// The basket at an oven's conveyor end has had its time: the oven's timer counts the step
+// of the baskets behind it. The take from the end is not left for another position's
+// maximum time, else the oven would be started against the basket at its end.
+TEST_F(LineRunAfterEditing, TheBasketAtAnOvensEndIsTakenBeforeTheOvenStartsAgain) {
+    BuildLine(1, 6);
+    clsPosition* oven = Pos(4);
+    oven->SetTyp(QStringLiteral("Oven"));
+    oven->SetMaxBaskets(2);
+    oven->SetMinTime(240);
+    IdentifyChainsAndConveyors();
+    Pos(2)->SetRespectMax(Pos(2)->MinTime() + 120);
+    AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-01"));
+    WireAndSave();
+    const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(4), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
 // A loading with an optical basket code reader: its sensors carry the basket's code to the
 // unit in binary. Codes the sensors can tell run through; codes above them are named by the
 // make, with the reader, since such a basket would be read as another code.
