@@ -7,8 +7,8 @@
 
 #include "editors/Layout.h"
 #include "editors/windows/MainGraphic.h"
-#include "model/InstallationServices.h"
-#include "model/ModelHooks.h"
+#include "model/objects/ModelHooks.h"
+#include "model/queries/InstallationServices.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -5,11 +5,11 @@
 // one TAB per level, so a chain's file grows with the square of its length: the "file bytes"
 // counter shows it, and time per byte is what a chain can be held to.
 
-#include "model/ClearInstallation.h"
-#include "model/ModelGlobals.h"
-#include "model/ModelTree.h"
-#include "model/ProjectTextFile.h"
-#include "model/ProjectXmlFile.h"
+#include "model/files/ProjectTextFile.h"
+#include "model/files/ProjectXmlFile.h"
+#include "model/installation/ClearInstallation.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelTree.h"
 #include "shell/ShellGlobals.h"
 
 #include <QCoreApplication>

@@ -6,6 +6,8 @@
 # meets another's names in its batch fails that build with a redefinition or an ambiguous call
 # naming both: add it here.
 set(ORBEL_UNITY_ALONE
+  # The tests' main: in a batch it would come with the support library's other files into a
+  # program with a main of its own (the line simulation benchmark).
   src/app/ModeFiles.cpp
   src/app/StartUp.cpp
   src/app/ValidationRuns.cpp
@@ -50,17 +52,18 @@ set(ORBEL_UNITY_ALONE
   src/link/PortAssignment.cpp
   src/link/PortHost.cpp
   src/link/windows/frmGreenLeaf.cpp
-  src/model/DefaultWiring.cpp
-  src/model/IOLookups.cpp
-  src/model/ProjectTextFile.cpp
-  src/model/ProjectXmlFile.cpp
-  src/model/Revisions.cpp
-  src/model/SequenceSyntax.cpp
-  src/model/clsInstallation.cpp
-  src/model/clsModule.cpp
-  src/model/clsPanel.cpp
-  src/model/clsPosition.cpp
-  src/model/xml/ObjectXml.cpp
+  src/model/files/ProjectTextFile.cpp
+  src/model/files/ProjectXmlFile.cpp
+  src/model/files/Revisions.cpp
+  src/model/files/xml/ObjectXml.cpp
+  src/model/installation/NewInstallation.cpp
+  src/model/objects/SequenceSyntax.cpp
+  src/model/objects/clsInstallation.cpp
+  src/model/objects/clsModule.cpp
+  src/model/objects/clsPanel.cpp
+  src/model/objects/clsPosition.cpp
+  src/model/queries/IOLookups.cpp
+  src/model/wiring/DefaultWiring.cpp
   src/platform/Prompter.cpp
   src/records/BasketRecord.cpp
   src/records/DatabasePasswords.cpp
@@ -84,8 +87,6 @@ set(ORBEL_UNITY_ALONE
   tests/make/LineChecksTest.cpp
   tests/projectfile/RepeatableRunTest.cpp
   tests/shell/ShortcutListTest.cpp
-  # The tests' main: in a batch it would come with the support library's other files into a
-  # program with a main of its own (the line simulation benchmark).
   tests/support/TestMain.cpp
 )
 list(TRANSFORM ORBEL_UNITY_ALONE PREPEND "${CMAKE_SOURCE_DIR}/")

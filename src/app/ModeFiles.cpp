@@ -1,6 +1,6 @@
 #include "app/ModeFiles.h"
 
-#include "model/XmlDocumentServices.h"
+#include "model/files/XmlDocumentServices.h"
 #include "platform/NumberText.h"
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"

@@ -1,7 +1,8 @@
 #include "app/StartUp.h"
 
+#include "app/ModeFiles.h"
 #include "generator/ProgrammerVersions.h"
-#include "model/XmlDocumentServices.h"
+#include "model/files/XmlDocumentServices.h"
 #include "platform/ErrorGuard.h"
 #include "platform/NumberText.h"
 #include "platform/Prompter.h"
@@ -10,7 +11,6 @@
 #include "records/MasterDatabase.h"
 #include "records/Operators.h"
 #include "shell/Folders.h"
-#include "app/ModeFiles.h"
 #include "shell/NameTables.h"
 #include "shell/ProjectOpener.h"
 #include "shell/ProjectSettings.h"

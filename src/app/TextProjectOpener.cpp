@@ -1,7 +1,8 @@
 #include "app/TextProjectOpener.h"
 
-#include "model/ObjectRecords.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectForms.h"
+#include "model/files/ProjectTextFile.h"
+#include "model/objects/ObjectRecords.h"
 #include "records/ProjectDatabase.h"
 #include "shell/ShellGlobals.h"
 

@@ -4,7 +4,7 @@
 // and hook, a lamp's round shape. Each shape carries its pixel rectangle and its stacking
 // value; the view only turns shapes into items.
 
-#include "model/ModelObject.h"
+#include "model/objects/ModelObject.h"
 #include "shell/Event.h"
 
 #include <QColor>

@@ -5,7 +5,7 @@
 // own copy of the tree's shape, so that each change reaches the views as the matching
 // insertion, removal or change of rows.
 
-#include "model/ModelTree.h"
+#include "model/objects/ModelTree.h"
 
 #include <QAbstractItemModel>
 #include <QColor>

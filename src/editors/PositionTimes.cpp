@@ -1,8 +1,8 @@
 #include "editors/PositionTimes.h"
 
-#include "model/ModelGlobals.h"
-#include "model/clsMasterBasket.h"
-#include "model/clsPosition.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsMasterBasket.h"
+#include "model/objects/clsPosition.h"
 #include "platform/Prompter.h"
 #include "shell/DateTimeText.h"
 #include "shell/NumericInput.h"

@@ -1,6 +1,6 @@
 #include "editors/Selection.h"
 
-#include "model/ModelGlobals.h"
+#include "model/objects/ModelGlobals.h"
 
 #include <map>
 

@@ -1,9 +1,9 @@
 #include "editors/TreeCaption.h"
 
-#include "model/ModelGlobals.h"
-#include "model/PositionIds.h"
-#include "model/clsPosition.h"
-#include "model/clsRobot.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/PositionIds.h"
+#include "model/objects/clsPosition.h"
+#include "model/objects/clsRobot.h"
 #include "shell/Translate.h"
 
 namespace orbel {

@@ -3,7 +3,7 @@
 // chain moves one position forward, animated in five parts on the main graphic (at once
 // while the Logger runs), and is then handed on to its next position.
 
-#include "model/OrderedDictionary.h"
+#include "model/objects/OrderedDictionary.h"
 
 namespace orbel {
 

@@ -10,7 +10,7 @@
 #include "emulator/ProgramTree.h"
 #include "emulator/UnitIOPanel.h"
 #include "generator/UnitOperands.h"
-#include "model/clsProgrammer.h"
+#include "model/objects/clsProgrammer.h"
 #include "platform/Scheduler.h"
 #include "shell/Event.h"
 

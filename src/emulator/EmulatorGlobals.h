@@ -1,9 +1,9 @@
 #pragma once
 // Running state of the emulated units that the tracker and the panels share.
 
-#include "model/IOConnections.h"
-#include "model/ModelObject.h"
-#include "model/OrderedDictionary.h"
+#include "model/objects/IOConnections.h"
+#include "model/objects/ModelObject.h"
+#include "model/objects/OrderedDictionary.h"
 
 namespace orbel {
 
@@ -16,7 +16,5 @@ inline int LLinput = 0;
 // Set while the basket stacks place their first baskets in an empty line: the loadings'
 // detectors stay as they are.
 inline bool gDoingBasketStacks = false;
-// The main window's debug switch: the tracker mirrors a real unit into its emulator.
-inline bool gDebugActive = false;
 
 } // namespace orbel

@@ -1,8 +1,8 @@
 #include "emulator/InputAlarmTimers.h"
 
-#include "model/ModelGlobals.h"
-#include "model/clsProgrammer.h"
-#include "model/clsRobot.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsProgrammer.h"
+#include "model/objects/clsRobot.h"
 #include "platform/Scheduler.h"
 #include "records/Alarms.h"
 

@@ -3,7 +3,7 @@
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/ProgramDecoder.h"
 #include "link/PortHost.h"
-#include "model/clsRobot.h"
+#include "model/objects/clsRobot.h"
 #include "platform/DesktopOpen.h"
 #include "platform/Prompter.h"
 #include "platform/SerialPort.h"

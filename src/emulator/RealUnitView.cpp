@@ -2,7 +2,7 @@
 
 #include "emulator/EmulatedUnit.h"
 #include "link/DebugViewHooks.h"
-#include "model/clsRobot.h"
+#include "model/objects/clsRobot.h"
 #include "platform/Prompter.h"
 #include "shell/HookStatus.h"
 #include "shell/ShellGlobals.h"

@@ -1,7 +1,7 @@
 #include "emulator/RobotMessages.h"
 
-#include "model/ModelGlobals.h"
-#include "model/clsRobot.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsRobot.h"
 
 #include <QStringList>
 

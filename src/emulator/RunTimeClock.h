@@ -6,7 +6,7 @@
 // whose elements 1..n are rebuilt from the installation; an element with interval 0 is idle,
 // and the handlers disarm themselves.
 
-#include "model/ModelObject.h"
+#include "model/objects/ModelObject.h"
 #include "platform/ProfilingCounters.h"
 #include "platform/Scheduler.h"
 

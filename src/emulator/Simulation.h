@@ -7,7 +7,7 @@
 
 #include "emulator/EmulatedUnit.h"
 #include "emulator/EmulatorGlobals.h"
-#include "model/clsResponseObject.h"
+#include "model/objects/clsResponseObject.h"
 #include "platform/Prompter.h"
 #include "shell/Event.h"
 

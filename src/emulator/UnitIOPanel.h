@@ -9,8 +9,8 @@
 // The panel knows no window: its view listens to cellChanged and layoutChanged.
 
 #include "generator/UnitOperands.h"
-#include "model/ModelObject.h"
-#include "model/SimulationLink.h"
+#include "model/objects/ModelObject.h"
+#include "model/objects/SimulationLink.h"
 #include "platform/Scheduler.h"
 #include "shell/Event.h"
 

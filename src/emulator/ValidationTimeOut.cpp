@@ -2,7 +2,7 @@
 
 #include "emulator/EmulatedUnit.h"
 #include "generator/ValidationLog.h"
-#include "model/clsRobot.h"
+#include "model/objects/clsRobot.h"
 #include "shell/ShellGlobals.h"
 
 #include <QString>

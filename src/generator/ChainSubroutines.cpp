@@ -8,11 +8,11 @@
 #include "generator/ResourceNaming.h"
 #include "generator/RoutineLines.h"
 #include "generator/TakeSteps.h"
-#include "model/IOLookups.h"
-#include "model/ModelGlobals.h"
-#include "model/ModelQueries.h"
-#include "model/clsAccessory.h"
-#include "model/clsRobot.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsRobot.h"
+#include "model/queries/IOLookups.h"
 #include "platform/NumberText.h"
 
 #include <cmath>

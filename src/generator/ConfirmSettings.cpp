@@ -2,9 +2,9 @@
 
 #include "generator/ProgramMenu.h"
 #include "generator/ProgrammerVersions.h"
-#include "model/GeneratorOptions.h"
-#include "model/ModelGlobals.h"
-#include "model/clsRobot.h"
+#include "model/installation/GeneratorOptions.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsRobot.h"
 #include "shell/Translate.h"
 
 namespace orbel {

@@ -1,10 +1,10 @@
 #include "generator/CoordinateCommands.h"
 
 #include "generator/CoordinateScale.h"
-#include "model/CoordinateTable.h"
-#include "model/ModelGlobals.h"
-#include "model/clsPosition.h"
-#include "model/clsRobot.h"
+#include "model/objects/CoordinateTable.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsPosition.h"
+#include "model/objects/clsRobot.h"
 #include "platform/NumberText.h"
 #include "platform/Prompter.h"
 #include "shell/NumericInput.h"
@@ -237,9 +237,9 @@ bool EditCoordinateBase(int base, const QString& title) {
 
 } // namespace orbel
 
-#include "model/ModelTree.h"
-#include "model/clsPosition.h"
-#include "model/ModelGlobals.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelTree.h"
+#include "model/objects/clsPosition.h"
 
 namespace orbel {
 

@@ -5,7 +5,7 @@
 // spray ramps, external liftouts and rotating tongs. A position handed over from one robot to
 // the next holds the very same record in both robots' tables.
 
-#include "model/ModelObject.h"
+#include "model/objects/ModelObject.h"
 
 #include <QString>
 #include <memory>

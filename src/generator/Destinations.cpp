@@ -2,9 +2,9 @@
 
 #include "generator/SequenceAnalysis.h"
 #include "generator/clsMovement.h"
-#include "model/ModelGlobals.h"
-#include "model/clsPosition.h"
-#include "model/clsRobot.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsPosition.h"
+#include "model/objects/clsRobot.h"
 #include "shell/ShellGlobals.h"
 #include "shell/TextHelpers.h"
 

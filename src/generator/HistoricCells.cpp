@@ -1,10 +1,10 @@
 #include "generator/HistoricCells.h"
 
 #include "generator/ProgramText.h"
-#include "model/ModelGlobals.h"
-#include "model/ModelQueries.h"
-#include "model/clsPosition.h"
-#include "model/clsRobot.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/clsPosition.h"
+#include "model/objects/clsRobot.h"
 #include "platform/Prompter.h"
 #include "shell/Translate.h"
 

@@ -10,12 +10,12 @@
 #include "generator/RoutineLines.h"
 #include "generator/ValidationLog.h"
 #include "generator/clsMovement.h"
-#include "model/GeneratorOptions.h"
-#include "model/IOConnections.h"
-#include "model/IOLookups.h"
-#include "model/InstallationServices.h"
-#include "model/clsAccessory.h"
-#include "model/clsRobot.h"
+#include "model/installation/GeneratorOptions.h"
+#include "model/objects/IOConnections.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsRobot.h"
+#include "model/queries/IOLookups.h"
+#include "model/queries/InstallationServices.h"
 #include "shell/ShellGlobals.h"
 
 #include <functional>

@@ -12,13 +12,13 @@
 #include "generator/TakeChoice.h"
 #include "generator/TakeSteps.h"
 #include "generator/clsMovement.h"
-#include "model/IOLookups.h"
-#include "model/InstallationServices.h"
-#include "model/ModelQueries.h"
-#include "model/PositionIds.h"
-#include "model/clsAccessory.h"
-#include "model/clsMasterBasket.h"
-#include "model/clsRobot.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/PositionIds.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsMasterBasket.h"
+#include "model/objects/clsRobot.h"
+#include "model/queries/IOLookups.h"
+#include "model/queries/InstallationServices.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // and the hand-over. The same driver serves the Special Program and the recreation of all
 // coordinates from the coordinates window.
 
-#include "model/ModelObject.h"
+#include "model/objects/ModelObject.h"
 #include "platform/Prompter.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
 #include "generator/MasterBasketsTable.h"
 
-#include "model/ModelGlobals.h"
-#include "model/clsInstallation.h"
-#include "model/clsMasterBasket.h"
-#include "model/clsPosition.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsInstallation.h"
+#include "model/objects/clsMasterBasket.h"
+#include "model/objects/clsPosition.h"
 #include "platform/Prompter.h"
 #include "platform/TextFile.h"
 #include "shell/DateTimeText.h"

@@ -8,8 +8,8 @@
 // reset at the start of every procedure (and of every leg), so lids, ultrasounds and
 // accessories pending from one procedure never leak into the next.
 
-#include "model/ModelObject.h"
-#include "model/OrderedDictionary.h"
+#include "model/objects/ModelObject.h"
+#include "model/objects/OrderedDictionary.h"
 
 #include <QList>
 #include <QString>

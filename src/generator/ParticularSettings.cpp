@@ -8,11 +8,11 @@
 #include "generator/ProgramText.h"
 #include "generator/SequenceAnalysis.h"
 #include "generator/clsMovement.h"
-#include "model/ModelGlobals.h"
-#include "model/clsAccessory.h"
-#include "model/clsPosition.h"
-#include "model/clsPrgItem.h"
-#include "model/clsRobot.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsPosition.h"
+#include "model/objects/clsPrgItem.h"
+#include "model/objects/clsRobot.h"
 #include "shell/Translate.h"
 
 #include <QStringList>

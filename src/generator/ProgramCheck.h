@@ -4,7 +4,7 @@
 // 00 are named in the make's last word, and minimum times longer than the unit's time can
 // hold are reported once.
 
-#include "model/OrderedDictionary.h"
+#include "model/objects/OrderedDictionary.h"
 
 #include <QString>
 #include <QStringList>

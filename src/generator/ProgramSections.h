@@ -3,9 +3,9 @@
 // the one road to a number (GetPrgNumber), the search for a free number with its rotation
 // of routine numbers and its fallbacks when a section runs out, and the per-robot set-up.
 
-#include "model/ModelObject.h"
-#include "model/OrderedDictionary.h"
-#include "model/clsProgrammer.h"
+#include "model/objects/ModelObject.h"
+#include "model/objects/OrderedDictionary.h"
+#include "model/objects/clsProgrammer.h"
 
 #include <QString>
 #include <map>

@@ -2,8 +2,8 @@
 
 #include "generator/GeneratorHooks.h"
 #include "generator/ProgramSections.h"
-#include "model/clsPrgItem.h"
-#include "model/clsRobot.h"
+#include "model/objects/clsPrgItem.h"
+#include "model/objects/clsRobot.h"
 #include "platform/ErrorGuard.h"
 #include "platform/NumberText.h"
 #include "platform/Prompter.h"

@@ -1,6 +1,6 @@
 #include "generator/ProgrammerVersions.h"
 
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "platform/TextFile.h"
 #include "shell/Folders.h"
 

@@ -3,8 +3,8 @@
 // version list and the instruction syntax table. The list and the chosen version's flags
 // are the project's state and live in the model; this header brings them along.
 
-#include "model/OrderedDictionary.h"
-#include "model/ProgrammerVersionChoice.h"
+#include "model/objects/OrderedDictionary.h"
+#include "model/objects/ProgrammerVersionChoice.h"
 
 #include <QString>
 #include <QStringList>

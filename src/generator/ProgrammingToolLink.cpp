@@ -2,7 +2,7 @@
 
 #include "generator/ProgrammerVersions.h"
 #include "generator/ValidationLog.h"
-#include "model/ModelGlobals.h"
+#include "model/objects/ModelGlobals.h"
 #include "platform/TextFile.h"
 #include "shell/Folders.h"
 #include "shell/Translate.h"

@@ -5,7 +5,7 @@
 // are wired to, and, per line position, which input or output drives which function (lid,
 // door, liftout, motor, agitation, detector) for the generators to read.
 
-#include "model/ModelObject.h"
+#include "model/objects/ModelObject.h"
 
 #include <QList>
 #include <QString>

@@ -6,11 +6,11 @@
 #include "generator/ProgramText.h"
 #include "generator/SequenceAnalysis.h"
 #include "generator/TakeSteps.h"
-#include "model/ModelGlobals.h"
-#include "model/PositionIds.h"
-#include "model/clsPosition.h"
-#include "model/clsPrgItem.h"
-#include "model/clsRobot.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/PositionIds.h"
+#include "model/objects/clsPosition.h"
+#include "model/objects/clsPrgItem.h"
+#include "model/objects/clsRobot.h"
 #include "shell/Translate.h"
 
 #include <QString>

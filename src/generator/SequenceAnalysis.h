@@ -6,7 +6,7 @@
 // writes the procedures' headings. All state is make-time state of one robot, except the
 // movement store and gAllMovements, which live for the whole generation run.
 
-#include "model/ModelGlobals.h"
+#include "model/objects/ModelGlobals.h"
 
 #include <QList>
 #include <QMap>

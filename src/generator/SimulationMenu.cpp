@@ -1,8 +1,8 @@
 #include "generator/SimulationMenu.h"
 
-#include "model/DefaultWiring.h"
-#include "model/ModelGlobals.h"
-#include "model/clsResponseObject.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsResponseObject.h"
+#include "model/wiring/DefaultWiring.h"
 #include "platform/Prompter.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"

@@ -6,11 +6,11 @@
 #include "generator/ResourceNaming.h"
 #include "generator/RoutineLines.h"
 #include "generator/clsMovement.h"
-#include "model/IOConnections.h"
-#include "model/IOLookups.h"
-#include "model/clsAccessory.h"
-#include "model/clsCoordinate.h"
-#include "model/clsRobot.h"
+#include "model/objects/IOConnections.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsCoordinate.h"
+#include "model/objects/clsRobot.h"
+#include "model/queries/IOLookups.h"
 
 #include <QSet>
 

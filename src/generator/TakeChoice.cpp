@@ -8,11 +8,11 @@
 #include "generator/RoutineLines.h"
 #include "generator/TakeSteps.h"
 #include "generator/clsMovement.h"
-#include "model/IOLookups.h"
-#include "model/PositionIds.h"
-#include "model/clsMasterBasket.h"
-#include "model/clsModule.h"
-#include "model/clsRobot.h"
+#include "model/objects/PositionIds.h"
+#include "model/objects/clsMasterBasket.h"
+#include "model/objects/clsModule.h"
+#include "model/objects/clsRobot.h"
+#include "model/queries/IOLookups.h"
 
 namespace orbel {
 

@@ -1,8 +1,8 @@
 #include "link/InstrumentAlarms.h"
 
-#include "model/ModelQueries.h"
-#include "model/clsInstrument.h"
-#include "model/clsMasterBasket.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/clsInstrument.h"
+#include "model/objects/clsMasterBasket.h"
 #include "platform/Prompter.h"
 #include "shell/Translate.h"
 

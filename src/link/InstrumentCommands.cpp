@@ -1,7 +1,7 @@
 #include "link/InstrumentCommands.h"
 
-#include "model/ModelQueries.h"
-#include "model/clsInstrument.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/clsInstrument.h"
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"
 #include "shell/Folders.h"

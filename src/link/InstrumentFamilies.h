@@ -5,7 +5,7 @@
 // polled). Requests and answers are Modbus RTU function 03 (link/ModbusRtu.h).
 
 #include "link/ModbusRtu.h"
-#include "model/InstrumentFamily.h"
+#include "model/objects/InstrumentFamily.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "link/InstrumentFiles.h"
 
 #include "link/InstrumentPolling.h"
-#include "model/ModelGlobals.h"
-#include "model/XmlDocumentServices.h"
-#include "model/clsInstrument.h"
+#include "model/files/XmlDocumentServices.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsInstrument.h"
 #include "platform/NumberText.h"
 #include "platform/Scheduler.h"
 #include "platform/TextFile.h"

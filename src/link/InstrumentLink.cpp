@@ -1,9 +1,9 @@
 #include "link/InstrumentLink.h"
 
 #include "link/InstrumentFamilies.h"
-#include "model/InstrumentFamily.h"
-#include "model/ModelQueries.h"
-#include "model/clsInstrument.h"
+#include "model/objects/InstrumentFamily.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/clsInstrument.h"
 #include "records/Alarms.h"
 #include "records/Baskets.h"
 

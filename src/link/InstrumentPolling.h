@@ -6,7 +6,7 @@
 // cycle makes a new one.
 
 #include "link/InstrumentTimer.h"
-#include "model/ModelObject.h"
+#include "model/objects/ModelObject.h"
 
 #include <QString>
 #include <functional>

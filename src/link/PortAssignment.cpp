@@ -1,7 +1,7 @@
 #include "link/PortAssignment.h"
 
 #include "link/PortHost.h"
-#include "model/ModelObject.h"
+#include "model/objects/ModelObject.h"
 #include "platform/Prompter.h"
 #include "platform/QtSerialPort.h"
 #include "shell/Translate.h"

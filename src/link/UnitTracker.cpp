@@ -1,15 +1,13 @@
 #include "link/UnitTracker.h"
 
-#include "emulator/EmulatorGlobals.h"
 #include "generator/ProgrammerVersions.h"
-#include "platform/Scheduler.h"
-#include "platform/TextFile.h"
-#include "model/SimulationLink.h"
-#include "model/clsProgrammer.h"
-#include "model/clsRobot.h"
+#include "model/objects/SimulationLink.h"
+#include "model/objects/clsProgrammer.h"
+#include "model/objects/clsRobot.h"
 #include "platform/ErrorGuard.h"
 #include "platform/ProfilingCounters.h"
 #include "platform/Scheduler.h"
+#include "platform/TextFile.h"
 #include "records/Baskets.h"
 #include "shell/ShellGlobals.h"
 
@@ -345,23 +343,7 @@ void ApplyUnitCommand(TrackedUnit& u, QChar letter) {
 }
 
 void AccumulateStepStopTime(TrackedUnit& u, bool stopped) {
-    clsRobot& robot = u.robot;
-    if (stopped) {
-        if (u.unit.backcolor != 3) AccumulateStepStopTime(u, false);
-        // Kept in UTC: every run report of every unit passes here, and a local date costs a
-        // reading of the time-zone data.
-        robot.StepStopStarted = QDateTime::fromMSecsSinceEpoch(CurrentEpochMs(), Qt::UTC);
-        return;
-    }
-    if (!robot.StepStopStarted.isValid()) return;
-    // Milliseconds: whole real seconds would lose up to 1 / factor simulated seconds a report.
-    const double seconds =
-        static_cast<double>(robot.StepStopStarted.msecsTo(
-            QDateTime::fromMSecsSinceEpoch(CurrentEpochMs(), Qt::UTC))) /
-        1000.0;
-    const double factor = gSimFactor > 0 ? gSimFactor : 1.0;
-    robot.StepStop += static_cast<std::int32_t>(std::lround(seconds / factor));
-    robot.StepStopStarted = QDateTime();
+    u.robot.AccumulateStepStopTime(stopped, u.unit.backcolor);
 }
 
 void ClearBeforeSimulation(clsProgrammer& unit) {

@@ -51,8 +51,9 @@ bool ApplyStatus(TrackedUnit& u, const QString& status);
 // A unit command of a remote logger (Emulation Mode): F edit, G step, H start, I stop.
 void ApplyUnitCommand(TrackedUnit& u, QChar letter);
 
-// Books step/stop time: stopped closes an open interval (unless the unit was running) and
-// opens a new one now; not stopped closes the open interval, adding its whole seconds
+// Books step/stop time on the unit's robot (clsRobot::AccumulateStepStopTime, which the
+// session's close calls too): stopped closes an open interval (unless the unit was running)
+// and opens a new one now; not stopped closes the open interval, adding its whole seconds
 // divided by the simulation factor to the robot's StepStop.
 void AccumulateStepStopTime(TrackedUnit& u, bool stopped);
 

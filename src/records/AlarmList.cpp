@@ -1,6 +1,6 @@
 #include "records/AlarmList.h"
 
-#include "model/ModelObject.h"
+#include "model/objects/ModelObject.h"
 #include "records/Alarms.h"
 #include "records/Baskets.h"
 #include "shell/DateTimeText.h"

@@ -4,7 +4,7 @@
 // gAlarms; they are raised, found, attached to the baskets they concern, reset, saved and
 // dropped here only.
 
-#include "model/ModelObject.h"
+#include "model/objects/ModelObject.h"
 
 #include <QDateTime>
 #include <QString>

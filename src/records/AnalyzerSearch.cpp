@@ -1,7 +1,7 @@
 #include "records/AnalyzerSearch.h"
 
-#include "model/ModelObject.h"
-#include "model/ModelTree.h"
+#include "model/objects/ModelObject.h"
+#include "model/objects/ModelTree.h"
 #include "platform/Database.h"
 #include "platform/NumberText.h"
 #include "platform/OleDate.h"

@@ -1,9 +1,9 @@
 #include "records/BasketView.h"
 
-#include "model/ModelGlobals.h"
-#include "model/clsCleaningLine.h"
-#include "model/clsPosition.h"
-#include "model/clsRobot.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsCleaningLine.h"
+#include "model/objects/clsPosition.h"
+#include "model/objects/clsRobot.h"
 #include "platform/OleDate.h"
 #include "platform/Scheduler.h"
 #include "records/Alarms.h"

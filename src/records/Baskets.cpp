@@ -1,16 +1,16 @@
 #include "records/Baskets.h"
 
 #include "generator/ValidationLog.h"
-#include "model/ModelGlobals.h"
-#include "model/ModelQueries.h"
-#include "model/SimulationLink.h"
-#include "model/clsAccessory.h"
-#include "model/clsBarCodeReader.h"
-#include "model/clsCleaningLine.h"
-#include "model/clsInstallation.h"
-#include "model/clsInstrument.h"
-#include "model/clsMasterBasket.h"
-#include "model/clsRobot.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/SimulationLink.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsBarCodeReader.h"
+#include "model/objects/clsCleaningLine.h"
+#include "model/objects/clsInstallation.h"
+#include "model/objects/clsInstrument.h"
+#include "model/objects/clsMasterBasket.h"
+#include "model/objects/clsRobot.h"
 #include "platform/Scheduler.h"
 #include "platform/TextFile.h"
 #include "records/Alarms.h"
@@ -658,7 +658,7 @@ void CheckAllBasketsResidence() {
 
 } // namespace orbel
 
-#include "model/IOConnections.h"
+#include "model/objects/IOConnections.h"
 
 namespace orbel {
 

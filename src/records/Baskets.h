@@ -5,8 +5,8 @@
 // main graphic draws for it. Times of the tick clock are seconds of the scheduler's
 // millisecond clock; every elapsed time is divided by the simulation factor.
 
-#include "model/ModelObject.h"
-#include "model/clsPosition.h"
+#include "model/objects/ModelObject.h"
+#include "model/objects/clsPosition.h"
 #include "shell/Event.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "records/Interventions.h"
 
-#include "model/BasketsDatabase.h"
-#include "model/ModelTree.h"
+#include "model/objects/BasketsDatabase.h"
+#include "model/objects/ModelTree.h"
 #include "platform/Database.h"
 #include "platform/ErrorGuard.h"
 #include "platform/OleDate.h"

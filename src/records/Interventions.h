@@ -4,7 +4,7 @@
 // database each, and the search of the interventions analyzer over them. The search binds
 // every value (dates, types, operator names), so any operator name works.
 
-#include "model/ModelObject.h"
+#include "model/objects/ModelObject.h"
 
 #include <QDateTime>
 #include <QList>

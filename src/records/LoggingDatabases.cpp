@@ -1,8 +1,8 @@
 #include "records/LoggingDatabases.h"
 
-#include "model/BasketsDatabase.h"
-#include "model/ModelGlobals.h"
-#include "model/clsPosition.h"
+#include "model/objects/BasketsDatabase.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsPosition.h"
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"

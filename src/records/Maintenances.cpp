@@ -1,9 +1,9 @@
 #include "records/Maintenances.h"
 
-#include "model/BasketsDatabase.h"
-#include "model/ModelQueries.h"
-#include "model/ObjectRecords.h"
-#include "model/clsMaintenance.h"
+#include "model/objects/BasketsDatabase.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/ObjectRecords.h"
+#include "model/objects/clsMaintenance.h"
 #include "platform/Database.h"
 #include "platform/NumberText.h"
 #include "platform/Prompter.h"

@@ -1,6 +1,6 @@
 #include "records/ProjectDatabase.h"
 
-#include "model/Revisions.h"
+#include "model/files/Revisions.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"

@@ -2,10 +2,10 @@
 // The project's logging database: a copy of "Logger Master.qvb" beside the project file,
 // with the project's base name and the extension ".qvb". Open while a project is open and
 // its database could be opened. The open database itself is held by the model
-// (model/BasketsDatabase.h: gBasketsDatabase, CloseBasketsDatabase), which writes its
+// (model/objects/BasketsDatabase.h: gBasketsDatabase, CloseBasketsDatabase), which writes its
 // objects' rows to it.
 
-#include "model/BasketsDatabase.h"
+#include "model/objects/BasketsDatabase.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // instrument, each writing the instrument's present value into table Values of the project
 // database at its period while the Logger or a simulation runs inside a session.
 
-#include "model/RegisterInstruments.h"
+#include "model/installation/RegisterInstruments.h"
 
 #include <QString>
 #include <vector>

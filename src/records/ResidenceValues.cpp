@@ -1,8 +1,8 @@
 #include "records/ResidenceValues.h"
 
-#include "model/ModelGlobals.h"
-#include "model/clsMasterBasket.h"
-#include "model/clsPosition.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsMasterBasket.h"
+#include "model/objects/clsPosition.h"
 #include "shell/DateTimeText.h"
 #include "shell/Translate.h"
 

@@ -1,15 +1,13 @@
 #include "records/Sessions.h"
 
 #include "editors/Connections.h"
-#include "link/TrackerEffects.h"
-#include "link/UnitTracker.h"
-#include "model/BasketsDatabase.h"
-#include "model/ModelGlobals.h"
-#include "model/ObjectRecords.h"
-#include "model/Revisions.h"
-#include "model/SimulationLink.h"
-#include "model/clsProgrammer.h"
-#include "model/clsRobot.h"
+#include "model/files/Revisions.h"
+#include "model/objects/BasketsDatabase.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ObjectRecords.h"
+#include "model/objects/SimulationLink.h"
+#include "model/objects/clsProgrammer.h"
+#include "model/objects/clsRobot.h"
 #include "platform/Database.h"
 #include "platform/OleDate.h"
 #include "platform/Prompter.h"
@@ -77,14 +75,9 @@ void CloseSession(Database& db) {
             .toInt() > 0;
     if (!found) return;
     QString stepStop;
-    int number = 0;
     for (clsRobot* r : gRobots.Objects()) {
-        ++number;
         // A unit that is not running books its open step-stop interval now.
-        if (clsProgrammer* unit = r->Programmer()) {
-            TrackedUnit u{*r, *unit, number};
-            AccumulateStepStopTime(u, true);
-        }
+        if (clsProgrammer* unit = r->Programmer()) r->AccumulateStepStopTime(true, unit->backcolor);
         stepStop += QString::number(r->StepStop) + kEsc;
     }
     const QString log = Clock().running ? SimulatedSecondsLog(SimulatedSessionSeconds()) : QString();

@@ -52,6 +52,8 @@ inline VBool gEmulatorMode = kFalse; // also switched by the Logger debug window
 inline VBool gDebugMode = kFalse;
 inline VBool gUseInstrumentsFile = kFalse; // instrument values come from an XML file
 inline QString gInstrumentsFilePath;       // root attribute "FilePath" of "InstrumentsFile.xml"
+// The main window's debug switch: the tracker mirrors a real unit into its emulator.
+inline bool gDebugActive = false;
 
 // Program version.
 constexpr int kVersionMajor = 4;

@@ -11,8 +11,8 @@
 #include "generator/ParticularSettings.h"
 #include "generator/ProgrammerVersions.h"
 #include "generator/StartupPrograms.h"
-#include "model/IOLookups.h"
-#include "model/clsIOModule.h"
+#include "model/objects/clsIOModule.h"
+#include "model/queries/IOLookups.h"
 #include "shell/ProjectSettings.h"
 
 #include <QStringList>

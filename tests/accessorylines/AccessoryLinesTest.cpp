@@ -1,6 +1,6 @@
 #include "AccessoryLinesFixture.h"
 
-#include "model/clsPrgItem.h"
+#include "model/objects/clsPrgItem.h"
 
 using namespace orbel;
 

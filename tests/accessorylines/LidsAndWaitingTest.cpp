@@ -1,7 +1,7 @@
 #include "AccessoryLinesFixture.h"
 
 #include "generator/ValidationLog.h"
-#include "model/clsPrgItem.h"
+#include "model/objects/clsPrgItem.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "AccessoryLinesFixture.h"
 
-#include "model/clsCoordinate.h"
-#include "model/clsPrgItem.h"
+#include "model/objects/clsCoordinate.h"
+#include "model/objects/clsPrgItem.h"
 
 using namespace orbel;
 

@@ -4,7 +4,7 @@
 #include "support/RunningProgram.h"
 
 #include "app/windows/frmMain.h"
-#include "model/BasketsDatabase.h"
+#include "model/objects/BasketsDatabase.h"
 #include "platform/Database.h"
 #include "platform/TextFile.h"
 #include "records/BasketQuickReport.h"

@@ -4,10 +4,10 @@
 
 #include "app/windows/frmMain.h"
 #include "app/windows/frmSettings.h"
-#include "model/ModelGlobals.h"
-#include "model/ModelTree.h"
-#include "model/clsBarCodeReader.h"
-#include "model/clsCleaningLine.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelTree.h"
+#include "model/objects/clsBarCodeReader.h"
+#include "model/objects/clsCleaningLine.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
 

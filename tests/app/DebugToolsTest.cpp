@@ -10,8 +10,8 @@
 #include "emulator/EmulatedUnit.h"
 #include "emulator/windows/frmCycle.h"
 #include "emulator/windows/frmProgrammer.h"
-#include "model/ModelGlobals.h"
-#include "model/clsRobot.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsRobot.h"
 #include "shell/ShellGlobals.h"
 
 #include <QApplication>

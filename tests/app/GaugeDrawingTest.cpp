@@ -7,9 +7,9 @@
 #include "editors/GraphicShapes.h"
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
-#include "model/ModelTree.h"
-#include "model/ProjectTextFile.h"
-#include "model/clsInstrument.h"
+#include "model/files/ProjectTextFile.h"
+#include "model/objects/ModelTree.h"
+#include "model/objects/clsInstrument.h"
 #include "shell/ShellGlobals.h"
 
 #include <QApplication>

@@ -5,16 +5,16 @@
 
 #include "app/windows/frmMain.h"
 #include "link/InstrumentPolling.h"
-#include "model/ModelQueries.h"
-#include "model/clsInstrument.h"
-#include "model/clsInstrumentsBus.h"
+#include "link/ModbusRtu.h"
+#include "link/PtyPair.h"
+#include "model/objects/InstrumentFamily.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/clsInstrument.h"
+#include "model/objects/clsInstrumentsBus.h"
+#include "records/Alarms.h"
 #include "shell/GlobalSettings.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
-#include "link/PtyPair.h"
-#include "link/ModbusRtu.h"
-#include "model/InstrumentFamily.h"
-#include "records/Alarms.h"
 
 #include <QAction>
 #include <QLabel>

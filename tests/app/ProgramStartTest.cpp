@@ -2,7 +2,7 @@
 #include "support/RunningProgram.h"
 
 #include "app/windows/frmMain.h"
-#include "model/CoordinateTable.h"
+#include "model/objects/CoordinateTable.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "app/MenuStates.h"
 #include "app/windows/frmMain.h"
-#include "model/BasketsDatabase.h"
+#include "model/objects/BasketsDatabase.h"
 #include "platform/Database.h"
 #include "platform/SettingsStore.h"
 #include "records/Alarms.h"

@@ -4,8 +4,8 @@
 
 #include "app/windows/frmMain.h"
 #include "emulator/windows/frmRobotSplash.h"
-#include "model/ModelGlobals.h"
-#include "model/clsRobot.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsRobot.h"
 #include "shell/ShellGlobals.h"
 
 #include <QAction>

@@ -4,9 +4,9 @@
 #include "support/RunningProgram.h"
 
 #include "app/windows/frmMain.h"
-#include "model/ModelGlobals.h"
-#include "model/ModelQueries.h"
-#include "model/clsInstrument.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/clsInstrument.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextFile.h"
 #include "records/RegisteredInstruments.h"

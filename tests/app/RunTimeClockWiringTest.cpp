@@ -4,11 +4,11 @@
 #include "support/RunningProgram.h"
 
 #include "app/windows/frmMain.h"
-#include "model/clsRobot.h"
+#include "model/objects/clsRobot.h"
 
 #include "emulator/RunTimeClock.h"
-#include "model/ModelGlobals.h"
-#include "model/clsAccessory.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsAccessory.h"
 
 #include <gtest/gtest.h>
 

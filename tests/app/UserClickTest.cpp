@@ -3,7 +3,7 @@
 #include "support/RunningProgram.h"
 
 #include "app/windows/frmMain.h"
-#include "model/ModelTree.h"
+#include "model/objects/ModelTree.h"
 #include "shell/ShellGlobals.h"
 
 #include <QAction>

@@ -3,13 +3,13 @@
 
 #include "model/IOWiringFixture.h"
 
+#include "app/windows/ProgramWiring.h"
+#include "app/windows/frmMain.h"
 #include "editors/Connections.h"
 #include "editors/windows/frmConnect.h"
 #include "editors/windows/frmIOaction.h"
 #include "editors/windows/frmOutputResponse.h"
-#include "model/ModelQueries.h"
-#include "app/windows/ProgramWiring.h"
-#include "app/windows/frmMain.h"
+#include "model/objects/ModelQueries.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,12 +4,12 @@
 #include "model/IOWiringFixture.h"
 
 #include "editors/Connections.h"
-#include "model/ClearInstallation.h"
-#include "model/ModelQueries.h"
-#include "model/ProjectTextFile.h"
-#include "model/clsInstrument.h"
-#include "model/clsInstrumentsBus.h"
-#include "model/clsPanel.h"
+#include "model/files/ProjectTextFile.h"
+#include "model/installation/ClearInstallation.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/clsInstrument.h"
+#include "model/objects/clsInstrumentsBus.h"
+#include "model/objects/clsPanel.h"
 #include "platform/TextFile.h"
 #include "shell/Folders.h"
 

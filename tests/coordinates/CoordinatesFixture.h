@@ -2,15 +2,15 @@
 // A wizard-built line for the coordinates' tests: every position gets a box on the graphic,
 // robots get their grips without questions, and the coordinate state is reset afterwards.
 
-#include "model/DisplayOptions.h"
 #include "editors/Layout.h"
 #include "generator/CoordinateCreation.h"
 #include "generator/CoordinateScale.h"
 #include "generator/GeneratorFixture.h"
-#include "model/CoordinateTable.h"
-#include "model/clsInstallation.h"
-#include "model/clsMasterBasket.h"
-#include "model/clsPosition.h"
+#include "model/installation/DisplayOptions.h"
+#include "model/objects/CoordinateTable.h"
+#include "model/objects/clsInstallation.h"
+#include "model/objects/clsMasterBasket.h"
+#include "model/objects/clsPosition.h"
 
 namespace orbel::test {
 

@@ -1,6 +1,6 @@
 #include "CoordinatesFixture.h"
 
-#include "model/clsMasterBasket.h"
+#include "model/objects/clsMasterBasket.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "CoordinatesFixture.h"
 
-#include "model/clsAccessory.h"
+#include "model/objects/clsAccessory.h"
 
 namespace orbel::test {
 namespace {

@@ -1,14 +1,14 @@
 #include "editors/ViewsFixture.h"
 
-#include "editors/windows/CoordinateDrawing.h"
+#include "app/windows/ProgramWiring.h"
+#include "app/windows/frmMain.h"
 #include "editors/windows/frmTree.h"
 #include "generator/CoordinateCreation.h"
 #include "generator/CoordinateScale.h"
+#include "generator/windows/CoordinateDrawing.h"
 #include "generator/windows/frmCoordinates.h"
-#include "model/clsPosition.h"
-#include "model/clsRobot.h"
-#include "app/windows/ProgramWiring.h"
-#include "app/windows/frmMain.h"
+#include "model/objects/clsPosition.h"
+#include "model/objects/clsRobot.h"
 
 #include <QAction>
 #include <QLabel>

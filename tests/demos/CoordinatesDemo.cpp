@@ -9,7 +9,7 @@
 #include "generator/CoordinateCreation.h"
 #include "generator/ProgrammerVersions.h"
 #include "generator/windows/frmCoordinates.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "shell/ShellGlobals.h"
 
 #include <QApplication>

@@ -7,11 +7,11 @@
 
 #include "editors/GraphicShapes.h"
 #include "editors/Layout.h"
-#include "model/DisplayOptions.h"
-#include "model/ModelQueries.h"
-#include "model/clsAccessory.h"
-#include "model/clsPosition.h"
-#include "model/clsRobot.h"
+#include "model/installation/DisplayOptions.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsPosition.h"
+#include "model/objects/clsRobot.h"
 
 #include <cmath>
 

@@ -7,9 +7,9 @@
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
 #include "editors/windows/frmTree.h"
-#include "model/clsInstrument.h"
-#include "model/clsPosition.h"
-#include "model/clsRobot.h"
+#include "model/objects/clsInstrument.h"
+#include "model/objects/clsPosition.h"
+#include "model/objects/clsRobot.h"
 #include "shell/Folders.h"
 
 #include <QAction>

@@ -4,13 +4,13 @@
 
 #include "support/RunningProgram.h"
 
+#include "app/windows/frmMain.h"
 #include "editors/GraphicShapes.h"
 #include "editors/Selection.h"
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
-#include "model/ModelTree.h"
-#include "model/clsRobot.h"
-#include "app/windows/frmMain.h"
+#include "model/objects/ModelTree.h"
+#include "model/objects/clsRobot.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -3,8 +3,8 @@
 #include "editors/InstallationTreeModel.h"
 #include "editors/TreeCaption.h"
 #include "editors/windows/frmTree.h"
-#include "model/clsCleaningLine.h"
-#include "model/clsPosition.h"
+#include "model/objects/clsCleaningLine.h"
+#include "model/objects/clsPosition.h"
 
 #include <QFont>
 #include <QTreeView>

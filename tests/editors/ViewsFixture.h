@@ -6,10 +6,10 @@
 
 #include "editors/Selection.h"
 #include "generator/ProgrammerVersions.h"
-#include "model/ClearInstallation.h"
-#include "model/ModelGlobals.h"
-#include "model/ModelTree.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
+#include "model/installation/ClearInstallation.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelTree.h"
 #include "shell/ShellGlobals.h"
 
 #include <QApplication>

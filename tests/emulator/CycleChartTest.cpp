@@ -2,9 +2,9 @@
 // cycle times between puts on the unloading station and their summary, a full chart captured
 // and the captures saved as bitmap files.
 #include "emulator/CycleChart.h"
-#include "emulator/windows/frmCycle.h"
 #include "emulator/Simulation.h"
-#include "model/clsRobot.h"
+#include "emulator/windows/frmCycle.h"
+#include "model/objects/clsRobot.h"
 #include "platform/Prompter.h"
 #include "shell/Folders.h"
 #include "shell/ShellGlobals.h"

@@ -2,18 +2,18 @@
 // program trees, the description menus, and running the program on virtual time with the
 // records it sends into the receive buffer.
 
-#include "emulator/EmulatedUnit.h"
 #include "editors/Connections.h"
+#include "emulator/EmulatedUnit.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/ProgramDecoder.h"
 #include "generator/UnitOperands.h"
 #include "link/BasketCommands.h"
 #include "link/InstructionEffects.h"
 #include "link/LinkFixture.h"
-#include "model/GeneratorOptions.h"
-#include "model/ModelTree.h"
-#include "model/clsAccessory.h"
-#include "model/clsPosition.h"
+#include "model/installation/GeneratorOptions.h"
+#include "model/objects/ModelTree.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsPosition.h"
 #include "platform/TextFile.h"
 #include "records/Baskets.h"
 #include "shell/Folders.h"

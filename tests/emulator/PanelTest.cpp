@@ -5,7 +5,7 @@
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/UnitIOPanel.h"
 #include "link/LinkFixture.h"
-#include "model/clsPosition.h"
+#include "model/objects/clsPosition.h"
 
 #include <memory>
 

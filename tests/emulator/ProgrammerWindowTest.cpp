@@ -1,12 +1,12 @@
 // The emulator window drawn offscreen over a unit running the made program: stop lines,
 // start to a stop line, step over, set next instruction, an immediate instruction and the
 // code cell, each reached by its key as a user presses it.
+#include "TransferUnitFixture.h"
 #include "emulator/ProgramDecoder.h"
 #include "emulator/windows/frmProgrammer.h"
-#include "TransferUnitFixture.h"
 #include "link/LinkFixture.h"
 #include "link/ReceiveBuffer.h"
-#include "model/SimulationLink.h"
+#include "model/objects/SimulationLink.h"
 #include "platform/TextFile.h"
 
 #include <QAction>

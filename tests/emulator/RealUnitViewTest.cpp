@@ -1,15 +1,15 @@
 // A real unit followed in its emulator window: a recorded stream of the unit's records goes
 // through the tracker with the debug switch on, and the view keeps the line, the call stack
 // and the reports of lines the program file lacks.
-#include "emulator/RealUnitView.h"
+#include "TransferUnitFixture.h"
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/ProgramDecoder.h"
+#include "emulator/RealUnitView.h"
 #include "emulator/windows/frmProgrammer.h"
 #include "link/InstructionEffects.h"
-#include "TransferUnitFixture.h"
 #include "link/LinkFixture.h"
 #include "link/ReceiveBuffer.h"
-#include "model/SimulationLink.h"
+#include "model/objects/SimulationLink.h"
 #include "platform/TextFile.h"
 #include "shell/ShellGlobals.h"
 

@@ -6,8 +6,8 @@
 #include "emulator/EmulatedUnit.h"
 #include "link/LinkFixture.h"
 #include "link/ReceiveBuffer.h"
-#include "model/ModelGlobals.h"
-#include "model/SimulationLink.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/SimulationLink.h"
 #include "platform/TextFile.h"
 
 #include <gtest/gtest.h>

@@ -2,17 +2,17 @@
 // A private product folder with a small installation built by the new-installation wizard
 // and saved as a project beside its logging database, for the file-command tests.
 
-#include "model/ClearInstallation.h"
-#include "model/GeneratorOptions.h"
-#include "model/ModelHooks.h"
-#include "model/ModelTree.h"
-#include "model/NewInstallation.h"
-#include "model/ProjectTextFile.h"
+#include "app/FileCommands.h"
+#include "model/files/ProjectTextFile.h"
+#include "model/installation/ClearInstallation.h"
+#include "model/installation/GeneratorOptions.h"
+#include "model/installation/NewInstallation.h"
+#include "model/objects/ModelHooks.h"
+#include "model/objects/ModelTree.h"
 #include "platform/Database.h"
 #include "platform/TextFile.h"
 #include "records/MasterDatabase.h"
 #include "records/ProjectDatabase.h"
-#include "app/FileCommands.h"
 #include "shell/ShellGlobals.h"
 #include "support/TestProduct.h"
 

@@ -3,9 +3,9 @@
 // Installation and a save that the folder refuses.
 
 #include "FileCommandsFixture.h"
-#include "model/ObjectRecords.h"
-#include "model/Revisions.h"
-#include "model/XmlDocumentServices.h"
+#include "model/files/Revisions.h"
+#include "model/files/XmlDocumentServices.h"
+#include "model/objects/ObjectRecords.h"
 #include "platform/SettingsStore.h"
 #include "shell/RecentFiles.h"
 

@@ -1,12 +1,12 @@
 // The main window's File menu on the file commands: the menu items run the commands, and
 // caption and recent-files menu follow the open project.
 
-#include "app/windows/FileMenu.h"
 #include "FileCommandsFixture.h"
-#include "generator/ProgrammerVersions.h"
-#include "model/Revisions.h"
-#include "shell/MainMenuTree.h"
+#include "app/windows/FileMenu.h"
 #include "app/windows/frmMain.h"
+#include "generator/ProgrammerVersions.h"
+#include "model/files/Revisions.h"
+#include "shell/MainMenuTree.h"
 
 #include <QAction>
 

@@ -1,8 +1,8 @@
 // Revision names, the latest revision, the lock marker, the marked stretch, backup names,
 // the backup timer and the question that deletes backups.
 
-#include "model/Revisions.h"
 #include "FileCommandsFixture.h"
+#include "model/files/Revisions.h"
 #include "shell/ProjectSettings.h"
 
 #include <QDateTime>

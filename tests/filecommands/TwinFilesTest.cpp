@@ -5,9 +5,9 @@
 
 #include "FileCommandsFixture.h"
 #include "app/windows/frmMain.h"
-#include "model/ModelTree.h"
-#include "model/ProjectXmlFile.h"
-#include "model/XmlDocumentServices.h"
+#include "model/files/ProjectXmlFile.h"
+#include "model/files/XmlDocumentServices.h"
+#include "model/objects/ModelTree.h"
 #include "support/RunningProgram.h"
 
 #include <QApplication>

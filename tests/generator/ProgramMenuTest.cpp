@@ -8,12 +8,12 @@
 #include "generator/windows/ProgramMenuCommands.h"
 #include "generator/windows/frmCells.h"
 #include "generator/windows/frmConfirm.h"
-#include "model/ClearInstallation.h"
-#include "model/DefaultWiring.h"
-#include "model/GeneratorOptions.h"
-#include "model/ProjectTextFile.h"
-#include "model/clsMasterBasket.h"
-#include "model/clsPosition.h"
+#include "model/files/ProjectTextFile.h"
+#include "model/installation/ClearInstallation.h"
+#include "model/installation/GeneratorOptions.h"
+#include "model/objects/clsMasterBasket.h"
+#include "model/objects/clsPosition.h"
+#include "model/wiring/DefaultWiring.h"
 #include "platform/TextFile.h"
 
 #include <QAction>

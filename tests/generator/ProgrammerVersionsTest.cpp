@@ -4,7 +4,7 @@
 #include "generator/ProgrammerVersions.h"
 #include "generator/ProgrammingToolLink.h"
 #include "generator/ValidationLog.h"
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "platform/TextFile.h"
 
 #include <QDir>

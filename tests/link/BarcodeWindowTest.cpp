@@ -4,8 +4,8 @@
 
 #include "link/BarcodeReader.h"
 #include "link/windows/frmBarCode.h"
-#include "model/clsBarCodeReader.h"
-#include "model/clsCleaningLine.h"
+#include "model/objects/clsBarCodeReader.h"
+#include "model/objects/clsCleaningLine.h"
 #include "shell/HelpService.h"
 
 #include <QAction>

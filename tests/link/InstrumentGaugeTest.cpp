@@ -5,8 +5,8 @@
 #include "editors/Selection.h"
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
-#include "model/ModelQueries.h"
-#include "model/clsInstrument.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/clsInstrument.h"
 
 #include <QApplication>
 #include <QGraphicsRectItem>

@@ -4,12 +4,12 @@
 #include "app/windows/frmMain.h"
 #include "generator/ProgrammerVersions.h"
 #include "link/PortHost.h"
-#include "link/UnitTracker.h"
 #include "link/ReceiveBuffer.h"
+#include "link/UnitTracker.h"
 #include "link/windows/frmGreenLeaf.h"
-#include "model/ModelGlobals.h"
-#include "model/clsProgrammer.h"
-#include "model/clsRobot.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsProgrammer.h"
+#include "model/objects/clsRobot.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,6 +4,7 @@
 #include "emulator/EmulatorGlobals.h"
 #include "generator/ProgramText.h"
 #include "platform/TextFile.h"
+#include "shell/ShellGlobals.h"
 
 #include <stdexcept>
 

@@ -9,7 +9,7 @@
 #include "generator/MovementProcedure.h"
 #include "generator/ProgrammerVersions.h"
 #include "generator/TakeChoice.h"
-#include "model/IOLookups.h"
+#include "model/queries/IOLookups.h"
 
 #include <QStringList>
 

@@ -2,8 +2,8 @@
 
 #include "MakeFixture.h"
 
-#include "model/MakeQueries.h"
-#include "model/clsAccessory.h"
+#include "model/objects/clsAccessory.h"
+#include "model/queries/MakeQueries.h"
 
 #include <QFile>
 #include <QDateTime>

@@ -5,7 +5,7 @@
 
 #include "emulator/EmulatedUnit.h"
 #include "emulator/ProgramDecoder.h"
-#include "model/SimulationLink.h"
+#include "model/objects/SimulationLink.h"
 
 #include <QFile>
 #include <memory>

@@ -3,14 +3,14 @@
 // wizard (robots, positions, programmer version) as a user completes it in the tree. The
 // golden program files are made from them, and each runs end to end.
 
-#include "model/GeneratorOptions.h"
-#include "model/ModelGlobals.h"
-#include "model/ModelQueries.h"
-#include "model/ModelTree.h"
-#include "model/PositionIds.h"
-#include "model/clsAccessory.h"
-#include "model/clsMasterBasket.h"
-#include "model/clsPosition.h"
+#include "model/installation/GeneratorOptions.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/ModelTree.h"
+#include "model/objects/PositionIds.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsMasterBasket.h"
+#include "model/objects/clsPosition.h"
 #include "platform/Prompter.h"
 #include "shell/Translate.h"
 

@@ -9,7 +9,7 @@
 
 #include "editors/Selection.h"
 #include "editors/windows/frmTree.h"
-#include "model/clsBasketCodeReader.h"
+#include "model/objects/clsBasketCodeReader.h"
 
 #include <QAction>
 

@@ -11,8 +11,8 @@
 
 #include "generator/ProgramText.h"
 #include "generator/ProgrammerVersions.h"
-#include "model/ModelTree.h"
-#include "model/clsAccessory.h"
+#include "model/objects/ModelTree.h"
+#include "model/objects/clsAccessory.h"
 #include "support/TestProduct.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "LineChecks.h"
 
 #include "generator/ProgramText.h"
-#include "model/DefaultWiring.h"
+#include "model/wiring/DefaultWiring.h"
 
 #include <QRegularExpression>
 #include <map>

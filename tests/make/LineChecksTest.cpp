@@ -6,9 +6,9 @@
 #include "MakeFixture.h"
 
 #include "generator/ProgramText.h"
-#include "model/DefaultWiring.h"
-#include "model/IOLookups.h"
-#include "model/clsAccessory.h"
+#include "model/objects/clsAccessory.h"
+#include "model/queries/IOLookups.h"
+#include "model/wiring/DefaultWiring.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -7,8 +7,8 @@
 #include "app/FileCommands.h"
 #include "generator/ProgramText.h"
 #include "generator/windows/frmCoordinates.h"
-#include "model/ProjectTextFile.h"
-#include "model/clsInstallation.h"
+#include "model/files/ProjectTextFile.h"
+#include "model/objects/clsInstallation.h"
 #include "shell/windows/frmStart.h"
 
 #include <QFile>

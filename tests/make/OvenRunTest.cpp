@@ -11,9 +11,9 @@
 #include "emulator/Simulation.h"
 #include "link/BasketCommands.h"
 #include "link/ReceiveBuffer.h"
-#include "model/IOConnections.h"
-#include "model/IOLookups.h"
-#include "model/SimulationLink.h"
+#include "model/objects/IOConnections.h"
+#include "model/objects/SimulationLink.h"
+#include "model/queries/IOLookups.h"
 #include "records/Baskets.h"
 #include "records/windows/BasketWindows.h"
 

@@ -5,7 +5,7 @@
 #include "MakeFixture.h"
 
 #include "generator/ProgramCheck.h"
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "shell/Translate.h"
 
 #include <QFileInfo>

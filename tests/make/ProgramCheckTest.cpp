@@ -10,8 +10,8 @@
 #include "generator/ProgrammerVersions.h"
 #include "generator/UnitOperands.h"
 #include "generator/ValidationLog.h"
-#include "model/DefaultWiring.h"
-#include "model/clsAccessory.h"
+#include "model/objects/clsAccessory.h"
+#include "model/wiring/DefaultWiring.h"
 #include "shell/Translate.h"
 
 #include <QFile>

@@ -8,10 +8,10 @@
 #include "generator/ProgramFile.h"
 #include "generator/ProgrammerVersions.h"
 #include "generator/SequenceAnalysis.h"
-#include "model/clsAccessory.h"
-#include "model/clsCoordinate.h"
-#include "model/clsPrgItem.h"
-#include "model/clsProgrammer.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsCoordinate.h"
+#include "model/objects/clsPrgItem.h"
+#include "model/objects/clsProgrammer.h"
 
 #include <QFile>
 #include <QFileInfo>

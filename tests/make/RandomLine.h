@@ -18,15 +18,15 @@
 #include "LineChecks.h"
 #include "MakeFixture.h"
 
-#include "model/GeneratorOptions.h"
+#include "emulator/Simulation.h"
 #include "generator/ProgramCheck.h"
 #include "generator/ProgramText.h"
-#include "model/DefaultWiring.h"
-#include "model/InstallationServices.h"
-#include "model/ModelTree.h"
-#include "model/clsAccessory.h"
-#include "model/clsBasketCodeReader.h"
-#include "emulator/Simulation.h"
+#include "model/installation/GeneratorOptions.h"
+#include "model/objects/ModelTree.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsBasketCodeReader.h"
+#include "model/queries/InstallationServices.h"
+#include "model/wiring/DefaultWiring.h"
 #include "shell/Translate.h"
 
 #include <QFile>

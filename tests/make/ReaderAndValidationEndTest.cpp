@@ -12,11 +12,11 @@
 #include "emulator/windows/frmProgrammer.h"
 #include "emulator/windows/frmSimulation.h"
 #include "generator/ValidationLog.h"
-#include "model/IOConnections.h"
-#include "model/IOLookups.h"
-#include "model/SimulationLink.h"
-#include "model/clsBarCodeReader.h"
-#include "model/clsCleaningLine.h"
+#include "model/objects/IOConnections.h"
+#include "model/objects/SimulationLink.h"
+#include "model/objects/clsBarCodeReader.h"
+#include "model/objects/clsCleaningLine.h"
+#include "model/queries/IOLookups.h"
 #include "records/Baskets.h"
 
 #include <QMenu>

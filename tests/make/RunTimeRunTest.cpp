@@ -10,9 +10,9 @@
 #include "emulator/RunTimeClock.h"
 #include "emulator/UnitIOPanel.h"
 #include "link/ReceiveBuffer.h"
-#include "model/RobotSpeeds.h"
-#include "model/SimulationLink.h"
-#include "model/clsAccessory.h"
+#include "model/objects/SimulationLink.h"
+#include "model/objects/clsAccessory.h"
+#include "model/queries/RobotSpeeds.h"
 #include "records/Baskets.h"
 
 #include <memory>

@@ -8,8 +8,8 @@
 #include "editors/Selection.h"
 #include "editors/windows/frmTree.h"
 #include "generator/ProgramFileView.h"
-#include "model/clsPosition.h"
-#include "model/clsRobot.h"
+#include "model/objects/clsPosition.h"
+#include "model/objects/clsRobot.h"
 #include "shell/windows/frmReport.h"
 
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "generator/ProgramSections.h"
 #include "generator/ProgramText.h"
 #include "generator/TreatmentInfo.h"
-#include "model/clsPrgItem.h"
-#include "model/clsProgrammer.h"
+#include "model/objects/clsPrgItem.h"
+#include "model/objects/clsProgrammer.h"
 #include "shell/windows/frmDesc.h"
 
 #include <QFontDatabase>

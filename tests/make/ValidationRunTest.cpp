@@ -11,7 +11,7 @@
 #include "emulator/windows/SimulationWiring.h"
 #include "emulator/windows/frmSimulation.h"
 #include "generator/ValidationLog.h"
-#include "model/SimulationLink.h"
+#include "model/objects/SimulationLink.h"
 #include "platform/Random.h"
 #include "shell/Folders.h"
 

@@ -1,8 +1,8 @@
 #include "MakeFixture.h"
 
 #include "generator/ProgrammerVersions.h"
-#include "model/IOLookups.h"
-#include "model/clsBarCodeReader.h"
+#include "model/objects/clsBarCodeReader.h"
+#include "model/queries/IOLookups.h"
 
 using namespace orbel;
 

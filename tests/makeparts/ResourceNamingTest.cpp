@@ -1,8 +1,8 @@
 #include "MakeFixture.h"
 
 #include "generator/ValidationLog.h"
-#include "model/IOLookups.h"
-#include "model/clsIOModule.h"
+#include "model/objects/clsIOModule.h"
+#include "model/queries/IOLookups.h"
 #include "platform/TextFile.h"
 
 using namespace orbel;

@@ -1,5 +1,5 @@
 #include "ModelFixture.h"
-#include "model/clsAllowedObject.h"
+#include "model/objects/clsAllowedObject.h"
 
 using namespace orbel;
 using orbel::test::ModelTest;

@@ -1,5 +1,5 @@
-#include "model/DefaultLooks.h"
 #include "ModelFixture.h"
+#include "model/objects/DefaultLooks.h"
 #include "platform/SettingsStore.h"
 #include "shell/Folders.h"
 

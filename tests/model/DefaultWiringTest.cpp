@@ -1,9 +1,9 @@
 #include "IOWiringFixture.h"
 
-#include "model/InstallationServices.h"
-#include "model/ModelQueries.h"
-#include "model/clsBasketCodeReader.h"
-#include "model/clsCleaningLine.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/clsBasketCodeReader.h"
+#include "model/objects/clsCleaningLine.h"
+#include "model/queries/InstallationServices.h"
 
 using namespace orbel;
 

@@ -4,14 +4,14 @@
 // removed, and made again from their records as the project loader does (class name from
 // the record, hung below the parent of the stored key, ReadData with the rest).
 
-#include "model/ModelGlobals.h"
-#include "model/ModelObject.h"
-#include "model/ModelTree.h"
-#include "model/ObjectKinds.h"
-#include "model/RecordFields.h"
-#include "model/clsCleaningLine.h"
-#include "model/clsInstallation.h"
-#include "model/clsMasterBasket.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelObject.h"
+#include "model/objects/ModelTree.h"
+#include "model/objects/ObjectKinds.h"
+#include "model/objects/RecordFields.h"
+#include "model/objects/clsCleaningLine.h"
+#include "model/objects/clsInstallation.h"
+#include "model/objects/clsMasterBasket.h"
 #include "support/TestProduct.h"
 
 #include <QDir>

@@ -1,16 +1,16 @@
 #include "EquipmentFixture.h"
 
-#include "model/ModelQueries.h"
-#include "model/RobotGrips.h"
-#include "model/clsAccessory.h"
-#include "model/clsBarCodeReader.h"
-#include "model/clsBasketCodeReader.h"
-#include "model/clsInstrumentsBus.h"
-#include "model/clsLiquid.h"
-#include "model/clsPosition.h"
-#include "model/clsRobot.h"
-#include "model/clsSpacer.h"
-#include "model/clsUserObject.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/RobotGrips.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsBarCodeReader.h"
+#include "model/objects/clsBasketCodeReader.h"
+#include "model/objects/clsInstrumentsBus.h"
+#include "model/objects/clsLiquid.h"
+#include "model/objects/clsPosition.h"
+#include "model/objects/clsRobot.h"
+#include "model/objects/clsSpacer.h"
+#include "model/objects/clsUserObject.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 // reads them.
 #include "IOWiringFixture.h"
 
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
 #include "platform/TextFile.h"
 
 using namespace orbel;

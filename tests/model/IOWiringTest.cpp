@@ -1,7 +1,7 @@
 #include "IOWiringFixture.h"
 
-#include "model/clsExtInput.h"
-#include "model/clsExtOutput.h"
+#include "model/objects/clsExtInput.h"
+#include "model/objects/clsExtOutput.h"
 
 using namespace orbel;
 

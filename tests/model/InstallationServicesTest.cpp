@@ -1,7 +1,7 @@
 #include "LineOrderFixture.h"
 
-#include "model/ModelQueries.h"
-#include "model/clsInstallation.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/clsInstallation.h"
 
 using namespace orbel;
 

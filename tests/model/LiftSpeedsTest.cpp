@@ -1,5 +1,5 @@
-#include "model/LiftSpeeds.h"
-#include "model/RecordFields.h"
+#include "model/objects/LiftSpeeds.h"
+#include "model/objects/RecordFields.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

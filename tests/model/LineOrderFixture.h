@@ -2,13 +2,13 @@
 // A fresh installation built by the wizard for each test, answered through the scripted
 // prompter; the model is emptied again afterwards.
 
-#include "model/InstallationServices.h"
-#include "model/ModelGlobals.h"
-#include "model/ModelTree.h"
-#include "model/NewInstallation.h"
-#include "model/clsMasterBasket.h"
-#include "model/clsPosition.h"
-#include "model/clsRobot.h"
+#include "model/installation/NewInstallation.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelTree.h"
+#include "model/objects/clsMasterBasket.h"
+#include "model/objects/clsPosition.h"
+#include "model/objects/clsRobot.h"
+#include "model/queries/InstallationServices.h"
 #include "shell/MessageHelpers.h"
 #include "support/TestProduct.h"
 

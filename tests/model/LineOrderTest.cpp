@@ -1,4 +1,4 @@
-#include "model/LineOrder.h"
+#include "model/queries/LineOrder.h"
 
 #include <gtest/gtest.h>
 

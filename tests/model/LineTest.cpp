@@ -1,8 +1,8 @@
 #include "ModelFixture.h"
-#include "model/ModelHooks.h"
-#include "model/clsAccessory.h"
-#include "model/clsModule.h"
-#include "model/clsRobot.h"
+#include "model/objects/ModelHooks.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsModule.h"
+#include "model/objects/clsRobot.h"
 
 using namespace orbel;
 using orbel::test::ModelTest;

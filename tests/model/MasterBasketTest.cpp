@@ -1,9 +1,9 @@
 #include "LineOrderFixture.h"
 
-#include "model/ModelQueries.h"
-#include "model/PositionIds.h"
-#include "model/RecordFields.h"
-#include "model/clsInstallation.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/PositionIds.h"
+#include "model/objects/RecordFields.h"
+#include "model/objects/clsInstallation.h"
 
 #include <libxml/tree.h>
 

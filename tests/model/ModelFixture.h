@@ -1,14 +1,14 @@
 #pragma once
 // A small hand-built installation for model tests, in a private product folder.
 
-#include "model/ModelGlobals.h"
-#include "model/ModelObject.h"
-#include "model/ModelQueries.h"
-#include "model/ModelTree.h"
-#include "model/clsCleaningLine.h"
-#include "model/clsInstallation.h"
-#include "model/clsMasterBasket.h"
-#include "model/clsPosition.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelObject.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/ModelTree.h"
+#include "model/objects/clsCleaningLine.h"
+#include "model/objects/clsInstallation.h"
+#include "model/objects/clsMasterBasket.h"
+#include "model/objects/clsPosition.h"
 #include "support/TestProduct.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "ModelFixture.h"
-#include "model/DefaultLooks.h"
-#include "model/clsIOModule.h"
-#include "model/clsPanel.h"
+#include "model/objects/DefaultLooks.h"
+#include "model/objects/clsIOModule.h"
+#include "model/objects/clsPanel.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "model/PositionIds.h"
-#include "model/ModelGlobals.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/PositionIds.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "EquipmentFixture.h"
 
-#include "model/ModelQueries.h"
-#include "model/clsAccessory.h"
-#include "model/clsLiquid.h"
-#include "model/clsPosition.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsLiquid.h"
+#include "model/objects/clsPosition.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "ModelFixture.h"
-#include "model/clsAccessory.h"
-#include "model/clsInstrumentsBus.h"
-#include "model/clsPanel.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsInstrumentsBus.h"
+#include "model/objects/clsPanel.h"
 
 using namespace orbel;
 using orbel::test::ModelTest;

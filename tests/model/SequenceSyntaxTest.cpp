@@ -1,4 +1,4 @@
-#include "model/SequenceSyntax.h"
+#include "model/objects/SequenceSyntax.h"
 
 #include <gtest/gtest.h>
 

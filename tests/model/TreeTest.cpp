@@ -1,7 +1,7 @@
 #include "ModelFixture.h"
-#include "model/clsInstrumentsBus.h"
-#include "model/clsPanel.h"
-#include "model/clsRobot.h"
+#include "model/objects/clsInstrumentsBus.h"
+#include "model/objects/clsPanel.h"
+#include "model/objects/clsRobot.h"
 
 #include <functional>
 #include <memory>

@@ -9,8 +9,8 @@
 #include "generator/MovementProcedure.h"
 #include "generator/ProgrammerVersions.h"
 #include "generator/RobotTravel.h"
-#include "model/IOLookups.h"
-#include "model/IOConnections.h"
+#include "model/objects/IOConnections.h"
+#include "model/queries/IOLookups.h"
 
 namespace orbel::test {
 

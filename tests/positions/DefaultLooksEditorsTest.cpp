@@ -6,8 +6,8 @@
 #include "editors/windows/MainGraphic.h"
 #include "editors/windows/frmColors.h"
 #include "editors/windows/frmImages.h"
-#include "model/DefaultLooks.h"
-#include "model/clsCleaningLine.h"
+#include "model/objects/DefaultLooks.h"
+#include "model/objects/clsCleaningLine.h"
 #include "platform/SettingsStore.h"
 
 #include <QColorDialog>

@@ -5,7 +5,7 @@
 #include "editors/GraphicShapes.h"
 #include "editors/PositionProperties.h"
 #include "editors/windows/frmPositionProperties.h"
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "platform/SettingsStore.h"
 
 #include <QAction>

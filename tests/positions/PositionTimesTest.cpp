@@ -5,8 +5,8 @@
 
 #include "editors/PositionTimes.h"
 #include "editors/windows/frmPositionProperties.h"
-#include "model/clsInstallation.h"
-#include "model/clsMasterBasket.h"
+#include "model/objects/clsInstallation.h"
+#include "model/objects/clsMasterBasket.h"
 
 using namespace orbel;
 using orbel::test::ProgramTest;

@@ -5,17 +5,17 @@
 
 #include "support/TestProduct.h"
 
-#include "editors/Selection.h"
-#include "generator/ProgrammerVersions.h"
-#include "model/ClearInstallation.h"
-#include "model/ModelGlobals.h"
-#include "model/ModelTree.h"
-#include "model/clsPosition.h"
 #include "app/FileCommands.h"
-#include "shell/ShellGlobals.h"
 #include "app/StartUp.h"
 #include "app/windows/ProgramStart.h"
 #include "app/windows/frmMain.h"
+#include "editors/Selection.h"
+#include "generator/ProgrammerVersions.h"
+#include "model/installation/ClearInstallation.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelTree.h"
+#include "model/objects/clsPosition.h"
+#include "shell/ShellGlobals.h"
 
 #include <QApplication>
 #include <QDialog>

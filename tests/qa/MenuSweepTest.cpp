@@ -7,18 +7,18 @@
 
 #include "support/TestProduct.h"
 
-#include "editors/Selection.h"
-#include "editors/windows/frmTree.h"
-#include "generator/ProgrammerVersions.h"
-#include "model/ClearInstallation.h"
-#include "model/ModelGlobals.h"
-#include "model/ModelTree.h"
-#include "model/ProjectTextFile.h"
 #include "app/FileCommands.h"
-#include "shell/ShellGlobals.h"
 #include "app/StartUp.h"
 #include "app/windows/ProgramStart.h"
 #include "app/windows/frmMain.h"
+#include "editors/Selection.h"
+#include "editors/windows/frmTree.h"
+#include "generator/ProgrammerVersions.h"
+#include "model/files/ProjectTextFile.h"
+#include "model/installation/ClearInstallation.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelTree.h"
+#include "shell/ShellGlobals.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "app/windows/frmMain.h"
 #include "app/windows/frmSettings.h"
 #include "editors/windows/frmTree.h"
-#include "model/ModelTree.h"
+#include "model/objects/ModelTree.h"
 #include "platform/Database.h"
 #include "platform/windows/QtPrompter.h"
 #include "shell/ShellGlobals.h"

@@ -4,10 +4,10 @@
 
 #include "editors/windows/MainGraphic.h"
 #include "editors/windows/QuickTextItem.h"
-#include "model/ModelQueries.h"
-#include "model/clsBarCodeReader.h"
-#include "model/clsInstallation.h"
-#include "model/clsPanel.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/clsBarCodeReader.h"
+#include "model/objects/clsInstallation.h"
+#include "model/objects/clsPanel.h"
 #include "platform/TextFile.h"
 #include "records/windows/BasketLabelView.h"
 

@@ -3,7 +3,7 @@
 // productivity, and the user's own and saved queries (read-only, saved under free names).
 #include "support/TestProduct.h"
 
-#include "model/BasketsDatabase.h"
+#include "model/objects/BasketsDatabase.h"
 #include "platform/Database.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextFile.h"

@@ -4,7 +4,7 @@
 #include "RecordsFixture.h"
 
 #include "generator/ValidationLog.h"
-#include "model/BasketsDatabase.h"
+#include "model/objects/BasketsDatabase.h"
 #include "platform/Database.h"
 #include "platform/TextFile.h"
 #include "records/Alarms.h"

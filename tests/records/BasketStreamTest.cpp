@@ -3,9 +3,9 @@
 #include "RecordsFixture.h"
 
 #include "emulator/CycleChart.h"
-#include "model/IOConnections.h"
-#include "model/ModelQueries.h"
-#include "model/PositionIds.h"
+#include "model/objects/IOConnections.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/PositionIds.h"
 
 namespace orbel::test {
 namespace {

@@ -9,10 +9,10 @@
 #include "emulator/RobotMotion.h"
 #include "link/InstructionEffects.h"
 #include "link/windows/CounterLabelView.h"
-#include "model/IOConnections.h"
-#include "model/clsCounters.h"
-#include "model/InstallationServices.h"
-#include "model/ModelGlobals.h"
+#include "model/objects/IOConnections.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsCounters.h"
+#include "model/queries/InstallationServices.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>

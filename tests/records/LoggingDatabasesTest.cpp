@@ -1,12 +1,12 @@
 // The logging databases: the master made from its copy source, a project's copy beside its
 // project without the operators, the password prompts when a remembered credential no longer
 // opens a file, and the roll-over of a full project database.
-#include "records/LoggingDatabases.h"
 #include "app/StartUp.h"
-#include "model/BasketsDatabase.h"
+#include "model/objects/BasketsDatabase.h"
 #include "platform/Database.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextFile.h"
+#include "records/LoggingDatabases.h"
 #include "records/MasterDatabase.h"
 #include "records/ProjectDatabase.h"
 #include "shell/Folders.h"

@@ -3,7 +3,7 @@
 // rows), and the basket quick report of a simulated run.
 #include "RecordsFixture.h"
 
-#include "model/BasketsDatabase.h"
+#include "model/objects/BasketsDatabase.h"
 #include "platform/Database.h"
 #include "platform/TextFile.h"
 #include "records/BasketQuickReport.h"

@@ -4,8 +4,8 @@
 
 #include "SequencesFixture.h"
 
-#include "model/InstallationServices.h"
-#include "model/PositionIds.h"
+#include "model/objects/PositionIds.h"
+#include "model/queries/InstallationServices.h"
 #include "platform/TextFile.h"
 
 #include <QRegularExpression>

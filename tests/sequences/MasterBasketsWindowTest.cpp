@@ -4,7 +4,7 @@
 
 #include "generator/windows/frmMasterBaskets.h"
 #include "generator/windows/frmSequence.h"
-#include "model/clsInstallation.h"
+#include "model/objects/clsInstallation.h"
 #include "platform/TextFile.h"
 #include "shell/Folders.h"
 

@@ -4,7 +4,7 @@
 #include "SequencesFixture.h"
 
 #include "generator/windows/frmSequence.h"
-#include "model/PositionIds.h"
+#include "model/objects/PositionIds.h"
 #include "platform/SettingsStore.h"
 
 #include <QCheckBox>

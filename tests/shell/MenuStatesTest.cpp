@@ -394,8 +394,8 @@ TEST(LanguageMenu, ValueAndFileMenusKeepTheirCaptionsOnAChange) {
 
 } // namespace
 
-#include "model/ModelGlobals.h"
-#include "model/ModelTree.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelTree.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "support/RunningProgram.h"
 
+#include "app/FileCommands.h"
+#include "app/windows/frmMain.h"
 #include "editors/Selection.h"
 #include "editors/windows/frmTree.h"
-#include "model/ClearInstallation.h"
-#include "model/ModelTree.h"
+#include "model/installation/ClearInstallation.h"
+#include "model/objects/ModelTree.h"
 #include "platform/DesktopOpen.h"
-#include "app/FileCommands.h"
 #include "shell/ShellGlobals.h"
-#include "app/windows/frmMain.h"
 
 #include <QAction>
 #include <QApplication>

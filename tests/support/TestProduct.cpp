@@ -1,6 +1,6 @@
 #include "support/TestProduct.h"
 
-#include "model/GeneratorOptions.h"
+#include "model/installation/GeneratorOptions.h"
 #include "platform/DesktopOpen.h"
 #include "platform/SettingsStore.h"
 #include "shell/Folders.h"

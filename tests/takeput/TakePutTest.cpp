@@ -8,9 +8,9 @@
 #include "generator/MovementProcedure.h"
 #include "generator/PutSteps.h"
 #include "generator/TakeSteps.h"
-#include "model/IOLookups.h"
-#include "model/clsIOModule.h"
-#include "model/clsPanel.h"
+#include "model/objects/clsIOModule.h"
+#include "model/objects/clsPanel.h"
+#include "model/queries/IOLookups.h"
 #include "shell/ProjectSettings.h"
 
 #include <memory>

@@ -3,9 +3,9 @@
 // position renamed, a tank moved in the drawing, saved, closed and opened again.
 #include "TreeFixture.h"
 
-#include "model/ModelQueries.h"
-#include "model/clsInstallation.h"
-#include "model/clsRobot.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/clsInstallation.h"
+#include "model/objects/clsRobot.h"
 
 #include <QFileInfo>
 #include <map>

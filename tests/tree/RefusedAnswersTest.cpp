@@ -3,7 +3,7 @@
 #include "TreeFixture.h"
 
 #include "editors/TreeCaption.h"
-#include "model/clsRobot.h"
+#include "model/objects/clsRobot.h"
 
 namespace orbel::test {
 namespace {

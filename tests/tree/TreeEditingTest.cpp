@@ -1,20 +1,20 @@
 // The tree window's menu states and editing commands in the started program.
 #include "TreeFixture.h"
 
-#include "model/InstallationServices.h"
-#include "model/ModelQueries.h"
-#include "model/NewInstallation.h"
-#include "model/PositionIds.h"
-#include "model/ProjectTextFile.h"
-#include "model/clsInstallation.h"
-#include "model/clsMasterBasket.h"
-#include "model/clsRobot.h"
-#include "platform/TextFile.h"
 #include "editors/InstallationTreeModel.h"
+#include "model/files/ProjectTextFile.h"
+#include "model/installation/NewInstallation.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/PositionIds.h"
+#include "model/objects/clsInstallation.h"
+#include "model/objects/clsMasterBasket.h"
+#include "model/objects/clsRobot.h"
+#include "model/queries/InstallationServices.h"
+#include "platform/TextFile.h"
 #include <QTreeView>
-#include "shell/SymbolImages.h"
+#include "editors/SequenceEditing.h"
 #include "shell/ShortcutTable.h"
-#include "generator/SequenceEditing.h"
+#include "shell/SymbolImages.h"
 #include <QKeyEvent>
 
 #include <QMenuBar>

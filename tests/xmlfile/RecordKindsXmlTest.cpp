@@ -4,9 +4,9 @@
 
 #include "XmlFixture.h"
 
-#include "model/clsBarCodeReader.h"
-#include "model/clsInstrument.h"
-#include "model/clsMaintenance.h"
+#include "model/objects/clsBarCodeReader.h"
+#include "model/objects/clsInstrument.h"
+#include "model/objects/clsMaintenance.h"
 
 #include <QRegularExpression>
 

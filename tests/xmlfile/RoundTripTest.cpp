@@ -1,13 +1,13 @@
 #include "XmlFixture.h"
 
-#include "model/IOConnections.h"
-#include "model/ModelQueries.h"
-#include "model/RegisterInstruments.h"
-#include "model/clsAccessory.h"
-#include "model/clsInstrument.h"
-#include "model/clsInstrumentsBus.h"
-#include "model/clsPanel.h"
-#include "model/clsProgrammer.h"
+#include "model/installation/RegisterInstruments.h"
+#include "model/objects/IOConnections.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsInstrument.h"
+#include "model/objects/clsInstrumentsBus.h"
+#include "model/objects/clsPanel.h"
+#include "model/objects/clsProgrammer.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

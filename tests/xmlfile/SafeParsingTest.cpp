@@ -1,6 +1,6 @@
 #include "XmlFixture.h"
 
-#include "model/ModelQueries.h"
+#include "model/objects/ModelQueries.h"
 
 #include <QUrl>
 

@@ -1,11 +1,11 @@
 #include "XmlFixture.h"
 
-#include "model/DisplayOptions.h"
-#include "model/ModelQueries.h"
-#include "model/clsAccessory.h"
-#include "model/clsInstallation.h"
-#include "model/clsPanel.h"
-#include "model/clsResponseObject.h"
+#include "model/installation/DisplayOptions.h"
+#include "model/objects/ModelQueries.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsInstallation.h"
+#include "model/objects/clsPanel.h"
+#include "model/objects/clsResponseObject.h"
 
 #include "platform/ErrorGuard.h"
 #include "platform/SettingsStore.h"

@@ -11,9 +11,9 @@
 #include "emulator/windows/frmProgrammer.h"
 #include "generator/SimulationMenu.h"
 #include "generator/windows/ProgramMenuCommands.h"
-#include "model/ModelGlobals.h"
-#include "model/ProjectTextFile.h"
-#include "model/clsRobot.h"
+#include "model/files/ProjectTextFile.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsRobot.h"
 #include "shell/HookStatus.h"
 #include "shell/ShellGlobals.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/FileCommands.h"
 #include "app/windows/frmMain.h"
-#include "model/ProjectTextFile.h"
-#include "model/Revisions.h"
+#include "model/files/ProjectTextFile.h"
+#include "model/files/Revisions.h"
 #include "platform/ErrorGuard.h"
 #include "shell/windows/FormHelpers.h"
 

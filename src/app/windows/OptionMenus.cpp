@@ -1,14 +1,14 @@
 #include "app/windows/OptionMenus.h"
 
 #include "app/windows/frmMain.h"
-#include "model/DisplayOptions.h"
-#include "model/ClearInstallation.h"
-#include "model/DefaultWiring.h"
-#include "model/GeneratorOptions.h"
-#include "model/InstallationServices.h"
-#include "model/ModelGlobals.h"
-#include "model/ModelHooks.h"
-#include "model/ProjectTextFile.h"
+#include "model/files/ProjectTextFile.h"
+#include "model/installation/ClearInstallation.h"
+#include "model/installation/DisplayOptions.h"
+#include "model/installation/GeneratorOptions.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelHooks.h"
+#include "model/queries/InstallationServices.h"
+#include "model/wiring/DefaultWiring.h"
 #include "platform/Prompter.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "app/windows/frmMain.h"
 #include "editors/windows/frmTree.h"
 #include "generator/ProgrammingToolLink.h"
-#include "model/CoordinateTable.h"
+#include "model/objects/CoordinateTable.h"
 #include "shell/HelpService.h"
 #include "shell/HookStatus.h"
 #include "shell/ShellGlobals.h"

@@ -12,7 +12,7 @@
 // of gObjectClicked). A right press asks for the Edit or the Instrument menu (popupRequested).
 
 #include "editors/GraphicShapes.h"
-#include "model/ModelTree.h"
+#include "model/objects/ModelTree.h"
 #include "shell/Event.h"
 
 #include <QGraphicsView>

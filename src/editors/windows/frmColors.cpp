@@ -1,8 +1,8 @@
 #include "editors/windows/frmColors.h"
 
 #include "editors/GraphicShapes.h"
-#include "model/DefaultLooks.h"
-#include "model/ModelTree.h"
+#include "model/objects/DefaultLooks.h"
+#include "model/objects/ModelTree.h"
 #include "platform/ErrorGuard.h"
 #include "shell/Translate.h"
 #include "shell/windows/Capture.h"

@@ -1,7 +1,7 @@
 #include "editors/windows/frmImages.h"
 
-#include "model/DefaultLooks.h"
-#include "model/ModelTree.h"
+#include "model/objects/DefaultLooks.h"
+#include "model/objects/ModelTree.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"

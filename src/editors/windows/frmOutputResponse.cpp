@@ -1,9 +1,9 @@
 #include "editors/windows/frmOutputResponse.h"
 
 #include "editors/Connections.h"
-#include "model/clsAccessory.h"
-#include "model/clsResponseObject.h"
-#include "model/clsRobot.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsResponseObject.h"
+#include "model/objects/clsRobot.h"
 #include "platform/Prompter.h"
 #include "shell/Translate.h"
 #include "shell/windows/FormHelpers.h"

@@ -7,9 +7,9 @@
 #include "editors/windows/GraphicsMenus.h"
 #include "editors/windows/frmColors.h"
 #include "editors/windows/frmImages.h"
-#include "model/GeneratorOptions.h"
-#include "model/ModelGlobals.h"
-#include "model/clsPosition.h"
+#include "model/installation/GeneratorOptions.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsPosition.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
@@ -18,8 +18,8 @@
 #include "shell/Translate.h"
 #include "shell/windows/Capture.h"
 #include "shell/windows/FormHelpers.h"
-#include "shell/windows/frmDesc.h"
 #include "shell/windows/MainWindowHost.h"
+#include "shell/windows/frmDesc.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
 #include "emulator/windows/frmCycle.h"
 
-#include "model/SimulationLink.h"
-#include "shell/Folders.h"
+#include "model/objects/SimulationLink.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
+#include "shell/Folders.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 

@@ -3,7 +3,7 @@
 #include "emulator/RealUnitView.h"
 #include "emulator/Simulation.h"
 #include "emulator/windows/frmIOs.h"
-#include "model/clsRobot.h"
+#include "model/objects/clsRobot.h"
 #include "shell/HelpService.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"

@@ -2,7 +2,7 @@
 
 #include "emulator/RobotMessages.h"
 #include "emulator/Simulation.h"
-#include "model/clsRobot.h"
+#include "model/objects/clsRobot.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 #include "shell/windows/FormHelpers.h"

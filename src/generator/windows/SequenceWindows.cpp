@@ -6,7 +6,7 @@
 #include "generator/windows/SequenceWindowOpenings.h"
 #include "generator/windows/frmMasterBaskets.h"
 #include "generator/windows/frmSequence.h"
-#include "model/clsMasterBasket.h"
+#include "model/objects/clsMasterBasket.h"
 #include "shell/HookStatus.h"
 #include "shell/windows/MainWindowHost.h"
 

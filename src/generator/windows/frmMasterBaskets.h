@@ -4,7 +4,7 @@
 // description. A click on a cell edits that part; Save writes the table as the report
 // "Basket Codes.qvt".
 
-#include "model/ModelObject.h"
+#include "model/objects/ModelObject.h"
 
 #include <QMainWindow>
 #include <vector>

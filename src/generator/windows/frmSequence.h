@@ -4,7 +4,7 @@
 // in the tree or on the main graphic insert the position at the caret. OK checks the range
 // and the sequence against the line and stores both.
 
-#include "model/ModelObject.h"
+#include "model/objects/ModelObject.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "link/windows/CounterLabelView.h"
 
 #include "editors/windows/MainGraphic.h"
-#include "model/clsCounters.h"
-#include "model/clsRobot.h"
+#include "model/objects/clsCounters.h"
+#include "model/objects/clsRobot.h"
 
 #include <QBrush>
 #include <QFontMetricsF>

@@ -3,7 +3,7 @@
 #include "editors/GraphicShapes.h"
 #include "editors/windows/MainGraphic.h"
 #include "editors/windows/QuickTextItem.h"
-#include "model/clsInstrument.h"
+#include "model/objects/clsInstrument.h"
 
 #include <QBrush>
 #include <QFont>

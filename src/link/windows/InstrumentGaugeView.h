@@ -4,7 +4,7 @@
 // set-point and maximum marks and the two variation needles. It follows the model's graphic
 // changes and removals; the main graphic's own items are never touched.
 
-#include "model/ModelTree.h"
+#include "model/objects/ModelTree.h"
 
 #include <QPointer>
 #include <cstdint>

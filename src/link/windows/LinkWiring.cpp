@@ -9,11 +9,11 @@
 #include "link/TrackerEffects.h"
 #include "link/windows/CounterLabelView.h"
 #include "link/windows/frmGreenLeaf.h"
-#include "model/ModelTree.h"
-#include "model/ProjectTextFile.h"
-#include "model/clsInstrument.h"
-#include "shell/ShellGlobals.h"
+#include "model/files/ProjectTextFile.h"
+#include "model/objects/ModelTree.h"
+#include "model/objects/clsInstrument.h"
 #include "shell/HookStatus.h"
+#include "shell/ShellGlobals.h"
 #include "shell/windows/MainWindowHost.h"
 
 namespace orbel {

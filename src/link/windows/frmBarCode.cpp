@@ -1,9 +1,9 @@
 #include "link/windows/frmBarCode.h"
 
 #include "link/BarcodeReader.h"
-#include "model/ModelGlobals.h"
-#include "model/clsBarCodeReader.h"
-#include "model/clsCleaningLine.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsBarCodeReader.h"
+#include "model/objects/clsCleaningLine.h"
 #include "platform/Prompter.h"
 #include "shell/HelpService.h"
 #include "shell/ShellGlobals.h"

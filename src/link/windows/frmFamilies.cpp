@@ -1,6 +1,6 @@
 #include "link/windows/frmFamilies.h"
 
-#include "model/InstrumentFamily.h"
+#include "model/objects/InstrumentFamily.h"
 #include "shell/Translate.h"
 #include "shell/windows/FormHelpers.h"
 

@@ -2,8 +2,8 @@
 
 #include "link/InstrumentCommands.h"
 #include "link/windows/frmInstrumentAlarms.h"
-#include "model/InstrumentFamily.h"
-#include "model/clsInstrument.h"
+#include "model/objects/InstrumentFamily.h"
+#include "model/objects/clsInstrument.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 #include "shell/windows/Capture.h"

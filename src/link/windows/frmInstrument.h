@@ -2,7 +2,7 @@
 // "Instrument": family, number and unit of an instrument shown; its default minimum, value,
 // default maximum, decimals and manual flag edited. A refused box turns red with its label.
 
-#include "model/clsInstrument.h"
+#include "model/objects/clsInstrument.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 
 #include "link/PortAssignment.h"
 #include "link/PortHost.h"
-#include "model/ModelObject.h"
+#include "model/objects/ModelObject.h"
 #include "platform/Prompter.h"
 #include "shell/Translate.h"
 #include "shell/windows/FormHelpers.h"

@@ -1,7 +1,7 @@
 #include "link/windows/frmUnits.h"
 
 #include "link/InstrumentCommands.h"
-#include "model/clsInstrument.h"
+#include "model/objects/clsInstrument.h"
 #include "platform/TextFile.h"
 #include "shell/MessageHelpers.h"
 #include "shell/Translate.h"

@@ -2,7 +2,7 @@
 // "Choose Unit": the quantities of the basic units file with their units; a chosen unit
 // becomes the instrument's unit and its quantity the instrument's type.
 
-#include "model/clsInstrument.h"
+#include "model/objects/clsInstrument.h"
 
 #include <QDialog>
 

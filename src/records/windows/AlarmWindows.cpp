@@ -1,7 +1,7 @@
 #include "records/windows/AlarmWindows.h"
 
-#include "model/BasketsDatabase.h"
-#include "model/ModelGlobals.h"
+#include "model/objects/BasketsDatabase.h"
+#include "model/objects/ModelGlobals.h"
 #include "platform/SettingsStore.h"
 #include "records/AlarmList.h"
 #include "records/BasketRecord.h"

@@ -1,6 +1,6 @@
 #include "records/windows/AnalyzerWiring.h"
 
-#include "model/BasketsDatabase.h"
+#include "model/objects/BasketsDatabase.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "platform/TextFile.h"

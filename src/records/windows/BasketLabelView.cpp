@@ -3,7 +3,7 @@
 #include "editors/GraphicShapes.h"
 #include "editors/windows/MainGraphic.h"
 #include "editors/windows/QuickTextItem.h"
-#include "model/clsRobot.h"
+#include "model/objects/clsRobot.h"
 #include "records/Baskets.h"
 
 #include <QBrush>

@@ -1,8 +1,8 @@
 #include "records/windows/BasketWindows.h"
 
-#include "model/ModelGlobals.h"
-#include "model/ModelTree.h"
-#include "model/clsPosition.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelTree.h"
+#include "model/objects/clsPosition.h"
 #include "platform/Prompter.h"
 #include "records/BasketRecord.h"
 #include "records/BasketView.h"

@@ -2,7 +2,7 @@
 // The basket window (frmBasket), which shows one basket of the line and removes it, and the
 // residence times and alarms per basket code (frmResidenceAlarms).
 
-#include "model/ModelObject.h"
+#include "model/objects/ModelObject.h"
 #include "records/ResidenceValues.h"
 #include "shell/Event.h"
 

@@ -1,6 +1,6 @@
 #include "records/windows/InterventionWindows.h"
 
-#include "model/BasketsDatabase.h"
+#include "model/objects/BasketsDatabase.h"
 #include "platform/Database.h"
 #include "platform/OleDate.h"
 #include "platform/Prompter.h"

@@ -1,7 +1,7 @@
 #include "records/windows/MaintenancesReport.h"
 
-#include "model/ModelTree.h"
-#include "model/clsMaintenance.h"
+#include "model/objects/ModelTree.h"
+#include "model/objects/clsMaintenance.h"
 #include "records/Maintenances.h"
 #include "records/windows/frmMaintenance.h"
 #include "shell/ProjectSettings.h"

@@ -1,9 +1,9 @@
 #include "records/windows/frmAnalyzer.h"
 
-#include "model/BasketsDatabase.h"
-#include "model/ModelGlobals.h"
-#include "model/clsAccessory.h"
-#include "model/clsMasterBasket.h"
+#include "model/objects/BasketsDatabase.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsMasterBasket.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"

@@ -1,6 +1,6 @@
 #include "records/windows/frmMaintenance.h"
 
-#include "model/clsMaintenance.h"
+#include "model/objects/clsMaintenance.h"
 #include "platform/NumberText.h"
 #include "platform/OleDate.h"
 #include "platform/Prompter.h"

@@ -4,7 +4,7 @@
 // "Maintenance Done" button. Every edit goes into the maintenance at once; a supervisor
 // changes the definition, any operator may record that the work was done.
 
-#include "model/ModelObject.h"
+#include "model/objects/ModelObject.h"
 
 #include <QDialog>
 #include <array>

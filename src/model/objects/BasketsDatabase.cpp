@@ -1,0 +1,36 @@
+#include "model/objects/BasketsDatabase.h"
+
+#include "platform/Database.h"
+
+namespace orbel {
+
+namespace {
+std::unique_ptr<Database>& Holder() {
+    static std::unique_ptr<Database> db;
+    return db;
+}
+} // namespace
+
+Database* gBasketsDatabase() {
+    return Holder().get();
+}
+
+void SetBasketsDatabase(std::unique_ptr<Database> db) {
+    CloseBasketsDatabase();
+    Holder() = std::move(db);
+}
+
+void CloseBasketsDatabase() {
+    try {
+        if (Holder()) Holder()->Close();
+    } catch (...) {
+        // Closing never stops the caller.
+    }
+    Holder().reset();
+}
+
+bool HookCreateProjectDatabase(const QString& projectPath) {
+    return gCreateProjectDatabase ? gCreateProjectDatabase(projectPath) : true;
+}
+
+} // namespace orbel
