@@ -26,6 +26,7 @@
 #include "records/Baskets.h"
 #include "records/ProjectDatabase.h"
 #include "shell/ShellGlobals.h"
+#include "support/ModalAcceptor.h"
 #include "support/TestProduct.h"
 
 #include <QApplication>
@@ -94,11 +95,17 @@ LineRun RunLine(std::int64_t simulatedMs) {
     auto* tree = new frmTree;
     WireProgram(main, tree);
     gSupervisorMode = kTrue;
-    main.EnableControls();
     bench::LargeLineProject project;
     ScriptedPrompter& answers = project.answers;
+    // The menus as the program shows them once the line stands in the tree: the Program menu
+    // is offered in Supervisor Mode with an installation only.
+    main.EnableControls();
     project.PrepareMake();
-    main.Click(QStringLiteral("mnuAutomaticProgram"));
+    {
+        // The confirmation of the make's settings, shown modally, is left with its OK.
+        test::ModalAcceptor accept;
+        main.Click(QStringLiteral("mnuAutomaticProgram"));
+    }
     const QString made = project.program;
     if (!QFileInfo::exists(made)) {
         fprintf(stderr, "no program: %s\n", qPrintable(answers.Texts().join(QStringLiteral(" | ")).left(800)));

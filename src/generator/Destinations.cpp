@@ -5,6 +5,7 @@
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsRobot.h"
+#include "model/queries/InstallationServices.h"
 #include "shell/ShellGlobals.h"
 #include "shell/TextHelpers.h"
 
@@ -25,6 +26,14 @@ std::vector<clsPosition*> LinePositions() {
 bool HasTestBaskets(QChar id) {
     const clsPosition* p = LinePositionOfId(id);
     return p && !p->TestBaskets.isEmpty();
+}
+
+// The chain position after this one; none at the chain's end or off a chain.
+QChar NextOnChain(QChar id) {
+    int chain = 0;
+    const QString ids = FindChainOfPosition(QString(id), &chain);
+    const qsizetype at = ids.indexOf(id);
+    return at >= 0 && at + 1 < ids.size() ? ids.at(at + 1) : QChar();
 }
 } // namespace
 
@@ -145,9 +154,15 @@ QStringList ReadDestinationsTable(const QString& fileText) {
 bool MoveTestBaskets(clsPosition* position, int code) {
     if (!position || gDestinations.Empty() || position->TestBaskets.isEmpty()) return true;
     if (code == 0) code = position->TestBaskets.front();
-    const QString cell =
-        gDestinations.Cell(LineIndexOfId(position->ID.isEmpty() ? QChar() : position->ID.front()), code);
-    if (cell.isEmpty()) return true;
+    const QChar id = position->ID.isEmpty() ? QChar() : position->ID.front();
+    QString cell = gDestinations.Cell(LineIndexOfId(id), code);
+    // The table holds the robots' movements: on a chain the chain itself carries the baskets
+    // on to its end, where a robot takes them.
+    if (cell.isEmpty()) {
+        const QChar next = NextOnChain(id);
+        if (next.isNull()) return true;
+        cell = next;
+    }
 
     QChar target;
     if (cell.size() == 1) {

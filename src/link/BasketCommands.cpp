@@ -335,7 +335,9 @@ void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar
         if (gIncludeBasketAuthorization == 0) break;
         const EmulatedUnit* emulator = EmulatedUnit::Of(&unit);
         const int program = emulator ? emulator->NextProgram() : 0;
-        if (CheckBlocking(position, program).value_or(false)) SendNextProgram(robot, QStringLiteral("63"));
+        // The answer is the code the make chose for the authorization: 63 may be a basket's.
+        if (CheckBlocking(position, program).value_or(false))
+            SendNextProgram(robot, QString::number(gIncludeBasketAuthorization));
         break;
     }
     case 't':
@@ -523,8 +525,10 @@ void SendNextProgram(clsRobot& robot, const QString& program) {
     const int n = program.trimmed().toInt(&ok);
     if (!ok || n == 0) return;
     if (gSimulation) {
-        // The emulated units take it as the program they run next.
-        EmulatedUnit::SetNextProgram(n);
+        // The robot's own emulated unit takes it as the program it runs next, as the line
+        // writes it to that robot's port only: another robot's unit would run the program at
+        // its next end of program (the authorization's code is no basket's program there).
+        if (EmulatedUnit* e = EmulatedUnit::Of(robot.Programmer())) e->LetNextProgram(n);
         return;
     }
     clsProgrammer* unit = robot.Programmer();

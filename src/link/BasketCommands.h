@@ -60,7 +60,8 @@ inline Event<clsPosition&> gTookFromLoading;
 void AssignLoadingCode(clsRobot& robot, clsPosition* position, clsBasket* basket);
 // Answers a pending presence test with a record.
 void ApplyPresenceReply(TrackedUnit& u, const QString& record);
-// STX "n", the program in two digits, CR to the robot's port; 0 or not a number: nothing.
+// STX "n", the program in two digits, CR to the robot's port (in a simulation: to the robot's
+// emulated unit); 0 or not a number: nothing.
 void SendNextProgram(clsRobot& robot, const QString& program);
 
 } // namespace orbel

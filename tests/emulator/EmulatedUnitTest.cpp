@@ -525,8 +525,9 @@ TEST_F(Emulators, TheTrackerFollowsTheEmulatedUnit) {
     gBaskets().ResetCounter();
 }
 
-// In a simulation the next program a unit is sent goes to the emulated units; the "9"
-// authorisation of a take sends 63 when the basket about to come in lets the line drain.
+// In a simulation the next program a robot's unit is sent goes to that robot's emulated unit
+// only, as on the line it goes to that robot's port; the "9" authorisation of a take sends the
+// authorization's code when the basket about to come in lets the line drain.
 TEST_F(Emulators, NextProgramsAndTakeAuthorisationsReachTheEmulatedUnits) {
     LoadMade(1);
     LoadMade(2);
@@ -535,10 +536,12 @@ TEST_F(Emulators, NextProgramsAndTakeAuthorisationsReachTheEmulatedUnits) {
     E(2).LetNextProgram(0);
     gSimulation = kTrue;
     SendNextProgram(*Robot(1), QStringLiteral("07"));
-    EXPECT_EQ(nextPrograms(), std::pair(7, 7));
+    EXPECT_EQ(nextPrograms(), std::pair(7, 0));
+    SendNextProgram(*Robot(2), QStringLiteral("05"));
+    EXPECT_EQ(nextPrograms(), std::pair(7, 5));
     SendNextProgram(*Robot(1), QStringLiteral("00"));
     SendNextProgram(*Robot(1), QStringLiteral("x"));
-    EXPECT_EQ(nextPrograms(), std::pair(7, 7)) << "0 or not a number sends nothing";
+    EXPECT_EQ(nextPrograms(), std::pair(7, 5)) << "0 or not a number sends nothing";
 
     clsPosition* tank = gLinePositions.Objects().at(2);
     const QString record = QStringLiteral("*05[9%1]Take authorised?").arg(tank->ID);
@@ -549,16 +552,15 @@ TEST_F(Emulators, NextProgramsAndTakeAuthorisationsReachTheEmulatedUnits) {
         bool serviceMode, logger;
         int expected;
     };
-    for (const Case& c : {Case{0, true, false, 7}, Case{1, true, true, 7}, Case{1, false, false, 7},
-                          Case{1, true, false, 63}}) {
+    for (const Case& c : {Case{0, true, false, 7}, Case{63, true, true, 7}, Case{63, false, false, 7},
+                          Case{63, true, false, 63}, Case{58, true, false, 58}}) {
         gIncludeBasketAuthorization = c.authorization;
         gOrbelMode = c.serviceMode ? kTrue : kFalse;
         gLoggerRunning = c.logger ? kTrue : kFalse;
         E(1).LetNextProgram(7);
         E(2).LetNextProgram(7);
         TrackBasketInstruction(effects, tracked, QLatin1Char('9'), record);
-        EXPECT_EQ(nextPrograms(), std::pair(c.expected, c.expected))
-            << c.authorization << c.serviceMode << c.logger;
+        EXPECT_EQ(nextPrograms(), std::pair(c.expected, 7)) << c.authorization << c.serviceMode << c.logger;
     }
     gIncludeBasketAuthorization = 0;
     gOrbelMode = gLoggerRunning = kFalse;

@@ -38,6 +38,39 @@ INSTANTIATE_TEST_SUITE_P(Installations, FixtureRun, ::testing::ValuesIn(FixtureL
                              return std::string(info.param.name);
                          });
 
+// Lines of two robots whose first robot asks for the authorization of each basket it takes in,
+// run in the maker's service mode, which answers it. The answer reaches the asking robot's unit
+// only (the second robot would run it as its next program, a program no basket has there),
+// and it is the code the make chose for the authorization: where the treatments take 63, the
+// authorization has another code.
+struct AuthorizedLine {
+    const char* name;
+    std::vector<const char*> codes; // of one treatment each, alike: 0123-34
+    int authorization;              // the code the make chooses
+};
+
+class AuthorizedLineRun : public MakeTest, public ::testing::WithParamInterface<AuthorizedLine> {};
+
+TEST_P(AuthorizedLineRun, EveryStackedBasketGoesThroughInOrder) {
+    const AuthorizedLine& c = GetParam();
+    BuildLine(2, 5);
+    for (const char* codes : c.codes)
+        AddTreatment(Seq(QStringLiteral("0123-34")), QString::fromLatin1(codes));
+    gCreateBasketAuthorization = true;
+    WireAndSave();
+    program.EnterServiceMode();
+    const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(2), 4 * 3600, ProgramPath());
+    EXPECT_EQ(gIncludeBasketAuthorization, c.authorization);
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Installations, AuthorizedLineRun,
+                         ::testing::Values(AuthorizedLine{"TwoRobots", {"01-02"}, 63},
+                                           AuthorizedLine{"TwoRobotsWhoseCodesTake63", {"01-01", "63-63"}, 62}),
+                         [](const ::testing::TestParamInfo<AuthorizedLine>& info) {
+                             return std::string(info.param.name);
+                         });
+
 class LineRunAfterEditing : public MakeTest {};
 
 // The chain of ChainsAndOven steps every basket from its first position to its end, and the

@@ -9,8 +9,8 @@
 // simulated hours; 300 for the whole table), ORBEL_RANDOM_SEED=S starts at seed S; a failure
 // names the seed, what was built and where the baskets stand. The tally of the lines (made,
 // refused, warned, stacked, unloaded, visits right, invented, nowhere) is printed at the end;
-// ORBEL_RANDOM_RUNS_TELL=1 names each refusal, warning and run too, ORBEL_RANDOM_RUNS_DUMP=folder
-// keeps each written program there.
+// ORBEL_RANDOM_RUNS_TELL=1 names each refusal's and warning's boxes and each run's outcome too,
+// ORBEL_RANDOM_RUNS_DUMP=folder keeps each written program there.
 
 #include "RandomLine.h"
 
@@ -117,18 +117,11 @@ protected:
         const std::size_t before = answers.shown.size();
         const bool made = line.Make(ProgramPath());
         const QStringList warnings = Warnings(before);
-        if (!made) {
+        if (!made || !warnings.isEmpty()) {
             if (qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_TELL"))
-                std::printf("seed %llu refused: %s\n", static_cast<unsigned long long>(seed),
-                            qPrintable(warnings.join(QStringLiteral(" | "))));
-            ++tally.refused;
-            return {};
-        }
-        if (!warnings.isEmpty()) {
-            if (qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_TELL"))
-                std::printf("seed %llu warned: %s\n", static_cast<unsigned long long>(seed),
-                            qPrintable(warnings.join(QStringLiteral(" | "))));
-            ++tally.warned;
+                std::printf("seed %llu %s: %s\n", static_cast<unsigned long long>(seed),
+                            made ? "warned" : "refused", qPrintable(warnings.join(QStringLiteral(" | "))));
+            ++(made ? tally.warned : tally.refused);
             return {};
         }
         const QString dump = qEnvironmentVariable("ORBEL_RANDOM_RUNS_DUMP");
@@ -150,9 +143,7 @@ protected:
             std::printf("seed %llu ran: %s%s\n", static_cast<unsigned long long>(seed),
                         report.AllThrough() ? "through" : "stalled",
                         gCreateBasketAuthorization ? " (basket authorization)" : "");
-        // A line of several robots with basket authorization still waits for an authorization
-        // the simulation does not give: counted in the tally, not failed.
-        if (report.AllThrough() || (gCreateBasketAuthorization && gRobots.Count() > 1)) return {};
+        if (report.AllThrough()) return {};
         return built.Describe() + QStringLiteral("\n") + QString::fromStdString(report.Describe());
     }
 };

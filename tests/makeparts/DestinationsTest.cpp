@@ -79,6 +79,36 @@ TEST_F(DestinationsTest, BlockingTestCases) {
     }
 }
 
+// The robots put on a chain's first position and take from its end: the table has no cell for
+// the places between, where the chain carries its baskets on, one place a step.
+TEST_F(DestinationsTest, AChainCarriesItsBasketsOnToItsEnd) {
+    for (QChar id : {u'2', u'3', u'4'})
+        Pos(id)->SetTyp(QStringLiteral("Chain"));
+    IdentifyChainsAndConveyors();
+    EXPECT_TRUE(ReadDestinationsTable(QStringLiteral("...}\r\n\r\n[Destinations Table]\r\n"
+                                                     "Cod\t0\t1\t4\r\n"
+                                                     "01\t1\t2\t5\r\n"
+                                                     "[Destinations Table]END"))
+                    .isEmpty());
+    Put('2', 1);
+    Put('3', 1);
+    EXPECT_EQ(CheckBlocking(Pos('0'), 1), true) << "the chain drains through its end";
+
+    Pos('2')->TestBaskets = {1};
+    Pos('3')->TestBaskets = {1};
+    EXPECT_FALSE(MoveTestBaskets(Pos('2'), 0)) << "the next place on the chain holds a basket";
+    EXPECT_TRUE(MoveTestBaskets(Pos('3'), 0));
+    EXPECT_EQ(Pos('4')->TestBaskets, (QList<int>{1}));
+    EXPECT_TRUE(MoveTestBaskets(Pos('2'), 0));
+    EXPECT_EQ(Pos('3')->TestBaskets, (QList<int>{1}));
+    // Off a chain an empty cell still moves nothing.
+    Pos('1')->TestBaskets = {2};
+    EXPECT_TRUE(MoveTestBaskets(Pos('1'), 0));
+    EXPECT_EQ(Pos('1')->TestBaskets, (QList<int>{2}));
+    for (clsPosition* p : gLinePositions.Objects())
+        p->TestBaskets.clear();
+}
+
 TEST_F(DestinationsTest, NoAnswerOutsideServiceModeOrWhileLogging) {
     Put('1', 1);
     gOrbelMode = kFalse;
