@@ -148,6 +148,19 @@ protected:
     }
 };
 
+// Seeds whose lines once stalled or mixed up treatments, each for a fault of the make: the
+// basket at an oven's end left for the oven to start against it (157), a FIFO whose take dips
+// without deposit on its way held its counters for good (263), a basket dipped without
+// deposit left on the hook for another treatment's take (265).
+TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
+    Tally tally;
+    for (const std::uint64_t seed : {157u, 263u, 265u}) {
+        const QString failure = RunOne(seed, tally);
+        EXPECT_TRUE(failure.isEmpty()) << "ORBEL_RANDOM_SEED=" << seed << "\n" << failure.toStdString();
+    }
+    EXPECT_EQ(tally.run, 3) << "each line is written without a warning and run";
+}
+
 TEST_F(RandomLineRuns, EveryProgramWrittenWithoutAWarningCarriesEveryBasketThrough) {
     const int count = EnvironmentNumber("ORBEL_RANDOM_RUNS", 2);
     const auto first = static_cast<std::uint64_t>(EnvironmentNumber("ORBEL_RANDOM_SEED", 1));
