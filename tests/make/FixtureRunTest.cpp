@@ -42,10 +42,14 @@ INSTANTIATE_TEST_SUITE_P(Installations, FixtureRun, ::testing::ValuesIn(FixtureL
 // run in the maker's service mode, which answers it. The answer reaches the asking robot's unit
 // only (the second robot would run it as its next program, a program no basket has there),
 // and it is the code the make chose for the authorization: where the treatments take 63, the
-// authorization has another code.
+// authorization has another code. The service mode's test of whether the line can take the
+// basket lets a chain carry its baskets to its end.
 struct AuthorizedLine {
     const char* name;
-    std::vector<const char*> codes; // of one treatment each, alike: 0123-34
+    int positions;
+    const char* sequence;           // line indexes, as FixtureLines types them
+    std::vector<const char*> codes; // of one treatment each, all of that sequence
+    int chainFrom, chainTo;         // a chain's line indexes, its motor under the last; 0: none
     int authorization;              // the code the make chooses
 };
 
@@ -53,9 +57,15 @@ class AuthorizedLineRun : public MakeTest, public ::testing::WithParamInterface<
 
 TEST_P(AuthorizedLineRun, EveryStackedBasketGoesThroughInOrder) {
     const AuthorizedLine& c = GetParam();
-    BuildLine(2, 5);
+    BuildLine(2, c.positions);
+    if (c.chainTo > 0) {
+        for (int i = c.chainFrom; i <= c.chainTo; ++i)
+            gLinePositions.At(i)->SetTyp(QStringLiteral("Chain"));
+        fixture::AddAccessory(gLinePositions.At(c.chainTo), QStringLiteral("Chain Motor"));
+        IdentifyChainsAndConveyors();
+    }
     for (const char* codes : c.codes)
-        AddTreatment(Seq(QStringLiteral("0123-34")), QString::fromLatin1(codes));
+        AddTreatment(Seq(QString::fromLatin1(c.sequence)), QString::fromLatin1(codes));
     gCreateBasketAuthorization = true;
     WireAndSave();
     program.EnterServiceMode();
@@ -64,12 +74,12 @@ TEST_P(AuthorizedLineRun, EveryStackedBasketGoesThroughInOrder) {
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
 }
 
-INSTANTIATE_TEST_SUITE_P(Installations, AuthorizedLineRun,
-                         ::testing::Values(AuthorizedLine{"TwoRobots", {"01-02"}, 63},
-                                           AuthorizedLine{"TwoRobotsWhoseCodesTake63", {"01-01", "63-63"}, 62}),
-                         [](const ::testing::TestParamInfo<AuthorizedLine>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Installations, AuthorizedLineRun,
+    ::testing::Values(AuthorizedLine{"TwoRobots", 5, "0123-34", {"01-02"}, 0, 0, 63},
+                      AuthorizedLine{"TwoRobotsWhoseCodesTake63", 5, "0123-34", {"01-01", "63-63"}, 0, 0, 62},
+                      AuthorizedLine{"TwoRobotsAndAChain", 7, "01234-456", {"01-02"}, 2, 3, 63}),
+    [](const ::testing::TestParamInfo<AuthorizedLine>& info) { return std::string(info.param.name); });
 
 class LineRunAfterEditing : public MakeTest {};
 
