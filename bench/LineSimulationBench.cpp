@@ -7,7 +7,8 @@
 // ticks per wall second, baskets unloaded (recorded), and whether two runs wrote the same
 // records (the database tables dumped row by row). The goal is under 10 s of wall time.
 // ORBEL_BENCH_MINUTES and ORBEL_BENCH_REPEATS shorten the run; ORBEL_BENCH_TRACE prints where
-// the baskets stand every ten simulated minutes, ORBEL_BENCH_ROWS the rows written.
+// the baskets stand every ten simulated minutes, ORBEL_BENCH_ROWS the rows written,
+// ORBEL_BENCH_DIGEST a digest of the first run's records.
 
 #include "MadeLargeLine.h"
 #include "app/windows/ProgramWiring.h"
@@ -211,7 +212,14 @@ void BM_LargeLineEightHours(benchmark::State& state) {
         }
         state.SetIterationTime(run.wallMs / 1000);
         walls.push_back(run.wallMs);
-        if (first.isEmpty()) first = run.records;
+        if (first.isEmpty()) {
+            first = run.records;
+            // A change meant only to make the run faster must leave this as it is.
+            if (qEnvironmentVariableIsSet("ORBEL_BENCH_DIGEST"))
+                fprintf(stderr, "records digest %s (%lld bytes), %d baskets unloaded\n",
+                        QCryptographicHash::hash(first, QCryptographicHash::Sha1).toHex().constData(),
+                        static_cast<long long>(first.size()), run.unloaded);
+        }
         if (run.records != first) identical = false;
         last = run;
     }

@@ -663,7 +663,8 @@ void EmulatedUnit::SendFramedRecord(QStringView text, const QString* value) {
     SendFramedRecord(text, {}, value);
 }
 
-void EmulatedUnit::SendFramedRecord(QStringView text, QStringView tail, const QString* value) {
+void EmulatedUnit::SendFramedRecord(QStringView text, QStringView tail, const QString* value,
+                                    const PreparedRecordRef* prepared) {
     // Framed on the stack: a record leaves at every tick, and resizing a byte array costs
     // more than the short record itself. Records are plain ASCII but for a rare message (or
     // a rare long one): those are written into the unit's byte buffer.
@@ -691,7 +692,7 @@ void EmulatedUnit::SendFramedRecord(QStringView text, QStringView tail, const QS
             *d++ = '\r';
         }
         if (any < 0x80) {
-            SendUnitBytes(QByteArrayView(frame, size));
+            SendUnitBytes(QByteArrayView(frame, size), prepared);
             return;
         }
     }
@@ -705,17 +706,26 @@ void EmulatedUnit::SendFramedRecord(QStringView text, QStringView tail, const QS
         AppendCp1252(recordBytes_, *value);
         recordBytes_.append('\r');
     }
-    SendUnitBytes(QByteArrayView(recordBytes_));
+    SendUnitBytes(QByteArrayView(recordBytes_), prepared);
 }
 
-void EmulatedUnit::SendUnitBytes(QByteArrayView bytes) {
+bool EmulatedUnit::SendPreparedRecord(const PreparedRecordRef& record) {
+    if (!record || record->Framed().isEmpty()) return false;
+    SendUnitBytes(record->Framed(), &record);
+    return true;
+}
+
+void EmulatedUnit::SendUnitBytes(QByteArrayView bytes, const PreparedRecordRef* prepared) {
     // The robot's number is looked up once per program load: records come every tick.
     if (robotNumber_ == 0) {
         clsRobot* robot = Robot();
         if (!robot) return;
         robotNumber_ = robot->Index();
     }
-    gReceiveBuffer().AddToBuffer(bytes, robotNumber_);
+    if (prepared && *prepared)
+        gReceiveBuffer().AddToBuffer(bytes, robotNumber_, *prepared);
+    else
+        gReceiveBuffer().AddToBuffer(bytes, robotNumber_);
     if (gEmulatorMode && client_) {
         SerialPort* port = gPortHost().PortOfUnit(*client_);
         if (port && port->IsOpen()) port->Write(bytes);
@@ -787,7 +797,10 @@ void EmulatedUnit::FinishInstruction(Step& s) {
     if (s.done || overflowed_) return;
     if (s.record) {
         const QString& text = s.Text();
-        SendFramedRecord(text, s.tail, s.hasValue ? &s.value : nullptr);
+        // A line's own instruction alone is the record prepared for the line.
+        const bool own = s.node && s.text == &s.node->tag && s.tail.isEmpty() && !s.hasValue;
+        if (!own || !SendPreparedRecord(s.node->record))
+            SendFramedRecord(text, s.tail, s.hasValue ? &s.value : nullptr, own ? &s.node->record : nullptr);
         if (!text.isEmpty() && text.at(0) == QLatin1Char('*')) UpdateButtons();
     }
     if (s.immediate) return;
@@ -804,8 +817,9 @@ void EmulatedUnit::FinishInstruction(Step& s) {
             // tag and copy it at every line.
             const QString& tag = work->tag;
             const char16_t first = tag.isEmpty() ? u'\0' : tag.front().unicode();
-            if (first == u'=' || first == u'<' || first == u'>' || first == u'?')
-                SendFramedRecord(tag, nullptr);
+            if ((first == u'=' || first == u'<' || first == u'>' || first == u'?') &&
+                !SendPreparedRecord(work->record))
+                SendFramedRecord(tag, {}, nullptr, &work->record);
         }
         next = ProgramTree::Next(work);
     }
@@ -817,6 +831,11 @@ void EmulatedUnit::FinishInstruction(Step& s) {
     // program is too large to stay in the cache from one of its cycles to the next).
     if (const ProgramNode* after = next->following) __builtin_prefetch(after, 1);
     __builtin_prefetch(next->tag.constData());
+    // The line's prepared record: the unit copies its bytes, the tracker reads the rest.
+    if (const PreparedRecord* record = next->record.get()) {
+        __builtin_prefetch(record);
+        __builtin_prefetch(reinterpret_cast<const char*>(record) + 64);
+    }
     if (!s.stay && StopLines.contains(next)) {
         status_ = STEP;
         tmrInstruction.SetEnabled(false);

@@ -243,8 +243,13 @@ private:
     int ownCase_ = 0;         // without a client
     int robotNumber_ = 0;     // the robot's place in gRobots, found at the first record
     QByteArray recordBytes_;  // a record not framed on the stack, its storage kept from one to the next
-    void SendUnitBytes(QByteArrayView bytes);
-    void SendFramedRecord(QStringView text, QStringView tail, const QString* value);
+    // With prepared, the bytes are that record's, framed.
+    void SendUnitBytes(QByteArrayView bytes, const PreparedRecordRef* prepared = nullptr);
+    void SendFramedRecord(QStringView text, QStringView tail, const QString* value,
+                          const PreparedRecordRef* prepared = nullptr);
+    // A line's prepared record sent as its bytes are kept; false (nothing sent) for a line
+    // without one or with a record too long to be kept so.
+    bool SendPreparedRecord(const PreparedRecordRef& record);
     bool overflowed_ = false; // the call stack ran over: the run ends
     int& Case() { return client_ ? client_->CurrentCase : ownCase_; }
 };

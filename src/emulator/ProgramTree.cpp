@@ -39,10 +39,10 @@ void ProgramTree::Clear() {
 
 ProgramNode* ProgramTree::Add(ProgramNode* parent, const QString& key, const QString& text,
                               const QString& tag) {
-    auto node = std::make_unique<ProgramNode>();
+    auto node = std::make_unique<ProgramNode>(tag);
     node->key = key;
     node->text = text;
-    node->tag = tag;
+    if (!tag.isEmpty()) node->record = PreparedRecord::Make(tag);
     node->parent = parent;
     std::vector<ProgramNode*>& siblings = parent ? parent->children : roots_;
     node->index = static_cast<int>(siblings.size());

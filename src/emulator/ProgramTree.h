@@ -4,6 +4,8 @@
 // header line first, the end line last). Colours are classic RGB values (red + 256 green +
 // 65536 blue).
 
+#include "link/PreparedRecord.h"
+
 #include <QHash>
 #include <QString>
 #include <array>
@@ -23,7 +25,10 @@ constexpr int kRgbBlack = 0;
 // the marks) comes first and fills one cache line: a unit's program is far larger than the
 // cache holds between two of its ticks, so each field elsewhere would cost a miss of its own.
 struct alignas(64) ProgramNode {
-    QString tag; // routines and lines: the instruction without its comment
+    explicit ProgramNode(const QString& instruction = {}) : tag(instruction) {}
+    // Routines and lines: the instruction without its comment. Fixed when the node is made:
+    // its prepared record is made from it.
+    const QString tag;
     // The line executed after this one (ProgramTree::Next), set as the tree is built: the
     // running unit moves on at every instruction without going through the parent.
     ProgramNode* following = nullptr;
@@ -32,6 +37,9 @@ struct alignas(64) ProgramNode {
     int foreColor = kRgbBlack;
     int backColor = kRgbWhite;
     int index = 0; // place among its parent's children
+    // The tag's record as the tracker reads it, made with the node (null where the tag is not
+    // plain text).
+    PreparedRecordRef record;
     QString key;   // sections and routines only
     QString text;  // what the tree shows
     std::vector<ProgramNode*> children;

@@ -128,6 +128,14 @@ void ReceiveBuffer::AddToBuffer(const QString& text, int robot) {
 }
 
 void ReceiveBuffer::AddToBuffer(QByteArrayView text, int robot) {
+    Append(text, robot, nullptr);
+}
+
+void ReceiveBuffer::AddToBuffer(QByteArrayView framed, int robot, const PreparedRecordRef& prepared) {
+    Append(framed, robot, &prepared);
+}
+
+void ReceiveBuffer::Append(QByteArrayView text, int robot, const PreparedRecordRef* prepared) {
     if (text.isEmpty()) return;
     if (!loaded_) Load();
     if (robot >= 1) {
@@ -158,6 +166,11 @@ void ReceiveBuffer::AddToBuffer(QByteArrayView text, int robot) {
     const char* const from = text.data();
     const qsizetype length = text.size();
     qsizetype copied = 0;
+    // A prepared record's bytes hold no control character, so no block mark.
+    if (prepared && *prepared) {
+        std::memcpy(data, from, static_cast<std::size_t>(length));
+        copied = length;
+    }
     for (; copied + 8 <= length; copied += 8) {
         std::uint64_t chunk;
         std::memcpy(&chunk, from + copied, 8);
@@ -172,7 +185,8 @@ void ReceiveBuffer::AddToBuffer(QByteArrayView text, int robot) {
     if (copied < length) std::memcpy(data + copied, from + copied, static_cast<std::size_t>(length - copied));
     data[length] = kBlockEnd;
     if (copied == length && spans_.spannedEnd == size) {
-        spans_.blocks.push_back(Span{size + headLength, length, NumberReadBack(robot)});
+        spans_.blocks.push_back(Span{size + headLength, length, NumberReadBack(robot),
+                                     prepared ? *prepared : PreparedRecordRef()});
         spans_.spannedEnd = buffer_.size();
     }
 }
@@ -226,14 +240,14 @@ void ReceiveBuffer::Analyze(bool traced) {
         explicit Analyzing(bool& value) : flag(value), before(value) { flag = true; }
         ~Analyzing() { flag = before; }
     } analyzing{analyzing_};
-    const auto analyzeBlock = [&robots](int number, QByteArrayView data) {
+    const auto analyzeBlock = [&robots](int number, QByteArrayView data, const PreparedRecord* prepared) {
         // A number that no robot has is passed over.
         if (number < 1 || static_cast<std::size_t>(number) > robots.size()) return;
         clsRobot* robot = robots[static_cast<std::size_t>(number) - 1];
         clsProgrammer* unit = robot->Programmer();
         if (!unit) return;
         TrackedUnit u{*robot, *unit, number};
-        AnalyzeBufferBlock(u, data);
+        AnalyzeBufferBlock(u, data, prepared);
     };
     // The blocks are cut from a buffer of their own: what the trackers append meanwhile
     // waits in the receive buffer and is analysed after them, in the same tick.
@@ -254,7 +268,7 @@ void ReceiveBuffer::Analyze(bool traced) {
         // The blocks as they were appended, then the rest read for its marks.
         for (std::size_t k = 0; k < workSpans_.blocks.size(); ++k) {
             const Span block = workSpans_.blocks[k];
-            analyzeBlock(block.number, QByteArrayView(all + block.data, block.length));
+            analyzeBlock(block.number, QByteArrayView(all + block.data, block.length), block.prepared.get());
         }
         // Blocks are short and come one after another: one pass over each finds its end and
         // the last block start before it.
@@ -277,7 +291,7 @@ void ReceiveBuffer::Analyze(bool traced) {
                 ++numberEnd;
             if (numberEnd == end) continue;
             const int number = BlockNumber(QByteArrayView(afterStart, numberEnd - afterStart));
-            analyzeBlock(number, QByteArrayView(numberEnd + 1, end - numberEnd - 1));
+            analyzeBlock(number, QByteArrayView(numberEnd + 1, end - numberEnd - 1), nullptr);
         }
     }
 

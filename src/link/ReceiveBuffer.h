@@ -7,6 +7,7 @@
 //
 // A block is Chr(6), the robot's number in decimal, Chr(7), the data as received, Chr(8).
 
+#include "link/PreparedRecord.h"
 #include "platform/Scheduler.h"
 
 #include <QByteArray>
@@ -41,6 +42,9 @@ public:
     void AddToBuffer(const QByteArray& text, int robot) { AddToBuffer(QByteArrayView(text), robot); }
     // A record as text goes in as the unit sends it, in Windows-1252.
     void AddToBuffer(const QString& text, int robot);
+    // An emulated unit's record (STX, the prepared record's text, CR), appended as any
+    // block; the tracker then reads it as prepared instead of from its bytes.
+    void AddToBuffer(QByteArrayView framed, int robot, const PreparedRecordRef& prepared);
     const QByteArray& Buffer() const { return buffer_; }
     void ClearBuffer();
 
@@ -113,13 +117,15 @@ private:
     void WriteLog(const QByteArray& line);
     PortHost& Ports();
 
-    // A block as appended: where its data starts, how long it is and the number the analysis
-    // reads before its Chr(7).
+    // A block as appended: where its data starts, how long it is, the number the analysis
+    // reads before its Chr(7) and, for a prepared record, the record its data holds.
     struct Span {
         qsizetype data;
         qsizetype length;
         int number;
+        PreparedRecordRef prepared;
     };
+    void Append(QByteArrayView text, int robot, const PreparedRecordRef* prepared);
     // The blocks of a buffer from its start as they were appended, while no data held a
     // block mark: the analysis takes them from here instead of reading every byte for the
     // marks, and reads the rest (from spannedEnd on) byte by byte.

@@ -142,7 +142,7 @@ bool MatchesChosenVersion(const QString& instruction) {
 
 } // namespace
 
-void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data) {
+void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, const PreparedRecord* prepared) {
     QByteArray& pending = u.unit.PendingText;
     // Text that waits is joined with the block; otherwise the block is framed where it lies
     // and only what stays unframed is kept.
@@ -153,6 +153,7 @@ void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data) {
         if (gSimulation && u.robot.PerformingMovement) return;
         joined.swap(pending);
         text = joined;
+        prepared = nullptr; // the record is framed from the joined text
     }
     // Each record's text is made in one scratch text (no allocation per record); a block
     // analysed from within a record's effects takes its own. The units speak Windows-1252, as
@@ -171,7 +172,13 @@ void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data) {
         ~Depth() { --d; }
     } inside(depth);
     qsizetype from = 0;
-    for (;;) {
+    // A prepared record alone in its block: one instruction, the whole block, as the frame
+    // below would find it.
+    if (prepared) {
+        InterpretPrepared(u, *prepared, record);
+        from = text.size();
+    }
+    while (from < text.size()) {
         const RecordFrame frame = FindRecord(text, from);
         const qsizetype cr = frame.cr;
         if (cr < 0) {
@@ -241,9 +248,30 @@ void InterpretInstruction(TrackedUnit& u, QString instruction) {
     InterpretTimed(u, instruction);
 }
 
+namespace {
+void ApplyInstruction(TrackedUnit& u, QString& instruction, std::int64_t started);
+} // namespace
+
 void InterpretTimed(TrackedUnit& u, QString& instruction) {
     const std::int64_t started = CpuTimeStart();
     if (!PassesInstructionFilter(instruction)) return;
+    ApplyInstruction(u, instruction, started);
+}
+
+void InterpretPrepared(TrackedUnit& u, const PreparedRecord& record, QString& scratch) {
+    const std::int64_t started = CpuTimeStart();
+    if (!record.Passes()) return;
+    // Copied into the scratch text's own storage rather than shared: the scratch and the
+    // previous instruction then stay unshared, and the records read from bytes decode into
+    // them without allocating.
+    const QString& text = record.AfterFilter();
+    scratch.resize(text.size());
+    std::copy_n(text.constData(), text.size(), scratch.data());
+    ApplyInstruction(u, scratch, started);
+}
+
+namespace {
+void ApplyInstruction(TrackedUnit& u, QString& instruction, std::int64_t started) {
     // A failing effect ends the record's effects; the record still counts as interpreted.
     // (The guard is written out: this runs for every record of every unit.)
     try {
@@ -272,6 +300,7 @@ void InterpretTimed(TrackedUnit& u, QString& instruction) {
     // the next record.
     std::swap(u.unit.PreviousInstruction, instruction);
 }
+} // namespace
 
 bool ApplyStatus(TrackedUnit& u, const QString& status) {
     if (status.startsWith(QLatin1Char('G'))) {

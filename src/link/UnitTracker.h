@@ -8,6 +8,7 @@
 // command (Emulation Mode only) with SOH; text before a record's opening character goes with
 // it. Blocks and records are Latin-1 bytes.
 
+#include "link/PreparedRecord.h"
 #include "link/TrackerEffects.h"
 
 #include <QByteArrayView>
@@ -25,8 +26,10 @@ inline constexpr qsizetype kMaxUnframedText = 4096;
 // Appends one block of the unit's data and applies every complete record in order. In a
 // simulation the records wait while the robot performs a movement. The data must stay as it
 // is while the block is analysed (the receive buffer hands over blocks of a copy that no
-// record's effect can change).
-void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data);
+// record's effect can change). A block that holds a prepared record (its framed bytes,
+// nothing more) may say so: when no text waits before it, the record is then read from
+// what was prepared, with the same effects as from its bytes.
+void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, const PreparedRecord* prepared = nullptr);
 // The same for a unit found through its robot (nothing without one).
 void AnalyzeBufferBlock(clsProgrammer& unit, QByteArrayView data);
 
@@ -43,6 +46,9 @@ void InterpretInstruction(TrackedUnit& u, QString instruction);
 // interpreted instruction is swapped into PreviousInstruction (instruction then holds the
 // one before).
 void InterpretTimed(TrackedUnit& u, QString& instruction);
+// The same for a prepared record: its text (scratch takes it) and the filter's verdict as
+// the record keeps them.
+void InterpretPrepared(TrackedUnit& u, const PreparedRecord& record, QString& scratch);
 
 // A status text (after ESC): run reports "G...", "B" alone, "O..." state records, "e" edit
 // mode and "{E" ready for editing; anything else is ignored. False when the debug view could

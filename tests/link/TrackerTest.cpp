@@ -3,6 +3,7 @@
 
 #include "emulator/EmulatorGlobals.h"
 #include "generator/ProgramText.h"
+#include "link/PreparedRecord.h"
 #include "platform/TextFile.h"
 #include "shell/ShellGlobals.h"
 
@@ -410,6 +411,57 @@ TEST_F(Tracker, TheChosenVersionsTableFilters) {
     EXPECT_TRUE(passes("J"));
     gProgrammerCodes.Clear();
     EXPECT_FALSE(passes("J")) << "a key without a pattern fails";
+}
+
+// An emulated unit hands its program lines' records over prepared: the tracker reads each as
+// it would read the record's bytes. Robot 1 receives every record prepared, robot 2 the same
+// bytes alone: a procedure start cut by the filter, records failing their pattern, a position
+// ID beyond ASCII, a character Windows-1252 lacks, a record joined to text waiting before it,
+// and the same records again after the syntax table changed.
+TEST_F(Tracker, APreparedRecordIsReadAsItsBytes) {
+    BuildLine(2);
+    StartReading();
+    const auto framed = [](const QString& text) { return "\x02" + EncodeCp1252(text) + "\r"; };
+    const auto both = [&](const QString& text) {
+        const PreparedRecordRef prepared = PreparedRecord::Make(text);
+        ASSERT_TRUE(prepared) << text.toStdString();
+        buffer.AddToBuffer(framed(text), 1, prepared);
+        buffer.AddToBuffer(framed(text), 2);
+    };
+    const QString texts[] = {QStringLiteral("#01"),         QStringLiteral("=04xy"),
+                             QStringLiteral("X"),           QStringLiteral("O5"),
+                             QStringLiteral("C01"),         QStringLiteral("c01'00"),
+                             QStringLiteral("T01\u20AC"),   QStringLiteral("Y0\u0100"),
+                             QStringLiteral("R")};
+    for (const QString& text : texts)
+        both(text);
+    Ticks(10);
+    EXPECT_EQ(Interpreted(1), Interpreted(2));
+    EXPECT_EQ(Interpreted(1).mid(0, 3), (QStringList{"#01", "=04", "C01"}));
+    EXPECT_EQ(Unit(1).PreviousInstruction, Unit(2).PreviousInstruction);
+
+    // Unframed text waits on each unit: the prepared record that follows is framed with it.
+    buffer.AddToBuffer(QByteArray("\x02#0"), 1);
+    buffer.AddToBuffer(QByteArray("\x02#0"), 2);
+    both(QStringLiteral("J"));
+    Ticks(10);
+    EXPECT_EQ(Interpreted(1), Interpreted(2));
+    EXPECT_EQ(Interpreted(1).back(), "J");
+    EXPECT_EQ(Unit(1).PendingText, Unit(2).PendingText);
+
+    // Without a syntax table nothing passes, prepared or not.
+    gProgrammerCodes.Clear();
+    const qsizetype before = Interpreted(1).size();
+    for (const QString& text : texts)
+        both(text);
+    Ticks(10);
+    EXPECT_EQ(Interpreted(1).size(), before);
+    EXPECT_EQ(Interpreted(1), Interpreted(2));
+
+    // A record mark in the text: no prepared record, the line is read from its bytes.
+    EXPECT_FALSE(PreparedRecord::Make(QStringLiteral("C0\r1")));
+    EXPECT_FALSE(PreparedRecord::Make(QStringLiteral("\x02"
+                                                     "C01")));
 }
 
 } // namespace

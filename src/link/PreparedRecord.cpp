@@ -1,0 +1,42 @@
+#include "link/PreparedRecord.h"
+
+#include "generator/ProgrammerVersions.h"
+#include "link/UnitTracker.h"
+#include "platform/TextFile.h"
+
+#include <cstring>
+
+namespace orbel {
+
+PreparedRecordRef PreparedRecord::Make(const QString& text) {
+    // The bytes the unit sends for the text (Windows-1252: position IDs of a long line lie
+    // beyond ASCII), and what the tracker reads back from them.
+    const QByteArray bytes = EncodeCp1252(text);
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) < 0x20) return {};
+    auto* record = new PreparedRecord;
+    const QString decoded = DecodeCp1252(bytes);
+    // The usual text reads back as it is: the record shares it.
+    record->text_ = decoded == text ? text : decoded;
+    if (static_cast<std::size_t>(bytes.size()) + 2 <= kFramedRoom) {
+        record->framed_[0] = '\x02';
+        std::memcpy(record->framed_ + 1, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        record->framed_[bytes.size() + 1] = '\r';
+        record->framedSize_ = static_cast<std::uint16_t>(bytes.size() + 2);
+    }
+    return PreparedRecordRef(record);
+}
+
+bool PreparedRecord::Passes() const {
+    const std::uint64_t revision = gProgrammerCodes.Revision();
+    if (!filtered_ || filterRevision_ != revision) {
+        QString text = text_;
+        passes_ = PassesInstructionFilter(text);
+        afterFilter_ = std::move(text);
+        filterRevision_ = revision;
+        filtered_ = true;
+    }
+    return passes_;
+}
+
+} // namespace orbel

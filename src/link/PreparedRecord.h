@@ -1,0 +1,79 @@
+#pragma once
+// The record of one program line as an emulated unit sends it each time the line runs (STX,
+// the line's instruction in Windows-1252, CR), known to the tracker before it reads the bytes: the text it
+// would decode from them and what the syntax filter made of that text. A running unit sends
+// the same few hundred lines again and again; with the record known, the tracker does not
+// find, decode and check the same line at every record. The bytes in the receive buffer stay
+// exactly what the unit sends.
+
+#include <QByteArrayView>
+#include <QString>
+#include <cstdint>
+#include <utility>
+
+namespace orbel {
+
+class PreparedRecordRef;
+
+// What the tracker reads of it fills one cache line.
+class alignas(64) PreparedRecord {
+public:
+    // Null for a text whose record the tracker could read otherwise than as one instruction
+    // (a control character: a record or block mark): such a line is read from its bytes.
+    static PreparedRecordRef Make(const QString& text);
+
+    // What the tracker decodes from the record's bytes (the text in Windows-1252 and back).
+    const QString& Text() const { return text_; }
+    // Whether the syntax filter passes the text, and the text it leaves (a procedure start
+    // cut to its three characters); found once per revision of the syntax table.
+    bool Passes() const;
+    const QString& AfterFilter() const { return afterFilter_; }
+    // The record's bytes as the unit sends them (STX, the text in Windows-1252, CR), kept in
+    // the record itself so that the unit copies them as they are at every run of the line;
+    // empty for a record longer than that room (the unit frames it from the text).
+    QByteArrayView Framed() const { return QByteArrayView(framed_, framedSize_); }
+
+private:
+    friend class PreparedRecordRef;
+    PreparedRecord() = default;
+    // What the tracker reads comes first, in one cache line; the bytes the unit copies fill
+    // the next one.
+    // Counted without atomics: records are made, sent and read on the program's one thread.
+    mutable int refs_ = 0;
+    mutable bool filtered_ = false;
+    mutable bool passes_ = false;
+    std::uint16_t framedSize_ = 0;
+    mutable std::uint64_t filterRevision_ = 0;
+    mutable QString afterFilter_;
+    QString text_;
+    static constexpr std::size_t kFramedRoom = 64;
+    char framed_[kFramedRoom] = {};
+};
+
+// Shared ownership of a prepared record: the program line that made it and the receive
+// buffer's blocks that hold it until they are analysed.
+class PreparedRecordRef {
+public:
+    PreparedRecordRef() = default;
+    PreparedRecordRef(const PreparedRecordRef& other) : p_(other.p_) {
+        if (p_) ++p_->refs_;
+    }
+    PreparedRecordRef(PreparedRecordRef&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
+    PreparedRecordRef& operator=(PreparedRecordRef other) noexcept {
+        std::swap(p_, other.p_);
+        return *this;
+    }
+    ~PreparedRecordRef() {
+        if (p_ && --p_->refs_ == 0) delete p_;
+    }
+    const PreparedRecord* get() const { return p_; }
+    const PreparedRecord* operator->() const { return p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+
+private:
+    friend class PreparedRecord;
+    explicit PreparedRecordRef(const PreparedRecord* p) : p_(p) { ++p_->refs_; }
+    const PreparedRecord* p_ = nullptr;
+};
+
+} // namespace orbel
