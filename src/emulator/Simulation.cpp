@@ -23,6 +23,7 @@
 #include "model/objects/SimulationLink.h"
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsBarCodeReader.h"
+#include "model/objects/clsBasketCodeReader.h"
 #include "model/objects/clsInstallation.h"
 #include "model/objects/clsInstrument.h"
 #include "model/objects/clsMaintenance.h"
@@ -37,6 +38,7 @@
 #include "model/queries/RobotSpeeds.h"
 #include "model/wiring/DefaultWiring.h"
 #include "platform/ErrorGuard.h"
+#include "platform/NumberText.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextFile.h"
 #include "records/Alarms.h"
@@ -904,8 +906,7 @@ int Simulation::DoBasketStacks(int took) {
         gDoingBasketStacks = pending;
     }
     DealStackCodes();
-    const auto readers = ObjectsOfClass<ModelObject>(QStringLiteral("Accessory"), nullptr, true,
-                                                     QStringLiteral("Optical Basket Code Reader"));
+    const auto readers = ObjectsOfClass<ModelObject>(clsBasketCodeReader::kClassName, nullptr, true);
     for (int k = 1; k <= l; ++k) {
         const std::size_t element = static_cast<std::size_t>(l > 1 ? k + 1 : 1);
         if (element >= stacks_.size()) break;
@@ -922,7 +923,8 @@ int Simulation::DoBasketStacks(int took) {
             const int c = pending.section(QLatin1Char(','), 0, 0).trimmed().toInt();
             if (next == 0) next = c;
             if (c != 0 && !readers.empty()) {
-                const int bits = readers.front()->Typ().toInt();
+                // The type names its sensors: "3 sensors".
+                const int bits = std::clamp(static_cast<int>(Val(readers.front()->Typ())), 0, 6);
                 for (int j = 1; j <= bits; ++j)
                     panel->SetInputs(j, (c >> (j - 1)) & 1);
             }

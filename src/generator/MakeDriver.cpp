@@ -24,6 +24,7 @@
 #include "model/objects/ModelQueries.h"
 #include "model/objects/PositionIds.h"
 #include "model/objects/clsAccessory.h"
+#include "model/objects/clsBasketCodeReader.h"
 #include "model/objects/clsCoordinate.h"
 #include "model/objects/clsInstallation.h"
 #include "model/objects/clsMasterBasket.h"
@@ -35,6 +36,7 @@
 #include "model/wiring/DefaultWiring.h"
 #include "model/wiring/PendingConnections.h"
 #include "platform/DesktopOpen.h"
+#include "platform/NumberText.h"
 #include "platform/Prompter.h"
 #include "shell/Folders.h"
 #include "shell/ShellGlobals.h"
@@ -106,8 +108,41 @@ QString LeftOutMasterBasketsText() {
 
 namespace {
 
-// The make's last word: the master baskets it left out, in the validation log during a
-// validation run.
+// The codes a loading's optical reader cannot tell. Its sensors carry the code in binary, so
+// n sensors read 1 to 2^n - 1; a higher code reaches the unit as its lowest n bits, as the
+// undefined code 0 or as another treatment's code.
+QString UnreadableCodesText() {
+    QList<int> codes;
+    GetDefinedCodesString(&codes);
+    QStringList lines;
+    for (clsPosition* p : gLinePositions.Objects()) {
+        if (!p->Loading) continue;
+        const ModelObject* reader = FindNodeOfClass(p, clsBasketCodeReader::kClassName);
+        if (!reader) continue;
+        const int sensors = std::clamp(static_cast<int>(Val(reader->Typ())), 0, 6);
+        const int highest = (1 << sensors) - 1;
+        QList<int> unreadable;
+        for (int code : codes)
+            if (code > highest) unreadable << code;
+        if (unreadable.isEmpty()) continue;
+        QStringList numbers;
+        for (int code : unreadable)
+            numbers << TwoDigits(code);
+        lines << reader->Text() + QStringLiteral(" (") + p->Text() + QStringLiteral("): ") +
+                     Translate(QStringLiteral("its sensors read the codes up to")) + QLatin1Char(' ') +
+                     TwoDigits(highest) + QStringLiteral("; ") +
+                     Translate(QStringLiteral("codes it cannot read:")) + QLatin1Char(' ') +
+                     numbers.join(QStringLiteral(", "));
+    }
+    if (lines.isEmpty()) return {};
+    const QString tail = Translate(
+        QStringLiteral("A basket of such a code is read as another code. Give the reader more sensors or the "
+                       "master baskets lower codes."));
+    return lines.join(kCrLf) + kCrLf + kCrLf + tail;
+}
+
+// The make's last word: the master baskets it left out and the codes a reader cannot tell,
+// in the validation log during a validation run.
 void TellLeftOutMasterBaskets(const QString& leftOut) {
     if (leftOut.isEmpty()) return;
     if (gValidationRunning)
@@ -267,7 +302,9 @@ QString mnuAutomaticProgram_Click() {
     if (!CheckAllSequences()) return {};
     if (!CheckLoadingsAndUnloadingsMatch()) return {};
     // Named at the end, whatever the make's outcome: a code left out must not pass unseen.
-    const QString leftOut = LeftOutMasterBasketsText();
+    QString leftOut = LeftOutMasterBasketsText();
+    if (const QString unreadable = UnreadableCodesText(); !unreadable.isEmpty())
+        leftOut += (leftOut.isEmpty() ? QString() : kCrLf + kCrLf) + unreadable;
     // 2. Nothing wired yet: the default connections first.
     if (ListIOConnections() == 0) {
         const int made = gMakeHost().makeDefaultConnections

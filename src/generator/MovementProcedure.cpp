@@ -291,7 +291,9 @@ QString GenerateBody(clsMovement* movement, clsMovement* leg) {
     } else if (!leg && src && dst) {
         DestinationChecks checks{m, src, dst, &body, {}};
         legs = !checks.Write();
-        if (!legs && m->FIFOtake) {
+        // The checks passed: the FIFO's counters go on, also for a take that dips without
+        // deposit on its way (legs), else they would stay held for good.
+        if (m->FIFOtake) {
             const QString key = QStringLiteral("Disable Decrement of FIFO counters");
             body += Line(QStringLiteral("b") + Nn(GetPrgNumber(T(key), key, QStringLiteral("FFF"), true)));
         }

@@ -332,7 +332,11 @@ void MakeTakeSteps(MovementContext& c) {
     if (c.xlD && !m->FromNoDep)
         body += Numbered("O", TableEntry(gLiftoutUpOutput, c.dstIndex),
                          TranslateMake(QStringLiteral("Upstroke")));
-    if (!m->Loading) body += CriticalTimeChecks(c);
+    // A leg from a dip without deposit has the basket on the hook: leaving it early would
+    // strand the basket there for another treatment's take from that tank. The basket at an
+    // oven's end has had its time (the oven's timer counts the next step): leaving it there
+    // would have the oven started against it.
+    if (!m->Loading && !m->FromNoDep && !IsType(src, "Oven")) body += CriticalTimeChecks(c);
     if (!m->FromNoDep && !m->Loading) body += MakeGoToTakeWaitingPosition(src, c.lidS);
     if (!m->FromNoDep) body += ChainReadyBlock(dst);
     if (!m->Loading) body += SourceMinimumTime(c);

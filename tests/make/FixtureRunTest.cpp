@@ -9,6 +9,7 @@
 
 #include "editors/Selection.h"
 #include "editors/windows/frmTree.h"
+#include "model/objects/clsBasketCodeReader.h"
 
 #include <QAction>
 
@@ -174,6 +175,78 @@ TEST_F(LineRunAfterEditing, ExternalLiftoutAddedInTheTreeCarriesEveryBasketThrou
     EXPECT_TRUE(Written().contains(QStringLiteral(";Downstroke"))) << "the put runs the liftout's cycle";
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
 }
+
+// A basket dipped without deposit stays on the hook until the robot puts it down: the leg
+// from the dip is not left early for another position's maximum time, else the basket would
+// be taken on by the other treatment's movement from that tank.
+TEST_F(LineRunAfterEditing, ABasketDippedWithoutDepositGoesOnWithItsOwnTreatment) {
+    BuildLine(1, 6);
+    Pos(3)->SetMinTime(120);
+    Pos(2)->SetRespectMax(Pos(2)->MinTime() + 120);
+    AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-01"));
+    AddTreatment(Seq(QStringLiteral("012*45")), QStringLiteral("02-02"));
+    WireAndSave();
+    const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(2), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
+// The basket at an oven's conveyor end has had its time: the oven's timer counts the step
+// of the baskets behind it. The take from the end is not left for another position's
+// maximum time, else the oven would be started against the basket at its end.
+TEST_F(LineRunAfterEditing, TheBasketAtAnOvensEndIsTakenBeforeTheOvenStartsAgain) {
+    BuildLine(1, 6);
+    clsPosition* oven = Pos(4);
+    oven->SetTyp(QStringLiteral("Oven"));
+    oven->SetMaxBaskets(2);
+    oven->SetMinTime(240);
+    IdentifyChainsAndConveyors();
+    Pos(2)->SetRespectMax(Pos(2)->MinTime() + 120);
+    AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-01"));
+    WireAndSave();
+    const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(4), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
+// A loading with an optical basket code reader: its sensors carry the basket's code to the
+// unit in binary. Codes the sensors can tell run through; codes above them are named by the
+// make, with the reader, since such a basket would be read as another code.
+struct ReaderLine {
+    const char* name;
+    const char* sensors; // the reader's type
+    const char* warned;  // the codes named, nullptr when none is
+};
+
+void PrintTo(const ReaderLine& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LoadingWithAReader : public MakeTest, public ::testing::WithParamInterface<ReaderLine> {};
+
+TEST_P(LoadingWithAReader, CodesItReadsGoThroughAndTheOthersAreNamed) {
+    const ReaderLine& c = GetParam();
+    BuildLine(1, 6);
+    auto reader = CreateObjectOfClass(clsBasketCodeReader::kClassName);
+    reader->SetTyp(QString::fromLatin1(c.sensors));
+    AddObjectNode(Pos(1), tvwChild, reader);
+    AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-02"));
+    AddTreatment(Seq(QStringLiteral("01345")), QStringLiteral("03-05"));
+    WireAndSave();
+    if (c.warned) {
+        answers.ExpectBox(QStringLiteral("(") + Pos(1)->Text() +
+                          QStringLiteral("): its sensors read the codes up to 01; codes it cannot read: ") +
+                          QString::fromLatin1(c.warned));
+        EXPECT_TRUE(line.Make(ProgramPath()));
+        return;
+    }
+    const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(2), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sensors, LoadingWithAReader,
+    ::testing::Values(ReaderLine{"ThreeSensorsReadEveryCode", "3 sensors", nullptr},
+                      ReaderLine{"OneSensorReadsCodeOneOnly", "1 sensor", "02, 03, 04, 05"}),
+    [](const ::testing::TestParamInfo<ReaderLine>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace orbel::test

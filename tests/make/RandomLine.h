@@ -231,7 +231,12 @@ private:
                 continue;
             }
             if (type == QLatin1String("Oven") || type == QLatin1String("Chain")) {
-                if (random_.Chance(30)) AddAccessory(p, QStringLiteral("Chain Motor"));
+                // The tree puts a chain's motor under the chain's last place, as a chain needs
+                // it there; other places get one now and then.
+                const bool chainEnd = type == QLatin1String("Chain") &&
+                                      (i + 1 >= positions_ || At(i + 1)->Typ() != QLatin1String("Chain"));
+                const bool drawn = random_.Chance(30);
+                if (drawn || chainEnd) AddAccessory(p, QStringLiteral("Chain Motor"));
                 if (type == QLatin1String("Chain") && random_.Chance(20))
                     AddAccessory(p, QStringLiteral("Infrared"));
                 continue;
@@ -474,6 +479,7 @@ protected:
             "No free coordinate index left",
             "Minimum times longer than the unit can hold were cut:",
             "Some Doors could not be included in the automatic program:",
+            "its sensors read the codes up to",
             // The make's refusals and its last word.
             "The program cannot be made:",
             "These lines name numbers the unit does not have:",

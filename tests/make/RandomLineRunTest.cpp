@@ -9,12 +9,14 @@
 // simulated hours; 300 for the whole table), ORBEL_RANDOM_SEED=S starts at seed S; a failure
 // names the seed, what was built and where the baskets stand. The tally of the lines (made,
 // refused, warned, stacked, unloaded, visits right, invented, nowhere) is printed at the end;
-// ORBEL_RANDOM_RUNS_TELL=1 names each refusal's and warning's boxes too.
+// ORBEL_RANDOM_RUNS_TELL=1 names each refusal's and warning's boxes and each run's outcome too,
+// ORBEL_RANDOM_RUNS_DUMP=folder keeps each written program there.
 
 #include "RandomLine.h"
 
 #include "support/LineRun.h"
 
+#include <QDir>
 #include <QFile>
 #include <cstdio>
 
@@ -122,6 +124,11 @@ protected:
             ++(made ? tally.warned : tally.refused);
             return {};
         }
+        const QString dump = qEnvironmentVariable("ORBEL_RANDOM_RUNS_DUMP");
+        if (!dump.isEmpty()) {
+            QDir().mkpath(dump);
+            QFile::copy(ProgramPath(), QDir(dump).filePath(QStringLiteral("%1.qve").arg(seed)));
+        }
         answers.AnswerInput(QStringLiteral("10")); // residence times at 10 %
         LineRunReport report;
         if (line.Simulate(ProgramPath())) {
@@ -132,10 +139,27 @@ protected:
         }
         gOrbelMode = kFalse;
         tally.Add(report, gCreateBasketAuthorization);
+        if (qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_TELL"))
+            std::printf("seed %llu ran: %s%s\n", static_cast<unsigned long long>(seed),
+                        report.AllThrough() ? "through" : "stalled",
+                        gCreateBasketAuthorization ? " (basket authorization)" : "");
         if (report.AllThrough()) return {};
         return built.Describe() + QStringLiteral("\n") + QString::fromStdString(report.Describe());
     }
 };
+
+// Seeds whose lines once stalled or mixed up treatments, each for a fault of the make: the
+// basket at an oven's end left for the oven to start against it (157), a FIFO whose take dips
+// without deposit on its way held its counters for good (263), a basket dipped without
+// deposit left on the hook for another treatment's take (265).
+TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
+    Tally tally;
+    for (const std::uint64_t seed : {157u, 263u, 265u}) {
+        const QString failure = RunOne(seed, tally);
+        EXPECT_TRUE(failure.isEmpty()) << "ORBEL_RANDOM_SEED=" << seed << "\n" << failure.toStdString();
+    }
+    EXPECT_EQ(tally.run, 3) << "each line is written without a warning and run";
+}
 
 TEST_F(RandomLineRuns, EveryProgramWrittenWithoutAWarningCarriesEveryBasketThrough) {
     const int count = EnvironmentNumber("ORBEL_RANDOM_RUNS", 2);
