@@ -211,6 +211,11 @@ int ReloginCount() {
     return gRelogins;
 }
 
+void ResetLoginCounters() {
+    gRelogins = 0;
+    gWrongPasswords = 0;
+}
+
 bool LoginOperator(OperatorTable& table) {
     const QString last = GetSetting(kOptions, QStringLiteral("Last Operator"), QStringLiteral("Operator1"));
     const std::optional<OperatorRow> lastRow = table.Find(last);

@@ -99,6 +99,9 @@ LoginAnswer AskLoginThrough(Prompter& prompter, const LoginRequest& request);
 bool LoginOperator(OperatorTable& table);
 // Logins within eight hours of the previous one in this run (the greeting's number).
 int ReloginCount();
+// A program starts with no relogin and no wrong password counted: a start of the program
+// within one process (a test's) begins there too.
+void ResetLoginCounters();
 
 // The password prompt: true when the typed password passes matches. Four wrong entries in a
 // row (counted across calls, a cancel keeps the count) make it give up with false.

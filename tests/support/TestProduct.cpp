@@ -3,6 +3,7 @@
 #include "model/installation/GeneratorOptions.h"
 #include "platform/DesktopOpen.h"
 #include "platform/SettingsStore.h"
+#include "records/Operators.h"
 #include "shell/Folders.h"
 
 #include <QDir>
@@ -93,6 +94,8 @@ TestProduct::TestProduct(bool copyProduct) {
     SetDesktopLauncher(&gQuietLauncher);
     // Menu options that outlive a cleared installation start as a new program has them.
     gAcceptMoreThanOneBasket = false;
+    // The welcome and its quick tour, and the password prompt's patience, count from a start.
+    ResetLoginCounters();
 }
 
 TestProduct::~TestProduct() {
