@@ -4,6 +4,7 @@
 #include "app/windows/frmMain.h"
 #include "editors/Selection.h"
 #include "editors/windows/frmTree.h"
+#include "emulator/RunTimeClock.h"
 #include "model/installation/ClearInstallation.h"
 #include "model/objects/ModelTree.h"
 #include "platform/DesktopOpen.h"
@@ -27,6 +28,9 @@ RunningProgram::RunningProgram(ScriptedPrompter& answers, bool sampleAtStart, De
     if (desktop) SetDesktopLauncher(desktop);
     gOperator.clear();
     gSupervisorMode = gOrbelMode = kFalse;
+    // A program starts with no instrument registered yet: a simulation an earlier program
+    // left loaded does not lend it its registration timers.
+    gRunTimeClock().UnloadRegistrationTimers();
     answers_.AnswerInput(QStringLiteral("Operator1"));
     answers_.AnswerInput(QStringLiteral("Demo-2026"));
     start_ = std::make_unique<StartUp>(hooks_, sampleAtStart ? QStringList{Sample()} : QStringList{});
