@@ -6,6 +6,7 @@
 #include "app/windows/frmMain.h"
 #include "link/InstrumentPolling.h"
 #include "link/ModbusRtu.h"
+#include "link/PortHost.h"
 #include "link/PtyPair.h"
 #include "model/objects/InstrumentFamily.h"
 #include "model/objects/ModelQueries.h"
@@ -135,9 +136,14 @@ TEST_F(InstrumentCommands, APolledProbeDeficiencyRaisesItsAlarmWithTheGaugesMark
             if (a->Typ == 5) ++n;
         return n;
     };
-    // The clock moves on only once the answer to the last request has had time to arrive.
+    // The clock moves on only once the answer to the last request has reached the program's
+    // port: on a busy machine the pseudo-terminal's relay is slow, and a tick before the answer
+    // arrives reads no answer at all.
+    SerialPort* bus = gPortHost().PCC(PortHost::kInstruments);
+    ASSERT_NE(bus, nullptr);
     QByteArray asked;
     int quiet = 0;
+    bool relayed = true; // the last answer written has arrived
     EXPECT_TRUE(WaitFor([&] {
         asked += slave.readAll();
         while (asked.size() >= 8) {
@@ -145,8 +151,10 @@ TEST_F(InstrumentCommands, APolledProbeDeficiencyRaisesItsAlarmWithTheGaugesMark
             slave.write(answer);
             slave.flush();
             quiet = 0;
+            relayed = false;
         }
-        if (++quiet > 4) program.Product().scheduler.Advance(gInstrumentsTimerInterval);
+        if (!relayed && bus->BytesWaiting() >= answer.size()) relayed = true;
+        if (relayed && ++quiet > 4) program.Product().scheduler.Advance(gInstrumentsTimerInterval);
         return alarms() > 0;
     }, 20000));
     EXPECT_EQ(probe->ErrorState, QStringLiteral("probe deficiency"));
