@@ -923,8 +923,7 @@ int Simulation::DoBasketStacks(int took) {
             const int c = pending.section(QLatin1Char(','), 0, 0).trimmed().toInt();
             if (next == 0) next = c;
             if (c != 0 && !readers.empty()) {
-                // The type names its sensors: "3 sensors".
-                const int bits = std::clamp(static_cast<int>(Val(readers.front()->Typ())), 0, 6);
+                const int bits = clsBasketCodeReader::SensorsOfType(readers.front()->Typ());
                 for (int j = 1; j <= bits; ++j)
                     panel->SetInputs(j, (c >> (j - 1)) & 1);
             }

@@ -119,7 +119,7 @@ QString UnreadableCodesText() {
         if (!p->Loading) continue;
         const ModelObject* reader = FindNodeOfClass(p, clsBasketCodeReader::kClassName);
         if (!reader) continue;
-        const int sensors = std::clamp(static_cast<int>(Val(reader->Typ())), 0, 6);
+        const int sensors = clsBasketCodeReader::SensorsOfType(reader->Typ());
         const int highest = (1 << sensors) - 1;
         QList<int> unreadable;
         for (int code : codes)

@@ -4,8 +4,10 @@
 #include "model/objects/ImageFiles.h"
 #include "model/objects/RecordFields.h"
 #include "model/objects/clsAllowedObject.h"
+#include "platform/NumberText.h"
 #include "shell/Translate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -28,6 +30,10 @@ clsBasketCodeReader::clsBasketCodeReader() : ModelObject(kClassName) {
 
 QString clsBasketCodeReader::PictureOfType(const QString& type) {
     return QStringLiteral("Optical Basket code Reader x %1.ico").arg(WholeNumber(type));
+}
+
+int clsBasketCodeReader::SensorsOfType(const QString& type) {
+    return std::clamp(static_cast<int>(Val(type)), 0, 6);
 }
 
 void clsBasketCodeReader::SetTyp(const QString& value) {

@@ -15,6 +15,9 @@ public:
 
     // The picture of a type: "Optical Basket code Reader x " + its number of sensors + ".ico".
     static QString PictureOfType(const QString& type);
+    // The sensors a type names ("3 sensors"): 0 to 6. Its code is read in binary, so n sensors
+    // tell the codes 1 to 2^n - 1.
+    static int SensorsOfType(const QString& type);
 
     void SetTyp(const QString& value) override;
     void SetNode() override;
