@@ -683,6 +683,13 @@ void Simulation::MapLoadingInputs() {
         if (input->Action == QStringLiteral("Detected Basket on any Multiple Loadings"))
             LLinput = input->Index;
     }
+    // The default wiring gives this input the first robot's next number after all its
+    // positions, on an IO module once the unit's own inputs are used up: the stacks must
+    // drive it there too, or the robot waits for a basket the stack holds.
+    for (int n = gUnitIOs + 1; LLinput == 0 && n <= gConfigInputs; ++n) {
+        const InputBase* input = InputByNumber(n, robots.front());
+        if (input && input->Action == QStringLiteral("Detected Basket on any Multiple Loadings")) LLinput = n;
+    }
 }
 
 void Simulation::SetUpBarcodeReaders() {

@@ -9,7 +9,9 @@
 
 #include "editors/Selection.h"
 #include "editors/windows/frmTree.h"
+#include "model/objects/IOConnections.h"
 #include "model/objects/clsBasketCodeReader.h"
+#include "model/queries/IOLookups.h"
 
 #include <QAction>
 
@@ -204,6 +206,25 @@ TEST_F(LineRunAfterEditing, TheBasketAtAnOvensEndIsTakenBeforeTheOvenStartsAgain
     AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-01"));
     WireAndSave();
     const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(4), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
+// A multiple loading in a line whose unit's own inputs are used up: the default wiring gives
+// the input that tells a basket stands on any of the loadings a number on an IO module, and
+// the basket stacks drive it there, so the robot takes its baskets.
+TEST_F(LineRunAfterEditing, AMultipleLoadingWiredOnAnIOModuleTakesItsBaskets) {
+    BuildLine(1, 10);
+    for (int i = 3; i <= 9; ++i)
+        fixture::AddAccessory(Pos(i), QStringLiteral("Lid"));
+    AddTreatment(Seq(QStringLiteral("(01)23456789")), QStringLiteral("01-02"));
+    WireAndSave();
+    int any = 0;
+    for (int n = 1; n <= gConfigInputs; ++n)
+        if (const InputBase* input = InputByNumber(n, gRobots.Objects().front());
+            input && input->Action == QStringLiteral("Detected Basket on any Multiple Loadings"))
+            any = n;
+    ASSERT_GT(any, gUnitIOs) << "the line's own inputs leave it none of the unit's";
+    const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(2), 4 * 3600, ProgramPath());
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
 }
 
