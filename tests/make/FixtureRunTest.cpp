@@ -228,6 +228,26 @@ TEST_F(LineRunAfterEditing, AMultipleLoadingWiredOnAnIOModuleTakesItsBaskets) {
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
 }
 
+// A robot that hands its baskets over into a chain's first place, each dipped without deposit
+// on its way there: the dip is a leg of its own and the put on the chain a hand-over like any
+// other (touch down, release, the next robot told), so the next robot steps the chain on and
+// the first robot's next basket finds the chain's first place free.
+TEST_F(LineRunAfterEditing, ABasketDippedOnItsWayIntoAChainIsHandedOver) {
+    BuildLine(2, 9);
+    for (int i : {5, 6})
+        gLinePositions.At(i)->SetTyp(QStringLiteral("Chain"));
+    fixture::AddAccessory(gLinePositions.At(6), QStringLiteral("Chain Motor"));
+    IdentifyChainsAndConveyors();
+    gLinePositions.At(7)->SetMinTime(300);
+    AddTreatment(Seq(QStringLiteral("01(23)4*5-5678")), QStringLiteral("01-02"));
+    WireAndSave();
+    const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(3), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+    const QString dip = gLinePositions.At(4)->Text();
+    for (const UnloadedBasket& b : run.baskets)
+        EXPECT_TRUE(b.visited.contains(dip)) << b.visited.join(' ').toStdString();
+}
+
 // A loading with an optical basket code reader: its sensors carry the basket's code to the
 // unit in binary. Codes the sensors can tell run through; codes above them are named by the
 // make, with the reader, since such a basket would be read as another code.
