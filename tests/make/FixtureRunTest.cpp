@@ -248,6 +248,18 @@ TEST_F(LineRunAfterEditing, ABasketDippedOnItsWayIntoAChainIsHandedOver) {
         EXPECT_TRUE(b.visited.contains(dip)) << b.visited.join(' ').toStdString();
 }
 
+// A line whose treatments leave code 01 to none of them: the units do not start on a program no
+// basket has (its "Undefined Basket Code" stops them) but on the line's first code, and the
+// baskets stacked go through.
+TEST_F(LineRunAfterEditing, ALineWithoutCodeOneStartsOnItsFirstCode) {
+    BuildLine(2, 8);
+    AddTreatment(Seq(QStringLiteral("01234-4567")), QStringLiteral("05-07"));
+    AddTreatment(Seq(QStringLiteral("0124-4567")), QStringLiteral("03-03"));
+    WireAndSave();
+    const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(2), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
 // A loading with an optical basket code reader: its sensors carry the basket's code to the
 // unit in binary. Codes the sensors can tell run through; codes above them are named by the
 // make, with the reader, since such a basket would be read as another code.
