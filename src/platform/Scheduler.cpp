@@ -155,12 +155,28 @@ VirtualScheduler::Entry* VirtualScheduler::Find(TimerId id) {
 }
 
 void VirtualScheduler::Free(std::uint32_t slot) {
-    Entry& e = slots_[slot];
-    // Destroyed once the books are in order: what the callback held may arm or disarm timers.
-    const std::unique_ptr<std::function<void()>> gone = std::move(e.callback);
-    e.id = 0;
-    freeSlots_.push_back(slot);
+    slots_[slot].id = 0;
     --armed_;
+    // A handler may be running this very callback: the slot waits until the handlers are done.
+    if (firing_ > 0)
+        retired_.push_back(slot);
+    else
+        Release(slot);
+}
+
+void VirtualScheduler::Release(std::uint32_t slot) {
+    // Destroyed once the books are in order: what the callback held may arm or disarm timers.
+    const std::function<void()> gone = std::move(*slots_[slot].callback);
+    *slots_[slot].callback = nullptr;
+    freeSlots_.push_back(slot);
+}
+
+void VirtualScheduler::ReleaseRetired() {
+    while (!retired_.empty()) {
+        const std::uint32_t slot = retired_.back();
+        retired_.pop_back();
+        Release(slot);
+    }
 }
 
 TimerId VirtualScheduler::Arm(int intervalMs, bool repeat, std::function<void()> callback) {
@@ -184,7 +200,7 @@ TimerId VirtualScheduler::Arm(int intervalMs, bool repeat, std::function<void()>
     std::uint32_t slot = 0;
     if (freeSlots_.empty()) {
         slot = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
+        slots_.emplace_back().callback = std::make_unique<std::function<void()>>();
     } else {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
@@ -198,17 +214,14 @@ TimerId VirtualScheduler::Arm(int intervalMs, bool repeat, std::function<void()>
     e.repeat = repeat;
     e.id = id;
     e.order = order;
-    e.callback = std::make_unique<std::function<void()>>(std::move(callback));
+    *e.callback = std::move(callback);
     ++armed_;
     Push(e.due, order, slot);
     return id;
 }
 
 void VirtualScheduler::Disarm(TimerId id) {
-    Entry* e = Find(id);
-    if (!e) return;
-    if (firing_ > 0) retired_.push_back(std::move(e->callback));
-    Free(static_cast<std::uint32_t>(id & kSlotMask));
+    if (Find(id)) Free(static_cast<std::uint32_t>(id & kSlotMask));
 }
 
 void VirtualScheduler::Advance(std::int64_t ms) {
@@ -232,7 +245,6 @@ void VirtualScheduler::Advance(std::int64_t ms) {
         --queued_;
         // A handler that sleeps has already moved the clock on: time never goes back.
         now_ = std::max(now_, e.due);
-        // The callback is held apart from the slots, which a handler arming a timer may move.
         std::function<void()>* callback = e.callback.get();
         if (e.repeat) {
             e.due += e.interval;
@@ -240,14 +252,15 @@ void VirtualScheduler::Advance(std::int64_t ms) {
             Push(e.due, e.order, q.slot);
         } else {
             // Fired once and forgotten; the callback lives until the outermost handler ends.
-            retired_.push_back(std::move(e.callback));
-            Free(q.slot);
+            e.id = 0;
+            --armed_;
+            retired_.push_back(q.slot);
         }
         ++firing_;
         struct Fired {
             VirtualScheduler& s;
             ~Fired() {
-                if (--s.firing_ == 0) s.retired_.clear();
+                if (--s.firing_ == 0 && !s.retired_.empty()) s.ReleaseRetired();
             }
         } fired{*this};
         (*callback)();

@@ -139,13 +139,15 @@ private:
     // or fired since it was queued is stale and skipped when it reaches the front: it is live
     // exactly when its order is the timer's present order.
     // Timers live in slots reused after they go, and an id names its slot: a firing finds
-    // its timer by index, without a hashed lookup.
+    // its timer by index, without a hashed lookup. A slot keeps its callback's storage for the
+    // timers that reuse it, so re-arming a timer allocates nothing.
     struct Entry {
         std::int64_t due = 0;
         int interval = 0;
         bool repeat = false;
-        TimerId id = 0;          // 0: the slot is free
+        TimerId id = 0;          // 0: the slot is free (or waits to be freed)
         std::uint64_t order = 0; // arming order, for equal due times
+        // Held apart from the slots, which a handler arming a timer may move.
         std::unique_ptr<std::function<void()>> callback;
     };
     struct Queued {
@@ -162,6 +164,8 @@ private:
     void DropFront();
     Entry* Find(TimerId id);
     void Free(std::uint32_t slot);
+    void Release(std::uint32_t slot);
+    void ReleaseRetired();
     std::int64_t now_ = 0;
     QDateTime start_ = DefaultStart();
     std::int64_t startMs_ = start_.toMSecsSinceEpoch();
@@ -173,10 +177,11 @@ private:
     std::vector<Bucket> buckets_;
     std::size_t queued_ = 0; // entries in the queues, live or stale
     std::vector<std::vector<Queued>> spare_;
-    // A handler may disarm its own timer (or one whose handler it was called from): such a
-    // callback is kept here until the outermost handler has returned.
+    // A handler may disarm its own timer (or one whose handler it was called from): the slots
+    // of timers gone while a handler runs keep their callbacks until the outermost handler
+    // has returned, and only then are freed for reuse.
     int firing_ = 0;
-    std::vector<std::unique_ptr<std::function<void()>>> retired_;
+    std::vector<std::uint32_t> retired_;
 };
 
 } // namespace orbel

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace orbel;
@@ -56,4 +60,132 @@ TEST(VirtualScheduler, SharedDueTimesKeepArmingOrderThroughChurn) {
     s.Disarm(sleeper); // gone already: nothing happens
     s.Disarm(0);
     EXPECT_EQ(s.ArmedCount(), 2u);
+}
+
+// Timers armed, restarted and disarmed at random between steps of random length fire exactly as
+// a plain list would fire them: the earliest due time first, equal due times in arming order,
+// a repeating timer taking a new place in that order at each firing.
+TEST(VirtualScheduler, ManyTimersFireAsAListSortedByDueTimeAndOrderWould) {
+    test::TestProduct product(false);
+    VirtualScheduler& s = product.scheduler;
+    struct Armed {
+        int name;
+        std::int64_t due;
+        std::uint64_t order;
+        int interval;
+        bool repeat;
+        TimerId id;
+    };
+    std::vector<Armed> model;
+    std::uint64_t order = 0;
+    std::vector<int> fired;
+    std::vector<int> expected;
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::size_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::size_t>((seed >> 16) % n);
+    };
+    int names = 0;
+    for (int round = 0; round < 400; ++round) {
+        for (std::size_t k = next(4); k > 0; --k) {
+            const int name = names++;
+            const int interval = 1 + static_cast<int>(next(20));
+            const bool repeat = next(3) != 0;
+            const TimerId id = s.Arm(interval, repeat, [&fired, name] { fired.push_back(name); });
+            model.push_back(Armed{name, s.NowMs() + interval, ++order, interval, repeat, id});
+        }
+        for (std::size_t k = next(3); k > 0 && !model.empty(); --k) {
+            const auto gone = model.begin() + static_cast<std::ptrdiff_t>(next(model.size()));
+            s.Disarm(gone->id);
+            model.erase(gone);
+        }
+        const std::int64_t step = static_cast<std::int64_t>(next(30));
+        const std::int64_t end = s.NowMs() + step;
+        for (;;) {
+            const auto first = std::min_element(model.begin(), model.end(), [](const Armed& a, const Armed& b) {
+                return a.due != b.due ? a.due < b.due : a.order < b.order;
+            });
+            if (first == model.end() || first->due > end) break;
+            expected.push_back(first->name);
+            if (first->repeat) {
+                first->due += first->interval;
+                first->order = ++order;
+            } else {
+                model.erase(first);
+            }
+        }
+        s.Advance(step);
+        ASSERT_EQ(fired, expected) << "round " << round;
+        ASSERT_EQ(s.ArmedCount(), model.size());
+    }
+}
+
+// The orders a handler can stir up while timers are due: each case names who fired, at what time.
+TEST(VirtualScheduler, HandlersThatRestartOrRemoveTimersKeepTheFiringOrder) {
+    struct Case {
+        const char* what;
+        std::int64_t advance;
+        std::vector<std::string> want;
+    };
+    const std::vector<Case> cases{
+        {"same-time ties", 20, {"t0@10", "t1@10", "t2@10", "t3@10", "t4@10", "t5@10", "o@20", "t0@20", "t1@20",
+                                "t2@20", "t3@20", "t4@20", "t5@20"}},
+        {"stopped and restarted within one firing", 20, {"a@10", "c@10", "a@20", "b@20", "c@20"}},
+        {"re-armed from its own callback", 30,
+         {"u@5", "t@10", "u@10", "u@15", "u@20", "t@25", "u@25", "u@30"}},
+        {"deleted while pending", 30, {"a@10", "c@10", "a@20", "c@20", "a@30", "c@30"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestProduct product(false);
+        VirtualScheduler& s = product.scheduler;
+        std::vector<std::string> fired;
+        const std::string what = c.what;
+        std::vector<std::unique_ptr<Timer>> timers;
+        bool first = true;
+        auto timer = [&](const char* name, int interval) {
+            timers.push_back(std::make_unique<Timer>([&fired, &s, name] { fired.push_back(At(s, name)); }));
+            timers.back()->SetInterval(interval);
+            timers.back()->SetEnabled(true);
+            return timers.back().get();
+        };
+        if (what == "same-time ties") {
+            for (const char* name : {"t0", "t1", "t2"})
+                timer(name, 10);
+            s.Arm(20, false, [&] { fired.push_back(At(s, "o")); }); // before the others fire again
+            for (const char* name : {"t3", "t4", "t5"})
+                timer(name, 10);
+        } else if (what == "stopped and restarted within one firing") {
+            Timer* a = timer("a", 10);
+            Timer* b = timer("b", 10);
+            timer("c", 10);
+            a->SetHandler([&fired, &s, &first, b] {
+                fired.push_back(At(s, "a"));
+                if (!std::exchange(first, false)) return;
+                b->SetEnabled(false); // due now, but skipped: it starts again from here
+                b->SetEnabled(true);
+            });
+        } else if (what == "re-armed from its own callback") {
+            Timer* t = timer("t", 10);
+            timer("u", 5);
+            t->SetHandler([&fired, &s, t] {
+                fired.push_back(At(s, "t"));
+                t->SetInterval(15);
+                t->SetEnabled(false); // stop and start: the new interval counts from now
+                t->SetEnabled(true);
+            });
+        } else {
+            timer("a", 10);
+            timer("b", 10);
+            timer("c", 10);
+            const TimerId once = s.Arm(10, false, [&] { fired.push_back(At(s, "once")); });
+            timers[0]->SetHandler([&fired, &s, &timers] {
+                fired.push_back(At(s, "a"));
+                timers[1].reset(); // due at the same moment, after this one
+            });
+            s.Disarm(once);
+        }
+        s.Advance(c.advance);
+        EXPECT_EQ(fired, c.want);
+    }
 }
