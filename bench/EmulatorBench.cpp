@@ -57,6 +57,24 @@ Fixture& TheFixture() {
     return f;
 }
 
+// The records among the bytes (their CRs), counted in runs that a byte counter holds: the
+// count then compares many bytes at a time, and the bench's own bookkeeping stays small
+// beside what it measures.
+std::int64_t CountRecordEnds(QByteArrayView bytes) {
+    std::int64_t count = 0;
+    const char* at = bytes.data();
+    for (qsizetype left = bytes.size(); left > 0;) {
+        const qsizetype run = std::min<qsizetype>(left, 255);
+        unsigned char inRun = 0;
+        for (qsizetype i = 0; i < run; ++i)
+            inRun += at[i] == '\r' ? 1 : 0;
+        count += inRun;
+        at += run;
+        left -= run;
+    }
+    return count;
+}
+
 // One simulated hour of the first `count` units, each started on its first program.
 struct Run {
     std::uint64_t recordsDigest = 1469598103934665603ULL;
@@ -123,8 +141,8 @@ Run SimulatedHour(Fixture& f, int count, bool tracker) {
                 units[k]->LetNextProgram(mainProgram[k]);
                 units[k]->cmdBox_Click(EmulatedUnit::START);
             }
-        const QByteArray& sent = buffer.Buffer();
-        run.records += std::count(sent.cbegin(), sent.cend(), '\r');
+        const QByteArrayView sent = buffer.BufferView();
+        run.records += CountRecordEnds(sent);
         if (digest) {
             for (const char c : sent) {
                 run.recordsDigest ^= static_cast<unsigned char>(c);
