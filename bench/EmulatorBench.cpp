@@ -57,24 +57,6 @@ Fixture& TheFixture() {
     return f;
 }
 
-// The records among the bytes (their CRs), counted in runs that a byte counter holds: the
-// count then compares many bytes at a time, and the bench's own bookkeeping stays small
-// beside what it measures.
-std::int64_t CountRecordEnds(QByteArrayView bytes) {
-    std::int64_t count = 0;
-    const char* at = bytes.data();
-    for (qsizetype left = bytes.size(); left > 0;) {
-        const qsizetype run = std::min<qsizetype>(left, 255);
-        unsigned char inRun = 0;
-        for (qsizetype i = 0; i < run; ++i)
-            inRun += at[i] == '\r' ? 1 : 0;
-        count += inRun;
-        at += run;
-        left -= run;
-    }
-    return count;
-}
-
 // One simulated hour of the first `count` units, each started on its first program.
 struct Run {
     std::uint64_t recordsDigest = 1469598103934665603ULL;
@@ -124,8 +106,9 @@ Run SimulatedHour(Fixture& f, int count, bool tracker) {
         // and started again, as the operator would, so that every unit keeps running.
         for (std::size_t k = 0; k < units.size(); ++k) {
             // Every wait for an input or flag is answered at once.
+            // A line whose work the unit decoded when it loaded is no wait: its text is not read.
             const ProgramNode* node = units[k]->CurrentNode();
-            if (!node || node->tag.isEmpty()) continue;
+            if (!node || node->work != LineWork::Other || node->tag.isEmpty()) continue;
             const QStringView tag(node->tag);
             const QChar letter = tag[0];
             const bool input = letter == QLatin1Char('I') || letter == QLatin1Char('i');
@@ -142,7 +125,11 @@ Run SimulatedHour(Fixture& f, int count, bool tracker) {
                 units[k]->cmdBox_Click(EmulatedUnit::START);
             }
         const QByteArrayView sent = buffer.BufferView();
-        run.records += CountRecordEnds(sent);
+        // Counted without a branch per character, which the compiler makes a vector loop.
+        int records = 0;
+        for (const char c : sent)
+            records += c == '\r' ? 1 : 0;
+        run.records += records;
         if (digest) {
             for (const char c : sent) {
                 run.recordsDigest ^= static_cast<unsigned char>(c);
