@@ -285,8 +285,10 @@ QString GenerateBody(clsMovement* movement, clsMovement* leg) {
                      NodeText(src) + kSp + T(QStringLiteral("Exit if FIFO counter has not finished")));
 
     bool legs = false;
-    if (m->TransferPut && IsChainOrOven(dst)) {
-        // Hand-over into a chain or an oven: the next robot is told, no destination checks.
+    if (m->TransferPut && IsChainOrOven(dst) && (leg || m->Intermediate.isEmpty())) {
+        // Hand-over into a chain or an oven: the next robot is told, no destination checks. A
+        // basket that dips without deposit on its way goes leg by leg like any other (its last
+        // leg hands over), or it would be put down as if dipped: not released, not announced.
         body += Line(QStringLiteral("B") + Nn(ChainSynchFlag(ctx.robot, ctx.nextRobot)));
     } else if (!leg && src && dst) {
         DestinationChecks checks{m, src, dst, &body, {}};
