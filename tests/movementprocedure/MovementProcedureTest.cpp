@@ -128,7 +128,9 @@ TEST_F(MovementProcedureTest, BasketComingBackChecksAndOccupiedDestination) {
     EXPECT_FALSE(same.join('\n').contains(QStringLiteral("Exit if destination is occupied")));
 }
 
-TEST_F(MovementProcedureTest, HandOverIntoAnOvenStartsWithTheChainSynchFlag) {
+// The hand-over into an oven asks only whether the basket put there last still stands at the
+// oven's entry (the next robot steps the oven and frees it), then claims the chain synch.
+TEST_F(MovementProcedureTest, HandOverIntoAnOvenStartsWithTheOvensEntryThenTheChainSynchFlag) {
     BuildLine(2, 8);
     Pos('3')->SetTyp(QStringLiteral("Oven"));
     Pos('3')->SetMaxBaskets(2);
@@ -140,8 +142,12 @@ TEST_F(MovementProcedureTest, HandOverIntoAnOvenStartsWithTheChainSynchFlag) {
     const int synch = ChainSynchFlag(Robot(1), Robot(2));
     ASSERT_GT(synch, 0);
     const QStringList lines = Lines(Generate(m));
-    ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines[1], "B" + Nn(synch));
+    ASSERT_GE(lines.size(), 4);
+    const int entry = ConveyorLoadingFlag(Pos('3'));
+    ASSERT_GT(entry, 0);
+    EXPECT_EQ(lines.mid(1, 3), (QStringList{"V" + Nn(entry),
+                                            "H00c00;" + Pos('3')->Text() + ": Basket in Conveyor Loading",
+                                            "B" + Nn(synch)}));
     const QString text = lines.join('\n');
     EXPECT_FALSE(text.contains(QStringLiteral("Exit if destination is occupied")));
     EXPECT_FALSE(text.contains(QStringLiteral("Wait destination is free")));
