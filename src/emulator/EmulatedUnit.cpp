@@ -747,17 +747,64 @@ void EmulatedUnit::InstructionTick() {
     ExecuteInstruction();
 }
 
+namespace {
+// Held while a unit executes an instruction, which reads its node and the node's tag in place.
+class TreeHold {
+public:
+    explicit TreeHold(ProgramTree& tree) : tree_(tree) { tree_.Hold(); }
+    ~TreeHold() { tree_.Release(); }
+    TreeHold(const TreeHold&) = delete;
+    TreeHold& operator=(const TreeHold&) = delete;
+
+private:
+    ProgramTree& tree_;
+};
+} // namespace
+
 void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
     if (gLoggerRunning && gTrapErrors) return;
     if (gValidationRunning && ValidationTimeOutStops()) return; // no call outside a validation run
     if (nodes_.Empty()) return;
-    struct Held {
-        ProgramTree& tree;
-        explicit Held(ProgramTree& t) : tree(t) { tree.Hold(); }
-        ~Held() { tree.Release(); }
-        Held(const Held&) = delete;
-        Held& operator=(const Held&) = delete;
-    } held(nodes_);
+    if (immediate.isEmpty() && currentNode_ && RunDecodedLine(*currentNode_)) return;
+    ExecuteInFull(immediate);
+}
+
+bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
+    const PreparedRecord* record = node.record.get();
+    if (!record || record->Framed().isEmpty()) return false;
+    switch (node.work) {
+    case LineWork::ReportOnly:
+        break;
+    case LineWork::CallIfSet:
+    case LineWork::CallIfClear: {
+        const int n = node.operand;
+        if (n < 0 || n >= static_cast<int>(cells_.size())) return false; // reported in full
+        const bool set = cells_[static_cast<std::size_t>(n)] != 0;
+        if (set == (node.work == LineWork::CallIfSet)) return false; // a call
+        break;
+    }
+    case LineWork::Speed:
+        // The robot's speed in quarters of its top speed for the moves that follow.
+        if (robot_) robot_->NominalSpeed = node.operand;
+        break;
+    default:
+        return false;
+    }
+    const TreeHold held(nodes_);
+    overflowed_ = false;
+    try {
+        SendUnitBytes(record->Framed(), &node.record);
+    } catch (const std::exception& e) {
+        ExecutionError(node.tag, QString::fromStdString(e.what()));
+        return true;
+    }
+    if (!node.Red()) node.backColor = kRgbWhite;
+    MoveTo(node.following, false);
+    return true;
+}
+
+void EmulatedUnit::ExecuteInFull(const QString& immediate) {
+    const TreeHold held(nodes_);
     Step s;
     s.immediate = !immediate.isEmpty();
     s.node = currentNode_;
@@ -823,6 +870,10 @@ void EmulatedUnit::FinishInstruction(Step& s) {
         }
         next = ProgramTree::Next(work);
     }
+    MoveTo(next, s.stay);
+}
+
+void EmulatedUnit::MoveTo(ProgramNode* next, bool stay) {
     if (currentNode_ && currentNode_ != next) currentNode_->bold = false;
     SetCurrentNode(next);
     if (!next) return;
@@ -830,13 +881,14 @@ void EmulatedUnit::FinishInstruction(Step& s) {
     // for now, so they arrive while the other units and the tracker take their turns (a
     // program is too large to stay in the cache from one of its cycles to the next).
     if (const ProgramNode* after = next->following) __builtin_prefetch(after, 1);
-    __builtin_prefetch(next->tag.constData());
+    // A line run from its decoded work is not read again; the others are.
+    if (next->work == LineWork::Other) __builtin_prefetch(next->tag.constData());
     // The line's prepared record: the unit copies its bytes, the tracker reads the rest.
     if (const PreparedRecord* record = next->record.get()) {
         __builtin_prefetch(record);
         __builtin_prefetch(reinterpret_cast<const char*>(record) + 64);
     }
-    if (!s.stay && StopLines.contains(next)) {
+    if (!stay && StopLines.contains(next)) {
         status_ = STEP;
         tmrInstruction.SetEnabled(false);
         showRequested(this);

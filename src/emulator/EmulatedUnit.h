@@ -170,8 +170,15 @@ public:
 
 private:
     struct Step; // what one instruction did
+    // A line the unit only reports, a cell test that calls nothing or a speed, executed from
+    // the work decoded with its node; false (nothing done) for any other line.
+    bool RunDecodedLine(ProgramNode& node);
+    // Any instruction, read from its text. Kept out of line: most ticks never come here.
+    [[gnu::noinline]] void ExecuteInFull(const QString& immediate);
     void Dispatch(Step& s);
     void FinishInstruction(Step& s);
+    // The line that comes next becomes current (stay: the unit waits on its line).
+    void MoveTo(ProgramNode* next, bool stay);
     void PushCall(ProgramNode* node);
     void PopCall();
     void CallRoutine(Step& s, const QString& key, const QString& missingText, bool show);

@@ -1,10 +1,53 @@
 #include "emulator/ProgramTree.h"
 
+#include "generator/UnitOperands.h"
+#include "model/queries/RobotSpeeds.h"
+
 #include <algorithm>
 #include <iterator>
 #include <string_view>
 
 namespace orbel {
+
+namespace {
+// Every letter the unit acts on (EmulatedUnit::Dispatch); any other is only reported. The
+// escape of a button's command is sent as it is.
+constexpr std::string_view kActedOn = "#JR_CPsEHK=<>?OoBb!IiUuM-a:Vg~lL@'eWwTtQqcDdzS*\x1b";
+} // namespace
+
+LineWork WorkOf(QStringView instruction) {
+    const char c = instruction.isEmpty() ? '\0' : instruction.front().toLatin1();
+    switch (c) {
+    case 'H':
+        return LineWork::CallIfSet;
+    case 'K':
+        return LineWork::CallIfClear;
+    case 'S':
+        return LineWork::Speed;
+    default:
+        return kActedOn.find(c) == std::string_view::npos ? LineWork::ReportOnly : LineWork::Other;
+    }
+}
+
+namespace {
+std::int16_t OperandOf(QStringView instruction, LineWork work) {
+    switch (work) {
+    case LineWork::CallIfSet:
+    case LineWork::CallIfClear: {
+        // Far outside the register when it does not fit: the full execution reports it.
+        const int cell = UnitOperand(instruction, 2);
+        return static_cast<std::int16_t>(std::clamp(cell, -1, 0x7FFF));
+    }
+    case LineWork::Speed:
+        return static_cast<std::int16_t>(NominalSpeedOf(instruction));
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+ProgramNode::ProgramNode(const QString& instruction)
+    : tag(instruction), work(WorkOf(instruction)), operand(OperandOf(instruction, work)) {}
 
 int ProgramTree::RoutineSlot(QChar section, int n) {
     // Searched inline: a running unit looks a routine up at every call and every return.

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,25 +22,42 @@ constexpr int kRgbYellow = 0x00FFFF;
 constexpr int kRgbCyan = 0xFFFF00;
 constexpr int kRgbBlack = 0;
 
+// What the unit does with a line beyond reporting it, told from its instruction once when the
+// line is made: most lines the unit executes only report themselves or test a cell, and such a
+// line is run without reading its text again.
+enum class LineWork : std::uint8_t {
+    Other,       // read and executed in full
+    ReportOnly,  // a letter the unit only reports (moves, messages to the tracker, ...)
+    CallIfSet,   // "H": calls when the cell (operand) is not 0
+    CallIfClear, // "K": calls when the cell (operand) is 0
+    Speed,       // "S": the robot's nominal speed becomes the operand
+};
+// The work of an instruction: its letter as the unit reads it (Latin-1), and what it needs.
+LineWork WorkOf(QStringView instruction);
+
 // What a running unit reads and marks at every instruction (the tag, the line that follows,
-// the marks) comes first and fills one cache line: a unit's program is far larger than the
-// cache holds between two of its ticks, so each field elsewhere would cost a miss of its own.
+// the marks, the decoded work, the record) comes first and fills one cache line: a unit's
+// program is far larger than the cache holds between two of its ticks, so each field
+// elsewhere would cost a miss of its own.
 struct alignas(64) ProgramNode {
-    explicit ProgramNode(const QString& instruction = {}) : tag(instruction) {}
+    explicit ProgramNode(const QString& instruction = {});
     // Routines and lines: the instruction without its comment. Fixed when the node is made:
-    // its prepared record is made from it.
+    // its prepared record and its decoded work are made from it.
     const QString tag;
     // The line executed after this one (ProgramTree::Next), set as the tree is built: the
     // running unit moves on at every instruction without going through the parent.
     ProgramNode* following = nullptr;
-    ProgramNode* parent = nullptr;
-    bool bold = false;
-    int foreColor = kRgbBlack;
-    int backColor = kRgbWhite;
-    int index = 0; // place among its parent's children
     // The tag's record as the tracker reads it, made with the node (null where the tag is not
     // plain text).
     PreparedRecordRef record;
+    bool bold = false;
+    const LineWork work;
+    // The number the work needs: the cell of "H"/"K" (characters 2-3), the speed of "S".
+    const std::int16_t operand;
+    int foreColor = kRgbBlack;
+    int backColor = kRgbWhite;
+    int index = 0; // place among its parent's children
+    ProgramNode* parent = nullptr;
     QString key;   // sections and routines only
     QString text;  // what the tree shows
     std::vector<ProgramNode*> children;

@@ -722,6 +722,51 @@ TEST_F(Emulators, ConditionalCallsToTheRoutineInWorkLoopWithoutStacking) {
     EXPECT_EQ(E(1).Historic()[2], 0);
 }
 
+// Lines the unit only reports, cell tests that call nothing and speeds run without their text
+// being read again; stepped through, they send the records, set the speeds and move on exactly
+// as the same texts executed as commands, and a test whose cell asks for the call still calls.
+TEST_F(Emulators, LinesThatOnlyReportTestOrSetASpeedRunAsTheirTextsDo) {
+    gSimulation = kTrue;
+    // Lines the decoder cannot name still run (their records as the texts are).
+    product.prompter.AllowBox(QStringLiteral("Problem decoding"));
+    const QStringList lines = {QStringLiteral("X05"),    QStringLiteral("N12"), QStringLiteral("H03c05"),
+                               QStringLiteral("K04c05"), QStringLiteral("S02"), QStringLiteral("S9"),
+                               QStringLiteral("Sx"),     QStringLiteral("S 3"), QStringLiteral("m"),
+                               QString(QChar(0x20AC)) + QStringLiteral("01"),  QStringLiteral("K03c05")};
+    Load(1, Block(QStringList{QStringLiteral("#01")} + lines +
+                      QStringList{QStringLiteral("J"), QStringLiteral("<05"), QStringLiteral("R")}));
+    E(1).SetHistoric(3, 0);
+    E(1).SetHistoric(4, 7);
+    E(1).LetCurrentProgram(1);
+    E(1).LetNextProgram(1);
+    clsRobot& robot = *E(1).Robot();
+    E(1).cmdBox_Click(EmulatedUnit::STEP); // the program's header
+    Records();
+    std::vector<int> speeds;
+    QStringList stepped;
+    for (const QString& line : lines) {
+        ASSERT_NE(E(1).CurrentNode(), nullptr);
+        EXPECT_EQ(E(1).CurrentNode()->tag, line);
+        E(1).cmdBox_Click(EmulatedUnit::STEP);
+        speeds.push_back(robot.NominalSpeed);
+        stepped << Records().remove(QStringLiteral("<ESC>Gs\n"));
+    }
+    EXPECT_EQ(speeds, (std::vector<int>{0, 0, 0, 0, 2, 4, 4, 3, 3, 3, 3})) << "speeds until the call";
+    // The last test calls its routine: the call's record, then the routine's header.
+    EXPECT_EQ(stepped.takeLast(), QStringLiteral("<STX>K03c05\n<STX><05\n"));
+    EXPECT_EQ(E(1).CurrentNode()->tag, QStringLiteral("R"));
+    robot.NominalSpeed = 0;
+    QStringList commanded;
+    for (const QString& line : lines.mid(0, lines.size() - 1)) {
+        E(1).ExecuteInstruction(line);
+        commanded << Records();
+    }
+    EXPECT_EQ(stepped, commanded);
+    EXPECT_EQ(robot.NominalSpeed, 3);
+    EXPECT_EQ(E(1).Historic()[3], 0);
+    EXPECT_EQ(E(1).Historic()[4], 7);
+}
+
 // A routine is found by its key or by its section and number: a section sign and two digits
 // (other scripts' digits read as their values); any other key is found only as itself.
 TEST(ProgramTreeKeys, RoutinesAreFoundBySectionAndNumber) {

@@ -39,6 +39,10 @@ clsProgrammer::clsProgrammer(clsRobot* robot) : Name(Translate(kClassName)), par
 
 clsProgrammer::~clsProgrammer() = default;
 
+clsRobot* clsProgrammer::Parent() const { return parent_.get(); }
+
+void clsProgrammer::SetParent(clsRobot* robot) { parent_ = robot; }
+
 clsOutput* clsProgrammer::Output(int k) const {
     return OwnedAt(outputs_, k);
 }

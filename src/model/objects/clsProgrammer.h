@@ -48,8 +48,9 @@ public:
     // The I/O panel of the unit's emulator window while it is emulated.
     IOPanel* IOs = nullptr;
 
-    clsRobot* Parent() const { return parent_.get(); }
-    void SetParent(clsRobot* robot) { parent_ = robot; }
+    // Out of line: the robot is only declared here, and its weak reference needs the whole class.
+    clsRobot* Parent() const;
+    void SetParent(clsRobot* robot);
 
     // Output / input k (1..gMaxIOs), or nullptr.
     clsOutput* Output(int k) const;

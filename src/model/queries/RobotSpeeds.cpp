@@ -9,6 +9,7 @@
 #include "shell/Translate.h"
 
 #include <array>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <cstdio>
@@ -133,6 +134,16 @@ MoveProfile RememberedProfile(double start, double top, double distance, double 
 } // namespace
 
 int NominalSpeedOf(QStringView instruction) {
+    // Plain digits after the letter, the usual text, are read in place: the tracker reads the
+    // speed of every "S" a unit executes.
+    const QStringView digits = instruction.mid(1);
+    if (!digits.isEmpty() && digits.size() <= 9 &&
+        std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        int speed = 0;
+        for (const QChar c : digits)
+            speed = speed * 10 + (c.unicode() - u'0');
+        return speed >= 1 && speed <= 4 ? speed : 4;
+    }
     bool number = false;
     const int speed = instruction.mid(1).trimmed().toInt(&number);
     return number && speed >= 1 && speed <= 4 ? speed : 4;
