@@ -106,8 +106,9 @@ Run SimulatedHour(Fixture& f, int count, bool tracker) {
         // and started again, as the operator would, so that every unit keeps running.
         for (std::size_t k = 0; k < units.size(); ++k) {
             // Every wait for an input or flag is answered at once.
+            // A line whose work the unit decoded when it loaded is no wait: its text is not read.
             const ProgramNode* node = units[k]->CurrentNode();
-            if (!node || node->tag.isEmpty()) continue;
+            if (!node || node->work != LineWork::Other || node->tag.isEmpty()) continue;
             const QStringView tag(node->tag);
             const QChar letter = tag[0];
             const bool input = letter == QLatin1Char('I') || letter == QLatin1Char('i');
@@ -124,7 +125,11 @@ Run SimulatedHour(Fixture& f, int count, bool tracker) {
                 units[k]->cmdBox_Click(EmulatedUnit::START);
             }
         const QByteArray& sent = buffer.Buffer();
-        run.records += std::count(sent.cbegin(), sent.cend(), '\r');
+        // Counted without a branch per character, which the compiler makes a vector loop.
+        int records = 0;
+        for (const char c : QByteArrayView(sent))
+            records += c == '\r' ? 1 : 0;
+        run.records += records;
         if (digest) {
             for (const char c : sent) {
                 run.recordsDigest ^= static_cast<unsigned char>(c);

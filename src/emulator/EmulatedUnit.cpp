@@ -787,17 +787,31 @@ bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
         // The robot's speed in quarters of its top speed for the moves that follow.
         if (robot_) robot_->NominalSpeed = node.operand;
         break;
+    case LineWork::Message: {
+        const int n = node.operand;
+        if (n < 0 || n > kUnitMessages) return false; // reported in full
+        // A message with a bracket command asks for more than its record.
+        if (messages_[static_cast<std::size_t>(n)].startsWith(QLatin1Char('['))) return false;
+        break;
+    }
     default:
         return false;
     }
     const TreeHold held(nodes_);
     overflowed_ = false;
+    // The message follows its instruction in the record (the line's own record when it is empty).
+    const QString* message =
+        node.work == LineWork::Message ? &messages_[static_cast<std::size_t>(node.operand)] : nullptr;
     try {
-        SendUnitBytes(record->Framed(), &node.record);
+        if (message && !message->isEmpty())
+            SendFramedRecord(node.tag, *message, nullptr);
+        else
+            SendUnitBytes(record->Framed(), &node.record);
     } catch (const std::exception& e) {
-        ExecutionError(node.tag, QString::fromStdString(e.what()));
+        ExecutionError(message ? node.tag + *message : node.tag, QString::fromStdString(e.what()));
         return true;
     }
+    if (message) UpdateButtons();
     if (!node.Red()) node.backColor = kRgbWhite;
     MoveTo(node.following, false);
     return true;
@@ -881,8 +895,7 @@ void EmulatedUnit::MoveTo(ProgramNode* next, bool stay) {
     // for now, so they arrive while the other units and the tracker take their turns (a
     // program is too large to stay in the cache from one of its cycles to the next).
     if (const ProgramNode* after = next->following) __builtin_prefetch(after, 1);
-    // A line run from its decoded work is not read again; the others are.
-    if (next->work == LineWork::Other) __builtin_prefetch(next->tag.constData());
+    __builtin_prefetch(next->tag.constData());
     // The line's prepared record: the unit copies its bytes, the tracker reads the rest.
     if (const PreparedRecord* record = next->record.get()) {
         __builtin_prefetch(record);

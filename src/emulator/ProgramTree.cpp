@@ -24,6 +24,8 @@ LineWork WorkOf(QStringView instruction) {
         return LineWork::CallIfClear;
     case 'S':
         return LineWork::Speed;
+    case '*':
+        return LineWork::Message;
     default:
         return kActedOn.find(c) == std::string_view::npos ? LineWork::ReportOnly : LineWork::Other;
     }
@@ -33,10 +35,11 @@ namespace {
 std::int16_t OperandOf(QStringView instruction, LineWork work) {
     switch (work) {
     case LineWork::CallIfSet:
-    case LineWork::CallIfClear: {
-        // Far outside the register when it does not fit: the full execution reports it.
-        const int cell = UnitOperand(instruction, 2);
-        return static_cast<std::int16_t>(std::clamp(cell, -1, 0x7FFF));
+    case LineWork::CallIfClear:
+    case LineWork::Message: {
+        // Far outside the table when it does not fit: the full execution reports it.
+        const int n = UnitOperand(instruction, 2);
+        return static_cast<std::int16_t>(std::clamp(n, -1, 0x7FFF));
     }
     case LineWork::Speed:
         return static_cast<std::int16_t>(NominalSpeedOf(instruction));

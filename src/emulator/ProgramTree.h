@@ -31,6 +31,7 @@ enum class LineWork : std::uint8_t {
     CallIfSet,   // "H": calls when the cell (operand) is not 0
     CallIfClear, // "K": calls when the cell (operand) is 0
     Speed,       // "S": the robot's nominal speed becomes the operand
+    Message,     // "*": the message (operand) follows the instruction in its record
 };
 // The work of an instruction: its letter as the unit reads it (Latin-1), and what it needs.
 LineWork WorkOf(QStringView instruction);
@@ -52,7 +53,8 @@ struct alignas(64) ProgramNode {
     PreparedRecordRef record;
     bool bold = false;
     const LineWork work;
-    // The number the work needs: the cell of "H"/"K" (characters 2-3), the speed of "S".
+    // The number the work needs: the cell of "H"/"K" and the message of "*" (characters 2-3),
+    // the speed of "S".
     const std::int16_t operand;
     int foreColor = kRgbBlack;
     int backColor = kRgbWhite;

@@ -20,6 +20,7 @@
 #include "shell/Translate.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -180,6 +181,27 @@ void DrawMove(clsRobot& robot, const ModelObject* position, int movement) {
     draw(robot.Index(), QChar(), to, QString(), movement, false);
 }
 
+// The inputs that read the position with the action, as GetInputsOfAction finds them, handed
+// to f once the search is over (what f sets off may make the inputs' index anew). Kept on the
+// stack for the usual few: this runs at every take and put.
+template <class F> void ForEachInputOfAction(const clsPosition* position, const QString& action, F f) {
+    constexpr std::size_t kOnStack = 8;
+    std::array<InputBase*, kOnStack> found{};
+    std::vector<InputBase*> more;
+    std::size_t n = 0;
+    for (InputBase* in : InputsReading(position)) {
+        if (in->Action != action || in->Object() != position) continue;
+        if (n < kOnStack)
+            found[n++] = in;
+        else
+            more.push_back(in);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        f(found[i]);
+    for (InputBase* in : more)
+        f(in);
+}
+
 } // namespace
 
 void MovementInstruction(clsRobot& robot, clsCoordinate* coordinate, int liftSpeed) {
@@ -336,8 +358,9 @@ void SimulatedActivationOfBasketDetectors(clsPosition* position, bool take) {
     if (position->Typ() == QLatin1String("Oven")) return;
     const int count = static_cast<int>(BasketsOn(position).size());
     for (const QString& action : {io::DetectedBasket, io::DetectedBasketConveyorEnd})
-        for (InputBase* in : GetInputsOfAction(position, action))
+        ForEachInputOfAction(position, action, [count](InputBase* in) {
             if (IOPanel* panel = PanelOfInput(in, true)) panel->SetInput(in->Number(), count != 0);
+        });
 }
 
 } // namespace orbel

@@ -722,19 +722,22 @@ TEST_F(Emulators, ConditionalCallsToTheRoutineInWorkLoopWithoutStacking) {
     EXPECT_EQ(E(1).Historic()[2], 0);
 }
 
-// Lines the unit only reports, cell tests that call nothing and speeds run without their text
-// being read again; stepped through, they send the records, set the speeds and move on exactly
-// as the same texts executed as commands, and a test whose cell asks for the call still calls.
-TEST_F(Emulators, LinesThatOnlyReportTestOrSetASpeedRunAsTheirTextsDo) {
+// Lines the unit only reports, cell tests that call nothing, speeds and plain messages run
+// without their text being read again; stepped through, they send the records, set the speeds
+// and move on exactly as the same texts executed as commands, and a test whose cell asks for
+// the call still calls.
+TEST_F(Emulators, LinesThatOnlyReportTestSetASpeedOrShowAMessageRunAsTheirTextsDo) {
     gSimulation = kTrue;
     // Lines the decoder cannot name still run (their records as the texts are).
     product.prompter.AllowBox(QStringLiteral("Problem decoding"));
     const QStringList lines = {QStringLiteral("X05"),    QStringLiteral("N12"), QStringLiteral("H03c05"),
                                QStringLiteral("K04c05"), QStringLiteral("S02"), QStringLiteral("S9"),
                                QStringLiteral("Sx"),     QStringLiteral("S 3"), QStringLiteral("m"),
-                               QString(QChar(0x20AC)) + QStringLiteral("01"),  QStringLiteral("K03c05")};
+                               QString(QChar(0x20AC)) + QStringLiteral("01"),  QStringLiteral("*01"),
+                               QStringLiteral("*02"),    QStringLiteral("*03"), QStringLiteral("K03c05")};
     Load(1, Block(QStringList{QStringLiteral("#01")} + lines +
-                      QStringList{QStringLiteral("J"), QStringLiteral("<05"), QStringLiteral("R")}));
+                      QStringList{QStringLiteral("J"), QStringLiteral("<05"), QStringLiteral("R")},
+                  {QStringLiteral("*01Caf\u00e9"), QStringLiteral("*03[XX] with a bracket")}));
     E(1).SetHistoric(3, 0);
     E(1).SetHistoric(4, 7);
     E(1).LetCurrentProgram(1);
@@ -751,7 +754,11 @@ TEST_F(Emulators, LinesThatOnlyReportTestOrSetASpeedRunAsTheirTextsDo) {
         speeds.push_back(robot.NominalSpeed);
         stepped << Records().remove(QStringLiteral("<ESC>Gs\n"));
     }
-    EXPECT_EQ(speeds, (std::vector<int>{0, 0, 0, 0, 2, 4, 4, 3, 3, 3, 3})) << "speeds until the call";
+    EXPECT_EQ(speeds, (std::vector<int>{0, 0, 0, 0, 2, 4, 4, 3, 3, 3, 3, 3, 3, 3}))
+        << "speeds until the call";
+    EXPECT_EQ(stepped[10], QStringLiteral("<STX>*01Caf") + QChar(0xE9) + QStringLiteral("\n"));
+    EXPECT_EQ(stepped[11], QStringLiteral("<STX>*02\n"));
+    EXPECT_EQ(stepped[12], QStringLiteral("<STX>*03[XX] with a bracket\n"));
     // The last test calls its routine: the call's record, then the routine's header.
     EXPECT_EQ(stepped.takeLast(), QStringLiteral("<STX>K03c05\n<STX><05\n"));
     EXPECT_EQ(E(1).CurrentNode()->tag, QStringLiteral("R"));

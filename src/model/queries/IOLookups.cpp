@@ -154,11 +154,15 @@ InputsByObject& TheInputsByObject() {
 
 std::vector<InputBase*> GetInputsOfAction(const WeakTarget* object, const QString& action) {
     std::vector<InputBase*> out;
-    if (!object) return out;
-    if (const std::vector<InputBase*>* group = TheInputsByObject().Find(object))
-        for (InputBase* i : *group)
-            if (i->Action == action && i->Object() == object) out.push_back(i);
+    for (InputBase* i : InputsReading(object))
+        if (i->Action == action && i->Object() == object) out.push_back(i);
     return out;
+}
+
+const std::vector<InputBase*>& InputsReading(const WeakTarget* object) {
+    static const std::vector<InputBase*> none;
+    const std::vector<InputBase*>* group = object ? TheInputsByObject().Find(object) : nullptr;
+    return group ? *group : none;
 }
 
 OutputBase* FindOutputOfAction(const clsAccessory* accessory, const QString& action, clsRobot* robot) {

@@ -44,6 +44,10 @@ int OutputNumberOf(const WeakTarget* output);
 InputBase* FindInputOfAction(const WeakTarget* object, const QString& action, clsRobot* robot = nullptr);
 int InputNumberOfAction(const WeakTarget* object, const QString& action, clsRobot* robot = nullptr);
 std::vector<InputBase*> GetInputsOfAction(const WeakTarget* object, const QString& action);
+// Every input that reads the object, whatever its action, in search order (none for null): a
+// caller asking for several actions of the object at a time looks it up once. Valid until the
+// wiring, the robots or the installation change.
+const std::vector<InputBase*>& InputsReading(const WeakTarget* object);
 
 OutputBase* FindOutputOfAction(const clsAccessory* accessory, const QString& action,
                                clsRobot* robot = nullptr);
