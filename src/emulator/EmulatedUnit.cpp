@@ -1646,9 +1646,15 @@ void EmulatedUnit::cmdBox_Click(int index) {
         case START: {
             ProgrammerStarted = true;
             if (clsRobot* robot = Robot()) robot->PerformingMovement = false;
-            // The first robot's unit lets the basket stacks put their next baskets down.
-            const std::vector<clsRobot*> robots = gRobots.Objects();
-            if (!robots.empty() && robots.front() == robot_) gSimulationWindow().DoBasketStacks(0);
+            // The first robot's unit lets the basket stacks put their next baskets down (the
+            // first living robot looked for without making the list of all: a stopped unit is
+            // started again often).
+            clsRobot* first = nullptr;
+            for (const ObjectRef<clsRobot>& ref : gRobots.Refs()) {
+                first = ref.get();
+                if (first) break;
+            }
+            if (first && first == robot_) gSimulationWindow().DoBasketStacks(0);
             if (cp_ == 0) {
                 const bool none = np_ == 0;
                 if (none) LetNextProgram(1);

@@ -220,23 +220,27 @@ private:
     // never changed. Looking it up through the unit's weak reference cost a hash and a cast
     // at every tick.
     clsRobot* robot_ = nullptr;
+    // What every tick reads and writes comes first, together: the unit's large tables below
+    // would otherwise spread it over cache lines of its own.
+    ProgramNode* currentNode_ = nullptr;
+    int cp_ = 0, np_ = 0, cd_ = 0, status_ = 0;
+    int robotNumber_ = 0;     // the robot's place in gRobots, found at the first record
+    bool overflowed_ = false; // the call stack ran over: the run ends
+    int pendingWait_ = 0;
+    std::vector<std::int16_t> cells_;
+    ProgramTree nodes_;
     std::unique_ptr<UnitIOPanel> ios_;
     QString program_;
-    ProgramTree nodes_;
     // The rows whose cells changed since the menus were read.
     mutable std::vector<bool> staleRows_;
     mutable bool anyStaleRow_ = false;
     mutable DescriptionMenus menus_;
     std::vector<ProgramNode*> problems_;
-    ProgramNode* currentNode_ = nullptr;
-    int cp_ = 0, np_ = 0, cd_ = 0, status_ = 0;
-    std::vector<std::int16_t> cells_;
     std::vector<bool> cellUsed_;
     struct MemoryTimer {
         double start = 0, duration = 0;
     };
     std::array<MemoryTimer, kUnitTimers + 1> timers_{};
-    int pendingWait_ = 0;
     double pauseStart_ = 0;
     bool editRequested_ = false;
     bool refreshEnabled_ = false;
@@ -248,7 +252,6 @@ private:
     std::array<QString, 65> procedures_{};
     QString startCaption_ = QStringLiteral("START");
     int ownCase_ = 0;         // without a client
-    int robotNumber_ = 0;     // the robot's place in gRobots, found at the first record
     QByteArray recordBytes_;  // a record not framed on the stack, its storage kept from one to the next
     // With prepared, the bytes are that record's, framed.
     void SendUnitBytes(QByteArrayView bytes, const PreparedRecordRef* prepared = nullptr);
@@ -257,7 +260,6 @@ private:
     // A line's prepared record sent as its bytes are kept; false (nothing sent) for a line
     // without one or with a record too long to be kept so.
     bool SendPreparedRecord(const PreparedRecordRef& record);
-    bool overflowed_ = false; // the call stack ran over: the run ends
     int& Case() { return client_ ? client_->CurrentCase : ownCase_; }
 };
 

@@ -370,11 +370,16 @@ int Simulation::LoadControls(const QString& path) {
     if (gOrbelMode && !gLoggerRunning)
         for (const QString& line : ReadDestinationsTable(text))
             qInfo("%s", qPrintable(line));
-    // 21. Programs to run, the doors of the end robots closed.
+    // 21. Programs to run, the doors of the end robots closed. The units start on program 1,
+    // or, where no treatment has code 1 (its program only says "Undefined Basket Code" and
+    // stops the unit), on the line's first code: the stacks' baskets then find them running.
     if (!gLoggerRunning) {
+        int first = 0;
+        for (const QString& code : GetCodes().split(QLatin1Char('|'), Qt::SkipEmptyParts))
+            if (const int c = code.toInt(); c >= 1 && (first == 0 || c < first)) first = c;
         for (const auto& e : emulators_) {
             if (!e || !e->Restart) continue;
-            e->LetNextProgram(1);
+            e->LetNextProgram(first == 0 ? 1 : first);
             clsRobot* robot = e->Robot();
             e->LetCurrentProgram(robot && robot->RunPrg65 ? 65 : e->NextProgram());
         }
@@ -682,6 +687,13 @@ void Simulation::MapLoadingInputs() {
             LoadingInputs.push_back(input->Index);
         if (input->Action == QStringLiteral("Detected Basket on any Multiple Loadings"))
             LLinput = input->Index;
+    }
+    // The default wiring gives this input the first robot's next number after all its
+    // positions, on an IO module once the unit's own inputs are used up: the stacks must
+    // drive it there too, or the robot waits for a basket the stack holds.
+    for (int n = gUnitIOs + 1; LLinput == 0 && n <= gConfigInputs; ++n) {
+        const InputBase* input = InputByNumber(n, robots.front());
+        if (input && input->Action == QStringLiteral("Detected Basket on any Multiple Loadings")) LLinput = n;
     }
 }
 

@@ -289,11 +289,14 @@ QString GenerateBody(clsMovement* movement, clsMovement* leg) {
                      NodeText(src) + kSp + T(QStringLiteral("Exit if FIFO counter has not finished")));
 
     bool legs = false;
-    if (m->TransferPut && IsChainOrOven(dst)) {
-        // Hand-over into a chain or an oven: the next robot is told, no destination checks but
-        // one: a basket still at the oven's entry (the next robot has not stepped the oven yet)
-        // would stop the put at its occupied entry for good, so the basket is not taken then.
-        if (IsType(dst, "Oven")) {
+    if (m->TransferPut && IsChainOrOven(dst) && (leg || m->Intermediate.isEmpty())) {
+        // Hand-over into a chain or an oven: the next robot is told, no destination checks. A
+        // basket that dips without deposit on its way goes leg by leg like any other (its last
+        // leg hands over), or it would be put down as if dipped: not released, not announced.
+        // One check stays, before the basket is taken: a basket still at the oven's entry (the
+        // next robot has not stepped the oven yet) would stop the put at its occupied entry for
+        // good. A movement with legs has it among its destination checks.
+        if (!leg && IsType(dst, "Oven")) {
             body += Line(QStringLiteral("V") + Nn(ConveyorLoadingFlag(dst)));
             body += Line(QStringLiteral("H00c00"), ConveyorLoadingText(dst));
         }

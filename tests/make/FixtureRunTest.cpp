@@ -9,7 +9,9 @@
 
 #include "editors/Selection.h"
 #include "editors/windows/frmTree.h"
+#include "model/objects/IOConnections.h"
 #include "model/objects/clsBasketCodeReader.h"
+#include "model/queries/IOLookups.h"
 
 #include <QAction>
 
@@ -204,6 +206,57 @@ TEST_F(LineRunAfterEditing, TheBasketAtAnOvensEndIsTakenBeforeTheOvenStartsAgain
     AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-01"));
     WireAndSave();
     const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(4), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
+// A multiple loading in a line whose unit's own inputs are used up: the default wiring gives
+// the input that tells a basket stands on any of the loadings a number on an IO module, and
+// the basket stacks drive it there, so the robot takes its baskets.
+TEST_F(LineRunAfterEditing, AMultipleLoadingWiredOnAnIOModuleTakesItsBaskets) {
+    BuildLine(1, 10);
+    for (int i = 3; i <= 9; ++i)
+        fixture::AddAccessory(Pos(i), QStringLiteral("Lid"));
+    AddTreatment(Seq(QStringLiteral("(01)23456789")), QStringLiteral("01-02"));
+    WireAndSave();
+    int any = 0;
+    for (int n = 1; n <= gConfigInputs; ++n)
+        if (const InputBase* input = InputByNumber(n, gRobots.Objects().front());
+            input && input->Action == QStringLiteral("Detected Basket on any Multiple Loadings"))
+            any = n;
+    ASSERT_GT(any, gUnitIOs) << "the line's own inputs leave it none of the unit's";
+    const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(2), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
+// A robot that hands its baskets over into a chain's first place, each dipped without deposit
+// on its way there: the dip is a leg of its own and the put on the chain a hand-over like any
+// other (touch down, release, the next robot told), so the next robot steps the chain on and
+// the first robot's next basket finds the chain's first place free.
+TEST_F(LineRunAfterEditing, ABasketDippedOnItsWayIntoAChainIsHandedOver) {
+    BuildLine(2, 9);
+    for (int i : {5, 6})
+        gLinePositions.At(i)->SetTyp(QStringLiteral("Chain"));
+    fixture::AddAccessory(gLinePositions.At(6), QStringLiteral("Chain Motor"));
+    IdentifyChainsAndConveyors();
+    gLinePositions.At(7)->SetMinTime(300);
+    AddTreatment(Seq(QStringLiteral("01(23)4*5-5678")), QStringLiteral("01-02"));
+    WireAndSave();
+    const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(3), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+    const QString dip = gLinePositions.At(4)->Text();
+    for (const UnloadedBasket& b : run.baskets)
+        EXPECT_TRUE(b.visited.contains(dip)) << b.visited.join(' ').toStdString();
+}
+
+// A line whose treatments leave code 01 to none of them: the units do not start on a program no
+// basket has (its "Undefined Basket Code" stops them) but on the line's first code, and the
+// baskets stacked go through.
+TEST_F(LineRunAfterEditing, ALineWithoutCodeOneStartsOnItsFirstCode) {
+    BuildLine(2, 8);
+    AddTreatment(Seq(QStringLiteral("01234-4567")), QStringLiteral("05-07"));
+    AddTreatment(Seq(QStringLiteral("0124-4567")), QStringLiteral("03-03"));
+    WireAndSave();
+    const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(2), 4 * 3600, ProgramPath());
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
 }
 
