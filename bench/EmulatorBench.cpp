@@ -124,10 +124,10 @@ Run SimulatedHour(Fixture& f, int count, bool tracker) {
                 units[k]->LetNextProgram(mainProgram[k]);
                 units[k]->cmdBox_Click(EmulatedUnit::START);
             }
-        const QByteArray& sent = buffer.Buffer();
+        const QByteArrayView sent = buffer.BufferView();
         // Counted without a branch per character, which the compiler makes a vector loop.
         int records = 0;
-        for (const char c : QByteArrayView(sent))
+        for (const char c : sent)
             records += c == '\r' ? 1 : 0;
         run.records += records;
         if (digest) {

@@ -206,6 +206,51 @@ void InstructionEffects::ReleaseQueuedLids(TrackedUnit& u) {
     ReleaseLids(u.unit);
 }
 
+namespace {
+// The first letters of the instructions with an effect of their own (TrackOtherInstruction);
+// ":" too, whose next program the debug view takes.
+constexpr std::array<bool, 128> kFollowedLetters = [] {
+    std::array<bool, 128> followed{};
+    for (const char c : std::string_view("-aM~:vzZcXYIilL@DdUuBbQqOoTtWw'SFf"))
+        followed[static_cast<unsigned char>(c)] = true;
+    return followed;
+}();
+
+bool FollowedLetter(QChar first) {
+    return first.unicode() < kFollowedLetters.size() && kFollowedLetters[first.unicode()];
+}
+} // namespace
+
+void InstructionEffects::Executed(TrackedUnit& u, const QString& r) {
+    // Every record of every unit passes here. The steps are those of TrackerEffects::Executed,
+    // called directly (no class derives from this one); what most records skip is decided
+    // here, so that a record calls out only for what it does.
+    if (gDebugActive) [[unlikely]]
+        FollowProgramTree(u, r);
+    orbel::FinishCurrentMovement(u.robot);
+    if (!u.unit.LidQueue.Refs().empty()) [[unlikely]]
+        ReleaseLids(u.unit);
+    const QChar first = r.isEmpty() ? QChar() : r.at(0);
+    // Code cells: a code read ("..RC"), its announcement ("l00-00") or a value read back.
+    const qsizetype size = r.size();
+    if ((size >= 6 && r.at(4) == QLatin1Char('R')) || (size == 6 && first == QLatin1Char('l')) ||
+        first == QLatin1Char('|'))
+        ReadCodeCell(u, r);
+    if (gDebugActive) [[unlikely]]
+        ApplyValueReply(u, r);
+    if (u.unit.PendingPresencePosition != ObjectRef<clsPosition>()) [[unlikely]]
+        BasketCommandEffects::PresenceTestAnswer(u, r);
+    CheckInputAlarms(u, r);
+    // A message, a procedure's caption or a bracket command.
+    QChar letter;
+    if (first == QLatin1Char('*') || first == QLatin1Char('=') || (size >= 7 && r.at(3) == QLatin1Char('[')))
+        letter = HandleUnitMessage(u, r);
+    if (!letter.isNull())
+        BasketMovingCommand(u, letter, r);
+    else if (FollowedLetter(first))
+        TrackOtherInstruction(u, r);
+}
+
 void InstructionEffects::ValuesReadBack(TrackedUnit& u, const QString& instruction) {
     if (gDebugActive) ApplyValueReply(u, instruction);
 }
@@ -280,15 +325,8 @@ void InstructionEffects::StateRecordReceived(TrackedUnit& u, const QString& reco
 }
 
 void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r) {
-    // The instructions with an effect here, by their first letter (asked for every record);
-    // ":" too, whose next program the debug view takes.
-    static const auto kFollowed = [] {
-        std::array<bool, 128> followed{};
-        for (const char c : std::string_view("-aM~:vzZcXYIilL@DdUuBbQqOoTtWw'SFf"))
-            followed[static_cast<unsigned char>(c)] = true;
-        return followed;
-    }();
-    if (r.isEmpty() || r.at(0).unicode() >= kFollowed.size() || !kFollowed[r.at(0).unicode()]) return;
+    // The instructions with an effect here, by their first letter.
+    if (r.isEmpty() || !FollowedLetter(r.at(0))) return;
     clsRobot& robot = u.robot;
     clsProgrammer& unit = u.unit;
     UnitIOPanel* panel = gDebugActive ? PanelOf(u) : nullptr;

@@ -12,8 +12,10 @@ namespace orbel {
 
 class clsPosition;
 
-class InstructionEffects : public BasketCommandEffects {
+class InstructionEffects final : public BasketCommandEffects {
 public:
+    // Every step of an executed instruction, called directly.
+    void Executed(TrackedUnit& u, const QString& instruction) override;
     void FollowProgramTree(TrackedUnit& u, const QString& instruction) override;
     bool FollowStatus(TrackedUnit& u, const QString& status) override;
     void EnableEmulatorControls(TrackedUnit& u, int status) override;

@@ -27,15 +27,25 @@ PreparedRecordRef PreparedRecord::Make(const QString& text) {
     return PreparedRecordRef(record);
 }
 
-bool PreparedRecord::Passes() const {
-    const std::uint64_t revision = gProgrammerCodes.Revision();
-    if (!filtered_ || filterRevision_ != revision) {
-        QString text = text_;
-        passes_ = PassesInstructionFilter(text);
-        afterFilter_ = std::move(text);
-        filterRevision_ = revision;
-        filtered_ = true;
-    }
+PreparedRecordRef PreparedRecord::FromBytes(QByteArrayView bytes) {
+    if (static_cast<std::size_t>(bytes.size()) + 2 > kFramedRoom) return {};
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) < 0x20) return {};
+    auto* record = new PreparedRecord;
+    DecodeCp1252Into(record->text_, bytes);
+    record->framed_[0] = '\x02';
+    std::memcpy(record->framed_ + 1, bytes.data(), static_cast<std::size_t>(bytes.size()));
+    record->framed_[bytes.size() + 1] = '\r';
+    record->framedSize_ = static_cast<std::uint16_t>(bytes.size() + 2);
+    return PreparedRecordRef(record);
+}
+
+bool PreparedRecord::Filter() const {
+    QString text = text_;
+    passes_ = PassesInstructionFilter(text);
+    afterFilter_ = std::move(text);
+    filterRevision_ = gProgrammerCodes.Revision();
+    filtered_ = true;
     return passes_;
 }
 

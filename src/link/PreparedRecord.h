@@ -6,6 +6,8 @@
 // find, decode and check the same line at every record. The bytes in the receive buffer stay
 // exactly what the unit sends.
 
+#include "generator/ProgrammerVersions.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
@@ -21,21 +23,31 @@ public:
     // Null for a text whose record the tracker could read otherwise than as one instruction
     // (a control character: a record or block mark): such a line is read from its bytes.
     static PreparedRecordRef Make(const QString& text);
+    // The same for a record's bytes as received (between STX and CR); null for bytes with a
+    // control character or too long to be kept framed.
+    static PreparedRecordRef FromBytes(QByteArrayView bytes);
 
     // What the tracker decodes from the record's bytes (the text in Windows-1252 and back).
     const QString& Text() const { return text_; }
     // Whether the syntax filter passes the text, and the text it leaves (a procedure start
     // cut to its three characters); found once per revision of the syntax table.
-    bool Passes() const;
+    bool Passes() const {
+        if (filtered_ && filterRevision_ == gProgrammerCodes.Revision()) [[likely]]
+            return passes_;
+        return Filter();
+    }
     const QString& AfterFilter() const { return afterFilter_; }
     // The record's bytes as the unit sends them (STX, the text in Windows-1252, CR), kept in
     // the record itself so that the unit copies them as they are at every run of the line;
     // empty for a record longer than that room (the unit frames it from the text).
     QByteArrayView Framed() const { return QByteArrayView(framed_, framedSize_); }
+    // The room of the framed bytes: all of it may be read, whatever the record's length.
+    static constexpr std::size_t kFramedRoom = 64;
 
 private:
     friend class PreparedRecordRef;
     PreparedRecord() = default;
+    bool Filter() const;
     // What the tracker reads comes first, in one cache line; the bytes the unit copies fill
     // the next one.
     // Counted without atomics: records are made, sent and read on the program's one thread.
@@ -46,7 +58,6 @@ private:
     mutable std::uint64_t filterRevision_ = 0;
     mutable QString afterFilter_;
     QString text_;
-    static constexpr std::size_t kFramedRoom = 64;
     char framed_[kFramedRoom] = {};
 };
 

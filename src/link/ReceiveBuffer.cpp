@@ -110,8 +110,17 @@ void ReceiveBuffer::Unload() {
 }
 
 void ReceiveBuffer::ClearBuffer() {
-    buffer_.clear();
+    bytes_.Clear();
     spans_.Clear();
+}
+
+void ReceiveBuffer::Bytes::Grow(qsizetype n) {
+    const qsizetype capacity = std::max<qsizetype>(2 * capacity_, size_ + n + kSlack + 4096);
+    char* grown = new char[static_cast<std::size_t>(capacity)];
+    if (size_ > 0) std::memcpy(grown, data_, static_cast<std::size_t>(size_));
+    delete[] data_;
+    data_ = grown;
+    capacity_ = capacity;
 }
 
 void ReceiveBuffer::Initialize() {
@@ -132,6 +141,27 @@ void ReceiveBuffer::AddToBuffer(QByteArrayView text, int robot) {
 }
 
 void ReceiveBuffer::AddToBuffer(QByteArrayView framed, int robot, const PreparedRecordRef& prepared) {
+    // The usual record: the prepared record's own bytes (no block mark among them), for one of
+    // the first nine robots, behind blocks that were all noted as appended.
+    const PreparedRecord* record = prepared.get();
+    if (record && framed.data() == record->Framed().data() && loaded_ && robot >= 1 && robot <= 9 &&
+        static_cast<std::size_t>(robot) < lastReceive_.size() && spans_.spannedEnd == bytes_.size()) {
+        lastReceive_[static_cast<std::size_t>(robot)] = timeGetTime();
+        const qsizetype length = framed.size();
+        const qsizetype at = bytes_.size();
+        char* out = bytes_.Extend(length + 4);
+        out[0] = kBlockStart;
+        out[1] = static_cast<char>('0' + robot);
+        out[2] = kNumberEnd;
+        // The record's whole room in one fixed-size copy; the buffer's slack takes what lies
+        // beyond the record, and the block end is written over its first byte.
+        static_assert(PreparedRecord::kFramedRoom <= Bytes::kSlack);
+        std::memcpy(out + 3, framed.data(), PreparedRecord::kFramedRoom);
+        out[3 + length] = kBlockEnd;
+        spans_.blocks.push_back(Span{at + 3, length, robot, prepared});
+        spans_.spannedEnd = bytes_.size();
+        return;
+    }
     Append(framed, robot, &prepared);
 }
 
@@ -149,9 +179,8 @@ void ReceiveBuffer::Append(QByteArrayView text, int robot, const PreparedRecordR
     for (unsigned rest = n; rest >= 10; rest /= 10)
         ++digits;
     const qsizetype headLength = digits + 2;
-    const qsizetype size = buffer_.size();
-    buffer_.resize(size + headLength + text.size() + 1);
-    char* out = buffer_.data() + size;
+    const qsizetype size = bytes_.size();
+    char* out = bytes_.Extend(headLength + text.size() + 1);
     out[0] = kBlockStart;
     for (qsizetype i = digits; i >= 1; --i) {
         out[i] = static_cast<char>('0' + n % 10);
@@ -187,7 +216,7 @@ void ReceiveBuffer::Append(QByteArrayView text, int robot, const PreparedRecordR
     if (copied == length && spans_.spannedEnd == size) {
         spans_.blocks.push_back(Span{size + headLength, length, NumberReadBack(robot),
                                      prepared ? *prepared : PreparedRecordRef()});
-        spans_.spannedEnd = buffer_.size();
+        spans_.spannedEnd = bytes_.size();
     }
 }
 
@@ -212,12 +241,37 @@ void ReceiveBuffer::Tick() {
     Analyze(!TrapErrors());
 }
 
+bool ReceiveBuffer::RobotsCurrent() const {
+    return robotsRevision_ == gRobots.Revision() && robotsDestroyed_ == gWeakTargetsDestroyed;
+}
+
+void ReceiveBuffer::RefreshRobots() {
+    robots_.clear();
+    for (const ObjectRef<clsRobot>& ref : gRobots.Refs())
+        if (clsRobot* robot = ref.get()) robots_.push_back(robot);
+    robotsRevision_ = gRobots.Revision();
+    robotsDestroyed_ = gWeakTargetsDestroyed;
+}
+
+void ReceiveBuffer::AnalyzeBlock(int number, QByteArrayView data, const PreparedRecord* prepared) {
+    // The robots are found again when one has gone since (an effect may remove objects).
+    if (!RobotsCurrent()) [[unlikely]]
+        RefreshRobots();
+    // A number that no robot has is passed over.
+    if (number < 1 || static_cast<std::size_t>(number) > robots_.size()) return;
+    clsRobot* robot = robots_[static_cast<std::size_t>(number) - 1];
+    clsProgrammer* unit = robot->Programmer();
+    if (!unit) return;
+    TrackedUnit u{*robot, *unit, number};
+    AnalyzeBufferBlock(u, data, prepared);
+}
+
 void ReceiveBuffer::Analyze(bool traced) {
     CheckSerialTimeOut();
-    if (buffer_.isEmpty() && !traced) return;
+    if (bytes_.empty() && !traced) return;
     const bool logging = createLog_ || ShowBufferBeforeAnalyzing;
-    const QByteArray copy = logging ? buffer_ : QByteArray();
-    const qsizetype length = buffer_.size();
+    const QByteArray copy = logging ? Buffer() : QByteArray();
+    const qsizetype length = bytes_.size();
     const int threshold = BeepThresholdMs;
     const std::uint32_t started = timeGetTime();
     const std::int64_t measured = CpuTimeStart();
@@ -227,48 +281,26 @@ void ReceiveBuffer::Analyze(bool traced) {
         stats_.ll += length;
     }
 
-    // Each block's robot is resolved once, from one list taken for the whole analysis (kept
-    // from one analysis to the next, so that it is not allocated at every tick).
-    std::vector<clsRobot*> own;
-    std::vector<clsRobot*>& robots = analyzing_ ? own : robots_;
-    robots.clear();
-    for (const ObjectRef<clsRobot>& ref : gRobots.Refs())
-        if (clsRobot* robot = ref.get()) robots.push_back(robot);
-    struct Analyzing {
-        bool& flag;
-        const bool before;
-        explicit Analyzing(bool& value) : flag(value), before(value) { flag = true; }
-        ~Analyzing() { flag = before; }
-    } analyzing{analyzing_};
-    const auto analyzeBlock = [&robots](int number, QByteArrayView data, const PreparedRecord* prepared) {
-        // A number that no robot has is passed over.
-        if (number < 1 || static_cast<std::size_t>(number) > robots.size()) return;
-        clsRobot* robot = robots[static_cast<std::size_t>(number) - 1];
-        clsProgrammer* unit = robot->Programmer();
-        if (!unit) return;
-        TrackedUnit u{*robot, *unit, number};
-        AnalyzeBufferBlock(u, data, prepared);
-    };
     // The blocks are cut from a buffer of their own: what the trackers append meanwhile
     // waits in the receive buffer and is analysed after them, in the same tick.
-    while (!buffer_.isEmpty()) {
-        work_.swap(buffer_);
+    while (!bytes_.empty()) {
+        work_.swap(bytes_);
         std::swap(workSpans_, spans_);
         // Analysed blocks never come back, whatever happens on the way.
         struct Done {
-            QByteArray& work;
+            Bytes& work;
             Spans& spans;
             ~Done() {
-                work.resize(0);
+                work.Clear();
                 spans.Clear();
             }
         } done{work_, workSpans_};
-        const char* const all = work_.constData();
+        const char* const all = work_.data();
         const char* const allEnd = all + work_.size();
         // The blocks as they were appended, then the rest read for its marks.
         for (std::size_t k = 0; k < workSpans_.blocks.size(); ++k) {
             const Span block = workSpans_.blocks[k];
-            analyzeBlock(block.number, QByteArrayView(all + block.data, block.length), block.prepared.get());
+            AnalyzeBlock(block.number, QByteArrayView(all + block.data, block.length), block.prepared.get());
         }
         // Blocks are short and come one after another: one pass over each finds its end and
         // the last block start before it.
@@ -291,7 +323,7 @@ void ReceiveBuffer::Analyze(bool traced) {
                 ++numberEnd;
             if (numberEnd == end) continue;
             const int number = BlockNumber(QByteArrayView(afterStart, numberEnd - afterStart));
-            analyzeBlock(number, QByteArrayView(numberEnd + 1, end - numberEnd - 1), nullptr);
+            AnalyzeBlock(number, QByteArrayView(numberEnd + 1, end - numberEnd - 1), nullptr);
         }
     }
 
@@ -422,10 +454,11 @@ QString ReceiveBuffer::StatisticsLine(std::uint32_t now) const {
     return line;
 }
 
-ReceiveBuffer& gReceiveBuffer() {
+ReceiveBuffer& detail::MakeReceiveBuffer() {
     // Lives for the whole run, as the buffer window does (never destroyed: its timer and
     // log must not outlast the application object at exit).
     static ReceiveBuffer* buffer = new ReceiveBuffer();
+    receiveBuffer = buffer;
     return *buffer;
 }
 

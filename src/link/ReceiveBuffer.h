@@ -16,6 +16,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace orbel {
@@ -45,7 +46,9 @@ public:
     // An emulated unit's record (STX, the prepared record's text, CR), appended as any
     // block; the tracker then reads it as prepared instead of from its bytes.
     void AddToBuffer(QByteArrayView framed, int robot, const PreparedRecordRef& prepared);
-    const QByteArray& Buffer() const { return buffer_; }
+    // The buffer's text: a copy, and the bytes themselves (valid until the buffer changes).
+    QByteArray Buffer() const { return bytes_.View().toByteArray(); }
+    QByteArrayView BufferView() const { return bytes_.View(); }
     void ClearBuffer();
 
     // Loading (the window's first use): Initialize and the caption. Unloading stops the
@@ -126,6 +129,47 @@ private:
         PreparedRecordRef prepared;
     };
     void Append(QByteArrayView text, int robot, const PreparedRecordRef* prepared);
+    // The robots of gRobots that live, in order, as the analysis numbers them; found again
+    // only when the list or the set of living objects has changed.
+    void RefreshRobots();
+    bool RobotsCurrent() const;
+    void AnalyzeBlock(int number, QByteArrayView data, const PreparedRecord* prepared);
+    // The buffer's bytes. Every record of every unit is appended here: growing them is a
+    // compare and an add (a byte array's resize is a call into the library), and they keep
+    // kSlack bytes of room behind their end, so that a short record is copied in whole
+    // fixed-size pieces.
+    class Bytes {
+    public:
+        static constexpr qsizetype kSlack = 64;
+        Bytes() = default;
+        Bytes(const Bytes&) = delete;
+        Bytes& operator=(const Bytes&) = delete;
+        ~Bytes() { delete[] data_; }
+        qsizetype size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        const char* data() const { return data_; }
+        QByteArrayView View() const { return QByteArrayView(data_, size_); }
+        // n more bytes at the end, to be written (with kSlack bytes of room behind them).
+        char* Extend(qsizetype n) {
+            if (capacity_ - size_ < n + kSlack) [[unlikely]]
+                Grow(n);
+            char* at = data_ + size_;
+            size_ += n;
+            return at;
+        }
+        void Clear() { size_ = 0; }
+        void swap(Bytes& other) noexcept {
+            std::swap(data_, other.data_);
+            std::swap(size_, other.size_);
+            std::swap(capacity_, other.capacity_);
+        }
+
+    private:
+        void Grow(qsizetype n);
+        char* data_ = nullptr;
+        qsizetype size_ = 0;
+        qsizetype capacity_ = 0;
+    };
     // The blocks of a buffer from its start as they were appended, while no data held a
     // block mark: the analysis takes them from here instead of reading every byte for the
     // marks, and reads the rest (from spannedEnd on) byte by byte.
@@ -139,12 +183,13 @@ private:
     };
 
     PortHost* ports_;
-    QByteArray buffer_;
-    Spans spans_;                   // of buffer_
-    QByteArray work_;               // the blocks being analysed
-    Spans workSpans_;               // of work_
-    std::vector<clsRobot*> robots_; // the robots of the analysis in progress
-    bool analyzing_ = false;
+    Bytes bytes_;
+    Spans spans_;     // of bytes_
+    Bytes work_;      // the blocks being analysed
+    Spans workSpans_; // of work_
+    std::vector<clsRobot*> robots_;
+    std::uint64_t robotsRevision_ = ~std::uint64_t(0);
+    std::uint64_t robotsDestroyed_ = ~std::uint64_t(0);
     std::vector<std::uint32_t> lastReceive_; // index = robot number
     bool loaded_ = false;
     bool inTick_ = false;
@@ -155,7 +200,16 @@ private:
     Statistics stats_;
 };
 
+namespace detail {
+// Read inline: every record of every emulated unit is appended to it.
+inline ReceiveBuffer* receiveBuffer = nullptr;
+ReceiveBuffer& MakeReceiveBuffer();
+} // namespace detail
+
 // The program's receive buffer.
-ReceiveBuffer& gReceiveBuffer();
+inline ReceiveBuffer& gReceiveBuffer() {
+    ReceiveBuffer* buffer = detail::receiveBuffer;
+    return buffer ? *buffer : detail::MakeReceiveBuffer();
+}
 
 } // namespace orbel

@@ -27,8 +27,12 @@ class TrackerEffects {
 public:
     virtual ~TrackerEffects() = default;
 
-    // An executed instruction that passed the syntax filter, in this order; a throw ends the
-    // record's effects.
+    // An executed instruction that passed the syntax filter: the steps below in their order
+    // (the bracket command of a message, or else the other instructions); a throw ends the
+    // record's effects. Effects that know all their steps apply them in one call of their own.
+    virtual void Executed(TrackedUnit& u, const QString& instruction);
+
+    // The steps of an executed instruction.
     virtual void FollowProgramTree(TrackedUnit& u, const QString& instruction) { (void)u, (void)instruction; }
     virtual void FinishCurrentMovement(TrackedUnit& u) { (void)u; }
     virtual void ReleaseQueuedLids(TrackedUnit& u) { (void)u; }

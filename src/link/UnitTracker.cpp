@@ -83,11 +83,12 @@ RecordFrame FindRecord(QByteArrayView text, qsizetype from) {
 // The images are made once: every run report of every unit sets one.
 void SetRobotImage(clsRobot& robot, int state) {
     static const QString kImages[2][5] = {
-        {QStringLiteral("Robot"), QStringLiteral("RobotStop"), QStringLiteral("RobotStep"), QStringLiteral("RobotRun"),
-         QStringLiteral("RobotIdle")},
+        {QStringLiteral("Robot"), QStringLiteral("RobotStop"), QStringLiteral("RobotStep"),
+         QStringLiteral("RobotRun"), QStringLiteral("RobotIdle")},
         {QStringLiteral("RobotBask"), QStringLiteral("RobotStopBask"), QStringLiteral("RobotStepBask"),
          QStringLiteral("RobotRunBask"), QStringLiteral("RobotIdleBask")}};
-    const bool baskets = (gLoggerRunning || gSimulation) && robot.NodeImage().endsWith(QLatin1StringView("Bask"));
+    const bool baskets =
+        (gLoggerRunning || gSimulation) && robot.NodeImage().endsWith(QLatin1StringView("Bask"));
     robot.SetNodeImage(kImages[baskets ? 1 : 0][state]);
 }
 
@@ -99,7 +100,8 @@ public:
     const CompiledPattern* Find(const PatternKey& key) {
         if (table_ != &gProgrammerCodes || revision_ != gProgrammerCodes.Revision()) Rebuild();
         if (key.length == 1 && key.chars < singles_.size())
-            return singles_[key.chars] < 0 ? nullptr : &patterns_[static_cast<std::size_t>(singles_[key.chars])];
+            return singles_[key.chars] < 0 ? nullptr
+                                           : &patterns_[static_cast<std::size_t>(singles_[key.chars])];
         for (const auto& [k, index] : longer_)
             if (k == key) return &patterns_[index];
         return nullptr;
@@ -119,7 +121,8 @@ private:
                 // The first entry of a key counts, as in the table's own lookup.
                 if (singles_[key.chars] >= 0) continue;
                 singles_[key.chars] = static_cast<int>(patterns_.size());
-            } else if (std::none_of(longer_.begin(), longer_.end(), [&key](const auto& e) { return e.first == key; })) {
+            } else if (std::none_of(longer_.begin(), longer_.end(),
+                                    [&key](const auto& e) { return e.first == key; })) {
                 longer_.emplace_back(key, patterns_.size());
             } else {
                 continue;
@@ -140,9 +143,62 @@ bool MatchesChosenVersion(const QString& instruction) {
     return pattern && pattern->Matches(instruction);
 }
 
+// The records read from bytes, each distinct one once: a running unit sends the same few
+// (an instruction with the value it read, a value alone) again and again, and a record
+// found by its bytes is read as prepared, without decoding and filtering its text anew.
+// Bounded: when full, the table starts again.
+class RecordsByBytes {
+public:
+    PreparedRecordRef Find(QByteArrayView bytes) {
+        if (bytes.isEmpty() || static_cast<std::size_t>(bytes.size()) + 2 > PreparedRecord::kFramedRoom)
+            return {};
+        std::uint64_t hash = 1469598103934665603ULL;
+        for (const char c : bytes) {
+            // A control character is read as the framing reads it, from the bytes.
+            if (static_cast<unsigned char>(c) < 0x20) return {};
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        }
+        if (slots_.empty()) slots_.resize(kSlots);
+        for (std::size_t i = hash & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+            Slot& slot = slots_[i];
+            if (!slot.record) break;
+            const QByteArrayView framed = slot.record->Framed();
+            if (slot.hash == hash && framed.sliced(1, framed.size() - 2) == bytes) return slot.record;
+        }
+        if (count_ >= kSlots / 2) {
+            slots_.assign(kSlots, Slot{});
+            count_ = 0;
+        }
+        std::size_t i = hash & (kSlots - 1);
+        while (slots_[i].record)
+            i = (i + 1) & (kSlots - 1);
+        slots_[i] = Slot{hash, PreparedRecord::FromBytes(bytes)};
+        ++count_;
+        return slots_[i].record;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 4096;
+    struct Slot {
+        std::uint64_t hash = 0;
+        PreparedRecordRef record;
+    };
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
+RecordsByBytes& RecordsRead() {
+    static RecordsByBytes read;
+    return read;
+}
+
 } // namespace
 
-void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, const PreparedRecord* prepared) {
+namespace {
+
+// A block read from its bytes: joined with the text that waits, framed into records, and
+// what stays unframed kept for the next block.
+[[gnu::noinline]] void AnalyzeFramed(TrackedUnit& u, QByteArrayView data) {
     QByteArray& pending = u.unit.PendingText;
     // Text that waits is joined with the block; otherwise the block is framed where it lies
     // and only what stays unframed is kept.
@@ -153,7 +209,6 @@ void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, const PreparedRecor
         if (gSimulation && u.robot.PerformingMovement) return;
         joined.swap(pending);
         text = joined;
-        prepared = nullptr; // the record is framed from the joined text
     }
     // Each record's text is made in one scratch text (no allocation per record); a block
     // analysed from within a record's effects takes its own. The units speak Windows-1252, as
@@ -172,12 +227,6 @@ void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, const PreparedRecor
         ~Depth() { --d; }
     } inside(depth);
     qsizetype from = 0;
-    // A prepared record alone in its block: one instruction, the whole block, as the frame
-    // below would find it.
-    if (prepared) {
-        InterpretPrepared(u, *prepared, record);
-        from = text.size();
-    }
     while (from < text.size()) {
         const RecordFrame frame = FindRecord(text, from);
         const qsizetype cr = frame.cr;
@@ -187,9 +236,15 @@ void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, const PreparedRecor
         }
         const qsizetype next = cr + 1;
         if (const qsizetype stx = frame.stx; stx >= 0) {
-            DecodeCp1252Into(record, text.sliced(stx + 1, cr - stx - 1));
+            const QByteArrayView bytes = text.sliced(stx + 1, cr - stx - 1);
             from = next;
-            InterpretTimed(u, record);
+            // Held while it is interpreted: a block analysed meanwhile may start the table again.
+            if (const PreparedRecordRef known = RecordsRead().Find(bytes)) {
+                InterpretPrepared(u, *known.get());
+            } else {
+                DecodeCp1252Into(record, bytes);
+                InterpretTimed(u, record);
+            }
             // A simulated move holds the unit's further records until it ends.
             if (gSimulation && u.robot.PerformingMovement) break;
         } else if (const qsizetype esc = frame.esc; esc >= 0) {
@@ -214,6 +269,18 @@ void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, const PreparedRecor
         pending.clear();
     else if (!rest.isEmpty())
         pending.append(rest);
+}
+
+} // namespace
+
+void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, const PreparedRecord* prepared) {
+    // A prepared record alone in its block, with no text waiting before it and its robot not
+    // moving: one instruction, the whole block, as the framing would find it.
+    if (prepared && u.unit.PendingText.isEmpty() && !(gSimulation && u.robot.PerformingMovement)) {
+        InterpretPrepared(u, *prepared);
+        return;
+    }
+    AnalyzeFramed(u, data);
 }
 
 void AnalyzeBufferBlock(clsProgrammer& unit, QByteArrayView data) {
@@ -249,56 +316,48 @@ void InterpretInstruction(TrackedUnit& u, QString instruction) {
 }
 
 namespace {
-void ApplyInstruction(TrackedUnit& u, QString& instruction, std::int64_t started);
+void ApplyInstruction(TrackedUnit& u, const QString& instruction, std::int64_t started);
+
+// Copies a text into the previous instruction's own storage: kept unshared, the records read
+// from bytes are then decoded into it without allocating.
+void CopyText(QString& to, const QString& from) {
+    const qsizetype size = from.size();
+    if (to.size() != size) to.resize(size);
+    std::copy_n(from.constData(), size, to.data());
+}
 } // namespace
 
 void InterpretTimed(TrackedUnit& u, QString& instruction) {
     const std::int64_t started = CpuTimeStart();
     if (!PassesInstructionFilter(instruction)) return;
     ApplyInstruction(u, instruction, started);
+    // The instruction becomes the previous one; the storage of the one before is kept for
+    // the next record.
+    std::swap(u.unit.PreviousInstruction, instruction);
 }
 
-void InterpretPrepared(TrackedUnit& u, const PreparedRecord& record, QString& scratch) {
+void InterpretPrepared(TrackedUnit& u, const PreparedRecord& record) {
     const std::int64_t started = CpuTimeStart();
     if (!record.Passes()) return;
-    // Copied into the scratch text's own storage rather than shared: the scratch and the
-    // previous instruction then stay unshared, and the records read from bytes decode into
-    // them without allocating.
+    // The effects read the record's own text (it lives while its block is analysed).
     const QString& text = record.AfterFilter();
-    scratch.resize(text.size());
-    std::copy_n(text.constData(), text.size(), scratch.data());
-    ApplyInstruction(u, scratch, started);
+    ApplyInstruction(u, text, started);
+    CopyText(u.unit.PreviousInstruction, text);
 }
 
 namespace {
-void ApplyInstruction(TrackedUnit& u, QString& instruction, std::int64_t started) {
+void ApplyInstruction(TrackedUnit& u, const QString& instruction, std::int64_t started) {
     // A failing effect ends the record's effects; the record still counts as interpreted.
     // (The guard is written out: this runs for every record of every unit.)
     try {
-        TrackerEffects& e = Effects();
-        e.FollowProgramTree(u, instruction);
-        e.FinishCurrentMovement(u);
-        e.ReleaseQueuedLids(u);
-        e.CodeCells(u, instruction);
-        e.ValuesReadBack(u, instruction);
-        e.PresenceTestAnswer(u, instruction);
-        e.InputAlarms(u, instruction);
-        e.BasketCodes(u, instruction);
-        const QChar letter = e.Message(u, instruction);
-        if (!letter.isNull())
-            e.BasketMovingCommand(u, letter, instruction);
-        else
-            e.OtherInstruction(u, instruction);
+        Effects().Executed(u, instruction);
     } catch (const std::exception& error) {
         ReportError("InterpretInstruction", QString::fromUtf8(error.what()));
     } catch (...) {
         ReportError("InterpretInstruction", QStringLiteral("unknown error"));
     }
-    if (started != kCpuNotMeasured)
+    if (started != kCpuNotMeasured) [[unlikely]]
         AddCpuTimeSince(IsCoordinateMove(instruction) ? CpuCounter::IntXY : CpuCounter::IntOther, started);
-    // The instruction becomes the previous one; the storage of the one before is kept for
-    // the next record.
-    std::swap(u.unit.PreviousInstruction, instruction);
 }
 } // namespace
 

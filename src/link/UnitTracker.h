@@ -46,9 +46,9 @@ void InterpretInstruction(TrackedUnit& u, QString instruction);
 // interpreted instruction is swapped into PreviousInstruction (instruction then holds the
 // one before).
 void InterpretTimed(TrackedUnit& u, QString& instruction);
-// The same for a prepared record: its text (scratch takes it) and the filter's verdict as
-// the record keeps them.
-void InterpretPrepared(TrackedUnit& u, const PreparedRecord& record, QString& scratch);
+// The same for a prepared record: its text and the filter's verdict as the record keeps
+// them (the previous instruction takes a copy of the text).
+void InterpretPrepared(TrackedUnit& u, const PreparedRecord& record);
 
 // A status text (after ESC): run reports "G...", "B" alone, "O..." state records, "e" edit
 // mode and "{E" ready for editing; anything else is ignored. False when the debug view could

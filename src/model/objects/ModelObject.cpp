@@ -45,7 +45,8 @@ public:
             // An entry may fill the hole when its home slot does not lie after the hole, on
             // the way round from the hole to where the entry stands.
             const std::size_t home = slots_[next].id & mask_;
-            const bool homeAfterHole = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+            const bool homeAfterHole =
+                hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
             if (homeAfterHole) continue;
             slots_[hole] = slots_[next];
             hole = next;
@@ -87,8 +88,8 @@ WeakTarget::WeakTarget() : weakId_(++gNextWeakId) {
 }
 WeakTarget::~WeakTarget() {
     Targets().Erase(weakId_);
+    ++gWeakTargetsDestroyed;
 }
-
 
 // ---------------------------------------------------------------------------------------
 // Graphic controls

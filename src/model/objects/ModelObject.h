@@ -70,6 +70,10 @@ struct WeakTargetSlots {
 };
 extern constinit WeakTargetSlots gWeakTargetSlots;
 
+// How many weak targets have been destroyed so far: what resolved a set of references once
+// (a per-record list of robots) may keep the objects it found while this stays the same.
+inline constinit std::uint64_t gWeakTargetsDestroyed = 0;
+
 inline WeakTarget* WeakTarget::Lookup(std::uint64_t id) {
     const WeakTargetSlots table = gWeakTargetSlots;
     if (!table.entries) return nullptr;
@@ -110,11 +114,21 @@ private:
     std::uint64_t id_ = 0;
 };
 
+namespace detail {
+inline constinit std::uint64_t refListRevisions = 0;
+}
+
 // A list of weak references in order; dead entries are skipped by Objects().
 template <class T> class ObjectRefList {
 public:
-    void Add(T* p) { items_.push_back(ObjectRef<T>(p)); }
-    void Clear() { items_.clear(); }
+    void Add(T* p) {
+        items_.push_back(ObjectRef<T>(p));
+        Changed();
+    }
+    void Clear() {
+        items_.clear();
+        Changed();
+    }
     bool Contains(const T* p) const {
         for (const auto& r : items_)
             if (r.get() == p && p) return true;
@@ -122,7 +136,10 @@ public:
     }
     void RemoveAll(const T* p) {
         std::erase_if(items_, [p](const ObjectRef<T>& r) { return r.get() == p; });
+        Changed();
     }
+    // Changes with every change of the list, to a value no list had before (0: never changed).
+    std::uint64_t Revision() const { return revision_; }
     // The living objects in order.
     std::vector<T*> Objects() const {
         std::vector<T*> out;
@@ -135,7 +152,9 @@ public:
     const std::vector<ObjectRef<T>>& Refs() const { return items_; }
 
 private:
+    void Changed() { revision_ = ++detail::refListRevisions; }
     std::vector<ObjectRef<T>> items_;
+    std::uint64_t revision_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------
