@@ -150,8 +150,6 @@ LineRun RunLine(std::int64_t simulatedMs) {
                         e->Code(), before ? qPrintable(before->text) : "-", static_cast<long long>(timeGetTime()));
             }
         });
-        // The first robot starts on the first basket's program, as the operator starts it.
-        e->LetNextProgram(i == 1 ? codes.front().toInt() : std::max(e->NextProgram(), 1));
     }
     simulation.Command1_Click(1);
     QElapsedTimer wall;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -52,10 +53,29 @@ bool IsCoordinateMove(const QString& s) {
 struct RecordFrame {
     qsizetype cr = -1, stx = -1, esc = -1, soh = -1, syn = -1;
 };
+// Whether one of eight bytes is a control character (below 0x20): every mark of the record
+// stream is one, and a record's text rarely holds any, so records are read eight bytes at a
+// time up to the chunk that holds one.
+bool HasControl(std::uint64_t chunk) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    return ((chunk - kOnes * 0x20) & ~chunk & kHighs) != 0;
+}
+
 RecordFrame FindRecord(QByteArrayView text, qsizetype from) {
     RecordFrame f;
     const char* d = text.data();
-    for (qsizetype i = from; i < text.size(); ++i) {
+    const qsizetype size = text.size();
+    for (qsizetype i = from; i < size; ++i) {
+        // Eight bytes without a control character hold no mark.
+        if (i + 8 <= size) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, d + i, 8);
+            if (!HasControl(chunk)) {
+                i += 7;
+                continue;
+            }
+        }
         switch (d[i]) {
         case kCr:
             f.cr = i;
@@ -152,12 +172,22 @@ public:
     PreparedRecordRef Find(QByteArrayView bytes) {
         if (bytes.isEmpty() || static_cast<std::size_t>(bytes.size()) + 2 > PreparedRecord::kFramedRoom)
             return {};
+        // Hashed eight bytes at a time; a control character is read as the framing reads it,
+        // from the bytes.
         std::uint64_t hash = 1469598103934665603ULL;
-        for (const char c : bytes) {
-            // A control character is read as the framing reads it, from the bytes.
-            if (static_cast<unsigned char>(c) < 0x20) return {};
-            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        const char* at = bytes.data();
+        qsizetype left = bytes.size();
+        for (; left >= 8; at += 8, left -= 8) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, at, 8);
+            if (HasControl(chunk)) return {};
+            hash = (hash ^ chunk) * 1099511628211ULL;
         }
+        for (; left > 0; ++at, --left) {
+            if (static_cast<unsigned char>(*at) < 0x20) return {};
+            hash = (hash ^ static_cast<unsigned char>(*at)) * 1099511628211ULL;
+        }
+        hash ^= hash >> 29;
         if (slots_.empty()) slots_.resize(kSlots);
         for (std::size_t i = hash & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
             Slot& slot = slots_[i];
@@ -362,18 +392,30 @@ void ApplyInstruction(TrackedUnit& u, const QString& instruction, std::int64_t s
 } // namespace
 
 bool ApplyStatus(TrackedUnit& u, const QString& status) {
-    if (status.startsWith(QLatin1Char('G'))) {
-        const bool stopped = !status.contains(QLatin1Char('R'));
-        int state = -1;
-        if (status.contains(QLatin1Char('R'))) {
-            state = 3;
-        } else if (status.contains(QLatin1Char('s'))) {
-            state = 2;
-        } else if (status.contains(QLatin1Char('!'))) {
-            state = 1;
-        } else if (status.contains(QLatin1Char('B'))) {
-            state = 4;
+    if (!status.isEmpty() && status.front() == QLatin1Char('G')) {
+        // The letters anywhere in the report, found in one pass; "R" counts first, then "s",
+        // "!" and "B".
+        bool running = false, stepping = false, stopping = false, idle = false;
+        for (const QChar c : status) {
+            switch (c.unicode()) {
+            case 'R':
+                running = true;
+                break;
+            case 's':
+                stepping = true;
+                break;
+            case '!':
+                stopping = true;
+                break;
+            case 'B':
+                idle = true;
+                break;
+            default:
+                break;
+            }
         }
+        const bool stopped = !running;
+        const int state = running ? 3 : stepping ? 2 : stopping ? 1 : idle ? 4 : -1;
         if (state >= 1) {
             u.robot.SetBackcolor(state);
             // The debugger follows the real unit: its window's run state (the idle unit's

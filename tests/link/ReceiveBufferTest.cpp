@@ -140,6 +140,25 @@ TEST_F(ReceiveBufferTest, AReplayedLogGivesTheSameRecords) {
     EXPECT_TRUE(Interpreted(2).isEmpty());
 }
 
+// Blocks go to the robots of the line as it is when they are analysed: once a robot is
+// removed, the numbers follow the robots that remain, and a number no robot has any more
+// is passed over.
+TEST_F(ReceiveBufferTest, BlocksFollowTheRobotsThatRemain) {
+    BuildLine(2);
+    StartReading();
+    buffer.AddToBuffer(QByteArray("\x02O01\r"), 2);
+    Ticks(10);
+    ASSERT_EQ(Interpreted(2), QStringList{QStringLiteral("O01")});
+    Robot(1)->Remove();
+    ASSERT_EQ(gRobots.Count(), 1);
+    buffer.AddToBuffer(QByteArray("\x02O02\r"), 1);
+    buffer.AddToBuffer(QByteArray("\x02O03\r"), 2);
+    Ticks(10);
+    EXPECT_EQ(Interpreted(1), QStringList{QStringLiteral("O02")}) << "the robot that was second";
+    EXPECT_EQ(Interpreted(2), QStringList{QStringLiteral("O01")}) << "no robot has number 2 now";
+    EXPECT_EQ(Unit(1).PreviousInstruction, "O02");
+}
+
 // Without the Logger or a simulation the timer switches itself off.
 TEST_F(ReceiveBufferTest, TheTimerStopsWhenNothingRuns) {
     BuildLine(1);
