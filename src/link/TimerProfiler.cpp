@@ -59,9 +59,9 @@ QStringList TimerProfiler::Columns() const {
     return out;
 }
 
-QString TimerProfiler::Percent(std::int64_t ms, std::int64_t elapsed) const {
+QString TimerProfiler::Percent(double ms, std::int64_t elapsed) const {
     // A row in the very millisecond of the clear has no time to share out.
-    const double share = elapsed > 0 ? static_cast<double>(ms) * 100.0 / static_cast<double>(elapsed) : 0.0;
+    const double share = elapsed > 0 ? ms * 100.0 / static_cast<double>(elapsed) : 0.0;
     return QString::number(share, 'f', decimals);
 }
 
@@ -76,11 +76,14 @@ std::optional<QStringList> TimerProfiler::SendData(std::int64_t length) {
     if (nonEmpty > 0 && nonEmpty != lastRow_ && nonEmpty % frequency == 0) {
         lastRow_ = nonEmpty;
         const std::int64_t elapsed = std::max<std::int64_t>(entered - lastClear_, 0) / 1000;
-        std::int64_t summed = 0;
+        double summed = 0;
         QStringList cells;
         for (int i = 0; i < kCounters; ++i) {
             if (!included[static_cast<std::size_t>(i)]) continue;
-            const std::int64_t ms = gTimerCpuTimes[static_cast<std::size_t>(i)];
+            // The part of a millisecond carried counts too: between two rows the emulated
+            // instructions, each far below a microsecond, may not add up to a whole one.
+            const auto k = static_cast<std::size_t>(i);
+            const double ms = static_cast<double>(gTimerCpuTimes[k]) + static_cast<double>(gTimerCpuNanos[k]) / 1e6;
             if (i < kSummed) summed += ms;
             cells << Percent(ms, elapsed);
         }

@@ -44,7 +44,7 @@ public:
                           bool loggerDebug);
 
 private:
-    QString Percent(std::int64_t ms, std::int64_t elapsed) const;
+    QString Percent(double ms, std::int64_t elapsed) const;
 
     std::int64_t lastClear_ = 0; // the profiling stopwatch, microseconds
     std::int64_t reads_ = 0, empty_ = 0, lastRow_ = 0;

@@ -42,13 +42,14 @@ inline void AddCpuTime(CpuCounter counter, std::int64_t ms) {
     gTimerCpuTimes[static_cast<std::size_t>(counter)] += ms;
 }
 
-// What each counter measured below a whole millisecond, carried to the next run: a handler
-// that takes a tenth of a millisecond counts one millisecond every ten runs.
-inline std::array<std::int64_t, static_cast<std::size_t>(CpuCounter::Count)> gTimerCpuMicros{};
+// What each counter measured below a whole millisecond, in nanoseconds, carried to the next
+// run: a handler that takes a tenth of a millisecond counts one millisecond every ten runs,
+// and one that takes a fraction of a microsecond (an emulated instruction) still adds up.
+inline std::array<std::int64_t, static_cast<std::size_t>(CpuCounter::Count)> gTimerCpuNanos{};
 
 inline void ClearCpuTimes() {
     gTimerCpuTimes.fill(0);
-    gTimerCpuMicros.fill(0);
+    gTimerCpuNanos.fill(0);
 }
 
 // How many readers (open profilers) the counters have; the handlers measure only while
@@ -101,22 +102,33 @@ inline std::int64_t CpuMicros() {
         .count();
 }
 
-// Adds microseconds to a counter: the whole milliseconds to the counter, the rest carried.
-inline void AddCpuMicros(CpuCounter counter, std::int64_t us) {
+// The stopwatch in nanoseconds: a test's stopwatch counts microseconds.
+inline std::int64_t CpuNanos() {
+    if (detail::cpuStopwatch) return detail::cpuStopwatch() * 1000;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Adds nanoseconds to a counter: the whole milliseconds to the counter, the rest carried.
+inline void AddCpuNanos(CpuCounter counter, std::int64_t ns) {
     const auto i = static_cast<std::size_t>(counter);
-    const std::int64_t total = gTimerCpuMicros[i] + (us > 0 ? us : 0);
-    gTimerCpuTimes[i] += total / 1000;
-    gTimerCpuMicros[i] = total % 1000;
+    const std::int64_t total = gTimerCpuNanos[i] + (ns > 0 ? ns : 0);
+    gTimerCpuTimes[i] += total / 1'000'000;
+    gTimerCpuNanos[i] = total % 1'000'000;
+}
+inline void AddCpuMicros(CpuCounter counter, std::int64_t us) {
+    AddCpuNanos(counter, us * 1000);
 }
 
 // The stopwatch at the start of a handler, or kCpuNotMeasured while nobody reads the
 // counters; AddCpuTimeSince adds the handler's run time when it was measured.
 inline constexpr std::int64_t kCpuNotMeasured = std::numeric_limits<std::int64_t>::min();
 inline std::int64_t CpuTimeStart() {
-    return CpuTimesMeasured() ? CpuMicros() : kCpuNotMeasured;
+    return CpuTimesMeasured() ? CpuNanos() : kCpuNotMeasured;
 }
 inline void AddCpuTimeSince(CpuCounter counter, std::int64_t started) {
-    if (started != kCpuNotMeasured) AddCpuMicros(counter, CpuMicros() - started);
+    if (started != kCpuNotMeasured) AddCpuNanos(counter, CpuNanos() - started);
 }
 
 // Measures a handler's run time into its profiling counter while the counters are read.

@@ -50,6 +50,24 @@ protected:
     VirtualScheduler clock;
 };
 
+// An emulated instruction takes a fraction of a microsecond: such handlers add up to their
+// true time, and a row shows the part of a millisecond they have not yet made whole.
+TEST_F(TimerProfilerTest, HandlersBelowAMicrosecondAddUpAndShowTheirShare) {
+    TimerProfiler p;
+    p.Clear();
+    p.frequency = 1;
+    for (int i = 0; i < 5000; ++i)
+        AddCpuNanos(CpuCounter::Instruction, 400); // 2 ms in all
+    AddCpuNanos(CpuCounter::Flags, 500'000);       // half a millisecond
+    clock.Advance(10);
+    const std::optional<QStringList> row = p.SendData(7);
+    ASSERT_TRUE(row.has_value());
+    const QStringList columns = p.Columns();
+    EXPECT_EQ(gTimerCpuTimes[static_cast<std::size_t>(CpuCounter::Instruction)], 2);
+    EXPECT_EQ(row->at(columns.indexOf("*Instruction")), "20.00");
+    EXPECT_EQ(row->at(columns.indexOf("*Flags")), "5.00");
+}
+
 TEST_F(TimerProfilerTest, RowsComeEveryNNonEmptyReadsWithTheSharesOfTheElapsedTime) {
     TimerProfiler p;
     p.Clear();
