@@ -92,6 +92,17 @@ double ChosenVersionNumber() {
 std::vector<clsAccessory*> AccessoriesBelow(clsPosition* p) {
     return p ? ObjectsOfClass<clsAccessory>(clsAccessory::kClassName, p, true) : std::vector<clsAccessory*>{};
 }
+// The oven's motor routine is known by its name; ovens of one name each get their own, known
+// by their ID too, or the second would pulse the first one's motor and never step its own.
+QString OvenMotorKey(const clsPosition* oven, const QString& ovenNodeText) {
+    const QString key = QStringLiteral("Flag for Chain Motor ") + ovenNodeText;
+    if (!oven) return key;
+    for (const QString& id : gOvens) {
+        const clsPosition* other = id.isEmpty() || id == oven->ID ? nullptr : LinePositionOfId(id.front());
+        if (other && other->Text() == ovenNodeText) return key + QLatin1Char(' ') + oven->ID;
+    }
+    return key;
+}
 bool HasAccessoryOfType(clsPosition* p, const QString& type) {
     for (clsAccessory* a : AccessoriesBelow(p))
         if (a->Typ() == type) return true;
@@ -316,8 +327,8 @@ QString MakeChainMotorPulse(int lineIndex, int sbrNumber) {
 
 QString MakeOvenStepSub(int ovenLineIndex, const QString& ovenNodeText, const QString& callPrefix) {
     const QString description = T(QStringLiteral("Chain Motor")) + QLatin1Char(' ') + ovenNodeText;
-    const int n = Sbr(description, QStringLiteral("Flag for Chain Motor ") + ovenNodeText);
     clsPosition* oven = PositionAtLine(ovenLineIndex);
+    const int n = Sbr(description, OvenMotorKey(oven, ovenNodeText));
     if (!SbrDefined(n)) {
         QString text = Line(QStringLiteral("?") + Nn(n), description);
         if (const int ii = ConveyorEndInput(oven); ii != 0) {

@@ -45,6 +45,10 @@ bool IsType(const clsPosition* p, const char* type) {
 bool IsChainOrOven(const clsPosition* p) {
     return IsType(p, "Chain") || IsType(p, "Oven");
 }
+// The comment of a leave while a basket stands at the oven's entry.
+QString ConveyorLoadingText(const clsPosition* oven) {
+    return NodeText(oven) + QStringLiteral(": ") + T(QStringLiteral("Basket in Conveyor Loading"));
+}
 clsRobot* RobotNumbered(int n) {
     const auto robots = gRobots.Objects();
     return n >= 1 && n <= static_cast<int>(robots.size()) ? robots[static_cast<std::size_t>(n - 1)] : nullptr;
@@ -187,7 +191,7 @@ struct DestinationChecks {
         if (IsType(dst, "Oven")) {
             Add(QStringLiteral("V") + Nn(ConveyorLoadingFlag(dst)));
             if (movement->FIFOtake) DisableDecrementLine(QStringLiteral("00"));
-            exitComment = NodeText(dst) + QStringLiteral(": ") + T(QStringLiteral("Basket in Conveyor Loading"));
+            exitComment = ConveyorLoadingText(dst);
             Add(QStringLiteral("H00c00"), exitComment);
         }
         if (movement->FIFOtake && !movement->Unloading) DisableDecrementLine(Nn(dst->Cell));
@@ -227,7 +231,7 @@ struct DestinationChecks {
                 int flag = 0;
                 if (IsType(p, "Oven")) {
                     flag = ConveyorLoadingFlag(p);
-                    exitComment = NodeText(p) + QStringLiteral(": ") + T(QStringLiteral("Basket in Conveyor Loading"));
+                    exitComment = ConveyorLoadingText(p);
                 } else {
                     flag = TransferPositionFlag(p);
                 }
@@ -289,6 +293,13 @@ QString GenerateBody(clsMovement* movement, clsMovement* leg) {
         // Hand-over into a chain or an oven: the next robot is told, no destination checks. A
         // basket that dips without deposit on its way goes leg by leg like any other (its last
         // leg hands over), or it would be put down as if dipped: not released, not announced.
+        // One check stays, before the basket is taken: a basket still at the oven's entry (the
+        // next robot has not stepped the oven yet) would stop the put at its occupied entry for
+        // good. A movement with legs has it among its destination checks.
+        if (!leg && IsType(dst, "Oven")) {
+            body += Line(QStringLiteral("V") + Nn(ConveyorLoadingFlag(dst)));
+            body += Line(QStringLiteral("H00c00"), ConveyorLoadingText(dst));
+        }
         body += Line(QStringLiteral("B") + Nn(ChainSynchFlag(ctx.robot, ctx.nextRobot)));
     } else if (!leg && src && dst) {
         DestinationChecks checks{m, src, dst, &body, {}};

@@ -154,6 +154,28 @@ TEST_F(ChainSubroutinesTest, TheTwelfthChainStartsWithItsNumber) {
     EXPECT_EQ(gMMM->Description(started), QStringLiteral("[S12]Chain Started Chain 12"));
 }
 
+// Ovens of one name: each oven's step is its own routine, which starts that oven's conveyor.
+TEST_F(ChainSubroutinesTest, OvensOfOneNameEachStepTheirOwnConveyor) {
+    BuildLine(1, 8);
+    SetTypes(QStringLiteral("35"), QStringLiteral("Oven"));
+    ASSERT_EQ(Pos('3')->Text(), Pos('5')->Text());
+    AddTreatment(QStringLiteral("01234567"), QStringLiteral("01-01"));
+    MakeRobotUpToMainRoutine(1);
+    QStringList routines;
+    for (QChar id : {QChar('3'), QChar('5')}) {
+        const QStringList call = Lines(MakeOvenStepSub(LineIndexOfId(id), Pos(id)->Text()));
+        ASSERT_EQ(call.size(), 1);
+        const int n = call.front().mid(1, 2).toInt();
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(call.front(), "s" + Two(n) + ";Chain Motor " + Pos(id)->Text());
+        const QString started = "[S" + QString::number(gOvens.indexOf(QString(id)) + 1) + "]Chain Started " +
+                                Pos(id)->Text();
+        EXPECT_TRUE(Lines(gSBR->Description(n)).contains("*" + Two(Message(started)))) << id.toLatin1();
+        routines << call.front();
+    }
+    EXPECT_NE(routines.front(), routines.back());
+}
+
 TEST_F(ChainSubroutinesTest, StepIfAllowedLeavesUnlessTheChainMayMove) {
     ChainLine(QStringLiteral("345"));
     Wire(6, Pos('5'), QStringLiteral("Detected Basket Conveyor End"));

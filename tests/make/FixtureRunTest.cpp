@@ -260,6 +260,47 @@ TEST_F(LineRunAfterEditing, ALineWithoutCodeOneStartsOnItsFirstCode) {
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
 }
 
+// Lines whose ovens (each with its chain motor) once stranded their baskets:
+// - two ovens of one name (as the type gives it): each oven's conveyor is stepped by its own
+//   motor, so the baskets of the first oven reach its end too;
+// - an oven where one robot hands its baskets to the next: the first robot takes no basket
+//   for the oven while the last one it put there still stands at the oven's entry (the next
+//   robot has not stepped the oven yet), else its put would stop at the occupied entry for good.
+struct OvenLine {
+    const char* name;
+    int robots, positions;
+    std::vector<int> ovens; // positions (from 1)
+    int maxBaskets, minTime; // of each oven; 0: as the type gives them
+    const char* sequence;    // line indexes, as FixtureLines types them
+    int rounds;              // of the treatment's codes in the stack
+};
+
+class OvenLineRun : public MakeTest, public ::testing::WithParamInterface<OvenLine> {};
+
+TEST_P(OvenLineRun, EveryStackedBasketGoesThroughInOrder) {
+    const OvenLine& c = GetParam();
+    BuildLine(c.robots, c.positions);
+    for (int k : c.ovens) {
+        clsPosition* oven = Pos(k);
+        oven->SetTyp(QStringLiteral("Oven"));
+        if (c.maxBaskets > 0) oven->SetMaxBaskets(c.maxBaskets);
+        if (c.minTime > 0) oven->SetMinTime(c.minTime);
+        fixture::AddAccessory(oven, QStringLiteral("Chain Motor"));
+        ASSERT_EQ(oven->Text(), Pos(c.ovens.front())->Text()) << "ovens are named by their type";
+    }
+    IdentifyChainsAndConveyors();
+    AddTreatment(Seq(QString::fromLatin1(c.sequence)), QStringLiteral("01-01"));
+    WireAndSave();
+    const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(c.rounds), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installations, OvenLineRun,
+    ::testing::Values(OvenLine{"TwoOvensOfOneName", 1, 8, {3, 5}, 0, 0, "01234567", 3},
+                      OvenLine{"AnOvenBetweenTwoRobots", 2, 8, {5}, 1, 900, "01234-4567", 4}),
+    [](const ::testing::TestParamInfo<OvenLine>& info) { return std::string(info.param.name); });
+
 // A loading with an optical basket code reader: its sensors carry the basket's code to the
 // unit in binary. Codes the sensors can tell run through; codes above them are named by the
 // make, with the reader, since such a basket would be read as another code.

@@ -19,9 +19,14 @@ protected:
         PrepareRobot(1);
     }
     // Two robots handing over at 3.
-    void HandOverLine(int robot) {
+    // The hand-over on '3', an oven of two baskets when asked.
+    void HandOverLine(int robot, const QString& sequence = QStringLiteral("0123-3467"), bool oven = false) {
         BuildLine(2, 8);
-        AddTreatment(QStringLiteral("0123-3467"), QStringLiteral("01-01"));
+        if (oven) {
+            Pos('3')->SetTyp(QStringLiteral("Oven"));
+            Pos('3')->SetMaxBaskets(2);
+        }
+        AddTreatment(sequence, QStringLiteral("01-01"));
         gConfigFlags = 20;
         PrepareRobot(robot);
     }
@@ -128,23 +133,41 @@ TEST_F(MovementProcedureTest, BasketComingBackChecksAndOccupiedDestination) {
     EXPECT_FALSE(same.join('\n').contains(QStringLiteral("Exit if destination is occupied")));
 }
 
-TEST_F(MovementProcedureTest, HandOverIntoAnOvenStartsWithTheChainSynchFlag) {
-    BuildLine(2, 8);
-    Pos('3')->SetTyp(QStringLiteral("Oven"));
-    Pos('3')->SetMaxBaskets(2);
-    AddTreatment(QStringLiteral("0123-3467"), QStringLiteral("01-01"));
-    gConfigFlags = 20;
-    PrepareRobot(1);
+// The hand-over into an oven asks only whether the basket put there last still stands at the
+// oven's entry (the next robot steps the oven and frees it), then claims the chain synch.
+TEST_F(MovementProcedureTest, HandOverIntoAnOvenStartsWithTheOvensEntryThenTheChainSynchFlag) {
+    HandOverLine(1, QStringLiteral("0123-3467"), true);
     clsMovement* m = MovementOf(QStringLiteral("23"));
     ASSERT_TRUE(m && m->TransferPut);
     const int synch = ChainSynchFlag(Robot(1), Robot(2));
     ASSERT_GT(synch, 0);
     const QStringList lines = Lines(Generate(m));
-    ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines[1], "B" + Nn(synch));
+    ASSERT_GE(lines.size(), 4);
+    const int entry = ConveyorLoadingFlag(Pos('3'));
+    ASSERT_GT(entry, 0);
+    EXPECT_EQ(lines.mid(1, 3), (QStringList{"V" + Nn(entry),
+                                            "H00c00;" + Pos('3')->Text() + ": Basket in Conveyor Loading",
+                                            "B" + Nn(synch)}));
     const QString text = lines.join('\n');
     EXPECT_FALSE(text.contains(QStringLiteral("Exit if destination is occupied")));
     EXPECT_FALSE(text.contains(QStringLiteral("Wait destination is free")));
+}
+
+// A hand-over into an oven that dips without deposit on its way asks for the oven's entry
+// among its checks before the take, never inside its legs: there the basket is on the hook.
+TEST_F(MovementProcedureTest, HandOverIntoAnOvenWithADipAsksForTheOvensEntryBeforeItsLegs) {
+    HandOverLine(1, QStringLiteral("012*3-3467"), true);
+    clsMovement* m = MovementOf(QStringLiteral("13"));
+    ASSERT_TRUE(m && m->TransferPut);
+    ASSERT_EQ(m->Intermediate, QStringLiteral("2"));
+    const QStringList lines = Lines(Generate(m));
+    const QString leave = "H00c00;" + Pos('3')->Text() + ": Basket in Conveyor Loading";
+    const qsizetype first = IndexOf(lines, leave);
+    ASSERT_GE(first, 1) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[first - 1], "V" + Nn(ConveyorLoadingFlag(Pos('3'))));
+    const qsizetype legs = IndexOf(lines, "§;No deposit in " + Pos('2')->Text());
+    ASSERT_GT(legs, first);
+    EXPECT_EQ(IndexOf(lines, leave, legs), -1) << lines.join('\n').toStdString();
 }
 
 TEST_F(MovementProcedureTest, HandOverWaitsUntilTheTransferPositionIsFree) {
