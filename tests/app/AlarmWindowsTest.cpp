@@ -33,6 +33,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -184,12 +185,14 @@ TEST_F(AlarmWindows, TheListColoursAcknowledgesHidesAndKeepsItsColumns) {
     QHeaderView* header = w->lstBox->header();
     header->moveSection(header->visualIndex(2), 0);
     w->lstBox->setColumnWidth(1, 123);
+    // Followed by a guard, not by its address: a new window may well take the old one's place.
+    const QPointer<frmAlarms> closed(w);
     w->close();
     QApplication::processEvents();
     ASSERT_TRUE(program.Main().Click(QStringLiteral("mnuShowAlerts")));
     frmAlarms* again = OpenWindow<frmAlarms>();
     ASSERT_NE(again, nullptr);
-    ASSERT_NE(again, w);
+    ASSERT_TRUE(closed.isNull()) << "the list reopens as a new window, its columns read back";
     EXPECT_EQ(again->lstBox->header()->visualIndex(2), 0);
     EXPECT_EQ(again->lstBox->columnWidth(1), 123);
     // The alert timer's reload reaches the open window.
