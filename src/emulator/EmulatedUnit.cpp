@@ -128,6 +128,9 @@ struct EmulatedUnit::Step {
         text = &own;
     }
     ProgramNode* node = nullptr; // the node in work
+    // The line whose tag is the instruction: a call or a return moves the node in work on, and
+    // the record is still that line's own.
+    ProgramNode* line = nullptr;
     bool immediate = false;
     bool record = true; // send the record
     bool stay = false;  // the unit stays on its line (a wait)
@@ -494,6 +497,8 @@ void EmulatedUnit::BuildMessageMenus(const QString& messagePart) {
         }
     };
     readLines(QLatin1Char('*'), 99, messages_, menus_.messages);
+    // The lines' records made with the old messages are made again when next sent.
+    ++messagesRevision_;
     readLines(QLatin1Char('P'), 64, procedures_, menus_.procedures);
 }
 
@@ -803,9 +808,12 @@ bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
     const QString* message =
         node.work == LineWork::Message ? &messages_[static_cast<std::size_t>(node.operand)] : nullptr;
     try {
-        if (message && !message->isEmpty())
-            SendFramedRecord(node.tag, *message, nullptr);
-        else
+        if (message && !message->isEmpty()) {
+            // The line with its message is one record, prepared once for the line.
+            const PreparedRecordRef* prepared = MessageRecord(node, *message);
+            if (!prepared || !SendPreparedRecord(*prepared))
+                SendFramedRecord(node.tag, *message, nullptr, prepared);
+        } else
             SendUnitBytes(record->Framed(), &node.record);
     } catch (const std::exception& e) {
         ExecutionError(message ? node.tag + *message : node.tag, QString::fromStdString(e.what()));
@@ -836,6 +844,7 @@ void EmulatedUnit::ExecuteInFull(const QString& immediate) {
             }
         }
         s.text = &s.node->tag;
+        s.line = s.node;
     }
     if (!s.Text().isEmpty() && s.Text().at(0) == kEsc) {
         SendUnitRecord(s.Text());
@@ -853,15 +862,35 @@ void EmulatedUnit::ExecuteInFull(const QString& immediate) {
     if (!s.failure.isEmpty()) ExecutionError(s.Text() + s.tail.toString(), s.failure);
 }
 
+const PreparedRecordRef* EmulatedUnit::LineRecord(const Step& s) {
+    // A line's own instruction alone is the record prepared for the line; with its message
+    // after it, the record prepared for the two.
+    if (!s.line || s.text != &s.line->tag || s.hasValue) return nullptr;
+    if (s.tail.isEmpty()) return &s.line->record;
+    return MessageRecord(*s.line, s.tail);
+}
+
+const PreparedRecordRef* EmulatedUnit::MessageRecord(ProgramNode& node, QStringView message) {
+    if (node.work != LineWork::Message || node.operand < 0 || node.operand > kUnitMessages) return nullptr;
+    // The message read in place from the unit's table (or a copy sharing its text): only then
+    // is it the one the line's record holds.
+    const QString& stored = messages_[static_cast<std::size_t>(node.operand)];
+    if (message.data() != stored.constData() || message.size() != stored.size()) return nullptr;
+    if (node.messageRevision != messagesRevision_) [[unlikely]] {
+        node.messageRecord = PreparedRecord::Make(node.tag + stored);
+        node.messageRevision = messagesRevision_;
+    }
+    return &node.messageRecord;
+}
+
 // The record of an executed instruction and the move to the line that comes next.
 void EmulatedUnit::FinishInstruction(Step& s) {
     if (s.done || overflowed_) return;
     if (s.record) {
         const QString& text = s.Text();
-        // A line's own instruction alone is the record prepared for the line.
-        const bool own = s.node && s.text == &s.node->tag && s.tail.isEmpty() && !s.hasValue;
-        if (!own || !SendPreparedRecord(s.node->record))
-            SendFramedRecord(text, s.tail, s.hasValue ? &s.value : nullptr, own ? &s.node->record : nullptr);
+        const PreparedRecordRef* prepared = LineRecord(s);
+        if (!prepared || !SendPreparedRecord(*prepared))
+            SendFramedRecord(text, s.tail, s.hasValue ? &s.value : nullptr, prepared);
         if (!text.isEmpty() && text.at(0) == QLatin1Char('*')) UpdateButtons();
     }
     if (s.immediate) return;

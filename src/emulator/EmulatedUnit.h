@@ -260,6 +260,13 @@ private:
     // A line's prepared record sent as its bytes are kept; false (nothing sent) for a line
     // without one or with a record too long to be kept so.
     bool SendPreparedRecord(const PreparedRecordRef& record);
+    // The record prepared for what a step sends, when that is a line's own instruction (with
+    // its message); null for any other record.
+    const PreparedRecordRef* LineRecord(const Step& s);
+    // The record of a message line with its message, made once per line and set of messages;
+    // null unless message is the line's message as the unit keeps it.
+    const PreparedRecordRef* MessageRecord(ProgramNode& node, QStringView message);
+    std::uint64_t messagesRevision_ = 1;
     int& Case() { return client_ ? client_->CurrentCase : ownCase_; }
 };
 

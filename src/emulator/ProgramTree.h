@@ -63,6 +63,10 @@ struct alignas(64) ProgramNode {
     QString key;   // sections and routines only
     QString text;  // what the tree shows
     std::vector<ProgramNode*> children;
+    // A message line's record with its message after the instruction, and the unit's set of
+    // messages it was made from (0: not made).
+    PreparedRecordRef messageRecord;
+    std::uint64_t messageRevision = 0;
 
     bool IsRoutine() const { return parent && !parent->parent; }
     bool IsLine() const { return parent && parent->parent; }

@@ -774,6 +774,39 @@ TEST_F(Emulators, LinesThatOnlyReportTestSetASpeedOrShowAMessageRunAsTheirTextsD
     EXPECT_EQ(E(1).Historic()[4], 7);
 }
 
+// A message line's record carries the message the unit holds when the line runs: messages
+// read again (the program's message part given anew) are sent from then on, plain ones and
+// those with a bracket command, long or short, and the calls and returns around them keep
+// their own records.
+TEST_F(Emulators, MessageLinesSendTheMessagesTheUnitHoldsNow) {
+    gSimulation = kTrue;
+    const QString longer(70, QLatin1Char('x'));
+    Load(1, Block({QStringLiteral("#01"), QStringLiteral("*01"), QStringLiteral("C05"), QStringLiteral("*03"),
+                   QStringLiteral("J"), QStringLiteral("<05"), QStringLiteral("*02"), QStringLiteral("R")},
+                  {QStringLiteral("*01First"), QStringLiteral("*02[XX] first"),
+                   QStringLiteral("*03") + longer}));
+    E(1).LetCurrentProgram(1);
+    E(1).LetNextProgram(1);
+    // A call sends its routine's header with it; the end of the program sends nothing and
+    // starts the program again.
+    auto round = [this](int steps) {
+        for (int i = 0; i < steps; ++i)
+            E(1).cmdBox_Click(EmulatedUnit::STEP);
+        return Records().remove(QStringLiteral("<ESC>Gs\n"));
+    };
+    Records();
+    EXPECT_EQ(round(6),
+              QStringLiteral("<STX>#01\n<STX>*01First\n<STX>C05\n<STX><05\n<STX>*02[XX] first\n<STX>R\n"
+                             "<STX>*03") +
+                  longer + QStringLiteral("\n"));
+    const QString stx(QChar(2));
+    E(1).BuildMessageMenus(stx + QStringLiteral("*01Second\r") + stx + QStringLiteral("*02[XX] second\r") +
+                           stx + QStringLiteral("*03\r"));
+    EXPECT_EQ(E(1).Message(1), QStringLiteral("Second"));
+    EXPECT_EQ(round(6), QStringLiteral("<STX>#01\n<STX>*01Second\n<STX>C05\n<STX><05\n<STX>*02[XX] second\n"
+                                       "<STX>R\n<STX>*03\n"));
+}
+
 // A routine is found by its key or by its section and number: a section sign and two digits
 // (other scripts' digits read as their values); any other key is found only as itself.
 TEST(ProgramTreeKeys, RoutinesAreFoundBySectionAndNumber) {
