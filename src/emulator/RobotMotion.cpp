@@ -356,7 +356,7 @@ void SimulatedActivationOfBasketDetectors(clsPosition* position, bool take) {
     if (!gSimulation || !position) return;
     if (position->Loading && take && gDoingBasketStacks) return;
     if (position->Typ() == QLatin1String("Oven")) return;
-    const int count = static_cast<int>(BasketsOn(position).size());
+    const int count = LivingBasketCount(position->Baskets);
     for (const QString& action : {io::DetectedBasket, io::DetectedBasketConveyorEnd})
         ForEachInputOfAction(position, action, [count](InputBase* in) {
             if (IOPanel* panel = PanelOfInput(in, true)) panel->SetInput(in->Number(), count != 0);

@@ -44,9 +44,10 @@ QString Associated(const QString& reading) {
 
 clsBarCodeReader* FirstBarcodeReader() {
     if (!gInstallation) return nullptr;
-    const std::vector<clsBarCodeReader*> readers =
-        ObjectsOfClass<clsBarCodeReader>(clsBarCodeReader::kClassName, nullptr, true);
-    return readers.empty() ? nullptr : readers.front();
+    // Asked at every basket loaded: the whole installation is not walked each time.
+    for (ModelObject* o : InstallationObjectsOfClass(clsBarCodeReader::kClassName))
+        if (auto* reader = dynamic_cast<clsBarCodeReader*>(o)) return reader;
+    return nullptr;
 }
 
 QString AssociationsPath() {

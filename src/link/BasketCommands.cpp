@@ -173,7 +173,7 @@ void Take(TrackedUnit& u, clsPosition* position) {
     // The position's kind, asked once: a take changes none of it.
     const bool loadingPosition = IsLoadingPosition(position);
     const bool oven = IsOven(position);
-    std::vector<clsBasket*> there = BasketsOn(position);
+    const LivingBaskets there(position->Baskets);
     clsBasket* basket = nullptr;
     if (!there.empty()) {
         if (loadingPosition)
@@ -238,7 +238,7 @@ void Take(TrackedUnit& u, clsPosition* position) {
 void Put(TrackedUnit& u, clsPosition* position) {
     clsRobot& robot = u.robot;
     u.unit.PendingPutPosition = IsUnloadingPosition(position) ? nullptr : position;
-    std::vector<clsBasket*> carried = BasketsOf(&robot);
+    const LivingBaskets carried(robot.Baskets);
     clsBasket* basket = carried.empty() ? nullptr : carried.front();
     if (!basket) {
         basket = gBaskets().Add();

@@ -70,6 +70,12 @@ public:
     int Count() const { return static_cast<int>(items_.size()); }
     clsAlarm* Item(int index) const; // 1-based; none outside
     std::vector<clsAlarm*> Objects() const;
+    // Whether an alarm passes the test, asked without listing them.
+    template <class Test> bool Any(const Test& test) const {
+        for (const auto& a : items_)
+            if (test(*a)) return true;
+        return false;
+    }
     // Destroys one alarm (its references die with it).
     void Drop(clsAlarm* alarm);
     void Clear() { items_.clear(); }

@@ -38,20 +38,8 @@ double Factor() {
     return gSimFactor > 0 ? gSimFactor : 1.0;
 }
 
-bool IsExternalLiftoutBelow(ModelObject* position) {
-    return FirstNodeBelow(position, clsAccessory::kClassName, QStringLiteral("External Liftout")) != nullptr;
-}
-
-// The objects of class T at or below the node in the tree's order (ObjectsOfClass<T> over all
-// depths), handed over one by one instead of collected. The visit changes no children. An
-// object of exactly T is taken without a search of the class hierarchy.
-template <class T, class Visit> void ForEachAt(ModelObject* node, Visit& visit) {
-    if (node->ClassName() == T::kClassName)
-        if (auto* object = typeid(*node) == typeid(T) ? static_cast<T*>(node) : dynamic_cast<T*>(node))
-            visit(object);
-    const int count = node->ChildCount();
-    for (int i = 0; i < count; ++i)
-        ForEachAt<T>(node->Child(i), visit);
+bool IsExternalLiftoutBelow(const clsPosition& position) {
+    return position.AccessoryBelow(QStringLiteral("External Liftout")) != nullptr;
 }
 
 // One pass over the references: no intermediate list of the living objects. The entries are
@@ -94,7 +82,8 @@ void clsVisit::SetPost(clsPosition* position) {
         if (a->Value()) e.items << TickSeconds();
         exposures_.push_back(e);
     };
-    ForEachAt<clsAccessory>(position, collect);
+    for (clsAccessory* a : position->Surroundings().accessories)
+        collect(a);
 }
 
 void clsVisit::SetEntered(double seconds) {
@@ -200,7 +189,7 @@ void clsVisit::ResidenceAlarms() {
     const bool silent = gSimulation && gDoNotTriggerAlarmsInSimulation;
     const double r = Residence();
     const double min = position->CodeMin(code);
-    if (min != 0 && min > r && !IsExternalLiftoutBelow(position)) {
+    if (min != 0 && min > r && !IsExternalLiftoutBelow(*position)) {
         const QString text = ResidenceAlarmText(*basket, r, QStringLiteral("Less than"), min, *position);
         if (!silent) RaiseAlarm(position, 10, text, nullptr);
     }
@@ -322,7 +311,7 @@ void clsBasket::SetCode(int v) {
     // The label of the reader's last reading is used up: it leaves the associations file,
     // which is replaced whole so that a failing write never leaves half a file.
     auto* reader =
-        dynamic_cast<clsBarCodeReader*>(FirstNodeBelow(gInstallation, clsBarCodeReader::kClassName));
+        dynamic_cast<clsBarCodeReader*>(FirstInstallationNodeOfClass(clsBarCodeReader::kClassName));
     if (!reader || !reader->UseAssociations || reader->Label.isEmpty()) return;
     const QString path = InstallationPath() + QStringLiteral("/BarcodeLabelAssociations.txt");
     QString text;
@@ -343,24 +332,28 @@ clsRobot* clsBasket::Robot() const {
 void clsBasket::SetRobot(clsRobot* robot) {
     robot_ = robot;
     if (!robot) return;
-    // The alarm's own fields are asked before its object is looked up.
+    // The alarm's own fields are asked before its object is looked up; the alarms are listed
+    // only when one of the robot's is active (nearly never, and a robot takes a basket often).
+    const auto robots = [robot](const clsAlarm& a) {
+        return (a.Typ == 0 || a.Typ == 8) && !a.Resetted() && a.Object.get() == robot;
+    };
+    if (!gAlarms().Any(robots)) return;
     for (clsAlarm* a : gAlarms().Objects())
-        if ((a->Typ == 0 || a->Typ == 8) && !a->Resetted() && a->Object.get() == robot &&
-            a->Description.contains(Translate(QStringLiteral("Collision with"))))
+        if (robots(*a) && a->Description.contains(Translate(QStringLiteral("Collision with"))))
             a->SetResetted(true);
 }
 
 void clsBasket::SetPosition(clsPosition* p) {
     TempPosition = p;
     if (code_ != 0 && p) {
-        auto limits = [this](clsInstrument* i) {
+        for (clsInstrument* i : p->Surroundings().instruments) {
             if (!i->Amin(code_)) i->Amin(code_) = i->Min;
             if (!i->Amax(code_)) i->Amax(code_) = i->max;
-        };
-        ForEachAt<clsInstrument>(p, limits);
+        }
     }
     position_ = p;
     if (!p) {
+        if (Alarms.Refs().empty()) return;
         for (clsAlarm* a : Alarms.Objects()) {
             if (a->Resetted() || !(a->Typ == 6 || a->Typ == 7 || a->Typ == 21 || a->Typ == 22)) continue;
             bool heldElsewhere = false;
@@ -369,11 +362,13 @@ void clsBasket::SetPosition(clsPosition* p) {
             if (!heldElsewhere) a->SetResetted(true);
         }
     } else if (code_ != 0) {
-        for (clsAlarm* a : gAlarms().Objects()) {
-            const int t = a->Typ;
-            if (t == 0 || t == 2 || t == 3 || t == 4 || t == 5 || t == 6 || t == 21 || t == 22)
-                AttachAlarm(a, this);
-        }
+        const auto attached = [](const clsAlarm& a) {
+            const int t = a.Typ;
+            return t == 0 || t == 2 || t == 3 || t == 4 || t == 5 || t == 6 || t == 21 || t == 22;
+        };
+        if (!gAlarms().Any(attached)) return;
+        for (clsAlarm* a : gAlarms().Objects())
+            if (attached(*a)) AttachAlarm(a, this);
     }
 }
 
@@ -593,6 +588,35 @@ ModelObject* FirstNodeBelow(ModelObject* node, const QString& c, const QString& 
     return nullptr;
 }
 
+namespace {
+clsBasket* AsBasket(const ObjectRef<WeakTarget>& r) {
+    WeakTarget* t = r.get();
+    if (!t) return nullptr;
+    return typeid(*t) == typeid(clsBasket) ? static_cast<clsBasket*>(t) : dynamic_cast<clsBasket*>(t);
+}
+} // namespace
+
+LivingBaskets::LivingBaskets(const ObjectRefList<WeakTarget>& list) {
+    for (const ObjectRef<WeakTarget>& r : list.Refs()) {
+        clsBasket* b = AsBasket(r);
+        if (!b) continue;
+        if (size_ < kInPlace) {
+            local_[size_++] = b;
+            continue;
+        }
+        if (more_.empty()) more_.assign(local_.begin(), local_.end());
+        more_.push_back(b);
+        ++size_;
+    }
+}
+
+int LivingBasketCount(const ObjectRefList<WeakTarget>& list) {
+    int count = 0;
+    for (const ObjectRef<WeakTarget>& r : list.Refs())
+        if (AsBasket(r)) ++count;
+    return count;
+}
+
 int LivingCount(const ObjectRefList<WeakTarget>& list) {
     int count = 0;
     for (const ObjectRef<WeakTarget>& r : list.Refs())
@@ -631,7 +655,7 @@ void AddToBasketsCount(clsPosition& position, clsBasket& basket, bool loading) {
     clsVisit* last = basket.Visits().Last();
     if (!last || last->Post() != &position) basket.Visits().Add(&position);
     position.SetBasketsCount(position.BasketsCount() + 1);
-    if (ModelObject* module = FindParentOfClass(&position, QStringLiteral("Module"));
+    if (ModelObject* module = position.Surroundings().module;
         module && !basket.ModulesVisited.Contains(module)) {
         basket.ModulesVisited.Add(module);
         module->SetBasketsCount(module->BasketsCount() + 1);

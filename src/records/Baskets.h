@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -228,6 +229,29 @@ std::vector<clsBasket*> BasketsOf(const clsRobot* robot);
 ModelObject* FirstNodeBelow(ModelObject* node, const QString& c, const QString& t = {});
 // The list's Count() without the copy it makes: the number of its objects still alive.
 int LivingCount(const ObjectRefList<WeakTarget>& list);
+
+// The living baskets of a list, as BasketsOn and BasketsOf give them, held in place for the
+// few a position or a robot carries: a hand-over lists them several times, and a list made on
+// the heap each time cost more than the hand-over's own steps.
+class LivingBaskets {
+public:
+    explicit LivingBaskets(const ObjectRefList<WeakTarget>& list);
+    LivingBaskets(const LivingBaskets&) = delete;
+    LivingBaskets& operator=(const LivingBaskets&) = delete;
+    clsBasket* const* begin() const { return more_.empty() ? local_.data() : more_.data(); }
+    clsBasket* const* end() const { return begin() + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    clsBasket* front() const { return *begin(); }
+
+private:
+    static constexpr std::size_t kInPlace = 8;
+    std::array<clsBasket*, kInPlace> local_{};
+    std::vector<clsBasket*> more_; // all of them, once there are more than fit in place
+    std::size_t size_ = 0;
+};
+// BasketsOn(...).size() without the list.
+int LivingBasketCount(const ObjectRefList<WeakTarget>& list);
 
 // Puts the basket on the position: its Position, a visit unless its last visit is there,
 // and the passage counted on the position, its module (once per basket) and the accessories.

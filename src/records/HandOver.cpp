@@ -36,6 +36,8 @@ double Factor() {
     return gSimFactor > 0 ? gSimFactor : 1.0;
 }
 
+const QString kExternalLiftout = QStringLiteral("External Liftout");
+
 bool IsOven(const clsPosition& p) {
     return p.Typ() == QLatin1String("Oven");
 }
@@ -89,7 +91,7 @@ void Refuse(clsBasket& basket, clsPosition& position, clsRobot* robot) {
 // Where a robot leaves a basket's label on a position's drawing.
 void PlaceBasketOnPosition(clsBasket& basket) {
     clsPosition* p = basket.Position();
-    if (!p || FirstNodeBelow(p, clsAccessory::kClassName, QStringLiteral("External Liftout"))) return;
+    if (!p || p->AccessoryBelow(kExternalLiftout)) return;
     const GraphicControl* c = p->Control();
     if (!c) return;
     const TwipsRect& box = c->label;
@@ -152,8 +154,7 @@ void AssignBasket(clsRobot& robot, clsBasket* basket, clsPosition* position, boo
             basket->SetRobot(&robot);
         }
         position->RemoveBasket(basket);
-        if (auto* liftout = dynamic_cast<clsAccessory*>(
-                FirstNodeBelow(position, clsAccessory::kClassName, QStringLiteral("External Liftout"))))
+        if (auto* liftout = dynamic_cast<clsAccessory*>(position->AccessoryBelow(kExternalLiftout)))
             liftout->LiftoutIncrement(false, 0, true);
         basket->SetPosition(nullptr);
         ++robot.BasketsTaken;
@@ -228,7 +229,7 @@ void AssignBaskets(clsRobot& robot, clsPosition* position, bool take, bool chain
     // The lists change while the baskets are handed over: each walk goes over a copy.
     if (take) {
         robot.Baskets.Clear();
-        for (clsBasket* b : BasketsOn(position))
+        for (clsBasket* b : LivingBaskets(position->Baskets))
             AssignBasket(robot, b, position, true, chain);
         if (drawTake) DrawHandOver(robot.Index(), *position, true, FirstBasket(BasketsOf(&robot)), false);
         QString caption;
@@ -237,7 +238,7 @@ void AssignBaskets(clsRobot& robot, clsPosition* position, bool take, bool chain
         if (!IsOven(*position)) position->SetCaption(caption);
         return;
     }
-    for (clsBasket* b : BasketsOf(&robot))
+    for (clsBasket* b : LivingBaskets(robot.Baskets))
         AssignBasket(robot, b, position, false, chain);
     robot.Baskets.Clear();
     CaptionAfterPut(*position);

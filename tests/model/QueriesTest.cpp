@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "model/objects/clsAccessory.h"
+#include "model/objects/clsInstrument.h"
 #include "model/objects/clsInstrumentsBus.h"
 #include "model/objects/clsPanel.h"
 
@@ -115,6 +116,45 @@ TEST_F(QueriesTest, FindNodesUpAndDown) {
     EXPECT_EQ(NodeOfControl(tanks[1]->Control()), tanks[1]);
     EXPECT_EQ(gCurrentNode.get(), tanks[1]);
     EXPECT_EQ(NodeOfControl(nullptr), nullptr);
+}
+
+// What a hand-over keeps between questions (the lists of a class in the whole installation,
+// what lies around a position) answers as a fresh walk does after every change of the tree:
+// a node added, moved, taken out, or the type of a node changed in place.
+TEST_F(QueriesTest, KeptListsAnswerAsAWalkAfterEveryChange) {
+    clsPosition* tank = tanks[0];
+    const auto check = [&](const char* what) {
+        SCOPED_TRACE(what);
+        for (const QString& c : {QStringLiteral("Instrument"), QStringLiteral("Accessory")})
+            EXPECT_EQ(InstallationObjectsOfClass(c), GetObjectsOfClass(c, nullptr, true));
+        EXPECT_EQ(FirstInstallationNodeOfClass(QStringLiteral("Accessory")),
+                  FindNodeOfClass(root, QStringLiteral("Accessory")));
+        for (const QString& t : {QStringLiteral("External Liftout"), QString()})
+            EXPECT_EQ(tank->AccessoryBelow(t), FindNodeOfClass(tank, QStringLiteral("Accessory"), t));
+        std::vector<ModelObject*> instruments(tank->Surroundings().instruments.begin(),
+                                              tank->Surroundings().instruments.end());
+        EXPECT_EQ(instruments, GetObjectsOfClass(QStringLiteral("Instrument"), tank, true));
+        std::vector<ModelObject*> accessories(tank->Surroundings().accessories.begin(),
+                                              tank->Surroundings().accessories.end());
+        EXPECT_EQ(accessories, GetObjectsOfClass(QStringLiteral("Accessory"), tank, true));
+        EXPECT_EQ(tank->Surroundings().module, FindParentOfClass(tank, QStringLiteral("Module")));
+    };
+    check("as built");
+    auto* shaker = Add<clsAccessory>(tank, QStringLiteral("Accessory"), QStringLiteral("Shaker"));
+    check("an accessory added");
+    // Below an accessory of another type a liftout is not looked for; it still counts.
+    Add<clsAccessory>(shaker, QStringLiteral("Accessory"), QStringLiteral("External Liftout"));
+    check("a liftout below the shaker");
+    shaker->SetTyp(QStringLiteral("External Liftout"));
+    check("the shaker's type changed in place");
+    Add(tank, QStringLiteral("Instrument"));
+    check("a second instrument");
+    ASSERT_TRUE(gNodes().MoveNode(tank, line, tvwChild));
+    check("the tank moved out of its module");
+    ASSERT_TRUE(gNodes().MoveNode(instrument, tanks[1], tvwChild));
+    check("the first instrument moved to the other tank");
+    shaker->Remove();
+    check("the shaker and its liftout removed");
 }
 
 TEST_F(QueriesTest, LoadingMarksNeedAgreeingMasterBaskets) {

@@ -17,6 +17,8 @@
 #include "platform/Prompter.h"
 #include "shell/Translate.h"
 
+#include <deque>
+
 namespace orbel {
 
 namespace {
@@ -60,6 +62,46 @@ std::vector<ModelObject*> GetObjectsOfClass(const QString& c, ModelObject* node,
             if (Selected(o, c, t, selector)) out.push_back(o);
     }
     return out;
+}
+
+namespace {
+// The lists of InstallationObjectsOfClass, one per class asked, all dropped together when the
+// tree or the installation changed.
+struct InstallationClassLists {
+    bool made = false;
+    std::uint64_t revision = 0;
+    std::uint64_t destroyed = 0;
+    const clsInstallation* installation = nullptr;
+    const ModelObject* root = nullptr;
+    // A deque: a list handed out stays where it is while others are added.
+    std::deque<std::pair<QString, std::vector<ModelObject*>>> lists;
+};
+} // namespace
+
+const std::vector<ModelObject*>& InstallationObjectsOfClass(const QString& c) {
+    static InstallationClassLists kept;
+    const ModelObject* root = gInstallation ? RootNode() : nullptr;
+    if (!kept.made || kept.revision != gModelRevision || kept.destroyed != gWeakTargetsDestroyed ||
+        kept.installation != gInstallation || kept.root != root) {
+        kept.lists.clear();
+        kept.revision = gModelRevision;
+        kept.destroyed = gWeakTargetsDestroyed;
+        kept.installation = gInstallation;
+        kept.root = root;
+        kept.made = true;
+    }
+    for (const auto& [name, list] : kept.lists)
+        if (name == c) return list;
+    kept.lists.emplace_back(c, GetObjectsOfClass(c, nullptr, true));
+    return kept.lists.back().second;
+}
+
+ModelObject* FirstInstallationNodeOfClass(const QString& c) {
+    if (!gInstallation) return nullptr;
+    const ModelObject* installation = gInstallation;
+    for (ModelObject* o : InstallationObjectsOfClass(c))
+        if (o->IsDescendantOf(installation)) return o;
+    return nullptr;
 }
 
 std::vector<ModelObject*> CollectNodes(const QString& c, ModelObject* node, bool allDepths,
@@ -118,8 +160,8 @@ std::vector<clsPanel*> GetControlPanels() {
 }
 
 std::vector<ModelObject*> GetMaintenances() {
-    return gInstallation ? GetObjectsOfClass(QStringLiteral("Maintenance"), nullptr, true)
-                         : std::vector<ModelObject*>{};
+    if (!gInstallation) return {};
+    return InstallationObjectsOfClass(QStringLiteral("Maintenance"));
 }
 
 std::vector<ModelObject*> GetInstruments() {

@@ -40,6 +40,14 @@ std::vector<T*> ObjectsOfClass(const QString& c, ModelObject* node = nullptr, bo
         if (auto* p = dynamic_cast<T*>(o)) out.push_back(p);
     return out;
 }
+// GetObjectsOfClass(c, nullptr, true), kept while the tree's structure stays and no object
+// has gone since: a loaded basket asks for the maintenances and the barcode reader of the whole
+// installation. Valid until the next change of the tree: a caller that may change it
+// walks a copy.
+const std::vector<ModelObject*>& InstallationObjectsOfClass(const QString& c);
+// The first node of class c below the installation (FirstNodeBelow of gInstallation), from
+// the kept list; nullptr without an installation.
+ModelObject* FirstInstallationNodeOfClass(const QString& c);
 // As GetObjectsOfClass with selector 0; node nullptr: the root of the first node.
 std::vector<ModelObject*> CollectNodes(const QString& c, ModelObject* node = nullptr, bool allDepths = false,
                                        const QString& t = {});

@@ -14,6 +14,7 @@
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsAllowedObject.h"
 #include "model/objects/clsInstallation.h"
+#include "model/objects/clsInstrument.h"
 #include "model/objects/clsMasterBasket.h"
 #include "model/objects/clsRobot.h"
 #include "platform/NumberText.h"
@@ -297,6 +298,50 @@ bool clsPosition::IndividualTimes() const {
 }
 
 // -- basket passages ---------------------------------------------------------------------------
+
+namespace {
+// An object of exactly the class is taken without a search of the class hierarchy.
+template <class T> T* OfClass(ModelObject* node) {
+    if (node->ClassName() != T::kClassName) return nullptr;
+    return typeid(*node) == typeid(T) ? static_cast<T*>(node) : dynamic_cast<T*>(node);
+}
+
+// The accessories and instruments below node, in the tree's order; outer tells whether no
+// accessory lies between node and the position.
+void CollectSurroundings(ModelObject* node, bool outer, PositionSurroundings& s) {
+    const int count = node->ChildCount();
+    for (int i = 0; i < count; ++i) {
+        ModelObject* child = node->Child(i);
+        const bool accessoryClass = child->ClassName() == clsAccessory::kClassName;
+        if (accessoryClass && outer) s.outerAccessories.push_back(child);
+        if (auto* a = accessoryClass ? OfClass<clsAccessory>(child) : nullptr) s.accessories.push_back(a);
+        if (auto* instrument = OfClass<clsInstrument>(child)) s.instruments.push_back(instrument);
+        CollectSurroundings(child, outer && !accessoryClass, s);
+    }
+}
+} // namespace
+
+const PositionSurroundings& clsPosition::Surroundings() const {
+    if (surroundingsMade_ && surroundingsRevision_ == gModelRevision &&
+        surroundingsDestroyed_ == gWeakTargetsDestroyed) [[likely]]
+        return surroundings_;
+    auto* self = const_cast<clsPosition*>(this);
+    PositionSurroundings s;
+    if (auto* instrument = OfClass<clsInstrument>(self)) s.instruments.push_back(instrument);
+    CollectSurroundings(self, true, s);
+    s.module = FindParentOfClass(self, QStringLiteral("Module"));
+    surroundings_ = std::move(s);
+    surroundingsRevision_ = gModelRevision;
+    surroundingsDestroyed_ = gWeakTargetsDestroyed;
+    surroundingsMade_ = true;
+    return surroundings_;
+}
+
+ModelObject* clsPosition::AccessoryBelow(const QString& typ) const {
+    for (ModelObject* a : Surroundings().outerAccessories)
+        if (typ.isEmpty() || a->Typ() == typ) return a;
+    return nullptr;
+}
 
 void clsPosition::AddPassageToAccessories(ModelObject* node, bool deep) {
     if (!node) return;

@@ -16,7 +16,25 @@
 namespace orbel {
 
 class clsAccessory;
+class clsInstrument;
 class clsPosition;
+
+// Where the objects a basket's hand-over asks for lie around a position: its accessories,
+// instruments and module. Kept by the position while the tree's structure stays
+// (gModelRevision) and no object has gone since: a line hands baskets over thousands of times
+// an hour, and walking the position's subtree each time cost more than the hand-over's own
+// steps. Only where the objects lie is kept; their types and flags are read at each question.
+struct PositionSurroundings {
+    // The nodes of the accessories' class below the position, in the tree's order, without
+    // those below another one: where a search for an accessory of some type looks.
+    std::vector<ModelObject*> outerAccessories;
+    // Every accessory at any depth below, in the tree's order.
+    std::vector<clsAccessory*> accessories;
+    // Every instrument at or below the position, in the tree's order.
+    std::vector<clsInstrument*> instruments;
+    // The module the position lies in, or nullptr.
+    ModelObject* module = nullptr;
+};
 
 // A position's accessories and readers are placed around its box by the main graphic's
 // layout (editors), which listens here; only: just that accessory (an external liftout),
@@ -63,6 +81,11 @@ public:
     void RemoveBasket(const WeakTarget* basket) { Baskets.RemoveAll(basket); }
     // Basket codes of the blocking test; filled and emptied by each test.
     QList<int> TestBaskets;
+    // What lies around the position, made again after the tree changed.
+    const PositionSurroundings& Surroundings() const;
+    // The first accessory of the type below the position, not looking below an accessory of
+    // another type (FirstNodeBelow of the accessories' class); nullptr when there is none.
+    ModelObject* AccessoryBelow(const QString& typ) const;
 
     // -- residence rules --------------------------------------------------------------------
     // True when a defined basket code has a value of its own (never for loading/unloading).
@@ -181,6 +204,10 @@ private:
     std::array<int, kCodes + 1> fifo_{};
     QString image_;
     HiddenLabelStyles hidden_;
+    mutable PositionSurroundings surroundings_;
+    mutable bool surroundingsMade_ = false;
+    mutable std::uint64_t surroundingsRevision_ = 0;
+    mutable std::uint64_t surroundingsDestroyed_ = 0;
 };
 
 // The basket codes of the master baskets that are not templates, in master-basket order,
