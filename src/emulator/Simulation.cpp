@@ -394,6 +394,17 @@ int Simulation::LoadControls(const QString& path) {
                     e->IOs().SetInputs(input->Index, true);
             }
         }
+        // A door whose feedback the default wiring put on an IO module, once the unit's own
+        // inputs were used up, starts closed too, or the robot waits for it for good before it
+        // enters the area. The module's inputs are common to every unit.
+        if (!emulators_.empty() && emulators_.front())
+            for (int n = gUnitIOs + 1; n <= gConfigInputs; ++n) {
+                const InputBase* input = InputByNumber(n, nullptr);
+                auto* accessory = input ? dynamic_cast<clsAccessory*>(input->ObjectNode()) : nullptr;
+                if (accessory && accessory->Typ() == QStringLiteral("Door") &&
+                    input->Action == QStringLiteral("Closed"))
+                    emulators_.front()->IOs().SetInputs(n, true);
+            }
     }
     Try(problems, "disabling devices", [this] { ApplyDisablingDevices(); });
     Closing(problems);

@@ -80,8 +80,14 @@ QString MakeDestinationsTable(const std::vector<clsMovement*>& movements) {
                     mark = QStringLiteral("|");
                 else if (m->MultipleTakes != 0 && !cell.startsWith(QLatin1Char('/')))
                     mark = QStringLiteral("/");
-                if (!cell.contains(m->Destination()))
-                    table.SetCell(lineIndex, c, mark + cell + m->Intermediate + m->Destination());
+                if (cell.contains(m->Destination())) continue;
+                // Alternatives are the places themselves: the positions a basket dips into on its
+                // way to a FIFO or to a multiple unloading would read as further alternatives.
+                const bool alternatives = (m->FIFOput || !m->MultipleU.isEmpty()) &&
+                                          (mark == QLatin1String("|") || cell.startsWith(QLatin1Char('|')));
+                const QString before = mark == QLatin1String("|") ? cell.right(1) : cell;
+                table.SetCell(lineIndex, c,
+                              mark + before + (alternatives ? QString() : m->Intermediate) + m->Destination());
             }
         }
     }

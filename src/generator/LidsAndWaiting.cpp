@@ -47,9 +47,11 @@ int ServedPlaceOfIndex(int asspIndex) {
 bool IsOvenOrChain(const clsPosition* p) {
     return p->Typ() == QStringLiteral("Oven") || p->Typ() == QStringLiteral("Chain");
 }
-// Strict: none of loading, unloading or interference; relaxed: no interference.
+// Strict: none of loading, unloading or interference; relaxed: no interference. An oven or a
+// chain beside a transfer position is no place to wait: the robot would keep the stop light
+// that lets its neighbour reach the transfer position.
 bool Suits(const clsPosition* p, bool strict, bool ovenAndChain) {
-    if (ovenAndChain && IsOvenOrChain(p)) return true;
+    if (ovenAndChain && IsOvenOrChain(p)) return !IsStopLightPlace(p);
     if (p->Interference) return false;
     return !strict || (!IsLoadingPosition(p) && !IsUnloadingPosition(p));
 }

@@ -1,6 +1,7 @@
 #include "generator/MovementChecks.h"
 
 #include "generator/AccessoryLines.h"
+#include "generator/BasketCodePrograms.h"
 #include "generator/MovementProcedure.h"
 #include "generator/ParticularSettings.h"
 #include "generator/ProgramCheck.h"
@@ -36,6 +37,13 @@ namespace {
 using routine::Line;
 using routine::Nn;
 using routine::T;
+
+// The call of the subroutine that resets every sequence flag a basket code's SBX sets.
+QString ClearSbxFlagsLine() {
+    const QString key = QStringLiteral("Clear Flags used by Sbx");
+    return Line(QStringLiteral("s") + Nn(GetPrgNumber(T(key), key, QStringLiteral("SBR"))), T(key));
+}
+
 QString NodeText(const ModelObject* object) {
     return object ? object->Text() : QString();
 }
@@ -254,7 +262,12 @@ QString MakeMaxTimeCheck(clsPosition* position) {
                             std::vector<clsMovement*> takes;
                             for (clsMovement* m : gRobotMovements)
                                 if (m && !id.isEmpty() && m->Source() == id.front()) takes.push_back(m);
-                            return body + MakeTakeChoice(takes, QString());
+                            body += MakeTakeChoice(takes, QString());
+                            // The check runs inside a procedure that a take choice may have
+                            // called: its own choice left the flag of another basket's sequence
+                            // set, which that take choice would follow with the wrong basket.
+                            if (!gSequenceFlags.isEmpty()) body += ClearSbxFlagsLine();
+                            return body;
                         });
     if (n < 1)
         return TitleBlock(T(QStringLiteral("Check position with Maximum Time")) + sp + node + sp +
@@ -380,10 +393,7 @@ int OutputOfAccessoryType(const clsPosition* position, const QString& accessoryT
 
 QString MakeSbxCallLine(int cell, int caseValue, const QString& comment, bool clear) {
     QString text;
-    if (clear) {
-        const QString key = QStringLiteral("Clear Flags used by Sbx");
-        text += Line(QStringLiteral("s") + Nn(GetPrgNumber(T(key), key, QStringLiteral("SBR"))), T(key));
-    }
+    if (clear) text += ClearSbxFlagsLine();
     const QString instruction = QStringLiteral("E") + Nn(cell) +
                                 (gVer1104 && caseValue != 0 ? QLatin1Char('-') + Nn(caseValue) : QString());
     return text + Line(instruction, comment);

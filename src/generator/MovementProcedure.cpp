@@ -33,6 +33,7 @@ namespace {
 
 const QString kSp = QStringLiteral(" ");
 
+using routine::HcrCell;
 using routine::Line;
 using routine::Nn;
 using routine::T;
@@ -269,11 +270,12 @@ QString GenerateBody(clsMovement* movement, clsMovement* leg) {
 
     // Positions with a critical residence time are served first.
     if (!gMaxTimeCheckBusy) {
+        QString checks;
         for (clsPosition* p : GetRespectMaxPositions()) {
             if (!p || p->ID.isEmpty() || !gRobotPositions.contains(p->ID.front()) || p == src || p == dst) continue;
             const int location = gRobotPositionsStart;
             gMaxTimeCheckBusy = true;
-            body += MakeMaxTimeCheck(p);
+            checks += MakeMaxTimeCheck(p);
             gMaxTimeCheckBusy = false;
             // The check may have generated other procedures: this one's state again.
             ResetProcedureState(m);
@@ -281,6 +283,17 @@ QString GenerateBody(clsMovement* movement, clsMovement* leg) {
             gRobotPositionsStart = location;
             gLastX.clear();
         }
+        // The code of the basket on the loading waits in the last cell, which a procedure the
+        // checks run (a take from a chain, a hand-over) fills with its own basket's code and
+        // clears: kept aside meanwhile, or the basket goes on with code 0.
+        if (m->Loading && !checks.isEmpty()) {
+            const QString key = QStringLiteral("Basket code on loading during checks");
+            const QString keep = Nn(HcrCell(T(key), key));
+            const QString last = Nn(gMaxCells);
+            checks = Line(QStringLiteral("M") + last + QLatin1Char('-') + keep, T(key)) + checks +
+                     Line(QStringLiteral("M") + keep + QLatin1Char('-') + last, T(key));
+        }
+        body += checks;
     }
 
     SetMovementCoordinates(src, dst);

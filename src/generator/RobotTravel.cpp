@@ -213,6 +213,12 @@ QString MakeGoToPosition(int targetIndex, bool unhook, bool force) {
     return write ? before + Line(QStringLiteral("X") + nn) + after : before;
 }
 
+bool IsStopLightPlace(const clsPosition* p) {
+    if (!gMakeMovement || !p || gRobotPositions.size() < 2) return false;
+    return (StopLightTowardsPrevious() && Is(p, RobotPositionAt(1))) ||
+           (StopLightTowardsNext() && Is(p, RobotPositionAt(gRobotPositions.size() - 2)));
+}
+
 QString MakeGiveWay() {
     if (!gMakeMovement || !StopLightTowardsNext()) return {};
     // The first place outside the zone, or the other place of a robot that has only two.

@@ -19,6 +19,9 @@ QString MakeGoToPosition(int targetIndex, bool unhook, bool force);
 // After a hand-over to the next robot: the travel out of the zone that robot's stop light
 // guards (nothing without that stop light).
 QString MakeGiveWay();
+// Whether a travel to the position takes a stop light towards a neighbour (the robot's place
+// beside a transfer position, with robots wider than a position).
+bool IsStopLightPlace(const clsPosition* p);
 // The door lines of an area ("Loading" or "Unloading"): closing and locking before entry
 // (close) or opening after exit.
 QString MakeDoorLines(const QString& area, bool close);

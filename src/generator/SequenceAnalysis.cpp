@@ -9,6 +9,7 @@
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsPrgItem.h"
 #include "model/objects/clsRobot.h"
+#include "model/queries/InstallationServices.h"
 #include "shell/TextHelpers.h"
 #include "shell/Translate.h"
 
@@ -36,6 +37,15 @@ bool IsLastRobot() {
 bool IsChain(QChar id) {
     const clsPosition* p = LinePositionOfId(id);
     return p && p->Typ() == QLatin1String("Chain");
+}
+
+// Two chain positions of two different chains of the line: the robot carries the basket from
+// the end of the one to the start of the other.
+bool OfOtherChains(QChar a, QChar b) {
+    int number = 0;
+    const QString first = FindChainOfPosition(QString(a), &number);
+    const QString second = FindChainOfPosition(QString(b), &number);
+    return !first.isEmpty() && !second.isEmpty() && first != second;
 }
 
 QString NodeTextOfId(QChar id) {
@@ -209,12 +219,15 @@ void MakeMovements(clsMasterBasket* masterBasket) {
         } else if (inGroup) {
             group += c;
         } else {
+            const bool nextChain = IsChain(c) && !prev.isEmpty() && IsChain(prev.front()) &&
+                                   OfOtherChains(prev.front(), c);
+            if (nextChain) gChainRun.clear();
             if (IsChain(c)) gChainRun += c;
             if (i == 0) {
                 prev = c;
                 continue;
             }
-            if (IsChain(c) && !prev.isEmpty() && IsChain(prev.front())) {
+            if (IsChain(c) && !prev.isEmpty() && IsChain(prev.front()) && !nextChain) {
                 prev = c;
                 continue;
             }

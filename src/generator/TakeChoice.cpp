@@ -222,8 +222,21 @@ QString MakeMultipleUnloadingSub(const Movements& movements, const QString& cell
         ids << QString(id);
     }
     const QString phrase = QStringLiteral("Multiple Unloadings");
-    const QString description = T(phrase) + QLatin1Char(' ') + s->Text() + QStringLiteral(" > ") + texts.join(QStringLiteral(" / "));
-    const int n = Sub(description, phrase + QLatin1Char(' ') + s->Key() + QStringLiteral(" > ") + ids.join(QStringLiteral(" / ")));
+    QString description = T(phrase) + QLatin1Char(' ') + s->Text() + QStringLiteral(" > ") + texts.join(QStringLiteral(" / "));
+    QString key = phrase + QLatin1Char(' ') + s->Key() + QStringLiteral(" > ") + ids.join(QStringLiteral(" / "));
+    int n = Sub(description, key);
+    // Another treatment's unloading from the same position (one that dips on its way, say)
+    // made the routine first: this one's procedures are not in it, so it gets its own.
+    if (SubDefined(n) && gSUB && first->Index > 0 &&
+        !gSUB->Description(n).contains(QStringLiteral("K00P") + Nn(first->Index))) {
+        const clsMasterBasket* rep = RepresentativeOfSequence(first->SeqIndex);
+        const QString codes = QStringLiteral(" [") +
+                              (rep ? rep->GetCodesString(gDefinedCodes, &first->AccCodes) : QString()) +
+                              QLatin1Char(']');
+        description += codes;
+        key += codes + QStringLiteral(" Seq ") + QString::number(first->SeqIndex);
+        n = Sub(description, key);
+    }
     const QString cc = CellText(cellText, s);
     if (!SubDefined(n)) {
         QString text = Line(QStringLiteral("<") + Nn(n), description);
@@ -241,6 +254,15 @@ QString MakeMultipleUnloadingSub(const Movements& movements, const QString& cell
             if (const int ii = RobotInput(LinePositionOfId(m->Destination())); ii > 0) text += ReadInputLine(ii);
             text += ProcedureCall(m, QStringLiteral("00"), QStringLiteral("K"));
             text += Line(QStringLiteral("K") + CellOf(s) + QStringLiteral("c00"), T(QStringLiteral("Exit if basket was unloaded")));
+        }
+        // A procedure leaves without its put for other reasons than an occupied unloading (the
+        // basket's time is not over, a position it dips into is occupied): then the robot goes
+        // on with its other work and comes back, it does not stop for a free unloading.
+        const QString free = T(QStringLiteral("Exit if an unloading position is free"));
+        for (clsMovement* m : movements) {
+            if (m->MultipleU != unloadings) continue;
+            if (const int ii = RobotInput(LinePositionOfId(m->Destination())); ii > 0)
+                text += ReadInputLine(ii) + Line(QStringLiteral("K00c00"), free);
         }
         const QString noFree = QStringLiteral("No Free Unloading Position");
         text += MakeAlarmLines(T(noFree), QStringLiteral("H") + cc + QLatin1Char('c') + Nn(n), {}, noFree, d);

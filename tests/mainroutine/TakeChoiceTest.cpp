@@ -86,12 +86,14 @@ TEST_F(TakeChoiceTest, MultipleUnloadingTriesEveryFreeUnloadingPosition) {
     EXPECT_TRUE(SubLines(QStringLiteral("Main Routine")).contains(call));
     EXPECT_EQ(Lines(MakeTakeChoice(takes, {})), QStringList({call}));
 
-    // No chariot lines; the unloading without an input is tried without reading one.
+    // No chariot lines; the unloading without an input is tried without reading one. A put
+    // that did not happen while an unloading position is free is no alarm: the routine is left.
     const QString unloaded = ";Exit if basket was unloaded";
     const QStringList expected =
         QStringList({"<" + Two(n) + ";" + description, "l10-10", "K00P" + Two(Procedure("45")),
                      "K" + CellOf('4') + "c00" + unloaded, "K00P" + Two(Procedure("46")),
-                     "K" + CellOf('4') + "c00" + unloaded}) +
+                     "K" + CellOf('4') + "c00" + unloaded, "l10-10",
+                     "K00c00;Exit if an unloading position is free"}) +
         Lines(MakeAlarmLines(QStringLiteral("No Free Unloading Position"), "H" + CellOf('4') + "c" + Two(n), {},
                              QStringLiteral("No Free Unloading Position"), Pos('5'))) +
         QStringList{"R"};

@@ -11,6 +11,7 @@
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsMasterBasket.h"
 #include "model/objects/clsPosition.h"
+#include "model/queries/InstallationServices.h"
 #include "platform/Prompter.h"
 #include "shell/Translate.h"
 

@@ -2,10 +2,12 @@
 // default answers and run end to end: the stop lights between robots wider than a position
 // let the neighbour in (a robot of two positions never leaves its neighbour's zone; a robot
 // that only loads and hands over stands at the transfer position after its put; a robot
-// whose two positions are both transfer positions), and a basket dipped back into the tank
-// it was just taken from. Each line carries every stacked basket through, in order.
+// whose two positions are both transfer positions; a robot never waits on an oven beside a
+// transfer position), and a basket dipped back into the tank it was just taken from. Each
+// line carries every stacked basket through, in order.
 // A make whose treatments start or end at different positions is refused, naming them.
 
+#include "FixtureLines.h"
 #include "MakeFixture.h"
 
 #include <QFile>
@@ -20,6 +22,7 @@ struct HandOverLine {
     int positions;
     int width; // gRobotsWidth: above 0, stop lights guard the transfers
     std::vector<const char*> sequences; // line indexes as digits, marks as typed
+    std::vector<int> ovens = {};          // line indexes (from 0) of ovens, each with its chain motor
 };
 
 std::ostream& operator<<(std::ostream& os, const HandOverLine& l) {
@@ -37,6 +40,11 @@ protected:
 TEST_P(HandOverRun, EveryStackedBasketGoesThroughInOrder) {
     const HandOverLine& c = GetParam();
     BuildLine(c.robots, c.positions);
+    for (int i : c.ovens) {
+        clsPosition* oven = gLinePositions.At(i);
+        oven->SetTyp(QStringLiteral("Oven"));
+        fixture::AddAccessory(oven, QStringLiteral("Chain Motor"));
+    }
     int code = 1;
     for (const char* s : c.sequences) {
         const QString codes = QStringLiteral("%1-%1").arg(code++, 2, 10, QLatin1Char('0'));
@@ -56,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOverLine{"RobotTakingOverAndUnloadingOnly", 2, 6, 1, {"01234-45"}},
                       HandOverLine{"RobotBetweenTwoTransfers", 3, 7, 1, {"0123-34-456"}},
                       HandOverLine{"HandOverStraightFromTheLoading", 2, 6, 1, {"02-2345", "012-2345"}},
-                      HandOverLine{"DipBackIntoTheTankJustLeft", 2, 5, 0, {"01-122*4"}}),
+                      HandOverLine{"DipBackIntoTheTankJustLeft", 2, 5, 0, {"01-122*4"}},
+                      HandOverLine{"OvenBesideTheTransferIsNoPlaceToWait", 2, 6, 1, {"0123-345"}, {4}}),
     [](const ::testing::TestParamInfo<HandOverLine>& info) { return std::string(info.param.name); });
 
 // Without one loading and one unloading for every treatment, no position counts as either:

@@ -1,0 +1,134 @@
+// Small lines that once stood still or sent a basket the wrong way, each made from the Program
+// menu with the default answers and run end to end: every stacked basket is unloaded with its
+// visits in order.
+//
+// - A door on the unloading whose "Closed" feedback the default wiring puts on an IO module
+//   (the unit's own inputs are taken by the lids before it): the simulated door starts closed
+//   there as on the unit, or the robot waits at "Close all doors on Unloading" for good.
+// - A take choice whose procedure checks a position with a maximum time first: that check
+//   chooses the take of another basket, and the choice that called the procedure must not
+//   follow that basket's sequence with its own basket when its procedure did not take it.
+// - A multiple unloading whose procedure leaves because the basket's time is not over (a line
+//   with a maximum time somewhere): no "No Free Unloading Position" stop while both are free.
+// - Two treatments unloading from one position into one multiple unloading, one of them dipping
+//   on its way: each basket goes by its own treatment's procedures.
+// - A loading whose procedure first serves the end of a chain with a maximum time: the take from
+//   the chain keeps its basket's code in the cell that holds the code of the basket on the
+//   loading, which must not go onto the chain with code 0 (its chain never steps again).
+// - From the end of one chain to the start of the next: the robot carries the basket between
+//   them (the chains carry it along each of them only).
+// - Baskets authorized by the maker's service mode into a FIFO they reach through a dip: the
+//   test of the line's blocking reads the FIFO's places as the alternatives, not the dip.
+
+#include "MakeFixture.h"
+
+#include "model/objects/clsAccessory.h"
+
+#include <cstdio>
+#include <functional>
+
+namespace orbel::test {
+namespace {
+
+struct StallingLine {
+    const char* name;
+    int positions;
+    std::vector<const char*> sequences; // line indexes as digits, marks as typed
+    std::function<void()> equip;        // accessories and times, as the tree editor sets them
+    const char* stack = nullptr;        // the codes stacked; none: every treatment's, three times
+};
+
+std::ostream& operator<<(std::ostream& os, const StallingLine& l) {
+    return os << l.name;
+}
+
+clsPosition* LinePos(int index) {
+    return gLinePositions.At(index);
+}
+
+void AddAccessory(clsPosition* p, const QString& type) {
+    auto o = CreateObjectOfClass(clsAccessory::kClassName);
+    o->SetTyp(type);
+    AddObjectNode(p, tvwChild, o);
+}
+
+void SetTimes(clsPosition* p, int minimum, int respectMax) {
+    gLoadingInstallation = kTrue;
+    p->SetMinTime(minimum);
+    if (respectMax > 0) p->SetRespectMax(respectMax);
+    gLoadingInstallation = kFalse;
+}
+
+class StallingLineRun : public MakeTest, public ::testing::WithParamInterface<StallingLine> {
+protected:
+    void TearDown() override {
+        gOrbelMode = kFalse;
+        MakeTest::TearDown();
+    }
+};
+
+TEST_P(StallingLineRun, EveryStackedBasketGoesThroughInOrder) {
+    const StallingLine& c = GetParam();
+    BuildLine(1, c.positions);
+    c.equip();
+    int code = 1;
+    for (const char* s : c.sequences) {
+        const QString codes = QStringLiteral("%1-%1").arg(code++, 2, 10, QLatin1Char('0'));
+        ASSERT_NE(AddTreatment(Seq(QString::fromLatin1(s)), codes), nullptr);
+    }
+    WireAndSave();
+    // The authorization a take waits for is answered by the maker's service mode.
+    if (gCreateBasketAuthorization) program.EnterServiceMode();
+    const QString stack = c.stack ? QString::fromLatin1(c.stack) : LineRun::EveryTreatmentsCodes(3);
+    const LineRunReport run = line.MakeAndRun(stack, 2 * 3600, ProgramPath());
+    std::printf("%-40s stacked %2d, unloaded %2d, visits right %2d, phantom %d, nowhere %d, %5d s\n", c.name,
+                run.stacked, run.unloaded, run.visitsRight, run.phantom, run.nowhere, run.seconds);
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StallingLineRun,
+    ::testing::Values(
+        StallingLine{"UnloadingDoorReadOnAnIOModule", 9, {"012345678"},
+                     [] {
+                         for (int i = 1; i <= 7; ++i)
+                             AddAccessory(LinePos(i), QStringLiteral("Lid"));
+                         AddAccessory(LinePos(8), QStringLiteral("Door"));
+                     }},
+        StallingLine{"TakeChoiceAfterAMaximumTimeCheck", 7, {"01246", "013456"},
+                     [] {
+                         SetTimes(LinePos(2), 600, 0);
+                         SetTimes(LinePos(4), 10, 60);
+                         SetTimes(LinePos(5), 600, 0);
+                     },
+                     "2,2,1,1"},
+        StallingLine{"MultipleUnloadingWhileTheBasketsTimeRuns", 6, {"0123(45)"},
+                     [] {
+                         LinePos(4)->SetTyp(QStringLiteral("Unloading"));
+                         SetTimes(LinePos(1), 10, 300);
+                         SetTimes(LinePos(3), 120, 0);
+                     }},
+        StallingLine{"TwoTreatmentsIntoOneMultipleUnloading", 6, {"0123*(45)", "012(45)"},
+                     [] { LinePos(4)->SetTyp(QStringLiteral("Unloading")); }},
+        StallingLine{"LoadingWhileTheChainEndHasAMaximumTime", 5, {"01234"},
+                     [] {
+                         LinePos(1)->SetTyp(QStringLiteral("Chain"));
+                         LinePos(2)->SetTyp(QStringLiteral("Chain"));
+                         AddAccessory(LinePos(2), QStringLiteral("Chain Motor"));
+                         IdentifyChainsAndConveyors();
+                         SetTimes(LinePos(2), 10, 300);
+                     }},
+        StallingLine{"FromTheEndOfAChainToTheStartOfTheNext", 7, {"012456"},
+                     [] {
+                         for (int i : {1, 2, 4, 5})
+                             LinePos(i)->SetTyp(QStringLiteral("Chain"));
+                         AddAccessory(LinePos(2), QStringLiteral("Chain Motor"));
+                         AddAccessory(LinePos(5), QStringLiteral("Chain Motor"));
+                         IdentifyChainsAndConveyors();
+                     }},
+        StallingLine{"AuthorizedIntoAFifoThroughADip", 5, {"01*(23)4"},
+                     [] { gCreateBasketAuthorization = true; }}),
+    [](const ::testing::TestParamInfo<StallingLine>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace orbel::test
