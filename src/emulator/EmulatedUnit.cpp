@@ -105,6 +105,16 @@ bool ReadsAsCapitals(const QString& text) {
     }
     return true;
 }
+// The bracket commands of a message that the unit acts on itself: a validation run's end
+// ("[U", while one runs), a manual reading of a basket code, a debug entry. Any other message
+// only goes out in the record after its instruction.
+constexpr QStringView kValidationMessage = u"[U";
+constexpr QStringView kReadCodeMessage = u"[RC]";
+constexpr QStringView kDebugMessage = u"[HH]";
+bool ActedOnByTheUnit(QStringView message) {
+    return (gValidationRunning && message.startsWith(kValidationMessage)) ||
+           message.startsWith(kReadCodeMessage) || message.startsWith(kDebugMessage);
+}
 QStringView SectionOfKind(QChar kind) {
     if (kind == QLatin1Char('c')) return u"<";
     if (kind == QLatin1Char('P')) return u"=";
@@ -795,8 +805,9 @@ bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
     case LineWork::Message: {
         const int n = node.operand;
         if (n < 0 || n > kUnitMessages) return false; // reported in full
-        // A message with a bracket command asks for more than its record.
-        if (messages_[static_cast<std::size_t>(n)].startsWith(QLatin1Char('['))) return false;
+        // A message with a bracket command the unit acts on asks for more than its record.
+        const QString& message = messages_[static_cast<std::size_t>(n)];
+        if (message.startsWith(QLatin1Char('[')) && ActedOnByTheUnit(message)) return false;
         break;
     }
     default:
@@ -1291,15 +1302,15 @@ void EmulatedUnit::Dispatch(Step& s) {
         s.tail = s.tailText;
         const QString& message = s.tailText;
         // A message may end a validation run: the stacks tell whether the last basket is in work.
-        if (gValidationRunning && message.startsWith(QStringLiteral("[U")))
+        if (gValidationRunning && message.startsWith(kValidationMessage))
             gSimulationWindow().CheckBasketStacks();
-        if (message.startsWith(QStringLiteral("[RC]"))) {
+        if (message.startsWith(kReadCodeMessage)) {
             // A manual reader "reads" the basket the unit asks for: its next program.
             clsBarCodeReader* reader = FirstBarcodeReader();
             if (reader && reader->Manual())
                 SimulateABarcode(*reader, np_, gPortHost().PCC(PortHost::kBarcode));
         }
-        if (message.startsWith(QStringLiteral("[HH]"))) {
+        if (message.startsWith(kDebugMessage)) {
             // A debug entry: the line and the historic cells 1 to 64 at this moment.
             QString numbers, values;
             for (int i = 1; i <= 64 && i < static_cast<int>(cells_.size()); ++i) {

@@ -86,6 +86,10 @@ std::unordered_set<const Scheduler*>& LiveSchedulers() {
 }
 } // namespace
 
+TimerId Scheduler::ArmTimer(int intervalMs, Timer& timer) {
+    return Arm(intervalMs, true, [&timer] { timer.Fire(); });
+}
+
 Scheduler::Scheduler() { LiveSchedulers().insert(this); }
 Scheduler::~Scheduler() { LiveSchedulers().erase(this); }
 bool Scheduler::Alive(const Scheduler* s) { return s && LiveSchedulers().count(s) > 0; }
@@ -105,9 +109,12 @@ void Timer::Rearm() {
     armedOn_ = nullptr;
     if (!enabled_ || interval_ <= 0) return;
     armedOn_ = &gScheduler();
-    id_ = armedOn_->Arm(interval_, true, [this] {
-        if (onTick_) GuardHere("Timer tick", onTick_);
-    });
+    id_ = armedOn_->ArmTimer(interval_, *this);
+}
+
+// The guard written out here: a tick is most of what a simulation fires.
+[[gnu::flatten]] void Timer::Fire() {
+    if (onTick_) GuardHere("Timer tick", onTick_);
 }
 
 QDateTime VirtualScheduler::DefaultStart() {
@@ -121,16 +128,17 @@ constexpr int kSlotBits = 32;
 constexpr TimerId kSlotMask = (TimerId{1} << kSlotBits) - 1;
 } // namespace
 
-void VirtualScheduler::Push(std::int64_t due, std::uint64_t order, std::uint32_t slot) {
-    ++queued_;
+void VirtualScheduler::Queue(std::int64_t due, std::uint64_t order, std::uint32_t slot) {
     // Looked for from the earliest: a timer is mostly queued one interval ahead, near the back.
     auto it = buckets_.end();
     while (it != buckets_.begin() && std::prev(it)->due < due)
         --it;
     if (it != buckets_.begin() && std::prev(it)->due == due) {
+        hint_ = static_cast<std::size_t>(std::prev(it) - buckets_.begin());
         std::prev(it)->items.push_back(Queued{order, slot});
         return;
     }
+    hint_ = static_cast<std::size_t>(it - buckets_.begin());
     Bucket bucket;
     bucket.due = due;
     if (!spare_.empty()) {
@@ -168,6 +176,7 @@ void VirtualScheduler::Release(std::uint32_t slot) {
     // Destroyed once the books are in order: what the callback held may arm or disarm timers.
     const std::function<void()> gone = std::move(*slots_[slot].callback);
     *slots_[slot].callback = nullptr;
+    slots_[slot].timer = nullptr;
     freeSlots_.push_back(slot);
 }
 
@@ -180,6 +189,14 @@ void VirtualScheduler::ReleaseRetired() {
 }
 
 TimerId VirtualScheduler::Arm(int intervalMs, bool repeat, std::function<void()> callback) {
+    return ArmSlot(intervalMs, repeat, std::move(callback), nullptr);
+}
+
+TimerId VirtualScheduler::ArmTimer(int intervalMs, Timer& timer) {
+    return ArmSlot(intervalMs, true, {}, &timer);
+}
+
+TimerId VirtualScheduler::ArmSlot(int intervalMs, bool repeat, std::function<void()> callback, Timer* timer) {
     // Timers armed and disarmed again and again leave stale entries behind: queue the live
     // timers again before the stale entries outweigh them.
     if (queued_ > 64 && queued_ > 4 * armed_) {
@@ -214,6 +231,7 @@ TimerId VirtualScheduler::Arm(int intervalMs, bool repeat, std::function<void()>
     e.repeat = repeat;
     e.id = id;
     e.order = order;
+    e.timer = timer;
     *e.callback = std::move(callback);
     ++armed_;
     Push(e.due, order, slot);
@@ -245,7 +263,8 @@ void VirtualScheduler::Advance(std::int64_t ms) {
         --queued_;
         // A handler that sleeps has already moved the clock on: time never goes back.
         now_ = std::max(now_, e.due);
-        std::function<void()>* callback = e.callback.get();
+        Timer* const timer = e.timer;
+        std::function<void()>* const callback = e.callback.get();
         if (e.repeat) {
             e.due += e.interval;
             e.order = nextOrder_++;
@@ -263,7 +282,10 @@ void VirtualScheduler::Advance(std::int64_t ms) {
                 if (--s.firing_ == 0 && !s.retired_.empty()) s.ReleaseRetired();
             }
         } fired{*this};
-        (*callback)();
+        if (timer)
+            timer->Fire();
+        else
+            (*callback)();
     }
     now_ = std::max(now_, end);
 }

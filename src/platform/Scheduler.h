@@ -17,6 +17,8 @@ namespace orbel {
 
 using TimerId = std::uint64_t;
 
+class Timer;
+
 class Scheduler {
 public:
     Scheduler();
@@ -31,6 +33,9 @@ public:
     // Arms a timer; a repeating one fires every intervalMs until stopped.
     virtual TimerId Arm(int intervalMs, bool repeat, std::function<void()> callback) = 0;
     virtual void Disarm(TimerId id) = 0;
+    // Arms a Timer's repeating tick: Arm of a callback that runs it, unless the scheduler
+    // runs the tick itself (the virtual scheduler does, a tick being most of what it fires).
+    virtual TimerId ArmTimer(int intervalMs, Timer& timer);
     // Blocks for ms (virtual: advances the clock, firing what falls due).
     virtual void Sleep(int ms) = 0;
     // The local date and time (virtual: the start date plus the virtual milliseconds).
@@ -90,7 +95,11 @@ public:
     bool Enabled() const { return enabled_; }
 
 private:
+    friend class Scheduler;
+    friend class VirtualScheduler;
     void Rearm();
+    // One tick, run through the error guard.
+    void Fire();
     std::function<void()> onTick_;
     int interval_ = 0;
     bool enabled_ = false;
@@ -103,6 +112,7 @@ class VirtualScheduler : public Scheduler {
 public:
     std::uint32_t Now() override { return static_cast<std::uint32_t>(now_); }
     TimerId Arm(int intervalMs, bool repeat, std::function<void()> callback) override;
+    TimerId ArmTimer(int intervalMs, Timer& timer) override;
     void Disarm(TimerId id) override;
     void Sleep(int ms) override { Advance(ms); }
     // The start's epoch milliseconds are kept: converting a local date back to the epoch
@@ -147,6 +157,9 @@ private:
         bool repeat = false;
         TimerId id = 0;          // 0: the slot is free (or waits to be freed)
         std::uint64_t order = 0; // arming order, for equal due times
+        // A Timer's tick is run directly (its Timer outlives the arming: it disarms itself
+        // as it goes); any other timer runs its callback.
+        Timer* timer = nullptr;
         // Held apart from the slots, which a handler arming a timer may move.
         std::unique_ptr<std::function<void()>> callback;
     };
@@ -159,7 +172,27 @@ private:
         std::size_t head = 0; // the entries before it have gone
         std::vector<Queued> items;
     };
-    void Push(std::int64_t due, std::uint64_t order, std::uint32_t slot);
+    TimerId ArmSlot(int intervalMs, bool repeat, std::function<void()> callback, Timer* timer);
+    // Queues a timer at the end of the queue of its due time. The queue is nearly always
+    // there already (a repeating timer joins the one its fellows joined): that is looked for
+    // inline, and a new queue made out of line.
+    void Push(std::int64_t due, std::uint64_t order, std::uint32_t slot) {
+        ++queued_;
+        // The queue the last timer joined: the timers of one due time mostly go on together
+        // to the same next one. (A queue made or gone since leaves the hint pointing at
+        // another due time, or past the end: then the queue is looked for.)
+        if (hint_ < buckets_.size()) {
+            std::vector<Queued>& items = buckets_[hint_].items;
+            if (buckets_[hint_].due == due && items.size() != items.capacity()) [[likely]] {
+                items.push_back(Queued{order, slot});
+                return;
+            }
+        }
+        Queue(due, order, slot);
+    }
+    // Push without the hint: the queue of the due time found, or made.
+    [[gnu::noinline]] void Queue(std::int64_t due, std::uint64_t order, std::uint32_t slot);
+    std::size_t hint_ = 0; // index in buckets_
     // The earliest queue, emptied, goes; its storage is kept for the next one.
     void DropFront();
     Entry* Find(TimerId id);

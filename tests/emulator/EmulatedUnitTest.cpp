@@ -777,7 +777,8 @@ TEST_F(Emulators, LinesThatOnlyReportTestSetASpeedOrShowAMessageRunAsTheirTextsD
 // A message line's record carries the message the unit holds when the line runs: messages
 // read again (the program's message part given anew) are sent from then on, plain ones and
 // those with a bracket command, long or short, and the calls and returns around them keep
-// their own records.
+// their own records. A bracket command the unit acts on (a debug entry) is acted on, any
+// other only sent.
 TEST_F(Emulators, MessageLinesSendTheMessagesTheUnitHoldsNow) {
     gSimulation = kTrue;
     const QString longer(70, QLatin1Char('x'));
@@ -799,12 +800,14 @@ TEST_F(Emulators, MessageLinesSendTheMessagesTheUnitHoldsNow) {
               QStringLiteral("<STX>#01\n<STX>*01First\n<STX>C05\n<STX><05\n<STX>*02[XX] first\n<STX>R\n"
                              "<STX>*03") +
                   longer + QStringLiteral("\n"));
+    EXPECT_TRUE(E(1).DebugLog.isEmpty());
     const QString stx(QChar(2));
-    E(1).BuildMessageMenus(stx + QStringLiteral("*01Second\r") + stx + QStringLiteral("*02[XX] second\r") +
+    E(1).BuildMessageMenus(stx + QStringLiteral("*01Second\r") + stx + QStringLiteral("*02[HH] second\r") +
                            stx + QStringLiteral("*03\r"));
     EXPECT_EQ(E(1).Message(1), QStringLiteral("Second"));
-    EXPECT_EQ(round(6), QStringLiteral("<STX>#01\n<STX>*01Second\n<STX>C05\n<STX><05\n<STX>*02[XX] second\n"
+    EXPECT_EQ(round(6), QStringLiteral("<STX>#01\n<STX>*01Second\n<STX>C05\n<STX><05\n<STX>*02[HH] second\n"
                                        "<STX>R\n<STX>*03\n"));
+    EXPECT_TRUE(E(1).DebugLog.contains(QStringLiteral("01 02 03"))) << "the cells' debug entry";
 }
 
 // A routine is found by its key or by its section and number: a section sign and two digits

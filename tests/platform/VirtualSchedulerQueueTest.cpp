@@ -64,7 +64,8 @@ TEST(VirtualScheduler, SharedDueTimesKeepArmingOrderThroughChurn) {
 
 // Timers armed, restarted and disarmed at random between steps of random length fire exactly as
 // a plain list would fire them: the earliest due time first, equal due times in arming order,
-// a repeating timer taking a new place in that order at each firing.
+// a repeating timer taking a new place in that order at each firing. Callbacks and Timer
+// objects (whose ticks the scheduler runs itself) share the one order.
 TEST(VirtualScheduler, ManyTimersFireAsAListSortedByDueTimeAndOrderWould) {
     test::TestProduct product(false);
     VirtualScheduler& s = product.scheduler;
@@ -75,6 +76,7 @@ TEST(VirtualScheduler, ManyTimersFireAsAListSortedByDueTimeAndOrderWould) {
         int interval;
         bool repeat;
         TimerId id;
+        std::shared_ptr<Timer> timer; // or an armed callback
     };
     std::vector<Armed> model;
     std::uint64_t order = 0;
@@ -91,12 +93,23 @@ TEST(VirtualScheduler, ManyTimersFireAsAListSortedByDueTimeAndOrderWould) {
             const int name = names++;
             const int interval = 1 + static_cast<int>(next(20));
             const bool repeat = next(3) != 0;
-            const TimerId id = s.Arm(interval, repeat, [&fired, name] { fired.push_back(name); });
-            model.push_back(Armed{name, s.NowMs() + interval, ++order, interval, repeat, id});
+            std::shared_ptr<Timer> timer;
+            TimerId id = 0;
+            if (repeat && next(2) == 0) {
+                timer = std::make_shared<Timer>([&fired, name] { fired.push_back(name); });
+                timer->SetInterval(interval);
+                timer->SetEnabled(true);
+            } else {
+                id = s.Arm(interval, repeat, [&fired, name] { fired.push_back(name); });
+            }
+            model.push_back(Armed{name, s.NowMs() + interval, ++order, interval, repeat, id, timer});
         }
         for (std::size_t k = next(3); k > 0 && !model.empty(); --k) {
             const auto gone = model.begin() + static_cast<std::ptrdiff_t>(next(model.size()));
-            s.Disarm(gone->id);
+            if (gone->timer)
+                gone->timer->SetEnabled(false);
+            else
+                s.Disarm(gone->id);
             model.erase(gone);
         }
         const std::int64_t step = static_cast<std::int64_t>(next(30));
