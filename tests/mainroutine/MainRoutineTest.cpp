@@ -257,9 +257,10 @@ TEST_F(MainRoutineTest, AnOvenIsWaitedForAndStartedOnceForEveryMainRoutine) {
             ASSERT_GE(at, 0) << routine;
             EXPECT_FALSE(main.join(' ').contains(QStringLiteral("??"))) << routine;
             EXPECT_EQ(main.mid(at + 1, 1), QStringList({Take("34")}));
-            if (c.conveyorEndInput)
+            if (c.conveyorEndInput) {
                 EXPECT_EQ(main.mid(at - 1, 1), QStringList({"l13-13;Detected Basket Conveyor End"}))
                     << routine;
+            }
             EXPECT_EQ(ProgramRefusals(),
                       c.conveyorEndInput
                           ? QStringList()
