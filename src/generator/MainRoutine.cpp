@@ -262,6 +262,25 @@ bool OvenKeepsTheWay(const clsPosition* oven) {
     return ways.size() <= 1;
 }
 
+// The oven's conveyor steps by the pulse of its "Chain Motor" output and waits for the motor's
+// step. Without a motor connected for the robot the step would pulse output 00 and read the
+// program code for the step: the conveyor would never move, its baskets never reach the end.
+// No program then, the oven named with what to add, as for a chain's last position.
+void RefuseOvenWithoutMotor(clsPosition* oven) {
+    const QString motorType = QStringLiteral("Chain Motor");
+    clsAccessory* motor = nullptr;
+    for (clsAccessory* a : ObjectsOfClass<clsAccessory>(clsAccessory::kClassName, oven, true))
+        if (a->Typ() == motorType) {
+            motor = a;
+            break;
+        }
+    if (motor && FindOutputOfAction(motor, motorType, gMakeRobot.get())) return;
+    const QString where = oven->Text() + QStringLiteral(" (") + ShownId(oven) + QLatin1Char(')');
+    RefuseProgram(motor ? T(QStringLiteral("Not connected")) + QStringLiteral(": ") + T(motorType) +
+                              QLatin1Char(' ') + where
+                        : T(QStringLiteral("Add a Chain Motor to the oven:")) + QLatin1Char(' ') + where);
+}
+
 // The SBR "Wait and start oven" of the oven (made once) and the line that calls it.
 QString MakeOvenSubroutine(clsPosition* oven) {
     const QString phrase = QStringLiteral("Wait and start oven");
@@ -270,6 +289,13 @@ QString MakeOvenSubroutine(clsPosition* oven) {
     if (!SbrDefined(n)) {
         const QString waiting = QStringLiteral("Waiting for minimum time in");
         QString text = Line(QStringLiteral("?") + Nn(n), comment);
+        // A basket still on the conveyor's end is one the main routine could not take yet (its
+        // next position is full): the oven waits for a later pass. Raising the alarm here
+        // would stop the only robot that can clear that position.
+        if (const int end = InputNumberOfAction(oven, kConveyorEnd, gMakeRobot.get()))
+            text += ReadInputLine(Nn(end)) +
+                    Line(QStringLiteral("H00c00"),
+                         T(QStringLiteral("Exit if oven unloading position is occupied")));
         text += Line(QStringLiteral("*") + Nn(Message(T(waiting) + QLatin1Char(' ') + oven->Text(), waiting + oven->ID)));
         text += Line(QStringLiteral("W") + CellOf(oven)) + Line(QStringLiteral("*00"));
         text += Line(QStringLiteral("c") + CellOf(oven) + MinimumTimeText(oven, nullptr, true, 0));
@@ -345,6 +371,7 @@ QString MakeMainRoutineText(const PriorityGroup& g, const RoutineContext& contex
                               T(QStringLiteral("The treatments that pass this oven go on to different positions, "
                                                "but the oven does not keep the codes of its baskets.")) +
                               QLatin1Char(' ') + T(QStringLiteral("Let them take the same positions after the oven.")));
+            RefuseOvenWithoutMotor(p);
             // Without the oven's conveyor-end input the unit could not read it: no program.
             if (const int ii = InputNumberOfAction(p, kConveyorEnd, gMakeRobot.get()))
                 text += ReadInputLine(Nn(ii), T(kConveyorEnd));

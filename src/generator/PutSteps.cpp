@@ -22,6 +22,8 @@
 #include "model/queries/IOLookups.h"
 #include "shell/Translate.h"
 
+#include <algorithm>
+
 namespace orbel {
 
 namespace {
@@ -364,6 +366,14 @@ void MakePutSteps(MovementContext& c) {
         body += Line(QStringLiteral("a") + TwoDigits(n) + QStringLiteral("-") + TwoDigits(gMaxCells - 1),
                      gHCR ? gHCR->Description(gMaxCells - 1) : QString());
     }
+    // An oven's cell holds the reading of its conveyor's end, not the code of the basket taken
+    // from it. Every treatment that passes the oven goes on the same way after it, so one of
+    // their codes goes on with the basket: a later take chosen by code finds its way.
+    if (IsType(src, "Oven") && !m->Unloading && !m->AccCodes.isEmpty())
+        body +=
+            Line(QStringLiteral("a") + TwoDigits(*std::min_element(m->AccCodes.begin(), m->AccCodes.end())) +
+                     QStringLiteral("-") + TwoDigits(j),
+                 gHCR ? gHCR->Description(j) : QString());
     if (m->TransferPut && !IsType(dst, "Oven")) body += SendCode(c, j);
     if (m->Unloading || m->TransferPut)
         body += ClearCellLine(j);

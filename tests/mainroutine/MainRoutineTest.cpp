@@ -13,6 +13,16 @@ protected:
     static QString Take(const QString& movement) {
         return "H" + CellOf(movement[0]) + "P" + Two(Procedure(movement));
     }
+    // Output n of robot 1 drives the oven's chain motor (the one it got with its type).
+    static void ConnectOvenMotor(clsPosition* oven, int n) {
+        auto* motor = dynamic_cast<clsAccessory*>(
+            FindNodeOfClass(oven, QStringLiteral("Accessory"), QStringLiteral("Chain Motor")));
+        ASSERT_NE(motor, nullptr);
+        OutputBase* out = OutputByNumber(n, Robot(1));
+        ASSERT_NE(out, nullptr);
+        out->Action = QStringLiteral("Chain Motor");
+        out->ConnectTo(motor, false);
+    }
 };
 
 } // namespace
@@ -219,14 +229,17 @@ TEST_F(MainRoutineTest, TwoLoadingsWithoutTheMultipleLoadingInputShareOneBasketO
 TEST_F(MainRoutineTest, AnOvenIsWaitedForAndStartedOnceForEveryMainRoutine) {
     struct Case {
         bool notEmptyInput;
-    } cases[] = {{false}, {true}};
+        bool conveyorEndInput;
+    } cases[] = {{false, false}, {true, false}, {true, true}, {false, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.notEmptyInput);
+        SCOPED_TRACE(testing::Message() << c.notEmptyInput << c.conveyorEndInput);
         BuildLine(1, 6);
         SetTypes(QStringLiteral("3"), QStringLiteral("Oven"));
         AddTreatment(QStringLiteral("012345"), QStringLiteral("01-01"));
         AddTreatment(QStringLiteral("021345"), QStringLiteral("02-02")); // a second priority group
         if (c.notEmptyInput) Wire(12, Pos('3'), QStringLiteral("Oven is not Empty"));
+        if (c.conveyorEndInput) Wire(13, Pos('3'), QStringLiteral("Detected Basket Conveyor End"));
+        ConnectOvenMotor(Pos('3'), 9);
         ResetMakeNotes();
         MakeRobot(1);
 
@@ -244,18 +257,68 @@ TEST_F(MainRoutineTest, AnOvenIsWaitedForAndStartedOnceForEveryMainRoutine) {
             ASSERT_GE(at, 0) << routine;
             EXPECT_FALSE(main.join(' ').contains(QStringLiteral("??"))) << routine;
             EXPECT_EQ(main.mid(at + 1, 1), QStringList({Take("34")}));
+            if (c.conveyorEndInput) {
+                EXPECT_EQ(main.mid(at - 1, 1), QStringList({"l13-13;Detected Basket Conveyor End"}))
+                    << routine;
+            }
             EXPECT_EQ(ProgramRefusals(),
-                      QStringList({QStringLiteral("A: Not connected: Detected Basket Conveyor End ") +
-                                   Pos('3')->Text()}));
+                      c.conveyorEndInput
+                          ? QStringList()
+                          : QStringList({QStringLiteral("A: Not connected: Detected Basket Conveyor End ") +
+                                         Pos('3')->Text()}));
             EXPECT_EQ(main.mid(main.size() - 1 - call.size()), call + QStringList{"R"}) << routine;
         }
         const QStringList sbr = SbrLines(key);
         const int step = Number(gSBR, "Flag for Chain Motor " + Pos('3')->Text());
         ASSERT_GT(step, 0);
-        EXPECT_EQ(sbr, QStringList({"?" + Two(oven) + comment,
-                                    "*" + Two(Message(QStringLiteral("Waiting for minimum time in3"))), "W" + CellOf('3'),
-                                    "*00", "c" + CellOf('3') + MinimumTimeText(Pos('3'), nullptr, true, 0),
-                                    "s" + Two(step) + ";Chain Motor " + Pos('3')->Text(), "R"}));
+        // A basket on the conveyor's end is one the main routine could not take yet: the oven
+        // is left as it is until a later pass (the robot clears the way first) instead of
+        // stopping the robot at the alarm of the basket that hinders the motor.
+        const QStringList leave =
+            c.conveyorEndInput ? QStringList({"l13-13", "H00c00;Exit if oven unloading position is occupied"})
+                               : QStringList();
+        const int alarm = Number(gSBR, QStringLiteral("Basket hinders the chain motor to start!3"));
+        const QStringList alarmCall =
+            c.conveyorEndInput
+                ? QStringList({"l13-13", "H00S" + Two(alarm) + ";Basket hinders the chain motor to start! " +
+                                             Pos('3')->Text()})
+                : QStringList();
+        EXPECT_EQ(sbr, QStringList({"?" + Two(oven) + comment}) + leave +
+                           QStringList({"*" + Two(Message(QStringLiteral("Waiting for minimum time in3"))),
+                                        "W" + CellOf('3'), "*00",
+                                        "c" + CellOf('3') + MinimumTimeText(Pos('3'), nullptr, true, 0)}) +
+                           alarmCall +
+                           QStringList({"s" + Two(step) + ";Chain Motor " + Pos('3')->Text(), "R"}));
+        TearDown();
+    }
+}
+
+// The oven's step pulses the output of its chain motor: an oven without a motor connected for
+// the robot would pulse output 00 and never move. The make refuses it, naming the oven and
+// what to add or connect.
+TEST_F(MainRoutineTest, AnOvenWithoutAConnectedMotorIsRefusedByName) {
+    struct Case {
+        bool motor, connected;
+        const char* refusal; // followed by the oven's name and ID
+    } cases[] = {{false, false, "A: Add a Chain Motor to the oven: "},
+                 {true, false, "A: Not connected: Chain Motor "},
+                 {true, true, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.motor << c.connected);
+        BuildLine(1, 6);
+        SetTypes(QStringLiteral("3"), QStringLiteral("Oven"));
+        AddTreatment(QStringLiteral("012345"), QStringLiteral("01-01"));
+        Wire(13, Pos('3'), QStringLiteral("Detected Basket Conveyor End"));
+        if (!c.motor)
+            while (ModelObject* motor =
+                       FindNodeOfClass(Pos('3'), QStringLiteral("Accessory"), QStringLiteral("Chain Motor")))
+                motor->Remove();
+        if (c.connected) ConnectOvenMotor(Pos('3'), 9);
+        ResetMakeNotes();
+        MakeRobot(1);
+        EXPECT_EQ(ProgramRefusals(), c.refusal ? QStringList({QString::fromLatin1(c.refusal) +
+                                                              Pos('3')->Text() + QStringLiteral(" (3)")})
+                                               : QStringList());
         TearDown();
     }
 }

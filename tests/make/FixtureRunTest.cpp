@@ -130,6 +130,35 @@ TEST_F(LineRunAfterEditing, AChainWithoutItsMotorIsRefusedByName) {
     EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
 }
 
+// An oven without its chain motor (the tree keeps the motor an oven gets with its type, but a
+// project file read may have none): its step would pulse output 00 and never move the
+// conveyor, so the baskets would stay in the oven. The make names the oven and what to add;
+// with the motor added (and connected) the line runs through.
+TEST_F(LineRunAfterEditing, AnOvenWithoutItsMotorIsRefusedByName) {
+    BuildLine(1, 6);
+    clsPosition* oven = Pos(3);
+    // As a project file's reader sets the type: no children made.
+    gLoadingInstallation = kTrue;
+    oven->SetTyp(QStringLiteral("Oven"));
+    oven->SetMaxBaskets(2);
+    gLoadingInstallation = kFalse;
+    IdentifyChainsAndConveyors();
+    AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-01"));
+    ASSERT_EQ(FindNodeOfClass(oven, QStringLiteral("Accessory"), QStringLiteral("Chain Motor")), nullptr);
+    WireAndSave();
+    answers.ExpectBox(QStringLiteral("Add a Chain Motor to the oven: ") + oven->Text() +
+                      QStringLiteral(" (") + gPositionIdDictionaries.Shown(oven->ID.front()) +
+                      QLatin1Char(')'));
+    answers.ExpectBox(QStringLiteral("The project could not be created."));
+    MakeFromMenu();
+    EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
+
+    fixture::AddAccessory(oven, QStringLiteral("Chain Motor"));
+    WireAndSave();
+    const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(3), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
 TEST_F(LineRunAfterEditing, AnOvenWhoseTreatmentsPartAfterItIsRefusedByName) {
     clsPosition* oven = LineWithOven(8, QStringLiteral("0123457"), QStringLiteral("0123467"));
     answers.ExpectBox(oven->Text() +
@@ -265,14 +294,21 @@ TEST_F(LineRunAfterEditing, ALineWithoutCodeOneStartsOnItsFirstCode) {
 //   motor, so the baskets of the first oven reach its end too;
 // - an oven where one robot hands its baskets to the next: the first robot takes no basket
 //   for the oven while the last one it put there still stands at the oven's entry (the next
-//   robot has not stepped the oven yet), else its put would stop at the occupied entry for good.
+//   robot has not stepped the oven yet), else its put would stop at the occupied entry for good;
+// - an oven whose baskets go on to a tank that another treatment uses too: the oven's cell
+//   holds the reading of its conveyor's end, not a code, so the basket goes on with a code of
+//   the oven's treatment, by which the tank's take is chosen;
+// - an oven and a tank feeding one tank: when the tank's basket went there first, the basket
+//   at the oven's end waits, and the oven is not started against it (the robot, the only one
+//   that can clear the way, stopped at the alarm of the basket that hinders the motor).
 struct OvenLine {
     const char* name;
     int robots, positions;
     std::vector<int> ovens; // positions (from 1)
     int maxBaskets, minTime; // of each oven; 0: as the type gives them
     const char* sequence;    // line indexes, as FixtureLines types them
-    int rounds;              // of the treatment's codes in the stack
+    int rounds;              // of the treatments' codes in the stack
+    const char* other = nullptr; // a second treatment's sequence (code 02), if any
 };
 
 class OvenLineRun : public MakeTest, public ::testing::WithParamInterface<OvenLine> {};
@@ -290,6 +326,7 @@ TEST_P(OvenLineRun, EveryStackedBasketGoesThroughInOrder) {
     }
     IdentifyChainsAndConveyors();
     AddTreatment(Seq(QString::fromLatin1(c.sequence)), QStringLiteral("01-01"));
+    if (c.other) AddTreatment(Seq(QString::fromLatin1(c.other)), QStringLiteral("02-02"));
     WireAndSave();
     const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(c.rounds), 4 * 3600, ProgramPath());
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
@@ -298,7 +335,9 @@ TEST_P(OvenLineRun, EveryStackedBasketGoesThroughInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Installations, OvenLineRun,
     ::testing::Values(OvenLine{"TwoOvensOfOneName", 1, 8, {3, 5}, 0, 0, "01234567", 3},
-                      OvenLine{"AnOvenBetweenTwoRobots", 2, 8, {5}, 1, 900, "01234-4567", 4}),
+                      OvenLine{"AnOvenBetweenTwoRobots", 2, 8, {5}, 1, 900, "01234-4567", 4},
+                      OvenLine{"AnOvenBeforeATankOfTwoTreatments", 1, 6, {2}, 0, 0, "01245", 2, "02345"},
+                      OvenLine{"AnOvenAndATankFeedingOneTank", 1, 6, {2}, 1, 0, "02345", 3, "01345"}),
     [](const ::testing::TestParamInfo<OvenLine>& info) { return std::string(info.param.name); });
 
 // A loading with an optical basket code reader: its sensors carry the basket's code to the

@@ -151,14 +151,16 @@ protected:
 // Seeds whose lines once stalled or mixed up treatments, each for a fault of the make: the
 // basket at an oven's end left for the oven to start against it (157), a FIFO whose take dips
 // without deposit on its way held its counters for good (263), a basket dipped without
-// deposit left on the hook for another treatment's take (265).
+// deposit left on the hook for another treatment's take (265), baskets out of an oven that
+// reached a tank shared with another treatment without a code, and an oven started against
+// the basket at its end while its next tank was full (86).
 TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
     Tally tally;
-    for (const std::uint64_t seed : {157u, 263u, 265u}) {
+    for (const std::uint64_t seed : {86u, 157u, 263u, 265u}) {
         const QString failure = RunOne(seed, tally);
         EXPECT_TRUE(failure.isEmpty()) << "ORBEL_RANDOM_SEED=" << seed << "\n" << failure.toStdString();
     }
-    EXPECT_EQ(tally.run, 3) << "each line is written without a warning and run";
+    EXPECT_EQ(tally.run, 4) << "each line is written without a warning and run";
 }
 
 TEST_F(RandomLineRuns, EveryProgramWrittenWithoutAWarningCarriesEveryBasketThrough) {

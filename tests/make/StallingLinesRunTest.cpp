@@ -19,6 +19,8 @@
 //   them (the chains carry it along each of them only).
 // - Baskets authorized by the maker's service mode into a FIFO they reach through a dip: the
 //   test of the line's blocking reads the FIFO's places as the alternatives, not the dip.
+// - A basket dipped without deposit on its way to an external liftout: the liftout is raised
+//   before the take as for a direct move, or its put waits for the end of a cycle never run.
 
 #include "MakeFixture.h"
 
@@ -127,7 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
                          IdentifyChainsAndConveyors();
                      }},
         StallingLine{"AuthorizedIntoAFifoThroughADip", 5, {"01*(23)4"},
-                     [] { gCreateBasketAuthorization = true; }}),
+                     [] { gCreateBasketAuthorization = true; }},
+        StallingLine{"ThroughADipOntoALiftoutNeverRaised", 4, {"01*23"},
+                     [] { AddAccessory(LinePos(2), QStringLiteral("External Liftout")); }}),
     [](const ::testing::TestParamInfo<StallingLine>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "model/objects/ModelTree.h"
 #include "platform/DesktopOpen.h"
 #include "shell/ShellGlobals.h"
+#include "shell/Translate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,6 +47,9 @@ RunningProgram::~RunningProgram() {
     gProjectFile.clear();
     gSupervisorMode = gOrbelMode = kFalse;
     start_.reset();
+    // The program's translation database stays open for its run only: texts made after it
+    // (the next test's) are the phrases themselves, as before it started.
+    gTranslator = nullptr;
     SetPrompter(&product_.prompter);
     QApplication::processEvents();
 }

@@ -334,6 +334,46 @@ TEST_F(TakePutTest, HandOverSendsTheCode) {
     }
 }
 
+// An oven's cell holds the reading of its conveyor's end (65), not the code of the basket taken
+// from it: the basket goes on with the lowest code of the oven's treatments, so that a later
+// take chosen by code (a position shared with another treatment) finds its way. It is written
+// before the code moves on or is handed to the next robot; an unloading needs none.
+TEST_F(TakePutTest, TheBasketTakenFromAnOvenGoesOnWithACodeOfItsTreatments) {
+    const struct {
+        const char* sequence;
+        int robots;
+        const char* movement;
+        const char* codeLeaves; // the line that takes the code from the oven's cell
+    } cases[] = {{"012345", 1, "23", "M"}, {"0123-3467", 2, "23", "D"}, {"012", 1, "12", nullptr}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.sequence);
+        BuildLine(k.robots, 8);
+        SetGrips(QStringLiteral("Tong"));
+        AddTreatment(QString::fromLatin1(k.sequence), QStringLiteral("05-07"));
+        gConfigFlags = 20;
+        const QChar oven = QChar::fromLatin1(k.movement[0]);
+        SetTypesOf(QString(oven), QStringLiteral("Oven"));
+        Make();
+        gSelectedProgrammerVersion = QStringLiteral("Ver 12.01.qvs");
+        clsMovement* m = MovementOf(QString::fromLatin1(k.movement));
+        ASSERT_TRUE(m);
+        const QStringList put = Put(m);
+        const QString cell = TwoDigits(Pos(oven)->Cell);
+        const qsizetype code = Place(put, QStringLiteral("a05-") + cell);
+        if (!k.codeLeaves) {
+            ASSERT_TRUE(m->Unloading);
+            EXPECT_EQ(code, -1) << put.join('\n').toStdString();
+            TearDown();
+            continue;
+        }
+        ASSERT_GE(code, 0) << put.join('\n').toStdString();
+        EXPECT_TRUE(put[code].endsWith(QStringLiteral(";") + gHCR->Description(Pos(oven)->Cell)));
+        EXPECT_TRUE(put.value(code + 1).startsWith(QString::fromLatin1(k.codeLeaves) + cell))
+            << put.join('\n').toStdString();
+        TearDown();
+    }
+}
+
 // A put on a FIFO of three positions starts its counter at 3; number 3 is described with
 // every FIFO group of three positions.
 TEST_F(TakePutTest, FifoPutStartsTheCounter) {
