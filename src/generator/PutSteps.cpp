@@ -368,8 +368,9 @@ void MakePutSteps(MovementContext& c) {
     }
     // An oven's cell holds the reading of its conveyor's end, not the code of the basket taken
     // from it. Every treatment that passes the oven goes on the same way after it, so one of
-    // their codes goes on with the basket: a later take chosen by code finds its way.
-    if (IsType(src, "Oven") && !m->Unloading && !m->AccCodes.isEmpty())
+    // their codes goes on with the basket: a later take chosen by code finds its way. A basket
+    // that only dipped into the oven brought its own code into the cell.
+    if (IsType(src, "Oven") && !m->Unloading && !m->FromNoDep && !m->AccCodes.isEmpty())
         body +=
             Line(QStringLiteral("a") + TwoDigits(*std::min_element(m->AccCodes.begin(), m->AccCodes.end())) +
                      QStringLiteral("-") + TwoDigits(j),

@@ -182,7 +182,10 @@ void Take(TrackedUnit& u, clsPosition* position) {
                 if (unit.CodeKnown) b->SetCode(unit.CodeNumber);
             }
         basket = there.front();
-        if (oven) {
+        // The basket this unit has just put on an empty oven, taken back before its conveyor
+        // stepped, only dipped into the oven's entry: it is the one taken.
+        const bool dipped = oven && basket->PositionOrder == 0 && unit.PendingPutPosition.get() == position;
+        if (oven && !dipped) {
             // The oldest basket leaves. One taken before it reached the end tells that the oven
             // was thought fuller than it is; well before, the line holds a basket it did not know.
             const int order = basket->PositionOrder;

@@ -21,6 +21,11 @@
 //   test of the line's blocking reads the FIFO's places as the alternatives, not the dip.
 // - A basket dipped without deposit on its way to an external liftout: the liftout is raised
 //   before the take as for a direct move, or its put waits for the end of a cycle never run.
+// - A basket dipped without deposit into an empty oven's entry: taken back at once, it is the
+//   basket that comes out, not one the oven's conveyor would have carried to its end (the
+//   simulation made up a basket of no code for the take and left the real one in the oven).
+// - Baskets of two treatments that dip into an oven and part after it: each keeps its own code
+//   (written as for a basket out of the oven's end, both went on with the lower code).
 
 #include "MakeFixture.h"
 
@@ -59,6 +64,13 @@ void SetTimes(clsPosition* p, int minimum, int respectMax) {
     p->SetMinTime(minimum);
     if (respectMax > 0) p->SetRespectMax(respectMax);
     gLoadingInstallation = kFalse;
+}
+
+// An oven of the given number of baskets, with the chain motor the tree gives it.
+void MakeOven(clsPosition* p, int baskets) {
+    p->SetTyp(QStringLiteral("Oven"));
+    p->SetMaxBaskets(baskets);
+    IdentifyChainsAndConveyors();
 }
 
 class StallingLineRun : public MakeTest, public ::testing::WithParamInterface<StallingLine> {
@@ -131,7 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
         StallingLine{"AuthorizedIntoAFifoThroughADip", 5, {"01*(23)4"},
                      [] { gCreateBasketAuthorization = true; }},
         StallingLine{"ThroughADipOntoALiftoutNeverRaised", 4, {"01*23"},
-                     [] { AddAccessory(LinePos(2), QStringLiteral("External Liftout")); }}),
+                     [] { AddAccessory(LinePos(2), QStringLiteral("External Liftout")); }},
+        StallingLine{"DippedIntoAnOvensEntry", 6, {"012*345"}, [] { MakeOven(LinePos(2), 5); }},
+        StallingLine{"TwoTreatmentsDippedIntoAnOvenPartAfterIt", 7, {"012*3456", "012*356"},
+                     [] { MakeOven(LinePos(2), 2); }}),
     [](const ::testing::TestParamInfo<StallingLine>& info) { return std::string(info.param.name); });
 
 } // namespace
