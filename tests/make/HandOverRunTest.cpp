@@ -4,7 +4,10 @@
 // that only loads and hands over stands at the transfer position after its put; a robot
 // whose two positions are both transfer positions; a robot never waits on an oven beside a
 // transfer position; the lid of a transfer position is closed before the previous robot may
-// open it again), and a basket dipped back into the tank it was just taken from. Each
+// open it again; a robot that put a basket beside the transfer position while the next robot
+// had not yet taken the last one waits for it outside that robot's zone, not beside the
+// basket holding the stop light that robot needs), and a basket dipped back into the tank it
+// was just taken from. Each
 // line carries every stacked basket through, in order.
 // A make whose treatments start or end at different positions is refused, naming them.
 
@@ -25,6 +28,7 @@ struct HandOverLine {
     std::vector<const char*> sequences; // line indexes as digits, marks as typed
     std::vector<int> ovens = {};          // line indexes (from 0) of ovens, each with its chain motor
     std::vector<int> lids = {};           // line indexes (from 0) of tanks with a lid
+    std::vector<std::pair<int, int>> minTimes = {}; // line index (from 0), seconds
 };
 
 std::ostream& operator<<(std::ostream& os, const HandOverLine& l) {
@@ -60,6 +64,8 @@ TEST_P(HandOverRun, EveryStackedBasketGoesThroughInOrder) {
     }
     for (int i : c.lids)
         fixture::AddAccessory(gLinePositions.At(i), QStringLiteral("Lid"));
+    for (const auto& [i, seconds] : c.minTimes)
+        gLinePositions.At(i)->SetMinTime(seconds);
     AddTreatments(c.sequences);
     if (HasFatalFailure()) return;
     gRobotsWidth = c.width;
@@ -79,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOverLine{"DipBackIntoTheTankJustLeft", 2, 5, 0, {"01-122*4"}},
                       HandOverLine{"OvenBesideTheTransferIsNoPlaceToWait", 2, 6, 1, {"0123-345"}, {4}},
                       HandOverLine{"RobotOfFivePositionsBetweenTwo", 3, 9, 1, {"012-23456-678"}},
-                      HandOverLine{"LidOfTheTransferClosedBeforeItIsFree", 2, 6, 1, {"012-2345"}, {}, {2}}),
+                      HandOverLine{"LidOfTheTransferClosedBeforeItIsFree", 2, 6, 1, {"012-2345"}, {}, {2}},
+                      HandOverLine{"PutBesideTheTransferThenWaitOutsideTheZone", 3, 7, 1, {"0123-345-56"}, {}, {}, {{5, 600}}}),
     [](const ::testing::TestParamInfo<HandOverLine>& info) { return std::string(info.param.name); });
 
 // Without one loading and one unloading for every treatment, no position counts as either:
