@@ -183,6 +183,14 @@ public:
             if (HasControl(chunk)) return {};
             hash = (hash ^ chunk) * 1099511628211ULL;
         }
+        if (left > 0 && bytes.size() >= 8) {
+            // The last bytes as the end of the last eight, read again in one chunk.
+            std::uint64_t chunk;
+            std::memcpy(&chunk, at + left - 8, 8);
+            if (HasControl(chunk)) return {};
+            hash = (hash ^ chunk) * 1099511628211ULL;
+            left = 0;
+        }
         for (; left > 0; ++at, --left) {
             if (static_cast<unsigned char>(*at) < 0x20) return {};
             hash = (hash ^ static_cast<unsigned char>(*at)) * 1099511628211ULL;

@@ -55,6 +55,12 @@ template <class T> std::vector<T*> Living(const ObjectRefList<WeakTarget>& list)
     return out;
 }
 
+// Two texts of the same length with the same characters, compared in place (no call into the
+// text library for the few characters of a residence).
+bool SameCharacters(QStringView a, QStringView b) {
+    return std::equal(a.begin(), a.end(), b.begin());
+}
+
 // The text becomes head + tail in the buffer it already has (none is made when it is long
 // enough and not shared).
 void RewriteText(QString& text, QStringView head, QStringView tail) {
@@ -459,13 +465,12 @@ void clsBasket::ResidenceTimeScale(clsVisit* visit) {
         made = SecondsToHMS(seconds);
         t = made;
     }
-    const bool hours = !t.startsWith(QLatin1String("00:"));
+    const bool hours = !(t.size() >= 3 && t[0] == u'0' && t[1] == u'0' && t[2] == u':');
     static constexpr QStringView kTagHead = u"hh:mm:ss = ";
-    bool shownAlready = Label.residenceTag.size() == kTagHead.size() + t.size();
-    for (qsizetype i = 0; shownAlready && i < Label.residenceTag.size(); ++i) {
-        const char16_t c = i < kTagHead.size() ? kTagHead[i].unicode() : t[i - kTagHead.size()].unicode();
-        shownAlready = Label.residenceTag.at(i).unicode() == c;
-    }
+    const QStringView tag(Label.residenceTag);
+    const bool shownAlready = tag.size() == kTagHead.size() + t.size() &&
+                              SameCharacters(tag.first(kTagHead.size()), kTagHead) &&
+                              SameCharacters(tag.sliced(kTagHead.size()), t);
     if (shownAlready) {
         // The same time again (the residence is asked more often than once a second): both
         // texts, made only from it, stand as they are.

@@ -2,6 +2,7 @@
 // baskets and the residence shown on a basket's label.
 #include "RecordsFixture.h"
 
+#include "editors/GraphicShapes.h"
 #include "editors/windows/MainGraphic.h"
 #include "editors/windows/QuickTextItem.h"
 #include "model/objects/ModelQueries.h"
@@ -416,6 +417,62 @@ TEST_F(Baskets, TheLabelShowsTheResidenceAgainstTheMinimumTime) {
         gBaskets().RemoveItem(b); // the basket is gone: only the scene can be asked
         EXPECT_LT(graphic.Scene()->items().size(), drawn) << "a removed basket's label leaves the scene";
     }
+}
+
+// The label's items are given only what changed; after every kind of change they show what the
+// basket's label and holder say: colour, place, size, depth, visibility, caption, time, gauge
+// and the object a click on the time selects.
+TEST_F(Baskets, TheLabelFollowsEveryChangeOfItsBasket) {
+    BuildLine(1, 6);
+    clsPosition* tank = Pos(2);
+    clsPosition* other = Pos(3);
+    tank->SetMinTime(180);
+    Seconds(1);
+    MainGraphic graphic;
+    BasketLabelView view(graphic.Scene());
+    clsBasket* b = gBaskets().Add();
+    AddToBasketsCount(*tank, *b, false);
+    const auto check = [&](const char* what, const ModelObject* holder) {
+        SCOPED_TRACE(what);
+        const BasketLabelView::Items items = view.ItemsOf(*b);
+        ASSERT_TRUE(items.picture && items.caption && items.gauge && items.residence);
+        const BasketLabel& label = b->Label;
+        const std::int32_t c = label.backColor;
+        EXPECT_EQ(items.picture->brush().color(), QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+        const double px = kTwipsPerPixel;
+        EXPECT_EQ(items.picture->pos(), QPointF(label.picture.Left / px, label.picture.Top / px));
+        EXPECT_EQ(items.picture->rect(), QRectF(0, 0, label.picture.Width / px, label.picture.Height / px));
+        EXPECT_EQ(items.picture->zValue(), 1e9 + static_cast<double>(label.z));
+        EXPECT_EQ(items.picture->isVisible(), label.visible);
+        EXPECT_EQ(items.caption->text(), label.caption);
+        EXPECT_EQ(items.residence->text(), label.residence);
+        EXPECT_NEAR(items.gauge->rect().width(), label.gaugeWidth / px, 1e-9);
+        const QVariant selects = items.residence->data(MainGraphic::kObjectKey);
+        EXPECT_EQ(selects.isValid() ? selects.toULongLong() : 0u, holder ? holder->WeakId() : 0u);
+        EXPECT_EQ(items.residence->data(MainGraphic::kPartKey).toInt(),
+                  static_cast<int>(DrawnShape::Residence));
+    };
+    Seconds(30);
+    b->OnTimer();
+    check("on the tank", tank);
+    Seconds(30);
+    b->OnTimer();
+    check("a second later: the time and the gauge alone", tank);
+    b->SetCode(2);
+    check("coded", tank);
+    b->SetVisible(false);
+    check("hidden", tank);
+    b->SetVisible(true);
+    check("shown again", tank);
+    AssignBasket(*Robot(1), b, tank, true, false);
+    b->Move(b->Label.picture.Left + 300, 0, 0, 0);
+    check("taken by the robot", Robot(1));
+    Seconds(5);
+    AssignBaskets(*Robot(1), other, false, false);
+    b->OnTimer();
+    check("put on the next tank", other);
+    b->SetRemark(true);
+    check("marked", other);
 }
 
 TEST_F(Baskets, CodingUsesUpTheReadersLabelInTheAssociationsFile) {

@@ -6,8 +6,29 @@
 #include "model/objects/OwnedList.h"
 
 #include <algorithm>
+#include <array>
 
 namespace orbel {
+
+namespace {
+// Calls each observer of the list as it stood before the first call: one may come or go
+// during the calls. A tree has a few observers (its views): they are copied on the stack, as a
+// moving robot tells its graphic at every step.
+template <class Call> void TellObservers(const std::vector<TreeObserver*>& observers, const Call& call) {
+    constexpr std::size_t kInPlace = 8;
+    const std::size_t count = observers.size();
+    if (count == 0) return;
+    if (count > kInPlace) {
+        for (TreeObserver* o : std::vector<TreeObserver*>(observers))
+            call(o);
+        return;
+    }
+    std::array<TreeObserver*, kInPlace> copy{};
+    std::copy_n(observers.begin(), count, copy.begin());
+    for (std::size_t i = 0; i < count; ++i)
+        call(copy[i]);
+}
+} // namespace
 
 ModelTree& gNodes() {
     // Never destroyed: objects still in the tree at exit are not torn down piecemeal.
@@ -101,8 +122,7 @@ ModelObject* ModelTree::Insert(ModelObject* relative, int relationship, std::uni
     };
     link(node);
     if (node->nodeImage_.isEmpty()) node->nodeImage_ = node->ClassName();
-    for (TreeObserver* o : std::vector<TreeObserver*>(observers_))
-        o->NodeInserted(node);
+    TellObservers(observers_, [node](TreeObserver* o) { o->NodeInserted(node); });
     return node;
 }
 
@@ -110,16 +130,14 @@ void ModelTree::Detach(ModelObject* node, std::unique_ptr<ModelObject>* out) {
     ModelObject* parent = node->parent_;
     int row = node->IndexInParent();
     if (row < 0) return;
-    for (TreeObserver* o : std::vector<TreeObserver*>(observers_))
-        o->NodeAboutToBeRemoved(node);
+    TellObservers(observers_, [node](TreeObserver* o) { o->NodeAboutToBeRemoved(node); });
     auto& list = parent ? parent->children_ : roots_;
     std::unique_ptr<ModelObject> owned = std::move(list[static_cast<std::size_t>(row)]);
     list.erase(list.begin() + row);
     ++gModelRevision;
     owned->parent_ = nullptr;
     Unlink(owned.get());
-    for (TreeObserver* o : std::vector<TreeObserver*>(observers_))
-        o->NodeRemoved(parent, row);
+    TellObservers(observers_, [parent, row](TreeObserver* o) { o->NodeRemoved(parent, row); });
     *out = std::move(owned);
 }
 
@@ -146,8 +164,7 @@ void ModelTree::Clear() {
     for (auto& r : roots)
         Unlink(r.get());
     roots.clear();
-    for (TreeObserver* o : std::vector<TreeObserver*>(observers_))
-        o->TreeCleared();
+    TellObservers(observers_, [](TreeObserver* o) { o->TreeCleared(); });
 }
 
 void ModelTree::CloseHoles() const {
@@ -200,13 +217,11 @@ void ModelTree::RemoveObserver(TreeObserver* o) {
 }
 
 void ModelTree::NotifyChanged(ModelObject* node) {
-    for (TreeObserver* o : std::vector<TreeObserver*>(observers_))
-        o->NodeChanged(node);
+    TellObservers(observers_, [node](TreeObserver* o) { o->NodeChanged(node); });
 }
 
 void ModelTree::NotifyGraphic(ModelObject* node) {
-    for (TreeObserver* o : std::vector<TreeObserver*>(observers_))
-        o->GraphicChanged(node);
+    TellObservers(observers_, [node](TreeObserver* o) { o->GraphicChanged(node); });
 }
 
 // ---------------------------------------------------------------------------------------

@@ -124,8 +124,10 @@ public:
 
 private:
     bool Holds() const {
+        // The robots' list changes its revision with every change: asked for at every take and
+        // put, it is not compared entry by entry.
         return made_ && revision_ == gModelRevision && unitIOs_ == gUnitIOs && installation_ == gInstallation &&
-               robots_ == gRobots.Refs();
+               robots_ == gRobots.Revision();
     }
     void Make() {
         groups_.clear();
@@ -135,14 +137,14 @@ private:
         revision_ = gModelRevision;
         unitIOs_ = gUnitIOs;
         installation_ = gInstallation;
-        robots_ = gRobots.Refs();
+        robots_ = gRobots.Revision();
         made_ = true;
     }
     bool made_ = false;
     std::uint64_t revision_ = 0;
     int unitIOs_ = 0;
     const clsInstallation* installation_ = nullptr;
-    std::vector<ObjectRef<clsRobot>> robots_;
+    std::uint64_t robots_ = 0;
     std::unordered_map<const WeakTarget*, std::vector<InputBase*>> groups_;
 };
 

@@ -101,32 +101,43 @@ void BasketLabelView::Show(clsBasket& basket) {
         items.gauge->setPen(Qt::NoPen);
         // The label can be dragged onto a position or a robot.
         items.picture->setData(MainGraphic::kLabelOwnerKey, QVariant::fromValue<qulonglong>(basket.WeakId()));
+        items.residence->setData(MainGraphic::kPartKey, static_cast<int>(DrawnShape::Residence));
         scene_->addItem(items.picture);
     }
+    // Each property is given only when it differs from what the item shows: a running line
+    // reports every basket's label every second, and most reports change the residence alone.
     const BasketLabel& label = basket.Label;
     const TwipsRect& pic = label.picture;
-    items.picture->setRect(0, 0, Px(pic.Width), Px(pic.Height));
+    const QRectF box(0, 0, Px(pic.Width), Px(pic.Height));
+    if (items.picture->rect() != box) items.picture->setRect(box);
     items.picture->setPos(Px(pic.Left), Px(pic.Top));
-    items.picture->setBrush(ColorOf(label.backColor));
-    items.picture->setZValue(kBasketZ + static_cast<double>(label.z));
-    items.picture->setVisible(label.visible);
+    if (!items.shown || items.backColor != label.backColor) items.picture->setBrush(ColorOf(label.backColor));
+    items.backColor = label.backColor;
+    const double z = kBasketZ + static_cast<double>(label.z);
+    if (items.picture->zValue() != z) items.picture->setZValue(z);
+    if (items.picture->isVisible() != label.visible) items.picture->setVisible(label.visible);
     if (auto* picture = static_cast<BasketPicture*>(items.picture); picture->Hovered()) picture->Refresh();
-    items.caption->setText(label.caption);
+    if (items.caption->text() != label.caption) items.caption->setText(label.caption);
     const QRectF c = items.caption->boundingRect();
     items.caption->setPos((Px(pic.Width) - c.width()) / 2, 0);
     // The time label sits 10 twips above the inner bottom, the gauge behind it.
     const double left = (Px(pic.Width) - Px(label.residenceWidth)) / 2;
     const double top = Px(pic.Height - 10 - label.residenceHeight);
-    items.gauge->setRect(0, 0, Px(label.gaugeWidth), Px(label.residenceHeight));
+    const QRectF gauge(0, 0, Px(label.gaugeWidth), Px(label.residenceHeight));
+    if (items.gauge->rect() != gauge) items.gauge->setRect(gauge);
     items.gauge->setPos(left, top);
     items.residence->setText(label.residence);
     // A click on the residence time selects what holds the basket.
     const ModelObject* holder = HolderOf(basket);
-    if (holder)
-        items.residence->setData(MainGraphic::kObjectKey, QVariant::fromValue<qulonglong>(holder->WeakId()));
-    else
-        items.residence->setData(MainGraphic::kObjectKey, QVariant());
-    items.residence->setData(MainGraphic::kPartKey, static_cast<int>(DrawnShape::Residence));
+    const std::uint64_t holderId = holder ? holder->WeakId() : 0;
+    if (!items.shown || items.holder != holderId) {
+        if (holder)
+            items.residence->setData(MainGraphic::kObjectKey, QVariant::fromValue<qulonglong>(holderId));
+        else
+            items.residence->setData(MainGraphic::kObjectKey, QVariant());
+    }
+    items.holder = holderId;
+    items.shown = true;
     const QRectF r = items.residence->boundingRect();
     items.residence->setPos((Px(pic.Width) - r.width()) / 2, top);
 }

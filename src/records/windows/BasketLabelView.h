@@ -31,6 +31,10 @@ public:
         QGraphicsSimpleTextItem* caption = nullptr;
         QGraphicsRectItem* gauge = nullptr;
         QuickTextItem* residence = nullptr; // changes every second
+        // What the items were last given that they do not tell cheaply themselves.
+        std::int32_t backColor = 0;
+        std::uint64_t holder = 0; // the WeakId of what holds the basket, 0: none
+        bool shown = false;       // whether the two above were ever given
     };
     // The items of a basket's label, or all null when it is not drawn.
     Items ItemsOf(const clsBasket& basket) const;
