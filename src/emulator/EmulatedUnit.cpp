@@ -490,14 +490,28 @@ void EmulatedUnit::BuildMessageMenus(const QString& messagePart) {
     }
     auto readLines = [&](QChar letter, int last, auto& store, QStringList& items) {
         items.clear();
-        // Each line is looked for after the one found before; the text is not cut.
+        // Each line is looked for after the one found before; the text is not cut. The places
+        // of every line's mark (STX, the letter, two digits) are noted in one pass over the text:
+        // looking for each number in turn read the whole rest of the text for every number
+        // without a line, at every load of the program.
         const QString& text = messagePart;
+        std::vector<std::vector<qsizetype>> marks(static_cast<std::size_t>(last) + 1);
+        const QChar* const chars = text.constData();
+        for (qsizetype p = 0; p + 3 < text.size(); ++p) {
+            if (chars[p] != kStx || chars[p + 1] != letter) continue;
+            const char16_t tens = chars[p + 2].unicode(), units = chars[p + 3].unicode();
+            if (tens < u'0' || tens > u'9' || units < u'0' || units > u'9') continue;
+            const int n = (tens - u'0') * 10 + (units - u'0');
+            if (n <= last) marks[static_cast<std::size_t>(n)].push_back(p);
+        }
         qsizetype start = 0;
         for (int i = 0; i <= last; ++i) {
             store[static_cast<std::size_t>(i)].clear();
-            const QString marker = QString(kStx) + letter + Two(i);
-            const qsizetype at = text.indexOf(marker, start);
-            if (at < 0) continue;
+            // The first mark of the number at or after the start, as indexOf finds it.
+            const std::vector<qsizetype>& places = marks[static_cast<std::size_t>(i)];
+            const auto found = std::lower_bound(places.begin(), places.end(), start);
+            if (found == places.end()) continue;
+            const qsizetype at = *found;
             const qsizetype cr = text.indexOf(kCr, at);
             if (cr < 0) continue;
             const QString line = text.mid(at, cr - at);
@@ -507,6 +521,8 @@ void EmulatedUnit::BuildMessageMenus(const QString& messagePart) {
         }
     };
     readLines(QLatin1Char('*'), 99, messages_, menus_.messages);
+    for (std::size_t i = 0; i < messages_.size(); ++i)
+        bracketed_[i] = messages_[i].startsWith(QLatin1Char('['));
     // The lines' records made with the old messages are made again when next sent.
     ++messagesRevision_;
     readLines(QLatin1Char('P'), 64, procedures_, menus_.procedures);
@@ -806,8 +822,8 @@ bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
         const int n = node.operand;
         if (n < 0 || n > kUnitMessages) return false; // reported in full
         // A message with a bracket command the unit acts on asks for more than its record.
-        const QString& message = messages_[static_cast<std::size_t>(n)];
-        if (message.startsWith(QLatin1Char('[')) && ActedOnByTheUnit(message)) return false;
+        if (bracketed_[static_cast<std::size_t>(n)] && ActedOnByTheUnit(messages_[static_cast<std::size_t>(n)]))
+            return false;
         break;
     }
     default:

@@ -281,7 +281,11 @@ void RewriteField(QString& field, QStringView text) {
         // The text may be a part of the field itself: copied with memmove, and before a
         // shorter size's end mark is written over its characters.
         const auto bytes = static_cast<std::size_t>(text.size()) * sizeof(QChar);
-        if (text.size() > field.size()) {
+        // A text of the field's own length (a unit's counters and codes, rewritten in place)
+        // needs no new size: the resize call is most of what such a rewrite costs.
+        if (text.size() == field.size()) {
+            std::memmove(field.data(), text.data(), bytes);
+        } else if (text.size() > field.size()) {
             field.resize(text.size());
             std::memmove(field.data(), text.data(), bytes);
         } else {
