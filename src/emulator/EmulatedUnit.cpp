@@ -753,10 +753,14 @@ void EmulatedUnit::SendUnitBytes(QByteArrayView bytes, const PreparedRecordRef* 
         if (!robot) return;
         robotNumber_ = robot->Index();
     }
-    if (prepared && *prepared)
+    if (prepared && *prepared) {
+        // The tracker reads the record's text within the next few ticks, long after the text
+        // was last read at the line's previous run: it is asked for now.
+        __builtin_prefetch((*prepared)->Text().constData());
         gReceiveBuffer().AddToBuffer(bytes, robotNumber_, *prepared);
-    else
+    } else {
         gReceiveBuffer().AddToBuffer(bytes, robotNumber_);
+    }
     if (gEmulatorMode && client_) {
         SerialPort* port = gPortHost().PortOfUnit(*client_);
         if (port && port->IsOpen()) port->Write(bytes);
@@ -796,7 +800,12 @@ void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
     if (gLoggerRunning && gTrapErrors) return;
     if (gValidationRunning && ValidationTimeOutStops()) return; // no call outside a validation run
     if (nodes_.Empty()) return;
-    if (immediate.isEmpty() && currentNode_ && RunDecodedLine(*currentNode_)) return;
+    if (immediate.isEmpty() && currentNode_) {
+        // The line after this one is read when the unit moves on, at the end of the
+        // instruction: asked for now, it arrives while the instruction runs.
+        __builtin_prefetch(currentNode_->following);
+        if (RunDecodedLine(*currentNode_)) return;
+    }
     ExecuteInFull(immediate);
 }
 

@@ -225,6 +225,15 @@ int clsRobot::Index() const {
     return 0;
 }
 
+bool clsRobot::IsFirst() const {
+    const ObjectRef<clsRobot> self(const_cast<clsRobot*>(this));
+    for (const ObjectRef<clsRobot>& r : gRobots.Refs()) {
+        if (r == self) return true;
+        if (r.get()) return false;
+    }
+    return false;
+}
+
 void clsRobot::SetBackcolor(int state) {
     state_ = state;
     std::int32_t trolley = 0, text = 0;
