@@ -61,6 +61,8 @@ std::vector<DrawnShape> ShapesOf(const ModelObject& object) {
     std::vector<DrawnShape> shapes;
     const GraphicControl* c = object.Control();
     if (!c) return shapes;
+    // A robot draws four shapes at most, any other object fewer: made once, not grown.
+    shapes.reserve(4);
     const auto* robot = dynamic_cast<const clsRobot*>(&object);
     const auto* accessory = dynamic_cast<const clsAccessory*>(&object);
 

@@ -95,29 +95,47 @@ void Database::Fail(int rc, const QString& context) const {
 
 // ---------------------------------------------------------------- statements
 
-Statement::Statement(Database* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {
-    const int n = sqlite3_column_count(stmt_);
-    for (int i = 0; i < n; ++i)
-        names_ << ColumnName(stmt_, i);
-}
+Statement::Statement(Database* db, sqlite3_stmt* stmt, bool kept) : db_(db), stmt_(stmt), kept_(kept) {}
 
-Statement::Statement(Statement&& o) noexcept : db_(o.db_), stmt_(o.stmt_), names_(std::move(o.names_)) {
+Statement::Statement(Statement&& o) noexcept
+    : db_(o.db_), stmt_(o.stmt_), kept_(o.kept_), stepped_(o.stepped_), names_(std::move(o.names_)),
+      named_(o.named_) {
     o.stmt_ = nullptr;
 }
 
 Statement& Statement::operator=(Statement&& o) noexcept {
     if (this != &o) {
-        sqlite3_finalize(stmt_);
+        Release();
         db_ = o.db_;
         stmt_ = o.stmt_;
+        kept_ = o.kept_;
+        stepped_ = o.stepped_;
         names_ = std::move(o.names_);
+        named_ = o.named_;
         o.stmt_ = nullptr;
     }
     return *this;
 }
 
 Statement::~Statement() {
-    sqlite3_finalize(stmt_);
+    Release();
+}
+
+void Statement::Release() {
+    if (!stmt_) return;
+    if (!kept_ || !db_ || !db_->GiveBack(stmt_)) sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+}
+
+const QStringList& Statement::Names() const {
+    if (!named_) {
+        names_.clear();
+        const int n = sqlite3_column_count(stmt_);
+        for (int i = 0; i < n; ++i)
+            names_ << ColumnName(stmt_, i);
+        named_ = true;
+    }
+    return names_;
 }
 
 Statement& Statement::Bind(int index, const QVariant& v) {
@@ -173,10 +191,15 @@ Statement& Statement::BindAll(const QVariantList& values) {
 
 bool Statement::Next() {
     const int rc = sqlite3_step(stmt_);
+    if (!stepped_) {
+        // The first step prepares the statement anew when the schema has changed since.
+        stepped_ = true;
+        named_ = false;
+    }
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     sqlite3_reset(stmt_);
-    db_->Fail(rc, QStringLiteral("step"));
+    db_->FailStatement(rc, QStringLiteral("step"));
 }
 
 void Statement::Run() {
@@ -187,11 +210,13 @@ void Statement::Run() {
 void Statement::Reset() {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
+    stepped_ = false;
 }
 
 int Statement::FieldIndex(const QString& field) const {
-    for (int i = 0; i < names_.size(); ++i)
-        if (names_[i].compare(field, Qt::CaseInsensitive) == 0) return i;
+    const QStringList& names = Names();
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(field, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
@@ -199,7 +224,7 @@ bool Statement::HasField(const QString& field) const {
     return FieldIndex(field) >= 0;
 }
 QStringList Statement::FieldNames() const {
-    return names_;
+    return Names();
 }
 
 QVariant Statement::Value(int i) const {
@@ -240,6 +265,7 @@ Database::~Database() {
 }
 
 void Database::Close() {
+    DropKept();
     if (!db_) return;
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -252,6 +278,8 @@ void Database::Reopen() {
     if (options_.exclusive) Close();
     std::unique_ptr<Database> fresh = OpenUnchecked(path_, options_);
     Close();
+    // The statements the opening kept belong to the connection taken over.
+    fresh->DropKept();
     db_ = fresh->db_;
     fresh->db_ = nullptr;
     if (walFullSync_ && Writable()) SetWalFullSync(true);
@@ -366,32 +394,98 @@ Statement Database::Prepare(const QString& sql) {
     const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &st, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
-        if (msg.startsWith(QLatin1String("no such table")))
-            throw DatabaseError(DbErrorKind::NoSuchTable, msg + QStringLiteral(" (") + path_ + ')', rc);
-        if (msg.startsWith(QLatin1String("no such column")))
-            throw DatabaseError(DbErrorKind::NoSuchField, msg + QStringLiteral(" (") + path_ + ')', rc);
-        Fail(rc, QStringLiteral("prepare"));
+        FailStatement(rc, QStringLiteral("prepare"));
     }
     return Statement(this, st);
 }
 
-void Database::Exec(const QString& sql, const QVariantList& params) {
+void Database::FailStatement(int rc, const QString& context) const {
+    // A table or field the statement names and the file lacks, found when it is prepared (or
+    // prepared anew after a change of the schema).
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+    if (msg.startsWith(QLatin1String("no such table")))
+        throw DatabaseError(DbErrorKind::NoSuchTable, msg + QStringLiteral(" (") + path_ + ')', rc);
+    if (msg.startsWith(QLatin1String("no such column")))
+        throw DatabaseError(DbErrorKind::NoSuchField, msg + QStringLiteral(" (") + path_ + ')', rc);
+    Fail(rc, context);
+}
+
+namespace {
+// Whether a text's statement may be kept and run again as it is: a read, a change of rows or
+// a transaction's mark. A pragma or a change of the schema is prepared at each run (a pragma
+// may act while it is prepared, not when it runs).
+bool Keepable(const QString& sql) {
+    static const QLatin1StringView kWords[] = {
+        QLatin1StringView("SELECT"),    QLatin1StringView("INSERT"),  QLatin1StringView("UPDATE"),
+        QLatin1StringView("DELETE"),    QLatin1StringView("REPLACE"), QLatin1StringView("BEGIN"),
+        QLatin1StringView("COMMIT"),    QLatin1StringView("END"),     QLatin1StringView("ROLLBACK"),
+        QLatin1StringView("SAVEPOINT"), QLatin1StringView("RELEASE")};
+    qsizetype start = 0;
+    while (start < sql.size() && sql.at(start).isSpace())
+        ++start;
+    qsizetype end = start;
+    while (end < sql.size() && sql.at(end).isLetter())
+        ++end;
+    const QStringView first = QStringView(sql).sliced(start, end - start);
+    for (const QLatin1StringView word : kWords)
+        if (first.compare(word, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// Kept statements of one database at most: a program runs a few dozen texts again and again.
+constexpr qsizetype kMaxKept = 64;
+} // namespace
+
+Statement Database::Kept(const QString& sql) {
+    if (!db_) throw DatabaseError(DbErrorKind::Other, QStringLiteral("Database is closed: ") + path_);
+    const auto it = kept_.find(sql);
+    if (it != kept_.end()) {
+        if (it->running) return Prepare(sql);
+        it->running = true;
+        return Statement(this, it->stmt, true);
+    }
     Statement st = Prepare(sql);
+    if (!Keepable(sql)) return st;
+    if (kept_.size() >= kMaxKept) DropKept();
+    kept_.insert(sql, KeptStatement{st.stmt_, true});
+    st.kept_ = true;
+    return st;
+}
+
+bool Database::GiveBack(sqlite3_stmt* stmt) {
+    for (KeptStatement& k : kept_) {
+        if (k.stmt != stmt) continue;
+        // Reset, it holds no lock and no read of the file; unbound, it holds no copy of a value.
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        k.running = false;
+        return true;
+    }
+    return false;
+}
+
+void Database::DropKept() {
+    for (const KeptStatement& k : std::as_const(kept_))
+        if (!k.running) sqlite3_finalize(k.stmt);
+    kept_.clear();
+}
+
+void Database::Exec(const QString& sql, const QVariantList& params) {
+    Statement st = Kept(sql);
     st.BindAll(params);
     st.Run();
 }
 
 void Database::Query(const QString& sql, const QVariantList& params,
                      const std::function<void(const Statement&)>& onRow) {
-    Statement st = Prepare(sql);
+    Statement st = Kept(sql);
     st.BindAll(params);
     while (st.Next())
         onRow(st);
 }
 
 QVariant Database::Scalar(const QString& sql, const QVariantList& params) {
-    Statement st = Prepare(sql);
+    Statement st = Kept(sql);
     st.BindAll(params);
     return st.Next() && !st.FieldNames().isEmpty() ? st.Value(0) : QVariant();
 }

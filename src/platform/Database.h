@@ -13,6 +13,7 @@
 #include "platform/OleDate.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -140,10 +141,18 @@ public:
 
 private:
     friend class Database;
-    Statement(Database* db, sqlite3_stmt* stmt);
+    Statement(Database* db, sqlite3_stmt* stmt, bool kept = false);
+    // Finalized, or given back to its database's kept statements.
+    void Release();
+    const QStringList& Names() const;
     Database* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
-    QStringList names_;
+    bool kept_ = false;    // one of the database's kept statements
+    bool stepped_ = false; // stepped since prepared or reset
+    // The fields' names, read when first asked after the statement's first step: a change of
+    // the schema prepares the statement anew at that step, its fields with it.
+    mutable QStringList names_;
+    mutable bool named_ = false;
 };
 
 // One row as field name -> value (case of the names as in the table).
@@ -227,7 +236,9 @@ public:
     static std::unique_ptr<Database> OpenWithToken(const QString& path, const QString& token,
                                                    const OpenOptions& options = {});
 
-    // Statements.
+    // Statements. Prepare gives a statement of the caller's own; Exec, Query and Scalar keep
+    // the statements of the texts they run (a plain read or change of rows, or a transaction's
+    // mark) prepared, reset and unbound between runs, until the database closes.
     Statement Prepare(const QString& sql);
     void Exec(const QString& sql, const QVariantList& params = {});
     // Runs a query and calls onRow for each row.
@@ -297,9 +308,13 @@ public:
     // Quotes an identifier that the schema knows (checked by the callers above).
     static QString QuoteName(const QString& name);
     [[noreturn]] void Fail(int rc, const QString& context) const;
+    // The same for a statement that failed to prepare or to run: a missing table or field is
+    // told as such.
+    [[noreturn]] void FailStatement(int rc, const QString& context) const;
 
 private:
     friend void CopyDatabaseFile(const QString& source, const QString& target);
+    friend class Statement;
     Database(QString path, const OpenOptions& options);
     static std::unique_ptr<Database> OpenUnchecked(const QString& path, const OpenOptions& options);
     void CheckPassword(const QString& password);
@@ -307,6 +322,20 @@ private:
     QStringList TextColumn(const char* sql, const QString& param = {}) const;
     QString RequireTable(const QString& table) const;
     QString RequireField(const QString& table, const QString& field) const;
+    // The kept statement of a text (prepared and kept on its first run), or one of its own
+    // while the kept one runs (a query run from within its own rows) or for a text not kept.
+    Statement Kept(const QString& sql);
+    // Takes a kept statement back, reset and unbound; false when it is not kept (any more).
+    bool GiveBack(sqlite3_stmt* stmt);
+    // Finalizes the kept statements that are not running; the running ones are left to
+    // their holders.
+    void DropKept();
+
+    struct KeptStatement {
+        sqlite3_stmt* stmt = nullptr;
+        bool running = false;
+    };
+    QHash<QString, KeptStatement> kept_;
 
     QString path_;
     OpenOptions options_;

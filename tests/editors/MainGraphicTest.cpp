@@ -278,11 +278,28 @@ TEST_F(ViewsTest, ARobotsMessageLongerThanItsBoxIsWholeInTheTooltip) {
         {"Waiting for minimum time in Tank 3 before the take of the next basket at the loading", true},
         {"Waiting for\r\nbasket\r\nat\r\nLoading\r\nof the line", true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.caption);
-        robot->SetCaption(QString::fromLatin1(c.caption));
-        QGraphicsItem* label = labelItem();
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->toolTip(), c.cut ? QString::fromLatin1(c.caption) : QString());
+    // Each message again (a running robot shows the same few over and over), and in a box
+    // recoloured only.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.caption);
+            robot->SetCaption(QString::fromLatin1(c.caption));
+            robot->Control()->BackColor = round == 0 ? 0xFF : 0xFF00;
+            robot->GraphicChanged();
+            QGraphicsItem* label = labelItem();
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->toolTip(), c.cut ? QString::fromLatin1(c.caption) : QString());
+        }
     }
+    // The same message in a box made large enough for it, and small again.
+    const Case& longest = cases[1];
+    robot->SetCaption(QString::fromLatin1(longest.caption));
+    const TwipsRect box = robot->Control()->label;
+    robot->Control()->label.Width = box.Width * 8;
+    robot->Control()->label.Height = box.Height * 4;
+    robot->GraphicChanged();
+    EXPECT_EQ(labelItem()->toolTip(), QString()) << "the message fits the larger box";
+    robot->Control()->label = box;
+    robot->GraphicChanged();
+    EXPECT_EQ(labelItem()->toolTip(), QString::fromLatin1(longest.caption));
 }

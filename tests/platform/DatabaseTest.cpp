@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace orbel;
@@ -360,5 +361,105 @@ TEST_F(DatabaseTest, ReadOnlyOpeningNeverWrites) {
         FAIL() << "wrote through a read-only opening";
     } catch (const DatabaseError& e) {
         EXPECT_EQ(e.Kind(), DbErrorKind::ReadOnly);
+    }
+}
+
+// The statements Exec, Query and Scalar run are kept prepared between runs: a run that failed
+// (a refused row, a missing table) leaves the next run of the same text right, a value bound
+// in one run is never seen by the next, a change of the schema is followed (a new field read
+// by its name, a table dropped and made again), a query may run its own text again from
+// within its rows, and closing or reopening the file lets it go (an exclusive opening finds
+// the file free).
+TEST_F(DatabaseTest, KeptStatementsRunAgainAfterErrorsSchemaChangesAndReopening) {
+    OpenOptions alone;
+    alone.create = true;
+    alone.exclusive = true;
+    auto db = Database::Open(Path("kept.db"), {}, alone);
+    db->Exec("CREATE TABLE Codes (Code INTEGER NOT NULL, Name TEXT)");
+    db->Exec("CREATE UNIQUE INDEX ByCode ON Codes (Code)");
+    const QString insert = QStringLiteral("INSERT INTO Codes (Code, Name) VALUES (?, ?)");
+    const QString count = QStringLiteral("SELECT count(*) FROM Codes WHERE Code = ?");
+    db->Exec(insert, {1, "one"});
+    const struct {
+        QVariantList values;
+        std::optional<DbErrorKind> failure;
+    } runs[] = {
+        {{1, "again"}, DbErrorKind::Constraint}, {{QVariant(), "none"}, DbErrorKind::Constraint},
+        {{2, "two"}, std::nullopt},              {{2, "twice"}, DbErrorKind::Constraint},
+        {{3}, std::nullopt}, // the name not given is null, not the last run's
+    };
+    for (const auto& run : runs) {
+        try {
+            db->Exec(insert, run.values);
+            EXPECT_FALSE(run.failure) << run.values.first().toInt();
+        } catch (const DatabaseError& e) {
+            ASSERT_TRUE(run.failure) << e.what();
+            EXPECT_EQ(e.Kind(), *run.failure);
+        }
+    }
+    EXPECT_EQ(db->Scalar("SELECT group_concat(Code || '=' || ifnull(Name, '-'), ' ') FROM Codes").toString(),
+              "1=one 2=two 3=-");
+    EXPECT_EQ(db->Scalar(count, {2}).toInt(), 1);
+    EXPECT_EQ(db->Scalar(count).toInt(), 0) << "a parameter not given is null";
+
+    // A query runs its own text again from within its rows.
+    QStringList seen;
+    db->Query("SELECT Code FROM Codes ORDER BY Code", {}, [&](const Statement& row) {
+        int inner = 0;
+        db->Query("SELECT Code FROM Codes ORDER BY Code", {}, [&](const Statement&) { ++inner; });
+        seen << QStringLiteral("%1:%2").arg(row.Value("code").toInt()).arg(inner);
+    });
+    EXPECT_EQ(seen.join(' '), "1:3 2:3 3:3");
+
+    // The schema changes under the kept statements.
+    const QString all = QStringLiteral("SELECT * FROM Codes ORDER BY Code");
+    auto fields = [&] {
+        QStringList names;
+        db->Query(all, {}, [&](const Statement& row) { names = row.FieldNames(); });
+        return names.join(',');
+    };
+    EXPECT_EQ(fields(), "Code,Name");
+    db->AddField("Codes", {"Remark", FieldType::Text, 0, false, QVariant("r")});
+    EXPECT_EQ(fields(), "Code,Name,Remark");
+    QString remark;
+    db->Query(all, {}, [&](const Statement& row) { remark = row.Value("Remark").toString(); });
+    EXPECT_EQ(remark, "r");
+    db->DropTable("Codes");
+    for (const auto& [sql, params] : {std::pair{count, QVariantList{1}}, std::pair{all, QVariantList{}}}) {
+        try {
+            db->Scalar(sql, params);
+            ADD_FAILURE() << "read a dropped table: " << qPrintable(sql);
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.Kind(), DbErrorKind::NoSuchTable) << e.what();
+        }
+    }
+    db->Exec("CREATE TABLE Codes (Code INTEGER, Name TEXT)");
+    db->Exec(insert, {7, "seven"});
+    EXPECT_EQ(db->Scalar(count, {7}).toInt(), 1);
+
+    // Reopened (the exclusive connection lets the file go first) and closed.
+    db->Reopen();
+    db->Exec(insert, {8, "eight"});
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM Codes").toInt(), 2);
+    db->Close();
+    EXPECT_THROW(db->Exec(insert, {9, "nine"}), DatabaseError);
+    EXPECT_EQ(KindOfOpen(Path("kept.db"), {}, alone), kOpened) << "a closed database still held the file";
+}
+
+// A pragma may act when it is prepared: set again, it is prepared again and acts again.
+TEST_F(DatabaseTest, PragmasSetAgainActAgain) {
+    auto db = Create("t.db");
+    for (const bool on : {true, false, true, false}) {
+        db->SetWalFullSync(on);
+        EXPECT_EQ(db->Scalar("PRAGMA synchronous").toInt(), on ? 2 : 1) << on; // FULL or NORMAL
+        EXPECT_EQ(db->JournalMode().toLower(), on ? "wal" : "delete") << on;
+    }
+    for (const char* level : {"FULL", "OFF", "FULL", "OFF"}) {
+        db->Exec(QStringLiteral("PRAGMA synchronous=") + level);
+        EXPECT_EQ(db->Scalar("PRAGMA synchronous").toInt(), qstrcmp(level, "FULL") == 0 ? 2 : 0) << level;
+    }
+    for (const char* on : {"ON", "OFF", "ON"}) {
+        db->Exec(QStringLiteral("PRAGMA foreign_keys=") + on);
+        EXPECT_EQ(db->Scalar("PRAGMA foreign_keys").toInt(), qstrcmp(on, "ON") == 0 ? 1 : 0) << on;
     }
 }

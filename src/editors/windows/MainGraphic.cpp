@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 namespace orbel {
 
@@ -81,6 +82,31 @@ std::vector<CaptionLine> CaptionLines(const QString& caption, const QSizeF& room
     return out;
 }
 
+// Whether a caption goes on beyond the lines its room holds. Laid out once per caption and
+// room: a robot's label shows the same few messages again and again while its line runs, and
+// laying a text out costs far more than finding the answer. The font never changes.
+bool CaptionCut(const QString& caption, const QSizeF& room) {
+    struct Key {
+        QString caption;
+        double width, height;
+        bool operator==(const Key& o) const { return width == o.width && height == o.height && caption == o.caption; }
+    };
+    struct Hash {
+        std::size_t operator()(const Key& k) const {
+            return qHash(k.caption) ^ (std::hash<double>()(k.width) * 31) ^ std::hash<double>()(k.height);
+        }
+    };
+    // Bounded: a line's captions are few, and when full the table starts again.
+    static std::unordered_map<Key, bool, Hash> known;
+    Key key{caption, room.width(), room.height()};
+    if (const auto it = known.find(key); it != known.end()) return it->second;
+    bool cut = false;
+    CaptionLines(caption, room, &cut);
+    if (known.size() >= 1024) known.clear();
+    known.emplace(std::move(key), cut);
+    return cut;
+}
+
 // A label box: filled when opaque, framed by a single line when bordered, its caption
 // written from the top left and wrapped at the box's width, clipped to the box; a caption
 // longer than the box ends with an ellipsis and shows whole as the box's tooltip.
@@ -95,15 +121,15 @@ public:
     // The label drawn from another shape of the same object, in place.
     void SetShape(const DrawnShape& shape) {
         if (shape.rect.size() != shape_.rect.size()) prepareGeometryChange();
-        const bool same = shape.caption == shape_.caption && shape.back == shape_.back && shape.fore == shape_.fore &&
-                          shape.opaque == shape_.opaque && shape.border == shape_.border &&
-                          shape.rect.size() == shape_.rect.size();
+        // The tooltip follows the caption, the box's size and its border only.
+        const bool sameText = shape.caption == shape_.caption && shape.border == shape_.border &&
+                              shape.rect.size() == shape_.rect.size();
+        const bool same = sameText && shape.back == shape_.back && shape.fore == shape_.fore &&
+                          shape.opaque == shape_.opaque;
         shape_ = shape;
         setPos(shape.rect.topLeft());
-        if (!same) {
-            UpdateToolTip();
-            update();
-        }
+        if (!sameText) UpdateToolTip();
+        if (!same) update();
     }
 
     QRectF boundingRect() const override { return {QPointF(0, 0), shape_.rect.size()}; }
@@ -131,9 +157,8 @@ public:
 private:
     void UpdateToolTip() {
         const double inset = shape_.border ? 2 : 1;
-        bool cut = false;
-        if (!shape_.caption.isEmpty())
-            CaptionLines(shape_.caption, shape_.rect.size() - QSizeF(2 * inset, 2 * inset), &cut);
+        const bool cut = !shape_.caption.isEmpty() &&
+                         CaptionCut(shape_.caption, shape_.rect.size() - QSizeF(2 * inset, 2 * inset));
         setToolTip(cut ? shape_.caption : QString());
     }
     DrawnShape shape_;
@@ -160,7 +185,13 @@ MainGraphic::~MainGraphic() {
 }
 
 std::vector<QGraphicsItem*> MainGraphic::ItemsOf(const ModelObject* node) const {
-    return items_.value(node);
+    std::vector<QGraphicsItem*> items;
+    const auto it = items_.constFind(node);
+    if (it == items_.cend()) return items;
+    items.reserve(it->size());
+    for (const DrawnItem& drawn : *it)
+        items.push_back(drawn.item);
+    return items;
 }
 
 ModelObject* MainGraphic::ObjectAt(const QPointF& scenePoint, DrawnShape::Kind* part) const {
@@ -212,14 +243,9 @@ namespace {
 
 // What a picture item was made from: a shape with the same picture, size and stretch gives
 // the same pixmap.
-QVariant PictureSize(const DrawnShape& shape) {
+QSizeF PictureSize(const DrawnShape& shape) {
     // A stretched picture is told by a negative width.
     return QSizeF(shape.stretch ? -shape.rect.width() : shape.rect.width(), shape.rect.height());
-}
-
-bool SamePicture(const QGraphicsItem* item, const DrawnShape& shape) {
-    return item->data(MainGraphic::kPictureKey).toString() == shape.picture &&
-           item->data(MainGraphic::kPictureSizeKey).toSizeF() == PictureSize(shape).toSizeF();
 }
 
 bool DrawnHere(DrawnShape::Kind kind) {
@@ -236,13 +262,13 @@ bool DrawnHere(DrawnShape::Kind kind) {
 bool MainGraphic::Reshape(const ModelObject* node, const std::vector<DrawnShape>& shapes) {
     auto it = items_.find(node);
     if (it == items_.end()) return false;
-    const std::vector<QGraphicsItem*>& items = *it;
+    const std::vector<DrawnItem>& items = *it;
     std::size_t k = 0;
     for (const DrawnShape& shape : shapes) {
         if (!DrawnHere(shape.kind)) continue;
-        if (k >= items.size() || items[k]->data(kPartKey).toInt() != static_cast<int>(shape.kind)) return false;
+        if (k >= items.size() || items[k].kind != shape.kind) return false;
         if ((shape.kind == DrawnShape::Image || shape.kind == DrawnShape::Hook) &&
-            !SamePicture(items[k], shape))
+            (items[k].picture != shape.picture || items[k].pictureSize != PictureSize(shape)))
             return false;
         ++k;
     }
@@ -250,8 +276,10 @@ bool MainGraphic::Reshape(const ModelObject* node, const std::vector<DrawnShape>
     k = 0;
     for (const DrawnShape& shape : shapes) {
         if (!DrawnHere(shape.kind)) continue;
-        QGraphicsItem* item = items[k++];
-        item->setZValue(shape.z);
+        QGraphicsItem* item = items[k++].item;
+        // Asked first: setting a depth calls the item's change hook with a variant even when
+        // it stays.
+        if (item->zValue() != shape.z) item->setZValue(shape.z);
         switch (shape.kind) {
         case DrawnShape::Label:
             static_cast<LabelItem*>(item)->SetShape(shape);
@@ -278,7 +306,7 @@ void MainGraphic::Draw(ModelObject* node) {
     const std::vector<DrawnShape> shapes = ShapesOf(*node);
     if (Reshape(node, shapes)) return;
     Erase(node);
-    std::vector<QGraphicsItem*> made;
+    std::vector<DrawnItem> made;
     for (const DrawnShape& shape : shapes) {
         QGraphicsItem* item = nullptr;
         switch (shape.kind) {
@@ -328,7 +356,9 @@ void MainGraphic::Draw(ModelObject* node) {
         item->setData(kObjectKey, QVariant::fromValue<qulonglong>(node->WeakId()));
         item->setData(kPartKey, static_cast<int>(shape.kind));
         scene_->addItem(item);
-        made.push_back(item);
+        const bool picture = shape.kind == DrawnShape::Image || shape.kind == DrawnShape::Hook;
+        made.push_back(DrawnItem{item, shape.kind, picture ? shape.picture : QString(),
+                                 picture ? PictureSize(shape) : QSizeF()});
     }
     if (!made.empty()) items_.insert(node, made);
 }
@@ -336,23 +366,23 @@ void MainGraphic::Draw(ModelObject* node) {
 void MainGraphic::Erase(const ModelObject* node) {
     auto it = items_.find(node);
     if (it == items_.end()) return;
-    for (QGraphicsItem* item : *it)
-        delete item;
+    for (const DrawnItem& drawn : *it)
+        delete drawn.item;
     items_.erase(it);
 }
 
 void MainGraphic::EraseAll() {
     for (const auto& list : std::as_const(items_))
-        for (QGraphicsItem* item : list)
-            delete item;
+        for (const DrawnItem& drawn : list)
+            delete drawn.item;
     items_.clear();
 }
 
 void MainGraphic::FitSceneRect() {
     QRectF used;
     for (const auto& list : std::as_const(items_))
-        for (QGraphicsItem* item : list)
-            used |= item->sceneBoundingRect();
+        for (const DrawnItem& drawn : list)
+            used |= drawn.item->sceneBoundingRect();
     if (!background_.isNull()) used |= QRectF(QPointF(0, 0), background_.size());
     // The picture area starts at its top left corner; objects left of or above it are cut.
     setSceneRect(QRectF(0, 0, std::max(used.right(), 0.0) + 10, std::max(used.bottom(), 0.0) + 10));

@@ -135,7 +135,16 @@ private:
 
     ModelTree& tree_;
     QGraphicsScene* scene_;
-    QHash<const ModelObject*, std::vector<QGraphicsItem*>> items_;
+    // An object's item with what it was made for, kept beside it: a running line reshapes its
+    // robots and baskets at every movement step, and an item's own data is a look-up that
+    // makes a variant at every read.
+    struct DrawnItem {
+        QGraphicsItem* item = nullptr;
+        DrawnShape::Kind kind = DrawnShape::Label;
+        QString picture;    // a picture item's source
+        QSizeF pictureSize; // and size
+    };
+    QHash<const ModelObject*, std::vector<DrawnItem>> items_;
     QHash<QString, QPixmap> pictures_;
     std::vector<QGraphicsItem*> marks_;
     QGraphicsRectItem* frame_ = nullptr;
