@@ -150,9 +150,10 @@ struct DestinationChecks {
         if (gOutgoingTransfers.size() <= 1) {
             const QString text = T(QStringLiteral("Wait destination is free")) + par;
             const int message = GetPrgNumber(text, QStringLiteral("Wait destination is free") + dst->ID, QStringLiteral("MMM"));
-            Add(QStringLiteral("*") + Nn(message));
-            Add(QStringLiteral("u") + Nn(trf), text);
-            Add(QStringLiteral("*00"));
+            const QString wait = Line(QStringLiteral("*") + Nn(message)) +
+                                 Line(QStringLiteral("u") + Nn(trf), text) + Line(QStringLiteral("*00"));
+            const QString key = QStringLiteral("Wait destination is free") + dst->ID;
+            *body += MakeWaitOutsideNextZone(trf, text, key, wait);
         } else {
             if (dst->Transfer == n) {
                 Add(QStringLiteral("V") + Nn(AnyTrpOccupiedFlag(gMakeRobot.get())));

@@ -101,7 +101,13 @@ QString ReleaseSourceFlags(const MovementContext& c) {
     const int robotId = c.robot ? c.robot->id : 0;
     QString text;
     if (c.robotNumber > 1 && m->TransferTake)
-        if (const int flag = TransferPositionFlag(src)) text += Numbered("b", flag);
+        if (const int flag = TransferPositionFlag(src)) {
+            // Once free, the previous robot opens the lid again for its next basket: a lid still
+            // closing would never be closed for this robot's wait.
+            if (const ObjectRef<clsPosition>* closing = gPendingLidClose.Find(src->ID); closing && closing->get())
+                text += MakeWaitLidClosed(closing->get());
+            text += Numbered("b", flag);
+        }
     if (c.robotNumber < robots && gOutgoingTransfers.size() > 1 && src->ICP == robotId)
         text += Numbered("b", PositionOccupiedFlag(src));
     if (c.robotNumber > 1 && gIncomingTransfers.size() > 1) {

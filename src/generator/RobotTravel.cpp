@@ -219,6 +219,29 @@ bool IsStopLightPlace(const clsPosition* p) {
            (StopLightTowardsNext() && Is(p, RobotPositionAt(gRobotPositions.size() - 2)));
 }
 
+QString MakeWaitOutsideNextZone(int transferFlag, const QString& description, const QString& key,
+                                const QString& wait) {
+    const qsizetype n = gRobotPositions.size();
+    if (!gMakeMovement || transferFlag == 0 || n < 3 || !StopLightTowardsNext()) return wait;
+    // The robot stands beside the transfer position holding the next robot's stop light only
+    // after a put there, made while the transfer position was occupied.
+    const QChar secondLast = RobotPositionAt(n - 2);
+    if (std::none_of(gRobotMovements.begin(), gRobotMovements.end(),
+                     [&](const clsMovement* m) { return m && m->Destination() == secondLast; }))
+        return wait;
+    // The travel from that place out of the zone, written before the subroutine is numbered:
+    // the routines it calls keep the numbers they have without it.
+    const int location = gRobotPositionsStart;
+    const QString lastX = gLastX;
+    gRobotPositionsStart = LineIndexOfId(secondLast);
+    const QString away = MakeGoToPosition(LineIndexOfId(RobotPositionAt(n - 3)), false, true);
+    gRobotPositionsStart = location;
+    gLastX = lastX;
+    const QString sbrKey = key + QStringLiteral(" outside the zone");
+    const int sbr = MakeRoutineOnce(QStringLiteral("SBR"), description, sbrKey, [&] { return away + wait; });
+    return Line(QStringLiteral("V") + Nn(transferFlag)) + Line(QStringLiteral("H00S") + Nn(sbr), description);
+}
+
 QString MakeGiveWay() {
     if (!gMakeMovement || !StopLightTowardsNext()) return {};
     // The first place outside the zone, or the other place of a robot that has only two.

@@ -19,6 +19,13 @@ QString MakeGoToPosition(int targetIndex, bool unhook, bool force);
 // After a hand-over to the next robot: the travel out of the zone that robot's stop light
 // guards (nothing without that stop light).
 QString MakeGiveWay();
+// The wait lines of a put on the transfer position to the next robot, for while that position
+// (transferFlag) is occupied. A robot that put a basket beside the transfer position while it
+// was occupied stands there holding the next robot's stop light, which that robot needs to
+// take the basket: while the position is occupied it leaves the zone, then waits (a
+// subroutine: description and key name it). Without that stop light the wait as it is.
+QString MakeWaitOutsideNextZone(int transferFlag, const QString& description, const QString& key,
+                                const QString& wait);
 // Whether a travel to the position takes a stop light towards a neighbour (the robot's place
 // beside a transfer position, with robots wider than a position).
 bool IsStopLightPlace(const clsPosition* p);

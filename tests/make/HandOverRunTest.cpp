@@ -3,7 +3,11 @@
 // let the neighbour in (a robot of two positions never leaves its neighbour's zone; a robot
 // that only loads and hands over stands at the transfer position after its put; a robot
 // whose two positions are both transfer positions; a robot never waits on an oven beside a
-// transfer position), and a basket dipped back into the tank it was just taken from. Each
+// transfer position; the lid of a transfer position is closed before the previous robot may
+// open it again; a robot that put a basket beside the transfer position while the next robot
+// had not yet taken the last one waits for it outside that robot's zone, not beside the
+// basket holding the stop light that robot needs), and a basket dipped back into the tank it
+// was just taken from. Each
 // line carries every stacked basket through, in order.
 // A make whose treatments start or end at different positions is refused, naming them.
 
@@ -23,19 +27,32 @@ struct HandOverLine {
     int width; // gRobotsWidth: above 0, stop lights guard the transfers
     std::vector<const char*> sequences; // line indexes as digits, marks as typed
     std::vector<int> ovens = {};          // line indexes (from 0) of ovens, each with its chain motor
+    std::vector<int> lids = {};           // line indexes (from 0) of tanks with a lid
+    std::vector<std::pair<int, int>> minTimes = {}; // line index (from 0), seconds
 };
 
 std::ostream& operator<<(std::ostream& os, const HandOverLine& l) {
     return os << l.name;
 }
 
-class HandOverRun : public MakeTest, public ::testing::WithParamInterface<HandOverLine> {
+// Lines of robots wider than a position (or not): each sequence one treatment, codes 01-01,
+// 02-02 and so on.
+class RobotLine : public MakeTest {
 protected:
     void TearDown() override {
         gRobotsWidth = 0;
         MakeTest::TearDown();
     }
+    static void AddTreatments(const std::vector<const char*>& sequences) {
+        int code = 1;
+        for (const char* s : sequences) {
+            const QString codes = QStringLiteral("%1-%1").arg(code++, 2, 10, QLatin1Char('0'));
+            ASSERT_NE(AddTreatment(Seq(QString::fromLatin1(s)), codes), nullptr);
+        }
+    }
 };
+
+class HandOverRun : public RobotLine, public ::testing::WithParamInterface<HandOverLine> {};
 
 TEST_P(HandOverRun, EveryStackedBasketGoesThroughInOrder) {
     const HandOverLine& c = GetParam();
@@ -45,11 +62,12 @@ TEST_P(HandOverRun, EveryStackedBasketGoesThroughInOrder) {
         oven->SetTyp(QStringLiteral("Oven"));
         fixture::AddAccessory(oven, QStringLiteral("Chain Motor"));
     }
-    int code = 1;
-    for (const char* s : c.sequences) {
-        const QString codes = QStringLiteral("%1-%1").arg(code++, 2, 10, QLatin1Char('0'));
-        ASSERT_NE(AddTreatment(Seq(QString::fromLatin1(s)), codes), nullptr);
-    }
+    for (int i : c.lids)
+        fixture::AddAccessory(gLinePositions.At(i), QStringLiteral("Lid"));
+    for (const auto& [i, seconds] : c.minTimes)
+        gLinePositions.At(i)->SetMinTime(seconds);
+    AddTreatments(c.sequences);
+    if (HasFatalFailure()) return;
     gRobotsWidth = c.width;
     WireAndSave();
     const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(3), 2 * 3600, ProgramPath());
@@ -65,7 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOverLine{"RobotBetweenTwoTransfers", 3, 7, 1, {"0123-34-456"}},
                       HandOverLine{"HandOverStraightFromTheLoading", 2, 6, 1, {"02-2345", "012-2345"}},
                       HandOverLine{"DipBackIntoTheTankJustLeft", 2, 5, 0, {"01-122*4"}},
-                      HandOverLine{"OvenBesideTheTransferIsNoPlaceToWait", 2, 6, 1, {"0123-345"}, {4}}),
+                      HandOverLine{"OvenBesideTheTransferIsNoPlaceToWait", 2, 6, 1, {"0123-345"}, {4}},
+                      HandOverLine{"RobotOfFivePositionsBetweenTwo", 3, 9, 1, {"012-23456-678"}},
+                      HandOverLine{"LidOfTheTransferClosedBeforeItIsFree", 2, 6, 1, {"012-2345"}, {}, {2}},
+                      HandOverLine{"PutBesideTheTransferThenWaitOutsideTheZone", 3, 7, 1, {"0123-345-56"}, {}, {}, {{5, 600}}}),
     [](const ::testing::TestParamInfo<HandOverLine>& info) { return std::string(info.param.name); });
 
 // Without one loading and one unloading for every treatment, no position counts as either:

@@ -10,7 +10,8 @@
 // names the seed, what was built and where the baskets stand. The tally of the lines (made,
 // refused, warned, stacked, unloaded, visits right, invented, nowhere) is printed at the end;
 // ORBEL_RANDOM_RUNS_TELL=1 names each refusal's and warning's boxes and each run's outcome too,
-// ORBEL_RANDOM_RUNS_DUMP=folder keeps each written program there.
+// ORBEL_RANDOM_RUNS_DUMP=folder keeps each written program there, ORBEL_RANDOM_RUNS_DESCRIBE=1
+// prints each written line as built.
 
 #include "RandomLine.h"
 
@@ -117,17 +118,19 @@ protected:
         const std::size_t before = answers.shown.size();
         const bool made = line.Make(ProgramPath());
         const QStringList warnings = Warnings(before);
+        if (made && qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_DESCRIBE"))
+            std::printf("%s\n", qPrintable(built.Describe()));
+        const QString dump = qEnvironmentVariable("ORBEL_RANDOM_RUNS_DUMP");
+        if (made && !dump.isEmpty()) {
+            QDir().mkpath(dump);
+            QFile::copy(ProgramPath(), QDir(dump).filePath(QStringLiteral("%1.qve").arg(seed)));
+        }
         if (!made || !warnings.isEmpty()) {
             if (qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_TELL"))
                 std::printf("seed %llu %s: %s\n", static_cast<unsigned long long>(seed),
                             made ? "warned" : "refused", qPrintable(warnings.join(QStringLiteral(" | "))));
             ++(made ? tally.warned : tally.refused);
             return {};
-        }
-        const QString dump = qEnvironmentVariable("ORBEL_RANDOM_RUNS_DUMP");
-        if (!dump.isEmpty()) {
-            QDir().mkpath(dump);
-            QFile::copy(ProgramPath(), QDir(dump).filePath(QStringLiteral("%1.qve").arg(seed)));
         }
         answers.AnswerInput(QStringLiteral("10")); // residence times at 10 %
         LineRunReport report;
