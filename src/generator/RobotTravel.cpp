@@ -3,6 +3,7 @@
 #include "generator/AccessoryLines.h"
 #include "generator/MovementChecks.h"
 #include "generator/MovementProcedure.h"
+#include "generator/ProgramCheck.h"
 #include "generator/ProgramSections.h"
 #include "generator/ProgramText.h"
 #include "generator/ResourceNaming.h"
@@ -247,6 +248,23 @@ QString MakeWaitOutsideNextZone(int transferFlag, const QString& description, co
     const QString sbrKey = key + QStringLiteral(" outside the zone");
     const int sbr = MakeRoutineOnce(QStringLiteral("SBR"), description, sbrKey, [&] { return away + wait; });
     return Line(QStringLiteral("V") + Nn(transferFlag)) + Line(QStringLiteral("H00S") + Nn(sbr), description);
+}
+
+void CheckPlaceToWait() {
+    const qsizetype n = gRobotPositions.size();
+    if (n < 3 || !StopLightTowardsPrevious() || !StopLightTowardsNext()) return;
+    // Spanning three places it has one flag for both stop lights, which it lets go for the
+    // next robot; with a position past the place beside its first position it waits there or
+    // further on (MakeWaitBesideNextTransfer, MakeGiveWay). Otherwise every place it can wait at
+    // for its next basket keeps the previous robot from bringing it.
+    const int beside = LineIndexOfId(RobotPositionAt(0)) + 1;
+    if (LineIndexOfId(gRobotPositions.back()) - 1 == beside) return;
+    if (LineIndexOfId(RobotPositionAt(n - 2)) > beside) return;
+    WarnOfStandStill(T(QStringLiteral("Wider than a position, the robot has no position to wait at for its next "
+                                      "basket outside the stop light of the previous robot.")) +
+                     kSp +
+                     T(QStringLiteral("Let it serve a position between the place beside its first position and "
+                                      "its last position, or choose a narrower Robot Trolley Width.")));
 }
 
 QString MakeWaitBesideNextTransfer() {

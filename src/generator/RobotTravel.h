@@ -32,6 +32,9 @@ QString MakeWaitOutsideNextZone(int transferFlag, const QString& description, co
 // taken the basket, it goes beside the transfer position to the next robot instead and
 // releases that stop light (nothing where the place it gives way to is outside that zone).
 QString MakeWaitBesideNextTransfer();
+// A robot wider than a position between two others that has no place to wait for its next
+// basket outside the previous robot's zone: the make warns that the line can stand still.
+void CheckPlaceToWait();
 // Whether a travel to the position takes a stop light towards a neighbour (the robot's place
 // beside a transfer position, with robots wider than a position).
 bool IsStopLightPlace(const clsPosition* p);
