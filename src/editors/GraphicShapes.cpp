@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace orbel {
 
@@ -63,8 +64,11 @@ std::vector<DrawnShape> ShapesOf(const ModelObject& object) {
     if (!c) return shapes;
     // A robot draws four shapes at most, any other object fewer: made once, not grown.
     shapes.reserve(4);
-    const auto* robot = dynamic_cast<const clsRobot*>(&object);
-    const auto* accessory = dynamic_cast<const clsAccessory*>(&object);
+    // A robot is asked for at every step of its moves: told by its exact class first, and
+    // never an accessory.
+    const auto* robot = typeid(object) == typeid(clsRobot) ? static_cast<const clsRobot*>(&object)
+                                                          : dynamic_cast<const clsRobot*>(&object);
+    const auto* accessory = robot ? nullptr : dynamic_cast<const clsAccessory*>(&object);
 
     if (robot && robot->Trolley().Visible) {
         DrawnShape s;

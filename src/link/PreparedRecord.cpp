@@ -40,6 +40,11 @@ PreparedRecordRef PreparedRecord::FromBytes(QByteArrayView bytes) {
     return PreparedRecordRef(record);
 }
 
+std::size_t PreparedRecord::FramedOffset() {
+    const PreparedRecord probe;
+    return static_cast<std::size_t>(probe.framed_ - reinterpret_cast<const char*>(&probe));
+}
+
 bool PreparedRecord::Filter() const {
     QString text = text_;
     passes_ = PassesInstructionFilter(text);

@@ -17,7 +17,8 @@ namespace orbel {
 
 class PreparedRecordRef;
 
-// What the tracker reads of it fills one cache line.
+// What every run of the line reads of it fills one cache line, the bytes of a short record
+// among it.
 class alignas(64) PreparedRecord {
 public:
     // Null for a text whose record the tracker could read otherwise than as one instruction
@@ -43,13 +44,17 @@ public:
     QByteArrayView Framed() const { return QByteArrayView(framed_, framedSize_); }
     // The room of the framed bytes: all of it may be read, whatever the record's length.
     static constexpr std::size_t kFramedRoom = 64;
+    // The first bytes of that room, in the record's first cache line with what the tracker
+    // reads: a record framed in no more is copied from there alone.
+    static constexpr std::size_t kShortRoom = 24;
 
 private:
     friend class PreparedRecordRef;
     PreparedRecord() = default;
     bool Filter() const;
-    // What the tracker reads comes first, in one cache line; the bytes the unit copies fill
-    // the next one.
+    // What the unit and the tracker read at every run of the line comes first, in one cache
+    // line, ending with the first kShortRoom bytes of the framed record (most records are
+    // that short); the rest of the room and the text as decoded fill the next line.
     // Counted without atomics: records are made, sent and read on the program's one thread.
     mutable int refs_ = 0;
     mutable bool filtered_ = false;
@@ -57,8 +62,12 @@ private:
     std::uint16_t framedSize_ = 0;
     mutable std::uint64_t filterRevision_ = 0;
     mutable QString afterFilter_;
-    QString text_;
     char framed_[kFramedRoom] = {};
+    QString text_;
+
+public:
+    // Where the framed bytes lie in the record (for the check of the layout above).
+    static std::size_t FramedOffset();
 };
 
 // Shared ownership of a prepared record: the program line that made it and the receive

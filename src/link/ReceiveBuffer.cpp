@@ -153,10 +153,14 @@ void ReceiveBuffer::AddToBuffer(QByteArrayView framed, int robot, const Prepared
         out[0] = kBlockStart;
         out[1] = static_cast<char>('0' + robot);
         out[2] = kNumberEnd;
-        // The record's whole room in one fixed-size copy; the buffer's slack takes what lies
+        // The record's room in one fixed-size copy, only its first part for a short record
+        // (the record's next cache line is then not read); the buffer's slack takes what lies
         // beyond the record, and the block end is written over its first byte.
         static_assert(PreparedRecord::kFramedRoom <= Bytes::kSlack);
-        std::memcpy(out + 3, framed.data(), PreparedRecord::kFramedRoom);
+        if (static_cast<std::size_t>(length) <= PreparedRecord::kShortRoom)
+            std::memcpy(out + 3, framed.data(), PreparedRecord::kShortRoom);
+        else
+            std::memcpy(out + 3, framed.data(), PreparedRecord::kFramedRoom);
         out[3 + length] = kBlockEnd;
         spans_.blocks.push_back(Span{at + 3, length, robot, prepared});
         spans_.spannedEnd = bytes_.size();

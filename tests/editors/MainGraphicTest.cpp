@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QGraphicsItem>
 #include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QLabel>
@@ -107,6 +108,21 @@ TEST_F(ViewsTest, GraphicDrawsEveryVisibleObjectAtItsPixelRectangle) {
     EXPECT_EQ(LabelRect(graphic, loading), QRectF(200, 400, 60, 80));
     EXPECT_EQ(graphic.ItemsOf(loading), loadingItems);
     EXPECT_EQ(ObjectItems(graphic), expected);
+    // A robot moved and recoloured keeps its items too: the trolley takes its box and colour,
+    // the grip's picture its place, there and back again.
+    const auto robotItems = graphic.ItemsOf(robot);
+    const float left = robot->Trolley().rect.Left;
+    for (const auto& [x, state] : {std::pair{left + 900, 3}, std::pair{left, 1}, std::pair{left, 3}}) {
+        robot->Move(x, 0, 0, 0);
+        robot->SetBackcolor(state);
+        const auto shapes = ShapesOf(*robot);
+        ASSERT_EQ(graphic.ItemsOf(robot), robotItems);
+        const auto* trolley = dynamic_cast<QGraphicsRectItem*>(robotItems.front());
+        ASSERT_NE(trolley, nullptr);
+        EXPECT_EQ(trolley->rect(), shapes.front().rect) << x;
+        EXPECT_EQ(trolley->brush().color(), shapes.front().back) << state;
+        EXPECT_EQ(robotItems.back()->pos(), shapes.back().rect.topLeft()) << x;
+    }
     loading->SetVisible(false); // a position without picture keeps its caption label, transparent
     EXPECT_FALSE(ShapesOf(*loading).front().opaque);
     const int beforeRemoval = ObjectItems(graphic);

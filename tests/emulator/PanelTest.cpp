@@ -5,7 +5,9 @@
 #include "emulator/EmulatorGlobals.h"
 #include "emulator/UnitIOPanel.h"
 #include "link/LinkFixture.h"
+#include "emulator/RobotMotion.h"
 #include "model/objects/clsPosition.h"
+#include "records/Baskets.h"
 
 #include <memory>
 
@@ -206,6 +208,45 @@ TEST_F(Panels, TheMultipleLoadingsInputFollowsTheLoadingInputs) {
     P(1).ClickInput(9);
     EXPECT_TRUE(P(1).Inputs(9));
     EXPECT_FALSE(P(1).Inputs(3));
+}
+
+// A simulated take or put sets the position's basket detectors and conveyor-end detectors on
+// whatever unit they are wired to, on while a basket stands there and off once none does;
+// the position's other inputs and the detectors of another position stay as they are.
+TEST_F(Panels, APositionsDetectorsFollowItsBaskets) {
+    clsPosition* a = gLinePositions.At(0);
+    clsPosition* b = gLinePositions.At(1);
+    const struct {
+        int robot, input;
+        clsPosition* position;
+        const char* action;
+        bool follows;
+    } wiring[] = {
+        {1, 3, a, "Detected Basket", true},  {2, 5, a, "Detected Basket Conveyor End", true},
+        {2, 2, a, "Detected Basket", true},  {1, 6, a, "Alarm if active", false},
+        {2, 7, b, "Detected Basket", false}, {1, 8, a, "Detected Basket Conveyor End", true},
+    };
+    for (const auto& w : wiring) {
+        clsInput* input = Unit(w.robot).Input(w.input);
+        ASSERT_NE(input, nullptr);
+        input->SetObject(w.position);
+        input->Action = QString::fromLatin1(w.action);
+    }
+    ++gModelRevision;
+    clsBasket* basket = gBaskets().Add();
+    ASSERT_NE(basket, nullptr);
+    for (const bool there : {true, false, true}) {
+        if (there)
+            a->Baskets.Add(basket);
+        else
+            a->Baskets.RemoveAll(basket);
+        SimulatedActivationOfBasketDetectors(a, !there);
+        for (const auto& w : wiring)
+            EXPECT_EQ(P(w.robot).Inputs(w.input), w.follows && there)
+                << "robot " << w.robot << " input " << w.input << (there ? " with" : " without") << " a basket";
+    }
+    a->Baskets.Clear();
+    gBaskets().Remove();
 }
 
 } // namespace

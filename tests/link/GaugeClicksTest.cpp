@@ -134,6 +134,29 @@ TEST_F(GaugeClicks, EachPartOpensItsWindow) {
     }
 }
 
+// A gauge takes clicks on its parts only while it is laid out (a box of no size takes none),
+// whatever the readings shown meanwhile.
+TEST_F(GaugeClicks, AGaugeTakesClicksOnItsPartsOnlyWhileLaidOut) {
+    const DrawnShape::Kind parts[] = {DrawnShape::GaugeValue, DrawnShape::GaugeUnit, DrawnShape::GaugeMin,
+                                      DrawnShape::GaugeSet, DrawnShape::GaugeMax};
+    const auto marked = [&] {
+        QString found;
+        for (const DrawnShape::Kind part : parts)
+            found += PartItem(instrument, part) ? QLatin1Char('1') : QLatin1Char('0');
+        return found;
+    };
+    GraphicControl* c = instrument->Control();
+    const float width = c->label.Width;
+    QStringList seen;
+    for (const float w : {width, 0.0f, 0.0f, width, width}) {
+        c->label.Width = w;
+        for (const double value : {20.0, 80.0})
+            instrument->SetValue(value);
+        seen << marked();
+    }
+    EXPECT_EQ(seen, QStringList({"11111", "00000", "00000", "11111", "11111"}));
+}
+
 // The menus of the instrument's windows: the dialog's "Font" and its two captures (the window's
 // picture named after the instrument), the unit chooser's captures, and the alarm grid's
 // "Refresh" and "Font" with the frame of the value cell under the mouse.

@@ -458,6 +458,22 @@ TEST_F(Tracker, APreparedRecordIsReadAsItsBytes) {
     EXPECT_EQ(Interpreted(1).size(), before);
     EXPECT_EQ(Interpreted(1), Interpreted(2));
 
+    // The record's own bytes, as an emulated unit hands them over, go into the buffer as they
+    // are, short ones (copied from the record's first cache line alone) and long ones.
+    ASSERT_LE(PreparedRecord::FramedOffset() + PreparedRecord::kShortRoom, std::size_t{64});
+    buffer.ClearBuffer();
+    QByteArray expected;
+    for (int length = 1; length + 2 <= static_cast<int>(PreparedRecord::kFramedRoom); ++length) {
+        const QString text = (QStringLiteral("*01") + QString(64, QLatin1Char('m'))).left(length);
+        const PreparedRecordRef prepared = PreparedRecord::Make(text);
+        ASSERT_TRUE(prepared);
+        buffer.AddToBuffer(prepared->Framed(), 1, prepared);
+        expected += "\x06"
+                    "1\x07" +
+                    framed(text) + "\x08";
+    }
+    EXPECT_EQ(buffer.BufferView(), QByteArrayView(expected));
+
     // A record mark in the text: no prepared record, the line is read from its bytes.
     EXPECT_FALSE(PreparedRecord::Make(QStringLiteral("C0\r1")));
     EXPECT_FALSE(PreparedRecord::Make(QStringLiteral("\x02"

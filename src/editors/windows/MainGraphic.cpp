@@ -126,8 +126,16 @@ public:
                               shape.rect.size() == shape_.rect.size();
         const bool same = sameText && shape.back == shape_.back && shape.fore == shape_.fore &&
                           shape.opaque == shape_.opaque;
-        shape_ = shape;
-        setPos(shape.rect.topLeft());
+        // The item stands where its shape's box does: placed again only when the box moved.
+        const bool moved = shape.rect.topLeft() != shape_.rect.topLeft();
+        if (same) {
+            // Nothing painted changed: only the box's place and the depth are taken.
+            shape_.rect = shape.rect;
+            shape_.z = shape.z;
+        } else {
+            shape_ = shape;
+        }
+        if (moved) setPos(shape.rect.topLeft());
         if (!sameText) UpdateToolTip();
         if (!same) update();
     }
@@ -262,7 +270,7 @@ bool DrawnHere(DrawnShape::Kind kind) {
 bool MainGraphic::Reshape(const ModelObject* node, const std::vector<DrawnShape>& shapes) {
     auto it = items_.find(node);
     if (it == items_.end()) return false;
-    const std::vector<DrawnItem>& items = *it;
+    std::vector<DrawnItem>& items = *it;
     std::size_t k = 0;
     for (const DrawnShape& shape : shapes) {
         if (!DrawnHere(shape.kind)) continue;
@@ -276,26 +284,35 @@ bool MainGraphic::Reshape(const ModelObject* node, const std::vector<DrawnShape>
     k = 0;
     for (const DrawnShape& shape : shapes) {
         if (!DrawnHere(shape.kind)) continue;
-        QGraphicsItem* item = items[k++].item;
-        // Asked first: setting a depth calls the item's change hook with a variant even when
-        // it stays.
-        if (item->zValue() != shape.z) item->setZValue(shape.z);
+        DrawnItem& drawn = items[k++];
+        QGraphicsItem* item = drawn.item;
+        // What the item was last given is compared here: an item's setters call its change
+        // hook with a variant and read the item's private data even when nothing changes.
+        if (drawn.z != shape.z) {
+            item->setZValue(shape.z);
+            drawn.z = shape.z;
+        }
         switch (shape.kind) {
         case DrawnShape::Label:
             static_cast<LabelItem*>(item)->SetShape(shape);
             break;
         case DrawnShape::Trolley:
         case DrawnShape::Lamp: {
-            auto* s = static_cast<QAbstractGraphicsShapeItem*>(item);
-            if (s->brush().color() != shape.back) s->setBrush(shape.back);
+            if (drawn.back != shape.back) {
+                static_cast<QAbstractGraphicsShapeItem*>(item)->setBrush(shape.back);
+                drawn.back = shape.back;
+            }
+            if (drawn.rect == shape.rect) break;
             if (shape.kind == DrawnShape::Lamp)
                 static_cast<QGraphicsEllipseItem*>(item)->setRect(shape.rect);
             else
                 static_cast<QGraphicsRectItem*>(item)->setRect(shape.rect);
+            drawn.rect = shape.rect;
             break;
         }
         default:
-            item->setPos(shape.rect.topLeft());
+            if (drawn.rect.topLeft() != shape.rect.topLeft()) item->setPos(shape.rect.topLeft());
+            drawn.rect = shape.rect;
             break;
         }
     }
@@ -358,7 +375,7 @@ void MainGraphic::Draw(ModelObject* node) {
         scene_->addItem(item);
         const bool picture = shape.kind == DrawnShape::Image || shape.kind == DrawnShape::Hook;
         made.push_back(DrawnItem{item, shape.kind, picture ? shape.picture : QString(),
-                                 picture ? PictureSize(shape) : QSizeF()});
+                                 picture ? PictureSize(shape) : QSizeF(), shape.z, shape.rect, shape.back});
     }
     if (!made.empty()) items_.insert(node, made);
 }

@@ -143,6 +143,11 @@ private:
         DrawnShape::Kind kind = DrawnShape::Label;
         QString picture;    // a picture item's source
         QSizeF pictureSize; // and size
+        // What the item was last given: its depth, its shape's box (a picture's place is the
+        // box's top left) and a trolley's or lamp's colour.
+        double z = 0;
+        QRectF rect;
+        QColor back;
     };
     QHash<const ModelObject*, std::vector<DrawnItem>> items_;
     QHash<QString, QPixmap> pictures_;

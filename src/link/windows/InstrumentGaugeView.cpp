@@ -13,6 +13,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QPen>
+#include <iterator>
 
 namespace orbel {
 
@@ -126,8 +127,12 @@ void InstrumentGaugeView::Show(clsInstrument& instrument) {
                  {items.marks[0], DrawnShape::GaugeMin, g.imgMin},
                  {items.marks[1], DrawnShape::GaugeSet, g.imgSet},
                  {items.marks[2], DrawnShape::GaugeMax, g.imgMax}};
-    for (const auto& p : parts) {
-        if (laidOut && p.box.Width > 0 && p.box.Height > 0) {
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+        const auto& p = parts[i];
+        const bool mark = laidOut && p.box.Width > 0 && p.box.Height > 0;
+        if (items.marked[i] == (mark ? 1 : 0)) continue;
+        items.marked[i] = mark ? 1 : 0;
+        if (mark) {
             p.item->setData(MainGraphic::kObjectKey, QVariant::fromValue<qulonglong>(instrument.WeakId()));
             p.item->setData(MainGraphic::kPartKey, static_cast<int>(p.part));
         } else {

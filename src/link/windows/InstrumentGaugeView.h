@@ -36,6 +36,10 @@ public:
         QGraphicsRectItem* bar = nullptr;
         QGraphicsRectItem* marks[3] = {nullptr, nullptr, nullptr}; // minimum, set point, maximum
         QGraphicsLineItem* needles[2] = {nullptr, nullptr};        // lowest, highest
+        // Whether the value, unit and mark items stand for the instrument with their part
+        // (-1: not marked yet either way): marked again only when that changes, every reading
+        // of the instrument shows its gauge again.
+        signed char marked[5] = {-1, -1, -1, -1, -1};
     };
     // The items of an instrument's gauge, or all null when it is not drawn.
     Items ItemsOf(const clsInstrument& instrument) const;
