@@ -490,14 +490,28 @@ void EmulatedUnit::BuildMessageMenus(const QString& messagePart) {
     }
     auto readLines = [&](QChar letter, int last, auto& store, QStringList& items) {
         items.clear();
-        // Each line is looked for after the one found before; the text is not cut.
+        // Each line is looked for after the one found before; the text is not cut. The places
+        // of every line's mark (STX, the letter, two digits) are noted in one pass over the text:
+        // looking for each number in turn read the whole rest of the text for every number
+        // without a line, at every load of the program.
         const QString& text = messagePart;
+        std::vector<std::vector<qsizetype>> marks(static_cast<std::size_t>(last) + 1);
+        const QChar* const chars = text.constData();
+        for (qsizetype p = 0; p + 3 < text.size(); ++p) {
+            if (chars[p] != kStx || chars[p + 1] != letter) continue;
+            const char16_t tens = chars[p + 2].unicode(), units = chars[p + 3].unicode();
+            if (tens < u'0' || tens > u'9' || units < u'0' || units > u'9') continue;
+            const int n = (tens - u'0') * 10 + (units - u'0');
+            if (n <= last) marks[static_cast<std::size_t>(n)].push_back(p);
+        }
         qsizetype start = 0;
         for (int i = 0; i <= last; ++i) {
             store[static_cast<std::size_t>(i)].clear();
-            const QString marker = QString(kStx) + letter + Two(i);
-            const qsizetype at = text.indexOf(marker, start);
-            if (at < 0) continue;
+            // The first mark of the number at or after the start, as indexOf finds it.
+            const std::vector<qsizetype>& places = marks[static_cast<std::size_t>(i)];
+            const auto found = std::lower_bound(places.begin(), places.end(), start);
+            if (found == places.end()) continue;
+            const qsizetype at = *found;
             const qsizetype cr = text.indexOf(kCr, at);
             if (cr < 0) continue;
             const QString line = text.mid(at, cr - at);
@@ -507,6 +521,8 @@ void EmulatedUnit::BuildMessageMenus(const QString& messagePart) {
         }
     };
     readLines(QLatin1Char('*'), 99, messages_, menus_.messages);
+    for (std::size_t i = 0; i < messages_.size(); ++i)
+        bracketed_[i] = messages_[i].startsWith(QLatin1Char('['));
     // The lines' records made with the old messages are made again when next sent.
     ++messagesRevision_;
     readLines(QLatin1Char('P'), 64, procedures_, menus_.procedures);
@@ -737,10 +753,14 @@ void EmulatedUnit::SendUnitBytes(QByteArrayView bytes, const PreparedRecordRef* 
         if (!robot) return;
         robotNumber_ = robot->Index();
     }
-    if (prepared && *prepared)
+    if (prepared && *prepared) {
+        // The tracker reads the record's text within the next few ticks, long after the text
+        // was last read at the line's previous run: it is asked for now.
+        __builtin_prefetch((*prepared)->Text().constData());
         gReceiveBuffer().AddToBuffer(bytes, robotNumber_, *prepared);
-    else
+    } else {
         gReceiveBuffer().AddToBuffer(bytes, robotNumber_);
+    }
     if (gEmulatorMode && client_) {
         SerialPort* port = gPortHost().PortOfUnit(*client_);
         if (port && port->IsOpen()) port->Write(bytes);
@@ -780,7 +800,12 @@ void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
     if (gLoggerRunning && gTrapErrors) return;
     if (gValidationRunning && ValidationTimeOutStops()) return; // no call outside a validation run
     if (nodes_.Empty()) return;
-    if (immediate.isEmpty() && currentNode_ && RunDecodedLine(*currentNode_)) return;
+    if (immediate.isEmpty() && currentNode_) {
+        // The line after this one is read when the unit moves on, at the end of the
+        // instruction: asked for now, it arrives while the instruction runs.
+        __builtin_prefetch(currentNode_->following);
+        if (RunDecodedLine(*currentNode_)) return;
+    }
     ExecuteInFull(immediate);
 }
 
@@ -806,8 +831,8 @@ bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
         const int n = node.operand;
         if (n < 0 || n > kUnitMessages) return false; // reported in full
         // A message with a bracket command the unit acts on asks for more than its record.
-        const QString& message = messages_[static_cast<std::size_t>(n)];
-        if (message.startsWith(QLatin1Char('[')) && ActedOnByTheUnit(message)) return false;
+        if (bracketed_[static_cast<std::size_t>(n)] && ActedOnByTheUnit(messages_[static_cast<std::size_t>(n)]))
+            return false;
         break;
     }
     default:

@@ -249,6 +249,10 @@ private:
     QString routineKey_;
     int waitingForInput_ = 0, waitingForFlag_ = 0;
     std::array<QString, kUnitMessages + 1> messages_{};
+    // Which messages start with a bracket, the mark of a command the unit may act on itself:
+    // known without reading the message's text, which a message line would otherwise fetch
+    // from memory at every run only to find it plain.
+    std::array<bool, kUnitMessages + 1> bracketed_{};
     std::array<QString, 65> procedures_{};
     QString startCaption_ = QStringLiteral("START");
     int ownCase_ = 0;         // without a client

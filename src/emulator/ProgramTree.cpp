@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <new>
 #include <string_view>
 
 namespace orbel {
@@ -75,17 +76,30 @@ ProgramNode* ProgramTree::Routine(QChar section, int n) const {
     return slot < 0 ? nullptr : routines_[static_cast<std::size_t>(slot)];
 }
 
+ProgramTree::Block::~Block() {
+    for (std::size_t i = used_; i > 0; --i)
+        std::launder(reinterpret_cast<ProgramNode*>(storage_ + (i - 1) * sizeof(ProgramNode)))->~ProgramNode();
+}
+
+ProgramNode* ProgramTree::Block::Make(const QString& tag) {
+    ProgramNode* node = new (storage_ + used_ * sizeof(ProgramNode)) ProgramNode(tag);
+    ++used_;
+    return node;
+}
+
 void ProgramTree::Clear() {
     routines_.fill(nullptr);
     byKey_.clear();
     roots_.clear();
-    if (holds_ > 0) std::move(nodes_.begin(), nodes_.end(), std::back_inserter(retired_));
+    if (holds_ > 0) std::move(blocks_.begin(), blocks_.end(), std::back_inserter(retired_));
+    blocks_.clear();
     nodes_.clear();
 }
 
 ProgramNode* ProgramTree::Add(ProgramNode* parent, const QString& key, const QString& text,
                               const QString& tag) {
-    auto node = std::make_unique<ProgramNode>(tag);
+    if (blocks_.empty() || blocks_.back()->Full()) blocks_.push_back(std::make_unique<Block>());
+    ProgramNode* const node = blocks_.back()->Make(tag);
     node->key = key;
     node->text = text;
     if (!tag.isEmpty()) node->record = PreparedRecord::Make(tag);
@@ -94,17 +108,17 @@ ProgramNode* ProgramTree::Add(ProgramNode* parent, const QString& key, const QSt
     node->index = static_cast<int>(siblings.size());
     // A line follows the line before it; a routine goes on with its second child, the line
     // after its header.
-    if (parent && parent->parent && !siblings.empty()) siblings.back()->following = node.get();
+    if (parent && parent->parent && !siblings.empty()) siblings.back()->following = node;
     if (parent && parent->parent && !parent->parent->parent && node->index == 1)
-        parent->following = node.get();
-    siblings.push_back(node.get());
+        parent->following = node;
+    siblings.push_back(node);
     if (!key.isEmpty()) {
-        byKey_.insert(key, node.get());
+        byKey_.insert(key, node);
         if (const int slot = RoutineSlot(key); slot >= 0)
-            routines_[static_cast<std::size_t>(slot)] = node.get();
+            routines_[static_cast<std::size_t>(slot)] = node;
     }
-    nodes_.push_back(std::move(node));
-    return nodes_.back().get();
+    nodes_.push_back(node);
+    return node;
 }
 
 ProgramNode* ProgramTree::Find(const QString& key) const {
@@ -143,13 +157,13 @@ QString ProgramTree::Dump() const {
 
 int ProgramTree::IndexOf(const ProgramNode* node) const {
     for (std::size_t i = 0; i < nodes_.size(); ++i)
-        if (nodes_[i].get() == node) return static_cast<int>(i) + 1;
+        if (nodes_[i] == node) return static_cast<int>(i) + 1;
     return 0;
 }
 
 ProgramNode* ProgramTree::AtIndex(int index) const {
     return index >= 1 && index <= static_cast<int>(nodes_.size())
-               ? nodes_[static_cast<std::size_t>(index - 1)].get()
+               ? nodes_[static_cast<std::size_t>(index - 1)]
                : nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -108,9 +109,27 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<ProgramNode>> nodes_;
+    // The nodes are made in blocks, one after the other in the order they are added: a
+    // running unit goes from a line to the next one, which then lies beside it in memory
+    // instead of wherever the allocator put it among the lines' texts and records.
+    class Block {
+    public:
+        static constexpr std::size_t kNodes = 64;
+        Block() = default;
+        ~Block();
+        Block(const Block&) = delete;
+        Block& operator=(const Block&) = delete;
+        bool Full() const { return used_ == kNodes; }
+        ProgramNode* Make(const QString& tag);
+
+    private:
+        std::size_t used_ = 0;
+        alignas(ProgramNode) std::byte storage_[kNodes * sizeof(ProgramNode)];
+    };
+    std::vector<ProgramNode*> nodes_;
+    std::vector<std::unique_ptr<Block>> blocks_;
     int holds_ = 0;
-    std::vector<std::unique_ptr<ProgramNode>> retired_;
+    std::vector<std::unique_ptr<Block>> retired_;
     std::vector<ProgramNode*> roots_;
     QHash<QString, ProgramNode*> byKey_;
     static constexpr int kSections = 5, kNumbers = 100;

@@ -765,10 +765,9 @@ const std::vector<clsMasterBasket*>& MasterBaskets() {
 // The loading k (1..) of the loadings' IDs.
 clsPosition* LoadingIn(const QString& loadings, int k) {
     if (k < 1 || k > loadings.size()) return nullptr;
-    if (loadings.size() == 1) {
-        const auto all = gLinePositions.Objects();
-        return all.empty() ? nullptr : all.front();
-    }
+    // Asked at every read of a loading's detector: the first position is found without
+    // listing every position of the line.
+    if (loadings.size() == 1) return gLinePositions.First();
     return gLinePositions.Item(QString(loadings[k - 1]));
 }
 } // namespace

@@ -229,7 +229,7 @@ void Take(TrackedUnit& u, clsPosition* position) {
         }
         return;
     }
-    const bool loading = loadingPosition && robot.Index() == 1;
+    const bool loading = loadingPosition && robot.IsFirst();
     if (loading) AssignLoadingCode(robot, position, basket);
     AssignBaskets(robot, position, true, false);
     if (loading) gTookFromLoading(*position);

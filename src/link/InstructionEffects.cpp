@@ -445,7 +445,7 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
             auto* p = object && typeid(*object) == typeid(clsPosition)
                           ? static_cast<clsPosition*>(object)
                           : dynamic_cast<clsPosition*>(input->ObjectNode());
-            if (p && robot.Index() == 1 && IsLoadingPosition(p) &&
+            if (p && robot.IsFirst() && IsLoadingPosition(p) &&
                 !(p->Typ() == QLatin1String("Chain") && p->MovingChain))
                 unit.PendingPresencePosition = p;
         } else if (input->Action == kAlarmIfActive) {

@@ -43,6 +43,13 @@ public:
     // The same instant as milliseconds since 1970 UTC, without a time-zone conversion (a
     // local date reads the zone data at every call): for measuring spans many times a second.
     virtual std::int64_t CurrentEpochMs() = 0;
+
+    // The virtual milliseconds of a scheduler that keeps them (null for real time): the clock
+    // is read at every record of every unit, and Now() through this needs no virtual call.
+    const std::int64_t* VirtualMs() const { return virtualMs_; }
+
+protected:
+    const std::int64_t* virtualMs_ = nullptr;
 };
 
 namespace detail {
@@ -58,7 +65,9 @@ void SetScheduler(Scheduler* scheduler); // nullptr restores the real-time sched
 
 // The classic millisecond clock.
 inline std::uint32_t timeGetTime() {
-    return gScheduler().Now();
+    Scheduler& s = gScheduler();
+    if (const std::int64_t* ms = s.VirtualMs()) return static_cast<std::uint32_t>(*ms);
+    return s.Now();
 }
 
 // The local date and time of the current scheduler. Nothing else reads the wall clock, so
@@ -110,6 +119,7 @@ private:
 // Virtual time for tests and benchmarks.
 class VirtualScheduler : public Scheduler {
 public:
+    VirtualScheduler() { virtualMs_ = &now_; }
     std::uint32_t Now() override { return static_cast<std::uint32_t>(now_); }
     TimerId Arm(int intervalMs, bool repeat, std::function<void()> callback) override;
     TimerId ArmTimer(int intervalMs, Timer& timer) override;

@@ -140,6 +140,39 @@ TEST_F(Emulators, TheMadeProgramLoadsIntoTreesWithoutProblems) {
     EXPECT_FALSE(Robot(1)->RunPrg65);
 }
 
+// The messages are read in number order, each looked for after the line of the one before: a
+// line moved behind a later number is found, the numbers it jumped over are not, and a mark
+// without its STX or inside another message's text is no message line.
+TEST_F(Emulators, MessagesAreReadInNumberOrderEachAfterTheOneBefore) {
+    QString block = RobotBlock(file, 1);
+    const QString third = QStringLiteral("\x02*03Waiting for minimum time in 04 Tank\r");
+    ASSERT_TRUE(block.contains(third));
+    block.remove(third);
+    const QString fifth = QStringLiteral("\x02*05[P4]Put Basket on 05 Tank\r");
+    ASSERT_TRUE(block.contains(fifth));
+    block.replace(fifth, fifth + third);
+    // A mark inside a message's text, and one after a CR without its STX.
+    block.replace(QStringLiteral("\x02*06Waiting for minimum time in 03 Tank\r"),
+                  QStringLiteral("\x02*06Waiting *07 \x02*7x\r*08Orphan\r"));
+    Load(1, block);
+    const struct {
+        int n;
+        QString text;
+    } cases[] = {
+        {1, QStringLiteral("Undefined Basket Code")},
+        {2, QStringLiteral("Wait destination is free (05 Tank)")},
+        {3, QStringLiteral("Waiting for minimum time in 04 Tank")},
+        {4, QString()}, // before the third's line: passed over
+        {5, QString()},
+        {6, QStringLiteral("Waiting *07 \x02*7x")},
+        {7, QStringLiteral("[T2]Take from 03 Tank")},
+        {8, QStringLiteral("[P3]Put Basket on 04 Tank")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(E(1).Message(c.n), c.text) << c.n;
+    EXPECT_EQ(E(1).Menus().messages.value(2), QStringLiteral("03 = Waiting for minimum time in 04 Tank"));
+}
+
 TEST_F(Emulators, UndecodableLinesAreReportedOnceWithRobotRoutineAndLine) {
     QString block = RobotBlock(file, 1);
     block.replace(QStringLiteral("\x02"

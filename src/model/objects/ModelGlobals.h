@@ -51,6 +51,12 @@ public:
     const QString& KeyAt(int index) const { return items_[static_cast<std::size_t>(index)].first; }
     int Count() const { return static_cast<int>(items_.size()); }
     void Clear() { items_.clear(); }
+    // The first living object, as Objects().front() without the list of all.
+    T* First() const {
+        for (const auto& e : items_)
+            if (T* p = e.second.get()) return p;
+        return nullptr;
+    }
     std::vector<T*> Objects() const {
         std::vector<T*> out;
         out.reserve(items_.size());

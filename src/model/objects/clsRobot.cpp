@@ -225,6 +225,15 @@ int clsRobot::Index() const {
     return 0;
 }
 
+bool clsRobot::IsFirst() const {
+    const ObjectRef<clsRobot> self(const_cast<clsRobot*>(this));
+    for (const ObjectRef<clsRobot>& r : gRobots.Refs()) {
+        if (r == self) return true;
+        if (r.get()) return false;
+    }
+    return false;
+}
+
 void clsRobot::SetBackcolor(int state) {
     state_ = state;
     std::int32_t trolley = 0, text = 0;
@@ -281,7 +290,11 @@ void RewriteField(QString& field, QStringView text) {
         // The text may be a part of the field itself: copied with memmove, and before a
         // shorter size's end mark is written over its characters.
         const auto bytes = static_cast<std::size_t>(text.size()) * sizeof(QChar);
-        if (text.size() > field.size()) {
+        // A text of the field's own length (a unit's counters and codes, rewritten in place)
+        // needs no new size: the resize call is most of what such a rewrite costs.
+        if (text.size() == field.size()) {
+            std::memmove(field.data(), text.data(), bytes);
+        } else if (text.size() > field.size()) {
             field.resize(text.size());
             std::memmove(field.data(), text.data(), bytes);
         } else {

@@ -133,6 +133,8 @@ public:
     void FlashTrolley(std::int32_t color);
     // 1-based place in gRobots; 0 when not there.
     int Index() const;
+    // Index() == 1, found at the first living robot: asked at reads of a loading's detector.
+    bool IsFirst() const;
     void MoveGrip() { MoveGrip(std::nullopt, std::nullopt); }
     void MoveGrip(std::optional<float> x, std::optional<float> y);
 
