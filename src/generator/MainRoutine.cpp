@@ -8,6 +8,7 @@
 #include "generator/MovementProcedure.h"
 #include "generator/ProgramCheck.h"
 #include "generator/ResourceNaming.h"
+#include "generator/RobotTravel.h"
 #include "generator/RoutineLines.h"
 #include "generator/TakeChoice.h"
 #include "generator/TakeSteps.h"
@@ -514,6 +515,7 @@ QString MakeServicedPositionsCheck() {
         const int ff = gIncomingTransfers.size() == 1
                            ? TransferPositionFlag(LinePositionOfId(gIncomingTransfers.front()))
                            : AnyTrpOccupiedFlag(RobotNumbered(gMakeRobotNumber - 1));
+        text += MakeWaitBesideNextTransfer();
         text += message + Line(QStringLiteral("U") + Nn(ff)) + Line(QStringLiteral("*00"));
     } else if (!robot1) {
         const int ii = InputNumberOfAction(first, kOvenNotEmpty, nullptr);

@@ -13,6 +13,7 @@
 #include "generator/ProgrammerVersions.h"
 #include "generator/ProgrammingToolLink.h"
 #include "generator/ResourceNaming.h"
+#include "generator/RobotTravel.h"
 #include "generator/SequenceAnalysis.h"
 #include "generator/StartupPrograms.h"
 #include "generator/ValidationLog.h"
@@ -255,6 +256,7 @@ void MakeRobot() {
     Phase("05 NameOutputs", NameOutputs);
     Phase("06 NameInputs", NameInputs);
     Phase("07 CheckDoors", CheckDoors);
+    Phase("07 CheckPlaceToWait", CheckPlaceToWait);
     Phase("08 sequence analysis", AnalyseRobotSequences);
     Phase("09 MakeBasketCodePrograms", MakeBasketCodePrograms);
     Phase("10 MakeStartupProgram", MakeStartupProgram);

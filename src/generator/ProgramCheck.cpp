@@ -67,6 +67,7 @@ struct TimeCut {
 struct MakeNotes {
     QStringList refusals; // "robot: reason" each once
     QStringList runOuts;  // "robot: Run out of ..." each once
+    QStringList standStills; // "robot: reason" each once
     std::vector<TimeCut> timeCuts;
     QSet<QString> timeCutKeys;
 };
@@ -249,6 +250,11 @@ QStringList ProgramRefusals() {
     return Notes().refusals;
 }
 
+void WarnOfStandStill(const QString& reason) {
+    const QString entry = RobotName() + QStringLiteral(": ") + reason;
+    if (!Notes().standStills.contains(entry)) Notes().standStills << entry;
+}
+
 void NoteRunOut(const QString& runOutText) {
     const QString entry = RobotName() + QStringLiteral(": ") + runOutText;
     if (!Notes().runOuts.contains(entry)) Notes().runOuts << entry;
@@ -286,6 +292,9 @@ void ReportMakeNotes(const QString& text) {
     if (!cuts.isEmpty())
         Tell(Translate(QStringLiteral("Minimum times longer than the unit can hold were cut:")) + kCrLf +
                  cuts.join(kCrLf),
+             MsgIcon::Exclamation);
+    if (!notes.standStills.isEmpty())
+        Tell(Translate(QStringLiteral("The program can stand still:")) + kCrLf + notes.standStills.join(kCrLf),
              MsgIcon::Exclamation);
     if (notes.runOuts.isEmpty()) return;
     QString message = Translate(QStringLiteral("The program cannot run as written:")) + kCrLf +

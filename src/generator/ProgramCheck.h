@@ -83,12 +83,15 @@ void NoteRunOut(const QString& runOutText);
 void RefuseProgram(const QString& reason);
 // The refusals noted so far in this make.
 QStringList ProgramRefusals();
+// gMakeRobot's program is written, but the line can stand still for a reason the user can
+// change (the reason names it): told once the file is written.
+void WarnOfStandStill(const QString& reason);
 // A minimum time longer than the unit can hold was cut to the longest it can.
 void NoteTimeCut(const QString& position, int code, int seconds, const QString& written);
 
-// The make's last words once its file is written: the minimum times that were cut, and,
-// when a shortage left numbers 00, that the program cannot run as written and why (each a
-// message and a validation log entry).
+// The make's last words once its file is written: the minimum times that were cut, the
+// reasons the line can stand still, and, when a shortage left numbers 00, that the program
+// cannot run as written and why (each a message and a validation log entry).
 void ReportMakeNotes(const QString& programFileText);
 
 } // namespace orbel

@@ -3,6 +3,7 @@
 #include "generator/AccessoryLines.h"
 #include "generator/MovementChecks.h"
 #include "generator/MovementProcedure.h"
+#include "generator/ProgramCheck.h"
 #include "generator/ProgramSections.h"
 #include "generator/ProgramText.h"
 #include "generator/ResourceNaming.h"
@@ -138,7 +139,7 @@ QString MakeGoToPosition(int targetIndex, bool unhook, bool force) {
         return Line(QStringLiteral("X") + Nn(CoordinateNumber(unhook && !square ? kCoordUnhookRight : kCoordCenter, target)));
     }
 
-    QString before, after;
+    QString before, lights, after;
     if (gRobotPositionsStart == 0) gRobotPositionsStart = LineIndexOfId(RobotPositionAt(1));
     const clsPosition* current = PositionAtIndex(gRobotPositionsStart);
     const clsMovement* m = gMakeMovement;
@@ -173,28 +174,34 @@ QString MakeGoToPosition(int targetIndex, bool unhook, bool force) {
         const QChar first = RobotPositionAt(0), second = RobotPositionAt(1);
         const QChar secondLast = RobotPositionAt(gRobotPositions.size() - 2), last = gRobotPositions.back();
         const bool twoPositions = gRobotPositions.size() == 2;
+        // Released, the flags the stop lights set: those of the places beside the transfer
+        // positions, which the robot's second (last but one) position need not be.
+        const int previousZone = Ipf(robot, LineIndexOfId(first) + 1);
+        const int nextZone = Ipf(robot, LineIndexOfId(last) - 1);
         if (StopLightTowardsPrevious()) {
             if (Is(target, first)) {
-                before += MakeStopLightPrevious(false);
+                lights += MakeStopLightPrevious(false);
             } else if (Is(target, second)) {
                 if (m->Source() != first)
-                    before += Line(QStringLiteral("V") + Nn(Ipf(robot, LineIndexOfId(first)))) + MakeStopLightPrevious(true);
+                    lights += Line(QStringLiteral("V") + Nn(Ipf(robot, LineIndexOfId(first)))) +
+                              MakeStopLightPrevious(true);
                 if (twoPositions && Is(current, first))
-                    after += Line(QStringLiteral("b") + Nn(Ipf(robot, LineIndexOfId(second))));
+                    after += Line(QStringLiteral("b") + Nn(previousZone));
             } else if (Is(current, first) || Is(current, second)) {
-                after += Line(QStringLiteral("b") + Nn(Ipf(robot, LineIndexOfId(second))));
+                after += Line(QStringLiteral("b") + Nn(previousZone));
             }
         }
         if (StopLightTowardsNext()) {
             if (Is(target, last)) {
-                before += MakeStopLightNext(false);
+                lights += MakeStopLightNext(false);
             } else if (Is(target, secondLast)) {
                 if (m->Destination() != last)
-                    before += Line(QStringLiteral("V") + Nn(Ipf(robot, LineIndexOfId(last)))) + MakeStopLightNext(true);
+                    lights += Line(QStringLiteral("V") + Nn(Ipf(robot, LineIndexOfId(last)))) +
+                              MakeStopLightNext(true);
                 if (twoPositions && Is(current, last))
-                    after += Line(QStringLiteral("b") + Nn(Ipf(robot, LineIndexOfId(secondLast))));
+                    after += Line(QStringLiteral("b") + Nn(nextZone));
             } else if (Is(current, last) || Is(current, secondLast)) {
-                after += Line(QStringLiteral("b") + Nn(Ipf(robot, LineIndexOfId(secondLast))));
+                after += Line(QStringLiteral("b") + Nn(nextZone));
             }
         }
     }
@@ -209,8 +216,9 @@ QString MakeGoToPosition(int targetIndex, bool unhook, bool force) {
     const QString nn = Nn(CoordinateNumber(type, target));
     const bool write = nn != gLastX || force;
     gLastX = nn;
-    // The release lines belong to leaving a place: without a travel there is nothing to release.
-    return write ? before + Line(QStringLiteral("X") + nn) + after : before;
+    // The stop lights and the release lines belong to a travel: a robot that stays where it
+    // is takes no stop light, which nothing after it would release.
+    return write ? before + lights + Line(QStringLiteral("X") + nn) + after : before;
 }
 
 bool IsStopLightPlace(const clsPosition* p) {
@@ -240,6 +248,50 @@ QString MakeWaitOutsideNextZone(int transferFlag, const QString& description, co
     const QString sbrKey = key + QStringLiteral(" outside the zone");
     const int sbr = MakeRoutineOnce(QStringLiteral("SBR"), description, sbrKey, [&] { return away + wait; });
     return Line(QStringLiteral("V") + Nn(transferFlag)) + Line(QStringLiteral("H00S") + Nn(sbr), description);
+}
+
+void CheckPlaceToWait() {
+    const qsizetype n = gRobotPositions.size();
+    if (n < 3 || !StopLightTowardsPrevious() || !StopLightTowardsNext()) return;
+    // Spanning three places it has one flag for both stop lights, which it lets go for the
+    // next robot; with a position past the place beside its first position it waits there or
+    // further on (MakeWaitBesideNextTransfer, MakeGiveWay). Otherwise every place it can wait at
+    // for its next basket keeps the previous robot from bringing it.
+    const int beside = LineIndexOfId(RobotPositionAt(0)) + 1;
+    if (LineIndexOfId(gRobotPositions.back()) - 1 == beside) return;
+    if (LineIndexOfId(RobotPositionAt(n - 2)) > beside) return;
+    WarnOfStandStill(T(QStringLiteral("Wider than a position, the robot has no position to wait at for its next "
+                                      "basket outside the stop light of the previous robot.")) +
+                     kSp +
+                     T(QStringLiteral("Let it serve a position between the place beside its first position and "
+                                      "its last position, or choose a narrower Robot Trolley Width.")));
+}
+
+QString MakeWaitBesideNextTransfer() {
+    const qsizetype n = gRobotPositions.size();
+    if (n < 3 || gOutgoingTransfers.size() != 1 || !StopLightTowardsPrevious() || !StopLightTowardsNext())
+        return {};
+    // Only where the place it gives way to keeps the previous robot out and the place beside
+    // the next transfer position does not.
+    const int beside = LineIndexOfId(RobotPositionAt(0)) + 1;
+    const QChar secondLast = RobotPositionAt(n - 2);
+    if (LineIndexOfId(RobotPositionAt(n - 3)) > beside || LineIndexOfId(secondLast) <= beside) return {};
+    const clsPosition* last = LinePositionOfId(gRobotPositions.back());
+    const int outgoing = last ? TransferPositionFlag(last) : 0;
+    if (outgoing == 0) return {};
+    const QString text = T(QStringLiteral("Wait destination is free")) + QStringLiteral(" (") + last->Text() +
+                         QLatin1Char(')');
+    const int message =
+        GetPrgNumber(text, QStringLiteral("Wait destination is free") + last->ID, QStringLiteral("MMM"));
+    QString lines = Line(QStringLiteral("*") + Nn(message)) + Line(QStringLiteral("u") + Nn(outgoing), text) +
+                    Line(QStringLiteral("*00"));
+    // Outside a procedure the travel is its X line only: the stop light towards the next robot
+    // guards that place while a basket stands on the transfer position, and none does now.
+    clsMovement* const movement = gMakeMovement;
+    gMakeMovement = nullptr;
+    lines += MakeGoToPosition(LineIndexOfId(secondLast), false, true);
+    gMakeMovement = movement;
+    return lines + Line(QStringLiteral("b") + Nn(Ipf(gMakeRobot.get(), beside)));
 }
 
 QString MakeGiveWay() {
@@ -291,8 +343,15 @@ QString MakeStopLightNext(bool conditional) {
     const clsRobot* next = RobotNumbered(gMakeRobotNumber + 1);
     if (!robot || !next || gRobotPositions.isEmpty()) return {};
     const int l = LineIndexOfId(gRobotPositions.back());
+    // A robot that spans three places has one flag for both stop lights: coming from its first
+    // position it still holds it for the previous robot, and the next robot, waiting on it in its
+    // own stop light, would keep it waiting for good. It lets that robot go first (the basket it
+    // took from its first position keeps the previous robot away until it has left).
+    const bool oneFlag = l - 1 == LineIndexOfId(gRobotPositions.front()) + 1;
+    const QString release = oneFlag ? Line(QStringLiteral("b") + Nn(Ipf(robot, l - 1))) : QString();
     const StopLight s = StopLightSbr(next, [&](int self) {
-        return MessageBlock(WaitingAtMessage(next), Line(QStringLiteral("u") + Nn(Ipf(next, l + 1)))) +
+        return release +
+               MessageBlock(WaitingAtMessage(next), Line(QStringLiteral("u") + Nn(Ipf(next, l + 1)))) +
                Line(QStringLiteral("B") + Nn(Ipf(robot, l - 1))) + Line(QStringLiteral("V") + Nn(Ipf(next, l + 1))) +
                Line(QStringLiteral("K00c00")) + Line(QStringLiteral("b") + Nn(Ipf(robot, l - 1))) +
                Line(QStringLiteral("H00S") + Nn(self));

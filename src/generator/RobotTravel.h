@@ -26,6 +26,15 @@ QString MakeGiveWay();
 // subroutine: description and key name it). Without that stop light the wait as it is.
 QString MakeWaitOutsideNextZone(int transferFlag, const QString& description, const QString& key,
                                 const QString& wait);
+// Before a robot between two others waits for its next basket: a robot that gives way to the
+// next robot into the previous robot's zone would wait there holding the previous robot's stop
+// light, keeping that robot from putting the basket it waits for. Once the next robot has
+// taken the basket, it goes beside the transfer position to the next robot instead and
+// releases that stop light (nothing where the place it gives way to is outside that zone).
+QString MakeWaitBesideNextTransfer();
+// A robot wider than a position between two others that has no place to wait for its next
+// basket outside the previous robot's zone: the make warns that the line can stand still.
+void CheckPlaceToWait();
 // Whether a travel to the position takes a stop light towards a neighbour (the robot's place
 // beside a transfer position, with robots wider than a position).
 bool IsStopLightPlace(const clsPosition* p);

@@ -6,9 +6,16 @@
 // transfer position; the lid of a transfer position is closed before the previous robot may
 // open it again; a robot that put a basket beside the transfer position while the next robot
 // had not yet taken the last one waits for it outside that robot's zone, not beside the
-// basket holding the stop light that robot needs), and a basket dipped back into the tank it
-// was just taken from. Each
-// line carries every stacked basket through, in order.
+// basket holding the stop light that robot needs; a robot between two others with too few
+// positions to wait outside both zones waits for its next basket beside the next robot's
+// transfer position once that robot has taken the last, not in the previous robot's zone
+// holding the stop light that robot needs to bring it; a robot that spans three places, with
+// one flag for both stop lights, lets the next robot go first when it comes from its first
+// position; a robot that gives way where it already stands, at the start of a chain, takes no
+// stop light that no travel would release), and a basket dipped back into the tank it was
+// just taken from. Each line carries every stacked basket through, in order. A robot between
+// two others with no place to wait for its next basket outside the previous robot's zone is
+// written with a warning that names it.
 // A make whose treatments start or end at different positions is refused, naming them.
 
 #include "FixtureLines.h"
@@ -29,6 +36,7 @@ struct HandOverLine {
     std::vector<int> ovens = {};          // line indexes (from 0) of ovens, each with its chain motor
     std::vector<int> lids = {};           // line indexes (from 0) of tanks with a lid
     std::vector<std::pair<int, int>> minTimes = {}; // line index (from 0), seconds
+    std::vector<int> chain = {};                    // line indexes (from 0) of a chain, motor under the last
 };
 
 std::ostream& operator<<(std::ostream& os, const HandOverLine& l) {
@@ -66,6 +74,12 @@ TEST_P(HandOverRun, EveryStackedBasketGoesThroughInOrder) {
         fixture::AddAccessory(gLinePositions.At(i), QStringLiteral("Lid"));
     for (const auto& [i, seconds] : c.minTimes)
         gLinePositions.At(i)->SetMinTime(seconds);
+    for (int i : c.chain)
+        gLinePositions.At(i)->SetTyp(QStringLiteral("Chain"));
+    if (!c.chain.empty()) {
+        fixture::AddAccessory(gLinePositions.At(c.chain.back()), QStringLiteral("Chain Motor"));
+        IdentifyChainsAndConveyors();
+    }
     AddTreatments(c.sequences);
     if (HasFatalFailure()) return;
     gRobotsWidth = c.width;
@@ -86,8 +100,76 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOverLine{"OvenBesideTheTransferIsNoPlaceToWait", 2, 6, 1, {"0123-345"}, {4}},
                       HandOverLine{"RobotOfFivePositionsBetweenTwo", 3, 9, 1, {"012-23456-678"}},
                       HandOverLine{"LidOfTheTransferClosedBeforeItIsFree", 2, 6, 1, {"012-2345"}, {}, {2}},
-                      HandOverLine{"PutBesideTheTransferThenWaitOutsideTheZone", 3, 7, 1, {"0123-345-56"}, {}, {}, {{5, 600}}}),
+                      HandOverLine{"PutBesideTheTransferThenWaitOutsideTheZone", 3, 7, 1, {"0123-345-56"}, {}, {},
+                                   {{5, 600}}},
+                      HandOverLine{"RobotOfFourPositionsBetweenTwo", 3, 8, 1, {"0123-3456-67"}},
+                      HandOverLine{"RobotOfFourPositionsBetweenTwoOfTwoTreatments", 3, 8, 1,
+                                   {"012-2345-567", "02-235-57"}},
+                      HandOverLine{"RobotOfThreePositionsOutOfLineBetweenTwo", 3, 7, 1, {"012-245-56"}},
+                      HandOverLine{"RobotOfThreePlacesInARowBetweenTwo", 3, 7, 1, {"012-234-456"}},
+                      HandOverLine{"TwoRobotsOfThreePlacesInARowBetweenTwo", 4, 8, 1, {"012-234-456-67"}},
+                      HandOverLine{"GivingWayWhereItStandsTakesNoStopLight", 3, 8, 1, {"012-234-45"}, {}, {}, {},
+                                   {2, 3}}),
     [](const ::testing::TestParamInfo<HandOverLine>& info) { return std::string(info.param.name); });
+
+// A robot between two others, wider than a position, whose only positions are its transfer
+// positions and the place beside the first: wherever it waits for its next basket it keeps
+// the previous robot, which brings it, from its transfer position (written without a word,
+// such a line stood still: the previous robot waited at its stop light, the robot for a
+// basket). The make writes the program and warns, naming each such robot. A robot with a
+// position further on waits there, and one that spans three places lets its neighbours by:
+// the make says nothing of them.
+struct MiddleRobotLine {
+    const char* name;
+    int robots;
+    int positions;
+    std::vector<const char*> sequences;
+    QStringList warned; // the robots named
+};
+
+std::ostream& operator<<(std::ostream& os, const MiddleRobotLine& l) {
+    return os << l.name;
+}
+
+class MiddleRobotPlaceToWait : public RobotLine, public ::testing::WithParamInterface<MiddleRobotLine> {};
+
+TEST_P(MiddleRobotPlaceToWait, TheMakeWarnsNamingEveryRobotWithoutOne) {
+    const MiddleRobotLine& c = GetParam();
+    BuildLine(c.robots, c.positions);
+    AddTreatments(c.sequences);
+    if (HasFatalFailure()) return;
+    gRobotsWidth = 1;
+    WireAndSave();
+    const QString head = QStringLiteral("The program can stand still:");
+    if (!c.warned.isEmpty()) answers.ExpectBox(head);
+    ASSERT_TRUE(line.Make(ProgramPath())) << answers.Texts().join(QStringLiteral(" | ")).toStdString();
+    const auto it = std::find_if(answers.shown.begin(), answers.shown.end(),
+                                 [&](const auto& s) { return s.text.startsWith(head); });
+    if (c.warned.isEmpty()) {
+        EXPECT_EQ(it, answers.shown.end());
+        return;
+    }
+    ASSERT_NE(it, answers.shown.end()) << answers.Texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(it->icon, MsgIcon::Exclamation);
+    const QString reason = QStringLiteral(
+        "Wider than a position, the robot has no position to wait at for its next basket outside the stop light "
+        "of the previous robot. Let it serve a position between the place beside its first position and its "
+        "last position, or choose a narrower Robot Trolley Width.");
+    QStringList named;
+    for (const QString& l : it->text.split(QStringLiteral("\r\n")).mid(1)) {
+        ASSERT_TRUE(l.endsWith(QStringLiteral(": ") + reason)) << l.toStdString();
+        named << l.left(l.indexOf(QLatin1Char(':')));
+    }
+    EXPECT_EQ(named, c.warned);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, MiddleRobotPlaceToWait,
+    ::testing::Values(MiddleRobotLine{"OnlyThePlaceBesideTheFirstPosition", 3, 7, {"012-235-56"}, {"B"}},
+                      MiddleRobotLine{"TwoSuchRobots", 4, 10, {"012-235-568-89"}, {"B", "C"}},
+                      MiddleRobotLine{"APositionPastThePlaceBesideTheFirst", 3, 7, {"012-245-56"}, {}},
+                      MiddleRobotLine{"ThreePlacesInARow", 3, 7, {"012-234-456"}, {}}),
+    [](const ::testing::TestParamInfo<MiddleRobotLine>& info) { return std::string(info.param.name); });
 
 // Without one loading and one unloading for every treatment, no position counts as either:
 // the robots would never look for a basket on the loading.
