@@ -476,8 +476,10 @@ protected:
             "Run out of Y Coordinates",
             "Run out of Numbers",
             "Run out of Cases",
+            "Run out of Historic Cells",
             "No free coordinate index left",
             "Minimum times longer than the unit can hold were cut:",
+            "The program can stand still:",
             "Some Doors could not be included in the automatic program:",
             "its sensors read the codes up to",
             // The make's refusals and its last word.
