@@ -141,9 +141,13 @@ TEST_F(InstrumentCommands, APolledProbeDeficiencyRaisesItsAlarmWithTheGaugesMark
     // arrives reads no answer at all.
     SerialPort* bus = gPortHost().PCC(PortHost::kInstruments);
     ASSERT_NE(bus, nullptr);
+    // Nor does it move on before the request of the last tick has reached the slave: a request
+    // still in the relay when the next tick comes reads as no answer. A tick that asks nothing
+    // lets the clock go on after a while.
     QByteArray asked;
     int quiet = 0;
-    bool relayed = true; // the last answer written has arrived
+    bool relayed = true;    // the last answer written has arrived
+    bool requested = false; // the slave has read a request since the last tick
     EXPECT_TRUE(WaitFor([&] {
         asked += slave.readAll();
         while (asked.size() >= 8) {
@@ -152,11 +156,17 @@ TEST_F(InstrumentCommands, APolledProbeDeficiencyRaisesItsAlarmWithTheGaugesMark
             slave.flush();
             quiet = 0;
             relayed = false;
+            requested = true;
         }
         if (!relayed && bus->BytesWaiting() >= answer.size()) relayed = true;
-        if (relayed && ++quiet > 4) program.Product().scheduler.Advance(gInstrumentsTimerInterval);
+        if (relayed) ++quiet;
+        if (relayed && quiet > (requested ? 4 : 200)) {
+            program.Product().scheduler.Advance(gInstrumentsTimerInterval);
+            requested = false;
+            quiet = 0;
+        }
         return alarms() > 0;
-    }, 20000));
+    }, 30000));
     EXPECT_EQ(probe->ErrorState, QStringLiteral("probe deficiency"));
     gLoggerRunning = kFalse;
     program.Main().Click(QStringLiteral("mnuPollInstruments"));
