@@ -25,7 +25,6 @@
 #include "shell/Translate.h"
 
 #include <QSet>
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -142,18 +141,19 @@ struct DestinationChecks {
         return sbr;
     }
     void Add(const QString& instruction, const QString& comment = {}) { *body += Line(instruction, comment); }
-    void DisableDecrementLine(const QString& cell) {
-        Add(QStringLiteral("H") + cell + QStringLiteral("S") + Sbr(), T(QStringLiteral("Disable Decrement of FIFO counters")));
-    }
-    // A place of one of the robot's FIFOs holds its basket until that basket's counter has run
-    // down: a take that finds it there leaves without stopping the counters, or that basket
-    // would never leave and this take would wait for it for good.
-    void ExitWhileFifoCounterRuns(const clsPosition* p) {
-        const QChar id = p->ID.isEmpty() ? QChar() : p->ID.front();
-        const auto holds = [id](const QString& group) { return group.contains(id); };
-        if (std::none_of(gRobotFifos.begin(), gRobotFifos.end(), holds)) return;
-        Add(QStringLiteral("H") + Nn(FifoCounterCell(p)) + QStringLiteral("c00"),
-            NodeText(p) + kSp + T(QStringLiteral("Exit if FIFO counter has not finished")));
+    // While a take from a FIFO finds a position it needs occupied, the FIFO counters stop, so
+    // that the FIFO's next basket does not come due before the first has left. Not where one of
+    // the robot's FIFOs lies at or beyond that position: the basket there may itself be waiting
+    // for a FIFO counter (in a FIFO, or for a place in one), which stopped counters would never
+    // let run down, and both baskets would wait for good.
+    // The subroutine is made all the same: the routines made after it keep their numbers.
+    void DisableDecrementLine(const QString& cell, const clsPosition* p) {
+        const QString sbr = Sbr();
+        const int from = PositionIndex(p);
+        for (const QString& group : gRobotFifos)
+            for (const QChar id : group)
+                if (LineIndexOfId(id) >= from) return;
+        Add(QStringLiteral("H") + cell + QStringLiteral("S") + sbr, T(QStringLiteral("Disable Decrement of FIFO counters")));
     }
 
     void TransferPutWithoutPassing(int trf) {
@@ -182,7 +182,7 @@ struct DestinationChecks {
                     Add(QStringLiteral("H") + Nn(p->Cell) + QStringLiteral("c00"));
             }
         }
-        if (movement->FIFOtake) DisableDecrementLine(Nn(dst->Cell));
+        if (movement->FIFOtake) DisableDecrementLine(Nn(dst->Cell), dst);
     }
 
     // Returns false when the movement passes positions without deposit (legs follow).
@@ -204,14 +204,11 @@ struct DestinationChecks {
         QString exitComment = T(QStringLiteral("Exit if destination is occupied")) + par;
         if (IsType(dst, "Oven")) {
             Add(QStringLiteral("V") + Nn(ConveyorLoadingFlag(dst)));
-            if (movement->FIFOtake) DisableDecrementLine(QStringLiteral("00"));
+            if (movement->FIFOtake) DisableDecrementLine(QStringLiteral("00"), dst);
             exitComment = ConveyorLoadingText(dst);
             Add(QStringLiteral("H00c00"), exitComment);
         }
-        if (movement->FIFOtake && !movement->Unloading) {
-            ExitWhileFifoCounterRuns(dst);
-            DisableDecrementLine(Nn(dst->Cell));
-        }
+        if (movement->FIFOtake && !movement->Unloading) DisableDecrementLine(Nn(dst->Cell), dst);
         if (movement->TransferPut) {
             Add(QStringLiteral("V") + Nn(trf));
             Add(QStringLiteral("H00c00"), exitComment);
@@ -242,10 +239,8 @@ struct DestinationChecks {
                             NodeText(p) + QLatin1Char(')'));
                 if (k == ids.size() - 1 && movement->FIFOput)
                     *body += MakeFifoFullCheck(movement->FIFOp);
-                else if (movement->FIFOtake && !source) {
-                    ExitWhileFifoCounterRuns(p);
-                    DisableDecrementLine(Nn(p->Cell));
-                }
+                else if (movement->FIFOtake && !source)
+                    DisableDecrementLine(Nn(p->Cell), p);
             } else {
                 int flag = 0;
                 if (IsType(p, "Oven")) {
@@ -255,7 +250,7 @@ struct DestinationChecks {
                     flag = TransferPositionFlag(p);
                 }
                 Add(QStringLiteral("V") + Nn(flag));
-                if (movement->FIFOtake) DisableDecrementLine(QStringLiteral("00"));
+                if (movement->FIFOtake) DisableDecrementLine(QStringLiteral("00"), p);
                 Add(QStringLiteral("H00c00"), exitComment);
             }
         }

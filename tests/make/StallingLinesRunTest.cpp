@@ -25,6 +25,9 @@
 //   raised before the first take, or the dip waits for the end of a cycle never run.
 // - A FIFO whose next tank is a place of another FIFO: its first basket, due, finds there a
 //   basket whose counter still runs; the counters must go on, or neither basket ever leaves.
+//   Likewise a FIFO whose baskets go on through a chain into another FIFO: the chain's full,
+//   its last basket waits for a place in the FIFO after it, whose baskets wait for their
+//   counters.
 // - A basket dipped without deposit into an empty oven's entry: taken back at once, it is the
 //   basket that comes out, not one the oven's conveyor would have carried to its end (the
 //   simulation made up a basket of no code for the take and left the real one in the oven).
@@ -155,6 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
         StallingLine{"DippedIntoALiftoutNeverRaised", 5, {"01*2*34"},
                      [] { AddAccessory(LinePos(2), QStringLiteral("External Liftout")); }},
         StallingLine{"FromAFifoIntoAPlaceOfAnotherFifo", 6, {"0(123)45", "0(1234)5"}, [] {}, "2,1,2,2"},
+        StallingLine{"FromAFifoThroughAChainIntoAnotherFifo", 12, {"0(12)3456(78)(9A)B"},
+                     [] {
+                         for (int i : {3, 4, 5, 6})
+                             LinePos(i)->SetTyp(QStringLiteral("Chain"));
+                         AddAccessory(LinePos(6), QStringLiteral("Chain Motor"));
+                         IdentifyChainsAndConveyors();
+                     },
+                     "1,1,1,1,1,1"},
         StallingLine{"DippedIntoAnOvensEntry", 6, {"012*345"}, [] { MakeOven(LinePos(2), 5); }},
         StallingLine{"TwoTreatmentsDippedIntoAnOvenPartAfterIt", 7, {"012*3456", "012*356"},
                      [] { MakeOven(LinePos(2), 2); }},
