@@ -27,6 +27,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Sound.h"
 #include "platform/TextFile.h"
+#include "platform/TextInPlace.h"
 #include "shell/Folders.h"
 #include "shell/NumericInput.h"
 #include "shell/OpenWithShell.h"
@@ -1019,7 +1020,7 @@ void EmulatedUnit::Dispatch(Step& s) {
     switch (c) {
     case '#':
         if (s.node && s.node->IsRoutine()) PushCall(s.node);
-        routineKey_.resize(0); // keeps its storage for the next key
+        ResizeInPlace(routineKey_, 0); // keeps its storage for the next key
         return;
     case 'J':
         EndOfProgram();
@@ -1397,7 +1398,7 @@ void EmulatedUnit::ReturnFromRoutine(Step& s) {
     ProgramNode* top = callStack_.back();
     PopCall();
     s.node = top;
-    routineKey_.resize(0); // keeps its storage for the next key
+    ResizeInPlace(routineKey_, 0); // keeps its storage for the next key
     if (callStack_.empty() || !top) return;
     const ProgramNode* caller = callStack_.back();
     const QString& tag = caller->tag;
@@ -1419,7 +1420,7 @@ void EmulatedUnit::ReturnFromRoutine(Step& s) {
 
 void EmulatedUnit::SetRoutineKey(QStringView section, QStringView number) {
     // Written over the old key, whose storage is kept: a key is made at every call and return.
-    routineKey_.resize(section.size() + number.size());
+    ResizeInPlace(routineKey_, section.size() + number.size());
     QChar* d = routineKey_.data();
     std::copy(section.begin(), section.end(), d);
     std::copy(number.begin(), number.end(), d + section.size());
@@ -1685,8 +1686,12 @@ void EmulatedUnit::ShowEditBox() {
 }
 
 void EmulatedUnit::IncrementMovingRobots() {
-    for (clsRobot* robot : gRobots.Objects())
-        if (robot->PerformingMovement) MovementIncrement(*robot, false);
+    // Walked without making the list of all robots: a stopped unit is started again often.
+    // Read by index, the list's size at each step: a step never adds or removes a robot, but a
+    // list that changed would still be read safely.
+    const std::vector<ObjectRef<clsRobot>>& refs = gRobots.Refs();
+    for (std::size_t i = 0; i < refs.size(); ++i)
+        if (clsRobot* robot = refs[i].get(); robot && robot->PerformingMovement) MovementIncrement(*robot, false);
 }
 
 void EmulatedUnit::cmdBox_Click(int index) {

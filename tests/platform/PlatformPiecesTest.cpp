@@ -2,6 +2,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Sound.h"
 #include "platform/SystemInfo.h"
+#include "platform/TextInPlace.h"
 #include "support/TestProduct.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
+#include <string>
 
 using namespace orbel;
 
@@ -192,6 +194,59 @@ TEST(Sound, MissingFilesAndSilentMachinesNeverFail) {
     SetSoundEnabled(false);
     EXPECT_FALSE(PlaySoundFile(wav.fileName()));
     SetSoundEnabled(true);
+}
+
+// A text resized in its own storage reads as the library's resize leaves it; a text whose
+// storage is shared, borrowed or too small is resized by the library, and a copy sharing the
+// old storage keeps its characters.
+TEST(TextInPlace, ResizeInPlaceReadsAsResize) {
+    struct Case {
+        const char* name;
+        QString (*make)();
+        qsizetype size;
+    };
+    static const QChar kBorrowed[] = {u'a', u'b', u'c'};
+    const Case cases[] = {
+        {"shorter", [] { return QStringLiteral("abcdef") + QString(); }, 2},
+        {"empty", [] { return QStringLiteral("abcdef") + QString(); }, 0},
+        {"the same", [] { return QStringLiteral("abcdef") + QString(); }, 6},
+        {"longer within room",
+         [] {
+             QString s = QStringLiteral("abcdef") + QString();
+             s.reserve(64);
+             return s;
+         },
+         20},
+        {"longer than room", [] { return QString(QStringLiteral("ab")).append(QLatin1Char('c')); }, 500},
+        {"up to the room's last place",
+         [] {
+             QString s = QStringLiteral("abc") + QString();
+             s.reserve(8);
+             return s;
+         },
+         8},
+        {"literal", [] { return QStringLiteral("abcdef"); }, 3},
+        {"borrowed", [] { return QString::fromRawData(kBorrowed, 3); }, 2},
+        {"null", [] { return QString(); }, 4},
+        {"negative", [] { return QStringLiteral("abcdef") + QString(); }, -1},
+    };
+    for (const Case& c : cases) {
+        for (const bool shared : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (shared ? ", shared" : ""));
+            QString expected = c.make();
+            const QString before = expected;
+            expected.resize(c.size);
+            QString text = c.make();
+            const QString sharer = shared ? text : QString();
+            ResizeInPlace(text, c.size);
+            EXPECT_EQ(text.size(), expected.size());
+            const qsizetype kept = std::min(before.size(), text.size());
+            EXPECT_EQ(QStringView(text).left(kept), QStringView(before).left(kept));
+            if (shared) EXPECT_EQ(sharer, before);
+            // The end mark follows the characters, as the library's text keeps it.
+            EXPECT_EQ(text.utf16()[text.size()], u'\0');
+        }
+    }
 }
 
 } // namespace
