@@ -747,6 +747,17 @@ bool EmulatedUnit::SendPreparedRecord(const PreparedRecordRef& record) {
     return true;
 }
 
+void EmulatedUnit::SendPreparedBytes(const PreparedRecordRef& record) {
+    // SendUnitBytes(record->Framed(), &record) for a unit whose robot is known and that writes
+    // to no port: what nearly every tick sends.
+    if (robotNumber_ == 0 || gEmulatorMode) [[unlikely]] {
+        SendUnitBytes(record->Framed(), &record);
+        return;
+    }
+    __builtin_prefetch(record->Text().constData());
+    gReceiveBuffer().AddToBuffer(record->Framed(), robotNumber_, record);
+}
+
 void EmulatedUnit::SendUnitBytes(QByteArrayView bytes, const PreparedRecordRef* prepared) {
     // The robot's number is looked up once per program load: records come every tick.
     if (robotNumber_ == 0) {
@@ -780,7 +791,7 @@ void EmulatedUnit::InstructionTick() {
     tmrInstruction.SetInterval(gInstructionInterval);
     clsRobot* robot = Robot();
     if (robot && robot->PerformingMovement) return;
-    ExecuteInstruction();
+    ExecuteCurrentLine();
 }
 
 namespace {
@@ -798,16 +809,27 @@ private:
 } // namespace
 
 void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
+    if (immediate.isEmpty()) {
+        ExecuteCurrentLine();
+        return;
+    }
     if (gLoggerRunning && gTrapErrors) return;
     if (gValidationRunning && ValidationTimeOutStops()) return; // no call outside a validation run
     if (nodes_.Empty()) return;
-    if (immediate.isEmpty() && currentNode_) {
+    ExecuteInFull(immediate);
+}
+
+void EmulatedUnit::ExecuteCurrentLine() {
+    if (gLoggerRunning && gTrapErrors) return;
+    if (gValidationRunning && ValidationTimeOutStops()) return; // no call outside a validation run
+    if (nodes_.Empty()) return;
+    if (currentNode_) {
         // The line after this one is read when the unit moves on, at the end of the
         // instruction: asked for now, it arrives while the instruction runs.
         __builtin_prefetch(currentNode_->following);
         if (RunDecodedLine(*currentNode_)) return;
     }
-    ExecuteInFull(immediate);
+    ExecuteInFull(QString());
 }
 
 bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
@@ -851,7 +873,7 @@ bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
             if (!prepared || !SendPreparedRecord(*prepared))
                 SendFramedRecord(node.tag, *message, nullptr, prepared);
         } else
-            SendUnitBytes(record->Framed(), &node.record);
+            SendPreparedBytes(node.record);
     } catch (const std::exception& e) {
         ExecutionError(message ? node.tag + *message : node.tag, QString::fromStdString(e.what()));
         return true;
