@@ -741,12 +741,6 @@ void EmulatedUnit::SendFramedRecord(QStringView text, QStringView tail, const QS
     SendUnitBytes(QByteArrayView(recordBytes_), prepared);
 }
 
-bool EmulatedUnit::SendPreparedRecord(const PreparedRecordRef& record) {
-    if (!record || record->Framed().isEmpty()) return false;
-    SendUnitBytes(record->Framed(), &record);
-    return true;
-}
-
 void EmulatedUnit::SendPreparedBytes(const PreparedRecordRef& record) {
     // SendUnitBytes(record->Framed(), &record) for a unit whose robot is known and that writes
     // to no port: what nearly every tick sends.
@@ -756,6 +750,12 @@ void EmulatedUnit::SendPreparedBytes(const PreparedRecordRef& record) {
     }
     __builtin_prefetch(record->Text().constData());
     gReceiveBuffer().AddToBuffer(record->Framed(), robotNumber_, record);
+}
+
+bool EmulatedUnit::SendPreparedRecord(const PreparedRecordRef& record) {
+    if (!record || record->Framed().isEmpty()) return false;
+    SendPreparedBytes(record);
+    return true;
 }
 
 void EmulatedUnit::SendUnitBytes(QByteArrayView bytes, const PreparedRecordRef* prepared) {
@@ -782,18 +782,6 @@ void EmulatedUnit::SendUnitBytes(QByteArrayView bytes, const PreparedRecordRef* 
 // ---------------------------------------------------------------------------------------
 // The cycle
 
-void EmulatedUnit::InstructionTick() {
-    CpuTimeScope scope(CpuCounter::Instruction);
-    if (gLoggerRunning && gTrapErrors) {
-        tmrInstruction.SetEnabled(false);
-        return;
-    }
-    tmrInstruction.SetInterval(gInstructionInterval);
-    clsRobot* robot = Robot();
-    if (robot && robot->PerformingMovement) return;
-    ExecuteCurrentLine();
-}
-
 namespace {
 // Held while a unit executes an instruction, which reads its node and the node's tag in place.
 class TreeHold {
@@ -808,28 +796,28 @@ private:
 };
 } // namespace
 
-void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
-    if (immediate.isEmpty()) {
-        ExecuteCurrentLine();
-        return;
+void EmulatedUnit::MoveTo(ProgramNode* next, bool stay) {
+    if (currentNode_ && currentNode_ != next) currentNode_->bold = false;
+    SetCurrentNode(next);
+    if (!next) return;
+    // The next tick reads this line's instruction and marks the line after it: both are asked
+    // for now, so they arrive while the other units and the tracker take their turns (a
+    // program is too large to stay in the cache from one of its cycles to the next).
+    if (const ProgramNode* after = next->following) __builtin_prefetch(after, 1);
+    __builtin_prefetch(next->tag.constData());
+    // The line's prepared record: the unit copies its bytes, the tracker reads the rest.
+    if (const PreparedRecord* record = next->record.get()) {
+        __builtin_prefetch(record);
+        __builtin_prefetch(reinterpret_cast<const char*>(record) + 64);
     }
-    if (gLoggerRunning && gTrapErrors) return;
-    if (gValidationRunning && ValidationTimeOutStops()) return; // no call outside a validation run
-    if (nodes_.Empty()) return;
-    ExecuteInFull(immediate);
-}
-
-void EmulatedUnit::ExecuteCurrentLine() {
-    if (gLoggerRunning && gTrapErrors) return;
-    if (gValidationRunning && ValidationTimeOutStops()) return; // no call outside a validation run
-    if (nodes_.Empty()) return;
-    if (currentNode_) {
-        // The line after this one is read when the unit moves on, at the end of the
-        // instruction: asked for now, it arrives while the instruction runs.
-        __builtin_prefetch(currentNode_->following);
-        if (RunDecodedLine(*currentNode_)) return;
+    // The set is looked into only when a line is marked: most runs mark none.
+    if (!stay && !StopLines.isEmpty() && StopLines.contains(next)) {
+        status_ = STEP;
+        tmrInstruction.SetEnabled(false);
+        showRequested(this);
+    } else if (!next->Red()) {
+        next->backColor = kRgbYellow;
     }
-    ExecuteInFull(QString());
 }
 
 bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
@@ -882,6 +870,42 @@ bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
     if (!node.Red()) node.backColor = kRgbWhite;
     MoveTo(node.following, false);
     return true;
+}
+
+void EmulatedUnit::ExecuteCurrentLine() {
+    if (gLoggerRunning && gTrapErrors) return;
+    if (gValidationRunning && ValidationTimeOutStops()) return; // no call outside a validation run
+    if (nodes_.Empty()) return;
+    if (currentNode_) {
+        // The line after this one is read when the unit moves on, at the end of the
+        // instruction: asked for now, it arrives while the instruction runs.
+        __builtin_prefetch(currentNode_->following);
+        if (RunDecodedLine(*currentNode_)) return;
+    }
+    ExecuteInFull(QString());
+}
+
+void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
+    if (immediate.isEmpty()) {
+        ExecuteCurrentLine();
+        return;
+    }
+    if (gLoggerRunning && gTrapErrors) return;
+    if (gValidationRunning && ValidationTimeOutStops()) return; // no call outside a validation run
+    if (nodes_.Empty()) return;
+    ExecuteInFull(immediate);
+}
+
+void EmulatedUnit::InstructionTick() {
+    CpuTimeScope scope(CpuCounter::Instruction);
+    if (gLoggerRunning && gTrapErrors) {
+        tmrInstruction.SetEnabled(false);
+        return;
+    }
+    tmrInstruction.SetInterval(gInstructionInterval);
+    clsRobot* robot = Robot();
+    if (robot && robot->PerformingMovement) return;
+    ExecuteCurrentLine();
 }
 
 void EmulatedUnit::ExecuteInFull(const QString& immediate) {
@@ -973,29 +997,6 @@ void EmulatedUnit::FinishInstruction(Step& s) {
         next = ProgramTree::Next(work);
     }
     MoveTo(next, s.stay);
-}
-
-void EmulatedUnit::MoveTo(ProgramNode* next, bool stay) {
-    if (currentNode_ && currentNode_ != next) currentNode_->bold = false;
-    SetCurrentNode(next);
-    if (!next) return;
-    // The next tick reads this line's instruction and marks the line after it: both are asked
-    // for now, so they arrive while the other units and the tracker take their turns (a
-    // program is too large to stay in the cache from one of its cycles to the next).
-    if (const ProgramNode* after = next->following) __builtin_prefetch(after, 1);
-    __builtin_prefetch(next->tag.constData());
-    // The line's prepared record: the unit copies its bytes, the tracker reads the rest.
-    if (const PreparedRecord* record = next->record.get()) {
-        __builtin_prefetch(record);
-        __builtin_prefetch(reinterpret_cast<const char*>(record) + 64);
-    }
-    if (!stay && StopLines.contains(next)) {
-        status_ = STEP;
-        tmrInstruction.SetEnabled(false);
-        showRequested(this);
-    } else if (!next->Red()) {
-        next->backColor = kRgbYellow;
-    }
 }
 
 void EmulatedUnit::ExecutionError(const QString& text, const QString& description) {
