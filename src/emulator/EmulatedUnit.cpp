@@ -38,6 +38,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace orbel {
 
@@ -112,9 +113,15 @@ bool ReadsAsCapitals(const QString& text) {
 constexpr QStringView kValidationMessage = u"[U";
 constexpr QStringView kReadCodeMessage = u"[RC]";
 constexpr QStringView kDebugMessage = u"[HH]";
+// Whether the message starts with the four characters of the command, compared in place: a
+// bracketed message is read at every run of its line.
+bool StartsWithCommand(QStringView message, QStringView command) {
+    return message.size() >= 4 && message[0] == command[0] && message[1] == command[1] &&
+           message[2] == command[2] && message[3] == command[3];
+}
 bool ActedOnByTheUnit(QStringView message) {
     return (gValidationRunning && message.startsWith(kValidationMessage)) ||
-           message.startsWith(kReadCodeMessage) || message.startsWith(kDebugMessage);
+           StartsWithCommand(message, kReadCodeMessage) || StartsWithCommand(message, kDebugMessage);
 }
 QStringView SectionOfKind(QChar kind) {
     if (kind == QLatin1Char('c')) return u"<";
@@ -1505,7 +1512,7 @@ void EmulatedUnit::EndOfProgram() {
     for (ProgramNode* n : callStack_)
         if (!n->Red()) n->backColor = kRgbWhite;
     callStack_.clear();
-    routineKey_.clear();
+    ResizeInPlace(routineKey_, 0); // emptied, its storage kept for the next program's keys
     if (currentNode_) {
         currentNode_->bold = false;
         if (!currentNode_->Red()) currentNode_->backColor = kRgbWhite;
@@ -1583,7 +1590,11 @@ void EmulatedUnit::TakeStackCode(int n) {
         return;
     }
     if (input->Action != QLatin1String("Detected Basket")) return;
-    auto* loading = dynamic_cast<clsPosition*>(input->ObjectNode());
+    // A detector nearly always belongs to exactly a position: the type is compared before two
+    // casts search the class tree.
+    WeakTarget* object = input->Object();
+    auto* loading = object && typeid(*object) == typeid(clsPosition) ? static_cast<clsPosition*>(object)
+                                                                     : dynamic_cast<clsPosition*>(input->ObjectNode());
     if (!loading || !IsLoadingPosition(loading)) return;
     // Without a code reader the stack's next code tells the treatment of the basket waiting.
     const std::optional<int> code = simulation.PendingStackCode(loading);

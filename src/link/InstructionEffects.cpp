@@ -565,7 +565,9 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
         // The index stands alone after the letter nearly always: blanks are trimmed only
         // where there are some.
         QStringView digits = QStringView(r).mid(1);
-        if (digits.isEmpty() || digits.front().isSpace() || digits.back().isSpace())
+        const auto digit = [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; };
+        if (digits.isEmpty() || ((!digit(digits.front()) || !digit(digits.back())) &&
+                                 (digits.front().isSpace() || digits.back().isSpace())))
             digits = digits.trimmed();
         bool number = false;
         const int index = ToInt(digits, &number);
