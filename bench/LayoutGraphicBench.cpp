@@ -3,7 +3,7 @@
 // when it moves and the picture settles once afterwards. For comparison, the same layout
 // with a whole redraw of the picture after each position's move.
 
-#include "LargeLine.h"
+#include "support/LargeLine.h"
 
 #include "editors/Layout.h"
 #include "editors/windows/MainGraphic.h"
@@ -21,7 +21,7 @@ namespace {
 struct Fixture {
     Fixture() {
         qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
-        bench::BuildLargeLine();
+        test::BuildLargeLine();
         graphic = std::make_unique<MainGraphic>();
         graphic->resize(1200, 700);
         gPictureArea = {1200 * 15.0, 700 * 15.0};

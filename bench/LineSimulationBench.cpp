@@ -10,7 +10,7 @@
 // the baskets stand every ten simulated minutes, ORBEL_BENCH_ROWS the rows written,
 // ORBEL_BENCH_DIGEST a digest of the first run's records.
 
-#include "MadeLargeLine.h"
+#include "support/MadeLargeLine.h"
 #include "app/windows/ProgramWiring.h"
 #include "app/windows/frmMain.h"
 #include "editors/windows/frmTree.h"
@@ -96,7 +96,7 @@ LineRun RunLine(std::int64_t simulatedMs) {
     auto* tree = new frmTree;
     WireProgram(main, tree);
     gSupervisorMode = kTrue;
-    bench::LargeLineProject project;
+    test::LargeLineProject project;
     ScriptedPrompter& answers = project.answers;
     // The menus as the program shows them once the line stands in the tree: the Program menu
     // is offered in Supervisor Mode with an installation only.
@@ -128,7 +128,7 @@ LineRun RunLine(std::int64_t simulatedMs) {
     answers.AnswerFile(made);
     main.Click(QStringLiteral("mnuSimulate"));
     Simulation& simulation = gSimulationWindow();
-    if (!gSimulation || simulation.EmulatorCount() != bench::kRobots) {
+    if (!gSimulation || simulation.EmulatorCount() != test::kRobots) {
         fprintf(stderr, "no simulation: %s\n",
                 qPrintable(answers.Texts().join(QStringLiteral(" | ")).left(800)));
         return run;

@@ -4,7 +4,7 @@
 // (milliseconds per make, summed over the robots).
 
 #include "BenchMain.h"
-#include "MadeLargeLine.h"
+#include "support/MadeLargeLine.h"
 
 #include "generator/MakeDriver.h"
 #include "generator/ProgrammingToolLink.h"
@@ -21,7 +21,7 @@ using namespace orbel;
 
 namespace {
 
-using Fixture = bench::LargeLineProject;
+using Fixture = test::LargeLineProject;
 
 Fixture& TheFixture() {
     static Fixture f;

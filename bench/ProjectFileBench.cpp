@@ -2,7 +2,7 @@
 // baskets cover all 64 basket codes, so every position writes 64 code groups).
 
 #include "BenchMain.h"
-#include "LargeLine.h"
+#include "support/LargeLine.h"
 
 #include "generator/ProgrammerVersions.h"
 #include "model/files/ProjectTextFile.h"
@@ -34,7 +34,7 @@ using namespace orbel;
 
 namespace {
 
-using bench::BuildLargeLine;
+using test::BuildLargeLine;
 
 struct Fixture {
     Fixture() {

@@ -7,7 +7,7 @@
 // moves, outputs, code reads, input alarms, messages, counters). Reported: unit bytes and records per second.
 
 #include "BenchMain.h"
-#include "MadeLargeLine.h"
+#include "support/MadeLargeLine.h"
 
 #include "generator/MakeDriver.h"
 #include "generator/ProgramText.h"
@@ -70,7 +70,7 @@ std::vector<std::vector<QByteArray>> UnitRecords(const QString& programFile) {
 struct Fixture {
     Fixture() {
         if (!project.Make()) return;
-        bench::LargeLineProject::ReadShippedCodes();
+        test::LargeLineProject::ReadShippedCodes(QStringLiteral(ORBEL_SOURCE_PRODUCT));
         const QString& program = project.program;
         const auto units = UnitRecords(program);
         // One block of every robot per analysis, in robot order, while records last.
@@ -93,7 +93,7 @@ struct Fixture {
         }
         robots = static_cast<int>(units.size());
     }
-    bench::LargeLineProject project;
+    test::LargeLineProject project;
     std::vector<std::vector<std::pair<int, QByteArray>>> rounds;
     std::int64_t bytes = 0;
     std::int64_t records = 0;
@@ -118,7 +118,7 @@ Fixture& TheFixture() {
 
 void BM_ReceiveBuffer(benchmark::State& state) {
     Fixture& f = TheFixture();
-    if (f.robots != bench::kRobots || f.records == 0) {
+    if (f.robots != test::kRobots || f.records == 0) {
         state.SkipWithError("no program file written");
         return;
     }
@@ -138,7 +138,7 @@ BENCHMARK(BM_ReceiveBuffer)->Unit(benchmark::kMillisecond);
 // The same streams with every effect of the records on the model, as while logging.
 void BM_ReceiveBufferFullTracker(benchmark::State& state) {
     Fixture& f = TheFixture();
-    if (f.robots != bench::kRobots || f.records == 0) {
+    if (f.robots != test::kRobots || f.records == 0) {
         state.SkipWithError("no program file written");
         return;
     }

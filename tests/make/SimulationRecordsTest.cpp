@@ -2,6 +2,8 @@
 // basket stack and seed, each in a program started afresh on virtual time, leave the same
 // rows in every table of the logging database the run writes (dates come from the clock).
 
+#include "support/LargeLineUnits.h"
+#include "support/MadeLargeLine.h"
 #include "support/ModalAcceptor.h"
 #include "support/RunningProgram.h"
 
@@ -21,6 +23,7 @@
 #include "model/objects/clsMasterBasket.h"
 #include "model/objects/clsRobot.h"
 #include "platform/Database.h"
+#include "platform/ProfilingCounters.h"
 #include "platform/Random.h"
 #include "records/ProjectDatabase.h"
 #include "shell/ShellGlobals.h"
@@ -165,6 +168,60 @@ TEST(SimulationRecords, TheTimerProfilerChangesNoRecord) {
     EXPECT_EQ(open.sent.size(), closed.sent.size());
     EXPECT_TRUE(open.sent == closed.sent) << "the units' records, byte for byte";
     EXPECT_EQ(open.rows.toStdString(), closed.rows.toStdString());
+}
+
+// The same for the seven units of the large line with the tracker following them (a slice of
+// the emulator benchmark's hour): every unit sends records and the tracker moves baskets; open
+// or closed, the profiler changes no byte the units send, no record of a unit, nor where the
+// tracker leaves the baskets. The counters are measured while the profiler is open only.
+TEST(SimulationRecords, TheTimerProfilerChangesNoRecordOfTheSevenUnits) {
+    TestProduct product;
+    LargeLineProject line;
+    // Neighbouring robots hand baskets over on a shared position, which the make warns of.
+    line.answers.ExpectBox(QStringLiteral("backwards movements"));
+    ASSERT_TRUE(line.Make()) << line.answers.Texts().join('|').toStdString();
+    LargeLineProject::ReadShippedCodes(StagedProduct());
+    const QString made = ReadTextFile(line.program);
+    constexpr std::int64_t kSliceMs = 2 * 60000;
+    auto measured = [] {
+        std::int64_t sum = 0;
+        for (std::size_t i = 0; i < gTimerCpuTimes.size(); ++i)
+            sum += gTimerCpuTimes[i] + gTimerCpuNanos[i];
+        return sum;
+    };
+    ClearCpuTimes();
+    const UnitsRun closed = RunLargeLineUnits(made, kRobots, true, kSliceMs, true);
+    EXPECT_EQ(measured(), 0) << "nobody read the counters";
+    UnitsRun open;
+    int profilerRows = 0;
+    std::int64_t instructionMeasured = 0;
+    {
+        frmTimers profiler(gReceiveBuffer());
+        profiler.show();
+        open = RunLargeLineUnits(made, kRobots, true, kSliceMs, true);
+        profilerRows = profiler.table->rowCount();
+        const auto instruction = static_cast<std::size_t>(CpuCounter::Instruction);
+        instructionMeasured = gTimerCpuTimes[instruction] + gTimerCpuNanos[instruction];
+    }
+    ClearCpuTimes();
+    ClearInstallation();
+    EXPECT_GT(profilerRows, 0) << "the profiler followed the run";
+    EXPECT_GT(instructionMeasured, 0) << "the units' ticks were measured while it was open";
+    EXPECT_EQ(closed.problems, 0);
+    for (int r = 1; r <= kRobots; ++r)
+        EXPECT_GT(closed.unitRecords[static_cast<std::size_t>(r)], 100) << "unit " << r << " sent records";
+    EXPECT_EQ(closed.unitRecords[0], 0);
+    EXPECT_GT(closed.baskets, 10) << "the tracker followed baskets";
+    EXPECT_GT(closed.furthestPosition, kPositions / 2) << "baskets went down the line";
+    EXPECT_EQ(open.ticks, closed.ticks);
+    EXPECT_EQ(open.records, closed.records);
+    EXPECT_EQ(open.unitRecords, closed.unitRecords);
+    EXPECT_EQ(open.recordsDigest, closed.recordsDigest) << "the units' records, byte for byte";
+    EXPECT_EQ(open.restarts, closed.restarts);
+    EXPECT_EQ(open.baskets, closed.baskets);
+    EXPECT_EQ(open.furthestPosition, closed.furthestPosition);
+    EXPECT_EQ(open.basketsDigest, closed.basketsDigest) << "the baskets where the tracker left them";
+    EXPECT_EQ(open.alarms, closed.alarms);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The large line of the benchmarks: 7 robots and 120 positions (each tank with its default
+// The large line of the benchmarks and of the tests that run it as they do: 7 robots and 120 positions (each tank with its default
 // liquid, ultrasound and thermometer), 4 master baskets covering all 64 basket codes, two IO
 // modules, wired outputs and inputs, response objects and coordinates.
 
@@ -26,7 +26,7 @@
 #include "platform/TextFile.h"
 #include "shell/ShellGlobals.h"
 
-namespace orbel::bench {
+namespace orbel::test {
 
 constexpr int kRobots = 7;
 constexpr int kPositions = 120;
@@ -152,4 +152,4 @@ inline void BuildLargeLine() {
     }
 }
 
-} // namespace orbel::bench
+} // namespace orbel::test

@@ -3,7 +3,7 @@
 // project saved in a folder of its own, the make's questions answered by a script, nothing
 // handed to the desktop and the programming tool's one report made beforehand.
 
-#include "LargeLine.h"
+#include "support/LargeLine.h"
 
 #include "generator/MakeDriver.h"
 #include "generator/ProgrammingToolLink.h"
@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-namespace orbel::bench {
+namespace orbel::test {
 
 class NoLaunch : public DesktopLauncher {
 public:
@@ -44,6 +44,11 @@ public:
         SetDesktopLauncher(&launcher);
         LinkProgrammingTool();
     }
+    // Nothing is asked or opened through the project's doubles once it has gone.
+    ~LargeLineProject() {
+        SetPrompter(nullptr);
+        SetDesktopLauncher(nullptr);
+    }
     LargeLineProject(const LargeLineProject&) = delete;
     LargeLineProject& operator=(const LargeLineProject&) = delete;
 
@@ -65,9 +70,9 @@ public:
         fprintf(stderr, "%s\n", qPrintable(answers.Texts().join(QStringLiteral(" | "))));
         return false;
     }
-    // The syntax table of the version the line chose, from the shipped product folder.
-    static void ReadShippedCodes() {
-        ReadCodesTableText(ReadTextFile(QStringLiteral(ORBEL_SOURCE_PRODUCT "/Codes/Ver 12.01.qvs")));
+    // The syntax table of the version the line chose, from a product folder.
+    static void ReadShippedCodes(const QString& product) {
+        ReadCodesTableText(ReadTextFile(product + QStringLiteral("/Codes/Ver 12.01.qvs")));
     }
 
     QTemporaryDir dir;
@@ -76,4 +81,4 @@ public:
     NoLaunch launcher;
 };
 
-} // namespace orbel::bench
+} // namespace orbel::test

@@ -1,0 +1,192 @@
+#pragma once
+// The emulated units of the large line on virtual time, with or without the tracker following
+// their records: each unit runs its made program in a loop (instruction rate 10 ms, factor 1).
+// The robots' moves are answered at once (no motion model runs), every unit's inputs start on
+// and each wait for an input or a flag is answered at once, so the programs keep finding
+// baskets to move. The emulator's benchmark times this run; the tests run a slice of it.
+// With digest, what the units sent (every byte of the receive buffer before each analysis),
+// the records of each unit and where the tracker left the baskets are summed up.
+
+#include "emulator/EmulatedUnit.h"
+#include "emulator/ProgramDecoder.h"
+#include "link/InstructionEffects.h"
+#include "link/ReceiveBuffer.h"
+#include "link/TrackerEffects.h"
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsPosition.h"
+#include "model/objects/clsProgrammer.h"
+#include "model/objects/clsRobot.h"
+#include "platform/NumberText.h"
+#include "platform/Scheduler.h"
+#include "records/Alarms.h"
+#include "records/Baskets.h"
+#include "shell/ShellGlobals.h"
+
+#include <QByteArray>
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace orbel::test {
+
+struct UnitsRun {
+    std::int64_t ticks = 0;
+    std::int64_t records = 0; // CRs the units sent
+    int problems = 0;         // lines the units could not decode when they loaded
+    int restarts = 0;         // units stopped by their program and started again
+    // With digest only:
+    std::uint64_t recordsDigest = 1469598103934665603ULL; // every byte sent, in its order
+    std::array<std::int64_t, 10> unitRecords{};           // CRs sent per robot number (0: another)
+    std::uint64_t basketsDigest = 1469598103934665603ULL; // each basket's code and where it is
+    int baskets = 0;
+    int furthestPosition = 0; // the highest line index of a position a basket stands on
+    int alarms = 0;
+};
+
+namespace largeline {
+inline void AddToDigest(std::uint64_t& digest, QByteArrayView bytes) {
+    for (const char c : bytes) {
+        digest ^= static_cast<unsigned char>(c);
+        digest *= 1099511628211ULL;
+    }
+}
+
+// The CRs of each block of the buffer (Chr(6), the robot's number, Chr(7), the data, Chr(8)),
+// counted for its robot.
+inline void CountUnitRecords(std::array<std::int64_t, 10>& counts, QByteArrayView buffer) {
+    int robot = 0;
+    bool inNumber = false;
+    for (const char c : buffer) {
+        if (c == '\x06') {
+            robot = 0;
+            inNumber = true;
+        } else if (c == '\x07') {
+            inNumber = false;
+        } else if (inNumber) {
+            robot = c >= '0' && c <= '9' && robot < 100 ? robot * 10 + (c - '0') : 100;
+        } else if (c == '\r') {
+            ++counts[robot >= 1 && robot < 10 ? static_cast<std::size_t>(robot) : 0];
+        }
+    }
+}
+} // namespace largeline
+
+// `ms` of the first `count` units of the made program file's text, each started on its
+// program 01. The scheduler, the tracker's effects and the simulation's state are the run's
+// own and are given back at its end, the baskets and alarms the tracker made removed.
+inline UnitsRun RunLargeLineUnits(const QString& programText, int count, bool tracker, std::int64_t ms,
+                                  bool digest) {
+    Scheduler* const scheduledBefore = detail::presentScheduler;
+    VirtualScheduler scheduler;
+    SetScheduler(&scheduler);
+    InstructionEffects effects;
+    TrackerEffects* before = tracker ? SetTrackerEffects(&effects) : nullptr;
+    gSimulation = kTrue;
+    gSimFactor = 1.0;
+    gInstructionInterval = 10;
+    ReceiveBuffer& buffer = gReceiveBuffer();
+    buffer.ClearBuffer();
+    std::vector<std::unique_ptr<EmulatedUnit>> units;
+    std::vector<int> mainProgram;
+    UnitsRun run;
+    for (int r = 1; r <= count; ++r) {
+        clsProgrammer* unit = gRobots.Objects().at(static_cast<std::size_t>(r) - 1)->Programmer();
+        units.push_back(std::make_unique<EmulatedUnit>(unit));
+        gEmulators.Add(unit);
+    }
+    for (int r = 1; r <= count; ++r) {
+        EmulatedUnit& u = *units[static_cast<std::size_t>(r) - 1];
+        u.SetProgram(RobotBlock(programText, r));
+        run.problems += static_cast<int>(u.Problems().size());
+        for (int n = 1; n <= 16; ++n)
+            u.IOs().SetInputs(n, true);
+        u.tmrInstruction.SetHandler([&u, &run] {
+            ++run.ticks;
+            u.InstructionTick();
+        });
+        // A basket coded 01 on the loading: every unit runs program 01 next.
+        u.LetNextProgram(1);
+        mainProgram.push_back(u.NextProgram());
+        u.cmdBox_Click(EmulatedUnit::START);
+    }
+    // Without the tracker the records are only counted and dropped, as the analysis would.
+    Timer drop([&] {
+        // A unit stopped by its program (an undefined basket code) is given its main program
+        // and started again, as the operator would, so that every unit keeps running.
+        for (std::size_t k = 0; k < units.size(); ++k) {
+            // Every wait for an input or flag is answered at once.
+            // A line whose work the unit decoded when it loaded is no wait: its text is not read.
+            const ProgramNode* node = units[k]->CurrentNode();
+            if (!node || node->work != LineWork::Other || node->tag.isEmpty()) continue;
+            const QStringView tag(node->tag);
+            const QChar letter = tag[0];
+            const bool input = letter == QLatin1Char('I') || letter == QLatin1Char('i');
+            const bool flag = letter == QLatin1Char('U') || letter == QLatin1Char('u');
+            if (!input && !flag) continue;
+            const int n = ToInt(tag.mid(1, 2));
+            if (n > 0 && input) units[k]->IOs().SetInputs(n, letter == QLatin1Char('I'));
+            if (n > 0 && flag) units[k]->IOs().SetFlags(n, letter == QLatin1Char('U'));
+        }
+        for (std::size_t k = 0; k < units.size(); ++k)
+            if (units[k]->Status() == EmulatedUnit::STOP) {
+                ++run.restarts;
+                units[k]->LetNextProgram(mainProgram[k]);
+                units[k]->cmdBox_Click(EmulatedUnit::START);
+            }
+        const QByteArrayView sent = buffer.BufferView();
+        // Counted without a branch per character, which the compiler makes a vector loop.
+        int records = 0;
+        for (const char c : sent)
+            records += c == '\r' ? 1 : 0;
+        run.records += records;
+        if (digest) {
+            largeline::AddToDigest(run.recordsDigest, sent);
+            largeline::CountUnitRecords(run.unitRecords, sent);
+        }
+        if (tracker)
+            buffer.AnalyzeReceiveBuffer();
+        else
+            buffer.ClearBuffer();
+    });
+    drop.SetInterval(10);
+    drop.SetEnabled(true);
+    scheduler.Advance(ms);
+    drop.SetEnabled(false);
+    if (digest) {
+        // Where the tracker left the baskets: code, robot or position of each.
+        QByteArray where;
+        for (const clsBasket* b : gBaskets().Objects()) {
+            where += QByteArray::number(b->Code());
+            where += ' ';
+            const clsRobot* robot = b->Robot();
+            const clsPosition* position = b->Position();
+            where += robot ? robot->Text().toUtf8() : QByteArray("-");
+            where += ' ';
+            where += position ? QByteArray::number(position->LineIndex) : QByteArray("-");
+            where += ';';
+            if (position) run.furthestPosition = std::max(run.furthestPosition, position->LineIndex);
+        }
+        largeline::AddToDigest(run.basketsDigest, where);
+        run.baskets = gBaskets().Count();
+        run.alarms = gAlarms().Count();
+    }
+    for (auto& u : units)
+        u->cmdBox_Click(EmulatedUnit::STOP);
+    gEmulators.Clear();
+    units.clear();
+    buffer.ClearBuffer();
+    if (tracker) {
+        SetTrackerEffects(before);
+        gBaskets().Remove();
+        gBaskets().ResetCounter();
+        SaveAlarms(true);
+    }
+    gSimulation = kFalse;
+    SetScheduler(scheduledBefore);
+    return run;
+}
+
+} // namespace orbel::test
