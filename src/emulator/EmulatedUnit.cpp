@@ -903,8 +903,7 @@ void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
     ExecuteInFull(immediate);
 }
 
-void EmulatedUnit::InstructionTick() {
-    CpuTimeScope scope(CpuCounter::Instruction);
+void EmulatedUnit::Tick() {
     if (gLoggerRunning && gTrapErrors) {
         tmrInstruction.SetEnabled(false);
         return;
@@ -913,6 +912,17 @@ void EmulatedUnit::InstructionTick() {
     clsRobot* robot = Robot();
     if (robot && robot->PerformingMovement) return;
     ExecuteCurrentLine();
+}
+
+void EmulatedUnit::InstructionTick() {
+    // Measured only while the profiler reads the counters: every other tick goes without the
+    // measuring scope.
+    if (CpuTimesMeasured()) [[unlikely]] {
+        const CpuTimeScope scope(CpuCounter::Instruction);
+        Tick();
+        return;
+    }
+    Tick();
 }
 
 void EmulatedUnit::ExecuteInFull(const QString& immediate) {

@@ -174,6 +174,8 @@ private:
     // the work decoded with its node; false (nothing done) for any other line.
     // Written into the tick that calls it: most ticks run only this.
     [[gnu::always_inline]] inline bool RunDecodedLine(ProgramNode& node);
+    // One tick of the instruction timer, written into InstructionTick.
+    [[gnu::always_inline]] inline void Tick();
     // The instruction of the current line, as ExecuteInstruction() runs it.
     [[gnu::always_inline]] inline void ExecuteCurrentLine();
     // Any instruction, read from its text. Kept out of line: most ticks never come here.
