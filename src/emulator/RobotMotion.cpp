@@ -13,6 +13,7 @@
 #include "model/objects/clsRobot.h"
 #include "model/queries/IOLookups.h"
 #include "model/queries/RobotSpeeds.h"
+#include "platform/TextInPlace.h"
 #include "records/Alarms.h"
 #include "records/Baskets.h"
 #include "shell/ProjectSettings.h"
@@ -363,7 +364,7 @@ bool CheckCollision(clsRobot& robot) {
 void SimulatedActivationOfBasketDetectors(clsPosition* position, bool take) {
     if (!gSimulation || !position) return;
     if (position->Loading && take && gDoingBasketStacks) return;
-    if (position->Typ() == QLatin1String("Oven")) return;
+    if (IsText(position->Typ(), QLatin1String("Oven"))) return;
     const int count = LivingBasketCount(position->Baskets);
     ForEachInputOfActions(position, io::DetectedBasket, io::DetectedBasketConveyorEnd, [count](InputBase* in) {
         if (IOPanel* panel = PanelOfInput(in, true)) panel->SetInput(in->Number(), count != 0);

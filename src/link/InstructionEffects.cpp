@@ -280,7 +280,7 @@ void InstructionEffects::BasketMovingCommand(TrackedUnit& u, QChar letter, const
     // A step's parameter is a conveyor number, not a position: the stepped oven shows its own.
     if (letter == QLatin1Char('S')) return;
     clsPosition* position = BracketCommandPosition(instruction);
-    if (position && position->Typ() == QLatin1String("Oven")) RefreshPositionCaption(position);
+    if (position && IsText(position->Typ(), QLatin1String("Oven"))) RefreshPositionCaption(position);
 }
 
 void InstructionEffects::RobotRunning(TrackedUnit& u) {

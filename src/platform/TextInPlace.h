@@ -1,6 +1,7 @@
 #pragma once
 // Rewriting a short text in its own storage, as the running line does at every call, return
-// and caption: the library's resize is a call that costs more than such a text is worth.
+// and caption, and comparing one with a literal: the library's resize and comparison are
+// calls that cost more than such a text is worth.
 
 #include <QString>
 
@@ -17,6 +18,16 @@ inline void ResizeInPlace(QString& text, qsizetype n) {
     }
     d.size = n;
     d.data()[n] = u'\0';
+}
+
+// Whether the text is the Latin-1 literal, character for character (as == compares them),
+// compared in place: the library calls out for every text of the literal's length, and most
+// position types ("Tank", "Oven", "Lift") share one.
+inline bool IsText(QStringView text, QLatin1StringView literal) {
+    if (text.size() != literal.size()) return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i].unicode() != static_cast<unsigned char>(literal[i].toLatin1())) return false;
+    return true;
 }
 
 } // namespace orbel

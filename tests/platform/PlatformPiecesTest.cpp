@@ -249,4 +249,24 @@ TEST(TextInPlace, ResizeInPlaceReadsAsResize) {
     }
 }
 
+// A text compared with a literal in place answers as ==, for every way two texts differ.
+TEST(TextInPlace, IsTextAnswersAsEquality) {
+    const struct {
+        QString text;
+        const char* literal;
+    } cases[] = {
+        {QStringLiteral("Oven"), "Oven"},   {QStringLiteral("Tank"), "Oven"},  {QStringLiteral("Ovem"), "Oven"},
+        {QStringLiteral("oven"), "Oven"},   {QStringLiteral("Oven "), "Oven"}, {QStringLiteral("Ove"), "Oven"},
+        {QString(), ""},                    {QStringLiteral(""), ""},           {QString(), "Oven"},
+        {QString::fromLatin1("\xC4ren"), "\xC4ren"}, {QStringLiteral("\u0100ren"), "\xC4ren"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " / " + c.literal);
+        const QLatin1StringView literal(c.literal);
+        EXPECT_EQ(IsText(c.text, literal), c.text == literal);
+    }
+    EXPECT_TRUE(IsText(QStringLiteral("Oven"), QLatin1StringView("Oven")));
+    EXPECT_FALSE(IsText(QStringLiteral("Tank"), QLatin1StringView("Oven")));
+}
+
 } // namespace
