@@ -260,7 +260,8 @@ void MovementInstruction(clsRobot& robot, clsCoordinate* coordinate, int liftSpe
     if (position) robot.CurrentPosition = position;
     const float span = m.target ? std::abs(*m.target - m.start) : 0;
     m.stepInterval = span == 0 ? 10 : std::max(10.0, static_cast<double>(std::lround(kStep * ms / span)));
-    DrawMove(robot, position, CycleChart::MoveStarts);
+    // Asked here first: a chart that draws the moves is seldom open.
+    if (MovesCharted()) DrawMove(robot, position, CycleChart::MoveStarts);
     m.startTick = timeGetTime();
     // A coordinate that is not drawn holds nothing up.
     robot.PerformingMovement = m.target.has_value();
