@@ -11,9 +11,11 @@
 #include "link/ReceiveBuffer.h"
 #include "link/UnitTracker.h"
 #include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelQueries.h"
 #include "model/objects/SimulationLink.h"
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsBarCodeReader.h"
+#include "model/objects/clsBasketCodeReader.h"
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsProgrammer.h"
 #include "model/objects/clsResponseObject.h"
@@ -1611,6 +1613,14 @@ void EmulatedUnit::TakeStackCode(int n) {
     if (!code) return;
     if (*code != 0) {
         ios_->SetInputs(n, true);
+        // The loading's own optical reader shows that basket's code: its sensors may still
+        // hold the code of the basket taken before, as the stack deals the next codes only
+        // once every loading has been served.
+        if (ModelObject* reader = FindNodeOfClass(loading, clsBasketCodeReader::kClassName)) {
+            const int bits = clsBasketCodeReader::SensorsOfType(reader->Typ());
+            for (int j = 1; j <= bits; ++j)
+                ios_->SetInputs(j, (*code >> (j - 1)) & 1);
+        }
         SetNextProgram(*code);
     } else {
         // A skipped basket: none stands there, and the stack brings on the next.

@@ -929,6 +929,12 @@ int Simulation::DoBasketStacks(int took) {
     }
     DealStackCodes();
     const auto readers = ObjectsOfClass<ModelObject>(clsBasketCodeReader::kClassName, nullptr, true);
+    // A reader under a loading reads the basket of that loading only: another loading's next
+    // code must not reach its sensors (with several loadings the last one's code would win).
+    bool readerAtLoading = false;
+    for (int k = 1; k <= l && !readers.empty() && !readerAtLoading; ++k)
+        if (clsPosition* position = LoadingOf(k))
+            readerAtLoading = FindNodeOfClass(position, clsBasketCodeReader::kClassName) != nullptr;
     for (int k = 1; k <= l; ++k) {
         const std::size_t element = static_cast<std::size_t>(l > 1 ? k + 1 : 1);
         if (element >= stacks_.size()) break;
@@ -944,8 +950,11 @@ int Simulation::DoBasketStacks(int took) {
             }
             const int c = pending.section(QLatin1Char(','), 0, 0).trimmed().toInt();
             if (next == 0) next = c;
-            if (c != 0 && !readers.empty()) {
-                const int bits = clsBasketCodeReader::SensorsOfType(readers.front()->Typ());
+            ModelObject* reader = readers.empty() ? nullptr : readers.front();
+            if (readerAtLoading)
+                reader = position ? FindNodeOfClass(position, clsBasketCodeReader::kClassName) : nullptr;
+            if (c != 0 && reader) {
+                const int bits = clsBasketCodeReader::SensorsOfType(reader->Typ());
                 for (int j = 1; j <= bits; ++j)
                     panel->SetInputs(j, (c >> (j - 1)) & 1);
             }

@@ -205,10 +205,21 @@ QString MakeLoadingCodeRead(clsPosition* loading) {
 }
 
 QString MakeBasketCodeReading(clsPosition* position) {
-    const QString key = QStringLiteral("Read Next Program");
-    const int n = Sbr(TranslateMake(key), key);
+    ModelObject* optical = position ? FindNodeOfClass(position, clsBasketCodeReader::kClassName) : nullptr;
+    const QString name = QStringLiteral("Read Next Program");
+    QString key = name;
+    int n = Sbr(TranslateMake(name), key);
+    // The routine is made once for the first loading that reads: a loading that differs from
+    // it in having an optical reader gets its own, or its basket would be read by the sensors
+    // of another loading (or its own sensors never read).
+    if (IsPrgDefined(QStringLiteral("SBR"), n) && gSBR &&
+        gSBR->Description(n).contains(kLineStart + QStringLiteral("@01-")) != (optical != nullptr)) {
+        key += optical ? QStringLiteral(" with ") + clsBasketCodeReader::kClassName
+                       : QStringLiteral(" without ") + clsBasketCodeReader::kClassName;
+        n = Sbr(TranslateMake(name), key);
+    }
     if (!IsPrgDefined(QStringLiteral("SBR"), n)) {
-        QString text = Line(QStringLiteral("?") + Nn(n), TranslateMake(key));
+        QString text = Line(QStringLiteral("?") + Nn(n), TranslateMake(name));
         for (auto* reader : ObjectsOfClass<clsBarCodeReader>(clsBarCodeReader::kClassName, nullptr, true)) {
             clsAccessory* activator = reader->Activator();
             if (reader->Manual() || !activator) continue;
@@ -230,11 +241,9 @@ QString MakeBasketCodeReading(clsPosition* position) {
             }
             break;
         }
-        if (position)
-            if (ModelObject* optical = FindNodeOfClass(position, clsBasketCodeReader::kClassName))
-                text += Line(QStringLiteral("@01-") + Nn(static_cast<int>(Val(optical->Typ()))));
+        if (optical) text += Line(QStringLiteral("@01-") + Nn(static_cast<int>(Val(optical->Typ()))));
         text += Line(QStringLiteral("d00"), T("Clear Code cell to read Next Program")) +
-                Line(QStringLiteral("l00-00"), TranslateMake(key)) +
+                Line(QStringLiteral("l00-00"), TranslateMake(name)) +
                 Line(QStringLiteral("E00-") + Nn(CodeCell()));
         if (AuthorizationOn()) text += MakeBasketAuthorization(position);
         text += Line(QStringLiteral("H") + Nn(CodeCell()) + QStringLiteral("c00"));
@@ -246,7 +255,7 @@ QString MakeBasketCodeReading(clsPosition* position) {
         text += Line(QStringLiteral("R"));
         StoreSbr(n, text);
     }
-    return Line(QStringLiteral("H00S") + Nn(n), TranslateMake(key));
+    return Line(QStringLiteral("H00S") + Nn(n), TranslateMake(name));
 }
 
 QString MakeBasketAuthorization(clsPosition* position) {

@@ -38,6 +38,8 @@ using routine::Line;
 using routine::Nn;
 using routine::T;
 
+const QString kConveyorEndText = QStringLiteral("Detected Basket Conveyor End");
+
 // The call of the subroutine that resets every sequence flag a basket code's SBX sets.
 QString ClearSbxFlagsLine() {
     const QString key = QStringLiteral("Clear Flags used by Sbx");
@@ -259,6 +261,21 @@ QString MakeMaxTimeCheck(clsPosition* position) {
                                             T(QStringLiteral("Max Time in")) + sp + node + QStringLiteral(" = ") +
                                                 QString::number(position->RespectMax()) + sp +
                                                 T(QStringLiteral("seconds")));
+                            // An oven's cell holds the code of the basket last put at its
+                            // entry until the main routine reads the conveyor's end into it:
+                            // taken on that code, the basket would leave the oven at its entry
+                            // and the oven, empty again, never steps to clear its loading flag.
+                            // Its take waits for a basket at the conveyor's end, as the main
+                            // routine's does.
+                            const int end = position->Typ() == QLatin1String("Oven")
+                                                    ? InputNumberOfAction(position, kConveyorEndText, gMakeRobot.get())
+                                                    : 0;
+                            if (end > 0) {
+                                body += Line(QStringLiteral("l") + Nn(end) + QLatin1Char('-') + Nn(end),
+                                             T(kConveyorEndText));
+                                body += Line(QStringLiteral("K00c00"),
+                                             T(QStringLiteral("Exit if no basket is at the oven's end")));
+                            }
                             std::vector<clsMovement*> takes;
                             for (clsMovement* m : gRobotMovements)
                                 if (m && !id.isEmpty() && m->Source() == id.front()) takes.push_back(m);

@@ -14,6 +14,8 @@
 #include "model/queries/IOLookups.h"
 
 #include <QAction>
+#include <QFile>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -342,11 +344,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A loading with an optical basket code reader: its sensors carry the basket's code to the
 // unit in binary. Codes the sensors can tell run through; codes above them are named by the
-// make, with the reader, since such a basket would be read as another code.
+// make, with the reader, since such a basket would be read as another code. With two loadings
+// and the reader under the first only, each loading's basket comes through with its own code.
 struct ReaderLine {
     const char* name;
     const char* sensors; // the reader's type
     const char* warned;  // the codes named, nullptr when none is
+    // The treatments' line indexes: with "(01)" both first positions load, the reader under
+    // the first only; the second loading's baskets are told by the stack's next code.
+    const char* first = "012345";
+    const char* second = "01345";
+    bool authorization = false;
 };
 
 void PrintTo(const ReaderLine& c, std::ostream* os) {
@@ -361,9 +369,13 @@ TEST_P(LoadingWithAReader, CodesItReadsGoThroughAndTheOthersAreNamed) {
     auto reader = CreateObjectOfClass(clsBasketCodeReader::kClassName);
     reader->SetTyp(QString::fromLatin1(c.sensors));
     AddObjectNode(Pos(1), tvwChild, reader);
-    AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-02"));
-    AddTreatment(Seq(QStringLiteral("01345")), QStringLiteral("03-05"));
+    const bool twoLoadings = QString::fromLatin1(c.first).startsWith(QLatin1String("(01)"));
+    if (twoLoadings) Pos(2)->SetTyp(QStringLiteral("Loading"));
+    AddTreatment(Seq(QString::fromLatin1(c.first)), QStringLiteral("01-02"));
+    AddTreatment(Seq(QString::fromLatin1(c.second)), QStringLiteral("03-05"));
+    gCreateBasketAuthorization = c.authorization;
     WireAndSave();
+    if (c.authorization) program.EnterServiceMode();
     if (c.warned) {
         answers.ExpectBox(QStringLiteral("(") + Pos(1)->Text() +
                           QStringLiteral("): its sensors read the codes up to 01; codes it cannot read: ") +
@@ -373,12 +385,23 @@ TEST_P(LoadingWithAReader, CodesItReadsGoThroughAndTheOthersAreNamed) {
     }
     const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(2), 4 * 3600, ProgramPath());
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
+    if (!twoLoadings) return;
+    // On a real line the second loading's basket is not under the first one's sensors: the
+    // routine that reads its code must not read them.
+    QFile file(ProgramPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll());
+    EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("\\?\\d\\d;Read Next Program\r"))), 2);
+    EXPECT_EQ(text.count(QStringLiteral("@01-03")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sensors, LoadingWithAReader,
     ::testing::Values(ReaderLine{"ThreeSensorsReadEveryCode", "3 sensors", nullptr},
-                      ReaderLine{"OneSensorReadsCodeOneOnly", "1 sensor", "02, 03, 04, 05"}),
+                      ReaderLine{"OneSensorReadsCodeOneOnly", "1 sensor", "02, 03, 04, 05"},
+                      ReaderLine{"TwoLoadingsTheFirstWithAReader", "3 sensors", nullptr, "(01)2345", "(01)345"},
+                      ReaderLine{"TwoLoadingsTheFirstWithAReaderAndAuthorization", "3 sensors", nullptr,
+                                 "(01)2345", "(01)345", true}),
     [](const ::testing::TestParamInfo<ReaderLine>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -26,6 +26,10 @@
 //   simulation made up a basket of no code for the take and left the real one in the oven).
 // - Baskets of two treatments that dip into an oven and part after it: each keeps its own code
 //   (written as for a basket out of the oven's end, both went on with the lower code).
+// - An oven with a maximum time, checked by the procedure that follows the put at its entry: the
+//   check took the basket at once from the entry (read by the code the put left in the oven's
+//   cell); the oven, empty again, never stepped and kept its loading flag, and the next basket
+//   waited before it for good.
 
 #include "MakeFixture.h"
 
@@ -146,7 +150,12 @@ INSTANTIATE_TEST_SUITE_P(
                      [] { AddAccessory(LinePos(2), QStringLiteral("External Liftout")); }},
         StallingLine{"DippedIntoAnOvensEntry", 6, {"012*345"}, [] { MakeOven(LinePos(2), 5); }},
         StallingLine{"TwoTreatmentsDippedIntoAnOvenPartAfterIt", 7, {"012*3456", "012*356"},
-                     [] { MakeOven(LinePos(2), 2); }}),
+                     [] { MakeOven(LinePos(2), 2); }},
+        StallingLine{"AnOvensMaximumTimeCheckedWhileItsBasketIsAtTheEntry", 6, {"012345"},
+                     [] {
+                         MakeOven(LinePos(3), 3);
+                         SetTimes(LinePos(3), 60, 120);
+                     }}),
     [](const ::testing::TestParamInfo<StallingLine>& info) { return std::string(info.param.name); });
 
 } // namespace
