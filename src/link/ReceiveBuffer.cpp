@@ -21,9 +21,9 @@ namespace orbel {
 
 namespace {
 
-constexpr char kBlockStart = 6;
-constexpr char kNumberEnd = 7;
-constexpr char kBlockEnd = 8;
+constexpr char kBlockStart = ReceiveBuffer::kBlockStart;
+constexpr char kNumberEnd = ReceiveBuffer::kNumberEnd;
+constexpr char kBlockEnd = ReceiveBuffer::kBlockEnd;
 constexpr char kCrMark = '\xA4'; // "¤"
 constexpr int kWatchdogPauseMs = 500;
 
@@ -140,32 +140,7 @@ void ReceiveBuffer::AddToBuffer(QByteArrayView text, int robot) {
     Append(text, robot, nullptr);
 }
 
-void ReceiveBuffer::AddToBuffer(QByteArrayView framed, int robot, const PreparedRecordRef& prepared) {
-    // The usual record: the prepared record's own bytes (no block mark among them), for one of
-    // the first nine robots, behind blocks that were all noted as appended.
-    const PreparedRecord* record = prepared.get();
-    if (record && framed.data() == record->Framed().data() && loaded_ && robot >= 1 && robot <= 9 &&
-        static_cast<std::size_t>(robot) < lastReceive_.size() && spans_.spannedEnd == bytes_.size()) {
-        lastReceive_[static_cast<std::size_t>(robot)] = timeGetTime();
-        const qsizetype length = framed.size();
-        const qsizetype at = bytes_.size();
-        char* out = bytes_.Extend(length + 4);
-        out[0] = kBlockStart;
-        out[1] = static_cast<char>('0' + robot);
-        out[2] = kNumberEnd;
-        // The record's room in one fixed-size copy, only its first part for a short record
-        // (the record's next cache line is then not read); the buffer's slack takes what lies
-        // beyond the record, and the block end is written over its first byte.
-        static_assert(PreparedRecord::kFramedRoom <= Bytes::kSlack);
-        if (static_cast<std::size_t>(length) <= PreparedRecord::kShortRoom)
-            std::memcpy(out + 3, framed.data(), PreparedRecord::kShortRoom);
-        else
-            std::memcpy(out + 3, framed.data(), PreparedRecord::kFramedRoom);
-        out[3 + length] = kBlockEnd;
-        spans_.blocks.push_back(Span{at + 3, length, robot, prepared});
-        spans_.spannedEnd = bytes_.size();
-        return;
-    }
+void ReceiveBuffer::AddPrepared(QByteArrayView framed, int robot, const PreparedRecordRef& prepared) {
     Append(framed, robot, &prepared);
 }
 
@@ -302,8 +277,10 @@ void ReceiveBuffer::Analyze(bool traced) {
         const char* const all = work_.data();
         const char* const allEnd = all + work_.size();
         // The blocks as they were appended, then the rest read for its marks.
+        // Read in place: what the effects append goes to the receive buffer's own blocks, and
+        // each block holds its prepared record until the blocks are cleared.
         for (std::size_t k = 0; k < workSpans_.blocks.size(); ++k) {
-            const Span block = workSpans_.blocks[k];
+            const Span& block = workSpans_.blocks[k];
             AnalyzeBlock(block.number, QByteArrayView(all + block.data, block.length), block.prepared.get());
         }
         // Blocks are short and come one after another: one pass over each finds its end and

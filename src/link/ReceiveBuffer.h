@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QString>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -32,6 +33,10 @@ QByteArray BufferLogLine(std::uint32_t elapsedMs, QByteArrayView copy, int thres
 class ReceiveBuffer {
 public:
     static constexpr int kDefaultInterval = 10;
+    // The marks of a block.
+    static constexpr char kBlockStart = 6;
+    static constexpr char kNumberEnd = 7;
+    static constexpr char kBlockEnd = 8;
     explicit ReceiveBuffer(PortHost* ports = nullptr);
     ~ReceiveBuffer();
     ReceiveBuffer(const ReceiveBuffer&) = delete;
@@ -44,7 +49,8 @@ public:
     // A record as text goes in as the unit sends it, in Windows-1252.
     void AddToBuffer(const QString& text, int robot);
     // An emulated unit's record (STX, the prepared record's text, CR), appended as any
-    // block; the tracker then reads it as prepared instead of from its bytes.
+    // block; the tracker then reads it as prepared instead of from its bytes. Inline: every
+    // record of every emulated unit comes this way.
     void AddToBuffer(QByteArrayView framed, int robot, const PreparedRecordRef& prepared);
     // The buffer's text: a copy, and the bytes themselves (valid until the buffer changes).
     QByteArray Buffer() const { return bytes_.View().toByteArray(); }
@@ -129,6 +135,8 @@ private:
         PreparedRecordRef prepared;
     };
     void Append(QByteArrayView text, int robot, const PreparedRecordRef* prepared);
+    // A prepared record that AddToBuffer does not append itself.
+    void AddPrepared(QByteArrayView framed, int robot, const PreparedRecordRef& prepared);
     // The robots of gRobots that live, in order, as the analysis numbers them; found again
     // only when the list or the set of living objects has changed.
     void RefreshRobots();
@@ -199,6 +207,36 @@ private:
     QString textBox_;
     Statistics stats_;
 };
+
+[[gnu::always_inline]] inline void ReceiveBuffer::AddToBuffer(QByteArrayView framed, int robot,
+                                                           const PreparedRecordRef& prepared) {
+    // The usual record: the prepared record's own bytes (no block mark among them), for one of
+    // the first nine robots, behind blocks that were all noted as appended.
+    const PreparedRecord* record = prepared.get();
+    if (record && framed.data() == record->Framed().data() && loaded_ && robot >= 1 && robot <= 9 &&
+        static_cast<std::size_t>(robot) < lastReceive_.size() && spans_.spannedEnd == bytes_.size()) [[likely]] {
+        lastReceive_[static_cast<std::size_t>(robot)] = timeGetTime();
+        const qsizetype length = framed.size();
+        const qsizetype at = bytes_.size();
+        char* out = bytes_.Extend(length + 4);
+        out[0] = kBlockStart;
+        out[1] = static_cast<char>('0' + robot);
+        out[2] = kNumberEnd;
+        // The record's room in one fixed-size copy, only its first part for a short record
+        // (the record's next cache line is then not read); the buffer's slack takes what lies
+        // beyond the record, and the block end is written over its first byte.
+        static_assert(PreparedRecord::kFramedRoom <= Bytes::kSlack);
+        if (static_cast<std::size_t>(length) <= PreparedRecord::kShortRoom)
+            std::memcpy(out + 3, framed.data(), PreparedRecord::kShortRoom);
+        else
+            std::memcpy(out + 3, framed.data(), PreparedRecord::kFramedRoom);
+        out[3 + length] = kBlockEnd;
+        spans_.blocks.push_back(Span{at + 3, length, robot, prepared});
+        spans_.spannedEnd = bytes_.size();
+        return;
+    }
+    AddPrepared(framed, robot, prepared);
+}
 
 namespace detail {
 // Read inline: every record of every emulated unit is appended to it.

@@ -6,6 +6,7 @@
 #include "editors/InstallationTreeModel.h"
 #include "editors/windows/EditorViews.h"
 #include "editors/windows/MainGraphic.h"
+#include "editors/windows/QuickTextItem.h"
 #include "editors/windows/frmTree.h"
 #include "model/objects/clsInstrument.h"
 #include "model/objects/clsPosition.h"
@@ -13,6 +14,7 @@
 #include "shell/Folders.h"
 
 #include <QAction>
+#include <QFontMetricsF>
 #include <QDir>
 #include <QGraphicsItem>
 #include <QGraphicsPixmapItem>
@@ -59,6 +61,37 @@ TEST(GraphicShapes, TwipsAndColoursBecomePixelsAndQtColours) {
     EXPECT_EQ(ColorOfCode(0x9696FF), QColor(255, 150, 150));
     EXPECT_EQ(ColorOfCode(0xFF0000), QColor(0, 0, 255));
     EXPECT_EQ(ColorOfCode(static_cast<std::int32_t>(0x80000005u)), QColor(Qt::white)); // a system colour
+}
+
+// A quickly changing text (a label's residence time) measures as wide as its widest line at
+// the font's character advances, one line height per line: for plain and accented letters,
+// characters beyond Latin-1, empty lines and a closing line break alike, after every change.
+TEST(QuickTextItem, MeasuresItsWidestLineAndItsLines) {
+    QuickTextItem item;
+    QFont font = item.font();
+    font.setPointSize(11);
+    item.setFont(font);
+    const QFontMetricsF metrics(font);
+    struct Case {
+        const char16_t* text;
+        int lines;
+    };
+    for (const Case& c : {Case{u"00:12:34", 1}, Case{u"1h 05' \u00C9t\u00E9", 1}, Case{u"\u03A9 \u2192 W", 1},
+                          Case{u"ab\nlonger line\nx", 3}, Case{u"top\n", 2}, Case{u"\n\nmid", 3},
+                          Case{u"00:12:35", 1}}) {
+        const QString text = QString::fromUtf16(c.text);
+        item.setText(text);
+        qreal widest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            qreal width = 0;
+            for (const QChar ch : line)
+                width += metrics.horizontalAdvance(ch);
+            widest = std::max(widest, width);
+        }
+        EXPECT_EQ(item.boundingRect(), QRectF(0, 0, widest, metrics.height() * c.lines)) << text.toStdString();
+    }
+    item.setText(QString());
+    EXPECT_TRUE(item.boundingRect().isEmpty());
 }
 
 TEST_F(ViewsTest, GraphicDrawsEveryVisibleObjectAtItsPixelRectangle) {

@@ -1,4 +1,6 @@
+#include "platform/LocalClock.h"
 #include "platform/NumberText.h"
+#include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sound.h"
 #include "platform/SystemInfo.h"
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <ctime>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -192,6 +195,52 @@ TEST(Sound, MissingFilesAndSilentMachinesNeverFail) {
     SetSoundEnabled(false);
     EXPECT_FALSE(PlaySoundFile(wav.fileName()));
     SetSoundEnabled(true);
+}
+
+// The status bar's clock reads the local date and time every second without converting the
+// clock each time: it gives what the scheduler's own date gives at every reading, through
+// midnight, both changes of summer time and a clock set back. (In a zone with summer time.)
+TEST(LocalClock, GivesTheSchedulersLocalDateAndTimeAtEveryReading) {
+    // The zone and the scheduler are given back however the test ends.
+    struct Restore {
+        QByteArray zone = qgetenv("TZ");
+        bool hadZone = qEnvironmentVariableIsSet("TZ");
+        ~Restore() {
+            SetScheduler(nullptr);
+            if (hadZone)
+                qputenv("TZ", zone);
+            else
+                qunsetenv("TZ");
+            tzset();
+        }
+    } restore;
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    struct Case {
+        const char* what;
+        QDateTime startUtc;
+    };
+    const auto utc = [](int month, int day, int h, int m, int s, int ms) {
+        return QDateTime(QDate(2026, month, day), QTime(h, m, s, ms), Qt::UTC);
+    };
+    LocalClock clock;
+    for (const Case& c : {Case{"a working morning", utc(1, 5, 7, 0, 0, 0)},
+                          Case{"midnight", utc(1, 5, 22, 58, 31, 250)},
+                          Case{"summer time begins (02:00 is 03:00)", utc(3, 29, 0, 58, 45, 500)},
+                          Case{"summer time ends (03:00 is 02:00 again)", utc(10, 25, 0, 58, 40, 0)},
+                          Case{"the clock set back", utc(1, 5, 6, 59, 59, 999)}}) {
+        VirtualScheduler scheduler;
+        SetScheduler(&scheduler);
+        scheduler.SetStart(c.startUtc.toLocalTime());
+        for (int k = 0; k < 400; ++k) {
+            const LocalClock::Reading read = clock.Now();
+            const QDateTime now = CurrentDateTime();
+            ASSERT_EQ(read.date, now.date()) << c.what << " at " << k;
+            ASSERT_EQ(read.time, now.time()) << c.what << " at " << k;
+            scheduler.Advance(737);
+        }
+        SetScheduler(nullptr);
+    }
 }
 
 } // namespace

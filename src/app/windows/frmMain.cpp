@@ -188,10 +188,30 @@ void frmMain::BuildStatusBar() {
     }
     panels_["Date"]->setProperty("tag", "NoTrans");
     panels_["Clock"]->setProperty("tag", "NoTrans");
-    auto tick = [this] {
-        const QDateTime now = CurrentDateTime(); // one read: date and clock agree at midnight
-        panels_["Date"]->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
-        panels_["Clock"]->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
+    // Every second: the clock read without a conversion to local time (LocalClock), and each
+    // panel given its text only when that has changed (the date once a day, or with the
+    // language's format).
+    auto tick = [this, date = panels_["Date"], clock = panels_["Clock"], shownDate = QDate(),
+                 shownLocale = QLocale::c(), shownTime = QTime()]() mutable {
+        const LocalClock::Reading now = localClock_.Now(); // one read: date and clock agree at midnight
+        const QLocale locale;
+        if (now.date != shownDate || locale != shownLocale) {
+            shownDate = now.date;
+            shownLocale = locale;
+            date->setText(locale.toString(now.date, QLocale::ShortFormat));
+        }
+        const QTime second(now.time.hour(), now.time.minute(), now.time.second());
+        if (second != shownTime) {
+            shownTime = second;
+            // "HH:mm:ss", written digit by digit.
+            QString text(8, QLatin1Char(':'));
+            for (const auto& [at, value] : {std::pair{0, second.hour()}, std::pair{3, second.minute()},
+                                            std::pair{6, second.second()}}) {
+                text[at] = QLatin1Char(static_cast<char>('0' + value / 10));
+                text[at + 1] = QLatin1Char(static_cast<char>('0' + value % 10));
+            }
+            clock->setText(text);
+        }
     };
     tick();
     clock_ = std::make_unique<Timer>(tick);

@@ -4,6 +4,7 @@
 // other subsystems are attached with SetCommand.
 
 #include "app/MenuStates.h"
+#include "platform/LocalClock.h"
 #include "shell/ExitRoad.h"
 #include "shell/windows/MainWindowHost.h"
 
@@ -117,6 +118,7 @@ private:
     QLabel* imgSplash_ = nullptr;
     QWidget* picBox_ = nullptr;
     std::unique_ptr<Timer> clock_;
+    LocalClock localClock_;
     bool leaving_ = false;
     QIcon myIcon_; // the window's normal icon, put back outside the Logger and a Simulation
 };

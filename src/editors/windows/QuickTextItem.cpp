@@ -3,22 +3,33 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
-#include <QStringList>
+#include <algorithm>
+#include <array>
 
 namespace orbel {
 
-// The advance of each character in a font, measured once.
+// The advance of each character in a font, measured once. A running line's labels are
+// given new times every second: the usual characters are found in a table, the others hashed.
 struct QuickTextAdvances {
     QFontMetricsF metrics;
-    QHash<char16_t, qreal> widths;
-    explicit QuickTextAdvances(const QFont& font) : metrics(font) {}
-    qreal Width(const QString& line) {
-        qreal w = 0;
-        for (QChar c : line) {
-            auto it = widths.constFind(c.unicode());
-            if (it == widths.constEnd()) it = widths.insert(c.unicode(), metrics.horizontalAdvance(c));
-            w += *it;
+    std::array<qreal, 256> latin;   // < 0: not measured yet
+    QHash<char16_t, qreal> widths; // the characters beyond Latin-1
+    explicit QuickTextAdvances(const QFont& font) : metrics(font) { latin.fill(-1); }
+    qreal Advance(QChar c) {
+        const char16_t u = c.unicode();
+        if (u < latin.size()) {
+            qreal& w = latin[u];
+            if (w < 0) w = metrics.horizontalAdvance(c);
+            return w;
         }
+        auto it = widths.constFind(u);
+        if (it == widths.constEnd()) it = widths.insert(u, metrics.horizontalAdvance(c));
+        return *it;
+    }
+    qreal Width(QStringView line) {
+        qreal w = 0;
+        for (QChar c : line)
+            w += Advance(c);
         return w;
     }
 };
@@ -62,11 +73,17 @@ void QuickTextItem::setFont(const QFont& font) {
 QSizeF QuickTextItem::Measure() const {
     if (text_.isEmpty()) return {};
     QuickTextAdvances& a = *advances_;
+    // The widest line and the number of lines, read in place.
     qreal width = 0;
-    const QStringList lines = text_.split(QLatin1Char('\n'));
-    for (const QString& line : lines)
-        width = std::max(width, a.Width(line));
-    return {width, a.metrics.height() * static_cast<qreal>(lines.size())};
+    qsizetype lines = 0;
+    const QStringView text(text_);
+    for (qsizetype from = 0;; ++lines) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+        width = std::max(width, a.Width(text.sliced(from, (end < 0 ? text.size() : end) - from)));
+        if (end < 0) break;
+        from = end + 1;
+    }
+    return {width, a.metrics.height() * static_cast<qreal>(lines + 1)};
 }
 
 QRectF QuickTextItem::boundingRect() const {

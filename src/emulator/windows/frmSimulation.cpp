@@ -245,11 +245,22 @@ void frmSimulation::UpdateButtons() {
         if (!e) continue;
         Shown& shown = shown_[k];
         QPushButton* box = statusButtons_[k];
-        const QString caption = e->ButtonCaption();
-        if (caption != shown.caption) {
-            shown.caption = caption;
-            box->setText(caption);
-            box->setToolTip(e->ButtonToolTip());
+        // The caption and its tooltip tell the unit's three numbers: made only when one of
+        // them has changed, not at every refresh of every unit.
+        const int cp = e->CurrentProgram();
+        const int np = e->NextProgram();
+        const int cd = e->Code();
+        if (!shown.captioned || cp != shown.cp || np != shown.np || cd != shown.cd) {
+            shown.captioned = true;
+            shown.cp = cp;
+            shown.np = np;
+            shown.cd = cd;
+            const QString caption = e->ButtonCaption();
+            if (caption != shown.caption) {
+                shown.caption = caption;
+                box->setText(caption);
+                box->setToolTip(e->ButtonToolTip());
+            }
         }
         // The button takes the colour the unit's window has in its run state.
         const int color = ProgrammerDebugger::ButtonColor(e->Status());

@@ -97,6 +97,10 @@ private:
     // What each row last showed: caption and colour.
     struct Shown {
         QString caption, message;
+        // The numbers the caption was made of (none before the first): the caption is made
+        // again only when one has changed.
+        int cp = -1, np = -1, cd = -1;
+        bool captioned = false;
         int color = -1;
     };
     std::vector<Shown> shown_;
