@@ -231,7 +231,7 @@ private:
         else
             std::memcpy(out + 3, framed.data(), PreparedRecord::kFramedRoom);
         out[3 + length] = kBlockEnd;
-        spans_.blocks.push_back(Span{at + 3, length, robot, prepared});
+        spans_.blocks.emplace_back(at + 3, length, robot, prepared); // made in place
         spans_.spannedEnd = bytes_.size();
         return;
     }

@@ -230,6 +230,41 @@ RecordsByBytes& RecordsRead() {
     return read;
 }
 
+// Copies a text into the previous instruction's own storage: kept unshared, the records read
+// from bytes are then decoded into it without allocating.
+void CopyText(QString& to, const QString& from) {
+    const qsizetype size = from.size();
+    if (to.size() != size) to.resize(size);
+    std::copy_n(from.constData(), size, to.data());
+}
+
+// Written into each reader of a record (the prepared and the decoded): this runs for every
+// record of every unit.
+[[gnu::always_inline]] inline void ApplyInstruction(TrackedUnit& u, const QString& instruction,
+                                                    std::int64_t started) {
+    // A failing effect ends the record's effects; the record still counts as interpreted.
+    // (The guard is written out: this runs for every record of every unit.)
+    try {
+        Effects().Executed(u, instruction);
+    } catch (const std::exception& error) {
+        ReportError("InterpretInstruction", QString::fromUtf8(error.what()));
+    } catch (...) {
+        ReportError("InterpretInstruction", QStringLiteral("unknown error"));
+    }
+    if (started != kCpuNotMeasured) [[unlikely]]
+        AddCpuTimeSince(IsCoordinateMove(instruction) ? CpuCounter::IntXY : CpuCounter::IntOther, started);
+}
+
+// InterpretPrepared, written into the analysis of a block.
+[[gnu::always_inline]] inline void InterpretPreparedHere(TrackedUnit& u, const PreparedRecord& record) {
+    const std::int64_t started = CpuTimeStart();
+    if (!record.Passes()) return;
+    // The effects read the record's own text (it lives while its block is analysed).
+    const QString& text = record.AfterFilter();
+    ApplyInstruction(u, text, started);
+    CopyText(u.unit.PreviousInstruction, text);
+}
+
 } // namespace
 
 namespace {
@@ -315,7 +350,7 @@ void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, const PreparedRecor
     // A prepared record alone in its block, with no text waiting before it and its robot not
     // moving: one instruction, the whole block, as the framing would find it.
     if (prepared && u.unit.PendingText.isEmpty() && !(gSimulation && u.robot.PerformingMovement)) {
-        InterpretPrepared(u, *prepared);
+        InterpretPreparedHere(u, *prepared);
         return;
     }
     AnalyzeFramed(u, data);
@@ -353,17 +388,6 @@ void InterpretInstruction(TrackedUnit& u, QString instruction) {
     InterpretTimed(u, instruction);
 }
 
-namespace {
-void ApplyInstruction(TrackedUnit& u, const QString& instruction, std::int64_t started);
-
-// Copies a text into the previous instruction's own storage: kept unshared, the records read
-// from bytes are then decoded into it without allocating.
-void CopyText(QString& to, const QString& from) {
-    const qsizetype size = from.size();
-    if (to.size() != size) to.resize(size);
-    std::copy_n(from.constData(), size, to.data());
-}
-} // namespace
 
 void InterpretTimed(TrackedUnit& u, QString& instruction) {
     const std::int64_t started = CpuTimeStart();
@@ -375,29 +399,9 @@ void InterpretTimed(TrackedUnit& u, QString& instruction) {
 }
 
 void InterpretPrepared(TrackedUnit& u, const PreparedRecord& record) {
-    const std::int64_t started = CpuTimeStart();
-    if (!record.Passes()) return;
-    // The effects read the record's own text (it lives while its block is analysed).
-    const QString& text = record.AfterFilter();
-    ApplyInstruction(u, text, started);
-    CopyText(u.unit.PreviousInstruction, text);
+    InterpretPreparedHere(u, record);
 }
 
-namespace {
-void ApplyInstruction(TrackedUnit& u, const QString& instruction, std::int64_t started) {
-    // A failing effect ends the record's effects; the record still counts as interpreted.
-    // (The guard is written out: this runs for every record of every unit.)
-    try {
-        Effects().Executed(u, instruction);
-    } catch (const std::exception& error) {
-        ReportError("InterpretInstruction", QString::fromUtf8(error.what()));
-    } catch (...) {
-        ReportError("InterpretInstruction", QStringLiteral("unknown error"));
-    }
-    if (started != kCpuNotMeasured) [[unlikely]]
-        AddCpuTimeSince(IsCoordinateMove(instruction) ? CpuCounter::IntXY : CpuCounter::IntOther, started);
-}
-} // namespace
 
 bool ApplyStatus(TrackedUnit& u, const QString& status) {
     if (!status.isEmpty() && status.front() == QLatin1Char('G')) {
