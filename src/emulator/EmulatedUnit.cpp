@@ -29,6 +29,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Sound.h"
 #include "platform/TextFile.h"
+#include "platform/TextInPlace.h"
 #include "shell/Folders.h"
 #include "shell/NumericInput.h"
 #include "shell/OpenWithShell.h"
@@ -39,6 +40,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace orbel {
 
@@ -113,9 +115,15 @@ bool ReadsAsCapitals(const QString& text) {
 constexpr QStringView kValidationMessage = u"[U";
 constexpr QStringView kReadCodeMessage = u"[RC]";
 constexpr QStringView kDebugMessage = u"[HH]";
+// Whether the message starts with the four characters of the command, compared in place: a
+// bracketed message is read at every run of its line.
+bool StartsWithCommand(QStringView message, QStringView command) {
+    return message.size() >= 4 && message[0] == command[0] && message[1] == command[1] &&
+           message[2] == command[2] && message[3] == command[3];
+}
 bool ActedOnByTheUnit(QStringView message) {
     return (gValidationRunning && message.startsWith(kValidationMessage)) ||
-           message.startsWith(kReadCodeMessage) || message.startsWith(kDebugMessage);
+           StartsWithCommand(message, kReadCodeMessage) || StartsWithCommand(message, kDebugMessage);
 }
 QStringView SectionOfKind(QChar kind) {
     if (kind == QLatin1Char('c')) return u"<";
@@ -742,9 +750,20 @@ void EmulatedUnit::SendFramedRecord(QStringView text, QStringView tail, const QS
     SendUnitBytes(QByteArrayView(recordBytes_), prepared);
 }
 
+void EmulatedUnit::SendPreparedBytes(const PreparedRecordRef& record) {
+    // SendUnitBytes(record->Framed(), &record) for a unit whose robot is known and that writes
+    // to no port: what nearly every tick sends.
+    if (robotNumber_ == 0 || gEmulatorMode) [[unlikely]] {
+        SendUnitBytes(record->Framed(), &record);
+        return;
+    }
+    __builtin_prefetch(record->Text().constData());
+    gReceiveBuffer().AddToBuffer(record->Framed(), robotNumber_, record);
+}
+
 bool EmulatedUnit::SendPreparedRecord(const PreparedRecordRef& record) {
     if (!record || record->Framed().isEmpty()) return false;
-    SendUnitBytes(record->Framed(), &record);
+    SendPreparedBytes(record);
     return true;
 }
 
@@ -772,18 +791,6 @@ void EmulatedUnit::SendUnitBytes(QByteArrayView bytes, const PreparedRecordRef* 
 // ---------------------------------------------------------------------------------------
 // The cycle
 
-void EmulatedUnit::InstructionTick() {
-    CpuTimeScope scope(CpuCounter::Instruction);
-    if (gLoggerRunning && gTrapErrors) {
-        tmrInstruction.SetEnabled(false);
-        return;
-    }
-    tmrInstruction.SetInterval(gInstructionInterval);
-    clsRobot* robot = Robot();
-    if (robot && robot->PerformingMovement) return;
-    ExecuteInstruction();
-}
-
 namespace {
 // Held while a unit executes an instruction, which reads its node and the node's tag in place.
 class TreeHold {
@@ -798,17 +805,28 @@ private:
 };
 } // namespace
 
-void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
-    if (gLoggerRunning && gTrapErrors) return;
-    if (gValidationRunning && ValidationTimeOutStops()) return; // no call outside a validation run
-    if (nodes_.Empty()) return;
-    if (immediate.isEmpty() && currentNode_) {
-        // The line after this one is read when the unit moves on, at the end of the
-        // instruction: asked for now, it arrives while the instruction runs.
-        __builtin_prefetch(currentNode_->following);
-        if (RunDecodedLine(*currentNode_)) return;
+void EmulatedUnit::MoveTo(ProgramNode* next, bool stay) {
+    if (currentNode_ && currentNode_ != next) currentNode_->bold = false;
+    SetCurrentNode(next);
+    if (!next) return;
+    // The next tick reads this line's instruction and marks the line after it: both are asked
+    // for now, so they arrive while the other units and the tracker take their turns (a
+    // program is too large to stay in the cache from one of its cycles to the next).
+    if (const ProgramNode* after = next->following) __builtin_prefetch(after, 1);
+    __builtin_prefetch(next->tag.constData());
+    // The line's prepared record: the unit copies its bytes, the tracker reads the rest.
+    if (const PreparedRecord* record = next->record.get()) {
+        __builtin_prefetch(record);
+        __builtin_prefetch(reinterpret_cast<const char*>(record) + 64);
     }
-    ExecuteInFull(immediate);
+    // The set is looked into only when a line is marked: most runs mark none.
+    if (!stay && !StopLines.isEmpty() && StopLines.contains(next)) {
+        status_ = STEP;
+        tmrInstruction.SetEnabled(false);
+        showRequested(this);
+    } else if (!next->Red()) {
+        next->backColor = kRgbYellow;
+    }
 }
 
 bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
@@ -852,7 +870,7 @@ bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
             if (!prepared || !SendPreparedRecord(*prepared))
                 SendFramedRecord(node.tag, *message, nullptr, prepared);
         } else
-            SendUnitBytes(record->Framed(), &node.record);
+            SendPreparedBytes(node.record);
     } catch (const std::exception& e) {
         ExecutionError(message ? node.tag + *message : node.tag, QString::fromStdString(e.what()));
         return true;
@@ -861,6 +879,52 @@ bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
     if (!node.Red()) node.backColor = kRgbWhite;
     MoveTo(node.following, false);
     return true;
+}
+
+void EmulatedUnit::ExecuteCurrentLine() {
+    if (gLoggerRunning && gTrapErrors) return;
+    if (gValidationRunning && ValidationTimeOutStops()) return; // no call outside a validation run
+    if (nodes_.Empty()) return;
+    if (currentNode_) {
+        // The line after this one is read when the unit moves on, at the end of the
+        // instruction: asked for now, it arrives while the instruction runs.
+        __builtin_prefetch(currentNode_->following);
+        if (RunDecodedLine(*currentNode_)) return;
+    }
+    ExecuteInFull(QString());
+}
+
+void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
+    if (immediate.isEmpty()) {
+        ExecuteCurrentLine();
+        return;
+    }
+    if (gLoggerRunning && gTrapErrors) return;
+    if (gValidationRunning && ValidationTimeOutStops()) return; // no call outside a validation run
+    if (nodes_.Empty()) return;
+    ExecuteInFull(immediate);
+}
+
+void EmulatedUnit::Tick() {
+    if (gLoggerRunning && gTrapErrors) {
+        tmrInstruction.SetEnabled(false);
+        return;
+    }
+    tmrInstruction.SetInterval(gInstructionInterval);
+    clsRobot* robot = Robot();
+    if (robot && robot->PerformingMovement) return;
+    ExecuteCurrentLine();
+}
+
+void EmulatedUnit::InstructionTick() {
+    // Measured only while the profiler reads the counters: every other tick goes without the
+    // measuring scope.
+    if (CpuTimesMeasured()) [[unlikely]] {
+        const CpuTimeScope scope(CpuCounter::Instruction);
+        Tick();
+        return;
+    }
+    Tick();
 }
 
 void EmulatedUnit::ExecuteInFull(const QString& immediate) {
@@ -954,29 +1018,6 @@ void EmulatedUnit::FinishInstruction(Step& s) {
     MoveTo(next, s.stay);
 }
 
-void EmulatedUnit::MoveTo(ProgramNode* next, bool stay) {
-    if (currentNode_ && currentNode_ != next) currentNode_->bold = false;
-    SetCurrentNode(next);
-    if (!next) return;
-    // The next tick reads this line's instruction and marks the line after it: both are asked
-    // for now, so they arrive while the other units and the tracker take their turns (a
-    // program is too large to stay in the cache from one of its cycles to the next).
-    if (const ProgramNode* after = next->following) __builtin_prefetch(after, 1);
-    __builtin_prefetch(next->tag.constData());
-    // The line's prepared record: the unit copies its bytes, the tracker reads the rest.
-    if (const PreparedRecord* record = next->record.get()) {
-        __builtin_prefetch(record);
-        __builtin_prefetch(reinterpret_cast<const char*>(record) + 64);
-    }
-    if (!stay && StopLines.contains(next)) {
-        status_ = STEP;
-        tmrInstruction.SetEnabled(false);
-        showRequested(this);
-    } else if (!next->Red()) {
-        next->backColor = kRgbYellow;
-    }
-}
-
 void EmulatedUnit::ExecutionError(const QString& text, const QString& description) {
     cmdBox_Click(STOP);
     // Made in one piece: a program may fail at every cycle.
@@ -1021,7 +1062,7 @@ void EmulatedUnit::Dispatch(Step& s) {
     switch (c) {
     case '#':
         if (s.node && s.node->IsRoutine()) PushCall(s.node);
-        routineKey_.resize(0); // keeps its storage for the next key
+        ResizeInPlace(routineKey_, 0); // keeps its storage for the next key
         return;
     case 'J':
         EndOfProgram();
@@ -1399,7 +1440,7 @@ void EmulatedUnit::ReturnFromRoutine(Step& s) {
     ProgramNode* top = callStack_.back();
     PopCall();
     s.node = top;
-    routineKey_.resize(0); // keeps its storage for the next key
+    ResizeInPlace(routineKey_, 0); // keeps its storage for the next key
     if (callStack_.empty() || !top) return;
     const ProgramNode* caller = callStack_.back();
     const QString& tag = caller->tag;
@@ -1421,7 +1462,7 @@ void EmulatedUnit::ReturnFromRoutine(Step& s) {
 
 void EmulatedUnit::SetRoutineKey(QStringView section, QStringView number) {
     // Written over the old key, whose storage is kept: a key is made at every call and return.
-    routineKey_.resize(section.size() + number.size());
+    ResizeInPlace(routineKey_, section.size() + number.size());
     QChar* d = routineKey_.data();
     std::copy(section.begin(), section.end(), d);
     std::copy(number.begin(), number.end(), d + section.size());
@@ -1483,7 +1524,7 @@ void EmulatedUnit::EndOfProgram() {
     for (ProgramNode* n : callStack_)
         if (!n->Red()) n->backColor = kRgbWhite;
     callStack_.clear();
-    routineKey_.clear();
+    ResizeInPlace(routineKey_, 0); // emptied, its storage kept for the next program's keys
     if (currentNode_) {
         currentNode_->bold = false;
         if (!currentNode_->Red()) currentNode_->backColor = kRgbWhite;
@@ -1561,7 +1602,11 @@ void EmulatedUnit::TakeStackCode(int n) {
         return;
     }
     if (input->Action != QLatin1String("Detected Basket")) return;
-    auto* loading = dynamic_cast<clsPosition*>(input->ObjectNode());
+    // A detector nearly always belongs to exactly a position: the type is compared before two
+    // casts search the class tree.
+    WeakTarget* object = input->Object();
+    auto* loading = object && typeid(*object) == typeid(clsPosition) ? static_cast<clsPosition*>(object)
+                                                                     : dynamic_cast<clsPosition*>(input->ObjectNode());
     if (!loading || !IsLoadingPosition(loading)) return;
     // Without a code reader the stack's next code tells the treatment of the basket waiting.
     const std::optional<int> code = simulation.PendingStackCode(loading);
@@ -1695,8 +1740,12 @@ void EmulatedUnit::ShowEditBox() {
 }
 
 void EmulatedUnit::IncrementMovingRobots() {
-    for (clsRobot* robot : gRobots.Objects())
-        if (robot->PerformingMovement) MovementIncrement(*robot, false);
+    // Walked without making the list of all robots: a stopped unit is started again often.
+    // Read by index, the list's size at each step: a step never adds or removes a robot, but a
+    // list that changed would still be read safely.
+    const std::vector<ObjectRef<clsRobot>>& refs = gRobots.Refs();
+    for (std::size_t i = 0; i < refs.size(); ++i)
+        if (clsRobot* robot = refs[i].get(); robot && robot->PerformingMovement) MovementIncrement(*robot, false);
 }
 
 void EmulatedUnit::cmdBox_Click(int index) {

@@ -172,13 +172,18 @@ private:
     struct Step; // what one instruction did
     // A line the unit only reports, a cell test that calls nothing or a speed, executed from
     // the work decoded with its node; false (nothing done) for any other line.
-    bool RunDecodedLine(ProgramNode& node);
+    // Written into the tick that calls it: most ticks run only this.
+    [[gnu::always_inline]] inline bool RunDecodedLine(ProgramNode& node);
+    // One tick of the instruction timer, written into InstructionTick.
+    [[gnu::always_inline]] inline void Tick();
+    // The instruction of the current line, as ExecuteInstruction() runs it.
+    [[gnu::always_inline]] inline void ExecuteCurrentLine();
     // Any instruction, read from its text. Kept out of line: most ticks never come here.
     [[gnu::noinline]] void ExecuteInFull(const QString& immediate);
     void Dispatch(Step& s);
     void FinishInstruction(Step& s);
     // The line that comes next becomes current (stay: the unit waits on its line).
-    void MoveTo(ProgramNode* next, bool stay);
+    [[gnu::always_inline]] inline void MoveTo(ProgramNode* next, bool stay);
     void PushCall(ProgramNode* node);
     void PopCall();
     void CallRoutine(Step& s, const QString& key, const QString& missingText, bool show);
@@ -259,6 +264,8 @@ private:
     QByteArray recordBytes_;  // a record not framed on the stack, its storage kept from one to the next
     // With prepared, the bytes are that record's, framed.
     void SendUnitBytes(QByteArrayView bytes, const PreparedRecordRef* prepared = nullptr);
+    // SendUnitBytes of a prepared record's bytes, written into the tick.
+    [[gnu::always_inline]] inline void SendPreparedBytes(const PreparedRecordRef& record);
     void SendFramedRecord(QStringView text, QStringView tail, const QString* value,
                           const PreparedRecordRef* prepared = nullptr);
     // A line's prepared record sent as its bytes are kept; false (nothing sent) for a line

@@ -105,7 +105,8 @@ public:
     // Clear then keeps the old nodes until the last hold ends.
     void Hold() { ++holds_; }
     void Release() {
-        if (--holds_ == 0) retired_.clear();
+        if (--holds_ == 0 && !retired_.empty()) [[unlikely]]
+            retired_.clear();
     }
 
 private:

@@ -13,6 +13,7 @@
 #include "model/objects/clsRobot.h"
 #include "model/queries/IOLookups.h"
 #include "model/queries/RobotSpeeds.h"
+#include "platform/TextInPlace.h"
 #include "records/Alarms.h"
 #include "records/Baskets.h"
 #include "shell/ProjectSettings.h"
@@ -181,25 +182,33 @@ void DrawMove(clsRobot& robot, const ModelObject* position, int movement) {
     draw(robot.Index(), QChar(), to, QString(), movement, false);
 }
 
-// The inputs that read the position with the action, as GetInputsOfAction finds them, handed
-// to f once the search is over (what f sets off may make the inputs' index anew). Kept on the
-// stack for the usual few: this runs at every take and put.
-template <class F> void ForEachInputOfAction(const clsPosition* position, const QString& action, F f) {
+// The inputs that read the position with either action, as GetInputsOfAction finds them:
+// those of the first action, then those of the second, each in the index's order, handed to f
+// once the search is over (what f sets off may make the inputs' index anew). Found in one
+// pass and kept on the stack for the usual few: this runs at every take and put.
+template <class F>
+void ForEachInputOfActions(const clsPosition* position, const QString& first, const QString& second, F f) {
     constexpr std::size_t kOnStack = 8;
     std::array<InputBase*, kOnStack> found{};
-    std::vector<InputBase*> more;
+    std::array<std::uint8_t, kOnStack> ofSecond{};
+    std::vector<InputBase*> more, moreSecond;
     std::size_t n = 0;
     for (InputBase* in : InputsReading(position)) {
-        if (in->Action != action || in->Object() != position) continue;
-        if (n < kOnStack)
+        const bool isFirst = in->Action == first;
+        if ((!isFirst && in->Action != second) || in->Object() != position) continue;
+        if (n < kOnStack) {
+            ofSecond[n] = isFirst ? 0 : 1;
             found[n++] = in;
-        else
-            more.push_back(in);
+        } else {
+            (isFirst ? more : moreSecond).push_back(in);
+        }
     }
-    for (std::size_t i = 0; i < n; ++i)
-        f(found[i]);
-    for (InputBase* in : more)
-        f(in);
+    for (const std::uint8_t group : {std::uint8_t{0}, std::uint8_t{1}}) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (ofSecond[i] == group) f(found[i]);
+        for (InputBase* in : group == 0 ? more : moreSecond)
+            f(in);
+    }
 }
 
 } // namespace
@@ -251,7 +260,8 @@ void MovementInstruction(clsRobot& robot, clsCoordinate* coordinate, int liftSpe
     if (position) robot.CurrentPosition = position;
     const float span = m.target ? std::abs(*m.target - m.start) : 0;
     m.stepInterval = span == 0 ? 10 : std::max(10.0, static_cast<double>(std::lround(kStep * ms / span)));
-    DrawMove(robot, position, CycleChart::MoveStarts);
+    // Asked here first: a chart that draws the moves is seldom open.
+    if (MovesCharted()) DrawMove(robot, position, CycleChart::MoveStarts);
     m.startTick = timeGetTime();
     // A coordinate that is not drawn holds nothing up.
     robot.PerformingMovement = m.target.has_value();
@@ -355,12 +365,11 @@ bool CheckCollision(clsRobot& robot) {
 void SimulatedActivationOfBasketDetectors(clsPosition* position, bool take) {
     if (!gSimulation || !position) return;
     if (position->Loading && take && gDoingBasketStacks) return;
-    if (position->Typ() == QLatin1String("Oven")) return;
+    if (IsText(position->Typ(), QLatin1String("Oven"))) return;
     const int count = LivingBasketCount(position->Baskets);
-    for (const QString& action : {io::DetectedBasket, io::DetectedBasketConveyorEnd})
-        ForEachInputOfAction(position, action, [count](InputBase* in) {
-            if (IOPanel* panel = PanelOfInput(in, true)) panel->SetInput(in->Number(), count != 0);
-        });
+    ForEachInputOfActions(position, io::DetectedBasket, io::DetectedBasketConveyorEnd, [count](InputBase* in) {
+        if (IOPanel* panel = PanelOfInput(in, true)) panel->SetInput(in->Number(), count != 0);
+    });
 }
 
 } // namespace orbel

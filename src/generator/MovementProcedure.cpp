@@ -2,6 +2,7 @@
 
 #include "generator/CoordinateCreation.h"
 #include "generator/GeneratorHooks.h"
+#include "generator/MainRoutine.h"
 #include "generator/MovementChecks.h"
 #include "generator/ProgramSections.h"
 #include "generator/ProgramText.h"
@@ -24,6 +25,7 @@
 #include "shell/Translate.h"
 
 #include <QSet>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -143,6 +145,16 @@ struct DestinationChecks {
     void DisableDecrementLine(const QString& cell) {
         Add(QStringLiteral("H") + cell + QStringLiteral("S") + Sbr(), T(QStringLiteral("Disable Decrement of FIFO counters")));
     }
+    // A place of one of the robot's FIFOs holds its basket until that basket's counter has run
+    // down: a take that finds it there leaves without stopping the counters, or that basket
+    // would never leave and this take would wait for it for good.
+    void ExitWhileFifoCounterRuns(const clsPosition* p) {
+        const QChar id = p->ID.isEmpty() ? QChar() : p->ID.front();
+        const auto holds = [id](const QString& group) { return group.contains(id); };
+        if (std::none_of(gRobotFifos.begin(), gRobotFifos.end(), holds)) return;
+        Add(QStringLiteral("H") + Nn(FifoCounterCell(p)) + QStringLiteral("c00"),
+            NodeText(p) + kSp + T(QStringLiteral("Exit if FIFO counter has not finished")));
+    }
 
     void TransferPutWithoutPassing(int trf) {
         const int n = gMakeRobotNumber;
@@ -196,7 +208,10 @@ struct DestinationChecks {
             exitComment = ConveyorLoadingText(dst);
             Add(QStringLiteral("H00c00"), exitComment);
         }
-        if (movement->FIFOtake && !movement->Unloading) DisableDecrementLine(Nn(dst->Cell));
+        if (movement->FIFOtake && !movement->Unloading) {
+            ExitWhileFifoCounterRuns(dst);
+            DisableDecrementLine(Nn(dst->Cell));
+        }
         if (movement->TransferPut) {
             Add(QStringLiteral("V") + Nn(trf));
             Add(QStringLiteral("H00c00"), exitComment);
@@ -233,8 +248,10 @@ struct DestinationChecks {
                 }
                 if (k == ids.size() - 1 && movement->FIFOput)
                     *body += MakeFifoFullCheck(movement->FIFOp);
-                else if (movement->FIFOtake && !source)
+                else if (movement->FIFOtake && !source) {
+                    ExitWhileFifoCounterRuns(p);
                     DisableDecrementLine(Nn(p->Cell));
+                }
             } else {
                 int flag = 0;
                 if (IsType(p, "Oven")) {

@@ -391,14 +391,15 @@ void MakePutSteps(MovementContext& c) {
         body += Line(QStringLiteral("M") + TwoDigits(j) + QStringLiteral("-") + TwoDigits(dst->Cell));
 
     if (deposit && c.lidD) {
-        if (IsType(dst, "Oven")) {
-            body += Numbered("B", ConveyorLoadingFlag(dst));
-        } else if (m->TransferPut) {
-            if (const int flag = TransferPositionFlag(dst)) body += Numbered("B", flag);
-        }
+        if (IsType(dst, "Oven")) body += Numbered("B", ConveyorLoadingFlag(dst));
         body += MakeCloseLid(dst, c.lidD);
     }
     body += WaitPendingLids(true);
+    // The next robot opens the lid for its take as soon as it sees the basket: told before the
+    // lid has closed, it opened the lid while it was closing, and this robot waited for it to
+    // close for good.
+    if (deposit && c.lidD && m->TransferPut && !IsType(dst, "Oven"))
+        if (const int flag = TransferPositionFlag(dst)) body += Numbered("B", flag);
     if (deposit && (dst->Transfer || dst->Interference || dst->ICP || dst->Unloading))
         body += MakeGoToNonInterferencePosition();
     if (!c.lidD) body += OccupationFlags(c);

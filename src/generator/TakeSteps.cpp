@@ -332,15 +332,17 @@ void MakeTakeSteps(MovementContext& c) {
     if (c.xlD && !m->FromNoDep)
         body += Numbered("O", TableEntry(gLiftoutUpOutput, c.dstIndex),
                          TranslateMake(QStringLiteral("Upstroke")));
-    // A basket dipped without deposit on its way still ends on a liftout, whose put waits for
-    // the end of its cycle: raised before the first take as for a direct move, or a liftout
-    // never raised before would keep that put waiting for good.
-    if (m->NoDeposit && !m->FromNoDep && gNoDepositParent && gExternalLiftouts.Count() > 0) {
-        clsPosition* last = LinePositionOfId(gNoDepositParent->Destination());
-        if (last != dst && FindExternalLiftout(last))
-            body += Numbered("O", TableEntry(gLiftoutUpOutput, PositionIndex(last)),
-                             TranslateMake(QStringLiteral("Upstroke")));
-    }
+    // A basket dipped without deposit on its way is put on every liftout it passes and ends on
+    // one, each put waiting for the end of that liftout's cycle: raised before the first take
+    // as for a direct move, or a liftout never raised before would keep its put waiting for
+    // good. The destination checks found those positions empty, so no cycle is cut short.
+    if (m->NoDeposit && !m->FromNoDep && gNoDepositParent && gExternalLiftouts.Count() > 0)
+        for (const QChar id : gNoDepositParent->Intermediate + gNoDepositParent->Destination()) {
+            clsPosition* p = LinePositionOfId(id);
+            if (p != dst && FindExternalLiftout(p))
+                body += Numbered("O", TableEntry(gLiftoutUpOutput, PositionIndex(p)),
+                                 TranslateMake(QStringLiteral("Upstroke")));
+        }
     // A leg from a dip without deposit has the basket on the hook: leaving it early would
     // strand the basket there for another treatment's take from that tank. The basket at an
     // oven's end has had its time (the oven's timer counts the next step): leaving it there

@@ -24,6 +24,7 @@
 #include "platform/Scheduler.h"
 #include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextInPlace.h"
 #include "records/Alarms.h"
 #include "records/BasketRecord.h"
 #include "records/Baskets.h"
@@ -129,7 +130,7 @@ int DecodeOutputNumber(QStringView parameter) {
 }
 
 bool IsOven(const clsPosition* p) {
-    return p && p->Typ() == QLatin1String("Oven");
+    return p && IsText(p->Typ(), QLatin1String("Oven"));
 }
 
 bool IsChain(const clsPosition* p) {

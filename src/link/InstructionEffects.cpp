@@ -35,6 +35,7 @@
 #include "platform/NumberText.h"
 #include "platform/Scheduler.h"
 #include "platform/TextFile.h"
+#include "platform/TextInPlace.h"
 #include "records/Alarms.h"
 #include "records/Baskets.h"
 #include "shell/ShellGlobals.h"
@@ -42,7 +43,9 @@
 
 #include <QRegularExpression>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <typeinfo>
 
@@ -84,9 +87,19 @@ void AppendTwoDigits(QString& text, int n) {
 // buffer each time, which only needs a new one after the dictionary kept a copy of it.
 const QString& TimedOutputKey(int unit, int output) {
     static QString key;
-    key.resize(0);
-    AppendTwoDigits(key, unit);
-    AppendTwoDigits(key, output);
+    if (unit < 0 || unit > 99 || output < 0 || output > 99) [[unlikely]] {
+        key.resize(0);
+        AppendTwoDigits(key, unit);
+        AppendTwoDigits(key, output);
+        return key;
+    }
+    // The usual four digits written in place.
+    ResizeInPlace(key, 4);
+    QChar* d = key.data();
+    d[0] = QChar(u'0' + unit / 10);
+    d[1] = QChar(u'0' + unit % 10);
+    d[2] = QChar(u'0' + output / 10);
+    d[3] = QChar(u'0' + output % 10);
     return key;
 }
 
@@ -227,7 +240,13 @@ void InstructionEffects::Executed(TrackedUnit& u, const QString& r) {
     // here, so that a record calls out only for what it does.
     if (gDebugActive) [[unlikely]]
         FollowProgramTree(u, r);
-    orbel::FinishCurrentMovement(u.robot);
+    // Nearly every record finds the robot's last move ended and cleared: then ending it again
+    // would change nothing, and the call is left out.
+    if (const clsRobot::MoveState& m = u.robot.move; m.active || u.robot.PerformingMovement || m.target ||
+                                                     m.basket != ObjectRef<WeakTarget>() ||
+                                                     std::bit_cast<std::uint32_t>(m.start) != 0 ||
+                                                     std::bit_cast<std::uint32_t>(m.current) != 0)
+        orbel::FinishCurrentMovement(u.robot);
     if (!u.unit.LidQueue.Refs().empty()) [[unlikely]]
         ReleaseLids(u.unit);
     const QChar first = r.isEmpty() ? QChar() : r.at(0);
@@ -261,7 +280,7 @@ void InstructionEffects::BasketMovingCommand(TrackedUnit& u, QChar letter, const
     // A step's parameter is a conveyor number, not a position: the stepped oven shows its own.
     if (letter == QLatin1Char('S')) return;
     clsPosition* position = BracketCommandPosition(instruction);
-    if (position && position->Typ() == QLatin1String("Oven")) RefreshPositionCaption(position);
+    if (position && IsText(position->Typ(), QLatin1String("Oven"))) RefreshPositionCaption(position);
 }
 
 void InstructionEffects::RobotRunning(TrackedUnit& u) {
@@ -546,7 +565,9 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
         // The index stands alone after the letter nearly always: blanks are trimmed only
         // where there are some.
         QStringView digits = QStringView(r).mid(1);
-        if (digits.isEmpty() || digits.front().isSpace() || digits.back().isSpace())
+        const auto digit = [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; };
+        if (digits.isEmpty() || ((!digit(digits.front()) || !digit(digits.back())) &&
+                                 (digits.front().isSpace() || digits.back().isSpace())))
             digits = digits.trimmed();
         bool number = false;
         const int index = ToInt(digits, &number);

@@ -13,6 +13,7 @@
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsRobot.h"
 #include "platform/Scheduler.h"
+#include "platform/TextInPlace.h"
 #include "records/Alarms.h"
 #include "records/BasketRecord.h"
 #include "records/Baskets.h"
@@ -39,7 +40,7 @@ double Factor() {
 const QString kExternalLiftout = QStringLiteral("External Liftout");
 
 bool IsOven(const clsPosition& p) {
-    return p.Typ() == QLatin1String("Oven");
+    return IsText(p.Typ(), QLatin1String("Oven"));
 }
 
 void CloseLastVisit(clsBasket& basket) {

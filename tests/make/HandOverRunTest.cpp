@@ -21,6 +21,8 @@
 #include "FixtureLines.h"
 #include "MakeFixture.h"
 
+#include "generator/ProgramCheck.h"
+
 #include <QFile>
 #include <cstdio>
 
@@ -111,6 +113,40 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOverLine{"GivingWayWhereItStandsTakesNoStopLight", 3, 8, 1, {"012-234-45"}, {}, {}, {},
                                    {2, 3}}),
     [](const ::testing::TestParamInfo<HandOverLine>& info) { return std::string(info.param.name); });
+
+// The robot that puts a basket on a transfer position with a lid tells the next robot only
+// once the lid has closed: told before, the next robot opened the lid for its take while it
+// was closing, and the robot waited for it to close for good (in its stop light, which the
+// next robot waited for). Directly and through a dip without deposit.
+class LidOfATransferPosition : public RobotLine, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LidOfATransferPosition, IsClosedBeforeTheNextRobotIsTold) {
+    BuildLine(2, 6);
+    fixture::AddAccessory(gLinePositions.At(2), QStringLiteral("Lid"));
+    AddTreatments({GetParam()});
+    if (HasFatalFailure()) return;
+    WireAndSave();
+    MakeFromMenu();
+    const std::vector<ProgramBlock> blocks = ReadProgramBlocks(Written());
+    ASSERT_FALSE(blocks.empty()) << answers.Texts().join(QStringLiteral(" | ")).toStdString();
+    const QString transfer = QStringLiteral("Transfer Position ") + gLinePositions.At(2)->Text();
+    int puts = 0;
+    for (const ProgramRoutine& r : blocks.front().routines) {
+        if (!r.header.contains(QStringLiteral("(Put on Transfer position)"))) continue;
+        ++puts;
+        qsizetype closed = -1, told = -1;
+        for (qsizetype k = 0; k < static_cast<qsizetype>(r.lines.size()); ++k) {
+            const ProgramLine& l = r.lines[static_cast<std::size_t>(k)];
+            if (l.instruction.startsWith(QLatin1Char('I')) && l.text.contains(QStringLiteral("Closed"))) closed = k;
+            if (l.instruction.startsWith(QLatin1Char('B')) && l.text.endsWith(transfer)) told = k;
+        }
+        EXPECT_GE(closed, 0) << r.header.toStdString();
+        EXPECT_GT(told, closed) << r.header.toStdString();
+    }
+    EXPECT_EQ(puts, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LidOfATransferPosition, ::testing::Values("012-2345", "01*2-2345"));
 
 // A robot between two others, wider than a position, whose only positions are its transfer
 // positions and the place beside the first: wherever it waits for its next basket it keeps

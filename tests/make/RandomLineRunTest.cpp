@@ -156,14 +156,16 @@ protected:
 // without deposit on its way held its counters for good (263), a basket dipped without
 // deposit left on the hook for another treatment's take (265), baskets out of an oven that
 // reached a tank shared with another treatment without a code, and an oven started against
-// the basket at its end while its next tank was full (86).
+// the basket at its end while its next tank was full (86), a lid of a transfer position that
+// the next robot opened just as it had closed, the putting robot still waiting to see it
+// closed (4808).
 TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
     Tally tally;
-    for (const std::uint64_t seed : {86u, 157u, 263u, 265u}) {
+    for (const std::uint64_t seed : {86u, 157u, 263u, 265u, 4808u}) {
         const QString failure = RunOne(seed, tally);
         EXPECT_TRUE(failure.isEmpty()) << "ORBEL_RANDOM_SEED=" << seed << "\n" << failure.toStdString();
     }
-    EXPECT_EQ(tally.run, 4) << "each line is written without a warning and run";
+    EXPECT_EQ(tally.run, 5) << "each line is written without a warning and run";
 }
 
 TEST_F(RandomLineRuns, EveryProgramWrittenWithoutAWarningCarriesEveryBasketThrough) {

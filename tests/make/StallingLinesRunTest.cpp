@@ -21,6 +21,10 @@
 //   test of the line's blocking reads the FIFO's places as the alternatives, not the dip.
 // - A basket dipped without deposit on its way to an external liftout: the liftout is raised
 //   before the take as for a direct move, or its put waits for the end of a cycle never run.
+// - A basket dipped without deposit into a tank with an external liftout: that liftout too is
+//   raised before the first take, or the dip waits for the end of a cycle never run.
+// - A FIFO whose next tank is a place of another FIFO: its first basket, due, finds there a
+//   basket whose counter still runs; the counters must go on, or neither basket ever leaves.
 // - A basket dipped without deposit into an empty oven's entry: taken back at once, it is the
 //   basket that comes out, not one the oven's conveyor would have carried to its end (the
 //   simulation made up a basket of no code for the take and left the real one in the oven).
@@ -152,6 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
                      [] { gCreateBasketAuthorization = true; }},
         StallingLine{"ThroughADipOntoALiftoutNeverRaised", 4, {"01*23"},
                      [] { AddAccessory(LinePos(2), QStringLiteral("External Liftout")); }},
+        StallingLine{"DippedIntoALiftoutNeverRaised", 5, {"01*2*34"},
+                     [] { AddAccessory(LinePos(2), QStringLiteral("External Liftout")); }},
+        StallingLine{"FromAFifoIntoAPlaceOfAnotherFifo", 6, {"0(123)45", "0(1234)5"}, [] {}, "2,1,2,2"},
         StallingLine{"DippedIntoAnOvensEntry", 6, {"012*345"}, [] { MakeOven(LinePos(2), 5); }},
         StallingLine{"TwoTreatmentsDippedIntoAnOvenPartAfterIt", 7, {"012*3456", "012*356"},
                      [] { MakeOven(LinePos(2), 2); }},

@@ -4,6 +4,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Sound.h"
 #include "platform/SystemInfo.h"
+#include "platform/TextInPlace.h"
 #include "support/TestProduct.h"
 
 #include <QDateTime>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
+#include <string>
 
 using namespace orbel;
 
@@ -195,6 +197,79 @@ TEST(Sound, MissingFilesAndSilentMachinesNeverFail) {
     SetSoundEnabled(false);
     EXPECT_FALSE(PlaySoundFile(wav.fileName()));
     SetSoundEnabled(true);
+}
+
+// A text resized in its own storage reads as the library's resize leaves it; a text whose
+// storage is shared, borrowed or too small is resized by the library, and a copy sharing the
+// old storage keeps its characters.
+TEST(TextInPlace, ResizeInPlaceReadsAsResize) {
+    struct Case {
+        const char* name;
+        QString (*make)();
+        qsizetype size;
+    };
+    static const QChar kBorrowed[] = {u'a', u'b', u'c'};
+    const Case cases[] = {
+        {"shorter", [] { return QStringLiteral("abcdef") + QString(); }, 2},
+        {"empty", [] { return QStringLiteral("abcdef") + QString(); }, 0},
+        {"the same", [] { return QStringLiteral("abcdef") + QString(); }, 6},
+        {"longer within room",
+         [] {
+             QString s = QStringLiteral("abcdef") + QString();
+             s.reserve(64);
+             return s;
+         },
+         20},
+        {"longer than room", [] { return QString(QStringLiteral("ab")).append(QLatin1Char('c')); }, 500},
+        {"up to the room's last place",
+         [] {
+             QString s = QStringLiteral("abc") + QString();
+             s.reserve(8);
+             return s;
+         },
+         8},
+        {"literal", [] { return QStringLiteral("abcdef"); }, 3},
+        {"borrowed", [] { return QString::fromRawData(kBorrowed, 3); }, 2},
+        {"null", [] { return QString(); }, 4},
+        {"negative", [] { return QStringLiteral("abcdef") + QString(); }, -1},
+    };
+    for (const Case& c : cases) {
+        for (const bool shared : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (shared ? ", shared" : ""));
+            QString expected = c.make();
+            const QString before = expected;
+            expected.resize(c.size);
+            QString text = c.make();
+            const QString sharer = shared ? text : QString();
+            ResizeInPlace(text, c.size);
+            EXPECT_EQ(text.size(), expected.size());
+            const qsizetype kept = std::min(before.size(), text.size());
+            EXPECT_EQ(QStringView(text).left(kept), QStringView(before).left(kept));
+            if (shared) EXPECT_EQ(sharer, before);
+            // The end mark follows the characters, as the library's text keeps it.
+            EXPECT_EQ(text.utf16()[text.size()], u'\0');
+        }
+    }
+}
+
+// A text compared with a literal in place answers as ==, for every way two texts differ.
+TEST(TextInPlace, IsTextAnswersAsEquality) {
+    const struct {
+        QString text;
+        const char* literal;
+    } cases[] = {
+        {QStringLiteral("Oven"), "Oven"},   {QStringLiteral("Tank"), "Oven"},  {QStringLiteral("Ovem"), "Oven"},
+        {QStringLiteral("oven"), "Oven"},   {QStringLiteral("Oven "), "Oven"}, {QStringLiteral("Ove"), "Oven"},
+        {QString(), ""},                    {QStringLiteral(""), ""},           {QString(), "Oven"},
+        {QString::fromLatin1("\xC4ren"), "\xC4ren"}, {QStringLiteral("\u0100ren"), "\xC4ren"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " / " + c.literal);
+        const QLatin1StringView literal(c.literal);
+        EXPECT_EQ(IsText(c.text, literal), c.text == literal);
+    }
+    EXPECT_TRUE(IsText(QStringLiteral("Oven"), QLatin1StringView("Oven")));
+    EXPECT_FALSE(IsText(QStringLiteral("Tank"), QLatin1StringView("Oven")));
 }
 
 // The status bar's clock reads the local date and time every second without converting the

@@ -13,6 +13,7 @@
 #include "model/objects/clsProgrammer.h"
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"
+#include "platform/TextInPlace.h"
 #include "shell/SymbolImages.h"
 #include "shell/Translate.h"
 #include "shell/WindowPlacement.h"
@@ -295,11 +296,11 @@ void RewriteField(QString& field, QStringView text) {
         if (text.size() == field.size()) {
             std::memmove(field.data(), text.data(), bytes);
         } else if (text.size() > field.size()) {
-            field.resize(text.size());
+            ResizeInPlace(field, text.size());
             std::memmove(field.data(), text.data(), bytes);
         } else {
             std::memmove(field.data(), text.data(), bytes);
-            field.resize(text.size());
+            ResizeInPlace(field, text.size());
         }
         return;
     }
