@@ -249,15 +249,20 @@ void NameMainRoutines(std::vector<PriorityGroup>& groups) {
 
 // An oven's cell holds the reading of its conveyor's end, not the codes of the baskets inside
 // (several baskets with one cell): from the oven on a basket's code is no longer known. That
-// is right only while every treatment that passes the oven goes on the same way after it.
+// is right only while every treatment that passes the oven goes on the same way after it. A
+// basket dipped without deposit does not ride the conveyor: taken back at once, it goes on
+// with its own code, whatever way it takes.
 bool OvenKeepsTheWay(const clsPosition* oven) {
     const QChar id = oven->ID.isEmpty() ? QChar() : oven->ID.front();
     QStringList ways;
     for (const clsMasterBasket* m : GetAllMasterBaskets()) {
-        const qsizetype at = m->Sequence().lastIndexOf(id);
+        const QString& sequence = m->Sequence();
+        qsizetype at = sequence.lastIndexOf(id);
+        while (at >= 0 && at + 1 < sequence.size() && sequence[at + 1] == QLatin1Char('*'))
+            at = at > 0 ? sequence.lastIndexOf(id, at - 1) : -1;
         if (at < 0) continue;
         // What follows the oven's last visit, other robots' parts and marks included.
-        const QString rest = m->Sequence().mid(at + 1);
+        const QString rest = sequence.mid(at + 1);
         if (!ways.contains(rest)) ways << rest;
     }
     return ways.size() <= 1;

@@ -237,6 +237,12 @@ struct DestinationChecks {
                     Add(QStringLiteral("H") + Nn(p->Cell) + QStringLiteral("c00"),
                         T(QStringLiteral("Exit if no deposit position is occupied")) + QStringLiteral(" (") +
                             NodeText(p) + QLatin1Char(')'));
+                // An oven's cell tells of the basket at its end only: a basket put at its entry
+                // and not yet stepped in stands where this one would dip.
+                if (!source && IsType(p, "Oven")) {
+                    Add(QStringLiteral("V") + Nn(ConveyorLoadingFlag(p)));
+                    Add(QStringLiteral("H00c00"), ConveyorLoadingText(p));
+                }
                 if (k == ids.size() - 1 && movement->FIFOput)
                     *body += MakeFifoFullCheck(movement->FIFOp);
                 else if (movement->FIFOtake && !source)

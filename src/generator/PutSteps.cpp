@@ -257,7 +257,10 @@ QString SendCode(const MovementContext& c, int cell) {
 QString OccupationFlags(const MovementContext& c) {
     const clsMovement* m = c.movement;
     const clsPosition* dst = c.dst;
-    if (IsType(dst, "Oven")) return Numbered("B", ConveyorLoadingFlag(dst));
+    // A basket dipped without deposit is taken back at once: the oven's entry is free again,
+    // and the flag, cleared only when the conveyor steps, would keep every put out of an oven
+    // left empty.
+    if (IsType(dst, "Oven")) return m->NoDeposit ? QString() : Numbered("B", ConveyorLoadingFlag(dst));
     QString text;
     if (m->TransferPut) {
         if (gOutgoingTransfers.size() <= 1) {

@@ -13,6 +13,7 @@
 #include "model/objects/ModelQueries.h"
 #include "model/objects/PositionIds.h"
 #include "model/objects/clsBarCodeReader.h"
+#include "model/objects/clsMasterBasket.h"
 #include "model/objects/clsModule.h"
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsProgrammer.h"
@@ -153,6 +154,15 @@ int OvenEndPlace(const clsPosition& oven) {
     return option != 0 ? option : oven.MaxBaskets();
 }
 
+// Whether a treatment dips its baskets into the position without deposit (its id marked "*").
+bool DippedIntoByATreatment(const clsPosition& position) {
+    if (position.ID.isEmpty()) return false;
+    const QString dip = QString(position.ID.front()) + QLatin1Char('*');
+    for (const clsMasterBasket* m : GetAllMasterBaskets())
+        if (m->Sequence().contains(dip)) return true;
+    return false;
+}
+
 // A basket made at a position the line did not know to hold one.
 clsBasket* NewBasketAt(clsPosition* position) {
     clsBasket* b = gBaskets().Add();
@@ -184,8 +194,14 @@ void Take(TrackedUnit& u, clsPosition* position) {
             }
         basket = there.front();
         // The basket this unit has just put on an empty oven, taken back before its conveyor
-        // stepped, only dipped into the oven's entry: it is the one taken.
-        const bool dipped = oven && basket->PositionOrder == 0 && unit.PendingPutPosition.get() == position;
+        // stepped, only dipped into the oven's entry: it is the one taken. Where a treatment dips
+        // into the oven, so is the newest basket put there while older ones ride inside and none
+        // waits at the end; elsewhere a take after a put on the oven is the oldest one's.
+        clsBasket* newest = *(there.end() - 1);
+        const bool dipped = oven && newest->PositionOrder == 0 && unit.PendingPutPosition.get() == position &&
+                            (basket->PositionOrder == 0 || (basket->PositionOrder <= OvenEndPlace(*position) &&
+                                                            DippedIntoByATreatment(*position)));
+        if (dipped && basket->PositionOrder != 0) basket = newest;
         if (oven && !dipped) {
             // The oldest basket leaves. One taken before it reached the end tells that the oven
             // was thought fuller than it is; well before, the line holds a basket it did not know.

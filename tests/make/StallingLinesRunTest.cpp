@@ -37,6 +37,10 @@
 //   check took the basket at once from the entry (read by the code the put left in the oven's
 //   cell); the oven, empty again, never stepped and kept its loading flag, and the next basket
 //   waited before it for good.
+// - Baskets of two treatments through one oven that part after it, one riding the conveyor, the
+//   other dipped into the entry without deposit: the dipped basket keeps its own code, so the
+//   make writes the line; its dip leaves the oven's loading flag alone (the empty oven never
+//   steps to clear it) and waits while a basket put there has not yet stepped in.
 
 #include "MakeFixture.h"
 
@@ -173,7 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
                      [] {
                          MakeOven(LinePos(3), 3);
                          SetTimes(LinePos(3), 60, 120);
-                     }}),
+                     }},
+        StallingLine{"ADipAndARideThroughOneOvenPartAfterIt", 7, {"0123456", "012*356"},
+                     [] { MakeOven(LinePos(2), 2); }}),
     [](const ::testing::TestParamInfo<StallingLine>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -421,6 +421,43 @@ TEST_F(InstructionStream, AnOvenShowsItsBasketsByPlaceAfterEachCommand) {
     EXPECT_EQ(oven->Caption(), oven->Text() + " Empty");
 }
 
+// A take from an oven right after the unit's put there, while an older basket rides inside and
+// none waits at the end: where a treatment dips into the oven without deposit, the basket just
+// put only dipped and is the one taken back; elsewhere the oldest leaves, as from the oven's end.
+TEST_F(InstructionStream, ATakeRightAfterAPutOnAnOvenTakesTheDippedBasketWhereATreatmentDipsThere) {
+    AddTreatment(QStringLiteral("01-01"));
+    gLoadingInstallation = kTrue;
+    GetAllMasterBaskets().back()->SetSequence(QString(Id(1)) + Id(2) + Id(3) + QLatin1Char('*') + Id(4) + Id(5));
+    gLoadingInstallation = kFalse;
+    for (const int i : {3, 4}) {
+        Pos(i)->SetTyp(QStringLiteral("Oven"));
+        Pos(i)->SetMaxBaskets(2);
+    }
+    IdentifyChainsAndConveyors();
+    ASSERT_EQ(gOvens.size(), 2);
+    const struct {
+        int oven, conveyor, away;
+        bool dips;
+    } cases[] = {{3, 1, 5, true}, {4, 2, 6, false}};
+    for (const auto& c : cases) {
+        Send(QStringLiteral("*17[T%1]Take").arg(Id(1)));
+        Send(QStringLiteral("*18[P%1]Put in oven").arg(Id(c.oven)));
+        ASSERT_EQ(BasketsOn(Pos(c.oven)).size(), 1u) << c.oven;
+        clsBasket* riding = BasketsOn(Pos(c.oven)).front();
+        Send(QStringLiteral("*20[S%1]Oven step").arg(c.conveyor));
+        ASSERT_EQ(riding->PositionOrder, 1) << c.oven;
+        Send(QStringLiteral("*17[T%1]Take").arg(Id(1)));
+        Send(QStringLiteral("*18[P%1]Put in oven").arg(Id(c.oven)));
+        clsBasket* newest = BasketsOn(Pos(c.oven)).back();
+        ASSERT_NE(newest, riding) << c.oven;
+        Send(QStringLiteral("*19[T%1]Take from oven").arg(Id(c.oven)));
+        EXPECT_EQ(newest->Robot() == Robot(1), c.dips) << c.oven;
+        EXPECT_EQ(riding->Robot() == Robot(1), !c.dips) << c.oven;
+        EXPECT_EQ(BasketsOn(Pos(c.oven)).size(), 1u) << c.oven;
+        Send(QStringLiteral("*18[P%1]Put").arg(Id(c.away)));
+    }
+}
+
 // Each step of an oven's conveyor (numbered after the chains) moves every basket in the oven
 // one place on; one kept beyond the end widens the oven, and a take before the end narrows it.
 TEST_F(InstructionStream, AnOvenConveyorStepMovesItsBasketsOnePlace) {
