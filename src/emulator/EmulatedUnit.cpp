@@ -881,10 +881,14 @@ bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
     return true;
 }
 
+bool EmulatedUnit::MayExecute() {
+    if (gLoggerRunning && gTrapErrors) return false;
+    if (gValidationRunning && ValidationTimeOutStops()) return false; // no call outside a validation run
+    return !nodes_.Empty();
+}
+
 void EmulatedUnit::ExecuteCurrentLine() {
-    if (gLoggerRunning && gTrapErrors) return;
-    if (gValidationRunning && ValidationTimeOutStops()) return; // no call outside a validation run
-    if (nodes_.Empty()) return;
+    if (!MayExecute()) return;
     if (currentNode_) {
         // The line after this one is read when the unit moves on, at the end of the
         // instruction: asked for now, it arrives while the instruction runs.
@@ -899,10 +903,7 @@ void EmulatedUnit::ExecuteInstruction(const QString& immediate) {
         ExecuteCurrentLine();
         return;
     }
-    if (gLoggerRunning && gTrapErrors) return;
-    if (gValidationRunning && ValidationTimeOutStops()) return; // no call outside a validation run
-    if (nodes_.Empty()) return;
-    ExecuteInFull(immediate);
+    if (MayExecute()) ExecuteInFull(immediate);
 }
 
 void EmulatedUnit::Tick() {
@@ -1616,11 +1617,8 @@ void EmulatedUnit::TakeStackCode(int n) {
         // The loading's own optical reader shows that basket's code: its sensors may still
         // hold the code of the basket taken before, as the stack deals the next codes only
         // once every loading has been served.
-        if (ModelObject* reader = FindNodeOfClass(loading, clsBasketCodeReader::kClassName)) {
-            const int bits = clsBasketCodeReader::SensorsOfType(reader->Typ());
-            for (int j = 1; j <= bits; ++j)
-                ios_->SetInputs(j, (*code >> (j - 1)) & 1);
-        }
+        if (const ModelObject* reader = FindNodeOfClass(loading, clsBasketCodeReader::kClassName))
+            Simulation::ShowCodeOnReader(*ios_, *reader, *code);
         SetNextProgram(*code);
     } else {
         // A skipped basket: none stands there, and the stack brings on the next.

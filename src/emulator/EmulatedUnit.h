@@ -176,6 +176,9 @@ private:
     [[gnu::always_inline]] inline bool RunDecodedLine(ProgramNode& node);
     // One tick of the instruction timer, written into InstructionTick.
     [[gnu::always_inline]] inline void Tick();
+    // Whether the unit runs an instruction now (no trapped error in the Logger, no validation
+    // run out of time, a program loaded).
+    [[gnu::always_inline]] inline bool MayExecute();
     // The instruction of the current line, as ExecuteInstruction() runs it.
     [[gnu::always_inline]] inline void ExecuteCurrentLine();
     // Any instruction, read from its text. Kept out of line: most ticks never come here.

@@ -953,11 +953,7 @@ int Simulation::DoBasketStacks(int took) {
             ModelObject* reader = readers.empty() ? nullptr : readers.front();
             if (readerAtLoading)
                 reader = position ? FindNodeOfClass(position, clsBasketCodeReader::kClassName) : nullptr;
-            if (c != 0 && reader) {
-                const int bits = clsBasketCodeReader::SensorsOfType(reader->Typ());
-                for (int j = 1; j <= bits; ++j)
-                    panel->SetInputs(j, (c >> (j - 1)) & 1);
-            }
+            if (c != 0 && reader) ShowCodeOnReader(*panel, *reader, c);
             if (position) {
                 const int detector = InputNumberOfAction(position, QStringLiteral("Detected Basket"), robot);
                 if (detector > 0) panel->SetInputs(detector, c >= 1);
@@ -984,6 +980,12 @@ int Simulation::CheckBasketStacks() {
     const bool lastBasket = gBaskets().Count() == 1;
     if (gArmValidationEnd) gArmValidationEnd(usedUp && lastBasket);
     return 0;
+}
+
+void Simulation::ShowCodeOnReader(UnitIOPanel& panel, const ModelObject& reader, int code) {
+    const int bits = clsBasketCodeReader::SensorsOfType(reader.Typ());
+    for (int j = 1; j <= bits; ++j)
+        panel.SetInputs(j, (code >> (j - 1)) & 1);
 }
 
 std::optional<int> Simulation::PendingStackCode(const clsPosition* loading) const {

@@ -23,6 +23,8 @@ namespace orbel {
 
 class clsBarCodeReader;
 class clsPosition;
+class ModelObject;
+class UnitIOPanel;
 
 // Set while a program file loads: the simulate menu does nothing and a close is cancelled.
 inline bool gLoadingControls = false;
@@ -138,6 +140,8 @@ public:
     // Basket stacks.
     QString LoadingsString() const;
     static QString GetCodes();
+    // An optical reader's sensors, in a unit's panel, showing a basket's code in binary.
+    static void ShowCodeOnReader(UnitIOPanel& panel, const ModelObject& reader, int code);
     const std::vector<StackItem>& Stacks() const { return stacks_; }
     void mnuBasketStack_Click(int index);
     bool UpdateBasketStack(QString codes, int index);

@@ -43,9 +43,7 @@
 
 #include <QRegularExpression>
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <string_view>
 #include <typeinfo>
 
@@ -242,11 +240,7 @@ void InstructionEffects::Executed(TrackedUnit& u, const QString& r) {
         FollowProgramTree(u, r);
     // Nearly every record finds the robot's last move ended and cleared: then ending it again
     // would change nothing, and the call is left out.
-    if (const clsRobot::MoveState& m = u.robot.move; m.active || u.robot.PerformingMovement || m.target ||
-                                                     m.basket != ObjectRef<WeakTarget>() ||
-                                                     std::bit_cast<std::uint32_t>(m.start) != 0 ||
-                                                     std::bit_cast<std::uint32_t>(m.current) != 0)
-        orbel::FinishCurrentMovement(u.robot);
+    if (!u.robot.MoveFinished()) orbel::FinishCurrentMovement(u.robot);
     if (!u.unit.LidQueue.Refs().empty()) [[unlikely]]
         ReleaseLids(u.unit);
     const QChar first = r.isEmpty() ? QChar() : r.at(0);

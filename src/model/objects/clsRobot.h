@@ -13,6 +13,8 @@
 #include <QDateTime>
 #include <QStringList>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -122,6 +124,12 @@ public:
         std::optional<float> target;
         ObjectRef<WeakTarget> basket;
     } move;
+    // Whether the last move is ended and cleared, as ending a move leaves it: ending it again
+    // would change nothing. (Nearly every record of a running line finds it so.)
+    bool MoveFinished() const {
+        return !move.active && !PerformingMovement && !move.target && move.basket == ObjectRef<WeakTarget>() &&
+               std::bit_cast<std::uint32_t>(move.start) == 0 && std::bit_cast<std::uint32_t>(move.current) == 0;
+    }
     // The position of the last coordinate that had one.
     ObjectRef<ModelObject> CurrentPosition;
     // The lift speed of a speed index, one decimal; 0 outside 1 to 254.
