@@ -122,6 +122,19 @@ bool StopLightTowardsNext() {
            StopLightPlace(LineIndexOfId(gRobotPositions.back()) + 1);
 }
 
+// Whether one of the robot's movements puts its basket on the place beside its transfer
+// position to the next robot: made while a basket stood on the transfer position, that travel
+// took the next robot's stop light, and the robot stands there holding it.
+bool PutsBesideNextTransfer() {
+    const QChar secondLast = RobotPositionAt(gRobotPositions.size() - 2);
+    return std::any_of(gRobotMovements.begin(), gRobotMovements.end(),
+                       [&](const clsMovement* m) { return m && m->Destination() == secondLast; });
+}
+
+// The call line of the stop-light subroutine towards the next robot, prefix its call ("s",
+// "H00S", "K00S").
+QString StopLightNextCall(const QString& prefix);
+
 int WaitingAtMessage(const clsRobot* neighbour) {
     return Message(T(QStringLiteral("Waiting at")) + kSp + neighbour->Text(), QStringLiteral("Waiting at") + neighbour->Key());
 }
@@ -178,6 +191,7 @@ QString MakeGoToPosition(int targetIndex, bool unhook, bool force) {
         // positions, which the robot's second (last but one) position need not be.
         const int previousZone = Ipf(robot, LineIndexOfId(first) + 1);
         const int nextZone = Ipf(robot, LineIndexOfId(last) - 1);
+        const bool oneFlag = LineIndexOfId(last) - 1 == LineIndexOfId(first) + 1;
         if (StopLightTowardsPrevious()) {
             if (Is(target, first)) {
                 lights += MakeStopLightPrevious(false);
@@ -193,7 +207,15 @@ QString MakeGoToPosition(int targetIndex, bool unhook, bool force) {
         }
         if (StopLightTowardsNext()) {
             if (Is(target, last)) {
-                lights += MakeStopLightNext(false);
+                // From beside the transfer position after a put there, the robot may still hold
+                // the stop light it took for that put. Waiting for the next robot's flag again,
+                // its own set, it would wait for good while that robot, its flag set, waits for
+                // this one's: holding its flag, it goes on (not with one flag for both stop
+                // lights, which the subroutine lets go first).
+                if (Is(current, secondLast) && !oneFlag && PutsBesideNextTransfer())
+                    lights += Line(QStringLiteral("V") + Nn(nextZone)) + StopLightNextCall(QStringLiteral("K00S"));
+                else
+                    lights += MakeStopLightNext(false);
             } else if (Is(target, secondLast)) {
                 if (m->Destination() != last)
                     lights += Line(QStringLiteral("V") + Nn(Ipf(robot, LineIndexOfId(last)))) +
@@ -234,9 +256,7 @@ QString MakeWaitOutsideNextZone(int transferFlag, const QString& description, co
     // The robot stands beside the transfer position holding the next robot's stop light only
     // after a put there, made while the transfer position was occupied.
     const QChar secondLast = RobotPositionAt(n - 2);
-    if (std::none_of(gRobotMovements.begin(), gRobotMovements.end(),
-                     [&](const clsMovement* m) { return m && m->Destination() == secondLast; }))
-        return wait;
+    if (!PutsBesideNextTransfer()) return wait;
     // The travel from that place out of the zone, written before the subroutine is numbered:
     // the routines it calls keep the numbers they have without it.
     const int location = gRobotPositionsStart;
@@ -339,6 +359,11 @@ QString MakeStopLightPrevious(bool conditional) {
 }
 
 QString MakeStopLightNext(bool conditional) {
+    return StopLightNextCall(conditional ? QStringLiteral("H00S") : QStringLiteral("s"));
+}
+
+namespace {
+QString StopLightNextCall(const QString& prefix) {
     const clsRobot* robot = gMakeRobot.get();
     const clsRobot* next = RobotNumbered(gMakeRobotNumber + 1);
     if (!robot || !next || gRobotPositions.isEmpty()) return {};
@@ -356,8 +381,9 @@ QString MakeStopLightNext(bool conditional) {
                Line(QStringLiteral("K00c00")) + Line(QStringLiteral("b") + Nn(Ipf(robot, l - 1))) +
                Line(QStringLiteral("H00S") + Nn(self));
     });
-    return Line((conditional ? QStringLiteral("H00S") : QStringLiteral("s")) + Nn(s.number), s.description);
+    return Line(prefix + Nn(s.number), s.description);
 }
+} // namespace
 
 QString MakeWaitLidOpened(clsPosition* position) {
     if (!position) return {};

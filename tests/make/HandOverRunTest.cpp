@@ -12,10 +12,13 @@
 // holding the stop light that robot needs to bring it; a robot that spans three places, with
 // one flag for both stop lights, lets the next robot go first when it comes from its first
 // position; a robot that gives way where it already stands, at the start of a chain, takes no
-// stop light that no travel would release), and a basket dipped back into the tank it was
-// just taken from. Each line carries every stacked basket through, in order. A robot between
-// two others with no place to wait for its next basket outside the previous robot's zone is
-// written with a warning that names it.
+// stop light that no travel would release; a robot that put a basket beside the transfer
+// position while the next robot was taking the last one from it, and stands there with the
+// stop light it took for that put, goes on to the transfer position holding it, not waiting for
+// the next robot, which by then waits for it to enter its second position), and a basket dipped
+// back into the tank it was just taken from. Each line carries every stacked basket through, in
+// order. A robot between two others with no place to wait for its next basket outside the
+// previous robot's zone is written with a warning that names it.
 // A make whose treatments start or end at different positions is refused, naming them.
 
 #include "FixtureLines.h"
@@ -111,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOverLine{"RobotOfThreePlacesInARowBetweenTwo", 3, 7, 1, {"012-234-456"}},
                       HandOverLine{"TwoRobotsOfThreePlacesInARowBetweenTwo", 4, 8, 1, {"012-234-456-67"}},
                       HandOverLine{"GivingWayWhereItStandsTakesNoStopLight", 3, 8, 1, {"012-234-45"}, {}, {}, {},
-                                   {2, 3}}),
+                                   {2, 3}},
+                      HandOverLine{"FromBesideTheTransferOntoItHoldingTheStopLight", 3, 10, 1, {"0123-3456-6789"}, {},
+                                   {}, {{4, 75}, {5, 400}, {6, 100}, {7, 60}}}),
     [](const ::testing::TestParamInfo<HandOverLine>& info) { return std::string(info.param.name); });
 
 // The robot that puts a basket on a transfer position with a lid tells the next robot only

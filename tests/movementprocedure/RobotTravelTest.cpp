@@ -203,10 +203,15 @@ TEST_F(RobotTravelTest, StopLightsTowardsTheNextRobot) {
     EXPECT_EQ(Lines(gSBR->Description(n)),
               (QStringList{"?" + Nn(n) + ";" + description, "*" + Nn(waiting), "u" + theirs, "*00", "B" + own,
                            "V" + theirs, "K00c00", "b" + own, "H00S" + Nn(n), "R"}));
+    // Beside the transfer position, where its put leaves it holding this stop light when the
+    // transfer position was occupied, the robot goes on holding it; it takes it when it does not.
     lines = Lines(MakeGoToPosition(Index(last), false, false));
-    EXPECT_EQ(lines, (QStringList{"s" + Nn(n) + ";" + description, CenterX(last)}));
+    EXPECT_EQ(lines, (QStringList{"V" + own, "K00S" + Nn(n) + ";" + description, CenterX(last)}));
     lines = Lines(MakeGoToPosition(Index(before), false, false));
     EXPECT_EQ(lines, (QStringList{CenterX(before), "b" + Nn(Ipf(1, secondLast))}));
+    // From further away it holds none.
+    lines = Lines(MakeGoToPosition(Index(last), false, false));
+    EXPECT_EQ(lines, (QStringList{"s" + Nn(n) + ";" + description, CenterX(last)}));
     StandAt(secondLast, QStringLiteral("12"));
     gLastX.clear();
     lines = Lines(MakeGoToPosition(Index(before), false, false));
