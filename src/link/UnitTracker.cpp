@@ -8,6 +8,7 @@
 #include "platform/ProfilingCounters.h"
 #include "platform/Scheduler.h"
 #include "platform/TextFile.h"
+#include "platform/TextInPlace.h"
 #include "records/Baskets.h"
 #include "shell/ShellGlobals.h"
 
@@ -234,7 +235,8 @@ RecordsByBytes& RecordsRead() {
 // from bytes are then decoded into it without allocating.
 void CopyText(QString& to, const QString& from) {
     const qsizetype size = from.size();
-    if (to.size() != size) to.resize(size);
+    // Resized in place: consecutive records rarely have the same length.
+    if (to.size() != size) ResizeInPlace(to, size);
     std::copy_n(from.constData(), size, to.data());
 }
 
