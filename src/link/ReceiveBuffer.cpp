@@ -174,7 +174,7 @@ void ReceiveBuffer::Append(QByteArrayView text, int robot, const PreparedRecordR
     const char* const from = text.data();
     const qsizetype length = text.size();
     qsizetype copied = 0;
-    // A prepared record's bytes hold no control character, so no block mark.
+    // A prepared record's texts hold no control character, so its bytes no block mark.
     if (prepared && *prepared) {
         std::memcpy(data, from, static_cast<std::size_t>(length));
         copied = length;
