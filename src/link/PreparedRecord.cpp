@@ -127,7 +127,13 @@ std::size_t PreparedRecord::FramedOffset() {
 bool PreparedRecord::Filter() const {
     QString text = text_;
     passes_ = PassesInstructionFilter(text);
-    afterFilter_ = std::move(text);
+    // A text the filter leaves as it was shares the record's own characters (the filter's
+    // reading made a copy of its own): the unit asks for those as it sends the record, so
+    // they are at hand when the effects read the text.
+    if (text == text_)
+        afterFilter_ = text_;
+    else
+        afterFilter_ = std::move(text);
     filterRevision_ = gProgrammerCodes.Revision();
     filtered_ = true;
     return passes_;
