@@ -11,7 +11,9 @@
 // refused, warned, stacked, unloaded, visits right, invented, nowhere) is printed at the end;
 // ORBEL_RANDOM_RUNS_TELL=1 names each refusal's and warning's boxes and each run's outcome too,
 // ORBEL_RANDOM_RUNS_DUMP=folder keeps each written program there, ORBEL_RANDOM_RUNS_DESCRIBE=1
-// prints each written line as built.
+// prints each written line as built. ORBEL_RANDOM_RUNS_WARNED=1 also runs the lines whose only
+// warnings leave the program able to run (times cut, doors left out, codes a reader cannot
+// tell) and tallies them apart.
 
 #include "RandomLine.h"
 
@@ -19,7 +21,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace orbel::test {
 namespace {
@@ -27,8 +32,15 @@ namespace {
 struct Tally {
     int lines = 0, refused = 0, warned = 0, run = 0, through = 0, authorized = 0, authorizedThrough = 0;
     int stacked = 0, unloaded = 0, visitsRight = 0, phantom = 0, nowhere = 0;
+    int warnedRun = 0, warnedThrough = 0;
 
-    void Add(const LineRunReport& r, bool authorization) {
+    void Add(const LineRunReport& r, bool authorization, bool warned) {
+        if (warned) {
+            // Counted apart: the goal holds for lines written without a warning.
+            ++warnedRun;
+            warnedThrough += r.AllThrough() ? 1 : 0;
+            return;
+        }
         ++run;
         through += r.AllThrough() ? 1 : 0;
         authorized += authorization ? 1 : 0;
@@ -45,6 +57,9 @@ struct Tally {
                     "%d unloaded, %d with visits in order, %d invented, %d nowhere\n",
                     lines, static_cast<unsigned long long>(first), refused, warned, run, through, authorized,
                     authorizedThrough, stacked, unloaded, visitsRight, phantom, nowhere);
+        if (warnedRun > 0)
+            std::printf("written with a warning that leaves them able to run: %d run, %d through\n", warnedRun,
+                        warnedThrough);
     }
 };
 
@@ -74,9 +89,27 @@ protected:
         return out;
     }
 
-    // Six baskets of the line's treatments, in turn.
-    static QString Stack() {
-        const QStringList codes = LineRun::EveryTreatmentsCodes().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    // Whether a program written with these warnings still runs: minimum times cut to what the
+    // unit holds, doors left out of the program, codes a loading's reader cannot tell (then
+    // `readable` is the highest code every reader tells). Any other warning: no run.
+    static bool StillRuns(const QStringList& warnings, int& readable) {
+        static const QRegularExpression upTo(QStringLiteral("read the codes up to (\\d+)"));
+        readable = std::numeric_limits<int>::max();
+        for (const QString& w : warnings) {
+            if (w.contains(QLatin1String("Minimum times longer than the unit can hold were cut")) ||
+                w.contains(QLatin1String("Some Doors could not be included")))
+                continue;
+            if (!w.contains(upTo)) return false;
+            for (auto it = upTo.globalMatch(w); it.hasNext();)
+                readable = std::min(readable, it.next().captured(1).toInt());
+        }
+        return true;
+    }
+
+    // Six baskets of the line's treatments, in turn (only codes up to `readable`).
+    static QString Stack(int readable = std::numeric_limits<int>::max()) {
+        QStringList codes = LineRun::EveryTreatmentsCodes().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        codes.removeIf([readable](const QString& c) { return c.toInt() > readable; });
         QStringList stack;
         for (int k = 0; k < kStacked && !codes.isEmpty(); ++k)
             stack << codes.at(k % codes.size());
@@ -125,27 +158,31 @@ protected:
             QDir().mkpath(dump);
             QFile::copy(ProgramPath(), QDir(dump).filePath(QStringLiteral("%1.qve").arg(seed)));
         }
-        if (!made || !warnings.isEmpty()) {
+        int readable = std::numeric_limits<int>::max();
+        const bool warned = !warnings.isEmpty();
+        if (!made || warned) {
             if (qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_TELL"))
                 std::printf("seed %llu %s: %s\n", static_cast<unsigned long long>(seed),
                             made ? "warned" : "refused", qPrintable(warnings.join(QStringLiteral(" | "))));
             ++(made ? tally.warned : tally.refused);
-            return {};
+            if (!made || !qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_WARNED") || !StillRuns(warnings, readable) ||
+                Stack(readable).isEmpty())
+                return {};
         }
         answers.AnswerInput(QStringLiteral("10")); // residence times at 10 %
         LineRunReport report;
         if (line.Simulate(ProgramPath())) {
-            line.Stack(Stack());
+            line.Stack(Stack(readable));
             line.StartAll();
             report = RunBounded();
             line.Stop();
         }
         gOrbelMode = kFalse;
-        tally.Add(report, gCreateBasketAuthorization);
+        tally.Add(report, gCreateBasketAuthorization, warned);
         if (qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_TELL"))
-            std::printf("seed %llu ran: %s%s\n", static_cast<unsigned long long>(seed),
+            std::printf("seed %llu ran: %s%s%s\n", static_cast<unsigned long long>(seed),
                         report.AllThrough() ? "through" : "stalled",
-                        gCreateBasketAuthorization ? " (basket authorization)" : "");
+                        gCreateBasketAuthorization ? " (basket authorization)" : "", warned ? " (warned)" : "");
         if (report.AllThrough()) return {};
         return built.Describe() + QStringLiteral("\n") + QString::fromStdString(report.Describe());
     }
