@@ -377,6 +377,7 @@ void EmulatedUnit::BuildProgramTree() {
             if (text.startsWith(kStx)) text.remove(0, 1);
         }
     }
+    FindCallees();
     if (problems_.empty()) return;
     showRequested(this);
     QString message;
@@ -392,6 +393,45 @@ void EmulatedUnit::BuildProgramTree() {
     }
     MsgBox(message, MsgButtons::OK, MsgIcon::Exclamation,
            Translate(QStringLiteral("There were problems during decoding")));
+}
+
+namespace {
+// The routine key a call line makes as the unit executes it ("C", "P", "s": the section and
+// characters 2-3; "H", "K": the section of character 4 and characters 5-6); empty for any
+// other line, the jump of "H"/"K" to its routine's end ("c00") among them.
+QString CallKeyOf(QStringView tag) {
+    if (tag.isEmpty()) return {};
+    const QChar c = tag[0];
+    if (c == QLatin1Char('C') || c == QLatin1Char('P') || c == QLatin1Char('s')) {
+        const QChar section = c == QLatin1Char('C')   ? QLatin1Char('<')
+                              : c == QLatin1Char('P') ? QLatin1Char('=')
+                                                      : QLatin1Char('?');
+        QString key(section);
+        key.append(tag.mid(1, 2));
+        return key;
+    }
+    if (c == QLatin1Char('H') || c == QLatin1Char('K')) {
+        const QChar kind = tag.size() > 3 ? tag[3] : QChar();
+        const QStringView number = tag.mid(4, 2);
+        if (kind == QLatin1Char('c') && number == u"00") return {};
+        QString key = SectionOfKind(kind).toString();
+        key.append(number);
+        return key;
+    }
+    return {};
+}
+} // namespace
+
+void EmulatedUnit::FindCallees() {
+    for (int i = 1; i <= static_cast<int>(nodes_.Count()); ++i) {
+        ProgramNode* node = nodes_.AtIndex(i);
+        if (!node->IsLine()) continue;
+        if (node->work != LineWork::Call && node->work != LineWork::CallIfSet &&
+            node->work != LineWork::CallIfClear)
+            continue;
+        node->calleeKey = CallKeyOf(node->tag);
+        node->callee = node->calleeKey.isEmpty() ? nullptr : nodes_.Find(node->calleeKey);
+    }
 }
 
 ProgramNode* EmulatedUnit::DecodeRoutine(ProgramNode* routine, QString& text,
@@ -840,9 +880,13 @@ bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
         const int n = node.operand;
         if (n < 0 || n >= static_cast<int>(cells_.size())) return false; // reported in full
         const bool set = cells_[static_cast<std::size_t>(n)] != 0;
-        if (set == (node.work == LineWork::CallIfSet)) return false; // a call
+        if (set == (node.work == LineWork::CallIfSet)) return RunCall(node, false);
         break;
     }
+    case LineWork::Call:
+        return RunCall(node, true);
+    case LineWork::Return:
+        return RunReturn(node);
     case LineWork::Speed:
         // The robot's speed in quarters of its top speed for the moves that follow.
         if (robot_) robot_->NominalSpeed = node.operand;
@@ -878,6 +922,38 @@ bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
     if (message) UpdateButtons();
     if (!node.Red()) node.backColor = kRgbWhite;
     MoveTo(node.following, false);
+    return true;
+}
+
+bool EmulatedUnit::RunCall(ProgramNode& node, bool always) {
+    ProgramNode* const routine = node.callee;
+    if (!routine || callStack_.size() >= 16) return false;
+    const TreeHold held(nodes_);
+    overflowed_ = false;
+    try {
+        // As Dispatch calls: an "H" or "K" call of the routine in work pushes no call.
+        if (always || QStringView(routineKey_) != QStringView(node.calleeKey)) PushCall(&node);
+        SetRoutineKey(node.calleeKey, {});
+        // As FinishInstruction ends it: the line's own record, then into the routine.
+        SendPreparedBytes(node.record);
+        GoPast(routine);
+    } catch (const std::exception& e) {
+        ExecutionError(node.tag, QString::fromStdString(e.what()));
+    }
+    return true;
+}
+
+bool EmulatedUnit::RunReturn(ProgramNode& node) {
+    if (callStack_.empty()) return false;
+    const TreeHold held(nodes_);
+    overflowed_ = false;
+    try {
+        ProgramNode* const caller = ReturnToCaller();
+        SendPreparedBytes(node.record);
+        GoPast(caller);
+    } catch (const std::exception& e) {
+        ExecutionError(node.tag, QString::fromStdString(e.what()));
+    }
     return true;
 }
 
@@ -997,26 +1073,26 @@ void EmulatedUnit::FinishInstruction(Step& s) {
         if (!text.isEmpty() && text.at(0) == QLatin1Char('*')) UpdateButtons();
     }
     if (s.immediate) return;
-    ProgramNode* work = s.node;
-    ProgramNode* next = nullptr;
-    if (s.stay) {
-        next = currentNode_ ? currentNode_ : work;
-    } else if (s.jumped) {
-        next = s.next;
-    } else {
-        if (work) {
-            if (!work->Red()) work->backColor = kRgbWhite;
-            // Read through a const view: the non-const operator[] would detach the shared
-            // tag and copy it at every line.
-            const QString& tag = work->tag;
-            const char16_t first = tag.isEmpty() ? u'\0' : tag.front().unicode();
-            if ((first == u'=' || first == u'<' || first == u'>' || first == u'?') &&
-                !SendPreparedRecord(work->record))
-                SendFramedRecord(tag, {}, nullptr, &work->record);
-        }
-        next = ProgramTree::Next(work);
+    if (s.stay)
+        MoveTo(currentNode_ ? currentNode_ : s.node, true);
+    else if (s.jumped)
+        MoveTo(s.next, false);
+    else
+        GoPast(s.node);
+}
+
+void EmulatedUnit::GoPast(ProgramNode* work) {
+    if (work) {
+        if (!work->Red()) work->backColor = kRgbWhite;
+        // Read through a const view: the non-const operator[] would detach the shared
+        // tag and copy it at every line.
+        const QString& tag = work->tag;
+        const char16_t first = tag.isEmpty() ? u'\0' : tag.front().unicode();
+        if ((first == u'=' || first == u'<' || first == u'>' || first == u'?') &&
+            !SendPreparedRecord(work->record))
+            SendFramedRecord(tag, {}, nullptr, &work->record);
     }
-    MoveTo(next, s.stay);
+    MoveTo(ProgramTree::Next(work), false);
 }
 
 void EmulatedUnit::ExecutionError(const QString& text, const QString& description) {
@@ -1438,14 +1514,17 @@ void EmulatedUnit::CallRoutine(Step& s, const QString& key, const QString& missi
 
 void EmulatedUnit::ReturnFromRoutine(Step& s) {
     if (callStack_.empty()) return;
+    s.node = ReturnToCaller();
+}
+
+ProgramNode* EmulatedUnit::ReturnToCaller() {
     ProgramNode* top = callStack_.back();
     PopCall();
-    s.node = top;
     ResizeInPlace(routineKey_, 0); // keeps its storage for the next key
-    if (callStack_.empty() || !top) return;
+    if (callStack_.empty() || !top) return top;
     const ProgramNode* caller = callStack_.back();
     const QString& tag = caller->tag;
-    if (caller->IsRoutine() && tag.startsWith(QLatin1Char('#'))) return;
+    if (caller->IsRoutine() && tag.startsWith(QLatin1Char('#'))) return top;
     if (tag.size() == 3) {
         const QChar c = tag[0];
         const QChar section = c == QLatin1Char('C')   ? QLatin1Char('<')
@@ -1459,6 +1538,7 @@ void EmulatedUnit::ReturnFromRoutine(Step& s) {
     } else if (tag.size() >= 6) {
         SetRoutineKey(SectionOfKind(tag[3]), QStringView(tag).mid(4, 2));
     }
+    return top;
 }
 
 void EmulatedUnit::SetRoutineKey(QStringView section, QStringView number) {

@@ -170,8 +170,9 @@ public:
 
 private:
     struct Step; // what one instruction did
-    // A line the unit only reports, a cell test that calls nothing or a speed, executed from
-    // the work decoded with its node; false (nothing done) for any other line.
+    // A line the unit only reports, a cell test, a speed, a message, a call of a routine found
+    // at loading or a return, executed from the work decoded with its node; false (nothing
+    // done) for any other line.
     // Written into the tick that calls it: most ticks run only this.
     [[gnu::always_inline]] inline bool RunDecodedLine(ProgramNode& node);
     // One tick of the instruction timer, written into InstructionTick.
@@ -185,12 +186,25 @@ private:
     [[gnu::noinline]] void ExecuteInFull(const QString& immediate);
     void Dispatch(Step& s);
     void FinishInstruction(Step& s);
+    // The end of an instruction that goes on past work (the line executed, or the routine a
+    // call entered, or the call line a return came back to): work's mark and, for a routine,
+    // its header's record; then the line after work becomes current.
+    void GoPast(ProgramNode* work);
+    // A call of a routine found at loading, or a return to a calling line, executed as in
+    // full; false (nothing done) for one read in full (a routine not found, a call stack that
+    // would overflow, a return with nothing to return to).
+    [[gnu::noinline]] bool RunCall(ProgramNode& node, bool always);
+    [[gnu::noinline]] bool RunReturn(ProgramNode& node);
+    // Each call line's routine, found once the program is loaded.
+    void FindCallees();
     // The line that comes next becomes current (stay: the unit waits on its line).
     [[gnu::always_inline]] inline void MoveTo(ProgramNode* next, bool stay);
     void PushCall(ProgramNode* node);
     void PopCall();
     void CallRoutine(Step& s, const QString& key, const QString& missingText, bool show);
     void ReturnFromRoutine(Step& s);
+    // The return of ReturnFromRoutine with a call on the stack: the call line returned to.
+    ProgramNode* ReturnToCaller();
     void SetRoutineKey(QStringView section, QStringView number);
     void CaseLabel(Step& s);
     void EndOfProgram();

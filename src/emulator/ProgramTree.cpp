@@ -27,6 +27,12 @@ LineWork WorkOf(QStringView instruction) {
         return LineWork::Speed;
     case '*':
         return LineWork::Message;
+    case 'C':
+    case 'P':
+    case 's':
+        return LineWork::Call;
+    case 'R':
+        return LineWork::Return;
     default:
         return kActedOn.find(c) == std::string_view::npos ? LineWork::ReportOnly : LineWork::Other;
     }

@@ -33,6 +33,8 @@ enum class LineWork : std::uint8_t {
     CallIfClear, // "K": calls when the cell (operand) is 0
     Speed,       // "S": the robot's nominal speed becomes the operand
     Message,     // "*": the message (operand) follows the instruction in its record
+    Call,        // "C", "P", "s": calls its routine
+    Return,      // "R": returns to the line that called
 };
 // The work of an instruction: its letter as the unit reads it (Latin-1), and what it needs.
 LineWork WorkOf(QStringView instruction);
@@ -68,6 +70,10 @@ struct alignas(64) ProgramNode {
     // messages it was made from (0: not made).
     PreparedRecordRef messageRecord;
     std::uint64_t messageRevision = 0;
+    // A call line's routine and the routine key the call makes, found once the whole program
+    // is loaded (null: a call the unit reads in full, the call of a missing routine among them).
+    ProgramNode* callee = nullptr;
+    QString calleeKey;
 
     bool IsRoutine() const { return parent && !parent->parent; }
     bool IsLine() const { return parent && parent->parent; }

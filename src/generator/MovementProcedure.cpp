@@ -287,8 +287,12 @@ QString GenerateBody(clsMovement* movement, clsMovement* leg) {
             body += Line(QStringLiteral("H00c00"), T(QStringLiteral("The position has been reserved for a basket coming back")));
         }
 
-    // Positions with a critical residence time are served first.
-    if (!gMaxTimeCheckBusy) {
+    // Positions with a critical residence time are served first, once, before the destination
+    // checks. Not again in a leg of a movement that dips without deposit on its way: there the
+    // destination was already found free (a basket the check moves could fill it, and the dip
+    // would then put its own basket on top), and from the second leg on the robot holds the
+    // dipped basket, which a check taking another basket would leave behind.
+    if (!leg && !gMaxTimeCheckBusy) {
         QString checks;
         for (clsPosition* p : GetRespectMaxPositions()) {
             if (!p || p->ID.isEmpty() || !gRobotPositions.contains(p->ID.front()) || p == src || p == dst) continue;

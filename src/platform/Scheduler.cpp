@@ -129,31 +129,46 @@ constexpr TimerId kSlotMask = (TimerId{1} << kSlotBits) - 1;
 } // namespace
 
 void VirtualScheduler::Queue(std::int64_t due, std::uint64_t order, std::uint32_t slot) {
-    // Looked for from the earliest: a timer is mostly queued one interval ahead, near the back.
-    auto it = buckets_.end();
-    while (it != buckets_.begin() && std::prev(it)->due < due)
-        --it;
-    if (it != buckets_.begin() && std::prev(it)->due == due) {
-        hint_ = static_cast<std::size_t>(std::prev(it) - buckets_.begin());
-        std::prev(it)->items.push_back(Queued{order, slot});
+    // Looked for from the latest: a timer is mostly queued one interval ahead, near the end.
+    std::size_t k = count_; // where a new queue goes
+    while (k > 0 && At(k - 1).due > due)
+        --k;
+    if (k > 0 && At(k - 1).due == due) {
+        hint_ = &At(k - 1);
+        hint_->items.push_back(Queued{order, slot});
         return;
     }
-    hint_ = static_cast<std::size_t>(it - buckets_.begin());
-    Bucket bucket;
-    bucket.due = due;
-    if (!spare_.empty()) {
-        bucket.items = std::move(spare_.back());
-        spare_.pop_back();
+    if (count_ == ring_.size()) {
+        // A ring twice the size, the queues from its start.
+        std::vector<Bucket> larger(2 * ring_.size());
+        for (std::size_t j = 0; j < count_; ++j)
+            larger[j] = std::move(At(j));
+        ring_ = std::move(larger);
+        first_ = 0;
     }
-    bucket.items.push_back(Queued{order, slot});
-    buckets_.insert(it, std::move(bucket));
+    // The queues from k on move one place later; the free place's storage comes to k.
+    for (std::size_t j = count_; j > k; --j) {
+        Bucket& to = At(j);
+        Bucket& from = At(j - 1);
+        to.due = from.due;
+        to.head = from.head;
+        std::swap(to.items, from.items);
+    }
+    ++count_;
+    Bucket& made = At(k);
+    made.due = due;
+    made.head = 0;
+    made.items.push_back(Queued{order, slot});
+    hint_ = &made;
 }
 
 void VirtualScheduler::DropFront() {
-    std::vector<Queued> items = std::move(buckets_.back().items);
-    buckets_.pop_back();
-    items.clear();
-    spare_.push_back(std::move(items));
+    Bucket& front = At(0);
+    front.due = kNoDue;
+    front.head = 0;
+    front.items.clear();
+    first_ = (first_ + 1) & (ring_.size() - 1);
+    --count_;
 }
 
 VirtualScheduler::Entry* VirtualScheduler::Find(TimerId id) {
@@ -164,6 +179,7 @@ VirtualScheduler::Entry* VirtualScheduler::Find(TimerId id) {
 
 void VirtualScheduler::Free(std::uint32_t slot) {
     slots_[slot].id = 0;
+    slots_[slot].order = 0;
     --armed_;
     // A handler may be running this very callback: the slot waits until the handlers are done.
     if (firing_ > 0)
@@ -208,7 +224,7 @@ TimerId VirtualScheduler::ArmSlot(int intervalMs, bool repeat, std::function<voi
             const Entry& y = slots_[b];
             return x.due != y.due ? x.due < y.due : x.order < y.order;
         });
-        while (!buckets_.empty())
+        while (count_ > 0)
             DropFront();
         queued_ = 0;
         for (const std::uint32_t k : live)
@@ -244,8 +260,8 @@ void VirtualScheduler::Disarm(TimerId id) {
 
 void VirtualScheduler::Advance(std::int64_t ms) {
     const std::int64_t end = now_ + (ms < 0 ? 0 : ms);
-    while (!buckets_.empty()) {
-        Bucket& front = buckets_.back();
+    while (count_ > 0) {
+        Bucket& front = ring_[first_];
         if (front.head == front.items.size()) {
             DropFront();
             continue;
@@ -253,14 +269,13 @@ void VirtualScheduler::Advance(std::int64_t ms) {
         const Queued q = front.items[front.head];
         Entry& e = slots_[q.slot];
         // An entry whose timer was disarmed or has fired since it was queued goes.
-        if (e.id == 0 || e.order != q.order) {
+        if (e.order != q.order) {
             ++front.head;
             --queued_;
             continue;
         }
         if (front.due > end) break;
         ++front.head;
-        --queued_;
         // A handler that sleeps has already moved the clock on: time never goes back.
         now_ = std::max(now_, e.due);
         Timer* const timer = e.timer;
@@ -268,10 +283,12 @@ void VirtualScheduler::Advance(std::int64_t ms) {
         if (e.repeat) {
             e.due += e.interval;
             e.order = nextOrder_++;
-            Push(e.due, e.order, q.slot);
+            Requeue(e.due, e.order, q.slot);
         } else {
             // Fired once and forgotten; the callback lives until the outermost handler ends.
+            --queued_;
             e.id = 0;
+            e.order = 0;
             --armed_;
             retired_.push_back(q.slot);
         }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -152,24 +153,27 @@ public:
     std::size_t ArmedCount() const { return armed_; }
 
 private:
-    // Due timers wait in queues, one per due time, kept by due time (the latest first, the
-    // earliest at the back, where most timers are re-queued). Every arming and every firing
+    // Due timers wait in queues, one per due time, kept by due time in a ring (the earliest
+    // first; a timer is mostly queued one interval ahead, behind every other queue, where a
+    // new queue goes at the end without moving the others). Every arming and every firing
     // of a repeating timer takes a new, greater order, so a timer joins its queue at the end
     // and each queue stays in arming order without a sort. An entry whose timer was disarmed
     // or fired since it was queued is stale and skipped when it reaches the front: it is live
-    // exactly when its order is the timer's present order.
+    // exactly when its order is the timer's present order (a timer gone has order 0, which
+    // no entry has).
     // Timers live in slots reused after they go, and an id names its slot: a firing finds
     // its timer by index, without a hashed lookup. A slot keeps its callback's storage for the
     // timers that reuse it, so re-arming a timer allocates nothing.
     struct Entry {
+        // What a firing reads first.
         std::int64_t due = 0;
+        std::uint64_t order = 0; // arming order, for equal due times; 0: no live timer
         int interval = 0;
         bool repeat = false;
-        TimerId id = 0;          // 0: the slot is free (or waits to be freed)
-        std::uint64_t order = 0; // arming order, for equal due times
         // A Timer's tick is run directly (its Timer outlives the arming: it disarms itself
         // as it goes); any other timer runs its callback.
         Timer* timer = nullptr;
+        TimerId id = 0; // 0: the slot is free (or waits to be freed)
         // Held apart from the slots, which a handler arming a timer may move.
         std::unique_ptr<std::function<void()>> callback;
     };
@@ -177,23 +181,33 @@ private:
         std::uint64_t order;
         std::uint32_t slot;
     };
+    // The due time of a place in the ring that holds no queue: no timer is ever due then.
+    static constexpr std::int64_t kNoDue = std::numeric_limits<std::int64_t>::min();
+    // A place in the ring keeps its entries' storage when its queue goes, for the queue that
+    // takes the place next.
     struct Bucket {
-        std::int64_t due = 0;
+        std::int64_t due = kNoDue;
         std::size_t head = 0; // the entries before it have gone
         std::vector<Queued> items;
     };
     TimerId ArmSlot(int intervalMs, bool repeat, std::function<void()> callback, Timer* timer);
+    // The k-th queue from the earliest.
+    Bucket& At(std::size_t k) { return ring_[(first_ + k) & (ring_.size() - 1)]; }
     // Queues a timer at the end of the queue of its due time. The queue is nearly always
     // there already (a repeating timer joins the one its fellows joined): that is looked for
     // inline, and a new queue made out of line.
     void Push(std::int64_t due, std::uint64_t order, std::uint32_t slot) {
         ++queued_;
+        Requeue(due, order, slot);
+    }
+    // Push of an entry that stands in for one just taken off the front (queued_ unchanged).
+    void Requeue(std::int64_t due, std::uint64_t order, std::uint32_t slot) {
         // The queue the last timer joined: the timers of one due time mostly go on together
-        // to the same next one. (A queue made or gone since leaves the hint pointing at
-        // another due time, or past the end: then the queue is looked for.)
-        if (hint_ < buckets_.size()) {
-            std::vector<Queued>& items = buckets_[hint_].items;
-            if (buckets_[hint_].due == due && items.size() != items.capacity()) [[likely]] {
+        // to the same next one. (A place whose queue has gone or moved holds another due
+        // time, or none: then the queue is looked for.)
+        if (hint_) {
+            std::vector<Queued>& items = hint_->items;
+            if (hint_->due == due && items.size() != items.capacity()) [[likely]] {
                 items.push_back(Queued{order, slot});
                 return;
             }
@@ -202,8 +216,8 @@ private:
     }
     // Push without the hint: the queue of the due time found, or made.
     [[gnu::noinline]] void Queue(std::int64_t due, std::uint64_t order, std::uint32_t slot);
-    std::size_t hint_ = 0; // index in buckets_
-    // The earliest queue, emptied, goes; its storage is kept for the next one.
+    Bucket* hint_ = nullptr; // a place in ring_
+    // The earliest queue, emptied, goes; its place keeps its storage.
     void DropFront();
     Entry* Find(TimerId id);
     void Free(std::uint32_t slot);
@@ -217,9 +231,11 @@ private:
     std::vector<Entry> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::size_t armed_ = 0;
-    std::vector<Bucket> buckets_;
+    // The queues: count_ of them from ring_[first_] on, wrapping; the size a power of two.
+    std::vector<Bucket> ring_ = std::vector<Bucket>(8);
+    std::size_t first_ = 0;
+    std::size_t count_ = 0;
     std::size_t queued_ = 0; // entries in the queues, live or stale
-    std::vector<std::vector<Queued>> spare_;
     // A handler may disarm its own timer (or one whose handler it was called from): the slots
     // of timers gone while a handler runs keep their callbacks until the outermost handler
     // has returned, and only then are freed for reuse.

@@ -755,6 +755,59 @@ TEST_F(Emulators, ConditionalCallsToTheRoutineInWorkLoopWithoutStacking) {
     EXPECT_EQ(E(1).Historic()[2], 0);
 }
 
+// Calls of every kind and their returns, stepped line by line: a call sends its record and its
+// routine's header and waits on the stack (marked) until its routine returns to the line after
+// it; an "H" or "K" call of the routine in work stacks nothing; a return from a nested call
+// finds its caller's routine again; a call of a routine the program lacks is told and stops
+// the unit on its line ("<ESC>G!").
+TEST_F(Emulators, CallsOfEveryKindReturnToTheLineAfterTheirCall) {
+    gSimulation = kTrue;
+    Load(1, Block({QStringLiteral("#01"), QStringLiteral("C05"), QStringLiteral("P03"), QStringLiteral("s02"),
+                   QStringLiteral("K04c05"), QStringLiteral("C09"), QStringLiteral("J"), QStringLiteral("<05"),
+                   QStringLiteral("O01"), QStringLiteral("R"), QStringLiteral("=03"), QStringLiteral("-01"),
+                   QStringLiteral("H01P03"), QStringLiteral("R"), QStringLiteral("?02"), QStringLiteral("O02"),
+                   QStringLiteral("C05"), QStringLiteral("R")}));
+    E(1).SetHistoric(1, 2);
+    E(1).SetHistoric(4, 0);
+    E(1).LetCurrentProgram(1);
+    E(1).LetNextProgram(1);
+    Records();
+    product.prompter.ExpectBox(QStringLiteral("Did not find"));
+    QStringList walked; // the line current after each step, and the depth of the call stack
+    ProgramNode* nested = nullptr; // the call inside "?02"
+    ProgramNode* caller = nullptr; // "s02", waiting for it
+    for (int i = 0; i < 20; ++i) {
+        E(1).cmdBox_Click(EmulatedUnit::STEP);
+        const ProgramNode* current = E(1).CurrentNode();
+        ASSERT_NE(current, nullptr);
+        walked << current->tag + QLatin1Char('/') + QString::number(E(1).CallStack().size());
+        if (i == 12) {
+            ASSERT_EQ(E(1).CallStack().size(), 3u);
+            caller = E(1).CallStack()[1];
+            nested = E(1).CallStack()[2];
+            EXPECT_EQ(caller->backColor, kRgbCyan);
+            EXPECT_EQ(nested->backColor, kRgbCyan);
+        }
+    }
+    EXPECT_EQ(walked, QStringList({"C05/1", "O01/2", "R/2", "P03/1", "-01/2", "H01P03/2", "-01/2", "H01P03/2",
+                                   "R/2", "s02/1", "O02/2", "C05/2", "O01/3", "R/3", "R/2", "K04c05/1",
+                                   "O01/2", "R/2", "C09/1", "C09/2"}))
+        << walked.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(Records().remove(QStringLiteral("<ESC>Gs\n")),
+              QStringLiteral("<STX>#01\n<STX>C05\n<STX><05\n<STX>O01\n<STX>R\n<STX>P03\n<STX>=03\n<STX>-01\n"
+                             "<STX>H01P03\n<STX>=03\n<STX>-01\n<STX>H01P03\n<STX>R\n<STX>s02\n<STX>?02\n"
+                             "<STX>O02\n<STX>C05\n<STX><05\n<STX>O01\n<STX>R\n<STX>R\n<STX>K04c05\n<STX><05\n"
+                             "<STX>O01\n<STX>R\n<ESC>G!\n"));
+    ASSERT_NE(caller, nullptr);
+    EXPECT_EQ(caller->tag, QStringLiteral("s02"));
+    EXPECT_EQ(caller->backColor, kRgbWhite) << "returned to";
+    EXPECT_EQ(nested->backColor, kRgbWhite);
+    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Did not find <09")));
+    EXPECT_TRUE(E(1).IOs().Outputs(1));
+    EXPECT_TRUE(E(1).IOs().Outputs(2));
+    EXPECT_EQ(E(1).Historic()[1], 0);
+}
+
 // Lines the unit only reports, cell tests that call nothing, speeds and plain messages run
 // without their text being read again; stepped through, they send the records, set the speeds
 // and move on exactly as the same texts executed as commands, and a test whose cell asks for

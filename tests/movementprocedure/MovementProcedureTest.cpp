@@ -312,6 +312,25 @@ TEST_F(MovementProcedureTest, CriticalPositionsAreCheckedOnceEachAndNeverNested)
     EXPECT_EQ(from3.filter(QStringLiteral("Check position with Maximum Time")).size(), 1);
 }
 
+// A movement that dips without deposit checks the critical positions once, before its
+// destination: a check in a leg could fill the destination found free (the basket then put on
+// top of another) or take another basket while the robot holds the dipped one.
+TEST_F(MovementProcedureTest, ADipWithoutDepositChecksTheCriticalPositionsOnceBeforeItsDestination) {
+    SimpleLine(QStringLiteral("0124*5*67"));
+    Pos('1')->SetRespectMax(200);
+    clsMovement* m = MovementOf(QStringLiteral("26"));
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->Intermediate, QStringLiteral("45"));
+    const QStringList lines = Lines(Generate(m));
+    const QStringList checks = lines.filter(QStringLiteral("Check position with Maximum Time"));
+    ASSERT_EQ(checks.size(), 1) << lines.join('\n').toStdString();
+    const qsizetype check = IndexOf(lines, checks.front());
+    const qsizetype destination = IndexOf(lines, "H" + Nn(Pos('6')->Cell) + "c00;Exit if destination is occupied (" +
+                                                     Pos('6')->Text() + ")");
+    ASSERT_GE(destination, 0) << lines.join('\n').toStdString();
+    EXPECT_LT(check, destination);
+}
+
 TEST_F(MovementProcedureTest, CoordinatesOfAMovement) {
     SimpleLine();
     // A common coordinate and a position's coordinate of one type are different coordinates.
