@@ -737,6 +737,12 @@ double EmulatedUnit::ElapsedSimSeconds(double start) {
 void EmulatedUnit::SendUnitRecord(const QString& text) {
     recordBytes_.resize(0); // keeps its storage
     AppendCp1252(recordBytes_, text);
+    // A status the unit sends again and again (its run reports) goes as the record of its
+    // frame, which the tracker then reads as prepared.
+    if (const PreparedRecordRef record = PreparedRecord::ForFrame(QByteArrayView(recordBytes_))) {
+        SendPreparedBytes(record);
+        return;
+    }
     SendUnitBytes(QByteArrayView(recordBytes_));
 }
 
@@ -773,6 +779,14 @@ void EmulatedUnit::SendFramedRecord(QStringView text, QStringView tail, const QS
             *d++ = '\r';
         }
         if (any < 0x80) {
+            // An instruction with the value it read goes as the record of the two: a unit reads
+            // the same few values again and again, and the tracker then reads them as prepared.
+            if (value && !(prepared && *prepared)) {
+                if (const PreparedRecordRef record = PreparedRecord::ForFrame(QByteArrayView(frame, size))) {
+                    SendPreparedBytes(record);
+                    return;
+                }
+            }
             SendUnitBytes(QByteArrayView(frame, size), prepared);
             return;
         }

@@ -359,19 +359,36 @@ QString MakeStopLightNext(bool conditional) {
     return Line((conditional ? QStringLiteral("H00S") : QStringLiteral("s")) + Nn(s.number), s.description);
 }
 
+namespace {
+
+// The input a wait for the lid of `position` reads. Not connected to this robot's unit, the
+// wait would read input 00 and never end: no program then, the lid named with what to connect.
+int LidInput(const std::vector<int>& table, clsPosition* position, const char* action) {
+    const int input = TableEntryOf(table, position);
+    if (input != 0) return input;
+    const ModelObject* lid = FindNodeOfClass(position, clsAccessory::kClassName, QStringLiteral("Lid"));
+    if (!lid) lid = FindNodeOfClass(position, clsAccessory::kClassName, QStringLiteral("Internal Lid"));
+    RefuseProgram(T(QStringLiteral("Not connected")) + QStringLiteral(": ") + T(QString::fromLatin1(action)) +
+                  QLatin1Char(' ') + (lid ? lid->Text() : T(QStringLiteral("Lid"))) + QStringLiteral(" (") +
+                  position->Text() + QLatin1Char(')'));
+    return input;
+}
+
+} // namespace
+
 QString MakeWaitLidOpened(clsPosition* position) {
     if (!position) return {};
     const QString text = T(QStringLiteral("Waiting until lid is opened on")) + kSp + position->Text();
     const int message = Message(text, QStringLiteral("Waiting until lid is opened on") + position->ID);
     gPendingLidOpen.Remove(position->ID);
-    return MessageBlock(message, Line(QStringLiteral("I") + Nn(TableEntryOf(gLidOpenedInput, position)), text));
+    return MessageBlock(message, Line(QStringLiteral("I") + Nn(LidInput(gLidOpenedInput, position, "Opened")), text));
 }
 
 QString MakeWaitLidClosed(clsPosition* position) {
     if (!position) return {};
     const QString messageText = T(QStringLiteral("Waiting until lid is closed on")) + kSp + position->Text();
     const int message = Message(messageText, QStringLiteral("Waiting until lid is closed on") + position->ID);
-    QString text = MessageBlock(message, Line(QStringLiteral("I") + Nn(TableEntryOf(gLidClosedInput, position))));
+    QString text = MessageBlock(message, Line(QStringLiteral("I") + Nn(LidInput(gLidClosedInput, position, "Closed"))));
 
     clsRobot* robot = gMakeRobot.get();
     const auto ultrasound = QStringLiteral("Ultrasound");
@@ -411,7 +428,7 @@ QString MakeWaitLidClosed(clsPosition* position) {
 
     if (gMakeMovement && gLidLeftOpenCheck && !position->ID.isEmpty() && gMakeMovement->Source() == position->ID.front()) {
         // The lid may have been left open: the wait only applies when it is not open.
-        const int opened = TableEntryOf(gLidOpenedInput, position);
+        const int opened = LidInput(gLidOpenedInput, position, "Opened");
         const int n = MakeRoutineOnce(QStringLiteral("SBR"), messageText,
                                       QStringLiteral("Waiting until lid is closed on") + kSp + position->Key(), [&] {
                                           return Line(QStringLiteral("l") + Nn(opened) + QLatin1Char('-') + Nn(opened)) +

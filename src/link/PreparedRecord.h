@@ -12,6 +12,7 @@
 #include <QString>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace orbel {
 
@@ -27,6 +28,13 @@ public:
     // The same for a record's bytes as received (between STX and CR); null for bytes with a
     // control character or too long to be kept framed.
     static PreparedRecordRef FromBytes(QByteArrayView bytes);
+    // The record of a whole block as a unit sends it: one instruction (STX, text, CR), an
+    // instruction and the value it read back (two such records), or a status (ESC, text, CR),
+    // each text without a control character; null for any other frame or one too long to be
+    // kept. The same frame gives the same record while it is kept (the frames last used are).
+    // A unit sends the few values it reads and its status again and again: known to the
+    // tracker, these are read as prepared too.
+    static PreparedRecordRef ForFrame(QByteArrayView frame);
 
     // What the tracker decodes from the record's bytes (the text in Windows-1252 and back).
     const QString& Text() const { return text_; }
@@ -38,6 +46,14 @@ public:
         return Filter();
     }
     const QString& AfterFilter() const { return afterFilter_; }
+    // A status record (ESC): its text is the status, and no filter applies.
+    bool IsStatus() const { return kind_ == kStatus; }
+    // Whether another instruction follows this one in the same frame (the value an instruction
+    // read back), and that instruction (null for a record alone): its framed bytes end the
+    // frame. Asked in this order: the kind lies in the first cache line, the other record's
+    // address beyond what a record alone reads.
+    bool HasNext() const { return kind_ == kFollowed; }
+    const PreparedRecord* Next() const { return next_; }
     // The record's bytes as the unit sends them (STX, the text in Windows-1252, CR), kept in
     // the record itself so that the unit copies them as they are at every run of the line;
     // empty for a record longer than that room (the unit frames it from the text).
@@ -51,7 +67,12 @@ public:
 private:
     friend class PreparedRecordRef;
     PreparedRecord() = default;
+    ~PreparedRecord();
+    PreparedRecord(const PreparedRecord&) = delete;
+    PreparedRecord& operator=(const PreparedRecord&) = delete;
     bool Filter() const;
+    // The record of one text's bytes framed by opening (STX or ESC) and CR.
+    static PreparedRecord* Framing(QByteArrayView bytes, char opening);
     // What the unit and the tracker read at every run of the line comes first, in one cache
     // line, ending with the first kShortRoom bytes of the framed record (most records are
     // that short); the rest of the room and the text as decoded fill the next line.
@@ -59,11 +80,14 @@ private:
     mutable int refs_ = 0;
     mutable bool filtered_ = false;
     mutable bool passes_ = false;
-    std::uint16_t framedSize_ = 0;
+    static constexpr std::uint8_t kAlone = 0, kStatus = 1, kFollowed = 2;
+    std::uint8_t kind_ = kAlone;
+    std::uint8_t framedSize_ = 0;
     mutable std::uint64_t filterRevision_ = 0;
     mutable QString afterFilter_;
     char framed_[kFramedRoom] = {};
     QString text_;
+    const PreparedRecord* next_ = nullptr; // held: released with this record
 
 public:
     // Where the framed bytes lie in the record (for the check of the layout above).
@@ -94,6 +118,32 @@ private:
     friend class PreparedRecord;
     explicit PreparedRecordRef(const PreparedRecord* p) : p_(p) { ++p_->refs_; }
     const PreparedRecord* p_ = nullptr;
+};
+
+// A bounded table of prepared records found by a hash of their bytes (open addressing): a
+// running line sends the same few records again and again. When half full, it starts again.
+class PreparedRecordTable {
+public:
+    // room: the number of places, a power of two.
+    explicit PreparedRecordTable(std::size_t room) : mask_(room - 1) {}
+    // The record of hash for which matches(record) holds; null when there is none.
+    template <class Matches> const PreparedRecordRef* Find(std::uint64_t hash, const Matches& matches) const {
+        if (slots_.empty()) return nullptr;
+        for (std::size_t i = hash & mask_; slots_[i].record; i = (i + 1) & mask_)
+            if (slots_[i].hash == hash && matches(*slots_[i].record.get())) return &slots_[i].record;
+        return nullptr;
+    }
+    // Keeps a record (a null one is not kept) and gives it back.
+    PreparedRecordRef Add(std::uint64_t hash, PreparedRecordRef record);
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        PreparedRecordRef record;
+    };
+    std::size_t mask_;
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
 };
 
 } // namespace orbel

@@ -174,7 +174,7 @@ void ReceiveBuffer::Append(QByteArrayView text, int robot, const PreparedRecordR
     const char* const from = text.data();
     const qsizetype length = text.size();
     qsizetype copied = 0;
-    // A prepared record's bytes hold no control character, so no block mark.
+    // A prepared record's texts hold no control character, so its bytes no block mark.
     if (prepared && *prepared) {
         std::memcpy(data, from, static_cast<std::size_t>(length));
         copied = length;
@@ -227,7 +227,7 @@ bool ReceiveBuffer::RobotsCurrent() const {
 void ReceiveBuffer::RefreshRobots() {
     robots_.clear();
     for (const ObjectRef<clsRobot>& ref : gRobots.Refs())
-        if (clsRobot* robot = ref.get()) robots_.push_back(robot);
+        if (clsRobot* robot = ref.get()) robots_.push_back(TrackedRobot{robot, robot->Programmer()});
     robotsRevision_ = gRobots.Revision();
     robotsDestroyed_ = gWeakTargetsDestroyed;
 }
@@ -238,10 +238,9 @@ void ReceiveBuffer::AnalyzeBlock(int number, QByteArrayView data, const Prepared
         RefreshRobots();
     // A number that no robot has is passed over.
     if (number < 1 || static_cast<std::size_t>(number) > robots_.size()) return;
-    clsRobot* robot = robots_[static_cast<std::size_t>(number) - 1];
-    clsProgrammer* unit = robot->Programmer();
-    if (!unit) return;
-    TrackedUnit u{*robot, *unit, number};
+    const TrackedRobot& tracked = robots_[static_cast<std::size_t>(number) - 1];
+    if (!tracked.unit) return;
+    TrackedUnit u{*tracked.robot, *tracked.unit, number};
     AnalyzeBufferBlock(u, data, prepared);
 }
 

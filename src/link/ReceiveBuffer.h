@@ -23,6 +23,7 @@
 namespace orbel {
 
 class PortHost;
+class clsProgrammer;
 class clsRobot;
 
 // One line of the buffer log for an analysis that took elapsedMs over the buffer copy: the
@@ -137,8 +138,11 @@ private:
     void Append(QByteArrayView text, int robot, const PreparedRecordRef* prepared);
     // A prepared record that AddToBuffer does not append itself.
     void AddPrepared(QByteArrayView framed, int robot, const PreparedRecordRef& prepared);
-    // The robots of gRobots that live, in order, as the analysis numbers them; found again
-    // only when the list or the set of living objects has changed.
+    // The robots of gRobots that live, in order, as the analysis numbers them, each with its
+    // unit; found again only when the list or the set of living objects has changed (a robot
+    // makes its unit with itself and loses it only when the unit is destroyed). The unit is
+    // kept beside its robot: the robot's own reference to it lies far into the robot, in a
+    // cache line that nothing else of a record reads.
     void RefreshRobots();
     bool RobotsCurrent() const;
     void AnalyzeBlock(int number, QByteArrayView data, const PreparedRecord* prepared);
@@ -195,7 +199,11 @@ private:
     Spans spans_;     // of bytes_
     Bytes work_;      // the blocks being analysed
     Spans workSpans_; // of work_
-    std::vector<clsRobot*> robots_;
+    struct TrackedRobot {
+        clsRobot* robot;
+        clsProgrammer* unit;
+    };
+    std::vector<TrackedRobot> robots_;
     std::uint64_t robotsRevision_ = ~std::uint64_t(0);
     std::uint64_t robotsDestroyed_ = ~std::uint64_t(0);
     std::vector<std::uint32_t> lastReceive_; // index = robot number

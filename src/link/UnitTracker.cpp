@@ -8,6 +8,7 @@
 #include "platform/ProfilingCounters.h"
 #include "platform/Scheduler.h"
 #include "platform/TextFile.h"
+#include "platform/TextInPlace.h"
 #include "records/Baskets.h"
 #include "shell/ShellGlobals.h"
 
@@ -196,33 +197,16 @@ public:
             hash = (hash ^ static_cast<unsigned char>(*at)) * 1099511628211ULL;
         }
         hash ^= hash >> 29;
-        if (slots_.empty()) slots_.resize(kSlots);
-        for (std::size_t i = hash & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
-            Slot& slot = slots_[i];
-            if (!slot.record) break;
-            const QByteArrayView framed = slot.record->Framed();
-            if (slot.hash == hash && framed.sliced(1, framed.size() - 2) == bytes) return slot.record;
-        }
-        if (count_ >= kSlots / 2) {
-            slots_.assign(kSlots, Slot{});
-            count_ = 0;
-        }
-        std::size_t i = hash & (kSlots - 1);
-        while (slots_[i].record)
-            i = (i + 1) & (kSlots - 1);
-        slots_[i] = Slot{hash, PreparedRecord::FromBytes(bytes)};
-        ++count_;
-        return slots_[i].record;
+        const auto same = [bytes](const PreparedRecord& r) {
+            const QByteArrayView framed = r.Framed();
+            return framed.sliced(1, framed.size() - 2) == bytes;
+        };
+        if (const PreparedRecordRef* known = table_.Find(hash, same)) return *known;
+        return table_.Add(hash, PreparedRecord::FromBytes(bytes));
     }
 
 private:
-    static constexpr std::size_t kSlots = 4096;
-    struct Slot {
-        std::uint64_t hash = 0;
-        PreparedRecordRef record;
-    };
-    std::vector<Slot> slots_;
-    std::size_t count_ = 0;
+    PreparedRecordTable table_{4096};
 };
 
 RecordsByBytes& RecordsRead() {
@@ -234,7 +218,8 @@ RecordsByBytes& RecordsRead() {
 // from bytes are then decoded into it without allocating.
 void CopyText(QString& to, const QString& from) {
     const qsizetype size = from.size();
-    if (to.size() != size) to.resize(size);
+    // Resized in place: consecutive records rarely have the same length.
+    if (to.size() != size) ResizeInPlace(to, size);
     std::copy_n(from.constData(), size, to.data());
 }
 
@@ -346,11 +331,43 @@ namespace {
 
 } // namespace
 
+namespace {
+
+// The value read back after a prepared instruction in the same block, as the framing reads it:
+// a simulated move the instruction started holds it, as text waiting for the unit's next block.
+[[gnu::noinline]] void InterpretFollowing(TrackedUnit& u, QByteArrayView data, const PreparedRecord& next) {
+    if (gSimulation && u.robot.PerformingMovement) {
+        QByteArray& pending = u.unit.PendingText;
+        const QByteArrayView rest = data.last(next.Framed().size());
+        if (rest.size() + pending.size() > kMaxUnframedText)
+            pending.clear();
+        else
+            pending.append(rest);
+        return;
+    }
+    InterpretPreparedHere(u, next);
+}
+
+// A prepared status alone in its block: nothing follows it that a run report the debug view
+// could not place would hold.
+[[gnu::noinline]] void ApplyPreparedStatus(TrackedUnit& u, const PreparedRecord& record) {
+    GuardHere("status record", [&] { ApplyStatus(u, record.Text()); });
+}
+
+} // namespace
+
 void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, const PreparedRecord* prepared) {
     // A prepared record alone in its block, with no text waiting before it and its robot not
-    // moving: one instruction, the whole block, as the framing would find it.
+    // moving: one instruction (and the value it read, if any) or a status, the whole block, as
+    // the framing would find it.
     if (prepared && u.unit.PendingText.isEmpty() && !(gSimulation && u.robot.PerformingMovement)) {
+        if (prepared->IsStatus()) [[unlikely]] {
+            ApplyPreparedStatus(u, *prepared);
+            return;
+        }
         InterpretPreparedHere(u, *prepared);
+        if (prepared->HasNext()) [[unlikely]]
+            InterpretFollowing(u, data, *prepared->Next());
         return;
     }
     AnalyzeFramed(u, data);

@@ -480,5 +480,83 @@ TEST_F(Tracker, APreparedRecordIsReadAsItsBytes) {
                                                      "C01")));
 }
 
+// A unit's whole frame prepared (an instruction with the value it read back, a status, an
+// instruction alone) is read as its bytes: robot 1 receives each frame prepared, robot 2 the
+// same bytes alone, on a simulated line where one instruction starts a move that holds the
+// value after it until the move ends. Other frames are not prepared.
+TEST_F(Tracker, AWholeFramePreparedIsReadAsItsBytes) {
+    struct MovingEffects : RecordingEffects {
+        void OtherInstruction(TrackedUnit& u, const QString& instruction) override {
+            RecordingEffects::OtherInstruction(u, instruction);
+            if (instruction == QStringLiteral("X01")) u.robot.PerformingMovement = true;
+        }
+    } moving;
+    SetTrackerEffects(&moving);
+    BuildLine(2);
+    gSimulation = kTrue;
+    StartReading();
+    const QByteArray frames[] = {
+        QByteArray("\x02l01-01\r\x02|0065\r"),
+        QByteArray("\x1BGR\r"),
+        QByteArray("\x02J\r"),
+        QByteArray("\x02R\r\x02|1\r"),
+        QByteArray("\x1BG!\r"),
+        QByteArray("\x02\r\x02|7\r"),
+        QByteArray("\x02#01\r\x02|2\r"),
+        QByteArray("\x02X01\r\x02|0065\r"),
+    };
+    const auto both = [&](const QByteArray& frame) {
+        const PreparedRecordRef prepared = PreparedRecord::ForFrame(frame);
+        ASSERT_TRUE(prepared) << frame.toStdString();
+        EXPECT_EQ(prepared->Framed(), QByteArrayView(frame));
+        EXPECT_EQ(PreparedRecord::ForFrame(frame).get(), prepared.get()) << "the same frame, the same record";
+        buffer.AddToBuffer(prepared->Framed(), 1, prepared);
+        buffer.AddToBuffer(frame, 2);
+    };
+    const auto same = [&] {
+        EXPECT_EQ(moving.interpreted[1], moving.interpreted[2]);
+        EXPECT_EQ(Unit(1).PreviousInstruction, Unit(2).PreviousInstruction);
+        EXPECT_EQ(Unit(1).PendingText, Unit(2).PendingText);
+        EXPECT_EQ(Unit(1).backcolor, Unit(2).backcolor);
+        EXPECT_EQ(Robot(1)->Backcolor(), Robot(2)->Backcolor());
+    };
+    for (const QByteArray& frame : frames) {
+        both(frame);
+        Ticks(10);
+        same();
+    }
+    EXPECT_EQ(moving.interpreted[1].mid(0, 3), (QStringList{"l01-01", "|0065", "J"}));
+    // The move holds the value read after it, as text waiting on both units.
+    EXPECT_EQ(moving.interpreted[1].back(), "X01");
+    EXPECT_EQ(Unit(1).PendingText, QByteArray("\x02|0065\r"));
+    // While the robot moves, a prepared frame waits as its bytes too.
+    both(frames[0]);
+    Ticks(10);
+    same();
+    Robot(1)->PerformingMovement = Robot(2)->PerformingMovement = false;
+    both(frames[2]);
+    Ticks(10);
+    same();
+    EXPECT_EQ(moving.interpreted[1].mid(moving.interpreted[1].size() - 5),
+              (QStringList{"X01", "|0065", "l01-01", "|0065", "J"}));
+    EXPECT_TRUE(Unit(1).PendingText.isEmpty());
+
+    // Frames the tracker would read otherwise than as these records are not prepared.
+    const QByteArray others[] = {
+        QByteArray("\x02J"),
+        QByteArray("J\r"),
+        QByteArray("\x02J\r\x02"),
+        QByteArray("\x1BGR\r\x02J\r"),
+        QByteArray("\x02J\rK\r"),
+        QByteArray("\x02J\r\x02K\r\x02L\r"),
+        QByteArray("\x02J\x06\r"),
+        QByteArray("\x01H\r"),
+        QByteArray("\x02") + QByteArray(63, 'm') + "\r",
+    };
+    for (const QByteArray& frame : others)
+        EXPECT_FALSE(PreparedRecord::ForFrame(frame)) << frame.toStdString();
+    EXPECT_TRUE(PreparedRecord::ForFrame(QByteArray("\x02") + QByteArray(62, 'm') + "\r"));
+}
+
 } // namespace
 } // namespace orbel::test

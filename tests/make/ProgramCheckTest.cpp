@@ -3,6 +3,7 @@
 // write (an oven's missing input, a liftout without coordinate), routines left as 00 by a
 // shortage, and minimum times too long for the unit.
 
+#include "FixtureLines.h"
 #include "MakeFixture.h"
 
 #include "generator/ProgramCheck.h"
@@ -270,6 +271,27 @@ TEST_F(MakeTest, AnOvenWithoutItsConveyorEndInputIsRefusedWithTheMissingConnecti
     EXPECT_TRUE(answers.Saw(expected)) << answers.Texts().join('|').toStdString();
     EXPECT_TRUE(answers.Saw(Translate(QStringLiteral("The program was not written."))));
     EXPECT_FALSE(answers.Saw(Translate(QStringLiteral("The unit would refuse these lines:"))));
+}
+
+// A lid put on a tank once the wiring existed: the robot could never see it open or closed.
+TEST_F(MakeTest, ALidWithoutItsInputsIsRefusedWithTheMissingConnections) {
+    BuildLine(1, 6);
+    AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-02"));
+    WireAndSave();
+    const ModelObject* lid = fixture::AddAccessory(Pos(3), QStringLiteral("Lid"));
+    gSavedProjectText = GetInstallationString(false);
+    answers.ExpectBox(QStringLiteral("Not connected: Opened"));
+    answers.ExpectBox(QStringLiteral("The project could not be created."));
+    MakeFromMenu();
+    EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
+    const auto missing = [&](const char* action) {
+        return QStringLiteral("A: ") + TranslateMake(QStringLiteral("Not connected")) + QStringLiteral(": ") +
+               TranslateMake(QString::fromLatin1(action)) + QLatin1Char(' ') + lid->Text() + QStringLiteral(" (") + Pos(3)->Text() +
+               QLatin1Char(')');
+    };
+    EXPECT_TRUE(answers.Saw(missing("Opened"))) << answers.Texts().join('|').toStdString();
+    EXPECT_TRUE(answers.Saw(missing("Closed"))) << answers.Texts().join('|').toStdString();
+    EXPECT_TRUE(answers.Saw(Translate(QStringLiteral("The program was not written."))));
 }
 
 TEST_F(MakeTest, ARobotLiftoutLeftWithoutCoordinatesIsRefused) {

@@ -54,6 +54,24 @@ inline void AddToDigest(std::uint64_t& digest, QByteArrayView bytes) {
     }
 }
 
+// The CRs among the bytes: counted in pieces of at most 255 bytes, each into a byte-sized
+// count, which the compiler makes a loop over sixteen or more bytes at a time (counted into a
+// wider number, it widens every byte first). The run counts the buffer at every analysis: this
+// is the bench's own work, which must cost next to nothing beside the units and the tracker.
+inline std::int64_t CountRecordEnds(QByteArrayView bytes) {
+    const char* const data = bytes.data();
+    const qsizetype size = bytes.size();
+    std::int64_t count = 0;
+    for (qsizetype at = 0; at < size; at += 255) {
+        const qsizetype end = std::min<qsizetype>(size, at + 255);
+        std::uint8_t inPiece = 0;
+        for (qsizetype i = at; i < end; ++i)
+            inPiece += data[i] == '\r' ? 1 : 0;
+        count += inPiece;
+    }
+    return count;
+}
+
 // The CRs of each block of the buffer (Chr(6), the robot's number, Chr(7), the data, Chr(8)),
 // counted for its robot.
 inline void CountUnitRecords(std::array<std::int64_t, 10>& counts, QByteArrayView buffer) {
@@ -112,14 +130,21 @@ inline UnitsRun RunLargeLineUnits(const QString& programText, int count, bool tr
         mainProgram.push_back(u.NextProgram());
         u.cmdBox_Click(EmulatedUnit::START);
     }
+    // The units as the handler below reads them at every analysis: a plain array of their own.
+    std::vector<EmulatedUnit*> running;
+    for (const auto& u : units)
+        running.push_back(u.get());
     // Without the tracker the records are only counted and dropped, as the analysis would.
     Timer drop([&] {
+        // Read into locals: the loops below then read no vector again after a call.
+        EmulatedUnit* const* const all = running.data();
+        const std::size_t unitCount = running.size();
         // A unit stopped by its program (an undefined basket code) is given its main program
         // and started again, as the operator would, so that every unit keeps running.
-        for (std::size_t k = 0; k < units.size(); ++k) {
+        for (std::size_t k = 0; k < unitCount; ++k) {
             // Every wait for an input or flag is answered at once.
             // A line whose work the unit decoded when it loaded is no wait: its text is not read.
-            const ProgramNode* node = units[k]->CurrentNode();
+            const ProgramNode* node = all[k]->CurrentNode();
             if (!node || node->work != LineWork::Other || node->tag.isEmpty()) continue;
             const QStringView tag(node->tag);
             const QChar letter = tag[0];
@@ -127,21 +152,17 @@ inline UnitsRun RunLargeLineUnits(const QString& programText, int count, bool tr
             const bool flag = letter == QLatin1Char('U') || letter == QLatin1Char('u');
             if (!input && !flag) continue;
             const int n = ToInt(tag.mid(1, 2));
-            if (n > 0 && input) units[k]->IOs().SetInputs(n, letter == QLatin1Char('I'));
-            if (n > 0 && flag) units[k]->IOs().SetFlags(n, letter == QLatin1Char('U'));
+            if (n > 0 && input) all[k]->IOs().SetInputs(n, letter == QLatin1Char('I'));
+            if (n > 0 && flag) all[k]->IOs().SetFlags(n, letter == QLatin1Char('U'));
         }
-        for (std::size_t k = 0; k < units.size(); ++k)
-            if (units[k]->Status() == EmulatedUnit::STOP) {
+        for (std::size_t k = 0; k < unitCount; ++k)
+            if (all[k]->Status() == EmulatedUnit::STOP) {
                 ++run.restarts;
-                units[k]->LetNextProgram(mainProgram[k]);
-                units[k]->cmdBox_Click(EmulatedUnit::START);
+                all[k]->LetNextProgram(mainProgram[k]);
+                all[k]->cmdBox_Click(EmulatedUnit::START);
             }
         const QByteArrayView sent = buffer.BufferView();
-        // Counted without a branch per character, which the compiler makes a vector loop.
-        int records = 0;
-        for (const char c : sent)
-            records += c == '\r' ? 1 : 0;
-        run.records += records;
+        run.records += largeline::CountRecordEnds(sent);
         if (digest) {
             largeline::AddToDigest(run.recordsDigest, sent);
             largeline::CountUnitRecords(run.unitRecords, sent);
