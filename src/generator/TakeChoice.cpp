@@ -2,6 +2,7 @@
 
 #include "generator/AccessoryLines.h"
 #include "generator/BasketCodePrograms.h"
+#include "generator/ChainSubroutines.h"
 #include "generator/MovementChecks.h"
 #include "generator/MovementProcedure.h"
 #include "generator/ResourceNaming.h"
@@ -13,6 +14,7 @@
 #include "model/objects/clsModule.h"
 #include "model/objects/clsRobot.h"
 #include "model/queries/IOLookups.h"
+#include "model/queries/InstallationServices.h"
 
 namespace orbel {
 
@@ -40,6 +42,10 @@ Movements TakesFrom(QChar source, bool loadingOnly) {
 }
 int RobotInput(const clsPosition* p) {
     return gMakeRobot ? MakeItemsOf(gMakeRobot.get()).I(LineIndexOf(p)) : 0;
+}
+QString ChainOfSource(const clsPosition* p) {
+    int number = 0;
+    return FindChainOfPosition(p->ID, &number);
 }
 QString ReadInputLine(int input) {
     return Line(QStringLiteral("l") + Nn(input) + QLatin1Char('-') + Nn(input));
@@ -179,7 +185,12 @@ QString MakeFifoPutSub(const Movements& movements, const QString& cellText, cons
         for (clsMovement* m : movements)
             ProcedureCall(m, {}, {});
         const QString leaveCell = first->Loading ? Nn(gMaxCells) : CellOf(s);
+        // A take from a chain's end steps the chain, and the next basket may reach the end at
+        // once: its cell is no sign that the take was not made, the chain's moved flag is.
+        const int moved =
+            !first->Loading && s->Typ() == QLatin1String("Chain") ? ChainMovedFlag(ChainOfSource(s)) : 0;
         QString text = Line(QStringLiteral("<") + Nn(n), description);
+        if (moved) text += Line(QStringLiteral("b") + Nn(moved));
         bool afterMember = false;
         for (QChar id : fifo) {
             const clsMovement* m = nullptr;
@@ -191,6 +202,8 @@ QString MakeFifoPutSub(const Movements& movements, const QString& cellText, cons
             if (!m) continue;
             // Leave once the basket has been put.
             if (afterMember) text += Line(QStringLiteral("K") + leaveCell + QStringLiteral("c00"));
+            if (afterMember && moved)
+                text += Line(QStringLiteral("V") + Nn(moved)) + Line(QStringLiteral("H00c00"));
             const clsPosition* member = LinePositionOfId(id);
             text += Line(QStringLiteral("K") + CellOf(member) + QLatin1Char('P') + Nn(m->Index),
                          s->Text() + QStringLiteral(" > ") + TextOf(member));

@@ -197,14 +197,16 @@ protected:
 // the next robot opened just as it had closed, the putting robot still waiting to see it
 // closed (4808), a basket dipped without deposit on its way whose procedure checked the
 // positions with a maximum time again once it had found its destination free: the basket the
-// check moved there had the dipped one put on top of it, and one of them was lost (6670).
+// check moved there had the dipped one put on top of it, and one of them was lost (6670), a
+// take from a chain's end into a FIFO whose chain stepped the next basket to the end: the
+// FIFO's next place took that basket too, as if of the first one's treatment (6348).
 TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
     Tally tally;
-    for (const std::uint64_t seed : {86u, 157u, 263u, 265u, 4808u, 6670u}) {
+    for (const std::uint64_t seed : {86u, 157u, 263u, 265u, 4808u, 6670u, 6348u}) {
         const QString failure = RunOne(seed, tally);
         EXPECT_TRUE(failure.isEmpty()) << "ORBEL_RANDOM_SEED=" << seed << "\n" << failure.toStdString();
     }
-    EXPECT_EQ(tally.run, 6) << "each line is written without a warning and run";
+    EXPECT_EQ(tally.run, 7) << "each line is written without a warning and run";
 }
 
 TEST_F(RandomLineRuns, EveryProgramWrittenWithoutAWarningCarriesEveryBasketThrough) {
