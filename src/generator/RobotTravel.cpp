@@ -383,9 +383,6 @@ QString StopLightNextCall(const QString& prefix) {
     });
     return Line(prefix + Nn(s.number), s.description);
 }
-} // namespace
-
-namespace {
 
 // The input a wait for the lid of `position` reads. Not connected to this robot's unit, the
 // wait would read input 00 and never end: no program then, the lid named with what to connect.

@@ -253,6 +253,10 @@ QString MakeMultipleUnloadingSub(const Movements& movements, const QString& cell
     const QString cc = CellText(cellText, s);
     if (!SubDefined(n)) {
         QString text = Line(QStringLiteral("<") + Nn(n), description);
+        // As for a FIFO's first free place: after a take from a chain's end, the chain's moved
+        // flag, not the end's cell (the next basket may have reached it), tells the take made.
+        const int moved = s->Typ() == QLatin1String("Chain") ? ChainMovedFlag(ChainOfSource(s)) : 0;
+        if (moved) text += Line(QStringLiteral("b") + Nn(moved));
         if (first->FIFOtake) {
             const int kk = FifoCounterCell(s);
             text += Line(QStringLiteral("H") + Nn(kk) + QStringLiteral("c00"),
@@ -267,6 +271,7 @@ QString MakeMultipleUnloadingSub(const Movements& movements, const QString& cell
             if (const int ii = RobotInput(LinePositionOfId(m->Destination())); ii > 0) text += ReadInputLine(ii);
             text += ProcedureCall(m, QStringLiteral("00"), QStringLiteral("K"));
             text += Line(QStringLiteral("K") + CellOf(s) + QStringLiteral("c00"), T(QStringLiteral("Exit if basket was unloaded")));
+            if (moved) text += Line(QStringLiteral("V") + Nn(moved)) + Line(QStringLiteral("H00c00"));
         }
         // A procedure leaves without its put for other reasons than an occupied unloading (the
         // basket's time is not over, a position it dips into is occupied): then the robot goes

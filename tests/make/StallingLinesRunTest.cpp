@@ -41,6 +41,9 @@
 //   other dipped into the entry without deposit: the dipped basket keeps its own code, so the
 //   make writes the line; its dip leaves the oven's loading flag alone (the empty oven never
 //   steps to clear it) and waits while a basket put there has not yet stepped in.
+// - From a chain's end into a multiple unloading, the baskets behind of another treatment: the
+//   take steps the chain and the next basket reaches the end at once; the multiple unloading's
+//   next place must not take that basket too, as if it were of the first one's treatment.
 
 #include "MakeFixture.h"
 
@@ -179,7 +182,16 @@ INSTANTIATE_TEST_SUITE_P(
                          SetTimes(LinePos(3), 60, 120);
                      }},
         StallingLine{"ADipAndARideThroughOneOvenPartAfterIt", 7, {"0123456", "012*356"},
-                     [] { MakeOven(LinePos(2), 2); }}),
+                     [] { MakeOven(LinePos(2), 2); }},
+        StallingLine{"FromAChainsEndIntoAMultipleUnloading", 8, {"01234(67)", "012345(67)"},
+                     [] {
+                         for (int i : {2, 3, 4})
+                             LinePos(i)->SetTyp(QStringLiteral("Chain"));
+                         AddAccessory(LinePos(4), QStringLiteral("Chain Motor"));
+                         LinePos(6)->SetTyp(QStringLiteral("Unloading"));
+                         IdentifyChainsAndConveyors();
+                     },
+                     "1,2,1,2,1,2"}),
     [](const ::testing::TestParamInfo<StallingLine>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/ModelTree.h"
+#include "model/objects/ProgrammerVersionChoice.h"
 #include "model/objects/SimulationLink.h"
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsCleaningLine.h"
@@ -56,6 +57,11 @@ class ProjectTextFile : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearInstallation();
+        // Read from a project's blocks and kept when it is closed (the program's settings hold
+        // them too): what a new project has, whatever a test before left.
+        gAlertsTimerInterval = 10000;
+        gRobotsWidth = 0;
+        gSelectedProgrammerVersion.clear();
         // The programmer versions the start finds in "Codes".
         gProgrammerVersionFiles = {product.Path(QStringLiteral("Codes/Ver 12.01.qvs"))};
     }

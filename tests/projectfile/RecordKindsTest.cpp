@@ -21,6 +21,7 @@
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsRobot.h"
 #include "model/queries/InstallationServices.h"
+#include "shell/ProjectSettings.h"
 #include "platform/TextFile.h"
 #include "shell/ShellGlobals.h"
 
@@ -108,6 +109,10 @@ protected:
         gLoadingInstallation = kFalse;
         ClearInstallation();
         gProgrammerVersionFiles.clear();
+        // Read from a project's blocks and kept when it is closed: put back to what a new
+        // project has, for the next test.
+        gAlertsTimerInterval = 10000;
+        gRobotsWidth = 0;
     }
     ModelObject* Add(ModelObject* parent, const QString& className, const QString& key) {
         auto obj = CreateObjectOfClass(className);
