@@ -177,6 +177,13 @@ clsRobot* RobotOfId(QChar id) {
 
 } // namespace
 
+namespace {
+// "X##" or "Y##": the robot moves to the coordinate of that index on the axis, if it has one.
+void MoveToCoordinate(clsRobot& robot, int axis, int index) {
+    if (clsCoordinate* c = robot.Coord(axis, index)) MovementInstruction(robot, c, 0);
+}
+} // namespace
+
 void InstructionEffects::FinishCurrentMovement(TrackedUnit& u) {
     orbel::FinishCurrentMovement(u.robot);
 }
@@ -217,25 +224,15 @@ void InstructionEffects::ReleaseQueuedLids(TrackedUnit& u) {
     ReleaseLids(u.unit);
 }
 
-namespace {
-// The first letters of the instructions with an effect of their own (TrackOtherInstruction);
-// ":" too, whose next program the debug view takes.
-constexpr std::array<bool, 128> kFollowedLetters = [] {
-    std::array<bool, 128> followed{};
-    for (const char c : std::string_view("-aM~:vzZcXYIilL@DdUuBbQqOoTtWw'SFf"))
-        followed[static_cast<unsigned char>(c)] = true;
-    return followed;
-}();
-
-bool FollowedLetter(QChar first) {
-    return first.unicode() < kFollowedLetters.size() && kFollowedLetters[first.unicode()];
-}
-} // namespace
-
 void InstructionEffects::Executed(TrackedUnit& u, const QString& r) {
+    ExecutedRouted(u, r, RouteInstruction(r));
+}
+
+void InstructionEffects::ExecutedRouted(TrackedUnit& u, const QString& r, InstructionRoute route) {
     // Every record of every unit passes here. The steps are those of TrackerEffects::Executed,
-    // called directly (no class derives from this one); what most records skip is decided
-    // here, so that a record calls out only for what it does.
+    // called directly (no class derives from this one); which of them the text takes part in
+    // is its route (a prepared record's found once), so that a record calls out only for what
+    // it does.
     if (gDebugActive) [[unlikely]]
         FollowProgramTree(u, r);
     // Nearly every record finds the robot's last move ended and cleared: then ending it again
@@ -243,12 +240,7 @@ void InstructionEffects::Executed(TrackedUnit& u, const QString& r) {
     if (!u.robot.MoveFinished()) orbel::FinishCurrentMovement(u.robot);
     if (!u.unit.LidQueue.Refs().empty()) [[unlikely]]
         ReleaseLids(u.unit);
-    const QChar first = r.isEmpty() ? QChar() : r.at(0);
-    // Code cells: a code read ("..RC"), its announcement ("l00-00") or a value read back.
-    const qsizetype size = r.size();
-    if ((size >= 6 && r.at(4) == QLatin1Char('R')) || (size == 6 && first == QLatin1Char('l')) ||
-        first == QLatin1Char('|'))
-        ReadCodeCell(u, r);
+    if (route.Has(InstructionRoute::kCodeCell)) ReadCodeCell(u, r);
     if (gDebugActive) [[unlikely]]
         ApplyValueReply(u, r);
     if (u.unit.PendingPresencePosition != ObjectRef<clsPosition>()) [[unlikely]]
@@ -256,11 +248,12 @@ void InstructionEffects::Executed(TrackedUnit& u, const QString& r) {
     CheckInputAlarms(u, r);
     // A message, a procedure's caption or a bracket command.
     QChar letter;
-    if (first == QLatin1Char('*') || first == QLatin1Char('=') || (size >= 7 && r.at(3) == QLatin1Char('[')))
-        letter = HandleUnitMessage(u, r);
+    if (route.Has(InstructionRoute::kMessage)) letter = HandleUnitMessage(u, r);
     if (!letter.isNull())
         BasketMovingCommand(u, letter, r);
-    else if (FollowedLetter(first))
+    else if (route.Has(InstructionRoute::kMove))
+        MoveToCoordinate(u.robot, route.axis, route.index);
+    else if (route.Has(InstructionRoute::kOther))
         TrackOtherInstruction(u, r);
 }
 
@@ -339,7 +332,7 @@ void InstructionEffects::StateRecordReceived(TrackedUnit& u, const QString& reco
 
 void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r) {
     // The instructions with an effect here, by their first letter.
-    if (r.isEmpty() || !FollowedLetter(r.at(0))) return;
+    if (r.isEmpty() || !HasEffectOfItsOwn(r.at(0))) return;
     clsRobot& robot = u.robot;
     clsProgrammer& unit = u.unit;
     UnitIOPanel* panel = gDebugActive ? PanelOf(u) : nullptr;
@@ -556,17 +549,8 @@ void InstructionEffects::TrackOtherInstruction(TrackedUnit& u, const QString& r)
         break;
     case 'X':
     case 'Y': {
-        // The index stands alone after the letter nearly always: blanks are trimmed only
-        // where there are some.
-        QStringView digits = QStringView(r).mid(1);
-        const auto digit = [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; };
-        if (digits.isEmpty() || ((!digit(digits.front()) || !digit(digits.back())) &&
-                                 (digits.front().isSpace() || digits.back().isSpace())))
-            digits = digits.trimmed();
-        bool number = false;
-        const int index = ToInt(digits, &number);
-        if (clsCoordinate* c = number ? robot.Coord(letter == 'X' ? 0 : 1, index) : nullptr)
-            MovementInstruction(robot, c, 0);
+        int index = 0;
+        if (CoordinateMoveIndex(r, index)) MoveToCoordinate(robot, letter == 'X' ? 0 : 1, index);
         break;
     }
     default:

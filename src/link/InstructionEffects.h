@@ -16,6 +16,7 @@ class InstructionEffects final : public BasketCommandEffects {
 public:
     // Every step of an executed instruction, called directly.
     void Executed(TrackedUnit& u, const QString& instruction) override;
+    void ExecutedRouted(TrackedUnit& u, const QString& instruction, InstructionRoute route) override;
     void FollowProgramTree(TrackedUnit& u, const QString& instruction) override;
     bool FollowStatus(TrackedUnit& u, const QString& status) override;
     void EnableEmulatorControls(TrackedUnit& u, int status) override;

@@ -134,6 +134,7 @@ bool PreparedRecord::Filter() const {
         afterFilter_ = text_;
     else
         afterFilter_ = std::move(text);
+    route_ = passes_ ? RouteInstruction(afterFilter_) : InstructionRoute();
     filterRevision_ = gProgrammerCodes.Revision();
     filtered_ = true;
     return passes_;

@@ -7,6 +7,7 @@
 // exactly what the unit sends.
 
 #include "generator/ProgrammerVersions.h"
+#include "link/TrackerEffects.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -46,6 +47,9 @@ public:
         return Filter();
     }
     const QString& AfterFilter() const { return afterFilter_; }
+    // Which steps of an executed instruction the text after the filter takes part in, found
+    // with the filter's verdict (asked after Passes, as the text after the filter is).
+    InstructionRoute Route() const { return route_; }
     // A status record (ESC): its text is the status, and no filter applies.
     bool IsStatus() const { return kind_ == kStatus; }
     // Whether another instruction follows this one in the same frame (the value an instruction
@@ -62,7 +66,7 @@ public:
     static constexpr std::size_t kFramedRoom = 64;
     // The first bytes of that room, in the record's first cache line with what the tracker
     // reads: a record framed in no more is copied from there alone.
-    static constexpr std::size_t kShortRoom = 24;
+    static constexpr std::size_t kShortRoom = 20;
 
 private:
     friend class PreparedRecordRef;
@@ -85,6 +89,7 @@ private:
     std::uint8_t framedSize_ = 0;
     mutable std::uint64_t filterRevision_ = 0;
     mutable QString afterFilter_;
+    mutable InstructionRoute route_;
     char framed_[kFramedRoom] = {};
     QString text_;
     const PreparedRecord* next_ = nullptr; // held: released with this record

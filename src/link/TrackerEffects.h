@@ -10,6 +10,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 
 namespace orbel {
 
@@ -23,6 +24,29 @@ struct TrackedUnit {
     int number; // the robot's place in gRobots, from 1
 };
 
+// Which steps of an executed instruction its text takes part in beyond those every record
+// takes (what the step would find out from the text's letters): found once for a prepared
+// record, which keeps it, and read instead of the text at every run of the line.
+struct InstructionRoute {
+    static constexpr std::uint8_t kCodeCell = 1; // a code read "..RC", its announcement "l00-00", a value "|"
+    static constexpr std::uint8_t kMessage = 2;  // "*", "=" or a bracket at the fourth character
+    static constexpr std::uint8_t kOther = 4;    // a first letter with an effect of its own
+    static constexpr std::uint8_t kMove = 8;     // "X" or "Y" and a coordinate index (in `index`)
+    std::uint8_t steps = 0;
+    std::uint8_t axis = 0;  // of a move: 0 X, 1 Y
+    std::int16_t index = 0; // of a move: the coordinate's index
+    bool Has(std::uint8_t step) const { return (steps & step) != 0; }
+    bool operator==(const InstructionRoute&) const = default;
+};
+// Whether an instruction of this first letter has an effect of its own (the other
+// instructions' step).
+bool HasEffectOfItsOwn(QChar first);
+// The route of an instruction's text (after the syntax filter).
+InstructionRoute RouteInstruction(const QString& instruction);
+// The coordinate index of a move "X##" or "Y##" (blanks around it trimmed); false when the
+// text after the letter is not a number.
+bool CoordinateMoveIndex(const QString& instruction, int& index);
+
 class TrackerEffects {
 public:
     virtual ~TrackerEffects() = default;
@@ -31,6 +55,12 @@ public:
     // (the bracket command of a message, or else the other instructions); a throw ends the
     // record's effects. Effects that know all their steps apply them in one call of their own.
     virtual void Executed(TrackedUnit& u, const QString& instruction);
+    // The same for an instruction whose route is known (a prepared record's): effects that
+    // read the route instead of the text's letters take it here.
+    virtual void ExecutedRouted(TrackedUnit& u, const QString& instruction, InstructionRoute route) {
+        (void)route;
+        Executed(u, instruction);
+    }
 
     // The steps of an executed instruction.
     virtual void FollowProgramTree(TrackedUnit& u, const QString& instruction) { (void)u, (void)instruction; }

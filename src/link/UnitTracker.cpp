@@ -225,12 +225,16 @@ void CopyText(QString& to, const QString& from) {
 
 // Written into each reader of a record (the prepared and the decoded): this runs for every
 // record of every unit.
+// A prepared record's route is known: the effects take it with the text.
 [[gnu::always_inline]] inline void ApplyInstruction(TrackedUnit& u, const QString& instruction,
-                                                    std::int64_t started) {
+                                                    std::int64_t started, const InstructionRoute* route) {
     // A failing effect ends the record's effects; the record still counts as interpreted.
     // (The guard is written out: this runs for every record of every unit.)
     try {
-        Effects().Executed(u, instruction);
+        if (route)
+            Effects().ExecutedRouted(u, instruction, *route);
+        else
+            Effects().Executed(u, instruction);
     } catch (const std::exception& error) {
         ReportError("InterpretInstruction", QString::fromUtf8(error.what()));
     } catch (...) {
@@ -246,7 +250,8 @@ void CopyText(QString& to, const QString& from) {
     if (!record.Passes()) return;
     // The effects read the record's own text (it lives while its block is analysed).
     const QString& text = record.AfterFilter();
-    ApplyInstruction(u, text, started);
+    const InstructionRoute route = record.Route();
+    ApplyInstruction(u, text, started, &route);
     CopyText(u.unit.PreviousInstruction, text);
 }
 
@@ -409,7 +414,7 @@ void InterpretInstruction(TrackedUnit& u, QString instruction) {
 void InterpretTimed(TrackedUnit& u, QString& instruction) {
     const std::int64_t started = CpuTimeStart();
     if (!PassesInstructionFilter(instruction)) return;
-    ApplyInstruction(u, instruction, started);
+    ApplyInstruction(u, instruction, started, nullptr);
     // The instruction becomes the previous one; the storage of the one before is kept for
     // the next record.
     std::swap(u.unit.PreviousInstruction, instruction);

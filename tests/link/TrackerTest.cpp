@@ -413,6 +413,40 @@ TEST_F(Tracker, TheChosenVersionsTableFilters) {
     EXPECT_FALSE(passes("J")) << "a key without a pattern fails";
 }
 
+// The steps of an executed instruction its text takes part in, as the effects read them from
+// a prepared record instead of the text: code cells, messages, a move with its coordinate
+// index, the other instructions; an index the route cannot hold is left to the other step.
+TEST(InstructionRoutes, TheRouteIsWhatTheTextTells) {
+    using R = InstructionRoute;
+    const struct {
+        const char* text;
+        std::uint8_t steps;
+        int axis, index;
+    } cases[] = {
+        {"l00-00", R::kCodeCell | R::kOther, 0, 0},
+        {"|12", R::kCodeCell, 0, 0},
+        {"abcdRC", R::kCodeCell | R::kOther, 0, 0},
+        {"*12[T1]Take here", R::kMessage, 0, 0},
+        {"=04", R::kMessage, 0, 0},
+        {"O05[P1]", R::kMessage | R::kOther, 0, 0},
+        {"X12[P1]Put", R::kMessage, 0, 0},
+        {"X12", R::kMove, 0, 12},
+        {"Y 7", R::kMove, 1, 7},
+        {"X-3", R::kMove, 0, -3},
+        {"X99999", R::kOther, 0, 0},
+        {"Xa", 0, 0, 0},
+        {"J", 0, 0, 0},
+        {"", 0, 0, 0},
+        {"T01 00'05\"0", R::kOther, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const InstructionRoute route = RouteInstruction(QString::fromLatin1(c.text));
+        EXPECT_EQ(route.steps, c.steps) << c.text;
+        EXPECT_EQ(route.axis, c.axis) << c.text;
+        EXPECT_EQ(route.index, c.index) << c.text;
+    }
+}
+
 // An emulated unit hands its program lines' records over prepared: the tracker reads each as
 // it would read the record's bytes. Robot 1 receives every record prepared, robot 2 the same
 // bytes alone: a procedure start cut by the filter, records failing their pattern, a position
@@ -438,6 +472,15 @@ TEST_F(Tracker, APreparedRecordIsReadAsItsBytes) {
     Ticks(10);
     EXPECT_EQ(Interpreted(1), Interpreted(2));
     EXPECT_EQ(Interpreted(1).mid(0, 3), (QStringList{"#01", "=04", "C01"}));
+    // What a passing record keeps of its text's steps is what the text itself tells.
+    for (const QString& text : texts) {
+        const PreparedRecordRef prepared = PreparedRecord::Make(text);
+        if (prepared->Passes())
+            EXPECT_EQ(prepared->Route(), RouteInstruction(prepared->AfterFilter())) << text.toStdString();
+    }
+    const PreparedRecordRef start = PreparedRecord::Make(QStringLiteral("=04xy"));
+    ASSERT_TRUE(start->Passes());
+    EXPECT_EQ(start->Route().steps, InstructionRoute::kMessage);
     EXPECT_EQ(Unit(1).PreviousInstruction, Unit(2).PreviousInstruction);
 
     // Unframed text waits on each unit: the prepared record that follows is framed with it.

@@ -17,6 +17,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
+#include <functional>
 
 namespace orbel::test {
 namespace {
@@ -257,12 +258,20 @@ TEST_F(InstructionStream, AMoveRecordReadsItsCoordinateIndex) {
                  {"X-1", 0}, {"X2a", 0},    {"X 2 1", 0},  {"X64", 0}, {"X0", 0},
                  {"Y13", 0}, {"X\2404", 4}, {"Y12\240", 6}}; // \240: a no-break space
     TrackedUnit u{robot, Unit(1), 1};
-    for (const auto& c : cases) {
-        robot.CurrentPosition.reset();
-        InstructionEffects::TrackOtherInstruction(u, QString::fromLatin1(c.record));
-        FinishCurrentMovement(robot);
-        EXPECT_EQ(robot.CurrentPosition.get(), c.position ? Pos(c.position) : nullptr) << c.record;
-    }
+    // The other instructions' step alone, the whole executed instruction read from its text,
+    // and the same by the route a prepared record keeps of it: the same moves.
+    const std::function<void(const QString&)> roads[] = {
+        [&u](const QString& r) { InstructionEffects::TrackOtherInstruction(u, r); },
+        [&u, this](const QString& r) { instructionEffects.Executed(u, r); },
+        [&u, this](const QString& r) { instructionEffects.ExecutedRouted(u, r, RouteInstruction(r)); },
+    };
+    for (const auto& road : roads)
+        for (const auto& c : cases) {
+            robot.CurrentPosition.reset();
+            road(QString::fromLatin1(c.record));
+            FinishCurrentMovement(robot);
+            EXPECT_EQ(robot.CurrentPosition.get(), c.position ? Pos(c.position) : nullptr) << c.record;
+        }
 }
 
 // A presence test of robot 1 on a basket detector of a loading position leaves that position
