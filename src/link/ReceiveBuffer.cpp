@@ -123,6 +123,19 @@ void ReceiveBuffer::Bytes::Grow(qsizetype n) {
     capacity_ = capacity;
 }
 
+void ReceiveBuffer::SpanList::Grow() {
+    const std::size_t capacity = std::max<std::size_t>(2 * capacity_, 256);
+    std::allocator<Span> allocator;
+    Span* grown = allocator.allocate(capacity);
+    for (std::size_t k = 0; k < size_; ++k) {
+        new (grown + k) Span(std::move(data_[k]));
+        data_[k].~Span();
+    }
+    allocator.deallocate(data_, capacity_);
+    data_ = grown;
+    capacity_ = capacity;
+}
+
 void ReceiveBuffer::Initialize() {
     ClearBuffer();
     ClearTextBox();
@@ -193,8 +206,8 @@ void ReceiveBuffer::Append(QByteArrayView text, int robot, const PreparedRecordR
     if (copied < length) std::memcpy(data + copied, from + copied, static_cast<std::size_t>(length - copied));
     data[length] = kBlockEnd;
     if (copied == length && spans_.spannedEnd == size) {
-        spans_.blocks.push_back(Span{size + headLength, length, NumberReadBack(robot),
-                                     prepared ? *prepared : PreparedRecordRef()});
+        spans_.blocks.Push(size + headLength, length, NumberReadBack(robot),
+                           prepared ? *prepared : PreparedRecordRef());
         spans_.spannedEnd = bytes_.size();
     }
 }
@@ -263,7 +276,7 @@ void ReceiveBuffer::Analyze(bool traced) {
     // waits in the receive buffer and is analysed after them, in the same tick.
     while (!bytes_.empty()) {
         work_.swap(bytes_);
-        std::swap(workSpans_, spans_);
+        workSpans_.swap(spans_);
         // Analysed blocks never come back, whatever happens on the way.
         struct Done {
             Bytes& work;

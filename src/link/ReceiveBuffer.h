@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -162,7 +164,7 @@ private:
         const char* data() const { return data_; }
         QByteArrayView View() const { return QByteArrayView(data_, size_); }
         // n more bytes at the end, to be written (with kSlack bytes of room behind them).
-        char* Extend(qsizetype n) {
+        [[gnu::always_inline]] char* Extend(qsizetype n) {
             if (capacity_ - size_ < n + kSlack) [[unlikely]]
                 Grow(n);
             char* at = data_ + size_;
@@ -182,15 +184,57 @@ private:
         qsizetype size_ = 0;
         qsizetype capacity_ = 0;
     };
+    // The notes of the blocks. One is appended for every record of every unit: kept with
+    // room to spare, the append is a compare and the note written in place (a vector's
+    // emplace_back stayed a call of its own).
+    class SpanList {
+    public:
+        SpanList() = default;
+        SpanList(const SpanList&) = delete;
+        SpanList& operator=(const SpanList&) = delete;
+        ~SpanList() {
+            clear();
+            std::allocator<Span>().deallocate(data_, capacity_);
+        }
+        std::size_t size() const { return size_; }
+        const Span& operator[](std::size_t k) const { return data_[k]; }
+        [[gnu::always_inline]] void Push(qsizetype data, qsizetype length, int number,
+                                         const PreparedRecordRef& prepared) {
+            if (size_ == capacity_) [[unlikely]]
+                Grow();
+            new (data_ + size_) Span{data, length, number, prepared};
+            ++size_;
+        }
+        void clear() {
+            for (std::size_t k = 0; k < size_; ++k)
+                data_[k].~Span();
+            size_ = 0;
+        }
+        void swap(SpanList& other) noexcept {
+            std::swap(data_, other.data_);
+            std::swap(size_, other.size_);
+            std::swap(capacity_, other.capacity_);
+        }
+
+    private:
+        void Grow();
+        Span* data_ = nullptr;
+        std::size_t size_ = 0;
+        std::size_t capacity_ = 0;
+    };
     // The blocks of a buffer from its start as they were appended, while no data held a
     // block mark: the analysis takes them from here instead of reading every byte for the
     // marks, and reads the rest (from spannedEnd on) byte by byte.
     struct Spans {
-        std::vector<Span> blocks;
+        SpanList blocks;
         qsizetype spannedEnd = 0;
         void Clear() {
             blocks.clear();
             spannedEnd = 0;
+        }
+        void swap(Spans& other) noexcept {
+            blocks.swap(other.blocks);
+            std::swap(spannedEnd, other.spannedEnd);
         }
     };
 
@@ -239,7 +283,7 @@ private:
         else
             std::memcpy(out + 3, framed.data(), PreparedRecord::kFramedRoom);
         out[3 + length] = kBlockEnd;
-        spans_.blocks.emplace_back(at + 3, length, robot, prepared); // made in place
+        spans_.blocks.Push(at + 3, length, robot, prepared);
         spans_.spannedEnd = bytes_.size();
         return;
     }
