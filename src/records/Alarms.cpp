@@ -179,12 +179,11 @@ clsAlarm* FindActiveAlarm(const WeakTarget* object, int type, const QString& pre
     // alarm whose object is gone cannot match it): asked at every run report of a unit, over
     // every alarm of the run.
     const ObjectRef<WeakTarget> wanted(const_cast<WeakTarget*>(object));
-    for (clsAlarm* a : gAlarms().Objects()) {
-        if (a->Resetted() || a->Typ != type) continue;
-        const bool same = object ? a->Object == wanted : a->Object.get() == nullptr;
-        if (same && (prefix.isEmpty() || a->Description.startsWith(prefix))) return a;
-    }
-    return nullptr;
+    return gAlarms().Find([&](const clsAlarm& a) {
+        if (a.Resetted() || a.Typ != type) return false;
+        const bool same = object ? a.Object == wanted : a.Object.get() == nullptr;
+        return same && (prefix.isEmpty() || a.Description.startsWith(prefix));
+    });
 }
 
 SessionEndAlarms::SessionEndAlarms() {

@@ -71,10 +71,12 @@ public:
     clsAlarm* Item(int index) const; // 1-based; none outside
     std::vector<clsAlarm*> Objects() const;
     // Whether an alarm passes the test, asked without listing them.
-    template <class Test> bool Any(const Test& test) const {
+    template <class Test> bool Any(const Test& test) const { return Find(test) != nullptr; }
+    // The first alarm that passes the test, or none.
+    template <class Test> clsAlarm* Find(const Test& test) const {
         for (const auto& a : items_)
-            if (test(*a)) return true;
-        return false;
+            if (test(*a)) return a.get();
+        return nullptr;
     }
     // Destroys one alarm (its references die with it).
     void Drop(clsAlarm* alarm);
