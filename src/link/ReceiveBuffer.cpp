@@ -1,6 +1,7 @@
 #include "link/ReceiveBuffer.h"
 
 #include "link/PortHost.h"
+#include "link/PreparedReading.h"
 #include "link/UnitTracker.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/clsProgrammer.h"
@@ -245,7 +246,9 @@ void ReceiveBuffer::RefreshRobots() {
     robotsDestroyed_ = gWeakTargetsDestroyed;
 }
 
-void ReceiveBuffer::AnalyzeBlock(int number, QByteArrayView data, const PreparedRecord* prepared) {
+// Written into the analysis: it runs for every block.
+[[gnu::always_inline]] inline void ReceiveBuffer::AnalyzeBlock(int number, QByteArrayView data,
+                                                               const PreparedRecord* prepared) {
     // The robots are found again when one has gone since (an effect may remove objects).
     if (!RobotsCurrent()) [[unlikely]]
         RefreshRobots();
@@ -254,7 +257,7 @@ void ReceiveBuffer::AnalyzeBlock(int number, QByteArrayView data, const Prepared
     const TrackedRobot& tracked = robots_[static_cast<std::size_t>(number) - 1];
     if (!tracked.unit) return;
     TrackedUnit u{*tracked.robot, *tracked.unit, number};
-    AnalyzeBufferBlock(u, data, prepared);
+    detail::AnalyzeBlockHere(u, data, prepared);
 }
 
 void ReceiveBuffer::Analyze(bool traced) {

@@ -1,5 +1,7 @@
 #include "link/UnitTracker.h"
 
+#include "link/PreparedReading.h"
+
 #include "generator/ProgrammerVersions.h"
 #include "model/objects/SimulationLink.h"
 #include "model/objects/clsProgrammer.h"
@@ -40,12 +42,6 @@ TrackerEffects& Effects() {
 
 bool IsDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-// "X##" or "Y##": the coordinate moves, profiled apart.
-bool IsCoordinateMove(const QString& s) {
-    return s.size() == 3 && (s[0] == QLatin1Char('X') || s[0] == QLatin1Char('Y')) && IsDigit(s[1]) &&
-           IsDigit(s[2]);
 }
 
 // A record's end and where its text opens: the first CR from `from`, and before it the last
@@ -108,8 +104,11 @@ void SetRobotImage(clsRobot& robot, int state) {
          QStringLiteral("RobotRun"), QStringLiteral("RobotIdle")},
         {QStringLiteral("RobotBask"), QStringLiteral("RobotStopBask"), QStringLiteral("RobotStepBask"),
          QStringLiteral("RobotRunBask"), QStringLiteral("RobotIdleBask")}};
-    const bool baskets =
-        (gLoggerRunning || gSimulation) && robot.NodeImage().endsWith(QLatin1StringView("Bask"));
+    // The image's last characters compared in place, as endsWith compares them.
+    const QString& image = robot.NodeImage();
+    constexpr QLatin1StringView kBask("Bask");
+    const bool baskets = (gLoggerRunning || gSimulation) && image.size() >= kBask.size() &&
+                         IsText(QStringView(image).last(kBask.size()), kBask);
     robot.SetNodeImage(kImages[baskets ? 1 : 0][state]);
 }
 
@@ -214,54 +213,11 @@ RecordsByBytes& RecordsRead() {
     return read;
 }
 
-// Copies a text into the previous instruction's own storage: kept unshared, the records read
-// from bytes are then decoded into it without allocating.
-void CopyText(QString& to, const QString& from) {
-    const qsizetype size = from.size();
-    // Resized in place: consecutive records rarely have the same length.
-    if (to.size() != size) ResizeInPlace(to, size);
-    std::copy_n(from.constData(), size, to.data());
-}
-
-// Written into each reader of a record (the prepared and the decoded): this runs for every
-// record of every unit.
-// A prepared record's route is known: the effects take it with the text.
-[[gnu::always_inline]] inline void ApplyInstruction(TrackedUnit& u, const QString& instruction,
-                                                    std::int64_t started, const InstructionRoute* route) {
-    // A failing effect ends the record's effects; the record still counts as interpreted.
-    // (The guard is written out: this runs for every record of every unit.)
-    try {
-        if (route)
-            Effects().ExecutedRouted(u, instruction, *route);
-        else
-            Effects().Executed(u, instruction);
-    } catch (const std::exception& error) {
-        ReportError("InterpretInstruction", QString::fromUtf8(error.what()));
-    } catch (...) {
-        ReportError("InterpretInstruction", QStringLiteral("unknown error"));
-    }
-    if (started != kCpuNotMeasured) [[unlikely]]
-        AddCpuTimeSince(IsCoordinateMove(instruction) ? CpuCounter::IntXY : CpuCounter::IntOther, started);
-}
-
-// InterpretPrepared, written into the analysis of a block.
-[[gnu::always_inline]] inline void InterpretPreparedHere(TrackedUnit& u, const PreparedRecord& record) {
-    const std::int64_t started = CpuTimeStart();
-    if (!record.Passes()) return;
-    // The effects read the record's own text (it lives while its block is analysed).
-    const QString& text = record.AfterFilter();
-    const InstructionRoute route = record.Route();
-    ApplyInstruction(u, text, started, &route);
-    CopyText(u.unit.PreviousInstruction, text);
-}
-
 } // namespace
-
-namespace {
 
 // A block read from its bytes: joined with the text that waits, framed into records, and
 // what stays unframed kept for the next block.
-[[gnu::noinline]] void AnalyzeFramed(TrackedUnit& u, QByteArrayView data) {
+void detail::AnalyzeFramed(TrackedUnit& u, QByteArrayView data) {
     QByteArray& pending = u.unit.PendingText;
     // Text that waits is joined with the block; otherwise the block is framed where it lies
     // and only what stays unframed is kept.
@@ -334,13 +290,9 @@ namespace {
         pending.append(rest);
 }
 
-} // namespace
-
-namespace {
-
 // The value read back after a prepared instruction in the same block, as the framing reads it:
 // a simulated move the instruction started holds it, as text waiting for the unit's next block.
-[[gnu::noinline]] void InterpretFollowing(TrackedUnit& u, QByteArrayView data, const PreparedRecord& next) {
+void detail::InterpretFollowing(TrackedUnit& u, QByteArrayView data, const PreparedRecord& next) {
     if (gSimulation && u.robot.PerformingMovement) {
         QByteArray& pending = u.unit.PendingText;
         const QByteArrayView rest = data.last(next.Framed().size());
@@ -355,27 +307,12 @@ namespace {
 
 // A prepared status alone in its block: nothing follows it that a run report the debug view
 // could not place would hold.
-[[gnu::noinline]] void ApplyPreparedStatus(TrackedUnit& u, const PreparedRecord& record) {
+void detail::ApplyPreparedStatus(TrackedUnit& u, const PreparedRecord& record) {
     GuardHere("status record", [&] { ApplyStatus(u, record.Text()); });
 }
 
-} // namespace
-
 void AnalyzeBufferBlock(TrackedUnit& u, QByteArrayView data, const PreparedRecord* prepared) {
-    // A prepared record alone in its block, with no text waiting before it and its robot not
-    // moving: one instruction (and the value it read, if any) or a status, the whole block, as
-    // the framing would find it.
-    if (prepared && u.unit.PendingText.isEmpty() && !(gSimulation && u.robot.PerformingMovement)) {
-        if (prepared->IsStatus()) [[unlikely]] {
-            ApplyPreparedStatus(u, *prepared);
-            return;
-        }
-        InterpretPreparedHere(u, *prepared);
-        if (prepared->HasNext()) [[unlikely]]
-            InterpretFollowing(u, data, *prepared->Next());
-        return;
-    }
-    AnalyzeFramed(u, data);
+    detail::AnalyzeBlockHere(u, data, prepared);
 }
 
 void AnalyzeBufferBlock(clsProgrammer& unit, QByteArrayView data) {
@@ -414,14 +351,14 @@ void InterpretInstruction(TrackedUnit& u, QString instruction) {
 void InterpretTimed(TrackedUnit& u, QString& instruction) {
     const std::int64_t started = CpuTimeStart();
     if (!PassesInstructionFilter(instruction)) return;
-    ApplyInstruction(u, instruction, started, nullptr);
+    detail::ApplyInstruction(u, instruction, started, nullptr);
     // The instruction becomes the previous one; the storage of the one before is kept for
     // the next record.
     std::swap(u.unit.PreviousInstruction, instruction);
 }
 
 void InterpretPrepared(TrackedUnit& u, const PreparedRecord& record) {
-    InterpretPreparedHere(u, record);
+    detail::InterpretPreparedHere(u, record);
 }
 
 
