@@ -229,10 +229,22 @@ void InstructionEffects::Executed(TrackedUnit& u, const QString& r) {
 }
 
 void InstructionEffects::ExecutedRouted(TrackedUnit& u, const QString& r, InstructionRoute route) {
-    // Every record of every unit passes here. The steps are those of TrackerEffects::Executed,
-    // called directly (no class derives from this one); which of them the text takes part in
-    // is its route (a prepared record's found once), so that a record calls out only for what
-    // it does.
+    // Every record of every unit passes here. Nearly half of them take part in no step of their
+    // own and find the unit quiet (no debug view, the last move ended, no lid, presence test or
+    // alarm input waiting): those do nothing at all, found without the steps' frame.
+    const clsProgrammer& unit = u.unit;
+    const ObjectRef<WeakTarget> none;
+    if (route.steps == 0 && !gDebugActive && u.robot.MoveFinished() && unit.LidQueue.Refs().empty() &&
+        unit.PendingPresencePosition == ObjectRef<clsPosition>() && unit.pPendingInputAlarm == none &&
+        unit.pPendingInputAlarmNot == none)
+        return;
+    ExecuteSteps(u, r, route);
+}
+
+void InstructionEffects::ExecuteSteps(TrackedUnit& u, const QString& r, InstructionRoute route) {
+    // The steps are those of TrackerEffects::Executed, called directly (no class derives from
+    // this one); which of them the text takes part in is its route (a prepared record's found
+    // once), so that a record calls out only for what it does.
     if (gDebugActive) [[unlikely]]
         FollowProgramTree(u, r);
     // Nearly every record finds the robot's last move ended and cleared: then ending it again

@@ -43,6 +43,8 @@ public:
     void StateRecordReceived(TrackedUnit& u, const QString& record) override;
 
     static void TrackOtherInstruction(TrackedUnit& u, const QString& record);
+    // The steps of an executed instruction along its route.
+    [[gnu::noinline]] void ExecuteSteps(TrackedUnit& u, const QString& instruction, InstructionRoute route);
     static void ReadCodeCell(TrackedUnit& u, const QString& record);
     static void ApplyValueReply(TrackedUnit& u, const QString& record);
     static void CheckInputAlarms(TrackedUnit& u, const QString& record);
