@@ -754,7 +754,7 @@ void EmulatedUnit::SendFramedRecord(QStringView text, const QString* value) {
 }
 
 void EmulatedUnit::SendFramedRecord(QStringView text, QStringView tail, const QString* value,
-                                    const PreparedRecordRef* prepared) {
+                                    const PreparedRecordRef* prepared, PreparedRecordRef* keep) {
     // Framed on the stack: a record leaves at every tick, and resizing a byte array costs
     // more than the short record itself. Records are plain ASCII but for a rare message (or
     // a rare long one): those are written into the unit's byte buffer.
@@ -787,6 +787,7 @@ void EmulatedUnit::SendFramedRecord(QStringView text, QStringView tail, const QS
             if (value && !(prepared && *prepared)) {
                 if (const PreparedRecordRef record = PreparedRecord::ForFrame(QByteArrayView(frame, size))) {
                     SendPreparedBytes(record);
+                    if (keep) *keep = record;
                     return;
                 }
             }
@@ -1096,14 +1097,33 @@ const PreparedRecordRef* EmulatedUnit::MessageRecord(ProgramNode& node, QStringV
     return &node.messageRecord;
 }
 
+bool EmulatedUnit::SendValueRecord(const Step& s) {
+    if (!s.hasValue || !s.line || s.text != &s.line->tag || !s.tail.isEmpty()) return false;
+    const PreparedRecord* record = s.line->valueRecord.get();
+    if (!record) return false;
+    // The kept record frames the line's own tag (STX, the tag, CR) and then STX, "|", its value
+    // and CR: only the value is compared.
+    const QByteArrayView framed = record->Framed();
+    const qsizetype at = s.line->tag.size() + 4;
+    if (framed.size() != at + s.value.size() + 1) return false;
+    for (qsizetype i = 0; i < s.value.size(); ++i)
+        if (s.value.at(i).unicode() != static_cast<unsigned char>(framed[at + i])) return false;
+    SendPreparedBytes(s.line->valueRecord);
+    return true;
+}
+
 // The record of an executed instruction and the move to the line that comes next.
 void EmulatedUnit::FinishInstruction(Step& s) {
     if (s.done || overflowed_) return;
     if (s.record) {
         const QString& text = s.Text();
         const PreparedRecordRef* prepared = LineRecord(s);
-        if (!prepared || !SendPreparedRecord(*prepared))
-            SendFramedRecord(text, s.tail, s.hasValue ? &s.value : nullptr, prepared);
+        if (prepared ? !SendPreparedRecord(*prepared) : !SendValueRecord(s)) {
+            // A line's own instruction with its value: the record found for the two is kept.
+            const bool ownValue = s.hasValue && s.line && s.text == &s.line->tag && s.tail.isEmpty();
+            SendFramedRecord(text, s.tail, s.hasValue ? &s.value : nullptr, prepared,
+                             ownValue ? &s.line->valueRecord : nullptr);
+        }
         if (!text.isEmpty() && text.at(0) == QLatin1Char('*')) UpdateButtons();
     }
     if (s.immediate) return;
