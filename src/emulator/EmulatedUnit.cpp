@@ -1872,12 +1872,12 @@ void EmulatedUnit::ShowEditBox() {
 }
 
 void EmulatedUnit::IncrementMovingRobots() {
-    // Walked without making the list of all robots: a stopped unit is started again often.
-    // Read by index, the list's size at each step: a step never adds or removes a robot, but a
-    // list that changed would still be read safely.
-    const std::vector<ObjectRef<clsRobot>>& refs = gRobots.Refs();
-    for (std::size_t i = 0; i < refs.size(); ++i)
-        if (clsRobot* robot = refs[i].get(); robot && robot->PerformingMovement) MovementIncrement(*robot, false);
+    // The list as found once: a stopped unit is started again often. Read by index, its size at
+    // each step: a step never adds or removes a robot, but a list found anew meanwhile would
+    // still be read safely.
+    const std::vector<clsRobot*>& robots = LivingRobots();
+    for (std::size_t i = 0; i < robots.size(); ++i)
+        if (clsRobot* robot = robots[i]; robot->PerformingMovement) MovementIncrement(*robot, false);
 }
 
 void EmulatedUnit::cmdBox_Click(int index) {
@@ -1903,14 +1903,10 @@ void EmulatedUnit::cmdBox_Click(int index) {
             ProgrammerStarted = true;
             if (clsRobot* robot = Robot()) robot->PerformingMovement = false;
             // The first robot's unit lets the basket stacks put their next baskets down (the
-            // first living robot looked for without making the list of all: a stopped unit is
-            // started again often).
-            clsRobot* first = nullptr;
-            for (const ObjectRef<clsRobot>& ref : gRobots.Refs()) {
-                first = ref.get();
-                if (first) break;
-            }
-            if (first && first == robot_) gSimulationWindow().DoBasketStacks(0);
+            // first living robot, from the list found once: a stopped unit is started again
+            // often).
+            const std::vector<clsRobot*>& robots = LivingRobots();
+            if (!robots.empty() && robots.front() == robot_) gSimulationWindow().DoBasketStacks(0);
             if (cp_ == 0) {
                 const bool none = np_ == 0;
                 if (none) LetNextProgram(1);
