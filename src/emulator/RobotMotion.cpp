@@ -319,6 +319,23 @@ void FinishCurrentMovement(clsRobot& robot) {
     robot.move.start = robot.move.current = 0;
 }
 
+const std::vector<clsRobot*>& LivingRobots() {
+    struct Found {
+        bool made = false;
+        std::uint64_t revision = 0, destroyed = 0;
+        std::vector<clsRobot*> robots;
+    };
+    static Found found;
+    if (!found.made || found.revision != gRobots.Revision() || found.destroyed != gWeakTargetsDestroyed)
+        [[unlikely]] {
+        found.robots = gRobots.Objects();
+        found.revision = gRobots.Revision();
+        found.destroyed = gWeakTargetsDestroyed;
+        found.made = true;
+    }
+    return found.robots;
+}
+
 std::vector<int> CollisionNeighbours(int k, int n) {
     std::vector<int> out;
     if (k > 1) out.push_back(k - 1);
@@ -328,19 +345,12 @@ std::vector<int> CollisionNeighbours(int k, int n) {
 
 bool CheckCollision(clsRobot& robot) {
     if (gLoggerRunning || gDoNotTriggerAlarmsInSimulation || !gCheckRobotCollisions) return false;
-    // The living robots before and after this one in numbering order (asked at every step of
-    // every move: the references are walked without making a list).
-    // The robot's own entry is found by its id alone; only its neighbours' entries are looked up.
-    const std::vector<ObjectRef<clsRobot>>& refs = gRobots.Refs();
-    const ObjectRef<clsRobot> self(&robot);
-    const auto own = std::find(refs.begin(), refs.end(), self);
-    if (own == refs.end()) return false;
-    clsRobot* before = nullptr;
-    for (auto it = own; it != refs.begin() && !before;)
-        before = (--it)->get();
-    clsRobot* after = nullptr;
-    for (auto it = own + 1; it != refs.end() && !after; ++it)
-        after = it->get();
+    // The living robots before and after this one in numbering order.
+    const std::vector<clsRobot*>& robots = LivingRobots();
+    const auto own = std::find(robots.begin(), robots.end(), &robot);
+    if (own == robots.end()) return false;
+    clsRobot* const before = own == robots.begin() ? nullptr : *(own - 1);
+    clsRobot* const after = own + 1 == robots.end() ? nullptr : *(own + 1);
     for (clsRobot* other : {before, after}) {
         if (!other) continue;
         if (!Overlap(robot.Trolley().rect, other->Trolley().rect)) continue;
