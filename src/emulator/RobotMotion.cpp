@@ -71,6 +71,15 @@ GripPlace GripKept() {
     return std::bit_cast<GripPlace>(std::uint64_t{0});
 }
 
+// The milliseconds of one animation step rounded as lround rounds them, without its library call
+// at every move: from a half up to 2^52 the time plus a half is exact and its whole part is
+// lround's; below a half the sum may round up to 1 where lround gives 0, both below the least
+// step of 10 ms that the caller keeps.
+long StepMs(double ms) {
+    if (ms >= 0 && ms < 4.0e15) return static_cast<long>(ms + 0.5);
+    return std::lround(ms);
+}
+
 // Puts the trolley, hook and carried baskets at the move's current graphic coordinate.
 void Draw(clsRobot& robot, float current) {
     const clsRobot::MoveState& m = robot.move;
@@ -259,7 +268,7 @@ void MovementInstruction(clsRobot& robot, clsCoordinate* coordinate, int liftSpe
     ModelObject* const position = coordinate->Position.get();
     if (position) robot.CurrentPosition = position;
     const float span = m.target ? std::abs(*m.target - m.start) : 0;
-    m.stepInterval = span == 0 ? 10 : std::max(10.0, static_cast<double>(std::lround(kStep * ms / span)));
+    m.stepInterval = span == 0 ? 10 : std::max(10.0, static_cast<double>(StepMs(kStep * ms / span)));
     // Asked here first: a chart that draws the moves is seldom open.
     if (MovesCharted()) DrawMove(robot, position, CycleChart::MoveStarts);
     m.startTick = timeGetTime();
