@@ -12,9 +12,8 @@
 // the same line.
 //
 // A wider line (the `wider` switch) also has what the make supports and the plain line never
-// has: a chain that loads the line, robots of every model with any of their grips, external
-// liftouts and ramps on chains, accessories of the other kinds on tanks, per-code minimum
-// times, tanks that hold more than one basket, lids closed or left as the next movement
+// has: a chain that loads the line, robots of every model with any of their grips, the
+// accessories the tree allows that the plain line leaves out, per-code minimum times, tanks that hold more than one basket, lids closed or left as the next movement
 // needs, robots two widths wide. Its draws come from a generator of their own, so that the
 // plain line of a seed stays the line it always was.
 //
@@ -31,6 +30,7 @@
 #include "model/installation/GeneratorOptions.h"
 #include "model/objects/ModelTree.h"
 #include "model/objects/clsAccessory.h"
+#include "model/objects/clsAllowedObject.h"
 #include "model/objects/clsBasketCodeReader.h"
 #include "model/objects/clsRobot.h"
 #include "model/queries/InstallationServices.h"
@@ -416,20 +416,20 @@ private:
         widerNotes_ << QStringLiteral("a chain of %1 places loads the line").arg(length);
     }
 
-    // External liftouts and ramps on chains, and the other kinds of accessory on tanks.
+    // The kinds of accessory the plain line never hangs where the tree allows them: lids on
+    // chains, conveyor motors at loadings and unloadings, user accessories, activators and
+    // doors anywhere, and the tanks' kinds once more (a second liftout is refused as the tree
+    // refuses it).
     void AddOtherAccessories() {
-        static const std::vector<QString> onChains{QStringLiteral("External Liftout"), QStringLiteral("Spray Ramp"),
-                                                   QStringLiteral("Lid")};
-        static const std::vector<QString> onTanks{QStringLiteral("User Accessory"), QStringLiteral("Activator"),
-                                                  QStringLiteral("Door"), QStringLiteral("Conveyor Motor"),
-                                                  QStringLiteral("External Liftout"), QStringLiteral("Lid")};
+        static const std::vector<QString> kinds{
+            QStringLiteral("External Liftout"), QStringLiteral("Spray Ramp"),    QStringLiteral("Lid"),
+            QStringLiteral("Internal Lid"),     QStringLiteral("User Accessory"), QStringLiteral("Activator"),
+            QStringLiteral("Door"),             QStringLiteral("Conveyor Motor"), QStringLiteral("Agitation")};
         for (int i = 0; i < positions_; ++i) {
             clsPosition* p = At(i);
-            const QString type = p->Typ();
-            if (type == QLatin1String("Loading") || type == QLatin1String("Unloading")) continue;
-            const bool chain = type == QLatin1String("Chain") || type == QLatin1String("Oven");
-            if (!more_.Chance(chain ? 25 : 12)) continue;
-            const QString kind = more_.Pick(chain ? onChains : onTanks);
+            if (!more_.Chance(IsChain(i) || p->Typ() == QLatin1String("Oven") ? 30 : 15)) continue;
+            const QString kind = more_.Pick(kinds);
+            if (FindAllowedObject(p, clsAccessory::kClassName, kind, false) == 0) continue;
             AddAccessory(p, kind);
             widerNotes_ << kind + QStringLiteral(" at ") + TranslateSeq(QString(gASSP.at(i)), true);
         }
