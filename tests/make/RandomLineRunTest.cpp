@@ -13,7 +13,8 @@
 // ORBEL_RANDOM_RUNS_DUMP=folder keeps each written program there, ORBEL_RANDOM_RUNS_DESCRIBE=1
 // prints each written line as built. ORBEL_RANDOM_RUNS_WARNED=1 also runs the lines whose only
 // warnings leave the program able to run (times cut, doors left out, codes a reader cannot
-// tell) and tallies them apart.
+// tell) and tallies them apart. ORBEL_RANDOM_RUNS_WIDER=1 builds wider lines (RandomLine.h):
+// also what the make supports and the plain lines never have.
 
 #include "RandomLine.h"
 
@@ -68,6 +69,7 @@ protected:
     void TearDown() override {
         gRobotsWidth = 0;
         gOrbelMode = kFalse;
+        gAcceptMoreThanOneBasket = false;
         RandomLineMake::TearDown();
     }
 
@@ -141,7 +143,9 @@ protected:
         gParticularPositions.clear();
         gIncludeBasketAuthorization = 0;
         AllowSeededBoxes();
-        RandomLine built(seed, 4, 30);
+        // The option outlives a cleared installation; a wider line may have switched it on.
+        gAcceptMoreThanOneBasket = false;
+        RandomLine built(seed, 4, 30, EnvironmentNumber("ORBEL_RANDOM_RUNS_WIDER", 0) != 0);
         built.Build([this](int robots, int positions, const QString& version) {
             BuildLine(robots, positions, version);
         });
@@ -199,14 +203,17 @@ protected:
 // positions with a maximum time again once it had found its destination free: the basket the
 // check moved there had the dipped one put on top of it, and one of them was lost (6670), a
 // take from a chain's end into a FIFO whose chain stepped the next basket to the end: the
-// FIFO's next place took that basket too, as if of the first one's treatment (6348).
+// FIFO's next place took that basket too, as if of the first one's treatment (6348), a chain
+// loaded by one robot and emptied by the next, whose step waited for the loading robot's claim
+// while holding its own: the loading robot claimed in between and waited for the step's claim
+// to go, both for good (4544, once the basket taken from the chain's end got its own times).
 TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
     Tally tally;
-    for (const std::uint64_t seed : {86u, 157u, 263u, 265u, 4808u, 6670u, 6348u}) {
+    for (const std::uint64_t seed : {86u, 157u, 263u, 265u, 4808u, 6670u, 6348u, 4544u}) {
         const QString failure = RunOne(seed, tally);
         EXPECT_TRUE(failure.isEmpty()) << "ORBEL_RANDOM_SEED=" << seed << "\n" << failure.toStdString();
     }
-    EXPECT_EQ(tally.run, 7) << "each line is written without a warning and run";
+    EXPECT_EQ(tally.run, 8) << "each line is written without a warning and run";
 }
 
 TEST_F(RandomLineRuns, EveryProgramWrittenWithoutAWarningCarriesEveryBasketThrough) {
