@@ -50,11 +50,12 @@ const QChar kStx(2);
 const QChar kEsc(27);
 const QChar kCr(13);
 const QString kCrLf = QStringLiteral("\r\n");
-// The buttons' commands as the unit reports them, made once: a stopped unit is started again often.
-const QString kStartCommand = QString(kEsc) + QStringLiteral("GR") + kCr;
-const QString kStepCommand = QString(kEsc) + QStringLiteral("Gs") + kCr;
-const QString kStopCommand = QString(kEsc) + QStringLiteral("G!") + kCr;
-const QString kEditCommand = QString(kEsc) + QStringLiteral("B") + kCr;
+// The buttons' commands as the unit reports them, made once: a stopped unit is started again
+// often. By button (PROGR has none).
+const std::array<QString, 5> kCommands{QString(), QString(kEsc) + QStringLiteral("GR") + kCr,
+                                       QString(kEsc) + QStringLiteral("Gs") + kCr,
+                                       QString(kEsc) + QStringLiteral("G!") + kCr,
+                                       QString(kEsc) + QStringLiteral("B") + kCr};
 
 QString Two(int n) {
     if (n >= 0 && n < 100) {
@@ -120,10 +121,6 @@ constexpr QStringView kDebugMessage = u"[HH]";
 bool StartsWithCommand(QStringView message, QStringView command) {
     return message.size() >= 4 && message[0] == command[0] && message[1] == command[1] &&
            message[2] == command[2] && message[3] == command[3];
-}
-bool ActedOnByTheUnit(QStringView message) {
-    return (gValidationRunning && message.startsWith(kValidationMessage)) ||
-           StartsWithCommand(message, kReadCodeMessage) || StartsWithCommand(message, kDebugMessage);
 }
 QStringView SectionOfKind(QChar kind) {
     if (kind == QLatin1Char('c')) return u"<";
@@ -571,8 +568,14 @@ void EmulatedUnit::BuildMessageMenus(const QString& messagePart) {
         }
     };
     readLines(QLatin1Char('*'), 99, messages_, menus_.messages);
-    for (std::size_t i = 0; i < messages_.size(); ++i)
-        bracketed_[i] = messages_[i].startsWith(QLatin1Char('['));
+    for (std::size_t i = 0; i < messages_.size(); ++i) {
+        const QStringView message(messages_[i]);
+        const bool actedOn =
+            StartsWithCommand(message, kReadCodeMessage) || StartsWithCommand(message, kDebugMessage);
+        messageCommands_[i] = message.startsWith(kValidationMessage) ? MessageCommand::Validation
+                              : actedOn                              ? MessageCommand::ActedOn
+                                                                     : MessageCommand::None;
+    }
     // The lines' records made with the old messages are made again when next sent.
     ++messagesRevision_;
     readLines(QLatin1Char('P'), 64, procedures_, menus_.procedures);
@@ -909,7 +912,8 @@ bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
         const int n = node.operand;
         if (n < 0 || n > kUnitMessages) return false; // reported in full
         // A message with a bracket command the unit acts on asks for more than its record.
-        if (bracketed_[static_cast<std::size_t>(n)] && ActedOnByTheUnit(messages_[static_cast<std::size_t>(n)]))
+        const MessageCommand command = messageCommands_[static_cast<std::size_t>(n)];
+        if (command == MessageCommand::ActedOn || (command == MessageCommand::Validation && gValidationRunning))
             return false;
         break;
     }
@@ -941,7 +945,7 @@ bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
 
 bool EmulatedUnit::RunCall(ProgramNode& node, bool always) {
     ProgramNode* const routine = node.callee;
-    if (!routine || callStack_.size() >= 16) return false;
+    if (!routine || callStack_.size() >= kMaxCallDepth) return false;
     const TreeHold held(nodes_);
     overflowed_ = false;
     try {
@@ -1016,6 +1020,22 @@ void EmulatedUnit::InstructionTick() {
         return;
     }
     Tick();
+}
+
+void EmulatedUnit::ExecuteCommand(Button button) {
+    const QString& command = kCommands[static_cast<std::size_t>(button)];
+    if (!MayExecute()) return;
+    // As SendUnitRecord sends it, the record found once.
+    PreparedRecordRef& record = commandRecords_[static_cast<std::size_t>(button)];
+    if (!record) {
+        QByteArray bytes;
+        AppendCp1252(bytes, command);
+        record = PreparedRecord::ForFrame(QByteArrayView(bytes));
+    }
+    if (record)
+        SendPreparedBytes(record);
+    else
+        SendUnitRecord(command);
 }
 
 void EmulatedUnit::ExecuteInFull(const QString& immediate) {
@@ -1588,7 +1608,7 @@ void EmulatedUnit::PushCall(ProgramNode* node) {
     callStack_.push_back(node);
     if (!node->Red()) node->backColor = kRgbCyan;
     UpdateButtons();
-    if (callStack_.size() < 17) return;
+    if (callStack_.size() <= kMaxCallDepth) return;
     QStringList texts;
     for (const ProgramNode* n : callStack_)
         texts << n->text;
@@ -1879,8 +1899,11 @@ void EmulatedUnit::cmdBox_Click(int index) {
                 if (none) iosRequested(this);
             }
             if (before == START || before == STEP) CancelWait();
-            if (gSimulation) tmrInstruction.SetEnabled(true);
-            ExecuteInstruction(kStartCommand);
+            // Armed here only when the controls below leave the timer as it is (the unit ran
+            // already): from any other state they arm it anew, after what the start sends, and
+            // an arming here would only be undone (a stopped unit is started again often).
+            if (gSimulation && controlsStatus_ == START) tmrInstruction.SetEnabled(true);
+            ExecuteCommand(START);
             break;
         }
         case STEP:
@@ -1891,12 +1914,12 @@ void EmulatedUnit::cmdBox_Click(int index) {
                 if (gSimulation) tmrInstruction.SetEnabled(false);
                 ExecuteInstruction();
             }
-            ExecuteInstruction(kStepCommand);
+            ExecuteCommand(STEP);
             break;
         case STOP:
             if (clsRobot* robot = Robot()) FinishCurrentMovement(*robot);
             tmrInstruction.SetEnabled(false);
-            ExecuteInstruction(kStopCommand);
+            ExecuteCommand(STOP);
             break;
         case EDIT:
             if (RefreshEnabled()) {
@@ -1906,7 +1929,7 @@ void EmulatedUnit::cmdBox_Click(int index) {
                 editRequested_ = false;
                 cmdBox_Click(STOP);
                 ShowEditBox();
-                ExecuteInstruction(kEditCommand);
+                ExecuteCommand(EDIT);
             } else {
                 editRequested_ = true;
             }

@@ -182,6 +182,10 @@ private:
     [[gnu::always_inline]] inline bool MayExecute();
     // The instruction of the current line, as ExecuteInstruction() runs it.
     [[gnu::always_inline]] inline void ExecuteCurrentLine();
+    // A button's command (ESC, its letters, CR) as ExecuteInstruction(command) executes it:
+    // only its record is sent, found once per unit (a stopped unit is started again often).
+    void ExecuteCommand(Button button);
+    std::array<PreparedRecordRef, 5> commandRecords_{};
     // Any instruction, read from its text. Kept out of line: most ticks never come here.
     [[gnu::noinline]] void ExecuteInFull(const QString& immediate);
     void Dispatch(Step& s);
@@ -268,13 +272,19 @@ private:
     bool refreshEnabled_ = false;
     int controlsStatus_ = -1; // the run state of the last EnableControls
     std::vector<ProgramNode*> callStack_;
+    // The calls the stack holds at most: the call that would be one more ends the run.
+    static constexpr std::size_t kMaxCallDepth = 16;
     QString routineKey_;
     int waitingForInput_ = 0, waitingForFlag_ = 0;
     std::array<QString, kUnitMessages + 1> messages_{};
-    // Which messages start with a bracket, the mark of a command the unit may act on itself:
-    // known without reading the message's text, which a message line would otherwise fetch
-    // from memory at every run only to find it plain.
-    std::array<bool, kUnitMessages + 1> bracketed_{};
+    // What the unit does with each message beyond sending it, found when the messages load: a
+    // bracketed message is otherwise read at every run of its line only to be found plain.
+    enum class MessageCommand : std::uint8_t {
+        None,       // sent only
+        Validation, // "[U": ends a validation run while one runs
+        ActedOn,    // "[RC]" or "[HH]": always acted on
+    };
+    std::array<MessageCommand, kUnitMessages + 1> messageCommands_{};
     std::array<QString, 65> procedures_{};
     QString startCaption_ = QStringLiteral("START");
     int ownCase_ = 0;         // without a client

@@ -11,6 +11,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orbel {
@@ -33,13 +34,13 @@ UnitIOPanel::UnitIOPanel(clsProgrammer* client) {
     // Only the cells whose timer runs have anything to count down: most have none.
     tmrOutputs.SetHandler([this] {
         Profiled(CpuCounter::Outputs, [this] {
-            for (int n = 1; n <= kCells; ++n)
+            for (int n = 1; n <= lastOutputTimer_; ++n)
                 if (outputTimers_[static_cast<std::size_t>(n)].started != 0) RefreshTimedOutput(n);
         });
     });
     tmrFlags.SetHandler([this] {
         Profiled(CpuCounter::Flags, [this] {
-            for (int n = 1; n <= kCells; ++n)
+            for (int n = 1; n <= lastFlagTimer_; ++n)
                 if (flagTimers_[static_cast<std::size_t>(n)].started != 0) RefreshFlag(n);
         });
     });
@@ -96,6 +97,11 @@ UnitIOPanel::TimerSlot& UnitIOPanel::Slot(Timers& timers, int n) {
 
 const UnitIOPanel::TimerSlot& UnitIOPanel::Slot(const Timers& timers, int n) const {
     return timers[InRange(n) ? static_cast<std::size_t>(n) : 0];
+}
+
+void UnitIOPanel::Start(Timers& timers, int& last, int n, double seconds) {
+    Slot(timers, n).started = seconds;
+    if (seconds != 0 && InRange(n)) last = std::max(last, n);
 }
 
 void UnitIOPanel::SetInputs(int n, bool v) {

@@ -96,9 +96,9 @@ public:
     double Interval(int n) const { return Slot(outputTimers_, n).interval; }
     double TimerFlagStarted(int n) const { return Slot(flagTimers_, n).started; }
     double FlagInterval(int n) const { return Slot(flagTimers_, n).interval; }
-    void SetTimerStarted(int n, double seconds) { Slot(outputTimers_, n).started = seconds; }
+    void SetTimerStarted(int n, double seconds) { Start(outputTimers_, lastOutputTimer_, n, seconds); }
     void SetInterval(int n, double seconds) { Slot(outputTimers_, n).interval = seconds; }
-    void SetTimerFlagStarted(int n, double seconds) { Slot(flagTimers_, n).started = seconds; }
+    void SetTimerFlagStarted(int n, double seconds) { Start(flagTimers_, lastFlagTimer_, n, seconds); }
     void SetFlagInterval(int n, double seconds) { Slot(flagTimers_, n).interval = seconds; }
 
     // The description of a cell marks it enabled and gives its tooltip ("" clears).
@@ -134,6 +134,8 @@ private:
     Cells& CellsOf(Kind kind);
     const Cells& CellsOf(Kind kind) const;
     TimerSlot& Slot(Timers& timers, int n);
+    // The start of a cell's timer; last follows the highest cell ever started.
+    void Start(Timers& timers, int& last, int n, double seconds);
     const TimerSlot& Slot(const Timers& timers, int n) const;
     void Paint(Kind kind, int n, bool v);
     void Mirror(Kind kind, int n, bool v);
@@ -144,6 +146,9 @@ private:
     std::array<QStringList, 3> descriptions_;
     Cells inputs_{}, outputs_{}, flags_{};
     Timers outputTimers_{}, flagTimers_{};
+    // The highest cell whose timer was ever started (0: none): the cells above it have never
+    // had one, and the timers' ticks, which look for running timers, stop there.
+    int lastOutputTimer_ = 0, lastFlagTimer_ = 0;
     Timer tmrOutputs, tmrFlags;
 };
 

@@ -896,6 +896,57 @@ TEST_F(Emulators, MessageLinesSendTheMessagesTheUnitHoldsNow) {
     EXPECT_TRUE(E(1).DebugLog.contains(QStringLiteral("01 02 03"))) << "the cells' debug entry";
 }
 
+// The buttons' commands go out as their records the moment they are pressed, and the instruction
+// timer keeps its rhythm from the press: a unit its program stopped and started again runs its
+// next line one instruction interval after the start, as at the first start, however long it
+// stood; a start while running starts the interval anew; a step runs one line at once (the end
+// of the program sends nothing and starts it again).
+TEST_F(Emulators, StartsStopsAndStepsSendTheirCommandsAndKeepTheInstructionRhythm) {
+    gSimulation = kTrue;
+    gInstructionInterval = 10;
+    Load(1, Block({QStringLiteral("#01"), QStringLiteral("O01"), QStringLiteral("!"), QStringLiteral("O02"),
+                   QStringLiteral("O03"), QStringLiteral("O04"), QStringLiteral("!"), QStringLiteral("J")}));
+    E(1).LetNextProgram(1);
+    Records();
+    // What the unit sent at each virtual millisecond from the start, in the order sent.
+    const std::int64_t start = product.scheduler.NowMs();
+    QStringList sent;
+    const auto run = [&](int ms) {
+        for (int i = 0; i < ms; ++i) {
+            product.scheduler.Advance(1);
+            const QString r = Records();
+            if (!r.isEmpty())
+                sent << QString::number(product.scheduler.NowMs() - start) + QLatin1Char(' ') +
+                            QString(r).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+        }
+    };
+    const auto press = [&](EmulatedUnit::Button button) {
+        E(1).cmdBox_Click(button);
+        const QString r = Records();
+        sent << QString::number(product.scheduler.NowMs() - start) + QStringLiteral(" pressed ") +
+                    QString(r).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+    };
+    press(EmulatedUnit::START);
+    run(100); // the program stops itself at its first "!"
+    EXPECT_EQ(E(1).Status(), EmulatedUnit::STOP);
+    press(EmulatedUnit::START);
+    run(15);
+    press(EmulatedUnit::START); // while running
+    run(50);
+    press(EmulatedUnit::STEP);
+    press(EmulatedUnit::STOP);
+    run(30);
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("0 pressed <ESC>GR"), QStringLiteral("10 <STX>#01"),
+                                 QStringLiteral("20 <STX>O01"),
+                                 QStringLiteral("30 <ESC>G! <STX>!"),
+                                 QStringLiteral("100 pressed <ESC>GR"), QStringLiteral("110 <STX>O02"),
+                                 QStringLiteral("115 pressed <ESC>GR"), QStringLiteral("125 <STX>O03"),
+                                 QStringLiteral("135 <STX>O04"), QStringLiteral("145 <ESC>G! <STX>!"),
+                                 QStringLiteral("165 pressed <STX>#01 <ESC>Gs"),
+                                 QStringLiteral("165 pressed <ESC>G!")}));
+    EXPECT_FALSE(E(1).tmrInstruction.Enabled());
+}
+
 // A routine is found by its key or by its section and number: a section sign and two digits
 // (other scripts' digits read as their values); any other key is found only as itself.
 TEST(ProgramTreeKeys, RoutinesAreFoundBySectionAndNumber) {

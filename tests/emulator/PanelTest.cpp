@@ -143,6 +143,42 @@ TEST_F(Panels, TimedFlagsEndLikeOutputsAndAWatchedOneStopsTheUnits) {
     EXPECT_EQ(owner.stops, 1);
 }
 
+// The panel's ticks count down the timed cells wherever they lie and in whatever order they
+// were started: the last cell, a low one started after a high one, one started after the others
+// ended, on the outputs and on the flags.
+TEST_F(Panels, TimedCellsCountDownOnEveryCellWhicheverStartedFirst) {
+    gSimFactor = 1;
+    Ticks(100);
+    const auto start = [this](Kind kind, int n, double seconds) {
+        const double now = timeGetTime() / 1000.0;
+        if (kind == Kind::Output) {
+            P(1).SetOutputs(n, true);
+            P(1).SetTimerStarted(n, now);
+            P(1).SetInterval(n, seconds);
+        } else {
+            P(1).SetFlags(n, true);
+            P(1).SetTimerFlagStarted(n, now);
+            P(1).SetFlagInterval(n, seconds);
+        }
+    };
+    const auto on = [this](Kind kind, int n) { return kind == Kind::Output ? P(1).Outputs(n) : P(1).Flags(n); };
+    for (const Kind kind : {Kind::Output, Kind::Flag}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        start(kind, UnitIOPanel::kCells, 2);
+        start(kind, 3, 4);
+        Ticks(900);
+        EXPECT_TRUE(on(kind, UnitIOPanel::kCells));
+        EXPECT_TRUE(on(kind, 3));
+        Ticks(1800); // 2.7 s
+        EXPECT_FALSE(on(kind, UnitIOPanel::kCells));
+        EXPECT_TRUE(on(kind, 3));
+        start(kind, 60, 1);
+        Ticks(1800); // 4.5 s
+        EXPECT_FALSE(on(kind, 3));
+        EXPECT_FALSE(on(kind, 60));
+    }
+}
+
 TEST_F(Panels, ClicksSwitchEnabledCellsOnlyAndAnOutputClickExecutesItsInstruction) {
     P(1).ClickOutput(7); // not described: disabled
     EXPECT_FALSE(P(1).Outputs(7));
