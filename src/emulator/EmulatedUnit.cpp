@@ -754,7 +754,7 @@ void EmulatedUnit::SendFramedRecord(QStringView text, const QString* value) {
 }
 
 void EmulatedUnit::SendFramedRecord(QStringView text, QStringView tail, const QString* value,
-                                    const PreparedRecordRef* prepared) {
+                                    const PreparedRecordRef* prepared, PreparedRecordRef* keep) {
     // Framed on the stack: a record leaves at every tick, and resizing a byte array costs
     // more than the short record itself. Records are plain ASCII but for a rare message (or
     // a rare long one): those are written into the unit's byte buffer.
@@ -787,6 +787,7 @@ void EmulatedUnit::SendFramedRecord(QStringView text, QStringView tail, const QS
             if (value && !(prepared && *prepared)) {
                 if (const PreparedRecordRef record = PreparedRecord::ForFrame(QByteArrayView(frame, size))) {
                     SendPreparedBytes(record);
+                    if (keep) *keep = record;
                     return;
                 }
             }
@@ -1096,14 +1097,33 @@ const PreparedRecordRef* EmulatedUnit::MessageRecord(ProgramNode& node, QStringV
     return &node.messageRecord;
 }
 
+bool EmulatedUnit::SendValueRecord(const Step& s) {
+    if (!s.hasValue || !s.line || s.text != &s.line->tag || !s.tail.isEmpty()) return false;
+    const PreparedRecord* record = s.line->valueRecord.get();
+    if (!record) return false;
+    // The kept record frames the line's own tag (STX, the tag, CR) and then STX, "|", its value
+    // and CR: only the value is compared.
+    const QByteArrayView framed = record->Framed();
+    const qsizetype at = s.line->tag.size() + 4;
+    if (framed.size() != at + s.value.size() + 1) return false;
+    for (qsizetype i = 0; i < s.value.size(); ++i)
+        if (s.value.at(i).unicode() != static_cast<unsigned char>(framed[at + i])) return false;
+    SendPreparedBytes(s.line->valueRecord);
+    return true;
+}
+
 // The record of an executed instruction and the move to the line that comes next.
 void EmulatedUnit::FinishInstruction(Step& s) {
     if (s.done || overflowed_) return;
     if (s.record) {
         const QString& text = s.Text();
         const PreparedRecordRef* prepared = LineRecord(s);
-        if (!prepared || !SendPreparedRecord(*prepared))
-            SendFramedRecord(text, s.tail, s.hasValue ? &s.value : nullptr, prepared);
+        if (prepared ? !SendPreparedRecord(*prepared) : !SendValueRecord(s)) {
+            // A line's own instruction with its value: the record found for the two is kept.
+            const bool ownValue = s.hasValue && s.line && s.text == &s.line->tag && s.tail.isEmpty();
+            SendFramedRecord(text, s.tail, s.hasValue ? &s.value : nullptr, prepared,
+                             ownValue ? &s.line->valueRecord : nullptr);
+        }
         if (!text.isEmpty() && text.at(0) == QLatin1Char('*')) UpdateButtons();
     }
     if (s.immediate) return;
@@ -1852,12 +1872,12 @@ void EmulatedUnit::ShowEditBox() {
 }
 
 void EmulatedUnit::IncrementMovingRobots() {
-    // Walked without making the list of all robots: a stopped unit is started again often.
-    // Read by index, the list's size at each step: a step never adds or removes a robot, but a
-    // list that changed would still be read safely.
-    const std::vector<ObjectRef<clsRobot>>& refs = gRobots.Refs();
-    for (std::size_t i = 0; i < refs.size(); ++i)
-        if (clsRobot* robot = refs[i].get(); robot && robot->PerformingMovement) MovementIncrement(*robot, false);
+    // The list as found once: a stopped unit is started again often. Read by index, its size at
+    // each step: a step never adds or removes a robot, but a list found anew meanwhile would
+    // still be read safely.
+    const std::vector<clsRobot*>& robots = LivingRobots();
+    for (std::size_t i = 0; i < robots.size(); ++i)
+        if (clsRobot* robot = robots[i]; robot->PerformingMovement) MovementIncrement(*robot, false);
 }
 
 void EmulatedUnit::cmdBox_Click(int index) {
@@ -1883,14 +1903,10 @@ void EmulatedUnit::cmdBox_Click(int index) {
             ProgrammerStarted = true;
             if (clsRobot* robot = Robot()) robot->PerformingMovement = false;
             // The first robot's unit lets the basket stacks put their next baskets down (the
-            // first living robot looked for without making the list of all: a stopped unit is
-            // started again often).
-            clsRobot* first = nullptr;
-            for (const ObjectRef<clsRobot>& ref : gRobots.Refs()) {
-                first = ref.get();
-                if (first) break;
-            }
-            if (first && first == robot_) gSimulationWindow().DoBasketStacks(0);
+            // first living robot, from the list found once: a stopped unit is started again
+            // often).
+            const std::vector<clsRobot*>& robots = LivingRobots();
+            if (!robots.empty() && robots.front() == robot_) gSimulationWindow().DoBasketStacks(0);
             if (cp_ == 0) {
                 const bool none = np_ == 0;
                 if (none) LetNextProgram(1);

@@ -293,8 +293,12 @@ private:
     void SendUnitBytes(QByteArrayView bytes, const PreparedRecordRef* prepared = nullptr);
     // SendUnitBytes of a prepared record's bytes, written into the tick.
     [[gnu::always_inline]] inline void SendPreparedBytes(const PreparedRecordRef& record);
+    // keep: where the record found for a text with a value is kept.
     void SendFramedRecord(QStringView text, QStringView tail, const QString* value,
-                          const PreparedRecordRef* prepared = nullptr);
+                          const PreparedRecordRef* prepared = nullptr, PreparedRecordRef* keep = nullptr);
+    // The record a step sends, when that is its line's own instruction with the value it read
+    // and the line's kept record is of that value; false (nothing sent) for any other.
+    bool SendValueRecord(const Step& s);
     // A line's prepared record sent as its bytes are kept; false (nothing sent) for a line
     // without one or with a record too long to be kept so.
     bool SendPreparedRecord(const PreparedRecordRef& record);

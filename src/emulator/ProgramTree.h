@@ -74,6 +74,9 @@ struct alignas(64) ProgramNode {
     // is loaded (null: a call the unit reads in full, the call of a missing routine among them).
     ProgramNode* callee = nullptr;
     QString calleeKey;
+    // The record of the line with the value it read the last time it read one (null: none
+    // yet): a line that reads reads the same few values again and again.
+    PreparedRecordRef valueRecord;
 
     bool IsRoutine() const { return parent && !parent->parent; }
     bool IsLine() const { return parent && parent->parent; }

@@ -71,6 +71,15 @@ GripPlace GripKept() {
     return std::bit_cast<GripPlace>(std::uint64_t{0});
 }
 
+// The milliseconds of one animation step rounded as lround rounds them, without its library call
+// at every move: from a half up to 2^52 the time plus a half is exact and its whole part is
+// lround's; below a half the sum may round up to 1 where lround gives 0, both below the least
+// step of 10 ms that the caller keeps.
+long StepMs(double ms) {
+    if (ms >= 0 && ms < 4.0e15) return static_cast<long>(ms + 0.5);
+    return std::lround(ms);
+}
+
 // Puts the trolley, hook and carried baskets at the move's current graphic coordinate.
 void Draw(clsRobot& robot, float current) {
     const clsRobot::MoveState& m = robot.move;
@@ -259,7 +268,7 @@ void MovementInstruction(clsRobot& robot, clsCoordinate* coordinate, int liftSpe
     ModelObject* const position = coordinate->Position.get();
     if (position) robot.CurrentPosition = position;
     const float span = m.target ? std::abs(*m.target - m.start) : 0;
-    m.stepInterval = span == 0 ? 10 : std::max(10.0, static_cast<double>(std::lround(kStep * ms / span)));
+    m.stepInterval = span == 0 ? 10 : std::max(10.0, static_cast<double>(StepMs(kStep * ms / span)));
     // Asked here first: a chart that draws the moves is seldom open.
     if (MovesCharted()) DrawMove(robot, position, CycleChart::MoveStarts);
     m.startTick = timeGetTime();
@@ -319,6 +328,23 @@ void FinishCurrentMovement(clsRobot& robot) {
     robot.move.start = robot.move.current = 0;
 }
 
+const std::vector<clsRobot*>& LivingRobots() {
+    struct Found {
+        bool made = false;
+        std::uint64_t revision = 0, destroyed = 0;
+        std::vector<clsRobot*> robots;
+    };
+    static Found found;
+    if (!found.made || found.revision != gRobots.Revision() || found.destroyed != gWeakTargetsDestroyed)
+        [[unlikely]] {
+        found.robots = gRobots.Objects();
+        found.revision = gRobots.Revision();
+        found.destroyed = gWeakTargetsDestroyed;
+        found.made = true;
+    }
+    return found.robots;
+}
+
 std::vector<int> CollisionNeighbours(int k, int n) {
     std::vector<int> out;
     if (k > 1) out.push_back(k - 1);
@@ -328,19 +354,12 @@ std::vector<int> CollisionNeighbours(int k, int n) {
 
 bool CheckCollision(clsRobot& robot) {
     if (gLoggerRunning || gDoNotTriggerAlarmsInSimulation || !gCheckRobotCollisions) return false;
-    // The living robots before and after this one in numbering order (asked at every step of
-    // every move: the references are walked without making a list).
-    // The robot's own entry is found by its id alone; only its neighbours' entries are looked up.
-    const std::vector<ObjectRef<clsRobot>>& refs = gRobots.Refs();
-    const ObjectRef<clsRobot> self(&robot);
-    const auto own = std::find(refs.begin(), refs.end(), self);
-    if (own == refs.end()) return false;
-    clsRobot* before = nullptr;
-    for (auto it = own; it != refs.begin() && !before;)
-        before = (--it)->get();
-    clsRobot* after = nullptr;
-    for (auto it = own + 1; it != refs.end() && !after; ++it)
-        after = it->get();
+    // The living robots before and after this one in numbering order.
+    const std::vector<clsRobot*>& robots = LivingRobots();
+    const auto own = std::find(robots.begin(), robots.end(), &robot);
+    if (own == robots.end()) return false;
+    clsRobot* const before = own == robots.begin() ? nullptr : *(own - 1);
+    clsRobot* const after = own + 1 == robots.end() ? nullptr : *(own + 1);
     for (clsRobot* other : {before, after}) {
         if (!other) continue;
         if (!Overlap(robot.Trolley().rect, other->Trolley().rect)) continue;

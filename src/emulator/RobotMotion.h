@@ -19,6 +19,10 @@ void MovementInstruction(clsRobot& robot, clsCoordinate* coordinate, int liftSpe
 void MovementIncrement(clsRobot& robot, bool forceFinish);
 // Ends the move at its target (the whole move time has passed, or the unit stopped).
 void FinishCurrentMovement(clsRobot& robot);
+// The living robots of gRobots in order, found again only when the list or the set of living
+// objects has changed: every step of every move tests the robot against its neighbours. The
+// list handed out is the one kept, found anew in place: read it by index, its size at each step.
+const std::vector<clsRobot*>& LivingRobots();
 // The robots a robot at place k of n is tested against, in order: the one before, then the
 // one after.
 std::vector<int> CollisionNeighbours(int k, int n);

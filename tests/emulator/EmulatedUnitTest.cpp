@@ -896,6 +896,38 @@ TEST_F(Emulators, MessageLinesSendTheMessagesTheUnitHoldsNow) {
     EXPECT_TRUE(E(1).DebugLog.contains(QStringLiteral("01 02 03"))) << "the cells' debug entry";
 }
 
+// A line that reads an input, an output or a flag sends the value it reads now after its
+// instruction, at every run, whichever value it read the run before: both values in turn, one
+// value again and again, and lines that read the same cells.
+TEST_F(Emulators, LinesThatReadSendTheValueTheyReadAtEveryRun) {
+    gSimulation = kTrue;
+    Load(1, Block({QStringLiteral("#01"), QStringLiteral("l01-01"), QStringLiteral("g03"), QStringLiteral("V04"),
+                   QStringLiteral("l01-01"), QStringLiteral("l09-09"), QStringLiteral("J")}));
+    E(1).LetCurrentProgram(1);
+    E(1).LetNextProgram(1);
+    E(1).cmdBox_Click(EmulatedUnit::STEP); // the program's header
+    Records();
+    const auto lh = [](bool on, bool two) { return on ? (two ? "Lo" : "L") : (two ? "Hi" : "H"); };
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        const bool input = round % 2 == 1, output = (round / 2) % 2 == 1, flag = round % 3 == 0,
+                   nine = round >= 4;
+        E(1).IOs().SetInputs(1, input);
+        E(1).IOs().SetOutputs(3, output);
+        E(1).IOs().SetFlags(4, flag);
+        E(1).IOs().SetInputs(9, nine);
+        // The program's end starts it again at once: its header closes the round.
+        for (int i = 0; i < 6; ++i)
+            E(1).cmdBox_Click(EmulatedUnit::STEP);
+        EXPECT_EQ(Records().remove(QStringLiteral("<ESC>Gs\n")),
+                  QStringLiteral("<STX>l01-01\n<STX>|%1\n<STX>g03\n<STX>|%2\n<STX>V04\n<STX>|%3\n"
+                                 "<STX>l01-01\n<STX>|%1\n<STX>l09-09\n<STX>|%4\n<STX>#01\n")
+                      .arg(QString::fromLatin1(lh(input, true)), QString::fromLatin1(lh(output, false)),
+                           QString::fromLatin1(lh(flag, false)), QString::fromLatin1(lh(nine, false))));
+        EXPECT_EQ(E(1).Historic()[0], nine ? 65 : 0) << "the last read's value in cell 0";
+    }
+}
+
 // The buttons' commands go out as their records the moment they are pressed, and the instruction
 // timer keeps its rhythm from the press: a unit its program stopped and started again runs its
 // next line one instruction interval after the start, as at the first start, however long it

@@ -389,6 +389,16 @@ TEST_F(RunTime, CollisionsAreTestedBetweenNeighboursOnly) {
     Ticks(600);
     EXPECT_EQ(Robot(1)->Backcolor(), own);
     gAlarms().Clear();
+    // Robot 2 taken off the list of robots: robots 1 and 3 are neighbours now, and collide.
+    clsRobot* const first = Robot(1);
+    clsRobot* const third = Robot(3);
+    gRobots.RemoveAll(Robot(2));
+    CheckCollision(*third);
+    ASSERT_EQ(gAlarms().Count(), 2);
+    EXPECT_NE(FindActiveAlarm(third, 0, QStringLiteral("Collision with ") + first->Text()), nullptr);
+    EXPECT_NE(FindActiveAlarm(first, 0, QStringLiteral("Collision with ") + third->Text()), nullptr);
+    Ticks(600);
+    gAlarms().Clear();
 }
 
 // Each step of a move takes the grip along: across the line the hook follows the trolley at
