@@ -211,13 +211,17 @@ int MakeChainStepSub(const QString& chainText) {
     const bool afterFirst = gMakeRobotNumber > 1;
 
     QString text = Line(QStringLiteral("<") + Nn(n), translated);
-    text += MakeChainSynchSbr(chainText);
+    // The wait for the left robot's claim comes before this robot claims the chain: waiting for
+    // it while holding the own claim stands both robots still once the left robot claims in
+    // between (it then waits for this robot's claim to go).
+    const QString claimTheChain = MakeChainSynchSbr(chainText);
     if (afterFirst) {
         const int waiting = WaitForRobotMessage(previous);
         const int claim = ChainSynchFlag(previous, current);
         text += Line(QStringLiteral("*") + Nn(waiting)) + Line(QStringLiteral("u") + Nn(claim)) +
                 Line(QStringLiteral("*00"));
     }
+    text += claimTheChain;
     // Every robot that moves the chain drives its motor.
     text += MakeChainMotorSbr(LineIndexOf(c.last), chainText);
     const QString started = QStringLiteral("[S") + c.Number() + QLatin1Char(']');

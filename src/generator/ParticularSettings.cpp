@@ -162,7 +162,10 @@ QString MakeParticularSettings(QString& text, clsPosition* source, clsPosition* 
         gSBX->SetDescription(code, merged);
     }
 
-    const int cell = source && source->Cell != 0 ? source->Cell : 64;
+    // A basket taken from a chain's end has its code in the temporary cell: the take stepped
+    // the chain, and the end's cell holds the next basket's code, or none.
+    const bool fromChain = source && source != position && source->Typ() == QLatin1String("Chain");
+    const int cell = source && source->Cell != 0 && !fromChain ? source->Cell : 64;
     return MakeSbxCallLine(cell, caseValue,
                            Translate(QStringLiteral("Call Sbx for particular settings in")) + QLatin1Char(' ') +
                                position->Text(),

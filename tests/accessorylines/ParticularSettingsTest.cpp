@@ -73,10 +73,29 @@ TEST_F(ParticularSettingsTest, AProgramWrittenBeforeLosesItsClosingNAndGetsTheMa
     EXPECT_EQ(Lines(gSBX->Description(3)).count(QStringLiteral("§;*")), 1);
 }
 
-TEST_F(ParticularSettingsTest, ASourceWithoutCellReadsTheCodeFromTheLastCell) {
-    SetUpParticular();
-    Pos('1')->Cell = 0;
-    EXPECT_TRUE(Settings(L("O07"), '2', Pos('1')).startsWith(kLineStart + QStringLiteral("E64-")));
+// The case call reads the basket's code where it is when the robot puts the basket down: in
+// the source's cell, in the last cell for a source without one, and in the last cell too for a
+// basket taken from a chain's end (the take stepped the chain: the end's cell holds the next
+// basket's code, or none). A chain position's own settings, during a chain step, read its cell.
+TEST_F(ParticularSettingsTest, TheCaseCallReadsTheCellThatHoldsTheBasketsCode) {
+    const struct {
+        int sourceCell;
+        const char* sourceType;
+        bool settingsOfTheSource;
+        const char* call;
+    } cases[] = {{5, "Tank", false, "E05-"},
+                 {0, "Tank", false, "E64-"},
+                 {5, "Chain", false, "E64-"},
+                 {5, "Chain", true, "E05-"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.call + std::string(" from a ") + k.sourceType);
+        SetUpParticular();
+        Pos('1')->Cell = k.sourceCell;
+        Pos('1')->SetTyp(QString::fromLatin1(k.sourceType));
+        const QChar at = k.settingsOfTheSource ? QLatin1Char('1') : QLatin1Char('2');
+        EXPECT_TRUE(Settings(L("O07"), at, Pos('1')).startsWith(kLineStart + QString::fromLatin1(k.call)));
+        TearDown();
+    }
 }
 
 TEST_F(ParticularSettingsTest, CodesComeFromTheLegsParentOrFromEveryCodeDuringAChainStep) {

@@ -208,11 +208,14 @@ TEST_F(ChainSubroutinesTest, AFollowingRobotClaimsTheChain) {
               QStringList({"?" + Two(synch) + ";Chain Synch Chain 1", "u" + Two(leftClaim), "B" + Two(ownClaim),
                            "V" + Two(leftClaim), "K00c00;Exit if left robot flag is set", "b" + Two(ownClaim),
                            "s" + Two(synch) + ";Call Myself", "R"}));
+    // The step waits for the left robot's claim to go before it claims the chain itself: a
+    // wait for it while holding the own claim stood both robots still when the left robot
+    // claimed in between, as it then waits for this robot's claim to go.
     const QStringList lines = SubLines(QStringLiteral("Move Chain one step Chain 1, decided"));
     ASSERT_GE(lines.size(), 6);
-    EXPECT_EQ(lines.mid(1, 4), QStringList({"s" + Two(synch) + ";Chain Synch Chain 1",
-                                            "*" + Two(Message(QStringLiteral("Wait for1"))), "u" + Two(leftClaim),
-                                            "*00"}));
+    EXPECT_EQ(lines.mid(1, 4),
+              QStringList({"*" + Two(Message(QStringLiteral("Wait for1"))), "u" + Two(leftClaim), "*00",
+                           "s" + Two(synch) + ";Chain Synch Chain 1"}));
     EXPECT_EQ(lines.mid(lines.size() - 2), QStringList({"b" + Two(ownClaim), "R"}));
 }
 

@@ -25,9 +25,12 @@
 #include "MakeFixture.h"
 
 #include "generator/ProgramCheck.h"
+#include "model/objects/BasketsDatabase.h"
+#include "platform/Database.h"
 
 #include <QFile>
 #include <cstdio>
+#include <map>
 
 namespace orbel::test {
 namespace {
@@ -118,6 +121,40 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOverLine{"FromBesideTheTransferOntoItHoldingTheStopLight", 3, 10, 1, {"0123-3456-6789"}, {},
                                    {}, {{4, 75}, {5, 400}, {6, 100}, {7, 60}}}),
     [](const ::testing::TestParamInfo<HandOverLine>& info) { return std::string(info.param.name); });
+
+// A basket taken from a chain's end, by the robot after the one that loads the chain, stays its
+// own code's minimum time in the tank it is put into, a particular position: the put chose the
+// tank's times by the code in the end's cell, which the take had stepped on to the next basket
+// (or left empty: then the basket stayed no minimum time at all).
+TEST_F(RobotLine, ABasketTakenFromAChainsEndStaysItsOwnMinimumTimeInTheNextTank) {
+    BuildLine(2, 6);
+    for (int i : {2, 3})
+        gLinePositions.At(i)->SetTyp(QStringLiteral("Chain"));
+    fixture::AddAccessory(gLinePositions.At(3), QStringLiteral("Chain Motor"));
+    IdentifyChainsAndConveyors();
+    clsPosition* tank = gLinePositions.At(4);
+    const std::map<int, int> minimum = {{1, 500}, {2, 900}};
+    for (const auto& [code, seconds] : minimum)
+        tank->SetCodeMinTime(code, seconds);
+    ASSERT_NE(AddTreatment(Seq(QStringLiteral("012-2345")), QStringLiteral("01-02")), nullptr);
+    ASSERT_TRUE(tank->IndividualTimes());
+    WireAndSave();
+    const LineRunReport run = line.MakeAndRun(QStringLiteral("1,2,2,1"), 3 * 3600, ProgramPath());
+    ASSERT_TRUE(run.AllThrough()) << run.Describe();
+    ASSERT_NE(gBasketsDatabase(), nullptr);
+    int visits = 0;
+    gBasketsDatabase()->Query(
+        QStringLiteral(
+            "SELECT \"Baskets\".\"Code\", \"Visits\".\"Residence\" FROM \"Visits\" JOIN \"Baskets\" "
+            "ON \"Baskets\".\"Counter\" = \"Visits\".\"BasketsID\" WHERE \"Visits\".\"Name\" = ?"),
+        {tank->Text()}, [&](const Statement& row) {
+            ++visits;
+            const int code = row.Value(0).toInt();
+            const double seconds = row.Value(1).toDouble() * 86400.0;
+            EXPECT_GE(seconds, minimum.at(code) - 1) << "code " << code;
+        });
+    EXPECT_EQ(visits, 4);
+}
 
 // The robot that puts a basket on a transfer position with a lid tells the next robot only
 // once the lid has closed: told before, the next robot opened the lid for its take while it

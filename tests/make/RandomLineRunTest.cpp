@@ -199,14 +199,17 @@ protected:
 // positions with a maximum time again once it had found its destination free: the basket the
 // check moved there had the dipped one put on top of it, and one of them was lost (6670), a
 // take from a chain's end into a FIFO whose chain stepped the next basket to the end: the
-// FIFO's next place took that basket too, as if of the first one's treatment (6348).
+// FIFO's next place took that basket too, as if of the first one's treatment (6348), a chain
+// loaded by one robot and emptied by the next, whose step waited for the loading robot's claim
+// while holding its own: the loading robot claimed in between and waited for the step's claim
+// to go, both for good (4544, once the basket taken from the chain's end got its own times).
 TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
     Tally tally;
-    for (const std::uint64_t seed : {86u, 157u, 263u, 265u, 4808u, 6670u, 6348u}) {
+    for (const std::uint64_t seed : {86u, 157u, 263u, 265u, 4808u, 6670u, 6348u, 4544u}) {
         const QString failure = RunOne(seed, tally);
         EXPECT_TRUE(failure.isEmpty()) << "ORBEL_RANDOM_SEED=" << seed << "\n" << failure.toStdString();
     }
-    EXPECT_EQ(tally.run, 7) << "each line is written without a warning and run";
+    EXPECT_EQ(tally.run, 8) << "each line is written without a warning and run";
 }
 
 TEST_F(RandomLineRuns, EveryProgramWrittenWithoutAWarningCarriesEveryBasketThrough) {
