@@ -12,6 +12,7 @@
 #include "generator/ProgramText.h"
 #include "generator/ResourceNaming.h"
 #include "generator/RobotTravel.h"
+#include "generator/RoutineLines.h"
 #include "generator/SequenceAnalysis.h"
 #include "generator/clsMovement.h"
 #include "model/installation/GeneratorOptions.h"
@@ -101,6 +102,11 @@ QString SourceMinimumTime(const MovementContext& c) {
     const clsMovement* m = c.movement;
     clsPosition* src = c.src;
     if (c.xlS) {
+        // Only a put runs a liftout's cycle; a chain or an oven brings its baskets there
+        // without one, and the take would wait for that cycle for good: no program.
+        if (IsType(src, "Chain") || IsType(src, "Oven"))
+            RefuseProgram(TranslateMake(QStringLiteral("Take away the External Liftout of the chain's or oven's position:")) +
+                          QLatin1Char(' ') + src->Text() + QStringLiteral(" (") + routine::ShownId(src) + QLatin1Char(')'));
         const int msg = MinimumTimeMessage(src->ID, src->Text());
         const QString text = TranslateMake(QStringLiteral("Wait for end of cycle")) + kSp + c.xlS->Text();
         if (gMMM && msg > 0) gMMM->SetDescription(msg, text);

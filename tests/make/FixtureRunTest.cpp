@@ -161,6 +161,39 @@ TEST_F(LineRunAfterEditing, AnOvenWithoutItsMotorIsRefusedByName) {
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
 }
 
+// An external liftout hung on the place a chain or an oven brings its baskets to (the tree lets
+// any accessory hang below any position): only a put runs the liftout's cycle, so the take from
+// there would wait for its end for good, the baskets standing on the chain or in the oven. The
+// make names the position and what to take away.
+class LiftoutWhereBasketsAreBrought : public LineRunAfterEditing, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LiftoutWhereBasketsAreBrought, IsRefusedByName) {
+    BuildLine(1, 7);
+    clsPosition* end = gLinePositions.At(3);
+    if (QLatin1String(GetParam()) == QLatin1String("Chain")) {
+        gLinePositions.At(2)->SetTyp(QStringLiteral("Chain"));
+        end->SetTyp(QStringLiteral("Chain"));
+        fixture::AddAccessory(end, QStringLiteral("Chain Motor"));
+    } else {
+        end->SetTyp(QStringLiteral("Oven"));
+    }
+    fixture::AddAccessory(end, QStringLiteral("External Liftout"));
+    IdentifyChainsAndConveyors();
+    AddTreatment(Seq(QStringLiteral("0123456")), QStringLiteral("01-01"));
+    WireAndSave();
+    answers.ExpectBox(QStringLiteral("Take away the External Liftout of the chain's or oven's position: ") +
+                      end->Text() + QStringLiteral(" (") + gPositionIdDictionaries.Shown(end->ID.front()) +
+                      QLatin1Char(')'));
+    answers.ExpectBox(QStringLiteral("The project could not be created."));
+    MakeFromMenu();
+    EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, LiftoutWhereBasketsAreBrought, ::testing::Values("Chain", "Oven"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
 TEST_F(LineRunAfterEditing, AnOvenWhoseTreatmentsPartAfterItIsRefusedByName) {
     clsPosition* oven = LineWithOven(8, QStringLiteral("0123457"), QStringLiteral("0123467"));
     answers.ExpectBox(oven->Text() +

@@ -11,6 +11,12 @@
 // few lines change a position after the wiring, as a user may. The same seed always builds
 // the same line.
 //
+// A wider line (the `wider` switch) also has what the make supports and the plain line never
+// has: a chain that loads the line, robots of every model with any of their grips, the
+// accessories the tree allows that the plain line leaves out, per-code minimum times, tanks that hold more than one basket, lids closed or left as the next movement
+// needs, robots two widths wide. Its draws come from a generator of their own, so that the
+// plain line of a seed stays the line it always was.
+//
 // RandomLineMake::Make builds a line and makes its program from the Program menu; a check
 // reads the result (ReadProgramBlocks of generator/ProgramCheck.h cuts the program into its
 // units' routines and lines, so a check can name the robot, the routine and the line).
@@ -24,7 +30,9 @@
 #include "model/installation/GeneratorOptions.h"
 #include "model/objects/ModelTree.h"
 #include "model/objects/clsAccessory.h"
+#include "model/objects/clsAllowedObject.h"
 #include "model/objects/clsBasketCodeReader.h"
+#include "model/objects/clsRobot.h"
 #include "model/queries/InstallationServices.h"
 #include "model/wiring/DefaultWiring.h"
 #include "shell/Translate.h"
@@ -79,8 +87,9 @@ class RandomLine {
 public:
     // At most maxRobots robots; robots wider than a position in widePercent lines of a hundred
     // (drawn last, so that without them a seed builds the line it always built).
-    explicit RandomLine(std::uint64_t seed, int maxRobots = 7, int widePercent = 0)
-        : seed_(seed), random_(seed), maxRobots_(maxRobots), widePercent_(widePercent) {}
+    explicit RandomLine(std::uint64_t seed, int maxRobots = 7, int widePercent = 0, bool wider = false)
+        : seed_(seed), random_(seed), more_(seed ^ 0x57494445524C494Eull), maxRobots_(maxRobots),
+          widePercent_(widePercent), wider_(wider) {}
 
     // The new installation's robots, positions and version: the wizard as a test answers it.
     using NewLine = std::function<void(int robots, int positions, const QString& version)>;
@@ -95,20 +104,26 @@ public:
             QStringLiteral("Ver 12.01.qvs")};
         version_ = random_.Pick(versions);
         newLine(robots_, positions_, version_);
+        widerNotes_.clear();
+        if (wider_) ChooseRobots();
         gDefaultResidenceTime = QTime(0, 0).addSecs(random_.Between(30, 400));
         gDefaultResidenceTime = QTime(0, 0).addSecs(random_.Between(30, 400));
         ChooseStretches();
         ChooseTypes();
+        if (wider_) ChooseLoadingChain();
         AddAccessories();
+        if (wider_) AddOtherAccessories();
         ChooseTimes();
         IdentifyChainsAndConveyors();
         AddTreatments();
+        if (wider_) ChooseOtherSettings();
         gCreateBasketAuthorization = random_.Chance(30);
         // Checked ultrasounds and infrareds give each a feedback input and a failed-test routine.
         gCheckUSandIR = random_.Chance(70) ? 0 : random_.Between(1, 2);
         // The default connections as the menu makes them, without its two-second output test.
         MakeDefaultConnections();
         if (widePercent_ > 0 && random_.Chance(widePercent_)) gRobotsWidth = 1;
+        if (wider_ && more_.Chance(15)) gRobotsWidth = 2;
         gSavedProjectText = GetInstallationString(false);
         ChangeAfterWiring();
     }
@@ -125,6 +140,9 @@ public:
                 .arg(types_.join(QLatin1Char(' ')));
         for (const QString& t : treatments_)
             out += QStringLiteral("\n  ") + t;
+        for (const QString& w : widerNotes_)
+            out += QStringLiteral("\n  wider: ") + w;
+        if (wider_ && gRobotsWidth == 2) out += QStringLiteral("\n  wider: robots two widths wide");
         for (const QString& c : changes_)
             out += QStringLiteral("\n  after wiring: ") + c;
         return out;
@@ -366,6 +384,94 @@ private:
         RenumberAllSequencs();
     }
 
+    // -- The wider line's parts (drawn from more_ only) ----------------------------------
+
+    // Each robot of a model of its own, with one of the model's grips.
+    void ChooseRobots() {
+        gLoadingInstallation = kTrue;
+        int r = 0;
+        for (clsRobot* robot : gRobots.Objects()) {
+            const QStringList models = robot->Types();
+            if (!models.isEmpty()) robot->SetTyp(models.at(more_.Between(0, static_cast<int>(models.size()) - 1)));
+            const QStringList grips = robot->Grips();
+            if (!grips.isEmpty()) robot->SetGrip(grips.at(more_.Between(0, static_cast<int>(grips.size()) - 1)));
+            widerNotes_ << QStringLiteral("robot %1 %2, %3").arg(++r).arg(robot->Typ(), robot->Grip());
+        }
+        gLoadingInstallation = kFalse;
+    }
+
+    // The line's first places a chain that loads it: the first robot takes from its end.
+    void ChooseLoadingChain() {
+        if (secondLoading_ || !more_.Chance(20)) return;
+        const int length = more_.Between(2, 3);
+        // The place after the chain is the first robot's, and no chain.
+        if (stretches_[0].last < length || length + 1 >= positions_ || IsChain(length)) return;
+        for (int k = 0; k < length; ++k) {
+            At(k)->SetTyp(QStringLiteral("Chain"));
+            At(k)->SetMaxBaskets(1);
+        }
+        types_.clear();
+        for (int i = 0; i < positions_; ++i)
+            types_ << At(i)->Typ().left(4);
+        widerNotes_ << QStringLiteral("a chain of %1 places loads the line").arg(length);
+    }
+
+    // The kinds of accessory the plain line never hangs where the tree allows them: lids on
+    // chains, conveyor motors at loadings and unloadings, user accessories, activators and
+    // doors anywhere, and the tanks' kinds once more (a second liftout is refused as the tree
+    // refuses it).
+    void AddOtherAccessories() {
+        static const std::vector<QString> kinds{
+            QStringLiteral("External Liftout"), QStringLiteral("Spray Ramp"),    QStringLiteral("Lid"),
+            QStringLiteral("Internal Lid"),     QStringLiteral("User Accessory"), QStringLiteral("Activator"),
+            QStringLiteral("Door"),             QStringLiteral("Conveyor Motor"), QStringLiteral("Agitation")};
+        for (int i = 0; i < positions_; ++i) {
+            clsPosition* p = At(i);
+            if (!more_.Chance(IsChain(i) || p->Typ() == QLatin1String("Oven") ? 30 : 15)) continue;
+            const QString kind = more_.Pick(kinds);
+            if (FindAllowedObject(p, clsAccessory::kClassName, kind, false) == 0) continue;
+            AddAccessory(p, kind);
+            widerNotes_ << kind + QStringLiteral(" at ") + TranslateSeq(QString(gASSP.at(i)), true);
+        }
+    }
+
+    // Per-code minimum times, tanks holding more than one basket, lids closed or not.
+    void ChooseOtherSettings() {
+        std::vector<int> codes;
+        for (int code : DefinedBasketCodes())
+            if (code >= 1 && code <= clsPosition::kCodes) codes.push_back(code);
+        for (int i = 1; i + 1 < positions_ && !codes.empty(); ++i) {
+            clsPosition* p = At(i);
+            if (p->Typ() != QLatin1String("Tank") || !more_.Chance(15)) continue;
+            QStringList set;
+            for (int code : codes) {
+                if (!more_.Chance(50)) continue;
+                const int seconds = more_.Between(10, 600);
+                p->SetCodeMinTime(code, seconds);
+                set << QStringLiteral("%1: %2 s").arg(code).arg(seconds);
+            }
+            if (!set.isEmpty())
+                widerNotes_ << QStringLiteral("times by code at %1 (%2)")
+                                    .arg(TranslateSeq(QString(gASSP.at(i)), true), set.join(QStringLiteral(", ")));
+        }
+        if (more_.Chance(10)) {
+            gAcceptMoreThanOneBasket = true;
+            for (int i = 1; i + 1 < positions_; ++i) {
+                clsPosition* p = At(i);
+                if (p->Typ() != QLatin1String("Tank") || !more_.Chance(30)) continue;
+                p->SetMaxBaskets(more_.Between(2, 3));
+                widerNotes_ << QStringLiteral("%1 holds %2 baskets")
+                                    .arg(TranslateSeq(QString(gASSP.at(i)), true))
+                                    .arg(p->MaxBaskets());
+            }
+        }
+        if (more_.Chance(30)) {
+            gCloseLids = !gCloseLids;
+            widerNotes_ << (gCloseLids ? QStringLiteral("lids closed by the next movement")
+                                        : QStringLiteral("lids not closed by the next movement"));
+        }
+    }
+
     // A user changes a tank's type, or takes an accessory away, once the wiring exists.
     void ChangeAfterWiring() {
         changes_.clear();
@@ -385,7 +491,10 @@ private:
 
     std::uint64_t seed_;
     RandomSource random_;
+    RandomSource more_; // the wider line's draws
     int maxRobots_ = 7, widePercent_ = 0;
+    bool wider_ = false;
+    QStringList widerNotes_;
     int robots_ = 1, positions_ = 3;
     QString version_;
     std::vector<Stretch> stretches_;

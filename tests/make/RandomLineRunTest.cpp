@@ -13,7 +13,8 @@
 // ORBEL_RANDOM_RUNS_DUMP=folder keeps each written program there, ORBEL_RANDOM_RUNS_DESCRIBE=1
 // prints each written line as built. ORBEL_RANDOM_RUNS_WARNED=1 also runs the lines whose only
 // warnings leave the program able to run (times cut, doors left out, codes a reader cannot
-// tell) and tallies them apart.
+// tell) and tallies them apart. ORBEL_RANDOM_RUNS_WIDER=1 builds wider lines (RandomLine.h):
+// also what the make supports and the plain lines never have.
 
 #include "RandomLine.h"
 
@@ -68,6 +69,7 @@ protected:
     void TearDown() override {
         gRobotsWidth = 0;
         gOrbelMode = kFalse;
+        gAcceptMoreThanOneBasket = false;
         RandomLineMake::TearDown();
     }
 
@@ -141,7 +143,9 @@ protected:
         gParticularPositions.clear();
         gIncludeBasketAuthorization = 0;
         AllowSeededBoxes();
-        RandomLine built(seed, 4, 30);
+        // The option outlives a cleared installation; a wider line may have switched it on.
+        gAcceptMoreThanOneBasket = false;
+        RandomLine built(seed, 4, 30, EnvironmentNumber("ORBEL_RANDOM_RUNS_WIDER", 0) != 0);
         built.Build([this](int robots, int positions, const QString& version) {
             BuildLine(robots, positions, version);
         });
