@@ -411,7 +411,24 @@ QString MakeMainRoutineText(const PriorityGroup& g, const RoutineContext& contex
                 const int n = Sub(T(basketOnLoading), basketOnLoading);
                 // The code is read before the take is chosen: its numbers come first.
                 QString routine = Line(QStringLiteral("<") + Nn(n), T(basketOnLoading));
+                const bool chainLoads = IsType(p, "Chain") && p->Cell != 0;
+                // A chain that loads the line carries the basket from its first place: the code
+                // read there goes into that place's cell, which the chain's start and steps
+                // follow (left in the loading's cell, the chain never saw the basket). A basket
+                // already read waits there for the chain to step; while the chain steps, the
+                // detector still sees the basket being carried away.
+                if (chainLoads) {
+                    const QString chain = ChainOf(id);
+                    const int step =
+                        chain.isEmpty() ? 0 : TableEntry(gStepNotReachedInput, LineIndexOfId(chain.back()));
+                    routine += Line(QStringLiteral("H") + CellOf(p) + QStringLiteral("c00"));
+                    if (step > 0)
+                        routine += ReadInputLine(Nn(step)) +
+                                   Line(QStringLiteral("H00c00"), QStringLiteral("Exit if chain is not in step"));
+                }
                 routine += MakeLoadingCodeRead(p);
+                if (chainLoads)
+                    routine += Line(QStringLiteral("M") + Nn(gMaxCells) + QLatin1Char('-') + CellOf(p));
                 routine += MakeTakeChoice(loadings, Nn(gMaxCells));
                 StoreSub(n, routine + Return());
                 const QString call = Line(QStringLiteral("C") + Nn(n), T(basketOnLoading));

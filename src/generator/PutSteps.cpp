@@ -228,7 +228,9 @@ QString ExternalLiftoutProgram(const MovementContext& c) {
     int ll = 0;
     for (std::size_t k = 0; k < liftouts.size(); ++k)
         if (liftouts[k] == c.xlD) ll = static_cast<int>(k) + 1;
-    const int cc = c.src->Loading ? 64 : c.src->Cell;
+    // A basket taken from a chain's end has its code where the take kept it: the end's cell
+    // holds the next basket's code by now, or none.
+    const int cc = IsType(c.src, "Chain") ? ChainTakeCell(c.src) : c.src->Loading ? 64 : c.src->Cell;
     return Line(QStringLiteral("z") + TwoDigits(ll) + QStringLiteral("-") + TwoDigits(cc),
                 Comment("Program to run")) +
            Numbered("O", TableEntry(gLiftoutDownOutput, c.dstIndex), Comment("Downstroke")) +
@@ -367,7 +369,7 @@ void MakePutSteps(MovementContext& c) {
     // The cell that holds the basket's code now: the temporary cell for a basket just loaded or
     // taken from a chain, else the source's own cell.
     int j = m->Loading ? gMaxCells : src->Cell;
-    if (IsType(src, "Chain")) j = gMaxCells;
+    if (IsType(src, "Chain")) j = ChainTakeCell(src);
     if (m->Loading && gMultiLoadingInput > 0) {
         const int n =
             GetPrgNumber(Translate(QStringLiteral("The basket was loaded from")) + kSp + src->Text(),

@@ -196,9 +196,8 @@ QString TakeFromChain(const MovementContext& c) {
                                   QLatin1Char(' ') + where);
         return {};
     }
-    const bool firstOnLine = !chain.isEmpty() && !gASSP.isEmpty() && chain.front() == gASSP.front();
-    const int cell = firstOnLine ? gMaxCells - 1 : gMaxCells;
-    QString text = Line(QStringLiteral("M") + TwoDigits(c.src->Cell) + QStringLiteral("-") + TwoDigits(cell),
+    QString text = Line(QStringLiteral("M") + TwoDigits(c.src->Cell) + QStringLiteral("-") +
+                            TwoDigits(ChainTakeCell(c.src)),
                         TranslateMake(QStringLiteral("Temporary storage of Basket Code")));
     text += MakeChainEmptyCheck(chain);
     text += Numbered("V", ChainNotEmptyFlag(chain));
@@ -319,6 +318,14 @@ bool GripIsOneOf(const QString& grip, std::initializer_list<const char*> names) 
 
 bool IsChainOrOvenPosition(const clsPosition* p) {
     return IsType(p, "Chain") || IsType(p, "Oven");
+}
+
+int ChainTakeCell(const clsPosition* chainEnd) {
+    // A chain that loads the line reads the code of each new basket at its first place into
+    // the loading's cell: the basket taken from the end keeps its code beside it.
+    const QString chain = chainEnd ? ChainOfId(chainEnd->ID) : QString();
+    const bool firstOnLine = !chain.isEmpty() && !gASSP.isEmpty() && chain.front() == gASSP.front();
+    return firstOnLine ? gMaxCells - 1 : gMaxCells;
 }
 
 // -- the take ----------------------------------------------------------------------------------

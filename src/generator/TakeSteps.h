@@ -56,5 +56,7 @@ int AgitationStoppedInput(int output);
 bool GripIsOneOf(const QString& grip, std::initializer_list<const char*> names);
 // A position of type "Chain" or "Oven".
 bool IsChainOrOvenPosition(const clsPosition* position);
+// The cell the take from a chain's end keeps the basket's code in until the put.
+int ChainTakeCell(const clsPosition* chainEnd);
 
 } // namespace orbel

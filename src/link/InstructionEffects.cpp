@@ -199,15 +199,21 @@ void InstructionEffects::StepConveyor(TrackedUnit& u, int number) {
     // A chain that loads the line codes the basket just loaded on its first position.
     const QString chain = gChains.at(number - 1);
     clsPosition* first = gLinePositions.At(0);
+    bool carriedFromLoading = false;
     if (first && !chain.isEmpty() && gLinePositions.Item(QString(chain.at(0))) == first && first->Loading &&
         first->Typ() == QLatin1String("Chain")) {
         const std::vector<clsBasket*> loaded = BasketsOn(first);
-        if (!loaded.empty() && loaded.back()->Code() == 0)
+        if (!loaded.empty() && loaded.back()->Code() == 0) {
             loaded.back()->SetCode(u.unit.CodeKnown ? u.unit.CodeNumber : u.unit.code);
+            carriedFromLoading = true;
+        }
     }
     // A new step restarts the count of a step still running.
     gChainStepIndex.Set(QStringLiteral("K") + QString::number(number), 0);
     StepChain(number, false);
+    // The chain carried the loaded basket away, as a robot's take would: the loading's stack
+    // places the next one.
+    if (carriedFromLoading && u.robot.IsFirst()) gTookFromLoading(*first);
 }
 
 namespace {

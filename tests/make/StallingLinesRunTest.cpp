@@ -15,6 +15,11 @@
 // - A loading whose procedure first serves the end of a chain with a maximum time: the take from
 //   the chain keeps its basket's code in the cell that holds the code of the basket on the
 //   loading, which must not go onto the chain with code 0 (its chain never steps again).
+// - A chain that loads the line (its first place is the line's first position), two
+//   treatments: the code read at the chain's first place goes with the basket along the chain
+//   (left in the loading's cell, the chain never stepped and a basket of no code stood on it),
+//   and the put after the take from the chain's end reads the cell that take kept the code in
+//   (it read the loading's cell: the basket went into the tank with code 0 and stayed).
 // - From the end of one chain to the start of the next: the robot carries the basket between
 //   them (the chains carry it along each of them only).
 // - Baskets authorized by the maker's service mode into a FIFO they reach through a dip: the
@@ -149,6 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
                          AddAccessory(LinePos(2), QStringLiteral("Chain Motor"));
                          IdentifyChainsAndConveyors();
                          SetTimes(LinePos(2), 10, 300);
+                     }},
+        StallingLine{"AChainThatLoadsTheLine", 6, {"012345", "01235"},
+                     [] {
+                         for (int i : {0, 1, 2})
+                             LinePos(i)->SetTyp(QStringLiteral("Chain"));
+                         AddAccessory(LinePos(2), QStringLiteral("Chain Motor"));
+                         IdentifyChainsAndConveyors();
                      }},
         StallingLine{"FromTheEndOfAChainToTheStartOfTheNext", 7, {"012456"},
                      [] {

@@ -595,6 +595,41 @@ TEST_F(TakePutTest, TakeFromAChainKeepsTheCodeAside) {
     EXPECT_TRUE(gActivatedAccessories.IsEmpty());
 }
 
+// A basket taken from a chain's end onto an external liftout: the take keeps its code aside
+// (beside the loading's cell when the chain loads the line, where the code of a basket just
+// read at its first place may wait) and steps the chain, so the end's cell holds the next
+// basket's code or none. The liftout's program and the destination's code come from the cell
+// the take filled.
+TEST_F(TakePutTest, TakeFromAChainsEndPutsTheCodeTheTakeKeptAside) {
+    const struct {
+        const char* chain;
+        int kept;
+    } cases[] = {{"12", gMaxCells}, {"012", gMaxCells - 1}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.chain);
+        Line(1, 6, QStringLiteral("012345"));
+        SetTypesOf(QString::fromLatin1(k.chain), QStringLiteral("Chain"));
+        Wired(Pos('2'), QStringLiteral("Chain Motor"), 11, QStringLiteral("Chain Motor"));
+        clsAccessory* liftout = Wired(Pos('3'), QStringLiteral("External Liftout"), 9, QStringLiteral("Upstroke"));
+        Out(10)->Action = QStringLiteral("Downstroke");
+        Out(10)->ConnectTo(liftout, false);
+        In(6)->SetObject(liftout);
+        In(6)->Action = QStringLiteral("Cycle Ended");
+        RenumberRobots();
+        Make();
+        clsMovement* m = MovementOf(QStringLiteral("23"));
+        ASSERT_TRUE(m);
+        const QStringList lines = TakeAndPut(m);
+        const QString kept = TwoDigits(k.kept);
+        const qsizetype take =
+            Place(lines, QStringLiteral("M") + TwoDigits(Pos('2')->Cell) + QLatin1Char('-') + kept);
+        ASSERT_GE(take, 0) << lines.join('\n').toStdString();
+        EXPECT_GT(Place(lines, QStringLiteral("z01-") + kept), take) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.back(), QStringLiteral("M") + kept + QLatin1Char('-') + TwoDigits(Pos('3')->Cell));
+        TearDown();
+    }
+}
+
 // An agitation is stopped in its rest position before a basket goes in or out; after the put
 // it runs for the destination's minimum time, or simply on when its output also agitates
 // another position.
