@@ -6,6 +6,7 @@
 #include "generator/MainRoutine.h"
 #include "generator/MovementChecks.h"
 #include "generator/MovementProcedure.h"
+#include "generator/ProgramCheck.h"
 #include "generator/ProgramSections.h"
 #include "generator/ProgramText.h"
 #include "generator/ResourceNaming.h"
@@ -334,6 +335,13 @@ void MakePutSteps(MovementContext& c) {
     const QString lowGrip = grip.toLower();
     const bool handOverIntoChain = m->TransferPut && IsChainOrOvenPosition(dst);
     const bool deposit = gReleasingGrip && !m->NoDeposit;
+    // A grip that keeps the basket on the hook never leaves it at a transfer position, and
+    // the next robot would wait for it there for good: no program.
+    if (m->TransferPut && !gReleasingGrip && c.robot)
+        RefuseProgram(TranslateMake(QStringLiteral("A grip that keeps the basket cannot hand it over to the next robot; "
+                                                   "give the robot a releasing grip:")) +
+                      QLatin1Char(' ') + c.robot->Text() + QStringLiteral(" (") + TranslateMake(grip) +
+                      QLatin1Char(')'));
 
     if (dst->Unloading && lowGrip.contains(QLatin1String("rotating")))
         body += Line(QStringLiteral("f01"), Comment("Stop Rotation"));

@@ -194,6 +194,33 @@ INSTANTIATE_TEST_SUITE_P(Positions, LiftoutWhereBasketsAreBrought, ::testing::Va
                              return std::string(info.param);
                          });
 
+// A robot whose grip keeps the basket on the hook (a rotating grip without release) puts on a
+// transfer position without leaving the basket there: the next robot would wait for it for
+// good. The make names the robot, its grip and what to change.
+class GripThatKeepsTheBasket : public LineRunAfterEditing, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(GripThatKeepsTheBasket, HandingOverIsRefusedByName) {
+    BuildLine(2, 5);
+    clsRobot* first = gRobots.Objects().front();
+    gLoadingInstallation = kTrue;
+    first->SetTyp(QString::fromLatin1(GetParam()));
+    gLoadingInstallation = kFalse;
+    ASSERT_TRUE(first->Grip().contains(QStringLiteral("No release of basket"))) << first->Grip().toStdString();
+    AddTreatment(Seq(QStringLiteral("0123-34")), QStringLiteral("01-01"));
+    WireAndSave();
+    answers.ExpectBox(QStringLiteral("A grip that keeps the basket cannot hand it over to the next robot; give the "
+                                     "robot a releasing grip: ") +
+                      first->Text() + QStringLiteral(" (") + first->Grip() + QLatin1Char(')'));
+    answers.ExpectBox(QStringLiteral("The project could not be created."));
+    MakeFromMenu();
+    EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, GripThatKeepsTheBasket, ::testing::Values("LM20K", "LM20KB"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
 TEST_F(LineRunAfterEditing, AnOvenWhoseTreatmentsPartAfterItIsRefusedByName) {
     clsPosition* oven = LineWithOven(8, QStringLiteral("0123457"), QStringLiteral("0123467"));
     answers.ExpectBox(oven->Text() +
