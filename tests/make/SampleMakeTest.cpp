@@ -103,11 +103,12 @@ TEST_F(SampleMake, ConnectionsArePendingOnlyWhenObjectsCameOrWent) {
                 return tree->Click(a->objectName());
         return false;
     };
-    // Another model for robot A, chosen in the tree: nothing to connect.
+    // Another model for robot A, chosen in the tree: nothing to connect. (Its grip lets the
+    // basket go: robot A hands its baskets over to robot B.)
     clsRobot* robotA = gRobots.Objects().front();
     SelectObject(robotA);
-    ASSERT_TRUE(clickTag(QStringLiteral("mnuType"), QStringLiteral("LM30K")));
-    ASSERT_EQ(robotA->Typ(), QStringLiteral("LM30K"));
+    ASSERT_TRUE(clickTag(QStringLiteral("mnuType"), QStringLiteral("LM30KQ")));
+    ASSERT_EQ(robotA->Typ(), QStringLiteral("LM30KQ"));
     ASSERT_TRUE(clickTag(QStringLiteral("mnuGrips"), robotA->Grips().value(0)));
     Make();
     EXPECT_TRUE(QFileInfo::exists(ProgramPath())) << Shown().toStdString();
