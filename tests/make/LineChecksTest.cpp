@@ -25,13 +25,16 @@ clsAccessory* Add(clsPosition* p, const QString& type) {
     return a;
 }
 
-void SetRobots(const QString& model, const QString& grip) {
+void SetRobot(clsRobot* robot, const QString& model, const QString& grip) {
     gLoadingInstallation = kTrue;
-    for (clsRobot* r : gRobots.Objects()) {
-        r->SetTyp(model);
-        r->SetGrip(grip);
-    }
+    robot->SetTyp(model);
+    robot->SetGrip(grip);
     gLoadingInstallation = kFalse;
+}
+
+void SetRobots(const QString& model, const QString& grip) {
+    for (clsRobot* r : gRobots.Objects())
+        SetRobot(r, model, grip);
 }
 
 // A treatment of line indexes typed as digits ("012345-5" the first six positions).
@@ -200,6 +203,8 @@ class ChainTake : public LineChecks, public ::testing::WithParamInterface<const 
 TEST_P(ChainTake, TheSecondRobotsProgramHoldsTheChainStepItCalls) {
     BuildLine(2, 6);
     SetRobots(QStringLiteral("LM20KB"), QStringLiteral("Rotating with position (No release of basket)"));
+    // Robot A hands its baskets over: its grip lets them go.
+    SetRobot(gRobots.Objects().front(), QStringLiteral("LM30KQ"), QStringLiteral("Rotating Tong"));
     for (int i : {4, 5})
         Pos(i)->SetTyp(QStringLiteral("Chain"));
     Add(Pos(5), QStringLiteral("Chain Motor"));
