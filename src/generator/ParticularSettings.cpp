@@ -7,6 +7,7 @@
 #include "generator/ProgramSections.h"
 #include "generator/ProgramText.h"
 #include "generator/SequenceAnalysis.h"
+#include "generator/TakeSteps.h"
 #include "generator/clsMovement.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/clsAccessory.h"
@@ -162,10 +163,10 @@ QString MakeParticularSettings(QString& text, clsPosition* source, clsPosition* 
         gSBX->SetDescription(code, merged);
     }
 
-    // A basket taken from a chain's end has its code in the temporary cell: the take stepped
+    // A basket taken from a chain's end has its code where the take kept it: the take stepped
     // the chain, and the end's cell holds the next basket's code, or none.
     const bool fromChain = source && source != position && source->Typ() == QLatin1String("Chain");
-    const int cell = source && source->Cell != 0 && !fromChain ? source->Cell : 64;
+    const int cell = fromChain ? ChainTakeCell(source) : source && source->Cell != 0 ? source->Cell : 64;
     return MakeSbxCallLine(cell, caseValue,
                            Translate(QStringLiteral("Call Sbx for particular settings in")) + QLatin1Char(' ') +
                                position->Text(),

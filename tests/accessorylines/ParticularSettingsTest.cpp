@@ -1,6 +1,7 @@
 #include "AccessoryLinesFixture.h"
 
 #include "model/objects/clsPrgItem.h"
+#include "model/queries/InstallationServices.h"
 
 using namespace orbel;
 
@@ -76,22 +77,30 @@ TEST_F(ParticularSettingsTest, AProgramWrittenBeforeLosesItsClosingNAndGetsTheMa
 // The case call reads the basket's code where it is when the robot puts the basket down: in
 // the source's cell, in the last cell for a source without one, and in the last cell too for a
 // basket taken from a chain's end (the take stepped the chain: the end's cell holds the next
-// basket's code, or none). A chain position's own settings, during a chain step, read its cell.
+// basket's code, or none), the one beside it when that chain loads the line. A chain
+// position's own settings, during a chain step, read its cell.
 TEST_F(ParticularSettingsTest, TheCaseCallReadsTheCellThatHoldsTheBasketsCode) {
     const struct {
         int sourceCell;
         const char* sourceType;
         bool settingsOfTheSource;
+        bool chainLoadsTheLine;
         const char* call;
-    } cases[] = {{5, "Tank", false, "E05-"},
-                 {0, "Tank", false, "E64-"},
-                 {5, "Chain", false, "E64-"},
-                 {5, "Chain", true, "E05-"}};
+    } cases[] = {{5, "Tank", false, false, "E05-"},
+                 {0, "Tank", false, false, "E64-"},
+                 {5, "Chain", false, false, "E64-"},
+                 {5, "Chain", false, true, "E63-"},
+                 {5, "Chain", true, false, "E05-"}};
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.call + std::string(" from a ") + k.sourceType);
+        SCOPED_TRACE(k.call + std::string(" from a ") + k.sourceType + (k.chainLoadsTheLine ? " loading" : ""));
         SetUpParticular();
         Pos('1')->Cell = k.sourceCell;
         Pos('1')->SetTyp(QString::fromLatin1(k.sourceType));
+        if (k.chainLoadsTheLine) {
+            Pos('0')->SetTyp(QStringLiteral("Chain"));
+            IdentifyChainsAndConveyors();
+            gASSP = QStringLiteral("012345");
+        }
         const QChar at = k.settingsOfTheSource ? QLatin1Char('1') : QLatin1Char('2');
         EXPECT_TRUE(Settings(L("O07"), at, Pos('1')).startsWith(kLineStart + QString::fromLatin1(k.call)));
         TearDown();
