@@ -144,6 +144,7 @@ void VirtualScheduler::Queue(std::int64_t due, std::uint64_t order, std::uint32_
         for (std::size_t j = 0; j < count_; ++j)
             larger[j] = std::move(At(j));
         ring_ = std::move(larger);
+        ringMask_ = ring_.size() - 1;
         first_ = 0;
     }
     // The queues from k on move one place later; the free place's storage comes to k.
@@ -167,7 +168,7 @@ void VirtualScheduler::DropFront() {
     front.due = kNoDue;
     front.head = 0;
     front.items.clear();
-    first_ = (first_ + 1) & (ring_.size() - 1);
+    first_ = (first_ + 1) & ringMask_;
     --count_;
 }
 

@@ -192,7 +192,7 @@ private:
     };
     TimerId ArmSlot(int intervalMs, bool repeat, std::function<void()> callback, Timer* timer);
     // The k-th queue from the earliest.
-    Bucket& At(std::size_t k) { return ring_[(first_ + k) & (ring_.size() - 1)]; }
+    Bucket& At(std::size_t k) { return ring_[(first_ + k) & ringMask_]; }
     // Queues a timer at the end of the queue of its due time. The queue is nearly always
     // there already (a repeating timer joins the one its fellows joined): that is looked for
     // inline, and a new queue made out of line.
@@ -233,6 +233,8 @@ private:
     std::size_t armed_ = 0;
     // The queues: count_ of them from ring_[first_] on, wrapping; the size a power of two.
     std::vector<Bucket> ring_ = std::vector<Bucket>(8);
+    // The ring's size less one, kept: the size of a vector of buckets is a division.
+    std::size_t ringMask_ = 7;
     std::size_t first_ = 0;
     std::size_t count_ = 0;
     std::size_t queued_ = 0; // entries in the queues, live or stale
