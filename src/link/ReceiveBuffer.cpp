@@ -132,7 +132,8 @@ void ReceiveBuffer::SpanList::Grow() {
         new (grown + k) Span(std::move(data_[k]));
         data_[k].~Span();
     }
-    allocator.deallocate(data_, capacity_);
+    // Nothing to give back before the first growth.
+    if (data_) allocator.deallocate(data_, capacity_);
     data_ = grown;
     capacity_ = capacity;
 }

@@ -194,7 +194,7 @@ private:
         SpanList& operator=(const SpanList&) = delete;
         ~SpanList() {
             clear();
-            std::allocator<Span>().deallocate(data_, capacity_);
+            if (data_) std::allocator<Span>().deallocate(data_, capacity_);
         }
         std::size_t size() const { return size_; }
         const Span& operator[](std::size_t k) const { return data_[k]; }
