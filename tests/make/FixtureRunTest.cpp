@@ -100,6 +100,14 @@ protected:
         WireAndSave();
         return oven;
     }
+    // The make refuses before writing: the box naming the object and what to change, then the
+    // project's, and no program written.
+    void ExpectMakeRefused(const QString& naming) {
+        answers.ExpectBox(naming);
+        answers.ExpectBox(QStringLiteral("The project could not be created."));
+        MakeFromMenu();
+        EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
+    }
 };
 
 // The chain of ChainsAndOven steps every basket from its first position to its end, and the
@@ -126,10 +134,7 @@ TEST_F(LineRunAfterEditing, AChainWithoutItsMotorIsRefusedByName) {
     IdentifyChainsAndConveyors();
     AddTreatment(Seq(QStringLiteral("012345678")), QStringLiteral("01-01"));
     WireAndSave();
-    answers.ExpectBox(QStringLiteral("Add a Chain Motor to the last position of the chain: Chain 1"));
-    answers.ExpectBox(QStringLiteral("The project could not be created."));
-    MakeFromMenu();
-    EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
+    ExpectMakeRefused(QStringLiteral("Add a Chain Motor to the last position of the chain: Chain 1"));
 }
 
 // An oven without its chain motor (the tree keeps the motor an oven gets with its type, but a
@@ -148,12 +153,9 @@ TEST_F(LineRunAfterEditing, AnOvenWithoutItsMotorIsRefusedByName) {
     AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-01"));
     ASSERT_EQ(FindNodeOfClass(oven, QStringLiteral("Accessory"), QStringLiteral("Chain Motor")), nullptr);
     WireAndSave();
-    answers.ExpectBox(QStringLiteral("Add a Chain Motor to the oven: ") + oven->Text() +
+    ExpectMakeRefused(QStringLiteral("Add a Chain Motor to the oven: ") + oven->Text() +
                       QStringLiteral(" (") + gPositionIdDictionaries.Shown(oven->ID.front()) +
                       QLatin1Char(')'));
-    answers.ExpectBox(QStringLiteral("The project could not be created."));
-    MakeFromMenu();
-    EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
 
     fixture::AddAccessory(oven, QStringLiteral("Chain Motor"));
     WireAndSave();
@@ -181,12 +183,9 @@ TEST_P(LiftoutWhereBasketsAreBrought, IsRefusedByName) {
     IdentifyChainsAndConveyors();
     AddTreatment(Seq(QStringLiteral("0123456")), QStringLiteral("01-01"));
     WireAndSave();
-    answers.ExpectBox(QStringLiteral("Take away the External Liftout of the chain's or oven's position: ") +
+    ExpectMakeRefused(QStringLiteral("Take away the External Liftout of the chain's or oven's position: ") +
                       end->Text() + QStringLiteral(" (") + gPositionIdDictionaries.Shown(end->ID.front()) +
                       QLatin1Char(')'));
-    answers.ExpectBox(QStringLiteral("The project could not be created."));
-    MakeFromMenu();
-    EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, LiftoutWhereBasketsAreBrought, ::testing::Values("Chain", "Oven"),
@@ -208,12 +207,9 @@ TEST_P(GripThatKeepsTheBasket, HandingOverIsRefusedByName) {
     ASSERT_TRUE(first->Grip().contains(QStringLiteral("No release of basket"))) << first->Grip().toStdString();
     AddTreatment(Seq(QStringLiteral("0123-34")), QStringLiteral("01-01"));
     WireAndSave();
-    answers.ExpectBox(QStringLiteral("A grip that keeps the basket cannot hand it over to the next robot; give the "
+    ExpectMakeRefused(QStringLiteral("A grip that keeps the basket cannot hand it over to the next robot; give the "
                                      "robot a releasing grip: ") +
                       first->Text() + QStringLiteral(" (") + first->Grip() + QLatin1Char(')'));
-    answers.ExpectBox(QStringLiteral("The project could not be created."));
-    MakeFromMenu();
-    EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, GripThatKeepsTheBasket, ::testing::Values("LM20K", "LM20KB"),
@@ -223,11 +219,8 @@ INSTANTIATE_TEST_SUITE_P(Models, GripThatKeepsTheBasket, ::testing::Values("LM20
 
 TEST_F(LineRunAfterEditing, AnOvenWhoseTreatmentsPartAfterItIsRefusedByName) {
     clsPosition* oven = LineWithOven(8, QStringLiteral("0123457"), QStringLiteral("0123467"));
-    answers.ExpectBox(oven->Text() +
+    ExpectMakeRefused(oven->Text() +
                       QStringLiteral(": The treatments that pass this oven go on to different positions"));
-    answers.ExpectBox(QStringLiteral("The project could not be created."));
-    MakeFromMenu();
-    EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
 }
 
 // Treatments that differ before the oven and go the same way after it run through.
