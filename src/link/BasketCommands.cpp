@@ -35,6 +35,7 @@
 #include "shell/Translate.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -522,15 +523,24 @@ void AssignLoadingCode(clsRobot& robot, clsPosition* position, clsBasket* basket
     if (clsAlarm* a = FindActiveAlarm(&robot, 0, undefined)) a->SetResetted(true);
 }
 
+bool ReadBackActive(const QString& record) {
+    const QStringView value = record.isEmpty() ? QStringView() : QStringView(record).sliced(1).trimmed();
+    // A unit reads back a few digits: those are a number without the full conversion, which
+    // costs more than the rest of the answer's reading (a presence test comes at every cycle).
+    constexpr qsizetype kPlainDigits = 15; // any run of as many digits is a finite double
+    const bool digits = !value.isEmpty() && value.size() <= kPlainDigits &&
+                        std::all_of(value.begin(), value.end(),
+                                    [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    bool number = digits;
+    if (!digits) static_cast<void>(value.toDouble(&number));
+    return (number && value != QLatin1String("00")) || value.startsWith(QLatin1Char('L'));
+}
+
 void ApplyPresenceReply(TrackedUnit& u, const QString& record) {
     clsPosition* position = u.unit.PendingPresencePosition.get();
     u.unit.PendingPresencePosition.reset();
     if (!position || !record.startsWith(QLatin1Char('|'))) return;
-    const QString value = record.mid(1).trimmed();
-    bool number = false;
-    value.toDouble(&number);
-    const bool active = (number && value != QLatin1String("00")) || value.startsWith(QLatin1Char('L'));
-    if (!active) {
+    if (!ReadBackActive(record)) {
         for (clsBasket* b : BasketsOn(position)) {
             position->RemoveBasket(b);
             gBaskets().RemoveItem(b);

@@ -60,6 +60,10 @@ inline Event<clsPosition&> gTookFromLoading;
 void AssignLoadingCode(clsRobot& robot, clsPosition* position, clsBasket* basket);
 // Answers a pending presence test with a record.
 void ApplyPresenceReply(TrackedUnit& u, const QString& record);
+// Whether a value a unit read back ("|" and the value) finds something there: a number other
+// than "00", or a reading that starts with "L" (an input on). The record after its first
+// character is read, trimmed.
+bool ReadBackActive(const QString& record);
 // STX "n", the program in two digits, CR to the robot's port (in a simulation: to the robot's
 // emulated unit); 0 or not a number: nothing.
 void SendNextProgram(clsRobot& robot, const QString& program);

@@ -659,10 +659,7 @@ namespace {
     const bool valueRecord = IsValueRecord(r);
     if (afterWait || valueRecord) {
         const bool running = InputAlarmTimerRunning(u.robot.id);
-        const QString value = r.mid(1).trimmed();
-        bool number = false;
-        value.toDouble(&number);
-        const bool active = (number && value != QLatin1String("00")) || value.startsWith(QLatin1Char('L'));
+        const bool active = ReadBackActive(r);
         const struct {
             WeakTarget* object;
             int type;

@@ -24,7 +24,23 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <typeinfo>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORBEL_ASAN 1
+#endif
+#endif
+#if !defined(ORBEL_ASAN) && defined(__SANITIZE_ADDRESS__)
+#define ORBEL_ASAN 1
+#endif
+#if !defined(ORBEL_ASAN)
+#define ORBEL_ASAN 0
+#endif
+#if ORBEL_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace orbel {
 
@@ -72,6 +88,81 @@ void RewriteText(QString& text, QStringView head, QStringView tail) {
 } // namespace
 
 // --- visits ------------------------------------------------------------------------------
+
+namespace {
+
+// The storage of the visits. From the heap each visit cost a search of its bins, among the
+// chunks a leaving basket's hundreds of visits had given back, longer than the hand-over that
+// opened the visit. Here a visit takes the place last given back (still at hand in the
+// cache) or one of a new slab; the slabs stay for the run. Visits are made and destroyed on
+// the program's one thread.
+class VisitStorage {
+public:
+    void* Take() {
+        if (!free_) [[unlikely]]
+            AddSlab();
+        Place* place = free_;
+        Unpoison(place);
+        free_ = place->next;
+        return place;
+    }
+    void GiveBack(void* visit) {
+        auto* place = static_cast<Place*>(visit);
+        place->next = free_;
+        free_ = place;
+        Poison(place);
+    }
+
+private:
+    union Place {
+        Place* next;
+        alignas(clsVisit) unsigned char bytes[sizeof(clsVisit)];
+    };
+    static constexpr std::size_t kSlab = 256;
+    void AddSlab() {
+        slabs_.push_back(std::make_unique<Place[]>(kSlab));
+        Place* slab = slabs_.back().get();
+        // Handed out from the slab's start, in the order of the addresses.
+        for (std::size_t k = kSlab; k-- > 0;)
+            GiveBack(slab + k);
+    }
+    // Under AddressSanitizer a place given back may not be read until it is taken again, as a
+    // visit freed on the heap could not.
+    static void Poison([[maybe_unused]] Place* place) {
+#if ORBEL_ASAN
+        ASAN_POISON_MEMORY_REGION(place, sizeof(Place));
+#endif
+    }
+    static void Unpoison([[maybe_unused]] Place* place) {
+#if ORBEL_ASAN
+        ASAN_UNPOISON_MEMORY_REGION(place, sizeof(Place));
+#endif
+    }
+    Place* free_ = nullptr;
+    std::vector<std::unique_ptr<Place[]>> slabs_;
+};
+
+VisitStorage& Visits() {
+    // Never destroyed: visits of baskets held by other long-lived objects may outlast it.
+    static VisitStorage* storage = new VisitStorage;
+    return *storage;
+}
+
+} // namespace
+
+void* clsVisit::operator new(std::size_t size) {
+    if (size != sizeof(clsVisit)) return ::operator new(size);
+    return Visits().Take();
+}
+
+void clsVisit::operator delete(void* visit, std::size_t size) noexcept {
+    if (!visit) return;
+    if (size != sizeof(clsVisit)) {
+        ::operator delete(visit);
+        return;
+    }
+    Visits().GiveBack(visit);
+}
 
 std::optional<double> clsVisit::ValueStats::Average() const {
     if (count == 0) return std::nullopt;

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -68,6 +69,11 @@ public:
     const std::vector<ValueStats>& Variables() const { return values_; }
     const std::vector<Exposure>& Exposures() const { return exposures_; }
     void Remove();
+
+    // Visits are made and given back by the thousand (one at every hand-over, hundreds at
+    // once when a basket leaves): they are kept in slabs of their own for reuse.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* visit, std::size_t size) noexcept;
 
 private:
     void ResidenceAlarms();

@@ -299,6 +299,35 @@ TEST_F(InstructionStream, APresenceTestWaitsOnTheLoadingPositionOfItsDetector) {
     }
 }
 
+// The unit's answer to a presence test: any number but "00" (however written, blanks around
+// it) or a reading that starts with "L" finds a basket, which the waiting position gets once;
+// "00", an empty answer or other text finds none, and the position loses its baskets. A record
+// that is no answer ("|" first) finds nothing either.
+TEST_F(InstructionStream, APresenceAnswerFindsABasketForAnyNumberButZeroZeroOrAnInputOn) {
+    const struct {
+        const char* record;
+        bool basket;
+    } cases[] = {{"|01", true},   {"|00", false},  {"|0", true},     {"| 17 ", true},
+                 {"|00 ", false}, {"|Lo", true},   {"|L", true},     {"|", false},
+                 {"|abc", false}, {"|1e3", true},  {"|-1", true},    {"|0.5", true},
+                 {"|+000", true}, {"|12a", false}, {"|x00", false},  {"01", false},
+                 {"|0000000000000000", true},      {"|999999999999999", true}};
+    TrackedUnit u{*Robot(1), Unit(1), 1};
+    for (const auto& c : cases) {
+        for (clsBasket* b : BasketsOn(Pos(1))) {
+            Pos(1)->RemoveBasket(b);
+            gBaskets().RemoveItem(b);
+        }
+        // Answered twice: a basket found again is the one already there.
+        for (int answer = 1; answer <= 2; ++answer) {
+            Unit(1).PendingPresencePosition = Pos(1);
+            ApplyPresenceReply(u, QString::fromLatin1(c.record));
+            EXPECT_EQ(BasketsOn(Pos(1)).size(), c.basket ? 1u : 0u) << c.record << " answer " << answer;
+            EXPECT_EQ(Unit(1).PendingPresencePosition.get(), nullptr) << c.record;
+        }
+    }
+}
+
 TEST_F(InstructionStream, ACountdownShowsBeforeTheMessageAndGoesAtZero) {
     Send("*16Waiting for basket");
     EXPECT_EQ(Robot(1)->Caption(), "Waiting for basket");
