@@ -310,6 +310,21 @@ void RewriteField(QString& field, QStringView text) {
     field = std::move(fresh);
 }
 
+// Whether the field takes n characters and the end mark in its own storage, from where its
+// characters start.
+bool HasRoomFor(const QString& field, qsizetype n) {
+    const QString::DataPointer& d = field.data_ptr();
+    return !d.needsDetach() && n < d.constAllocatedCapacity() - d.freeSpaceAtBegin();
+}
+
+// The text written over the characters of a field that has room for it.
+void WriteInPlace(QString& field, QStringView text) {
+    QString::DataPointer& d = field.data_ptr();
+    std::memmove(d.data(), text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
+    d.size = text.size();
+    d.data()[text.size()] = u'\0';
+}
+
 // Whether the text starts within the field's characters.
 bool StartsWithin(QStringView text, const QString& field) {
     if (text.isEmpty() || field.isEmpty()) return false;
@@ -334,9 +349,18 @@ void clsRobot::SetCaptionText(QStringView text) {
         SetCaptionText(own);
         return;
     }
-    RewriteField(control_->Caption, text);
-    RewriteField(LabelToolTip, text);
-    RewriteField(Message, text);
+    // Nearly every message finds each field with room in a buffer of its own (they were
+    // written here before): the three are then written without asking each alone.
+    const qsizetype n = text.size();
+    if (!text.isNull() && HasRoomFor(control_->Caption, n) && HasRoomFor(LabelToolTip, n) && HasRoomFor(Message, n)) {
+        WriteInPlace(control_->Caption, text);
+        WriteInPlace(LabelToolTip, text);
+        WriteInPlace(Message, text);
+    } else {
+        RewriteField(control_->Caption, text);
+        RewriteField(LabelToolTip, text);
+        RewriteField(Message, text);
+    }
     GraphicChanged();
     gRobotCaptionChanged(*this);
 }
