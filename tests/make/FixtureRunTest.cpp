@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <tuple>
 
 namespace orbel::test {
 namespace {
@@ -215,6 +216,48 @@ TEST_P(GripThatKeepsTheBasket, HandingOverIsRefusedByName) {
 INSTANTIATE_TEST_SUITE_P(Models, GripThatKeepsTheBasket, ::testing::Values("LM20K", "LM20KB"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
+                         });
+
+// The same grip putting on a chain or into an oven: the conveyor cannot carry off a basket the
+// hook keeps, so the robot stood over the chain's or oven's entry and the baskets behind waited
+// for good. The make names the robot, its grip and the position.
+class GripThatKeepsTheBasketOnAConveyor
+    : public LineRunAfterEditing,
+      public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
+
+TEST_P(GripThatKeepsTheBasketOnAConveyor, LeavingItThereIsRefusedByName) {
+    const auto [model, conveyor] = GetParam();
+    BuildLine(1, 6);
+    clsRobot* robot = gRobots.Objects().front();
+    gLoadingInstallation = kTrue;
+    robot->SetTyp(QString::fromLatin1(model));
+    gLoadingInstallation = kFalse;
+    ASSERT_TRUE(robot->Grip().contains(QStringLiteral("No release of basket")))
+        << robot->Grip().toStdString();
+    clsPosition* entry = Pos(2);
+    if (QLatin1String(conveyor) == QLatin1String("Chain")) {
+        entry->SetTyp(QStringLiteral("Chain"));
+        Pos(3)->SetTyp(QStringLiteral("Chain"));
+        fixture::AddAccessory(Pos(3), QStringLiteral("Chain Motor"));
+    } else {
+        entry->SetTyp(QStringLiteral("Oven"));
+        fixture::AddAccessory(entry, QStringLiteral("Chain Motor"));
+    }
+    IdentifyChainsAndConveyors();
+    AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-01"));
+    WireAndSave();
+    ExpectMakeRefused(QStringLiteral("A grip that keeps the basket cannot leave it on a chain or in an oven; "
+                                     "give the robot a releasing grip: ") +
+                      robot->Text() + QStringLiteral(" (") + robot->Grip() + QStringLiteral("), ") +
+                      entry->Text() + QStringLiteral(" (") + gPositionIdDictionaries.Shown(entry->ID.front()) +
+                      QLatin1Char(')'));
+}
+
+INSTANTIATE_TEST_SUITE_P(ModelsAndConveyors, GripThatKeepsTheBasketOnAConveyor,
+                         ::testing::Combine(::testing::Values("LM20K", "LM20KB"),
+                                            ::testing::Values("Chain", "Oven")),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, const char*>>& info) {
+                             return std::string(std::get<0>(info.param)) + std::get<1>(info.param);
                          });
 
 TEST_F(LineRunAfterEditing, AnOvenWhoseTreatmentsPartAfterItIsRefusedByName) {
