@@ -213,6 +213,26 @@ TEST_P(GripThatKeepsTheBasket, HandingOverIsRefusedByName) {
                       first->Text() + QStringLiteral(" (") + first->Grip() + QLatin1Char(')'));
 }
 
+// The same grip on the robot that takes the baskets over from a transfer: it takes the next
+// basket there only once it has unloaded the one it holds, and then takes it even though the
+// basket's code was read while it still held the other.
+TEST_P(GripThatKeepsTheBasket, TakingOverFromATransferCarriesEveryBasketThrough) {
+    BuildLine(2, 5);
+    clsRobot* second = gRobots.Objects().back();
+    gLoadingInstallation = kTrue;
+    second->SetTyp(QString::fromLatin1(GetParam()));
+    gLoadingInstallation = kFalse;
+    ASSERT_TRUE(second->Grip().contains(QStringLiteral("No release of basket"))) << second->Grip().toStdString();
+    // The next basket reaches the transfer while the robot still holds one, and the transfer's
+    // maximum time lets the robot leave its wait there to read that basket's code.
+    Pos(4)->SetMinTime(300);
+    Pos(3)->SetRespectMax(Pos(3)->MinTime() + 120);
+    AddTreatment(Seq(QStringLiteral("02-234")), QStringLiteral("01-01"));
+    WireAndSave();
+    const LineRunReport run = line.MakeAndRun(QStringLiteral("1,1,1"), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, GripThatKeepsTheBasket, ::testing::Values("LM20K", "LM20KB"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
