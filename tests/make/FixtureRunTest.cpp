@@ -101,6 +101,14 @@ protected:
         WireAndSave();
         return oven;
     }
+    // The robot of this model, with the model's grip; the grip keeps the basket on the hook.
+    static void GiveGripThatKeepsTheBasket(clsRobot* robot, const char* model) {
+        gLoadingInstallation = kTrue;
+        robot->SetTyp(QString::fromLatin1(model));
+        gLoadingInstallation = kFalse;
+        ASSERT_TRUE(robot->Grip().contains(QStringLiteral("No release of basket")))
+            << robot->Grip().toStdString();
+    }
     // The make refuses before writing: the box naming the object and what to change, then the
     // project's, and no program written.
     void ExpectMakeRefused(const QString& naming) {
@@ -202,10 +210,7 @@ class GripThatKeepsTheBasket : public LineRunAfterEditing, public ::testing::Wit
 TEST_P(GripThatKeepsTheBasket, HandingOverIsRefusedByName) {
     BuildLine(2, 5);
     clsRobot* first = gRobots.Objects().front();
-    gLoadingInstallation = kTrue;
-    first->SetTyp(QString::fromLatin1(GetParam()));
-    gLoadingInstallation = kFalse;
-    ASSERT_TRUE(first->Grip().contains(QStringLiteral("No release of basket"))) << first->Grip().toStdString();
+    ASSERT_NO_FATAL_FAILURE(GiveGripThatKeepsTheBasket(first, GetParam()));
     AddTreatment(Seq(QStringLiteral("0123-34")), QStringLiteral("01-01"));
     WireAndSave();
     ExpectMakeRefused(QStringLiteral("A grip that keeps the basket cannot hand it over to the next robot; give the "
@@ -219,10 +224,7 @@ TEST_P(GripThatKeepsTheBasket, HandingOverIsRefusedByName) {
 TEST_P(GripThatKeepsTheBasket, TakingOverFromATransferCarriesEveryBasketThrough) {
     BuildLine(2, 5);
     clsRobot* second = gRobots.Objects().back();
-    gLoadingInstallation = kTrue;
-    second->SetTyp(QString::fromLatin1(GetParam()));
-    gLoadingInstallation = kFalse;
-    ASSERT_TRUE(second->Grip().contains(QStringLiteral("No release of basket"))) << second->Grip().toStdString();
+    ASSERT_NO_FATAL_FAILURE(GiveGripThatKeepsTheBasket(second, GetParam()));
     // The next basket reaches the transfer while the robot still holds one, and the transfer's
     // maximum time lets the robot leave its wait there to read that basket's code.
     Pos(4)->SetMinTime(300);
@@ -249,11 +251,7 @@ TEST_P(GripThatKeepsTheBasketOnAConveyor, LeavingItThereIsRefusedByName) {
     const auto [model, conveyor] = GetParam();
     BuildLine(1, 6);
     clsRobot* robot = gRobots.Objects().front();
-    gLoadingInstallation = kTrue;
-    robot->SetTyp(QString::fromLatin1(model));
-    gLoadingInstallation = kFalse;
-    ASSERT_TRUE(robot->Grip().contains(QStringLiteral("No release of basket")))
-        << robot->Grip().toStdString();
+    ASSERT_NO_FATAL_FAILURE(GiveGripThatKeepsTheBasket(robot, model));
     clsPosition* entry = Pos(2);
     if (QLatin1String(conveyor) == QLatin1String("Chain")) {
         entry->SetTyp(QStringLiteral("Chain"));
