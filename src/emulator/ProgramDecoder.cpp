@@ -44,11 +44,18 @@ int MaxCellsOfVersion(const QString& versionName) {
 
 namespace orbel {
 QString RobotBlock(const QString& programText, int n) {
-    const QString opening = QStringLiteral("[") + QChar(27);
-    qsizetype at = -1;
+    // A block opens with "[" and ESC. The escape is looked for alone, the bracket before it
+    // then checked: searching for a single character is many times faster than for the pair,
+    // and every block before the robot's is searched through (a large line's file is long).
+    const QChar escape(27);
+    qsizetype at = -1; // the bracket of the last opening found
     for (int i = 0; i < n; ++i) {
-        at = programText.indexOf(opening, at + 1);
-        if (at < 0) return {};
+        qsizetype e = at + 1;
+        do {
+            e = programText.indexOf(escape, e + 1);
+            if (e < 0) return {};
+        } while (programText.at(e - 1) != QLatin1Char('['));
+        at = e - 1;
     }
     const qsizetype end = programText.indexOf(QLatin1Char('}'), at);
     return end < 0 ? programText.mid(at) : programText.mid(at, end - at + 1);
