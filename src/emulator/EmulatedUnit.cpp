@@ -95,10 +95,18 @@ QString MinutesSeconds(int seconds) {
 QString WithoutSemicolon(const QString& decoded) {
     const qsizetype semicolon = decoded.indexOf(QLatin1Char(';'));
     if (semicolon < 0) return decoded;
-    const QString before = decoded.left(semicolon);
-    const QString comment = decoded.mid(semicolon + 1);
+    // Joined in one piece, read in place: every commented line of a program passes here as
+    // the program loads, and the parts and their joins each took storage of their own.
+    const QStringView before = QStringView(decoded).left(semicolon);
+    const QStringView comment = QStringView(decoded).mid(semicolon + 1);
     const bool blanks = before.trimmed().isEmpty() || comment.size() <= 1;
-    return before + (blanks ? QStringLiteral("   ") : QString()) + comment;
+    const QStringView gap = blanks ? QStringView(u"   ") : QStringView();
+    QString shown;
+    shown.reserve(before.size() + gap.size() + comment.size());
+    shown.append(before);
+    shown.append(gap);
+    shown.append(comment);
+    return shown;
 }
 // Whether the text reads the same in capitals. An ASCII instruction, the usual one, is looked
 // at in place instead of being copied in capitals at every wait.

@@ -223,6 +223,39 @@ QString Block(const QStringList& lines, const QStringList& messages = {}) {
     return block + QStringLiteral("}");
 }
 
+// A line shows its instruction in a column of fourteen and its comment after it: a comment
+// of one character, none, or a line with nothing before its comment are set off by three more
+// blanks, and a second semicolon stays in the comment.
+TEST_F(Emulators, LinesShowTheirInstructionInItsColumnAndTheirComment) {
+    struct Case {
+        const char* line;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"O01;Pump on", "O01           Pump on"},
+        {"  O02  ;x", "O02              x"},
+        {"O03;", "O03              "},
+        {";Only a remark", "   Only a remark"},
+        {" ;y", "   y"},
+        {"M05-00;a longer comment; with a second", "M05-00        a longer comment; with a second"},
+    };
+    QStringList lines{QStringLiteral("#01")};
+    for (const Case& c : cases)
+        lines << QString::fromLatin1(c.line);
+    lines << QStringLiteral("J");
+    Load(1, Block(lines));
+    const ProgramNode* program = E(1).Nodes().Find(QStringLiteral("#01"));
+    ASSERT_NE(program, nullptr);
+    ASSERT_EQ(program->children.size(), std::size(cases) + 2);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(program->children[i + 1]->text, QString::fromLatin1(cases[i].shown)) << cases[i].line;
+    bool error = true;
+    EXPECT_EQ(DecodeInstruction(QStringLiteral("O01;Pump on"), &error), QStringLiteral("O01           ;Pump on"));
+    EXPECT_FALSE(error);
+    EXPECT_EQ(DecodeInstruction(QStringLiteral("Q9x;Broken"), &error), QStringLiteral("Q9x;Broken"));
+    EXPECT_TRUE(error);
+}
+
 TEST_F(Emulators, ImmediateInstructionsActOnCellsInputsAndTimers) {
     LoadMade(1);
     EmulatedUnit& u = E(1);
