@@ -1,5 +1,6 @@
 #include "generator/SequenceAnalysis.h"
 
+#include "generator/ProgramCheck.h"
 #include "generator/ProgramSections.h"
 #include "generator/ProgramText.h"
 #include "generator/clsMovement.h"
@@ -46,6 +47,21 @@ bool OfOtherChains(QChar a, QChar b) {
     const QString first = FindChainOfPosition(QString(a), &number);
     const QString second = FindChainOfPosition(QString(b), &number);
     return !first.isEmpty() && !second.isEmpty() && first != second;
+}
+
+// A chain carries every basket put on it to its last position and steps on when that place is
+// free: a treatment that takes its basket off at an earlier place finds it gone, and its basket
+// stands at the chain's end, where no procedure takes its code.
+void RefuseLeavingAChainBeforeItsEnd(QChar from, QChar to, const clsMasterBasket* masterBasket) {
+    int number = 0;
+    const QString chain = FindChainOfPosition(QString(from), &number);
+    if (chain.isEmpty() || chain.back() == from || chain.contains(to)) return;
+    RefuseProgram(gChainNames.value(chain, TranslateMake(QStringLiteral("Chain"))) + QStringLiteral(": ") +
+                  TranslateMake(QStringLiteral("The chain carries its baskets to its last position, but a treatment "
+                                               "takes them off before:")) +
+                  QLatin1Char(' ') + masterBasket->Codes() + QStringLiteral(": ") +
+                  TranslateSeq(masterBasket->Sequence(), true) + QLatin1Char(' ') +
+                  TranslateMake(QStringLiteral("Let the treatment pass every position of the chain.")));
 }
 
 QString NodeTextOfId(QChar id) {
@@ -239,6 +255,7 @@ void MakeMovements(clsMasterBasket* masterBasket) {
                     make(f, c, {}, opensPart ? QString() : group, opensPart ? group : QString(), {});
                 group.clear();
             } else if (!prev.isEmpty()) {
+                RefuseLeavingAChainBeforeItsEnd(prev.front(), c, masterBasket);
                 make(prev.front(), c, {}, {}, {}, {});
             }
             intermediate.clear();

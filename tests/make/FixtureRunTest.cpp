@@ -193,6 +193,23 @@ INSTANTIATE_TEST_SUITE_P(Positions, LiftoutWhereBasketsAreBrought, ::testing::Va
                              return std::string(info.param);
                          });
 
+// A chain carries each basket to its last position. A treatment that takes its basket off at an
+// earlier place of the chain finds it gone, and the basket stands at the chain's end, where no
+// procedure takes its code. The make names the chain and the treatment.
+TEST_F(LineRunAfterEditing, LeavingAChainBeforeItsEndIsRefusedByName) {
+    BuildLine(1, 7);
+    for (int i : {2, 3})
+        gLinePositions.At(i)->SetTyp(QStringLiteral("Chain"));
+    fixture::AddAccessory(gLinePositions.At(3), QStringLiteral("Chain Motor"));
+    IdentifyChainsAndConveyors();
+    AddTreatment(Seq(QStringLiteral("0123456")), QStringLiteral("01-01"));
+    AddTreatment(Seq(QStringLiteral("012456")), QStringLiteral("02-02"));
+    WireAndSave();
+    ExpectMakeRefused(QStringLiteral("Chain 1: The chain carries its baskets to its last position, but a treatment "
+                                     "takes them off before: 02-02: ") +
+                      TranslateSeq(Seq(QStringLiteral("012456")), true));
+}
+
 // A robot whose grip keeps the basket on the hook (a rotating grip without release) puts on a
 // transfer position without leaving the basket there: the next robot would wait for it for
 // good. The make names the robot, its grip and what to change.
