@@ -95,10 +95,18 @@ QString MinutesSeconds(int seconds) {
 QString WithoutSemicolon(const QString& decoded) {
     const qsizetype semicolon = decoded.indexOf(QLatin1Char(';'));
     if (semicolon < 0) return decoded;
-    const QString before = decoded.left(semicolon);
-    const QString comment = decoded.mid(semicolon + 1);
+    // Joined in one piece, read in place: every commented line of a program passes here as
+    // the program loads, and the parts and their joins each took storage of their own.
+    const QStringView before = QStringView(decoded).left(semicolon);
+    const QStringView comment = QStringView(decoded).mid(semicolon + 1);
     const bool blanks = before.trimmed().isEmpty() || comment.size() <= 1;
-    return before + (blanks ? QStringLiteral("   ") : QString()) + comment;
+    const QStringView gap = blanks ? QStringView(u"   ") : QStringView();
+    QString shown;
+    shown.reserve(before.size() + gap.size() + comment.size());
+    shown.append(before);
+    shown.append(gap);
+    shown.append(comment);
+    return shown;
 }
 // Whether the text reads the same in capitals. An ASCII instruction, the usual one, is looked
 // at in place instead of being copied in capitals at every wait.
@@ -122,13 +130,6 @@ bool StartsWithCommand(QStringView message, QStringView command) {
     return message.size() >= 4 && message[0] == command[0] && message[1] == command[1] &&
            message[2] == command[2] && message[3] == command[3];
 }
-QStringView SectionOfKind(QChar kind) {
-    if (kind == QLatin1Char('c')) return u"<";
-    if (kind == QLatin1Char('P')) return u"=";
-    if (kind == QLatin1Char('S')) return u"?";
-    return {};
-}
-
 } // namespace
 
 // What one instruction did to the cycle.
@@ -870,13 +871,16 @@ void EmulatedUnit::MoveTo(ProgramNode* next, bool stay) {
     // The next tick reads this line's instruction and marks the line after it: both are asked
     // for now, so they arrive while the other units and the tracker take their turns (a
     // program is too large to stay in the cache from one of its cycles to the next).
-    if (const ProgramNode* after = next->following) __builtin_prefetch(after, 1);
-    __builtin_prefetch(next->tag.constData());
+    if (const ProgramNode* after = next->following) {
+        __builtin_prefetch(after, 1);
+        if (next->followingReadsMore) __builtin_prefetch(reinterpret_cast<const char*>(after) + 64, 1);
+    }
     // The line's prepared record: the unit copies its bytes, the tracker reads the rest.
     if (const PreparedRecord* record = next->record.get()) {
         __builtin_prefetch(record);
         __builtin_prefetch(reinterpret_cast<const char*>(record) + 64);
     }
+    __builtin_prefetch(next->tag.constData());
     // The set is looked into only when a line is marked: most runs mark none.
     if (!stay && !StopLines.isEmpty() && StopLines.contains(next)) {
         status_ = STEP;
@@ -947,6 +951,10 @@ bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
 bool EmulatedUnit::RunCall(ProgramNode& node, bool always) {
     ProgramNode* const routine = node.callee;
     if (!routine || callStack_.size() >= kMaxCallDepth) return false;
+    // The routine's header (asked for when the call became current) is here by now: its record
+    // and the line after it are read at the end of this call.
+    __builtin_prefetch(routine->following, 1);
+    __builtin_prefetch(routine->record.get());
     const TreeHold held(nodes_);
     overflowed_ = false;
     try {
@@ -964,6 +972,9 @@ bool EmulatedUnit::RunCall(ProgramNode& node, bool always) {
 
 bool EmulatedUnit::RunReturn(ProgramNode& node) {
     if (callStack_.empty()) return false;
+    // The call returned to (asked for when the return became current) is here by now: the
+    // line after it is made current at the end of this return.
+    __builtin_prefetch(callStack_.back()->following, 1);
     const TreeHold held(nodes_);
     overflowed_ = false;
     try {
@@ -1138,13 +1149,8 @@ void EmulatedUnit::FinishInstruction(Step& s) {
 void EmulatedUnit::GoPast(ProgramNode* work) {
     if (work) {
         if (!work->Red()) work->backColor = kRgbWhite;
-        // Read through a const view: the non-const operator[] would detach the shared
-        // tag and copy it at every line.
-        const QString& tag = work->tag;
-        const char16_t first = tag.isEmpty() ? u'\0' : tag.front().unicode();
-        if ((first == u'=' || first == u'<' || first == u'>' || first == u'?') &&
-            !SendPreparedRecord(work->record))
-            SendFramedRecord(tag, {}, nullptr, &work->record);
+        if (work->opensRoutine && !SendPreparedRecord(work->record))
+            SendFramedRecord(work->tag, {}, nullptr, &work->record);
     }
     MoveTo(ProgramTree::Next(work), false);
 }
@@ -1577,20 +1583,15 @@ ProgramNode* EmulatedUnit::ReturnToCaller() {
     ResizeInPlace(routineKey_, 0); // keeps its storage for the next key
     if (callStack_.empty() || !top) return top;
     const ProgramNode* caller = callStack_.back();
-    const QString& tag = caller->tag;
-    if (caller->IsRoutine() && tag.startsWith(QLatin1Char('#'))) return top;
-    if (tag.size() == 3) {
-        const QChar c = tag[0];
-        const QChar section = c == QLatin1Char('C')   ? QLatin1Char('<')
-                              : c == QLatin1Char('P') ? QLatin1Char('=')
-                              : c == QLatin1Char('s') ? QLatin1Char('?')
-                              : c == QLatin1Char('E') ? QLatin1Char('>')
-                                                      : c;
-        SetRoutineKey(QStringView(&section, 1), QStringView(tag).mid(1, 2));
-    } else if (tag.startsWith(QLatin1Char('E'))) {
+    switch (caller->returnKeyKind) {
+    case ProgramNode::ReturnKey::Fixed:
+        SetRoutineKey(QStringView(caller->returnKey.data(), caller->returnKeySize), {});
+        break;
+    case ProgramNode::ReturnKey::OfCell:
         routineKey_ = QStringLiteral(">") + Two(cells_.empty() ? 0 : cells_[0]);
-    } else if (tag.size() >= 6) {
-        SetRoutineKey(SectionOfKind(tag[3]), QStringView(tag).mid(4, 2));
+        break;
+    case ProgramNode::ReturnKey::Empty:
+        break;
     }
     return top;
 }
@@ -1732,11 +1733,12 @@ void EmulatedUnit::TakeStackCode(int n) {
     const InputBase* input = InputByNumber(n, robot_);
     if (!input) return;
     Simulation& simulation = gSimulationWindow();
-    if (input->Action == QLatin1String("Detected Basket on any Multiple Loadings")) {
+    // Compared in place: the library's compare is a call of its own, at every read of a detector.
+    if (IsText(input->Action, QLatin1String("Detected Basket on any Multiple Loadings"))) {
         simulation.ActivateDetectedBasket();
         return;
     }
-    if (input->Action != QLatin1String("Detected Basket")) return;
+    if (!IsText(input->Action, QLatin1String("Detected Basket"))) return;
     // A detector nearly always belongs to exactly a position: the type is compared before two
     // casts search the class tree.
     WeakTarget* object = input->Object();

@@ -56,8 +56,23 @@ std::int16_t OperandOf(QStringView instruction, LineWork work) {
 }
 } // namespace
 
+QStringView SectionOfKind(QChar kind) {
+    if (kind == QLatin1Char('c')) return u"<";
+    if (kind == QLatin1Char('P')) return u"=";
+    if (kind == QLatin1Char('S')) return u"?";
+    return {};
+}
+
+namespace {
+bool OpensRoutine(QStringView instruction) {
+    const char16_t first = instruction.isEmpty() ? u'\0' : instruction.front().unicode();
+    return first == u'=' || first == u'<' || first == u'>' || first == u'?';
+}
+} // namespace
+
 ProgramNode::ProgramNode(const QString& instruction)
-    : tag(instruction), work(WorkOf(instruction)), operand(OperandOf(instruction, work)) {}
+    : tag(instruction), work(WorkOf(instruction)), operand(OperandOf(instruction, work)),
+      opensRoutine(OpensRoutine(instruction)) {}
 
 int ProgramTree::RoutineSlot(QChar section, int n) {
     // Searched inline: a running unit looks a routine up at every call and every return.
@@ -114,9 +129,13 @@ ProgramNode* ProgramTree::Add(ProgramNode* parent, const QString& key, const QSt
     node->index = static_cast<int>(siblings.size());
     // A line follows the line before it; a routine goes on with its second child, the line
     // after its header.
-    if (parent && parent->parent && !siblings.empty()) siblings.back()->following = node;
-    if (parent && parent->parent && !parent->parent->parent && node->index == 1)
-        parent->following = node;
+    const auto follow = [node](ProgramNode* before) {
+        before->following = node;
+        before->followingReadsMore = ProgramNode::ReadsSecondLine(node->work);
+    };
+    if (parent && parent->parent && !siblings.empty()) follow(siblings.back());
+    if (parent && parent->parent && !parent->parent->parent && node->index == 1) follow(parent);
+    SetReturnKey(*node);
     siblings.push_back(node);
     if (!key.isEmpty()) {
         byKey_.insert(key, node);
@@ -125,6 +144,32 @@ ProgramNode* ProgramTree::Add(ProgramNode* parent, const QString& key, const QSt
     }
     nodes_.push_back(node);
     return node;
+}
+
+void ProgramTree::SetReturnKey(ProgramNode& node) {
+    const QString& tag = node.tag;
+    const auto fixed = [&node](QStringView section, QStringView number) {
+        node.returnKeyKind = ProgramNode::ReturnKey::Fixed;
+        const QStringView parts[] = {section, number};
+        for (const QStringView part : parts)
+            for (const QChar c : part)
+                node.returnKey[node.returnKeySize++] = c.unicode();
+    };
+    // A program's own header: the key stays empty.
+    if (node.IsRoutine() && tag.startsWith(QLatin1Char('#'))) return;
+    if (tag.size() == 3) {
+        const QChar c = tag[0];
+        const QChar section = c == QLatin1Char('C')   ? QLatin1Char('<')
+                              : c == QLatin1Char('P') ? QLatin1Char('=')
+                              : c == QLatin1Char('s') ? QLatin1Char('?')
+                              : c == QLatin1Char('E') ? QLatin1Char('>')
+                                                      : c;
+        fixed(QStringView(&section, 1), QStringView(tag).mid(1, 2));
+    } else if (tag.startsWith(QLatin1Char('E'))) {
+        node.returnKeyKind = ProgramNode::ReturnKey::OfCell;
+    } else if (tag.size() >= 6) {
+        fixed(SectionOfKind(tag[3]), QStringView(tag).mid(4, 2));
+    }
 }
 
 ProgramNode* ProgramTree::Find(const QString& key) const {

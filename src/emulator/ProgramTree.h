@@ -38,11 +38,15 @@ enum class LineWork : std::uint8_t {
 };
 // The work of an instruction: its letter as the unit reads it (Latin-1), and what it needs.
 LineWork WorkOf(QStringView instruction);
+// The section of the routine an "H" or "K" call names by its kind letter (c: "<", P: "=",
+// S: "?"), empty for any other letter.
+QStringView SectionOfKind(QChar kind);
 
 // What a running unit reads and marks at every instruction (the tag, the line that follows,
-// the marks, the decoded work, the record) comes first and fills one cache line: a unit's
-// program is far larger than the cache holds between two of its ticks, so each field
-// elsewhere would cost a miss of its own.
+// the marks, the decoded work, the record, a call's routine) comes first and fills one cache
+// line: a unit's program is far larger than the cache holds between two of its ticks, so each
+// field elsewhere would cost a miss of its own. What only calls, messages and returns read
+// fills the second line, which the unit asks for ahead only for those lines.
 struct alignas(64) ProgramNode {
     explicit ProgramNode(const QString& instruction = {});
     // Routines and lines: the instruction without its comment. Fixed when the node is made:
@@ -54,33 +58,59 @@ struct alignas(64) ProgramNode {
     // The tag's record as the tracker reads it, made with the node (null where the tag is not
     // plain text).
     PreparedRecordRef record;
+    // A call line's routine, found once the whole program is loaded (null: a call the unit
+    // reads in full, the call of a missing routine among them).
+    ProgramNode* callee = nullptr;
+    int foreColor = kRgbBlack;
+    int backColor = kRgbWhite;
     bool bold = false;
     const LineWork work;
     // The number the work needs: the cell of "H"/"K" and the message of "*" (characters 2-3),
     // the speed of "S".
     const std::int16_t operand;
-    int foreColor = kRgbBlack;
-    int backColor = kRgbWhite;
+    // The tag opens a routine ("=", "<", ">", "?"): the unit reports such a line as it goes past
+    // it, which is then told without reading the tag's text.
+    const bool opensRoutine;
+    // The line that follows reads the second line of its node (ReadsSecondLine).
+    bool followingReadsMore = false;
+
+    // The second line.
+    // The routine key a call line's call makes (with callee).
+    QString calleeKey;
+    // A message line's record with its message after the instruction, and the unit's set of
+    // messages it was made from (0: not made).
+    PreparedRecordRef messageRecord;
+    std::uint64_t messageRevision = 0;
+    // The record of the line with the value it read the last time it read one (null: none
+    // yet): a line that reads reads the same few values again and again.
+    PreparedRecordRef valueRecord;
+    // The routine key in work once a return comes back to this node as the caller on the
+    // stack's top, found as the node is made: a return would otherwise read the node's text
+    // and its parents.
+    enum class ReturnKey : std::uint8_t {
+        Empty,  // no key
+        Fixed,  // returnKey
+        OfCell, // ">" and cell 0 in two digits
+    };
+    ReturnKey returnKeyKind = ReturnKey::Empty;
+    std::uint8_t returnKeySize = 0;
+    std::array<char16_t, 3> returnKey{};
+
+    // Read by the windows and the loading.
     int index = 0; // place among its parent's children
     ProgramNode* parent = nullptr;
     QString key;   // sections and routines only
     QString text;  // what the tree shows
     std::vector<ProgramNode*> children;
-    // A message line's record with its message after the instruction, and the unit's set of
-    // messages it was made from (0: not made).
-    PreparedRecordRef messageRecord;
-    std::uint64_t messageRevision = 0;
-    // A call line's routine and the routine key the call makes, found once the whole program
-    // is loaded (null: a call the unit reads in full, the call of a missing routine among them).
-    ProgramNode* callee = nullptr;
-    QString calleeKey;
-    // The record of the line with the value it read the last time it read one (null: none
-    // yet): a line that reads reads the same few values again and again.
-    PreparedRecordRef valueRecord;
 
     bool IsRoutine() const { return parent && !parent->parent; }
     bool IsLine() const { return parent && parent->parent; }
     bool Red() const { return foreColor == kRgbRed; }
+    // Whether running a line of this work reads the second line of its node.
+    static bool ReadsSecondLine(LineWork w) {
+        return w == LineWork::Call || w == LineWork::CallIfSet || w == LineWork::CallIfClear ||
+               w == LineWork::Message;
+    }
 };
 
 class ProgramTree {
@@ -145,6 +175,8 @@ private:
     static constexpr int kSections = 5, kNumbers = 100;
     // Index of a routine's key in routines_, or -1 for any other key.
     static int RoutineSlot(const QString& key);
+    // The routine key a return to the node as the caller on the stack's top makes.
+    static void SetReturnKey(ProgramNode& node);
     static int RoutineSlot(QChar section, int n);
     std::array<ProgramNode*, kSections * kNumbers> routines_{};
 };

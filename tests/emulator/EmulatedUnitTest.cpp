@@ -223,6 +223,39 @@ QString Block(const QStringList& lines, const QStringList& messages = {}) {
     return block + QStringLiteral("}");
 }
 
+// A line shows its instruction in a column of fourteen and its comment after it: a comment
+// of one character, none, or a line with nothing before its comment are set off by three more
+// blanks, and a second semicolon stays in the comment.
+TEST_F(Emulators, LinesShowTheirInstructionInItsColumnAndTheirComment) {
+    struct Case {
+        const char* line;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"O01;Pump on", "O01           Pump on"},
+        {"  O02  ;x", "O02              x"},
+        {"O03;", "O03              "},
+        {";Only a remark", "   Only a remark"},
+        {" ;y", "   y"},
+        {"M05-00;a longer comment; with a second", "M05-00        a longer comment; with a second"},
+    };
+    QStringList lines{QStringLiteral("#01")};
+    for (const Case& c : cases)
+        lines << QString::fromLatin1(c.line);
+    lines << QStringLiteral("J");
+    Load(1, Block(lines));
+    const ProgramNode* program = E(1).Nodes().Find(QStringLiteral("#01"));
+    ASSERT_NE(program, nullptr);
+    ASSERT_EQ(program->children.size(), std::size(cases) + 2);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(program->children[i + 1]->text, QString::fromLatin1(cases[i].shown)) << cases[i].line;
+    bool error = true;
+    EXPECT_EQ(DecodeInstruction(QStringLiteral("O01;Pump on"), &error), QStringLiteral("O01           ;Pump on"));
+    EXPECT_FALSE(error);
+    EXPECT_EQ(DecodeInstruction(QStringLiteral("Q9x;Broken"), &error), QStringLiteral("Q9x;Broken"));
+    EXPECT_TRUE(error);
+}
+
 TEST_F(Emulators, ImmediateInstructionsActOnCellsInputsAndTimers) {
     LoadMade(1);
     EmulatedUnit& u = E(1);
@@ -1012,6 +1045,90 @@ TEST(ProgramTreeKeys, RoutinesAreFoundBySectionAndNumber) {
     EXPECT_EQ(tree.Program(1)->key, QStringLiteral("#01"));
     EXPECT_EQ(tree.Routine(QLatin1Char('#'), 100), nullptr);
     EXPECT_EQ(tree.Routine(QLatin1Char('<'), 98), nullptr);
+}
+
+// A robot's block of a program file opens with "[" and ESC and ends with "}": the n-th opening
+// is found past escapes and brackets that open nothing, at the very start and at the end.
+TEST(ProgramBlocks, EachRobotsBlockIsFoundPastEverythingThatOpensNoBlock) {
+    const QString esc(QChar(27));
+    const QString file = esc + QStringLiteral("[x") + esc + QStringLiteral("A}") + QStringLiteral("[") + esc +
+                         QStringLiteral("B") + esc + QStringLiteral("b}[[") + esc + QStringLiteral("C}") +
+                         QStringLiteral("[") + esc + QStringLiteral("D");
+    struct Case {
+        int n;
+        QString block;
+    };
+    const Case cases[] = {{1, QStringLiteral("[") + esc + QStringLiteral("B") + esc + QStringLiteral("b}")},
+                          {2, QStringLiteral("[") + esc + QStringLiteral("C}")},
+                          {3, QStringLiteral("[") + esc + QStringLiteral("D")},
+                          {4, QString()}};
+    for (const Case& c : cases)
+        EXPECT_EQ(RobotBlock(file, c.n), c.block) << c.n;
+    EXPECT_EQ(RobotBlock(QStringLiteral("[") + esc, 1), QStringLiteral("[") + esc);
+    EXPECT_EQ(RobotBlock(esc + esc + QStringLiteral("["), 1), QString());
+    EXPECT_EQ(RobotBlock(QString(), 1), QString());
+}
+
+// What a node keeps of its tag for the run: whether passing it reports a routine's header, and
+// the routine key a return to it as the caller makes, as the tag and the node's place give them,
+// for hand-made lines of every form and for the made program.
+TEST_F(Emulators, NodesKeepWhatARunReadsOfTheirTags) {
+    const auto opens = [](const ProgramNode& node) {
+        return node.tag.startsWith(QLatin1Char('=')) || node.tag.startsWith(QLatin1Char('<')) ||
+               node.tag.startsWith(QLatin1Char('>')) || node.tag.startsWith(QLatin1Char('?'));
+    };
+    // The key as a return makes it from the caller's text: "" for none, "*" for cell 0's.
+    const auto key = [](const ProgramNode& node) -> QString {
+        const QString& tag = node.tag;
+        if (node.IsRoutine() && tag.startsWith(QLatin1Char('#'))) return {};
+        if (tag.size() == 3) {
+            const QChar c = tag[0];
+            const QChar section = c == QLatin1Char('C')   ? QLatin1Char('<')
+                                  : c == QLatin1Char('P') ? QLatin1Char('=')
+                                  : c == QLatin1Char('s') ? QLatin1Char('?')
+                                  : c == QLatin1Char('E') ? QLatin1Char('>')
+                                                          : c;
+            return section + tag.mid(1, 2);
+        }
+        if (tag.startsWith(QLatin1Char('E'))) return QStringLiteral("*");
+        if (tag.size() >= 6) return SectionOfKind(tag[3]).toString() + tag.mid(4, 2);
+        return {};
+    };
+    const auto kept = [](const ProgramNode& node) -> QString {
+        switch (node.returnKeyKind) {
+        case ProgramNode::ReturnKey::Fixed:
+            return QString(reinterpret_cast<const QChar*>(node.returnKey.data()), node.returnKeySize);
+        case ProgramNode::ReturnKey::OfCell:
+            return QStringLiteral("*");
+        case ProgramNode::ReturnKey::Empty:
+            break;
+        }
+        return {};
+    };
+    const auto check = [&](const ProgramTree& tree) {
+        for (int i = 1; i <= static_cast<int>(tree.Count()); ++i) {
+            const ProgramNode& node = *tree.AtIndex(i);
+            EXPECT_EQ(node.opensRoutine, opens(node)) << node.tag.toStdString();
+            EXPECT_EQ(kept(node), key(node)) << node.tag.toStdString();
+            const bool more = node.following && ProgramNode::ReadsSecondLine(node.following->work);
+            EXPECT_EQ(node.followingReadsMore, more) << node.tag.toStdString();
+        }
+    };
+    ProgramTree tree;
+    ProgramNode* programs = tree.Add(nullptr, QStringLiteral("Programs"), QStringLiteral("Programs"));
+    ProgramNode* subroutines = tree.Add(nullptr, QStringLiteral("Subroutines"), QStringLiteral("Subroutines"));
+    ProgramNode* program = tree.Add(programs, QStringLiteral("#01"), QStringLiteral("#01"), QStringLiteral("#01"));
+    for (const char* line : {"#01", "C05", "P03", "s02", "E01", "E0105", "E01x", "H01c05", "K04P03", "H01S07",
+                             "K02X09", "H01c0", "*07", "O01", "=03", "<05", "?02", ">04", "", "J"})
+        tree.Add(program, {}, QString::fromLatin1(line), QString::fromLatin1(line));
+    ProgramNode* routine = tree.Add(subroutines, QStringLiteral("<05"), QStringLiteral("<05"), QStringLiteral("<05"));
+    for (const char* line : {"<05", "*01", "R"})
+        tree.Add(routine, {}, QString::fromLatin1(line), QString::fromLatin1(line));
+    check(tree);
+    EXPECT_EQ(kept(*programs->children[0]), QString()) << "a program's own header";
+    EXPECT_EQ(kept(*program->children[0]), QStringLiteral("#01")) << "a line that reads as one";
+    LoadMade(1);
+    check(E(1).Nodes());
 }
 
 // The line after each node, as the tree's structure gives it: for a routine the line after its
