@@ -289,7 +289,10 @@ void AllocateTimeCells() {
     };
     for (QChar id : gRobotPositions) {
         clsPosition* pos = LinePositionOfId(id);
-        if (!pos || IsLoadingOrUnloading(pos)) continue;
+        // A chain that loads or unloads the line keeps its codes in its places' cells as every
+        // chain does: free, its first place's cell was handed out as a counter, which counted
+        // the code of the basket read there down to another treatment's.
+        if (!pos || (IsLoadingOrUnloading(pos) && pos->Typ() != QLatin1String("Chain"))) continue;
         const int c = pos->Cell;
         const QString type = pos->Typ();
         if (type == QLatin1String("Chain")) {

@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 namespace orbel::test {
@@ -137,15 +138,17 @@ protected:
         return report;
     }
 
-    // One line: empty when it passed, else its seed's story.
-    QString RunOne(std::uint64_t seed, Tally& tally) {
+    static bool WiderLines() { return EnvironmentNumber("ORBEL_RANDOM_RUNS_WIDER", 0) != 0; }
+
+    // One line (a wider one when wider): empty when it passed, else its seed's story.
+    QString RunOne(std::uint64_t seed, Tally& tally, bool wider = WiderLines()) {
         QFile::remove(ProgramPath());
         gParticularPositions.clear();
         gIncludeBasketAuthorization = 0;
         AllowSeededBoxes();
         // The option outlives a cleared installation; a wider line may have switched it on.
         gAcceptMoreThanOneBasket = false;
-        RandomLine built(seed, 4, 30, EnvironmentNumber("ORBEL_RANDOM_RUNS_WIDER", 0) != 0);
+        RandomLine built(seed, 4, 30, wider);
         built.Build([this](int robots, int positions, const QString& version) {
             BuildLine(robots, positions, version);
         });
@@ -207,13 +210,24 @@ protected:
 // loaded by one robot and emptied by the next, whose step waited for the loading robot's claim
 // while holding its own: the loading robot claimed in between and waited for the step's claim
 // to go, both for good (4544, once the basket taken from the chain's end got its own times).
+// Wider lines: a chain that loads the line, a FIFO after it, whose counter was given the cell
+// of the chain's first place, where the code read waits for the chain to step: counted down,
+// the code became another treatment's (1044).
 TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
+    struct Seed {
+        std::uint64_t seed;
+        bool wider;
+    };
+    static constexpr Seed kSeeds[] = {{86, false},   {157, false},  {263, false},  {265, false}, {4808, false},
+                                      {6670, false}, {6348, false}, {4544, false}, {1044, true}};
     Tally tally;
-    for (const std::uint64_t seed : {86u, 157u, 263u, 265u, 4808u, 6670u, 6348u, 4544u}) {
-        const QString failure = RunOne(seed, tally);
-        EXPECT_TRUE(failure.isEmpty()) << "ORBEL_RANDOM_SEED=" << seed << "\n" << failure.toStdString();
+    for (const Seed& s : kSeeds) {
+        const QString failure = RunOne(s.seed, tally, s.wider);
+        EXPECT_TRUE(failure.isEmpty()) << "ORBEL_RANDOM_SEED=" << s.seed
+                                       << (s.wider ? " ORBEL_RANDOM_RUNS_WIDER=1" : "") << "\n"
+                                       << failure.toStdString();
     }
-    EXPECT_EQ(tally.run, 8) << "each line is written without a warning and run";
+    EXPECT_EQ(tally.run, static_cast<int>(std::size(kSeeds))) << "each line is written without a warning and run";
 }
 
 TEST_F(RandomLineRuns, EveryProgramWrittenWithoutAWarningCarriesEveryBasketThrough) {

@@ -20,6 +20,9 @@
 //   (left in the loading's cell, the chain never stepped and a basket of no code stood on it),
 //   and the put after the take from the chain's end reads the cell that take kept the code in
 //   (it read the loading's cell: the basket went into the tank with code 0 and stayed).
+//   With a FIFO after that chain, the chain's first cell, where the code read waits for the
+//   chain to step, is no free cell for the FIFO's counters: counted down there, the code became
+//   another treatment's.
 // - From the end of one chain to the start of the next: the robot carries the basket between
 //   them (the chains carry it along each of them only).
 // - Baskets authorized by the maker's service mode into a FIFO they reach through a dip: the
@@ -162,6 +165,14 @@ INSTANTIATE_TEST_SUITE_P(
                          AddAccessory(LinePos(2), QStringLiteral("Chain Motor"));
                          IdentifyChainsAndConveyors();
                      }},
+        StallingLine{"AFifoAfterAChainThatLoadsTheLine", 6, {"01(23)45", "01345"},
+                     [] {
+                         for (int i : {0, 1})
+                             LinePos(i)->SetTyp(QStringLiteral("Chain"));
+                         AddAccessory(LinePos(1), QStringLiteral("Chain Motor"));
+                         IdentifyChainsAndConveyors();
+                     },
+                     "2,1,2,1,2,1"},
         StallingLine{"FromTheEndOfAChainToTheStartOfTheNext", 7, {"012456"},
                      [] {
                          for (int i : {1, 2, 4, 5})
