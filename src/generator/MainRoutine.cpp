@@ -361,12 +361,13 @@ QString MakeMainRoutineText(const PriorityGroup& g, const RoutineContext& contex
             }
         }
 
-        // A rotating grip keeps the basket: leave while it still holds one.
+        // A rotating grip keeps the basket: leave while it still holds one. The place the new
+        // basket comes from is no such place: a transfer's cell holds the code of the basket
+        // handed over once read, and leaving for it the robot never took that basket.
         if (((robot1 && IsType(p, "Loading")) || (!robot1 && p->Transfer > 0)) && RotatingGrip()) {
-            const qsizetype skip = robot1 ? 1 : 2;
-            for (qsizetype i = 0; i + skip < ps.size(); ++i) {
+            for (qsizetype i = 0; i + 1 < ps.size(); ++i) {
                 const clsPosition* q = LinePositionOfId(ps[i]);
-                if (q && q->Cell != 0)
+                if (q && q->Cell != 0 && q != p)
                     text += Line(QStringLiteral("H") + CellOf(q) + QStringLiteral("c00"), T(QStringLiteral("No release of rotating basket")));
             }
         }

@@ -11,6 +11,7 @@
 #include "generator/ProgramText.h"
 #include "generator/ResourceNaming.h"
 #include "generator/RobotTravel.h"
+#include "generator/RoutineLines.h"
 #include "generator/TakeSteps.h"
 #include "generator/clsMovement.h"
 #include "model/installation/GeneratorOptions.h"
@@ -336,12 +337,22 @@ void MakePutSteps(MovementContext& c) {
     const bool handOverIntoChain = m->TransferPut && IsChainOrOvenPosition(dst);
     const bool deposit = gReleasingGrip && !m->NoDeposit;
     // A grip that keeps the basket on the hook never leaves it at a transfer position, and
-    // the next robot would wait for it there for good: no program.
-    if (m->TransferPut && !gReleasingGrip && c.robot)
-        RefuseProgram(TranslateMake(QStringLiteral("A grip that keeps the basket cannot hand it over to the next robot; "
-                                                   "give the robot a releasing grip:")) +
-                      QLatin1Char(' ') + c.robot->Text() + QStringLiteral(" (") + TranslateMake(grip) +
-                      QLatin1Char(')'));
+    // the next robot would wait for it there for good; nor on a chain or in an oven, whose
+    // conveyor would have to carry it off the hook: the robot stood over the basket's entry,
+    // and the line's other baskets waited behind the one it held. No program.
+    if (!gReleasingGrip && c.robot) {
+        const QString robotAndGrip =
+            c.robot->Text() + QStringLiteral(" (") + TranslateMake(grip) + QLatin1Char(')');
+        if (m->TransferPut)
+            RefuseProgram(TranslateMake(QStringLiteral("A grip that keeps the basket cannot hand it over to the "
+                                                       "next robot; give the robot a releasing grip:")) +
+                          QLatin1Char(' ') + robotAndGrip);
+        else if (IsChainOrOvenPosition(dst) && !m->NoDeposit)
+            RefuseProgram(TranslateMake(QStringLiteral("A grip that keeps the basket cannot leave it on a chain "
+                                                       "or in an oven; give the robot a releasing grip:")) +
+                          QLatin1Char(' ') + robotAndGrip + QStringLiteral(", ") + dst->Text() +
+                          QStringLiteral(" (") + routine::ShownId(dst) + QLatin1Char(')'));
+    }
 
     if (dst->Unloading && lowGrip.contains(QLatin1String("rotating")))
         body += Line(QStringLiteral("f01"), Comment("Stop Rotation"));

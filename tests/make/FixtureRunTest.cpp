@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <tuple>
 
 namespace orbel::test {
 namespace {
@@ -99,6 +100,14 @@ protected:
         AddTreatment(Seq(second), QStringLiteral("02-02"));
         WireAndSave();
         return oven;
+    }
+    // The robot of this model, with the model's grip; the grip keeps the basket on the hook.
+    static void GiveGripThatKeepsTheBasket(clsRobot* robot, const char* model) {
+        gLoadingInstallation = kTrue;
+        robot->SetTyp(QString::fromLatin1(model));
+        gLoadingInstallation = kFalse;
+        ASSERT_TRUE(robot->Grip().contains(QStringLiteral("No release of basket")))
+            << robot->Grip().toStdString();
     }
     // The make refuses before writing: the box naming the object and what to change, then the
     // project's, and no program written.
@@ -218,10 +227,7 @@ class GripThatKeepsTheBasket : public LineRunAfterEditing, public ::testing::Wit
 TEST_P(GripThatKeepsTheBasket, HandingOverIsRefusedByName) {
     BuildLine(2, 5);
     clsRobot* first = gRobots.Objects().front();
-    gLoadingInstallation = kTrue;
-    first->SetTyp(QString::fromLatin1(GetParam()));
-    gLoadingInstallation = kFalse;
-    ASSERT_TRUE(first->Grip().contains(QStringLiteral("No release of basket"))) << first->Grip().toStdString();
+    ASSERT_NO_FATAL_FAILURE(GiveGripThatKeepsTheBasket(first, GetParam()));
     AddTreatment(Seq(QStringLiteral("0123-34")), QStringLiteral("01-01"));
     WireAndSave();
     ExpectMakeRefused(QStringLiteral("A grip that keeps the basket cannot hand it over to the next robot; give the "
@@ -229,9 +235,64 @@ TEST_P(GripThatKeepsTheBasket, HandingOverIsRefusedByName) {
                       first->Text() + QStringLiteral(" (") + first->Grip() + QLatin1Char(')'));
 }
 
+// The same grip on the robot that takes the baskets over from a transfer: it takes the next
+// basket there only once it has unloaded the one it holds, and then takes it even though the
+// basket's code was read while it still held the other.
+TEST_P(GripThatKeepsTheBasket, TakingOverFromATransferCarriesEveryBasketThrough) {
+    BuildLine(2, 5);
+    clsRobot* second = gRobots.Objects().back();
+    ASSERT_NO_FATAL_FAILURE(GiveGripThatKeepsTheBasket(second, GetParam()));
+    // The next basket reaches the transfer while the robot still holds one, and the transfer's
+    // maximum time lets the robot leave its wait there to read that basket's code.
+    Pos(4)->SetMinTime(300);
+    Pos(3)->SetRespectMax(Pos(3)->MinTime() + 120);
+    AddTreatment(Seq(QStringLiteral("02-234")), QStringLiteral("01-01"));
+    WireAndSave();
+    const LineRunReport run = line.MakeAndRun(QStringLiteral("1,1,1"), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, GripThatKeepsTheBasket, ::testing::Values("LM20K", "LM20KB"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
+                         });
+
+// The same grip putting on a chain or into an oven: the conveyor cannot carry off a basket the
+// hook keeps, so the robot stood over the chain's or oven's entry and the baskets behind waited
+// for good. The make names the robot, its grip and the position.
+class GripThatKeepsTheBasketOnAConveyor
+    : public LineRunAfterEditing,
+      public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
+
+TEST_P(GripThatKeepsTheBasketOnAConveyor, LeavingItThereIsRefusedByName) {
+    const auto [model, conveyor] = GetParam();
+    BuildLine(1, 6);
+    clsRobot* robot = gRobots.Objects().front();
+    ASSERT_NO_FATAL_FAILURE(GiveGripThatKeepsTheBasket(robot, model));
+    clsPosition* entry = Pos(2);
+    if (QLatin1String(conveyor) == QLatin1String("Chain")) {
+        entry->SetTyp(QStringLiteral("Chain"));
+        Pos(3)->SetTyp(QStringLiteral("Chain"));
+        fixture::AddAccessory(Pos(3), QStringLiteral("Chain Motor"));
+    } else {
+        entry->SetTyp(QStringLiteral("Oven"));
+        fixture::AddAccessory(entry, QStringLiteral("Chain Motor"));
+    }
+    IdentifyChainsAndConveyors();
+    AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-01"));
+    WireAndSave();
+    ExpectMakeRefused(QStringLiteral("A grip that keeps the basket cannot leave it on a chain or in an oven; "
+                                     "give the robot a releasing grip: ") +
+                      robot->Text() + QStringLiteral(" (") + robot->Grip() + QStringLiteral("), ") +
+                      entry->Text() + QStringLiteral(" (") + gPositionIdDictionaries.Shown(entry->ID.front()) +
+                      QLatin1Char(')'));
+}
+
+INSTANTIATE_TEST_SUITE_P(ModelsAndConveyors, GripThatKeepsTheBasketOnAConveyor,
+                         ::testing::Combine(::testing::Values("LM20K", "LM20KB"),
+                                            ::testing::Values("Chain", "Oven")),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, const char*>>& info) {
+                             return std::string(std::get<0>(info.param)) + std::get<1>(info.param);
                          });
 
 TEST_F(LineRunAfterEditing, AnOvenWhoseTreatmentsPartAfterItIsRefusedByName) {

@@ -202,8 +202,8 @@ class ChainTake : public LineChecks, public ::testing::WithParamInterface<const 
 
 TEST_P(ChainTake, TheSecondRobotsProgramHoldsTheChainStepItCalls) {
     BuildLine(2, 6);
-    SetRobots(QStringLiteral("LM20KB"), QStringLiteral("Rotating with position (No release of basket)"));
-    // Robot A hands its baskets over: its grip lets them go.
+    // Robot A hands its baskets over and robot B leaves them on the chain: both grips let them go.
+    SetRobots(QStringLiteral("LM20KBE"), QStringLiteral("Rotating with Unhook"));
     SetRobot(gRobots.Objects().front(), QStringLiteral("LM30KQ"), QStringLiteral("Rotating Tong"));
     for (int i : {4, 5})
         Pos(i)->SetTyp(QStringLiteral("Chain"));
