@@ -303,6 +303,7 @@ QString mnuAutomaticProgram_Click() {
     if (!CheckGripsDefined()) return {};
     if (!CheckAllSequences()) return {};
     if (!CheckLoadingsAndUnloadingsMatch()) return {};
+    if (!CheckTreatmentsLeaveTheLoading()) return {};
     // Named at the end, whatever the make's outcome: a code left out must not pass unseen.
     QString leftOut = LeftOutMasterBasketsText();
     if (const QString unreadable = UnreadableCodesText(); !unreadable.isEmpty())

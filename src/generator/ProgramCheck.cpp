@@ -12,6 +12,7 @@
 #include "model/objects/PositionIds.h"
 #include "model/objects/clsInstallation.h"
 #include "model/objects/clsMasterBasket.h"
+#include "model/objects/clsPosition.h"
 #include "model/objects/clsRobot.h"
 #include "platform/Prompter.h"
 #include "platform/TextFile.h"
@@ -21,6 +22,7 @@
 
 #include <QDir>
 #include <QSet>
+#include <algorithm>
 
 namespace orbel {
 
@@ -235,6 +237,37 @@ bool CheckLoadingsAndUnloadingsMatch() {
             treatments << mb->Codes() + QStringLiteral(": ") + TranslateSeq(mb->Sequence(), true);
     return RefuseBeforeMake({Translate(QStringLiteral("Loadings/Unloadings do not match!"))},
                             treatments.join(kCrLf));
+}
+
+bool CheckTreatmentsLeaveTheLoading() {
+    // A basket put back on a loading position is a new basket there: the robot reads its code
+    // and takes it from the start of its treatment again. The loading has no cell for its
+    // code nor a timer for its time either, and the program would wait on timer 00.
+    QStringList treatments;
+    if (gInstallation)
+        for (const clsMasterBasket* mb : gInstallation->GetAllMasterBaskets()) {
+            if (!mb->NotationFault.isEmpty()) continue;
+            const QString s = mb->Sequence();
+            const qsizetype from = s.startsWith(QLatin1Char('(')) ? s.indexOf(QLatin1Char(')')) + 1 : 1;
+            const qsizetype to =
+                s.endsWith(QLatin1Char(')')) ? s.lastIndexOf(QLatin1Char('(')) : s.size() - 1;
+            QStringList loadings;
+            for (qsizetype k = std::max<qsizetype>(from, 1); k < to; ++k)
+                if (const clsPosition* p = gLinePositions.Item(QString(s.at(k))); p && p->Loading) {
+                    const QString named =
+                        p->Text() + QStringLiteral(" (") + TranslateSeq(p->ID, true) + QLatin1Char(')');
+                    if (!loadings.contains(named)) loadings << named;
+                }
+            if (!loadings.isEmpty())
+                treatments << mb->Codes() + QStringLiteral(": ") + TranslateSeq(s, true) +
+                                  QStringLiteral(" - ") + loadings.join(QStringLiteral(", "));
+        }
+    if (treatments.isEmpty()) return true;
+    return RefuseBeforeMake(
+        QStringList{
+            Translate(QStringLiteral("These treatments go back to a loading position after their start:"))} +
+            treatments,
+        Translate(QStringLiteral("Let each treatment visit its loading position only at its start.")));
 }
 
 void ResetMakeNotes() {

@@ -70,6 +70,11 @@ bool CheckPositionCells();
 // False when the program must not be made.
 bool CheckLoadingsAndUnloadingsMatch();
 
+// No treatment comes back to a loading position after its start: a basket put there would be
+// taken for a new one. Otherwise the make stops before it generates anything, naming the
+// treatments and the loading positions. False when the program must not be made.
+bool CheckTreatmentsLeaveTheLoading();
+
 // -- shortages and times of one make ---------------------------------------------------------
 
 // A new make: nothing noted yet.

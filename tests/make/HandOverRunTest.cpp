@@ -19,7 +19,8 @@
 // back into the tank it was just taken from. Each line carries every stacked basket through, in
 // order. A robot between two others with no place to wait for its next basket outside the
 // previous robot's zone is written with a warning that names it.
-// A make whose treatments start or end at different positions is refused, naming them.
+// A make whose treatments start or end at different positions, or come back to a loading
+// position after their start, is refused, naming them.
 
 #include "FixtureLines.h"
 #include "MakeFixture.h"
@@ -249,25 +250,88 @@ INSTANTIATE_TEST_SUITE_P(
                       MiddleRobotLine{"ThreePlacesInARow", 3, 7, {"012-234-456"}, {}}),
     [](const ::testing::TestParamInfo<MiddleRobotLine>& info) { return std::string(info.param.name); });
 
+// A make refused before it begins: the box that names the causes (it begins with head), and no
+// program written.
+class RefusedMake : public MakeTest {
+protected:
+    const ScriptedPrompter::Shown* Refusal(const QString& head) {
+        answers.ExpectBox(head);
+        MakeFromMenu();
+        EXPECT_FALSE(QFile::exists(ProgramPath()));
+        const auto it = std::find_if(answers.shown.begin(), answers.shown.end(),
+                                     [&](const auto& s) { return s.text.startsWith(head); });
+        if (it == answers.shown.end()) {
+            ADD_FAILURE() << answers.Texts().join(QStringLiteral(" | ")).toStdString();
+            return nullptr;
+        }
+        EXPECT_TRUE(it->text.endsWith(QStringLiteral("The program was not written.")));
+        EXPECT_EQ(it->icon, MsgIcon::Critical);
+        return &*it;
+    }
+};
+
 // Without one loading and one unloading for every treatment, no position counts as either:
 // the robots would never look for a basket on the loading.
-TEST_F(MakeTest, TreatmentsStartingAtDifferentPositionsAreRefusedByName) {
+TEST_F(RefusedMake, TreatmentsStartingAtDifferentPositionsAreRefusedByName) {
     BuildLine(1, 5);
     AddTreatment(Seq(QStringLiteral("01234")), QStringLiteral("01-01"));
     AddTreatment(Seq(QStringLiteral("1234")), QStringLiteral("02-02"));
     WireAndSave();
-    const QString refusal = QStringLiteral("The program cannot be made:\r\nLoadings/Unloadings do not match!");
-    answers.ExpectBox(refusal);
-    MakeFromMenu();
-    EXPECT_FALSE(QFile::exists(ProgramPath()));
-    const auto it = std::find_if(answers.shown.begin(), answers.shown.end(),
-                                 [&](const auto& s) { return s.text.startsWith(refusal); });
-    ASSERT_NE(it, answers.shown.end()) << answers.Texts().join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(it->text.contains(QStringLiteral("01-01: ") + TranslateSeq(Seq(QStringLiteral("01234")), true)));
-    EXPECT_TRUE(it->text.contains(QStringLiteral("02-02: ") + TranslateSeq(Seq(QStringLiteral("1234")), true)));
-    EXPECT_TRUE(it->text.endsWith(QStringLiteral("The program was not written.")));
-    EXPECT_EQ(it->icon, MsgIcon::Critical);
+    const auto* box =
+        Refusal(QStringLiteral("The program cannot be made:\r\nLoadings/Unloadings do not match!"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(
+        box->text.contains(QStringLiteral("01-01: ") + TranslateSeq(Seq(QStringLiteral("01234")), true)));
+    EXPECT_TRUE(
+        box->text.contains(QStringLiteral("02-02: ") + TranslateSeq(Seq(QStringLiteral("1234")), true)));
 }
+
+// A treatment that comes back to a loading position after its start would have its basket taken
+// there for a new one (and the program waited on a timer the loading does not have): the make
+// is refused before it begins, naming the treatment and the loading.
+struct BackToLoading {
+    const char* name;
+    const char* other; // a treatment that leaves its loading for good
+    const char* sequence;
+    const char* loading; // the position named
+};
+
+std::ostream& operator<<(std::ostream& os, const BackToLoading& c) {
+    return os << c.name;
+}
+
+class TreatmentBackToItsLoading : public RefusedMake, public ::testing::WithParamInterface<BackToLoading> {};
+
+TEST_P(TreatmentBackToItsLoading, IsRefusedByName) {
+    const BackToLoading& c = GetParam();
+    BuildLine(1, 5);
+    AddTreatment(Seq(QString::fromLatin1(c.other)), QStringLiteral("01-01"));
+    AddTreatment(Seq(QString::fromLatin1(c.sequence)), QStringLiteral("02-03"));
+    WireAndSave();
+    const auto* box =
+        Refusal(QStringLiteral("The program cannot be made:\r\n"
+                               "These treatments go back to a loading position after their start:"));
+    ASSERT_NE(box, nullptr);
+    const clsPosition* loading = gLinePositions.Item(Seq(QString::fromLatin1(c.loading)));
+    ASSERT_NE(loading, nullptr);
+    const QStringList lines = box->text.split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.at(2), QStringLiteral("02-03: ") +
+                               TranslateSeq(Seq(QString::fromLatin1(c.sequence)), true) +
+                               QStringLiteral(" - ") + loading->Text() + QStringLiteral(" (") +
+                               TranslateSeq(loading->ID, true) + QLatin1Char(')'));
+    EXPECT_FALSE(box->text.contains(QStringLiteral("01-01")));
+    EXPECT_TRUE(box->text.contains(
+        QStringLiteral("Let each treatment visit its loading position only at its start.")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Treatments, TreatmentBackToItsLoading,
+                         ::testing::Values(BackToLoading{"PutBackOnIt", "01234", "0101234", "0"},
+                                           BackToLoading{"PassingItWithoutDeposit", "01234", "010*234", "0"},
+                                           BackToLoading{"OneOfSeveralLoadings", "(01)234", "(01)2134", "1"}),
+                         [](const ::testing::TestParamInfo<BackToLoading>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace orbel::test
