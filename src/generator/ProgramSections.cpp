@@ -59,7 +59,9 @@ int FreeCoordinate(int axis, int start) {
     clsRobot* robot = gMakeRobot.get();
     for (int i = std::max(1, start); robot && i <= 63; ++i)
         if (clsCoordinate* c = robot->Coord(axis, i); c && c->Typ() == 0) return i;
-    NoteRunOut(QStringLiteral("Run of coordinates"));
+    // Not a shortage the program cannot run with: a line left with coordinate 00 is refused by
+    // the operand check, and the other callers do without (the coordinates program lists the
+    // coordinates the robot has, a common height takes the unit's fixed number).
     MsgBox(QStringLiteral("Run of coordinates"), MsgButtons::OK, MsgIcon::None, kAppTitle);
     return 0;
 }

@@ -314,6 +314,35 @@ TEST_F(MakeTest, ARobotLiftoutLeftWithoutCoordinatesIsRefused) {
     EXPECT_FALSE(answers.Saw(Translate(QStringLiteral("The unit would refuse these lines:"))));
 }
 
+TEST_F(MakeTest, CoordinatesRunningOutOnlyForTheCoordinatesProgramLeaveTheProgramRunning) {
+    // Thirty-one positions for one robot with an unhooking grip, the first three of them a
+    // chain: a centre and an unhook offset for each position the robot stops at take its X
+    // coordinates, and the coordinates program finds none left for the chain's middle, where
+    // no procedure goes.
+    BuildLine(1, 31);
+    gLoadingInstallation = kTrue;
+    gRobots.Objects().front()->SetTyp(QStringLiteral("LM30CJ"));
+    gRobots.Objects().front()->SetGrip(QStringLiteral("Unhook"));
+    gLoadingInstallation = kFalse;
+    for (int i : {1, 2, 3})
+        Pos(i)->SetTyp(QStringLiteral("Chain"));
+    fixture::AddAccessory(Pos(3), QStringLiteral("Chain Motor"));
+    IdentifyChainsAndConveyors();
+    AddTreatment(gASSP, QStringLiteral("01-01"));
+    WireAndSave();
+    const LineRunReport run = line.MakeAndRun(QStringLiteral("1,1,1"), 2 * 3600, ProgramPath());
+    // Told in the plain box, and nothing else: every line the program runs has its numbers.
+    const auto told = std::find_if(answers.shown.begin(), answers.shown.end(), [](const auto& s) {
+        return s.text == QStringLiteral("Run of coordinates");
+    });
+    ASSERT_NE(told, answers.shown.end()) << answers.Texts().join('|').toStdString();
+    EXPECT_EQ(told->title, kAppTitle);
+    EXPECT_EQ(told->buttons, MsgButtons::OK);
+    EXPECT_EQ(told->icon, MsgIcon::None);
+    EXPECT_FALSE(answers.Saw(Translate(QStringLiteral("The program cannot run as written:"))));
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
 // The make's last word when a shortage left routines without numbers.
 class Shortages;
 struct Shortage {
