@@ -64,6 +64,16 @@ void RefuseLeavingAChainBeforeItsEnd(QChar from, QChar to, const clsMasterBasket
                   TranslateMake(QStringLiteral("Let the treatment pass every position of the chain.")));
 }
 
+// Made as a put on a FIFO of the unloading positions, the movement would test cells they do not
+// have and never unload its basket there.
+void RefuseFromAMultipleLoadingStraightToAMultipleUnloading(const clsMasterBasket* masterBasket) {
+    RefuseProgram(TranslateMake(QStringLiteral("A treatment goes from a multiple loading straight to a multiple "
+                                               "unloading:")) +
+                  QLatin1Char(' ') + masterBasket->Codes() + QStringLiteral(": ") +
+                  TranslateSeq(masterBasket->Sequence(), true) + QLatin1Char(' ') +
+                  TranslateMake(QStringLiteral("Let it put its baskets on a position between them.")));
+}
+
 QString NodeTextOfId(QChar id) {
     const clsPosition* p = LinePositionOfId(id);
     return p ? p->Text() : QString();
@@ -212,6 +222,8 @@ void MakeMovements(clsMasterBasket* masterBasket) {
         } else if (c == QLatin1Char(')')) {
             const bool unloadingGroup = i == part.size() - 1 && IsLastRobot();
             const QString sources = previousGroup.isEmpty() ? prev : previousGroup;
+            if (unloadingGroup && multipleLoading && sources.size() > 1)
+                RefuseFromAMultipleLoadingStraightToAMultipleUnloading(masterBasket);
             ++step;
             previousGroup.clear();
             for (QChar f : sources)

@@ -219,6 +219,21 @@ TEST_F(LineRunAfterEditing, LeavingAChainBeforeItsEndIsRefusedByName) {
                       TranslateSeq(Seq(QStringLiteral("012456")), true));
 }
 
+// Baskets taken from a multiple loading and put, through a dip, straight onto a multiple
+// unloading: the put on the unloading positions tested cells they do not have and left its
+// basket there unloaded, so no basket ever went through. The make names the treatment.
+TEST_F(LineRunAfterEditing, FromAMultipleLoadingStraightToAMultipleUnloadingIsRefusedByName) {
+    BuildLine(1, 5);
+    gLinePositions.At(1)->SetTyp(QStringLiteral("Loading"));
+    gLinePositions.At(3)->SetTyp(QStringLiteral("Unloading"));
+    AddTreatment(Seq(QStringLiteral("(01)2*(34)")), QStringLiteral("01-01"));
+    WireAndSave();
+    ExpectMakeRefused(QStringLiteral("A: A treatment goes from a multiple loading straight to a multiple unloading: "
+                                     "01-01: ") +
+                      TranslateSeq(Seq(QStringLiteral("(01)2*(34)")), true) +
+                      QStringLiteral(" Let it put its baskets on a position between them."));
+}
+
 // A robot whose grip keeps the basket on the hook (a rotating grip without release) puts on a
 // transfer position without leaving the basket there: the next robot would wait for it for
 // good. The make names the robot, its grip and what to change.
