@@ -183,7 +183,13 @@ QString MakeGoToPosition(int targetIndex, bool unhook, bool force) {
 
     // Stop lights towards the neighbours. A robot of two positions never leaves the zone of
     // its neighbour: it gives way when it leaves the transfer position for its other one.
-    if (StopLightsOn()) {
+    // Going from one place of the position it stands at to another (from unhooking a basket on
+    // the transfer position back over its centre) it holds the stop light it took coming there:
+    // waiting for the neighbour's flag again with its own set, it would wait for good while the
+    // neighbour, its flag set, waits for this one's. Where it stands is known only once a travel
+    // of the procedure has written its X line; at the start it is a guess, and it travels.
+    const bool withinPosition = target == current && !gLastX.isEmpty();
+    if (StopLightsOn() && !withinPosition) {
         const QChar first = RobotPositionAt(0), second = RobotPositionAt(1);
         const QChar secondLast = RobotPositionAt(gRobotPositions.size() - 2), last = gRobotPositions.back();
         const bool twoPositions = gRobotPositions.size() == 2;

@@ -525,6 +525,10 @@ void AssignLoadingCode(clsRobot& robot, clsPosition* position, clsBasket* basket
 
 bool ReadBackActive(const QString& record) {
     const QStringView value = record.isEmpty() ? QStringView() : QStringView(record).sliced(1).trimmed();
+    // An input read back alone is "Lo" or "Hi" ("L" or "H"): known by its first letter, as
+    // no number starts with either.
+    if (!value.isEmpty() && (value.front() == QLatin1Char('L') || value.front() == QLatin1Char('H')))
+        return value.front() == QLatin1Char('L');
     // A unit reads back a few digits: those are a number without the full conversion, which
     // costs more than the rest of the answer's reading (a presence test comes at every cycle).
     constexpr qsizetype kPlainDigits = 15; // any run of as many digits is a finite double

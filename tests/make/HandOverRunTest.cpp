@@ -15,7 +15,10 @@
 // stop light that no travel would release; a robot that put a basket beside the transfer
 // position while the next robot was taking the last one from it, and stands there with the
 // stop light it took for that put, goes on to the transfer position holding it, not waiting for
-// the next robot, which by then waits for it to enter its second position), and a basket dipped
+// the next robot, which by then waits for it to enter its second position; a robot that
+// unhooked its basket on the transfer position and goes back over its centre to close the lid
+// keeps the stop light it took coming there, not waiting for the next robot, which has set its
+// flag to come and take that basket), and a basket dipped
 // back into the tank it was just taken from. Each line carries every stacked basket through, in
 // order. A robot between two others with no place to wait for its next basket outside the
 // previous robot's zone is written with a warning that names it.
@@ -46,6 +49,7 @@ struct HandOverLine {
     std::vector<int> lids = {};           // line indexes (from 0) of tanks with a lid
     std::vector<std::pair<int, int>> minTimes = {}; // line index (from 0), seconds
     std::vector<int> chain = {};                    // line indexes (from 0) of a chain, motor under the last
+    const char* model = nullptr;                    // every robot's model (and its grip), or the wizard's
 };
 
 std::ostream& operator<<(std::ostream& os, const HandOverLine& l) {
@@ -89,6 +93,12 @@ TEST_P(HandOverRun, EveryStackedBasketGoesThroughInOrder) {
         fixture::AddAccessory(gLinePositions.At(c.chain.back()), QStringLiteral("Chain Motor"));
         IdentifyChainsAndConveyors();
     }
+    if (c.model) {
+        gLoadingInstallation = kTrue;
+        for (clsRobot* r : gRobots.Objects())
+            r->SetTyp(QString::fromLatin1(c.model));
+        gLoadingInstallation = kFalse;
+    }
     AddTreatments(c.sequences);
     if (HasFatalFailure()) return;
     gRobotsWidth = c.width;
@@ -120,7 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOverLine{"GivingWayWhereItStandsTakesNoStopLight", 3, 8, 1, {"012-234-45"}, {}, {}, {},
                                    {2, 3}},
                       HandOverLine{"FromBesideTheTransferOntoItHoldingTheStopLight", 3, 10, 1, {"0123-3456-6789"}, {},
-                                   {}, {{4, 75}, {5, 400}, {6, 100}, {7, 60}}}),
+                                   {}, {{4, 75}, {5, 400}, {6, 100}, {7, 60}}},
+                      HandOverLine{"UnhookedOnTheTransferHoldingTheStopLight", 3, 9, 1,
+                                   {"012-2345-5678", "012-2345-578"}, {}, {4, 5}, {{5, 60}}, {}, "LM20KBE"}),
     [](const ::testing::TestParamInfo<HandOverLine>& info) { return std::string(info.param.name); });
 
 // A basket taken from a chain's end, by the robot after the one that loads the chain, stays its

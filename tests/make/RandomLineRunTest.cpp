@@ -219,7 +219,8 @@ TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
         bool wider;
     };
     static constexpr Seed kSeeds[] = {{86, false},   {157, false},  {263, false},  {265, false}, {4808, false},
-                                      {6670, false}, {6348, false}, {4544, false}, {1044, true}};
+                                      {6670, false}, {6348, false}, {4544, false}, {1044, true},
+                                      {5171, true}};
     Tally tally;
     for (const Seed& s : kSeeds) {
         const QString failure = RunOne(s.seed, tally, s.wider);

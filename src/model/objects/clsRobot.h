@@ -96,8 +96,6 @@ public:
     // unitState is 3) and opens a new one now; not stopped closes the open interval, adding
     // its whole seconds divided by the simulation factor to StepStop.
     void AccumulateStepStopTime(bool stopped, int unitState);
-    // A simulated movement is in progress; the unit's records wait until it ends.
-    bool PerformingMovement = false;
     // The motion model of the robot type, per axis (0 X travel, 1 Y lift): the locations
     // reached (mm), the end speeds of the last moves (mm/s) and the type's speed data.
     struct Motion {
@@ -112,17 +110,21 @@ public:
     } motion;
     // Speed in quarters of the top speed, 1 to 4; 0 counts as 4.
     int NominalSpeed = 0;
-    // The move being drawn (the run-time clock animates it): the whole time and the step
-    // interval (ms), the start tick, the graphic coordinates (twips) and what is carried.
+    // A simulated movement is in progress; the unit's records wait until it ends.
+    // (Beside the move's state: every record of the unit reads both, see MoveFinished.)
+    bool PerformingMovement = false;
+    // The move being drawn (the run-time clock animates it): what is carried, the graphic
+    // coordinates (twips), the whole time and the step interval (ms) and the start tick.
+    // What MoveFinished reads comes first, so that it lies in one cache line with the flag.
     struct MoveState {
+        ObjectRef<WeakTarget> basket;
+        bool active = false; // a current coordinate is set
+        float start = 0, current = 0;
+        std::optional<float> target;
         double interval = 0;
         double stepInterval = 0;
         std::uint32_t startTick = 0;
         int axis = 0;
-        bool active = false; // a current coordinate is set
-        float start = 0, current = 0;
-        std::optional<float> target;
-        ObjectRef<WeakTarget> basket;
     } move;
     // Whether the last move is ended and cleared, as ending a move leaves it: ending it again
     // would change nothing. (Nearly every record of a running line finds it so.)
