@@ -37,18 +37,20 @@ inline bool IsCoordinateMove(const QString& s) {
     // the copy needs no call of the library's copy (which cost more than all the rest of the
     // record's reading here).
     const std::size_t bytes = static_cast<std::size_t>(size) * sizeof(QChar);
-    if (bytes > 16 && bytes <= 32) {
+    if (bytes <= 16) [[likely]] {
+        if (bytes >= 8) {
+            std::memcpy(out, in, 8);
+            std::memcpy(out + bytes - 8, in + bytes - 8, 8);
+        } else if (bytes >= 4) {
+            std::memcpy(out, in, 4);
+            std::memcpy(out + bytes - 4, in + bytes - 4, 4);
+        } else if (bytes == 2) {
+            std::memcpy(out, in, 2);
+        }
+    } else if (bytes <= 32) {
         std::memcpy(out, in, 16);
         std::memcpy(out + bytes - 16, in + bytes - 16, 16);
-    } else if (bytes >= 8 && bytes <= 16) {
-        std::memcpy(out, in, 8);
-        std::memcpy(out + bytes - 8, in + bytes - 8, 8);
-    } else if (bytes >= 4 && bytes < 8) {
-        std::memcpy(out, in, 4);
-        std::memcpy(out + bytes - 4, in + bytes - 4, 4);
-    } else if (bytes == 2) {
-        std::memcpy(out, in, 2);
-    } else if (bytes > 32) {
+    } else {
         std::memcpy(out, in, bytes);
     }
 }
