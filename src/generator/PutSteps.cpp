@@ -124,9 +124,10 @@ QString DestinationLiftoutReady(const MovementContext& c) {
     const QString text = Comment("Wait for end of cycle") + kSp + c.xlD->Text();
     const int msg =
         GetPrgNumber(text, QStringLiteral("Wait for end of cycle") + c.xlD->Key(), QStringLiteral("MMM"));
-    return Numbered("*", msg) + Numbered("I", TableEntry(gLiftoutCycleEndedInput, c.dstIndex), text) +
-           Numbered("o", TableEntry(gLiftoutDownOutput, c.dstIndex)) +
-           Numbered("o", TableEntry(gLiftoutUpOutput, c.dstIndex));
+    const int cycleEnded = LiftoutConnection(gLiftoutCycleEndedInput, c.dstIndex, c.xlD, c.dst, "Cycle Ended");
+    const int down = LiftoutConnection(gLiftoutDownOutput, c.dstIndex, c.xlD, c.dst, "Downstroke");
+    const int up = LiftoutConnection(gLiftoutUpOutput, c.dstIndex, c.xlD, c.dst, "Upstroke");
+    return Numbered("*", msg) + Numbered("I", cycleEnded, text) + Numbered("o", down) + Numbered("o", up);
 }
 
 // A rotating grip turns the basket in the destination's liquid for the robot's rotation

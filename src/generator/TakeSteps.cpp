@@ -110,7 +110,8 @@ QString SourceMinimumTime(const MovementContext& c) {
         const int msg = MinimumTimeMessage(src->ID, src->Text());
         const QString text = TranslateMake(QStringLiteral("Wait for end of cycle")) + kSp + c.xlS->Text();
         if (gMMM && msg > 0) gMMM->SetDescription(msg, text);
-        return Numbered("*", msg) + Numbered("I", TableEntry(gLiftoutCycleEndedInput, c.srcIndex), text);
+        const int cycleEnded = LiftoutConnection(gLiftoutCycleEndedInput, c.srcIndex, c.xlS, src, "Cycle Ended");
+        return Numbered("*", msg) + Numbered("I", cycleEnded, text);
     }
     if (IsType(src, "Oven")) return {};
     if (IsType(src, "Chain")) {
@@ -299,6 +300,16 @@ int RotationSeconds(const clsRobot* robot) {
 
 int TableEntry(const std::vector<int>& table, int index) {
     return index >= 0 && index < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(index)] : 0;
+}
+
+int LiftoutConnection(const std::vector<int>& table, int index, const clsAccessory* liftout,
+                      const clsPosition* position, const char* action) {
+    const int entry = TableEntry(table, index);
+    if (entry == 0 && liftout && position)
+        RefuseProgram(TranslateMake(QStringLiteral("Not connected")) + QStringLiteral(": ") +
+                      TranslateMake(QString::fromLatin1(action)) + QLatin1Char(' ') + liftout->Text() +
+                      QStringLiteral(" (") + position->Text() + QLatin1Char(')'));
+    return entry;
 }
 
 int AgitationStoppedInput(int output) {

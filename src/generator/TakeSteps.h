@@ -13,6 +13,7 @@
 
 namespace orbel {
 
+class clsAccessory;
 class clsPosition;
 class clsRobot;
 struct MovementContext;
@@ -50,6 +51,11 @@ QString ChainReadyBlock(const clsPosition* position);
 int RotationSeconds(const clsRobot* robot);
 // An entry of a per-position table of the make (by line index); 0 outside the table.
 int TableEntry(const std::vector<int>& table, int index);
+// An entry of the liftout's input or output table. Not connected to this robot's unit, the
+// line would read or drive number 00 and its wait for the cycle's end would never end: no
+// program then, the liftout and its position named with the connection (`action`) to make.
+int LiftoutConnection(const std::vector<int>& table, int index, const clsAccessory* liftout,
+                      const clsPosition* position, const char* action);
 // The "Stopped Position" input of the first agitation the output drives (0 when none).
 int AgitationStoppedInput(int output);
 // The grip is one of the names (exact comparison).

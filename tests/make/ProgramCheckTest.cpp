@@ -294,6 +294,27 @@ TEST_F(MakeTest, ALidWithoutItsInputsIsRefusedWithTheMissingConnections) {
     EXPECT_TRUE(answers.Saw(Translate(QStringLiteral("The program was not written."))));
 }
 
+// An external liftout put on a tank once the wiring existed: the put would wait for a cycle
+// end the unit never reads, and the robot would stand there for good.
+TEST_F(MakeTest, AnExternalLiftoutWithoutItsConnectionsIsRefusedWithTheMissingConnections) {
+    BuildLine(1, 6);
+    AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-02"));
+    WireAndSave();
+    const ModelObject* liftout = fixture::AddAccessory(Pos(3), QStringLiteral("External Liftout"));
+    gSavedProjectText = GetInstallationString(false);
+    answers.ExpectBox(QStringLiteral("Not connected: Cycle Ended"));
+    answers.ExpectBox(QStringLiteral("The project could not be created."));
+    MakeFromMenu();
+    EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
+    for (const char* action : {"Cycle Ended", "Downstroke", "Upstroke"})
+        EXPECT_TRUE(answers.Saw(QStringLiteral("A: ") + TranslateMake(QStringLiteral("Not connected")) +
+                                QStringLiteral(": ") + TranslateMake(QString::fromLatin1(action)) +
+                                QLatin1Char(' ') + liftout->Text() + QStringLiteral(" (") + Pos(3)->Text() +
+                                QLatin1Char(')')))
+            << action << ": " << answers.Texts().join('|').toStdString();
+    EXPECT_TRUE(answers.Saw(Translate(QStringLiteral("The program was not written."))));
+}
+
 TEST_F(MakeTest, ARobotLiftoutLeftWithoutCoordinatesIsRefused) {
     // Thirty positions for one robot: its 63 coordinates run out before the liftout's.
     BuildLine(1, 30);

@@ -7,7 +7,9 @@ namespace orbel {
 
 class clsProgrammer;
 
-class clsInput : public InputBase {
+// Final: asking whether an input is a unit's own (at every take and put, for the detectors)
+// is then one comparison of its class, not a walk of the class tree.
+class clsInput final : public InputBase {
 public:
     static inline const QString kClassName = QStringLiteral("Input");
     QString ClassName() const override { return kClassName; }
