@@ -12,7 +12,7 @@
 #include "platform/TextInPlace.h"
 #include "shell/ShellGlobals.h"
 
-#include <cstring>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 

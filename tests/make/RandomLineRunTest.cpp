@@ -212,7 +212,9 @@ protected:
 // to go, both for good (4544, once the basket taken from the chain's end got its own times).
 // Wider lines: a chain that loads the line, a FIFO after it, whose counter was given the cell
 // of the chain's first place, where the code read waits for the chain to step: counted down,
-// the code became another treatment's (1044).
+// the code became another treatment's (1044); robots two positions wide, one of which unhooked
+// its basket on the transfer position and went back over its centre to close the lid, asking
+// for the next robot's stop light again while holding its own: both waited for good (5171).
 TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
     struct Seed {
         std::uint64_t seed;
