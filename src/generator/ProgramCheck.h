@@ -80,8 +80,9 @@ bool CheckTreatmentsLeaveTheLoading();
 // A new make: nothing noted yet.
 void ResetMakeNotes();
 // A section of gMakeRobot ran out and left a number 00 that the program cannot run with
-// (called with the run-out text; not for messages, whose 00 only clears the display, nor for
-// coordinates, whose 00 the operand check refuses).
+// (called with the run-out text; not for messages, whose 00 only clears the display, unless
+// the logger follows the baskets by them, nor for coordinates, whose 00 the operand check
+// refuses).
 void NoteRunOut(const QString& runOutText);
 // A line of gMakeRobot's program cannot be written as the unit needs it (an input or a
 // coordinate it would have to leave without a number): the generator leaves the line out

@@ -105,6 +105,10 @@ int GetPrgNumber(const QString& description, const QString& key, const QString& 
     if (const int* known = item->PrgKeys.Find(key)) return *known;
     const int n = FindFreePrgNumber(group, false, 1);
     item->PrgKeys.Add(key, n);
+    // A message in brackets is one the logger follows the baskets by (a take, a put, a visit, a
+    // chain's step): numbered 00 it never reaches the logger, which loses the basket.
+    if (n == 0 && group == QStringLiteral("MMM") && description.startsWith(QLatin1Char('[')))
+        NoteRunOut(RunOutText(group));
     // A key that found no number leaves the reserved entries below the range alone (cell 0
     // is the latest reading, number 0 is never given).
     if (n != 0) item->SetDescription(n, description.isEmpty() ? TranslateMake(key) : description);
@@ -170,8 +174,8 @@ int FindFreePrgNumber(const QString& group, bool fromTop, int start) {
         }
         text = TranslateMake(QStringLiteral("Run out of")) + ' ' + TranslateMake(QStringLiteral("Flags"));
     }
-    // A message 00 only clears the unit's display; every other 00 stops the program running
-    // as written.
+    // A message 00 only clears the unit's display (one the logger follows is noted where its
+    // text is known); every other 00 stops the program running as written.
     if (group != QStringLiteral("MMM")) NoteRunOut(text);
     MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, RobotTitle());
     return 0;

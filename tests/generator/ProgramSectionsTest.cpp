@@ -1,5 +1,7 @@
 #include "GeneratorFixture.h"
 
+#include "generator/ProgramCheck.h"
+
 using namespace orbel;
 using orbel::test::GeneratorFixture;
 
@@ -173,6 +175,36 @@ TEST_F(Sections, MessagesWrapAfterNinetyNine) {
     for (int k = 0; k < 4; ++k)
         GetPrgNumber(QString(), QStringLiteral("more %1").arg(k), QStringLiteral("MMM"));
     EXPECT_EQ(Messages(), 5);
+}
+
+// A message in brackets is how the logger follows a basket (take, put, visit, chain step):
+// left at 00 the basket is lost to the logger, and the make's last word names the shortage.
+// Any other message 00 only clears the unit's display.
+TEST_F(Sections, AMessageTheLoggerFollowsLeftAt00IsNamedInTheMakesLastWord) {
+    BuildLine(1, 4);
+    StartMake();
+    MakeRobot(1);
+    for (int k = 1; k <= 99; ++k)
+        ASSERT_EQ(GetPrgNumber(QString(), QStringLiteral("text %1").arg(k), QStringLiteral("MMM")), k);
+    product.prompter.ExpectBox(QStringLiteral("Run out of Messages"));
+    product.prompter.ExpectBox(QStringLiteral("The program cannot run as written:"));
+    struct Case {
+        const char* description;
+        bool named;
+    };
+    for (const Case c : {Case{"Waiting for basket", false}, Case{"[T3]Take from 03 Tank", true},
+                         Case{"[U5]Chain step", true}}) {
+        SCOPED_TRACE(c.description);
+        product.prompter.shown.clear();
+        ResetMakeNotes();
+        const QString description = QString::fromLatin1(c.description);
+        EXPECT_EQ(GetPrgNumber(description, description, QStringLiteral("MMM")), 0);
+        ReportMakeNotes(QString());
+        const QStringList told = product.prompter.Texts();
+        ASSERT_EQ(told.size(), c.named ? 2 : 1) << told.join('|').toStdString();
+        if (c.named)
+            EXPECT_TRUE(told.back().endsWith(QStringLiteral("\r\nA: Run out of Messages"))) << told.back().toStdString();
+    }
 }
 
 TEST_F(Sections, ReservedCellsAndNumbers) {
