@@ -7,7 +7,17 @@ using orbel::test::GeneratorFixture;
 
 namespace {
 
-class Sections : public GeneratorFixture {};
+class Sections : public GeneratorFixture {
+protected:
+    // One robot being made, every message number given out.
+    void FillMessages() {
+        BuildLine(1, 4);
+        StartMake();
+        MakeRobot(1);
+        for (int k = 1; k <= 99; ++k)
+            ASSERT_EQ(GetPrgNumber(QString(), QStringLiteral("text %1").arg(k), QStringLiteral("MMM")), k);
+    }
+};
 
 } // namespace
 
@@ -162,11 +172,8 @@ TEST_F(Sections, SixtyFifthProcedureOfOneRobot) {
 }
 
 TEST_F(Sections, MessagesWrapAfterNinetyNine) {
-    BuildLine(1, 4);
-    StartMake();
-    MakeRobot(1);
-    for (int k = 1; k <= 99; ++k)
-        ASSERT_EQ(GetPrgNumber(QString(), QStringLiteral("text %1").arg(k), QStringLiteral("MMM")), k);
+    FillMessages();
+    if (HasFatalFailure()) return;
     product.prompter.ExpectBox(QStringLiteral("Run out of Messages"));
     EXPECT_EQ(GetPrgNumber(QString(), QStringLiteral("text 100"), QStringLiteral("MMM")), 0);
     EXPECT_EQ(gLastMMM, 1);
@@ -181,11 +188,8 @@ TEST_F(Sections, MessagesWrapAfterNinetyNine) {
 // left at 00 the basket is lost to the logger, and the make's last word names the shortage.
 // Any other message 00 only clears the unit's display.
 TEST_F(Sections, AMessageTheLoggerFollowsLeftAt00IsNamedInTheMakesLastWord) {
-    BuildLine(1, 4);
-    StartMake();
-    MakeRobot(1);
-    for (int k = 1; k <= 99; ++k)
-        ASSERT_EQ(GetPrgNumber(QString(), QStringLiteral("text %1").arg(k), QStringLiteral("MMM")), k);
+    FillMessages();
+    if (HasFatalFailure()) return;
     product.prompter.ExpectBox(QStringLiteral("Run out of Messages"));
     product.prompter.ExpectBox(QStringLiteral("The program cannot run as written:"));
     struct Case {
