@@ -206,8 +206,9 @@ TEST_F(Sections, AMessageTheLoggerFollowsLeftAt00IsNamedInTheMakesLastWord) {
         ReportMakeNotes(QString());
         const QStringList told = product.prompter.Texts();
         ASSERT_EQ(told.size(), c.named ? 2 : 1) << told.join('|').toStdString();
-        if (c.named)
+        if (c.named) {
             EXPECT_TRUE(told.back().endsWith(QStringLiteral("\r\nA: Run out of Messages"))) << told.back().toStdString();
+        }
     }
 }
 
