@@ -10,6 +10,7 @@
 #include "generator/ResourceNaming.h"
 #include "generator/RobotTravel.h"
 #include "generator/RoutineLines.h"
+#include "generator/SequenceAnalysis.h"
 #include "generator/TakeChoice.h"
 #include "generator/TakeSteps.h"
 #include "generator/clsMovement.h"
@@ -378,6 +379,13 @@ QString MakeMainRoutineText(const PriorityGroup& g, const RoutineContext& contex
                               T(QStringLiteral("The treatments that pass this oven go on to different positions, "
                                                "but the oven does not keep the codes of its baskets.")) +
                               QLatin1Char(' ') + T(QStringLiteral("Let them take the same positions after the oven.")));
+            else if (HasSeveralSequences(takes))
+                // Each treatment's own take (a FIFO of its own after the oven) would be chosen by
+                // the basket's code, and the oven's cell holds the reading at its conveyor's end.
+                RefuseProgram(p->Text() + QStringLiteral(": ") +
+                              T(QStringLiteral("The treatments that pass this oven are taken from it in different "
+                                               "ways, but the oven does not keep the codes of its baskets.")) +
+                              QLatin1Char(' ') + T(QStringLiteral("Let them leave the oven the same way.")));
             RefuseOvenWithoutMotor(p);
             // Without the oven's conveyor-end input the unit could not read it: no program.
             if (const int ii = InputNumberOfAction(p, kConveyorEnd, gMakeRobot.get()))

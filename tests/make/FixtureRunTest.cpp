@@ -316,6 +316,16 @@ TEST_F(LineRunAfterEditing, AnOvenWhoseTreatmentsPartAfterItIsRefusedByName) {
                       QStringLiteral(": The treatments that pass this oven go on to different positions"));
 }
 
+// Two treatments that leave the oven for the same place, each through a FIFO of its own: the
+// take from the oven is chosen by the basket's code, which the oven does not keep (its cell holds
+// the reading at the conveyor's end), so no take was chosen and the baskets stayed in the oven.
+TEST_F(LineRunAfterEditing, AnOvenTakenThroughDifferentFifosIsRefusedByName) {
+    answers.ExpectBox(QStringLiteral("Chain or Oven positions are not allowed in FIFOs!"));
+    clsPosition* oven = LineWithOven(8, QStringLiteral("01(234)7"), QStringLiteral("012(34)7"));
+    ExpectMakeRefused(oven->Text() + QStringLiteral(": The treatments that pass this oven are taken from it in "
+                                                    "different ways"));
+}
+
 // Treatments that differ before the oven and go the same way after it run through.
 TEST_F(LineRunAfterEditing, AnOvenServedByTwoTreatmentsThatGoOnAlikeCarriesEveryBasketThrough) {
     LineWithOven(7, QStringLiteral("0123456"), QStringLiteral("013456"));
