@@ -5,6 +5,7 @@
 #include "platform/SettingsStore.h"
 #include "records/Operators.h"
 #include "shell/Folders.h"
+#include "shell/ShellGlobals.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -94,6 +95,9 @@ TestProduct::TestProduct(bool copyProduct) {
     SetDesktopLauncher(&gQuietLauncher);
     // Menu options that outlive a cleared installation start as a new program has them.
     gAcceptMoreThanOneBasket = false;
+    // The error mode a started program has (failures passed over, the make's warnings shown):
+    // a validation run that ended leaves the mode of a run from the sources behind it.
+    gTrapErrors = kTrue;
     // The welcome and its quick tour, and the password prompt's patience, count from a start.
     ResetLoginCounters();
 }
