@@ -215,6 +215,8 @@ protected:
 // the code became another treatment's (1044); robots two positions wide, one of which unhooked
 // its basket on the transfer position and went back over its centre to close the lid, asking
 // for the next robot's stop light again while holding its own: both waited for good (5171).
+// Refused now, by the name of what to change: a lid on a transfer position whose outputs the
+// wiring ran out of, driven on output 00 by both robots, so that it never opened (26091).
 TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
     struct Seed {
         std::uint64_t seed;
@@ -223,6 +225,7 @@ TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
     static constexpr Seed kSeeds[] = {{86, false},   {157, false},  {263, false},  {265, false}, {4808, false},
                                       {6670, false}, {6348, false}, {4544, false}, {1044, true},
                                       {5171, true}};
+    static constexpr Seed kRefused[] = {{26091, true}};
     Tally tally;
     for (const Seed& s : kSeeds) {
         const QString failure = RunOne(s.seed, tally, s.wider);
@@ -231,6 +234,13 @@ TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
                                        << failure.toStdString();
     }
     EXPECT_EQ(tally.run, static_cast<int>(std::size(kSeeds))) << "each line is written without a warning and run";
+    for (const Seed& s : kRefused) {
+        const int before = tally.refused;
+        const QString failure = RunOne(s.seed, tally, s.wider);
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        EXPECT_EQ(tally.refused, before + 1) << "ORBEL_RANDOM_SEED=" << s.seed
+                                             << (s.wider ? " ORBEL_RANDOM_RUNS_WIDER=1" : "");
+    }
 }
 
 TEST_F(RandomLineRuns, EveryProgramWrittenWithoutAWarningCarriesEveryBasketThrough) {
