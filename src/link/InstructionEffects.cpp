@@ -280,11 +280,15 @@ void InstructionEffects::ValuesReadBack(TrackedUnit& u, const QString& instructi
 }
 
 void InstructionEffects::BasketMovingCommand(TrackedUnit& u, QChar letter, const QString& instruction) {
-    BasketCommandEffects::BasketMovingCommand(u, letter, instruction);
+    // The command's position as the tracking decoded it is not decoded a second time (but after
+    // the message commands of "K", which the tracking leaves to this).
+    std::optional<clsPosition*> decoded;
+    TrackBasketInstruction(*this, u, letter, instruction, &decoded);
     if (letter == QLatin1Char('K')) ApplyMessageCommands(u, instruction);
     // A step's parameter is a conveyor number, not a position: the stepped oven shows its own.
     if (letter == QLatin1Char('S')) return;
-    clsPosition* position = BracketCommandPosition(instruction);
+    clsPosition* position =
+        decoded && letter != QLatin1Char('K') ? *decoded : BracketCommandPosition(instruction);
     if (position && IsText(position->Typ(), QLatin1String("Oven"))) RefreshPositionCaption(position);
 }
 
