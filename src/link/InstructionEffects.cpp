@@ -701,8 +701,14 @@ QChar InstructionEffects::HandleUnitMessage(TrackedUnit& u, const QString& r) {
     if (first == QLatin1Char('*') || first == QLatin1Char('=')) {
         const bool bracket = r.size() > 3 && r.at(3) == QLatin1Char('[');
         if (bracket && r.size() < 7) return {};
-        // The caption is copied out of the record by the robot, into its own buffers.
-        const QStringView text = bracket ? QStringView(r).mid(r.indexOf(QLatin1Char(']')) + 1) : QStringView(r).mid(3);
+        // The caption is copied out of the record by the robot, into its own buffers. A bracket
+        // nearly always closes at the seventh character ("*nn[X?]"): looked for only otherwise.
+        const auto close = [&r]() -> qsizetype {
+            const QChar end(u']');
+            if (r.at(6) == end && r.at(1) != end && r.at(2) != end && r.at(4) != end && r.at(5) != end) return 6;
+            return r.indexOf(end);
+        };
+        const QStringView text = bracket ? QStringView(r).mid(close() + 1) : QStringView(r).mid(3);
         u.robot.SetCaptionText(text);
         if (gVer1200 && bracket && r.at(1) == QLatin1Char('9') && r.startsWith(QLatin1String("*99[1M]")))
             u.robot.SetBackcolor(6);
