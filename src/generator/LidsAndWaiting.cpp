@@ -4,6 +4,7 @@
 #include "generator/CoordinateCreation.h"
 #include "generator/MovementChecks.h"
 #include "generator/MovementProcedure.h"
+#include "generator/ProgramCheck.h"
 #include "generator/ProgrammerVersions.h"
 #include "generator/ResourceNaming.h"
 #include "generator/RobotTravel.h"
@@ -146,6 +147,18 @@ std::vector<clsMovement*> NextMovementsFrom(const clsPosition* position) {
     return next;
 }
 
+// The output that opens or closes `lid`. A lid the wiring left without it (its outputs ran
+// out) would be driven on output 00 and the wait for it never end: no program then, the lid
+// named with what to connect.
+int LidOutput(const std::vector<int>& table, int line, clsPosition* position, clsAccessory* lid,
+              const char* action) {
+    const int output = At(table, line);
+    if (output == 0 && lid)
+        RefuseProgram(T(QStringLiteral("Not connected")) + QStringLiteral(": ") + T(QString::fromLatin1(action)) +
+                      QLatin1Char(' ') + lid->Text() + QStringLiteral(" (") + position->Text() + QLatin1Char(')'));
+    return output;
+}
+
 } // namespace
 
 QString MakeOpenLid(clsPosition* position, clsAccessory* lid) {
@@ -164,8 +177,8 @@ QString MakeOpenLid(clsPosition* position, clsAccessory* lid) {
             if (DrivesUltrasoundForRobot(o)) text += Line(QStringLiteral("o") + Nn(o));
         }
     }
-    text += Line(QStringLiteral("o") + Nn(At(gLidClosingOutput, line)));
-    text += Line(QStringLiteral("O") + Nn(At(gLidOpeningOutput, line)));
+    text += Line(QStringLiteral("o") + Nn(LidOutput(gLidClosingOutput, line, position, lid, "Closing")));
+    text += Line(QStringLiteral("O") + Nn(LidOutput(gLidOpeningOutput, line, position, lid, "Opening")));
     return text;
 }
 
@@ -176,8 +189,8 @@ QString MakeCloseLid(clsPosition* position, clsAccessory* lid) {
     gPendingLidClose.Add(position->ID, ObjectRef<clsPosition>(position));
 
     const int line = LineIndexOf(position);
-    text += Line(QStringLiteral("o") + Nn(At(gLidOpeningOutput, line)));
-    text += Line(QStringLiteral("O") + Nn(At(gLidClosingOutput, line)));
+    text += Line(QStringLiteral("o") + Nn(LidOutput(gLidOpeningOutput, line, position, lid, "Opening")));
+    text += Line(QStringLiteral("O") + Nn(LidOutput(gLidClosingOutput, line, position, lid, "Closing")));
     if (lid)
         if (const int opened = InputNumberOfAction(lid, io::Opened, gMakeRobot.get()))
             text += Line(QStringLiteral("i") + Nn(opened));

@@ -12,6 +12,7 @@
 #include "generator/UnitOperands.h"
 #include "generator/ValidationLog.h"
 #include "model/objects/clsAccessory.h"
+#include "model/queries/IOLookups.h"
 #include "model/wiring/DefaultWiring.h"
 #include "shell/Translate.h"
 
@@ -292,6 +293,32 @@ TEST_F(MakeTest, ALidWithoutItsInputsIsRefusedWithTheMissingConnections) {
     EXPECT_TRUE(answers.Saw(missing("Opened"))) << answers.Texts().join('|').toStdString();
     EXPECT_TRUE(answers.Saw(missing("Closed"))) << answers.Texts().join('|').toStdString();
     EXPECT_TRUE(answers.Saw(Translate(QStringLiteral("The program was not written."))));
+}
+
+// A lid whose outputs the wiring ran out of (it reaches them last on a long line): the robot
+// would drive output 00 and wait for good for the lid to open.
+TEST_F(MakeTest, ALidWithoutItsOutputsIsRefusedWithTheMissingConnections) {
+    BuildLine(1, 6);
+    AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-02"));
+    auto* lid = dynamic_cast<clsAccessory*>(fixture::AddAccessory(Pos(3), QStringLiteral("Lid")));
+    ASSERT_NE(lid, nullptr);
+    WireAndSave();
+    for (const char* action : {"Opening", "Closing"}) {
+        OutputBase* output = FindOutputOfAction(lid, QString::fromLatin1(action));
+        ASSERT_NE(output, nullptr) << action;
+        output->RemoveConnectionTo(lid);
+    }
+    gSavedProjectText = GetInstallationString(false);
+    answers.ExpectBox(QStringLiteral("Not connected: Opening"));
+    answers.ExpectBox(QStringLiteral("The project could not be created."));
+    MakeFromMenu();
+    EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
+    for (const char* action : {"Opening", "Closing"})
+        EXPECT_TRUE(answers.Saw(QStringLiteral("A: ") + TranslateMake(QStringLiteral("Not connected")) +
+                                QStringLiteral(": ") + TranslateMake(QString::fromLatin1(action)) +
+                                QLatin1Char(' ') + lid->Text() + QStringLiteral(" (") + Pos(3)->Text() +
+                                QLatin1Char(')')))
+            << action << ": " << answers.Texts().join('|').toStdString();
 }
 
 // An external liftout put on a tank once the wiring existed: the put would wait for a cycle

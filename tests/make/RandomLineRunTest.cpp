@@ -224,6 +224,8 @@ protected:
 // Robots with more messages than their unit holds, whose takes, puts and visits were left
 // without a number and never reached the logger, which lost their baskets (27008, 27762): the
 // make warns only of display messages left at 00 (`warned`), and the line runs.
+// Refused now, by the name of what to change: a lid on a transfer position whose outputs the
+// wiring ran out of, driven on output 00 by both robots, so that it never opened (26091).
 TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
     struct Seed {
         std::uint64_t seed;
@@ -233,6 +235,7 @@ TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
     static constexpr Seed kSeeds[] = {{86, false},   {157, false},  {263, false},  {265, false},
                                       {4808, false}, {6670, false}, {6348, false}, {4544, false},
                                       {1044, true},  {5171, true},  {27008, false, true}, {27762, false, true}};
+    static constexpr Seed kRefused[] = {{26091, true}};
     Tally tally;
     for (const Seed& s : kSeeds) {
         const QString failure = RunOne(s.seed, tally, s.wider, s.warned);
@@ -244,6 +247,13 @@ TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
     EXPECT_EQ(tally.run, static_cast<int>(std::size(kSeeds) - static_cast<std::size_t>(warned)))
         << "each line but the warned ones is written without a warning and run";
     EXPECT_EQ(tally.warnedRun, static_cast<int>(warned)) << "each warned line is still run";
+    for (const Seed& s : kRefused) {
+        const int before = tally.refused;
+        const QString failure = RunOne(s.seed, tally, s.wider);
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        EXPECT_EQ(tally.refused, before + 1) << "ORBEL_RANDOM_SEED=" << s.seed
+                                             << (s.wider ? " ORBEL_RANDOM_RUNS_WIDER=1" : "");
+    }
 }
 
 TEST_F(RandomLineRuns, EveryProgramWrittenWithoutAWarningCarriesEveryBasketThrough) {
