@@ -209,7 +209,10 @@ protected:
 // FIFO's next place took that basket too, as if of the first one's treatment (6348), a chain
 // loaded by one robot and emptied by the next, whose step waited for the loading robot's claim
 // while holding its own: the loading robot claimed in between and waited for the step's claim
-// to go, both for good (4544, once the basket taken from the chain's end got its own times).
+// to go, both for good (4544, once the basket taken from the chain's end got its own times);
+// robots wider than a position, the middle one of three starting its take from the previous
+// transfer position beside the next one, where it still held the stop light of its put there:
+// it waited for the next robot's flag, set to take that basket, holding its own (37151).
 // Wider lines: a chain that loads the line, a FIFO after it, whose counter was given the cell
 // of the chain's first place, where the code read waits for the chain to step: counted down,
 // the code became another treatment's (1044); robots two positions wide, one of which unhooked
@@ -221,8 +224,8 @@ TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
         bool wider;
     };
     static constexpr Seed kSeeds[] = {{86, false},   {157, false},  {263, false},  {265, false}, {4808, false},
-                                      {6670, false}, {6348, false}, {4544, false}, {1044, true},
-                                      {5171, true}};
+                                      {6670, false}, {6348, false}, {4544, false}, {37151, false},
+                                      {1044, true},  {5171, true}};
     Tally tally;
     for (const Seed& s : kSeeds) {
         const QString failure = RunOne(s.seed, tally, s.wider);
