@@ -112,8 +112,9 @@ void Timer::Rearm() {
     id_ = armedOn_->ArmTimer(interval_, *this);
 }
 
-// The guard written out here: a tick is most of what a simulation fires.
-[[gnu::flatten]] void Timer::Fire() {
+// The guard written out here, and this written out in the virtual scheduler's loop: a tick
+// is most of what a simulation fires, and the call cost as much as the rest of a firing.
+[[gnu::always_inline, gnu::flatten]] void Timer::Fire() {
     if (onTick_) GuardHere("Timer tick", onTick_);
 }
 

@@ -64,8 +64,9 @@ inline Scheduler& gScheduler() {
 }
 void SetScheduler(Scheduler* scheduler); // nullptr restores the real-time scheduler
 
-// The classic millisecond clock.
-inline std::uint32_t timeGetTime() {
+// The classic millisecond clock. Always written in place: every record of every unit reads
+// it, and the compiler left it a call in the largest callers.
+[[gnu::always_inline]] inline std::uint32_t timeGetTime() {
     Scheduler& s = gScheduler();
     if (const std::int64_t* ms = s.VirtualMs()) return static_cast<std::uint32_t>(*ms);
     return s.Now();
@@ -128,10 +129,15 @@ public:
     void Sleep(int ms) override { Advance(ms); }
     // The start's epoch milliseconds are kept: converting a local date back to the epoch
     // reads the time zone file every time, and a run asks for the date at every record.
+    // The date of the present millisecond is kept too: a basket made and stamped in one take
+    // asks for it twice, and each local date made anew reads the zone file again.
     QDateTime CurrentDateTime() override {
-        QDateTime t = start_;
-        t.setMSecsSinceEpoch(startMs_ + now_);
-        return t;
+        if (dateMs_ != now_ || !date_.isValid()) {
+            date_ = start_;
+            date_.setMSecsSinceEpoch(startMs_ + now_);
+            dateMs_ = now_;
+        }
+        return date_;
     }
     std::int64_t CurrentEpochMs() override { return startMs_ + static_cast<std::int64_t>(now_); }
 
@@ -142,6 +148,7 @@ public:
     void SetStart(const QDateTime& start) {
         start_ = start;
         startMs_ = start.toMSecsSinceEpoch();
+        date_ = QDateTime();
     }
     QDateTime Start() const { return start_; }
 
@@ -226,6 +233,8 @@ private:
     std::int64_t now_ = 0;
     QDateTime start_ = DefaultStart();
     std::int64_t startMs_ = start_.toMSecsSinceEpoch();
+    QDateTime date_; // CurrentDateTime at dateMs_ (invalid: none kept)
+    std::int64_t dateMs_ = 0;
     std::uint64_t nextId_ = 1;
     std::uint64_t nextOrder_ = 1;
     std::vector<Entry> slots_;
