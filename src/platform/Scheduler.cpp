@@ -112,10 +112,16 @@ void Timer::Rearm() {
     id_ = armedOn_->ArmTimer(interval_, *this);
 }
 
-// The guard written out here, and this written out in the virtual scheduler's loop: a tick
-// is most of what a simulation fires, and the call cost as much as the rest of a firing.
-[[gnu::always_inline, gnu::flatten]] void Timer::Fire() {
-    if (onTick_) GuardHere("Timer tick", onTick_);
+namespace {
+// A Timer's tick, with the guard written out: a tick is most of what a simulation fires, and
+// the virtual scheduler's loop runs it in place (a call cost as much as the rest of a firing).
+[[gnu::always_inline, gnu::flatten]] inline void Tick(const std::function<void()>& onTick) {
+    if (onTick) GuardHere("Timer tick", onTick);
+}
+} // namespace
+
+void Timer::Fire() {
+    Tick(onTick_);
 }
 
 QDateTime VirtualScheduler::DefaultStart() {
@@ -302,7 +308,7 @@ void VirtualScheduler::Advance(std::int64_t ms) {
             }
         } fired{*this};
         if (timer)
-            timer->Fire();
+            Tick(timer->onTick_);
         else
             (*callback)();
     }
