@@ -269,6 +269,95 @@ void MakeRobot() {
     Phase("17 CheckInstructionCharacters", CheckInstructionCharacters);
 }
 
+// What the robots' making told: its boxes with their answers and its validation log entries.
+// Made again, the robots tell only what the first making did not, and a question asked again
+// gets the answer it got then.
+class ToldOnce : public Prompter {
+public:
+    ToldOnce() : shown_(gPrompter()) {
+        SetPrompter(this);
+        gValidationLogRepeats = [this](const QString& text) { return Logged(text); };
+    }
+    ~ToldOnce() override {
+        gValidationLogRepeats = nullptr;
+        SetPrompter(&shown_);
+    }
+    ToldOnce(const ToldOnce&) = delete;
+    ToldOnce& operator=(const ToldOnce&) = delete;
+
+    // From now on what was told is told no more.
+    void Repeat() { repeating_ = true; }
+
+    MsgResult Message(const MessageRequest& request) override {
+        const QString told = request.title + QLatin1Char('\x1b') + request.text + QLatin1Char('\x1b') +
+                             QString::number(static_cast<int>(request.buttons)) + QLatin1Char('\x1b') +
+                             QString::number(static_cast<int>(request.icon));
+        if (repeating_) {
+            const auto before = std::find_if(boxes_.begin(), boxes_.end(),
+                                             [&told](const auto& box) { return box.first == told; });
+            if (before != boxes_.end()) {
+                const MsgResult answer = before->second;
+                boxes_.erase(before);
+                return answer;
+            }
+            return shown_.Message(request);
+        }
+        const MsgResult answer = shown_.Message(request);
+        boxes_.emplace_back(told, answer);
+        return answer;
+    }
+    std::optional<QString> Input(const InputRequest& request) override { return shown_.Input(request); }
+    QString FileDialog(const FileDialogRequest& request) override { return shown_.FileDialog(request); }
+    void ShowModal(ScriptableWindow& window) override { shown_.ShowModal(window); }
+    void BeginWait(const QString& text) override { shown_.BeginWait(text); }
+    void EndWait() override { shown_.EndWait(); }
+
+private:
+    // True when the entry is not to be written again.
+    bool Logged(const QString& text) {
+        if (!repeating_) {
+            logged_ << text;
+            return false;
+        }
+        return logged_.removeOne(text);
+    }
+
+    Prompter& shown_;
+    bool repeating_ = false;
+    std::vector<std::pair<QString, MsgResult>> boxes_;
+    QStringList logged_;
+};
+
+// Every robot made in turn.
+void MakeRobots() {
+    int number = 0;
+    for (clsRobot* robot : gRobots.Objects()) {
+        gMakeRobot = robot;
+        gMakeRobotNumber = ++number;
+        ShowSource(robot->Text());
+        MakeRobot();
+    }
+}
+
+// A robot that left a message the logger follows at 00 has run out of messages: the robots are
+// made again, such a robot numbering those messages first (its display messages, whose 00 only
+// clears the unit's display, take what is left). Any other robot is made as the first time.
+void MakeRobotsNumberingLoggerMessagesFirst() {
+    MarkMakeNotes();
+    ToldOnce told;
+    MakeRobots();
+    for (const auto& [robot, messages] : gLoggerMessages)
+        if (messages.leftAt00) gLoggerMessagesFirst[robot] = messages.asked;
+    if (gLoggerMessagesFirst.empty()) return;
+    struct FirstEnd {
+        ~FirstEnd() { gLoggerMessagesFirst.clear(); }
+    } firstEnd;
+    BackToMarkedMakeNotes();
+    told.Repeat();
+    if (!InitializeMake()) return;
+    MakeRobots();
+}
+
 } // namespace
 
 MakeHost& gMakeHost() {
@@ -441,13 +530,7 @@ int MakeAutomaticProgram(const QString& path) {
     struct BusyEnd {
         ~BusyEnd() { Busy(false); }
     } busyEnd;
-    int number = 0;
-    for (clsRobot* robot : gRobots.Objects()) {
-        gMakeRobot = robot;
-        gMakeRobotNumber = ++number;
-        ShowSource(robot->Text());
-        MakeRobot();
-    }
+    MakeRobotsNumberingLoggerMessagesFirst();
     ShowSource(TranslateMake(QStringLiteral("Finishing")) + QStringLiteral("..."));
     ShowSource(QString());
     if (gTakeSnapshot) SnapshotSections();

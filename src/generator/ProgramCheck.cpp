@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QSet>
 #include <algorithm>
+#include <utility>
 
 namespace orbel {
 
@@ -74,6 +75,10 @@ struct MakeNotes {
     QSet<QString> timeCutKeys;
 };
 MakeNotes& Notes() {
+    static MakeNotes notes;
+    return notes;
+}
+MakeNotes& MarkedNotes() {
     static MakeNotes notes;
     return notes;
 }
@@ -272,6 +277,14 @@ bool CheckTreatmentsLeaveTheLoading() {
 
 void ResetMakeNotes() {
     Notes() = MakeNotes{};
+}
+
+void MarkMakeNotes() {
+    MarkedNotes() = Notes();
+}
+
+void BackToMarkedMakeNotes() {
+    Notes() = std::exchange(MarkedNotes(), MakeNotes{});
 }
 
 void RefuseProgram(const QString& reason) {

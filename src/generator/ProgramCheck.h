@@ -79,6 +79,10 @@ bool CheckTreatmentsLeaveTheLoading();
 
 // A new make: nothing noted yet.
 void ResetMakeNotes();
+// The notes taken so far are kept (MarkMakeNotes) and taken back to (BackToMarkedMakeNotes)
+// when the robots are made again: what the second making notes stands for the first's.
+void MarkMakeNotes();
+void BackToMarkedMakeNotes();
 // A section of gMakeRobot ran out and left a number 00 that the program cannot run with
 // (called with the run-out text; not for messages, whose 00 only clears the display, unless
 // the logger follows the baskets by them, nor for coordinates, whose 00 the operand check

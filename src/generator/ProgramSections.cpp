@@ -94,6 +94,7 @@ void ResetRobotWorkingState() {
 void ResetMakeCounters() {
     gLastPRC = gLastSUB = gLastSBR = gLastMMM = 0;
     gRunOutPRC = gRunOutSUB = gRunOutSBR = 0;
+    gLoggerMessages.clear();
 }
 
 int GetPrgNumber(const QString& description, const QString& key, const QString& section, bool local) {
@@ -107,8 +108,14 @@ int GetPrgNumber(const QString& description, const QString& key, const QString& 
     item->PrgKeys.Add(key, n);
     // A message in brackets is one the logger follows the baskets by (a take, a put, a visit, a
     // chain's step): numbered 00 it never reaches the logger, which loses the basket.
-    if (n == 0 && group == QStringLiteral("MMM") && description.startsWith(QLatin1Char('[')))
-        NoteRunOut(RunOutText(group));
+    if (group == QStringLiteral("MMM") && description.startsWith(QLatin1Char('['))) {
+        LoggerMessages& asked = gLoggerMessages[gMakeRobot.get() ? gMakeRobot->id : 0];
+        asked.asked.emplace_back(description, key);
+        if (n == 0) {
+            asked.leftAt00 = true;
+            NoteRunOut(RunOutText(group));
+        }
+    }
     // A key that found no number leaves the reserved entries below the range alone (cell 0
     // is the latest reading, number 0 is never given).
     if (n != 0) item->SetDescription(n, description.isEmpty() ? TranslateMake(key) : description);
@@ -221,6 +228,12 @@ void InitializePrgItems() {
         for (const auto& section : {gPRC, gSUB, gSBR})
             for (int n = 1; section && n <= 64; ++n)
                 if (!section->Description(n).isEmpty()) section->SetDescription(n, kReserved);
+    // Made again because it left a message the logger follows at 00: those messages are
+    // numbered first, in the order they were asked for.
+    if (const auto first = gLoggerMessagesFirst.find(gMakeRobot.get() ? gMakeRobot->id : 0);
+        first != gLoggerMessagesFirst.end())
+        for (const auto& [description, key] : first->second)
+            GetPrgNumber(description, key, QStringLiteral("MMM"));
 }
 
 void SnapshotSections() {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace orbel {
 
@@ -32,12 +34,24 @@ inline int gRunOutPRC = 0, gRunOutSUB = 0, gRunOutSBR = 0;
 inline bool gKeepNumbering = false;
 inline bool gTakeSnapshot = false;
 inline std::map<int, PrgItemCollection> gSectionSnapshots; // by robot id
+// The messages the logger follows the baskets by (their description starts with '['), as
+// (description, key) in the order the make asked for them, by robot id; and whether one was
+// left at 00. Numbered 00 such a message never reaches the logger, which loses the basket: the
+// make then makes the robots again, each such robot numbering these messages first
+// (gLoggerMessagesFirst), its display messages taking what is left.
+struct LoggerMessages {
+    std::vector<std::pair<QString, QString>> asked;
+    bool leftAt00 = false;
+};
+inline std::map<int, LoggerMessages> gLoggerMessages;
+inline std::map<int, std::vector<std::pair<QString, QString>>> gLoggerMessagesFirst;
 // The position IDs served by gMakeRobot, and its assumed location while its program is
 // generated (place in gASSP, 0: none).
 inline QString gRobotPositions;
 inline int gRobotPositionsStart = 0;
 
-// The counters of a new make: rotation and shortage counters back to 0.
+// The counters of a new make: rotation and shortage counters back to 0, no logger message
+// asked for yet.
 void ResetMakeCounters();
 
 // The number for a resource key in a section (code in any case, "Sbr" too). The same key

@@ -7,7 +7,7 @@
 namespace orbel {
 
 void WriteValidationLog(const QString& text) {
-    if (gValidationLogPath.isEmpty()) return;
+    if (gValidationLogPath.isEmpty() || (gValidationLogRepeats && gValidationLogRepeats(text))) return;
     if (text.trimmed().isEmpty()) {
         AppendTextFile(gValidationLogPath, QStringLiteral("\r\n"));
         return;

@@ -15,6 +15,9 @@ inline QString gValidationLogPath;
 // Appends one entry: CR LF, the present date and time, a tab and the text; an empty or blank
 // text gives only CR LF.
 void WriteValidationLog(const QString& text);
+// While set, an entry it answers true for is not written: a part of the make made again logs
+// only what the first making did not.
+inline std::function<bool(const QString& text)> gValidationLogRepeats;
 
 // The log's place below an installation folder.
 QString ValidationLogPathIn(const QString& installationFolder);

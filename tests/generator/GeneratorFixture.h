@@ -45,6 +45,8 @@ protected:
         gRobotPrograms.clear();
         gKeepNumbering = gTakeSnapshot = false;
         gSectionSnapshots.clear();
+        gLoggerMessages.clear();
+        gLoggerMessagesFirst.clear();
         gTrapErrors = kTrue;
         gValidationRunning = kFalse;
         gProjectFile.clear();

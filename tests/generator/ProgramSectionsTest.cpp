@@ -2,6 +2,9 @@
 
 #include "generator/ProgramCheck.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace orbel;
 using orbel::test::GeneratorFixture;
 
@@ -209,6 +212,52 @@ TEST_F(Sections, AMessageTheLoggerFollowsLeftAt00IsNamedInTheMakesLastWord) {
         if (c.named) {
             EXPECT_TRUE(told.back().endsWith(QStringLiteral("\r\nA: Run out of Messages"))) << told.back().toStdString();
         }
+    }
+}
+
+// A robot made again because a message the logger follows was left at 00 numbers those
+// messages first, in the order they were asked for; its display messages take what is left and
+// the rotation ends where it ended the first time, so the next robot is numbered as before.
+// Only when the logger's messages alone exceed the section does the make's last word name it.
+TEST_F(Sections, MadeAgainTheMessagesTheLoggerFollowsAreNumberedFirst) {
+    BuildLine(1, 4);
+    product.prompter.AllowBox(QStringLiteral("Run out of Messages"));
+    product.prompter.AllowBox(QStringLiteral("The program cannot run as written:"));
+    struct Case {
+        int display, followed;
+        bool named;
+    };
+    for (const Case c : {Case{99, 1, false}, Case{60, 60, false}, Case{0, 100, true}}) {
+        SCOPED_TRACE(testing::Message() << c.display << " display, " << c.followed << " followed");
+        // The robot's messages: the display ones first, then those the logger follows.
+        const auto makeRobot = [&c] {
+            StartMake();
+            MakeRobot(1);
+            std::vector<int> followed;
+            for (int k = 1; k <= c.display; ++k)
+                GetPrgNumber(QString(), QStringLiteral("text %1").arg(k), QStringLiteral("MMM"));
+            for (int k = 1; k <= c.followed; ++k) {
+                const QString take = QStringLiteral("[T%1]Take from %1").arg(k);
+                followed.push_back(GetPrgNumber(take, take, QStringLiteral("MMM")));
+            }
+            return followed;
+        };
+        ResetMakeNotes();
+        makeRobot();
+        const int lastFirstTime = gLastMMM;
+        const LoggerMessages asked = gLoggerMessages[Robot(1)->id];
+        ASSERT_TRUE(asked.leftAt00);
+        ASSERT_EQ(static_cast<int>(asked.asked.size()), c.followed);
+        gLoggerMessagesFirst[Robot(1)->id] = asked.asked;
+        ResetMakeNotes();
+        const std::vector<int> followed = makeRobot();
+        gLoggerMessagesFirst.clear();
+        for (int k = 0; k < std::min(c.followed, 99); ++k)
+            EXPECT_EQ(followed[static_cast<std::size_t>(k)], k + 1);
+        EXPECT_EQ(gLastMMM, lastFirstTime);
+        product.prompter.shown.clear();
+        ReportMakeNotes(QString());
+        EXPECT_EQ(product.prompter.Saw(QStringLiteral("The program cannot run as written:")), c.named);
     }
 }
 

@@ -93,14 +93,18 @@ protected:
     }
 
     // Whether a program written with these warnings still runs: minimum times cut to what the
-    // unit holds, doors left out of the program, codes a loading's reader cannot tell (then
-    // `readable` is the highest code every reader tells). Any other warning: no run.
+    // unit holds, doors left out of the program, display messages left without a number (the
+    // unit's box; the make's last word names it when the program cannot run), codes a
+    // loading's reader cannot tell (then `readable` is the highest code every reader tells).
+    // Any other warning: no run.
     static bool StillRuns(const QStringList& warnings, int& readable) {
         static const QRegularExpression upTo(QStringLiteral("read the codes up to (\\d+)"));
         readable = std::numeric_limits<int>::max();
         for (const QString& w : warnings) {
             if (w.contains(QLatin1String("Minimum times longer than the unit can hold were cut")) ||
-                w.contains(QLatin1String("Some Doors could not be included")))
+                w.contains(QLatin1String("Some Doors could not be included")) ||
+                (w.endsWith(QLatin1String(": Run out of Messages")) &&
+                 !w.contains(QLatin1String("cannot run as written"))))
                 continue;
             if (!w.contains(upTo)) return false;
             for (auto it = upTo.globalMatch(w); it.hasNext();)
@@ -140,8 +144,10 @@ protected:
 
     static bool WiderLines() { return EnvironmentNumber("ORBEL_RANDOM_RUNS_WIDER", 0) != 0; }
 
-    // One line (a wider one when wider): empty when it passed, else its seed's story.
-    QString RunOne(std::uint64_t seed, Tally& tally, bool wider = WiderLines()) {
+    // One line (a wider one when wider): empty when it passed, else its seed's story. A line
+    // written with warnings that leave it able to run is run when runWarned.
+    QString RunOne(std::uint64_t seed, Tally& tally, bool wider = WiderLines(),
+                   bool runWarned = qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_WARNED")) {
         QFile::remove(ProgramPath());
         gParticularPositions.clear();
         gIncludeBasketAuthorization = 0;
@@ -172,7 +178,7 @@ protected:
                 std::printf("seed %llu %s: %s\n", static_cast<unsigned long long>(seed),
                             made ? "warned" : "refused", qPrintable(warnings.join(QStringLiteral(" | "))));
             ++(made ? tally.warned : tally.refused);
-            if (!made || !qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_WARNED") || !StillRuns(warnings, readable) ||
+            if (!made || !runWarned || !StillRuns(warnings, readable) ||
                 Stack(readable).isEmpty())
                 return {};
         }
@@ -218,22 +224,30 @@ protected:
 // the code became another treatment's (1044); robots two positions wide, one of which unhooked
 // its basket on the transfer position and went back over its centre to close the lid, asking
 // for the next robot's stop light again while holding its own: both waited for good (5171).
+// Robots with more messages than their unit holds, whose takes, puts and visits were left
+// without a number and never reached the logger, which lost their baskets (27008, 27762): the
+// make warns only of display messages left at 00 (`warned`), and the line runs.
 TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
     struct Seed {
         std::uint64_t seed;
         bool wider;
+        bool warned = false;
     };
-    static constexpr Seed kSeeds[] = {{86, false},   {157, false},  {263, false},  {265, false}, {4808, false},
-                                      {6670, false}, {6348, false}, {4544, false}, {37151, false},
-                                      {1044, true},  {5171, true}};
+    static constexpr Seed kSeeds[] = {{86, false},   {157, false},  {263, false},  {265, false},
+                                      {4808, false}, {6670, false}, {6348, false}, {4544, false},
+                                      {37151, false}, {1044, true},  {5171, true},  {27008, false, true},
+                                      {27762, false, true}};
     Tally tally;
     for (const Seed& s : kSeeds) {
-        const QString failure = RunOne(s.seed, tally, s.wider);
+        const QString failure = RunOne(s.seed, tally, s.wider, s.warned);
         EXPECT_TRUE(failure.isEmpty()) << "ORBEL_RANDOM_SEED=" << s.seed
                                        << (s.wider ? " ORBEL_RANDOM_RUNS_WIDER=1" : "") << "\n"
                                        << failure.toStdString();
     }
-    EXPECT_EQ(tally.run, static_cast<int>(std::size(kSeeds))) << "each line is written without a warning and run";
+    const auto warned = std::count_if(std::begin(kSeeds), std::end(kSeeds), [](const Seed& s) { return s.warned; });
+    EXPECT_EQ(tally.run, static_cast<int>(std::size(kSeeds) - static_cast<std::size_t>(warned)))
+        << "each line but the warned ones is written without a warning and run";
+    EXPECT_EQ(tally.warnedRun, static_cast<int>(warned)) << "each warned line is still run";
 }
 
 TEST_F(RandomLineRuns, EveryProgramWrittenWithoutAWarningCarriesEveryBasketThrough) {
