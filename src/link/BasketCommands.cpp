@@ -313,7 +313,7 @@ void BasketCommandEffects::ClearBeforeSimulation(clsProgrammer& unit) {
 }
 
 void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar letter,
-                            const QString& record) {
+                            const QString& record, std::optional<clsPosition*>* decoded) {
     const BracketView command = ParseBracket(record);
     // The message text after "]": only the message, alarm and output letters use it.
     const auto text = [&record, &command] {
@@ -348,6 +348,7 @@ void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar
         break;
     }
     clsPosition* position = DecodeBracketPosition(command.parameter);
+    if (decoded) *decoded = position;
     if (!position) return;
     switch (l) {
     case '9': {

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 namespace orbel {
 
@@ -43,9 +44,10 @@ public:
 clsPosition* DecodeBracketPosition(QStringView parameter);
 // The line position of a record's bracket command, or none (no command, or no such position).
 clsPosition* BracketCommandPosition(const QString& record);
-// Applies one bracket command to the model.
+// Applies one bracket command to the model. A command that names a position leaves the line
+// position it decoded (or none) in *decoded, when given.
 void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar letter,
-                            const QString& record);
+                            const QString& record, std::optional<clsPosition*>* decoded = nullptr);
 // One step of the conveyor of oven n (1-based in gOvens): every basket there moves one place
 // on; answers the oven, or none.
 clsPosition* StepOvenConveyor(int n);

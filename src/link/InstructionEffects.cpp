@@ -280,11 +280,15 @@ void InstructionEffects::ValuesReadBack(TrackedUnit& u, const QString& instructi
 }
 
 void InstructionEffects::BasketMovingCommand(TrackedUnit& u, QChar letter, const QString& instruction) {
-    BasketCommandEffects::BasketMovingCommand(u, letter, instruction);
+    // The command's position as the tracking decoded it is not decoded a second time (but after
+    // the message commands of "K", which the tracking leaves to this).
+    std::optional<clsPosition*> decoded;
+    TrackBasketInstruction(*this, u, letter, instruction, &decoded);
     if (letter == QLatin1Char('K')) ApplyMessageCommands(u, instruction);
     // A step's parameter is a conveyor number, not a position: the stepped oven shows its own.
     if (letter == QLatin1Char('S')) return;
-    clsPosition* position = BracketCommandPosition(instruction);
+    clsPosition* position =
+        decoded && letter != QLatin1Char('K') ? *decoded : BracketCommandPosition(instruction);
     if (position && IsText(position->Typ(), QLatin1String("Oven"))) RefreshPositionCaption(position);
 }
 
@@ -697,8 +701,14 @@ QChar InstructionEffects::HandleUnitMessage(TrackedUnit& u, const QString& r) {
     if (first == QLatin1Char('*') || first == QLatin1Char('=')) {
         const bool bracket = r.size() > 3 && r.at(3) == QLatin1Char('[');
         if (bracket && r.size() < 7) return {};
-        // The caption is copied out of the record by the robot, into its own buffers.
-        const QStringView text = bracket ? QStringView(r).mid(r.indexOf(QLatin1Char(']')) + 1) : QStringView(r).mid(3);
+        // The caption is copied out of the record by the robot, into its own buffers. A bracket
+        // nearly always closes at the seventh character ("*nn[X?]"): looked for only otherwise.
+        const auto close = [&r]() -> qsizetype {
+            const QChar end(u']');
+            if (r.at(6) == end && r.at(1) != end && r.at(2) != end && r.at(4) != end && r.at(5) != end) return 6;
+            return r.indexOf(end);
+        };
+        const QStringView text = bracket ? QStringView(r).mid(close() + 1) : QStringView(r).mid(3);
         u.robot.SetCaptionText(text);
         if (gVer1200 && bracket && r.at(1) == QLatin1Char('9') && r.startsWith(QLatin1String("*99[1M]")))
             u.robot.SetBackcolor(6);

@@ -63,7 +63,7 @@ void OpenSession(Database& db) {
     }
     for (clsRobot* r : gRobots.Objects()) {
         r->StepStop = 0;
-        r->StepStopStarted = now;
+        r->StepStopStarted = now.toMSecsSinceEpoch();
         r->PreviousExit = 0;
     }
 }

@@ -214,12 +214,12 @@ TEST_F(Tracker, StepStopTimeIsDividedByTheSimulationFactor) {
     gSimFactor = 0.5;
     buffer.AddToBuffer(QByteArray("\x1bG!\r"), 1);
     Ticks(10);
-    EXPECT_TRUE(Robot(1)->StepStopStarted.isValid());
+    EXPECT_TRUE(Robot(1)->StepStopStarted.has_value());
     Ticks(30000);
     buffer.AddToBuffer(QByteArray("\x1bGR\r"), 1);
     Ticks(10);
     EXPECT_EQ(Robot(1)->StepStop, 60);
-    EXPECT_FALSE(Robot(1)->StepStopStarted.isValid());
+    EXPECT_FALSE(Robot(1)->StepStopStarted.has_value());
 }
 
 // The records of robot A's program, as its unit sends them while it runs the program: STX,

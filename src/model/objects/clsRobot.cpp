@@ -494,19 +494,15 @@ float clsRobot::LiftOutSpeed(int speedIndex) const {
 void clsRobot::AccumulateStepStopTime(bool stopped, int unitState) {
     if (stopped) {
         if (unitState != 3) AccumulateStepStopTime(false, unitState);
-        // Kept in UTC: every run report of every unit passes here, and a local date costs a
-        // reading of the time-zone data.
-        StepStopStarted = QDateTime::fromMSecsSinceEpoch(CurrentEpochMs(), Qt::UTC);
+        StepStopStarted = CurrentEpochMs();
         return;
     }
-    if (!StepStopStarted.isValid()) return;
+    if (!StepStopStarted) return;
     // Milliseconds: whole real seconds would lose up to 1 / factor simulated seconds a report.
-    const double seconds = static_cast<double>(StepStopStarted.msecsTo(
-                               QDateTime::fromMSecsSinceEpoch(CurrentEpochMs(), Qt::UTC))) /
-                           1000.0;
+    const double seconds = static_cast<double>(CurrentEpochMs() - *StepStopStarted) / 1000.0;
     const double factor = gSimFactor > 0 ? gSimFactor : 1.0;
     StepStop += static_cast<std::int32_t>(std::lround(seconds / factor));
-    StepStopStarted = QDateTime();
+    StepStopStarted.reset();
 }
 
 } // namespace orbel

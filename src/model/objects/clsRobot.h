@@ -89,9 +89,10 @@ public:
     // Colours the trolley and the label's text by a state code.
     void SetBackcolor(int state);
     // Time its unit spent in any state but Run: whole seconds, and the start of the interval
-    // now open (null when none is open).
+    // now open in milliseconds since the epoch (none when none is open). Kept as a number: every
+    // run report of every unit opens or closes one.
     std::int32_t StepStop = 0;
-    QDateTime StepStopStarted;
+    std::optional<std::int64_t> StepStopStarted;
     // Books step/stop time: stopped closes an open interval (unless the unit's state code
     // unitState is 3) and opens a new one now; not stopped closes the open interval, adding
     // its whole seconds divided by the simulation factor to StepStop.
