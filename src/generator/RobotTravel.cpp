@@ -223,7 +223,11 @@ QString MakeGoToPosition(int targetIndex, bool unhook, bool force) {
                 else
                     lights += MakeStopLightNext(false);
             } else if (Is(target, secondLast)) {
-                if (m->Destination() != last)
+                // At the start of a procedure the robot may still stand beside the transfer
+                // position holding that stop light, from a put there: holding it, it goes on.
+                if (m->Destination() != last && gLastX.isEmpty() && !oneFlag && PutsBesideNextTransfer())
+                    lights += Line(QStringLiteral("V") + Nn(nextZone)) + StopLightNextCall(QStringLiteral("K00S"));
+                else if (m->Destination() != last)
                     lights += Line(QStringLiteral("V") + Nn(Ipf(robot, LineIndexOfId(last)))) +
                               MakeStopLightNext(true);
                 if (twoPositions && Is(current, last))

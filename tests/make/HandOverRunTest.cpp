@@ -18,7 +18,10 @@
 // the next robot, which by then waits for it to enter its second position; a robot that
 // unhooked its basket on the transfer position and goes back over its centre to close the lid
 // keeps the stop light it took coming there, not waiting for the next robot, which has set its
-// flag to come and take that basket), and a basket dipped
+// flag to come and take that basket; a robot that starts a procedure (its take from the
+// previous transfer position) still standing beside the next transfer position with the stop
+// light it took for its put there goes on holding it, not waiting for the next robot, which
+// has set its flag to come and take the basket on the transfer position), and a basket dipped
 // back into the tank it was just taken from. Each line carries every stacked basket through, in
 // order. A robot between two others with no place to wait for its next basket outside the
 // previous robot's zone is written with a warning that names it.
@@ -132,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOverLine{"FromBesideTheTransferOntoItHoldingTheStopLight", 3, 10, 1, {"0123-3456-6789"}, {},
                                    {}, {{4, 75}, {5, 400}, {6, 100}, {7, 60}}},
                       HandOverLine{"UnhookedOnTheTransferHoldingTheStopLight", 3, 9, 1,
-                                   {"012-2345-5678", "012-2345-578"}, {}, {4, 5}, {{5, 60}}, {}, "LM20KBE"}),
+                                   {"012-2345-5678", "012-2345-578"}, {}, {4, 5}, {{5, 60}}, {}, "LM20KBE"},
+                      HandOverLine{"ProcedureStartedBesideTheTransferHoldingTheStopLight", 3, 7, 1, {"02-2345-56"},
+                                   {}, {2, 3}, {{2, 294}, {4, 159}, {5, 269}}}),
     [](const ::testing::TestParamInfo<HandOverLine>& info) { return std::string(info.param.name); });
 
 // A basket taken from a chain's end, by the robot after the one that loads the chain, stays its

@@ -215,7 +215,10 @@ protected:
 // FIFO's next place took that basket too, as if of the first one's treatment (6348), a chain
 // loaded by one robot and emptied by the next, whose step waited for the loading robot's claim
 // while holding its own: the loading robot claimed in between and waited for the step's claim
-// to go, both for good (4544, once the basket taken from the chain's end got its own times).
+// to go, both for good (4544, once the basket taken from the chain's end got its own times);
+// robots wider than a position, the middle one of three starting its take from the previous
+// transfer position beside the next one, where it still held the stop light of its put there:
+// it waited for the next robot's flag, set to take that basket, holding its own (37151).
 // Wider lines: a chain that loads the line, a FIFO after it, whose counter was given the cell
 // of the chain's first place, where the code read waits for the chain to step: counted down,
 // the code became another treatment's (1044); robots two positions wide, one of which unhooked
@@ -225,7 +228,9 @@ protected:
 // without a number and never reached the logger, which lost their baskets (27008, 27762): the
 // make warns only of display messages left at 00 (`warned`), and the line runs.
 // Refused now, by the name of what to change: a lid on a transfer position whose outputs the
-// wiring ran out of, driven on output 00 by both robots, so that it never opened (26091).
+// wiring ran out of, driven on output 00 by both robots, so that it never opened (26091); an
+// oven left through a FIFO of each treatment's own, its take chosen by a code the oven does not
+// keep, so that no take was chosen and the baskets stayed in it (37205).
 TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
     struct Seed {
         std::uint64_t seed;
@@ -234,8 +239,9 @@ TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
     };
     static constexpr Seed kSeeds[] = {{86, false},   {157, false},  {263, false},  {265, false},
                                       {4808, false}, {6670, false}, {6348, false}, {4544, false},
-                                      {1044, true},  {5171, true},  {27008, false, true}, {27762, false, true}};
-    static constexpr Seed kRefused[] = {{26091, true}};
+                                      {37151, false}, {1044, true},  {5171, true},  {27008, false, true},
+                                      {27762, false, true}};
+    static constexpr Seed kRefused[] = {{26091, true}, {37205, false}};
     Tally tally;
     for (const Seed& s : kSeeds) {
         const QString failure = RunOne(s.seed, tally, s.wider, s.warned);

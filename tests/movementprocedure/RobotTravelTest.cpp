@@ -191,13 +191,15 @@ TEST_F(RobotTravelTest, StopLightsTowardsTheNextRobot) {
     const QString sbrKey = QStringLiteral("Stop Light for ") + QString::number(Robot(2)->id);
     const QString description = "Stop Light for " + Robot(2)->Text();
 
+    // At a procedure's start, where the robot may still stand beside the transfer position
+    // holding this stop light from a put there, it takes it only when it does not hold it.
     StandAt(before, QStringLiteral("12"));
     QStringList lines = Lines(MakeGoToPosition(Index(secondLast), false, false));
     const int n = gSBR->PrgKeys.Value(sbrKey);
     ASSERT_GT(n, 0);
-    EXPECT_EQ(lines, (QStringList{"V" + Nn(Ipf(1, last)), "H00S" + Nn(n) + ";" + description, CenterX(secondLast)}));
     const int l = Index(last);
     const QString own = Nn(MakeItemsOf(Robot(1)).Ipf(l - 1));
+    EXPECT_EQ(lines, (QStringList{"V" + own, "K00S" + Nn(n) + ";" + description, CenterX(secondLast)}));
     const QString theirs = Nn(MakeItemsOf(Robot(2)).Ipf(l + 1));
     const int waiting = Message(QStringLiteral("Waiting at") + Robot(2)->Key());
     EXPECT_EQ(Lines(gSBR->Description(n)),
@@ -216,6 +218,10 @@ TEST_F(RobotTravelTest, StopLightsTowardsTheNextRobot) {
     gLastX.clear();
     lines = Lines(MakeGoToPosition(Index(before), false, false));
     EXPECT_EQ(lines, (QStringList{CenterX(before), "b" + Nn(Ipf(1, secondLast))}));
+    // Back beside the transfer position from where a travel left it: only while a basket stands
+    // on the transfer position.
+    lines = Lines(MakeGoToPosition(Index(secondLast), false, false));
+    EXPECT_EQ(lines, (QStringList{"V" + Nn(Ipf(1, last)), "H00S" + Nn(n) + ";" + description, CenterX(secondLast)}));
 }
 
 TEST_F(RobotTravelTest, NoStopLightsWithOneRobotOrANarrowTrolley) {
