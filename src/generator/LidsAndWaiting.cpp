@@ -154,8 +154,7 @@ int LidOutput(const std::vector<int>& table, int line, clsPosition* position, cl
               const char* action) {
     const int output = At(table, line);
     if (output == 0 && lid)
-        RefuseProgram(T(QStringLiteral("Not connected")) + QStringLiteral(": ") + T(QString::fromLatin1(action)) +
-                      QLatin1Char(' ') + lid->Text() + QStringLiteral(" (") + position->Text() + QLatin1Char(')'));
+        RefuseNotConnected(QString::fromLatin1(action), lid->Text(), position->Text());
     return output;
 }
 

@@ -287,6 +287,11 @@ void BackToMarkedMakeNotes() {
     Notes() = std::exchange(MarkedNotes(), MakeNotes{});
 }
 
+void RefuseNotConnected(const QString& action, const QString& object, const QString& position) {
+    RefuseProgram(TranslateMake(QStringLiteral("Not connected")) + QStringLiteral(": ") + TranslateMake(action) +
+                  QLatin1Char(' ') + object + QStringLiteral(" (") + position + QLatin1Char(')'));
+}
+
 void RefuseProgram(const QString& reason) {
     const QString entry = RobotName() + QStringLiteral(": ") + reason;
     if (!Notes().refusals.contains(entry)) Notes().refusals << entry;

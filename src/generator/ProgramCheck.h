@@ -92,6 +92,9 @@ void NoteRunOut(const QString& runOutText);
 // coordinate it would have to leave without a number): the generator leaves the line out
 // and the make writes no program.
 void RefuseProgram(const QString& reason);
+// The same for a connection the unit lacks: "Not connected: <action> <object> (<position>)",
+// the action translated, so that the user knows what to connect where.
+void RefuseNotConnected(const QString& action, const QString& object, const QString& position);
 // The refusals noted so far in this make.
 QStringList ProgramRefusals();
 // gMakeRobot's program is written, but the line can stand still for a reason the user can

@@ -401,9 +401,7 @@ int LidInput(const std::vector<int>& table, clsPosition* position, const char* a
     if (input != 0) return input;
     const ModelObject* lid = FindNodeOfClass(position, clsAccessory::kClassName, QStringLiteral("Lid"));
     if (!lid) lid = FindNodeOfClass(position, clsAccessory::kClassName, QStringLiteral("Internal Lid"));
-    RefuseProgram(T(QStringLiteral("Not connected")) + QStringLiteral(": ") + T(QString::fromLatin1(action)) +
-                  QLatin1Char(' ') + (lid ? lid->Text() : T(QStringLiteral("Lid"))) + QStringLiteral(" (") +
-                  position->Text() + QLatin1Char(')'));
+    RefuseNotConnected(QString::fromLatin1(action), lid ? lid->Text() : T(QStringLiteral("Lid")), position->Text());
     return input;
 }
 

@@ -306,9 +306,7 @@ int LiftoutConnection(const std::vector<int>& table, int index, const clsAccesso
                       const clsPosition* position, const char* action) {
     const int entry = TableEntry(table, index);
     if (entry == 0 && liftout && position)
-        RefuseProgram(TranslateMake(QStringLiteral("Not connected")) + QStringLiteral(": ") +
-                      TranslateMake(QString::fromLatin1(action)) + QLatin1Char(' ') + liftout->Text() +
-                      QStringLiteral(" (") + position->Text() + QLatin1Char(')'));
+        RefuseNotConnected(QString::fromLatin1(action), liftout->Text(), position->Text());
     return entry;
 }
 

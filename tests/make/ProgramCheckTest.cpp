@@ -274,6 +274,13 @@ TEST_F(MakeTest, AnOvenWithoutItsConveyorEndInputIsRefusedWithTheMissingConnecti
     EXPECT_FALSE(answers.Saw(Translate(QStringLiteral("The unit would refuse these lines:"))));
 }
 
+// The make's refusal of robot A's program for a connection its unit lacks.
+QString NotConnected(const char* action, const ModelObject* object, const clsPosition* position) {
+    return QStringLiteral("A: ") + TranslateMake(QStringLiteral("Not connected")) + QStringLiteral(": ") +
+           TranslateMake(QString::fromLatin1(action)) + QLatin1Char(' ') + object->Text() + QStringLiteral(" (") +
+           position->Text() + QLatin1Char(')');
+}
+
 // A lid put on a tank once the wiring existed: the robot could never see it open or closed.
 TEST_F(MakeTest, ALidWithoutItsInputsIsRefusedWithTheMissingConnections) {
     BuildLine(1, 6);
@@ -285,13 +292,8 @@ TEST_F(MakeTest, ALidWithoutItsInputsIsRefusedWithTheMissingConnections) {
     answers.ExpectBox(QStringLiteral("The project could not be created."));
     MakeFromMenu();
     EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
-    const auto missing = [&](const char* action) {
-        return QStringLiteral("A: ") + TranslateMake(QStringLiteral("Not connected")) + QStringLiteral(": ") +
-               TranslateMake(QString::fromLatin1(action)) + QLatin1Char(' ') + lid->Text() + QStringLiteral(" (") + Pos(3)->Text() +
-               QLatin1Char(')');
-    };
-    EXPECT_TRUE(answers.Saw(missing("Opened"))) << answers.Texts().join('|').toStdString();
-    EXPECT_TRUE(answers.Saw(missing("Closed"))) << answers.Texts().join('|').toStdString();
+    EXPECT_TRUE(answers.Saw(NotConnected("Opened", lid, Pos(3)))) << answers.Texts().join('|').toStdString();
+    EXPECT_TRUE(answers.Saw(NotConnected("Closed", lid, Pos(3)))) << answers.Texts().join('|').toStdString();
     EXPECT_TRUE(answers.Saw(Translate(QStringLiteral("The program was not written."))));
 }
 
@@ -314,10 +316,7 @@ TEST_F(MakeTest, ALidWithoutItsOutputsIsRefusedWithTheMissingConnections) {
     MakeFromMenu();
     EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
     for (const char* action : {"Opening", "Closing"})
-        EXPECT_TRUE(answers.Saw(QStringLiteral("A: ") + TranslateMake(QStringLiteral("Not connected")) +
-                                QStringLiteral(": ") + TranslateMake(QString::fromLatin1(action)) +
-                                QLatin1Char(' ') + lid->Text() + QStringLiteral(" (") + Pos(3)->Text() +
-                                QLatin1Char(')')))
+        EXPECT_TRUE(answers.Saw(NotConnected(action, lid, Pos(3))))
             << action << ": " << answers.Texts().join('|').toStdString();
 }
 
@@ -334,10 +333,7 @@ TEST_F(MakeTest, AnExternalLiftoutWithoutItsConnectionsIsRefusedWithTheMissingCo
     MakeFromMenu();
     EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
     for (const char* action : {"Cycle Ended", "Downstroke", "Upstroke"})
-        EXPECT_TRUE(answers.Saw(QStringLiteral("A: ") + TranslateMake(QStringLiteral("Not connected")) +
-                                QStringLiteral(": ") + TranslateMake(QString::fromLatin1(action)) +
-                                QLatin1Char(' ') + liftout->Text() + QStringLiteral(" (") + Pos(3)->Text() +
-                                QLatin1Char(')')))
+        EXPECT_TRUE(answers.Saw(NotConnected(action, liftout, Pos(3))))
             << action << ": " << answers.Texts().join('|').toStdString();
     EXPECT_TRUE(answers.Saw(Translate(QStringLiteral("The program was not written."))));
 }
