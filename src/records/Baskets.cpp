@@ -93,34 +93,44 @@ namespace {
 
 // The storage of the visits. From the heap each visit cost a search of its bins, among the
 // chunks a leaving basket's hundreds of visits had given back, longer than the hand-over that
-// opened the visit. Here a visit takes the place last given back (still at hand in the
-// cache) or one of a new slab; the slabs stay for the run. Visits are made and destroyed on
-// the program's one thread.
+// opened the visit. Here a visit takes the place last given back or one of a new slab; the
+// slabs stay for the run. The free places are listed apart from them: a link kept inside a
+// free place had to be read from it, long out of the cache, before the place could be handed
+// out, and that wait was most of a visit's opening. The next place to go is fetched ahead
+// instead. Visits are made and destroyed on the program's one thread.
 class VisitStorage {
 public:
     void* Take() {
-        if (!free_) [[unlikely]]
+        if (free_.empty()) [[unlikely]]
             AddSlab();
-        Place* place = free_;
+        Place* place = free_.back();
+        free_.pop_back();
         Unpoison(place);
-        free_ = place->next;
+        if (!free_.empty()) FetchAhead(free_.back());
         return place;
     }
     void GiveBack(void* visit) {
         auto* place = static_cast<Place*>(visit);
-        place->next = free_;
-        free_ = place;
+        // Never grows here: the list has room for every place of the slabs.
+        free_.push_back(place);
         Poison(place);
     }
 
 private:
-    union Place {
-        Place* next;
+    struct Place {
         alignas(clsVisit) unsigned char bytes[sizeof(clsVisit)];
     };
     static constexpr std::size_t kSlab = 256;
+    // Every cache line of the place: a visit's fields reach over several of them.
+    static void FetchAhead(const Place* place) {
+        const auto* bytes = reinterpret_cast<const char*>(place);
+        for (std::size_t at = 0; at < sizeof(Place); at += 64)
+            __builtin_prefetch(bytes + at, 1);
+        __builtin_prefetch(bytes + sizeof(Place) - 1, 1);
+    }
     void AddSlab() {
         slabs_.push_back(std::make_unique<Place[]>(kSlab));
+        free_.reserve(slabs_.size() * kSlab);
         Place* slab = slabs_.back().get();
         // Handed out from the slab's start, in the order of the addresses.
         for (std::size_t k = kSlab; k-- > 0;)
@@ -138,7 +148,7 @@ private:
         ASAN_UNPOISON_MEMORY_REGION(place, sizeof(Place));
 #endif
     }
-    Place* free_ = nullptr;
+    std::vector<Place*> free_;
     std::vector<std::unique_ptr<Place[]>> slabs_;
 };
 
