@@ -11,7 +11,7 @@
 #include "model/objects/clsRobot.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
 
 namespace orbel {
 
@@ -118,8 +118,12 @@ class InputsByObject {
 public:
     const std::vector<InputBase*>* Find(const WeakTarget* object) {
         if (!Holds()) Make();
-        const auto it = groups_.find(object);
-        return it == groups_.end() ? nullptr : &it->second;
+        if (groups_.empty()) return nullptr;
+        for (std::size_t i = Slot(object);; i = (i + 1) & mask_) {
+            const Group& g = groups_[i];
+            if (g.object == object) return &g.inputs;
+            if (!g.object) return nullptr;
+        }
     }
 
 private:
@@ -130,10 +134,23 @@ private:
                robots_ == gRobots.Revision();
     }
     void Make() {
-        groups_.clear();
-        ForEachInput(nullptr, [this](InputBase* i) {
-            if (const WeakTarget* object = i->Object()) groups_[object].push_back(i);
+        std::vector<std::pair<const WeakTarget*, InputBase*>> read;
+        ForEachInput(nullptr, [&read](InputBase* i) {
+            if (const WeakTarget* object = i->Object()) read.emplace_back(object, i);
         });
+        // At most half the slots taken: a search ends after a step or two.
+        std::size_t size = 8;
+        while (size < 2 * read.size())
+            size *= 2;
+        groups_.assign(size, Group{});
+        mask_ = size - 1;
+        for (const auto& [object, input] : read) {
+            std::size_t i = Slot(object);
+            while (groups_[i].object && groups_[i].object != object)
+                i = (i + 1) & mask_;
+            groups_[i].object = object;
+            groups_[i].inputs.push_back(input);
+        }
         revision_ = gModelRevision;
         unitIOs_ = gUnitIOs;
         installation_ = gInstallation;
@@ -145,7 +162,19 @@ private:
     int unitIOs_ = 0;
     const clsInstallation* installation_ = nullptr;
     std::uint64_t robots_ = 0;
-    std::unordered_map<const WeakTarget*, std::vector<InputBase*>> groups_;
+    // The groups in a table of their own, by the object's address (linear probing, no object:
+    // an empty slot): one look in the table finds the group, where the hashed map went from
+    // its bucket through a node, each a read far from the last.
+    struct Group {
+        const WeakTarget* object = nullptr;
+        std::vector<InputBase*> inputs;
+    };
+    std::size_t Slot(const WeakTarget* object) const {
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object) >> 4);
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+    }
+    std::vector<Group> groups_;
+    std::size_t mask_ = 0;
 };
 
 InputsByObject& TheInputsByObject() {
