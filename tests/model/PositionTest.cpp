@@ -261,4 +261,14 @@ TEST_F(PositionTest, PassagesAreCountedOnceAtEveryAccessoryConcerned) {
     for (const auto& [accessory, count] : counts) {
         EXPECT_EQ(accessory->BasketsCount(), count) << qPrintable(accessory->Typ());
     }
+
+    // The position's tree edited between two puts: the next put counts as the tree is now.
+    auto* later = Add<clsAccessory>(p, QStringLiteral("Accessory"), QStringLiteral("Pump"));
+    auto* belowBare = Add<clsAccessory>(bare, QStringLiteral("Accessory"), QStringLiteral("Lamp"));
+    c->Remove();
+    clsPosition::AddPassageToAccessories(p, false);
+    const std::pair<clsAccessory*, int> edited[] = {{a, 4}, {b, 4}, {bare, 2}, {belowBare, 1}, {later, 1}};
+    for (const auto& [accessory, count] : edited) {
+        EXPECT_EQ(accessory->BasketsCount(), count) << qPrintable(accessory->Typ());
+    }
 }

@@ -319,6 +319,22 @@ void CollectSurroundings(ModelObject* node, bool outer, PositionSurroundings& s)
         CollectSurroundings(child, outer && !accessoryClass, s);
     }
 }
+
+// The nodes of the accessories' class at or below node, in the tree's order.
+void CollectAccessoryNodes(ModelObject* node, std::vector<ModelObject*>& out) {
+    if (node->ClassName() == clsAccessory::kClassName) out.push_back(node);
+    const int count = node->ChildCount();
+    for (int i = 0; i < count; ++i)
+        CollectAccessoryNodes(node->Child(i), out);
+}
+
+// The accessories a shallow passage at node counts: those directly below it (of the class
+// and its type), each with the accessory nodes of its subtree.
+void CollectPassageCounted(ModelObject* node, std::vector<ModelObject*>& out) {
+    const int count = node->ChildCount();
+    for (int i = 0; i < count; ++i)
+        if (auto* a = OfClass<clsAccessory>(node->Child(i))) CollectAccessoryNodes(a, out);
+}
 } // namespace
 
 const PositionSurroundings& clsPosition::Surroundings() const {
@@ -329,6 +345,7 @@ const PositionSurroundings& clsPosition::Surroundings() const {
     PositionSurroundings s;
     if (auto* instrument = OfClass<clsInstrument>(self)) s.instruments.push_back(instrument);
     CollectSurroundings(self, true, s);
+    CollectPassageCounted(self, s.passageCounted);
     s.module = FindParentOfClass(self, QStringLiteral("Module"));
     surroundings_ = std::move(s);
     surroundingsRevision_ = gModelRevision;
@@ -351,23 +368,18 @@ void clsPosition::AddPassageToAccessories(ModelObject* node, bool deep) {
                 a->SetBasketsCount(a->BasketsCount() + 1);
         return;
     }
-    // Every put passes here: the children are walked in place (counting changes no child),
-    // and only those of the accessories' class name are cast, an exact accessory without a
-    // search of the class hierarchy.
-    const int count = node->ChildCount();
-    for (int i = 0; i < count; ++i) {
-        ModelObject* child = node->Child(i);
-        if (child->ClassName() != clsAccessory::kClassName) continue;
-        auto* a = typeid(*child) == typeid(clsAccessory) ? static_cast<clsAccessory*>(child)
-                                                         : dynamic_cast<clsAccessory*>(child);
-        if (!a) continue;
-        // An accessory without children is the only one its own count would find: counted
-        // without making the list of its subtree.
-        if (a->ChildCount() == 0)
-            a->SetBasketsCount(a->BasketsCount() + 1);
-        else
-            a->AddToBasketsCount();
+    // Every put passes here: a position's list is kept with its surroundings (counting changes
+    // no node), where walking its children read every one of them, accessory or not.
+    if (typeid(*node) == typeid(clsPosition)) {
+        for (ModelObject* counted : static_cast<clsPosition*>(node)->Surroundings().passageCounted)
+            counted->SetBasketsCount(counted->BasketsCount() + 1);
+        // The user objects' accessories count only outside positions.
+        return;
     }
+    std::vector<ModelObject*> counted;
+    CollectPassageCounted(node, counted);
+    for (ModelObject* o : counted)
+        o->SetBasketsCount(o->BasketsCount() + 1);
     AddToBasketsCountInDescendantUserObjects(node);
 }
 

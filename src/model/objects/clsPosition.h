@@ -32,6 +32,9 @@ struct PositionSurroundings {
     std::vector<clsAccessory*> accessories;
     // Every instrument at or below the position, in the tree's order.
     std::vector<clsInstrument*> instruments;
+    // What a put counts a passage at: each accessory directly below the position with the
+    // nodes of the accessories' class below it, in the tree's order.
+    std::vector<ModelObject*> passageCounted;
     // The module the position lies in, or nullptr.
     ModelObject* module = nullptr;
 };
