@@ -354,7 +354,7 @@ void InterpretTimed(TrackedUnit& u, QString& instruction) {
     detail::ApplyInstruction(u, instruction, started, nullptr);
     // The instruction becomes the previous one; the storage of the one before is kept for
     // the next record.
-    std::swap(u.unit.PreviousInstruction, instruction);
+    std::swap(u.unit.PreviousInstruction.Own(), instruction);
 }
 
 void InterpretPrepared(TrackedUnit& u, const PreparedRecord& record) {

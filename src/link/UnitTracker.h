@@ -43,11 +43,11 @@ bool PassesInstructionFilter(QString& instruction);
 // does nothing at all.
 void InterpretInstruction(TrackedUnit& u, QString instruction);
 // The same, its time counted into IntXY or IntOther while the profiler is open. An
-// interpreted instruction is swapped into PreviousInstruction (instruction then holds the
-// one before).
+// interpreted instruction is swapped into PreviousInstruction's own text (instruction then
+// holds that text's storage, for the next record).
 void InterpretTimed(TrackedUnit& u, QString& instruction);
 // The same for a prepared record: its text and the filter's verdict as the record keeps
-// them (the previous instruction takes a copy of the text).
+// them (the record lends its text to PreviousInstruction).
 void InterpretPrepared(TrackedUnit& u, const PreparedRecord& record);
 
 // A status text (after ESC): run reports "G...", "B" alone, "O..." state records, "e" edit
