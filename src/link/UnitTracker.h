@@ -37,6 +37,10 @@ void AnalyzeBufferBlock(clsProgrammer& unit, QByteArrayView data);
 // its key's pattern in gProgrammerCodes. A procedure start ("=" and two digits) is first cut
 // to its three characters.
 bool PassesInstructionFilter(QString& instruction);
+// The filter in two parts, for a text that is not to be changed: the length it leaves of the
+// text, and whether the text so cut passes.
+qsizetype FilteredLength(QStringView instruction);
+bool PassesFilteredInstruction(QStringView instruction);
 
 // Interprets one executed instruction (the text between STX and CR): the filter, then the
 // effects, then the profiling counter and PreviousInstruction. A text that fails the filter
