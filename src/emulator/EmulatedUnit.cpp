@@ -923,11 +923,20 @@ bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
         return RunCall(node, true);
     case LineWork::Return:
         return RunReturn(node);
+    case LineWork::TimerWait: {
+        // A timer not started or run out only lets the line report itself; the unit waits on
+        // a running one as the full reading tells.
+        const int n = node.operand;
+        double remaining = 0;
+        if (n < 1 || n > kUnitTimers || TimerRunsOn(n, remaining)) return false;
+        break;
+    }
     case LineWork::Output:
     case LineWork::TimedOutput:
     case LineWork::MoveCell:
     case LineWork::Stop:
     case LineWork::End:
+    case LineWork::Program:
         return RunLineWork(node);
     case LineWork::Speed:
         // The robot's speed in quarters of its top speed for the moves that follow.
@@ -1031,6 +1040,10 @@ bool EmulatedUnit::RunLineWork(ProgramNode& node) {
             // Nothing reported: the next program goes on at once.
             EndOfProgram();
             return true;
+        case LineWork::Program:
+            if (node.IsRoutine()) PushCall(&node);
+            ResizeInPlace(routineKey_, 0); // keeps its storage for the next key
+            break;
         default:
             break; // a jump to its routine's end, its cell tested by the tick
         }
@@ -1057,11 +1070,15 @@ bool EmulatedUnit::MayExecute() {
 
 void EmulatedUnit::ExecuteCurrentLine() {
     if (!MayExecute()) return;
-    if (currentNode_) {
+    ProgramNode* node = currentNode_;
+    // A unit between two programs starts the header of its current program, as the full
+    // reading finds it.
+    if (!node && cp_ != 0) node = nodes_.Program(cp_);
+    if (node) {
         // The line after this one is read when the unit moves on, at the end of the
         // instruction: asked for now, it arrives while the instruction runs.
-        __builtin_prefetch(currentNode_->following);
-        if (RunDecodedLine(*currentNode_)) return;
+        __builtin_prefetch(node->following);
+        if (RunDecodedLine(*node)) return;
     }
     ExecuteInFull(QString());
 }
@@ -1299,6 +1316,7 @@ void EmulatedUnit::Dispatch(Step& s) {
     using Kind = UnitIOPanel::Kind;
     switch (c) {
     case '#':
+        // As a program's header runs from its decoded node (RunLineWork).
         if (s.node && s.node->IsRoutine()) PushCall(s.node);
         ResizeInPlace(routineKey_, 0); // keeps its storage for the next key
         return;
@@ -1861,21 +1879,25 @@ void EmulatedUnit::Pause(Step& s) {
     s.Rewrite(QStringLiteral("'00\"00"));
 }
 
+bool EmulatedUnit::TimerRunsOn(int n, double& remaining) {
+    MemoryTimer& timer = timers_[static_cast<std::size_t>(n)];
+    if (timer.start == 0) return false;
+    remaining = timer.duration - ElapsedSimSeconds(timer.start);
+    if (remaining > 1e-9) return true;
+    timer = MemoryTimer{};
+    pendingWait_ = 0;
+    startCaption_ = QStringLiteral("START");
+    if (status_ == STEP && gSimulation) tmrInstruction.SetEnabled(false);
+    return false;
+}
+
 void EmulatedUnit::TimerWait(Step& s) {
     const QString& t = s.Text();
     const int n = Operand(t, 2);
     CheckTimer(n);
-    MemoryTimer& timer = timers_[static_cast<std::size_t>(n)];
-    if (timer.start == 0) return;
+    double remaining = 0;
+    if (!TimerRunsOn(n, remaining)) return;
     const double factor = gSimFactor > 0 ? gSimFactor : 1.0;
-    const double remaining = timer.duration - ElapsedSimSeconds(timer.start);
-    if (remaining <= 1e-9) {
-        timer = MemoryTimer{};
-        pendingWait_ = 0;
-        startCaption_ = QStringLiteral("START");
-        if (status_ == STEP && gSimulation) tmrInstruction.SetEnabled(false);
-        return;
-    }
     pendingWait_ = n;
     // The next look comes one simulated second later, or when the time runs out, whatever the
     // factor: a fixed real second would overrun the wait at a fast factor.

@@ -226,6 +226,9 @@ private:
     void TakeStackCode(int n);
     void Pause(Step& s);
     void TimerWait(Step& s);
+    // Whether memory timer n (in range) still runs, with the time it has left; a timer that
+    // has run out is ended here (the unit no longer waits on it).
+    bool TimerRunsOn(int n, double& remaining);
     void CancelWait();
     void WatchCell(int index);
     void WatchFlag(int n);

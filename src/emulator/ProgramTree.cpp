@@ -42,6 +42,11 @@ LineWork WorkOf(QStringView instruction) {
         return LineWork::Stop;
     case 'J':
         return LineWork::End;
+    case '#':
+        return LineWork::Program;
+    case 'W':
+    case 'w':
+        return LineWork::TimerWait;
     case 'S':
         return LineWork::Speed;
     case '*':
@@ -64,6 +69,7 @@ std::int16_t OperandOf(QStringView instruction, LineWork work) {
     case LineWork::CallIfClear:
     case LineWork::EndIfSet:
     case LineWork::EndIfClear:
+    case LineWork::TimerWait:
     case LineWork::Message: {
         // Far outside the table when it does not fit: the full execution reports it.
         const int n = UnitOperand(instruction, 2);

@@ -44,6 +44,8 @@ enum class LineWork : std::uint8_t {
     End,         // "J": the end of the program
     EndIfSet,    // "H" of its routine's end ("c00"): jumps there when the cell (operand) is not 0
     EndIfClear,  // "K" of its routine's end: jumps there when the cell (operand) is 0
+    Program,     // "#": a program's header
+    TimerWait,   // "W", "w": waits for the memory timer (operand) to run out
 };
 // The work of an instruction: its letter as the unit reads it (Latin-1), and what it needs.
 LineWork WorkOf(QStringView instruction);
@@ -75,8 +77,8 @@ struct alignas(64) ProgramNode {
     int backColor = kRgbWhite;
     bool bold = false;
     const LineWork work;
-    // The number the work needs: the cell of "H"/"K" and the message of "*" (characters 2-3),
-    // the speed of "S"; 0 for any other work.
+    // The number the work needs: the cell of "H"/"K", the message of "*" and the timer of "W"
+    // (characters 2-3), the speed of "S"; 0 for any other work.
     const std::int16_t operand;
     // The tag opens a routine ("=", "<", ">", "?"): the unit reports such a line as it goes past
     // it, which is then told without reading the tag's text.

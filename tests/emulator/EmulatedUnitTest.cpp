@@ -893,8 +893,9 @@ TEST_F(Emulators, LinesThatOnlyReportTestSetASpeedOrShowAMessageRunAsTheirTextsD
     EXPECT_EQ(E(1).Historic()[4], 7);
 }
 
-// Outputs, timed outputs, cell moves, the program's end and jumps to a routine's end run from
-// their decoded lines as their texts run: stepped through, they send the records and set the
+// Outputs, timed outputs, cell moves, waits for a timer that does not run, the program's end and
+// header and jumps to a routine's end run from their decoded lines as their texts run: stepped
+// through, they send the records and set the
 // outputs and cells the same texts executed as commands do, and a jump goes to its routine's
 // last line; a line naming a number the unit lacks stops the unit on itself with the question
 // its text asks, and sends nothing of its own.
@@ -902,7 +903,8 @@ TEST_F(Emulators, OutputsMovesEndsAndJumpsRunAsTheirTextsDo) {
     gSimulation = kTrue;
     const QStringList lines = {QStringLiteral("O03"),    QStringLiteral("o03"),
                                QStringLiteral("T04'00\"05,00"), QStringLiteral("t05'00\"00,00"),
-                               QStringLiteral("M01-02"), QStringLiteral("H03c00")};
+                               QStringLiteral("M01-02"), QStringLiteral("H03c00"),
+                               QStringLiteral("W02")};
     Load(1, Block(QStringList{QStringLiteral("#01")} + lines +
                   QStringList{QStringLiteral("C05"), QStringLiteral("J"), QStringLiteral("<05"),
                               QStringLiteral("K03c00"), QStringLiteral("O06"), QStringLiteral("R")}));
@@ -913,17 +915,17 @@ TEST_F(Emulators, OutputsMovesEndsAndJumpsRunAsTheirTextsDo) {
     E(1).cmdBox_Click(EmulatedUnit::STEP); // the program's header
     Records();
     QStringList walked, stepped;
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < 12; ++i) {
         E(1).cmdBox_Click(EmulatedUnit::STEP);
         ASSERT_NE(E(1).CurrentNode(), nullptr);
         walked << E(1).CurrentNode()->tag;
         stepped << Records().remove(QStringLiteral("<ESC>Gs\n"));
     }
-    EXPECT_EQ(walked, QStringList({"o03", "T04'00\"05,00", "t05'00\"00,00", "M01-02", "H03c00", "C05", "K03c00",
-                                   "R", "J", "O03", "o03"}))
+    EXPECT_EQ(walked, QStringList({"o03", "T04'00\"05,00", "t05'00\"00,00", "M01-02", "H03c00", "W02", "C05",
+                                   "K03c00", "R", "J", "O03", "o03"}))
         << walked.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(stepped, QStringList({"<STX>O03\n", "<STX>o03\n", "<STX>T04'00\"05,00\n", "<STX>t05'00\"00,00\n",
-                                    "<STX>M01-02\n", "<STX>H03c00\n", "<STX>C05\n<STX><05\n",
+                                    "<STX>M01-02\n", "<STX>H03c00\n", "<STX>W02\n", "<STX>C05\n<STX><05\n",
                                     "<STX>K03c00\n", "<STX>R\n", "<STX>#01\n", "<STX>O03\n"}))
         << stepped.join(QLatin1Char('|')).toStdString();
     const auto state = [this] {
