@@ -424,6 +424,12 @@ void EmulatedUnit::FindCallees() {
     for (int i = 1; i <= static_cast<int>(nodes_.Count()); ++i) {
         ProgramNode* node = nodes_.AtIndex(i);
         if (!node->IsLine()) continue;
+        if (node->work == LineWork::EndIfSet || node->work == LineWork::EndIfClear) {
+            // The routine's last line, where the jump goes.
+            const ProgramNode* routine = ProgramTree::RoutineOf(node);
+            node->callee = routine && !routine->children.empty() ? routine->children.back() : nullptr;
+            continue;
+        }
         if (node->work != LineWork::Call && node->work != LineWork::CallIfSet &&
             node->work != LineWork::CallIfClear)
             continue;
@@ -905,10 +911,33 @@ bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
         if (set == (node.work == LineWork::CallIfSet)) return RunCall(node, false);
         break;
     }
+    case LineWork::EndIfSet:
+    case LineWork::EndIfClear: {
+        const int n = node.operand;
+        if (n < 0 || n >= static_cast<int>(cells_.size()) || !node.callee) return false; // read in full
+        const bool set = cells_[static_cast<std::size_t>(n)] != 0;
+        if (set == (node.work == LineWork::EndIfSet)) return RunLineWork(node);
+        break;
+    }
     case LineWork::Call:
         return RunCall(node, true);
     case LineWork::Return:
         return RunReturn(node);
+    case LineWork::TimerWait: {
+        // A timer not started or run out only lets the line report itself; the unit waits on
+        // a running one as the full reading tells.
+        const int n = node.operand;
+        double remaining = 0;
+        if (n < 1 || n > kUnitTimers || TimerRunsOn(n, remaining)) return false;
+        break;
+    }
+    case LineWork::Output:
+    case LineWork::TimedOutput:
+    case LineWork::MoveCell:
+    case LineWork::Stop:
+    case LineWork::End:
+    case LineWork::Program:
+        return RunLineWork(node);
     case LineWork::Speed:
         // The robot's speed in quarters of its top speed for the moves that follow.
         if (robot_) robot_->NominalSpeed = node.operand;
@@ -987,6 +1016,52 @@ bool EmulatedUnit::RunReturn(ProgramNode& node) {
     return true;
 }
 
+bool EmulatedUnit::RunLineWork(ProgramNode& node) {
+    const TreeHold held(nodes_);
+    overflowed_ = false;
+    const QString& t = node.tag;
+    // As ExecuteInFull runs the line: its work, its record, the move on, and an error of any
+    // of them reported with the line's text.
+    try {
+        switch (node.work) {
+        case LineWork::Output:
+            SetOutput(t);
+            break;
+        case LineWork::TimedOutput:
+            TimeOutput(t);
+            break;
+        case LineWork::MoveCell:
+            MoveCell(t);
+            break;
+        case LineWork::Stop:
+            cmdBox_Click(STOP);
+            break;
+        case LineWork::End:
+            // Nothing reported: the next program goes on at once.
+            EndOfProgram();
+            return true;
+        case LineWork::Program:
+            if (node.IsRoutine()) PushCall(&node);
+            ResizeInPlace(routineKey_, 0); // keeps its storage for the next key
+            break;
+        default:
+            break; // a jump to its routine's end, its cell tested by the tick
+        }
+        if (overflowed_) return true;
+        SendPreparedBytes(node.record);
+        if (node.work == LineWork::EndIfSet || node.work == LineWork::EndIfClear) {
+            // The line jumped from keeps its mark, as when read in full.
+            MoveTo(node.callee, false);
+            return true;
+        }
+        if (!node.Red()) node.backColor = kRgbWhite;
+        MoveTo(node.following, false);
+    } catch (const std::exception& e) {
+        ExecutionError(t, QString::fromStdString(e.what()));
+    }
+    return true;
+}
+
 bool EmulatedUnit::MayExecute() {
     if (gLoggerRunning && gTrapErrors) return false;
     if (gValidationRunning && ValidationTimeOutStops()) return false; // no call outside a validation run
@@ -995,11 +1070,15 @@ bool EmulatedUnit::MayExecute() {
 
 void EmulatedUnit::ExecuteCurrentLine() {
     if (!MayExecute()) return;
-    if (currentNode_) {
+    ProgramNode* node = currentNode_;
+    // A unit between two programs starts the header of its current program, as the full
+    // reading finds it.
+    if (!node && cp_ != 0) node = nodes_.Program(cp_);
+    if (node) {
         // The line after this one is read when the unit moves on, at the end of the
         // instruction: asked for now, it arrives while the instruction runs.
-        __builtin_prefetch(currentNode_->following);
-        if (RunDecodedLine(*currentNode_)) return;
+        __builtin_prefetch(node->following);
+        if (RunDecodedLine(*node)) return;
     }
     ExecuteInFull(QString());
 }
@@ -1191,6 +1270,45 @@ void CheckTimer(int n) {
 }
 } // namespace
 
+void EmulatedUnit::SetOutput(const QString& t) {
+    const int n = Operand(t, 2);
+    CheckIO(n, UnitTable::Output);
+    if (n == 0) return;
+    UnitIOPanel& panel = PanelFor(UnitIOPanel::Kind::Output, n);
+    panel.SetInterval(n, 0);
+    ios_->SetOutputs(n, t[0] == QLatin1Char('O'));
+}
+
+void EmulatedUnit::TimeOutput(const QString& t) {
+    const int n = Operand(t, 2);
+    CheckIO(n, UnitTable::Output);
+    if (n == 0) return;
+    const bool on = t[0] == QLatin1Char('T');
+    const double time = 60.0 * Operand(t, 5) + Operand(t, 8) + Operand(t, 11) / 10.0;
+    UnitIOPanel& panel = PanelFor(UnitIOPanel::Kind::Output, n);
+    if (time == 0) {
+        panel.SetOutputs(n, !on);
+        panel.SetTimerStarted(n, 0);
+        panel.SetInterval(n, 0);
+    } else {
+        panel.SetOutputs(n, on);
+        panel.SetTimerStarted(n, std::max(NowSeconds(), 1e-3));
+        panel.SetInterval(n, time);
+    }
+    ActivateBarcodeReader(n);
+}
+
+void EmulatedUnit::MoveCell(const QString& t) {
+    const int from = Operand(t, 2), to = Operand(t, 5);
+    const int v = Cell(from);
+    Cell(to);
+    if (from == to) return;
+    SetCell(to, v);
+    if (from != 0 && to != 0) SetCell(from, 0);
+    WatchCell(from);
+    WatchCell(to);
+}
+
 void EmulatedUnit::Dispatch(Step& s) {
     const QString& t = s.Text();
     const QChar letter = t.isEmpty() ? QChar() : t[0];
@@ -1198,6 +1316,7 @@ void EmulatedUnit::Dispatch(Step& s) {
     using Kind = UnitIOPanel::Kind;
     switch (c) {
     case '#':
+        // As a program's header runs from its decoded node (RunLineWork).
         if (s.node && s.node->IsRoutine()) PushCall(s.node);
         ResizeInPlace(routineKey_, 0); // keeps its storage for the next key
         return;
@@ -1265,15 +1384,9 @@ void EmulatedUnit::Dispatch(Step& s) {
     case '?':
         return;
     case 'O':
-    case 'o': {
-        const int n = Operand(t, 2);
-        CheckIO(n, UnitTable::Output);
-        if (n == 0) return;
-        UnitIOPanel& panel = PanelFor(Kind::Output, n);
-        panel.SetInterval(n, 0);
-        ios_->SetOutputs(n, c == 'O');
+    case 'o':
+        SetOutput(t);
         return;
-    }
     case 'B':
     case 'b': {
         const int n = Operand(t, 2);
@@ -1319,17 +1432,9 @@ void EmulatedUnit::Dispatch(Step& s) {
         s.stay = true;
         return;
     }
-    case 'M': {
-        const int from = Operand(t, 2), to = Operand(t, 5);
-        const int v = Cell(from);
-        Cell(to);
-        if (from == to) return;
-        SetCell(to, v);
-        if (from != 0 && to != 0) SetCell(from, 0);
-        WatchCell(from);
-        WatchCell(to);
+    case 'M':
+        MoveCell(t);
         return;
-    }
     case '-': {
         const int n = Operand(t, 2);
         if (Cell(n) > 0) SetCell(n, Cell(n) - 1);
@@ -1418,24 +1523,9 @@ void EmulatedUnit::Dispatch(Step& s) {
         TimerWait(s);
         return;
     case 'T':
-    case 't': {
-        const int n = Operand(t, 2);
-        CheckIO(n, UnitTable::Output);
-        if (n == 0) return;
-        const double time = 60.0 * Operand(t, 5) + Operand(t, 8) + Operand(t, 11) / 10.0;
-        UnitIOPanel& panel = PanelFor(Kind::Output, n);
-        if (time == 0) {
-            panel.SetOutputs(n, c == 't');
-            panel.SetTimerStarted(n, 0);
-            panel.SetInterval(n, 0);
-        } else {
-            panel.SetOutputs(n, c == 'T');
-            panel.SetTimerStarted(n, std::max(NowSeconds(), 1e-3));
-            panel.SetInterval(n, time);
-        }
-        ActivateBarcodeReader(n);
+    case 't':
+        TimeOutput(t);
         return;
-    }
     case 'Q':
     case 'q': {
         const int n = Operand(t, 2);
@@ -1789,21 +1879,25 @@ void EmulatedUnit::Pause(Step& s) {
     s.Rewrite(QStringLiteral("'00\"00"));
 }
 
+bool EmulatedUnit::TimerRunsOn(int n, double& remaining) {
+    MemoryTimer& timer = timers_[static_cast<std::size_t>(n)];
+    if (timer.start == 0) return false;
+    remaining = timer.duration - ElapsedSimSeconds(timer.start);
+    if (remaining > 1e-9) return true;
+    timer = MemoryTimer{};
+    pendingWait_ = 0;
+    startCaption_ = QStringLiteral("START");
+    if (status_ == STEP && gSimulation) tmrInstruction.SetEnabled(false);
+    return false;
+}
+
 void EmulatedUnit::TimerWait(Step& s) {
     const QString& t = s.Text();
     const int n = Operand(t, 2);
     CheckTimer(n);
-    MemoryTimer& timer = timers_[static_cast<std::size_t>(n)];
-    if (timer.start == 0) return;
+    double remaining = 0;
+    if (!TimerRunsOn(n, remaining)) return;
     const double factor = gSimFactor > 0 ? gSimFactor : 1.0;
-    const double remaining = timer.duration - ElapsedSimSeconds(timer.start);
-    if (remaining <= 1e-9) {
-        timer = MemoryTimer{};
-        pendingWait_ = 0;
-        startCaption_ = QStringLiteral("START");
-        if (status_ == STEP && gSimulation) tmrInstruction.SetEnabled(false);
-        return;
-    }
     pendingWait_ = n;
     // The next look comes one simulated second later, or when the time runs out, whatever the
     // factor: a fixed real second would overrun the wait at a fast factor.

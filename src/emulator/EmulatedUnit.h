@@ -199,6 +199,13 @@ private:
     // would overflow, a return with nothing to return to).
     [[gnu::noinline]] bool RunCall(ProgramNode& node, bool always);
     [[gnu::noinline]] bool RunReturn(ProgramNode& node);
+    // A line of the work decoded at loading that asks for more than its record (an output, a
+    // cell moved, a stop, the program's end, a jump to its routine's end), run as in full.
+    [[gnu::noinline]] bool RunLineWork(ProgramNode& node);
+    // The work of "O"/"o", "T"/"t" and "M", read from the instruction.
+    void SetOutput(const QString& t);
+    void TimeOutput(const QString& t);
+    void MoveCell(const QString& t);
     // Each call line's routine, found once the program is loaded.
     void FindCallees();
     // The line that comes next becomes current (stay: the unit waits on its line).
@@ -219,6 +226,9 @@ private:
     void TakeStackCode(int n);
     void Pause(Step& s);
     void TimerWait(Step& s);
+    // Whether memory timer n (in range) still runs, with the time it has left; a timer that
+    // has run out is ended here (the unit no longer waits on it).
+    bool TimerRunsOn(int n, double& remaining);
     void CancelWait();
     void WatchCell(int index);
     void WatchFlag(int n);

@@ -35,7 +35,7 @@ void Tick(int robotId, InputAlarmTimer& t) {
         if (r->id == robotId) robot = r;
     clsProgrammer* unit = robot ? robot->Programmer() : nullptr;
     if (!unit || tag.size() <= 2) return;
-    const QString& previous = unit->PreviousInstruction;
+    const QString& previous = unit->PreviousInstruction.Text();
     const bool waitOn = previous.startsWith(QLatin1Char('I'));
     if (!waitOn && !previous.startsWith(QLatin1Char('i'))) return;
     const QString action = tag.mid(2).trimmed();

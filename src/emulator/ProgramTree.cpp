@@ -16,13 +16,37 @@ namespace {
 constexpr std::string_view kActedOn = "#JR_CPsEHK=<>?OoBb!IiUuM-a:Vg~lL@'eWwTtQqcDdzS*\x1b";
 } // namespace
 
+namespace {
+// An "H" or "K" that jumps to its routine's end instead of calling a routine.
+bool JumpsToEnd(QStringView instruction) {
+    return instruction.size() > 3 && instruction[3] == QLatin1Char('c') && instruction.mid(4, 2) == u"00";
+}
+} // namespace
+
 LineWork WorkOf(QStringView instruction) {
     const char c = instruction.isEmpty() ? '\0' : instruction.front().toLatin1();
     switch (c) {
     case 'H':
-        return LineWork::CallIfSet;
+        return JumpsToEnd(instruction) ? LineWork::EndIfSet : LineWork::CallIfSet;
     case 'K':
-        return LineWork::CallIfClear;
+        return JumpsToEnd(instruction) ? LineWork::EndIfClear : LineWork::CallIfClear;
+    case 'O':
+    case 'o':
+        return LineWork::Output;
+    case 'T':
+    case 't':
+        return LineWork::TimedOutput;
+    case 'M':
+        return LineWork::MoveCell;
+    case '!':
+        return LineWork::Stop;
+    case 'J':
+        return LineWork::End;
+    case '#':
+        return LineWork::Program;
+    case 'W':
+    case 'w':
+        return LineWork::TimerWait;
     case 'S':
         return LineWork::Speed;
     case '*':
@@ -43,6 +67,9 @@ std::int16_t OperandOf(QStringView instruction, LineWork work) {
     switch (work) {
     case LineWork::CallIfSet:
     case LineWork::CallIfClear:
+    case LineWork::EndIfSet:
+    case LineWork::EndIfClear:
+    case LineWork::TimerWait:
     case LineWork::Message: {
         // Far outside the table when it does not fit: the full execution reports it.
         const int n = UnitOperand(instruction, 2);

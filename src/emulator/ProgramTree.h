@@ -35,6 +35,17 @@ enum class LineWork : std::uint8_t {
     Message,     // "*": the message (operand) follows the instruction in its record
     Call,        // "C", "P", "s": calls its routine
     Return,      // "R": returns to the line that called
+    // Lines executed as their texts are, without the full reading of an instruction around
+    // them: a running unit passes them at nearly every cycle.
+    Output,      // "O", "o": an output on or off
+    TimedOutput, // "T", "t": an output on or off for a time
+    MoveCell,    // "M": a cell's value moved to another cell
+    Stop,        // "!": the unit stops
+    End,         // "J": the end of the program
+    EndIfSet,    // "H" of its routine's end ("c00"): jumps there when the cell (operand) is not 0
+    EndIfClear,  // "K" of its routine's end: jumps there when the cell (operand) is 0
+    Program,     // "#": a program's header
+    TimerWait,   // "W", "w": waits for the memory timer (operand) to run out
 };
 // The work of an instruction: its letter as the unit reads it (Latin-1), and what it needs.
 LineWork WorkOf(QStringView instruction);
@@ -59,14 +70,15 @@ struct alignas(64) ProgramNode {
     // plain text).
     PreparedRecordRef record;
     // A call line's routine, found once the whole program is loaded (null: a call the unit
-    // reads in full, the call of a missing routine among them).
+    // reads in full, the call of a missing routine among them); for a jump to its routine's
+    // end, that routine's last line.
     ProgramNode* callee = nullptr;
     int foreColor = kRgbBlack;
     int backColor = kRgbWhite;
     bool bold = false;
     const LineWork work;
-    // The number the work needs: the cell of "H"/"K" and the message of "*" (characters 2-3),
-    // the speed of "S".
+    // The number the work needs: the cell of "H"/"K", the message of "*" and the timer of "W"
+    // (characters 2-3), the speed of "S"; 0 for any other work.
     const std::int16_t operand;
     // The tag opens a routine ("=", "<", ">", "?"): the unit reports such a line as it goes past
     // it, which is then told without reading the tag's text.

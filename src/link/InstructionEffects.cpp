@@ -658,7 +658,7 @@ namespace {
 // and return before this function's frame is set up.
 [[gnu::noinline]] void DecidePendingInputAlarms(TrackedUnit& u, const QString& r) {
     clsProgrammer& unit = u.unit;
-    const QString& previous = unit.PreviousInstruction;
+    const QString& previous = unit.PreviousInstruction.Text();
     const bool afterWait = previous.startsWith(QLatin1Char('I')) || previous.startsWith(QLatin1Char('i'));
     const bool valueRecord = IsValueRecord(r);
     if (afterWait || valueRecord) {

@@ -9,11 +9,9 @@
 #include "model/objects/clsRobot.h"
 #include "platform/ErrorGuard.h"
 #include "platform/ProfilingCounters.h"
-#include "platform/TextInPlace.h"
 #include "shell/ShellGlobals.h"
 
 #include <cstdint>
-#include <cstring>
 #include <exception>
 
 namespace orbel::detail {
@@ -23,36 +21,6 @@ inline bool IsCoordinateMove(const QString& s) {
     const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
     return s.size() == 3 && (s[0] == QLatin1Char('X') || s[0] == QLatin1Char('Y')) && digit(s[1]) &&
            digit(s[2]);
-}
-
-// Copies a text into the previous instruction's own storage: kept unshared, the records read
-// from bytes are then decoded into it without allocating.
-[[gnu::always_inline]] inline void CopyText(QString& to, const QString& from) {
-    const qsizetype size = from.size();
-    // Resized in place: consecutive records rarely have the same length.
-    if (to.size() != size) ResizeInPlace(to, size);
-    char* const out = reinterpret_cast<char*>(to.data());
-    const char* const in = reinterpret_cast<const char*>(from.constData());
-    // Most instructions have a few characters: copied as two fixed-size moves that overlap,
-    // the copy needs no call of the library's copy (which cost more than all the rest of the
-    // record's reading here).
-    const std::size_t bytes = static_cast<std::size_t>(size) * sizeof(QChar);
-    if (bytes <= 16) [[likely]] {
-        if (bytes >= 8) {
-            std::memcpy(out, in, 8);
-            std::memcpy(out + bytes - 8, in + bytes - 8, 8);
-        } else if (bytes >= 4) {
-            std::memcpy(out, in, 4);
-            std::memcpy(out + bytes - 4, in + bytes - 4, 4);
-        } else if (bytes == 2) {
-            std::memcpy(out, in, 2);
-        }
-    } else if (bytes <= 32) {
-        std::memcpy(out, in, 16);
-        std::memcpy(out + bytes - 16, in + bytes - 16, 16);
-    } else {
-        std::memcpy(out, in, bytes);
-    }
 }
 
 // The effects of an interpreted instruction (a prepared record's with the route it keeps),
@@ -84,7 +52,7 @@ inline bool IsCoordinateMove(const QString& s) {
     const QString& text = record.AfterFilter();
     const InstructionRoute route = record.Route();
     ApplyInstruction(u, text, started, &route);
-    CopyText(u.unit.PreviousInstruction, text);
+    record.LendText(u.unit.PreviousInstruction);
 }
 
 // The parts of a block's reading that few blocks take, out of line: a prepared status, the

@@ -125,15 +125,16 @@ std::size_t PreparedRecord::FramedOffset() {
 }
 
 bool PreparedRecord::Filter() const {
-    QString text = text_;
-    passes_ = PassesInstructionFilter(text);
-    // A text the filter leaves as it was shares the record's own characters (the filter's
-    // reading made a copy of its own): the unit asks for those as it sends the record, so
-    // they are at hand when the effects read the text.
-    if (text == text_)
-        afterFilter_ = text_;
-    else
-        afterFilter_ = std::move(text);
+    // Read in place: a unit's message records are made anew whenever its messages change.
+    const qsizetype length = FilteredLength(text_);
+    passes_ = PassesFilteredInstruction(QStringView(text_).first(length));
+    // A text the filter leaves as it was shares the record's own characters: the unit asks
+    // for those as it sends the record, so they are at hand when the effects read the text.
+    if (length == text_.size()) {
+        if (!afterFilter_.isSharedWith(text_)) afterFilter_ = text_;
+    } else {
+        afterFilter_ = text_.first(length);
+    }
     route_ = passes_ ? RouteInstruction(afterFilter_) : InstructionRoute();
     filterRevision_ = gProgrammerCodes.Revision();
     filtered_ = true;

@@ -8,6 +8,7 @@
 
 #include "generator/ProgrammerVersions.h"
 #include "link/TrackerEffects.h"
+#include "platform/LentText.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -47,6 +48,9 @@ public:
         return Filter();
     }
     const QString& AfterFilter() const { return afterFilter_; }
+    // Lends the text after the filter (asked after Passes, as the text is) to the holder, which
+    // keeps the record for as long. The text is the same whichever filter found it.
+    void LendText(LentText& holder) const { holder.Lend(afterFilter_, refs_, this, &Destroy); }
     // Which steps of an executed instruction the text after the filter takes part in, found
     // with the filter's verdict (asked after Passes, as the text after the filter is).
     InstructionRoute Route() const { return route_; }
@@ -75,6 +79,7 @@ private:
     PreparedRecord(const PreparedRecord&) = delete;
     PreparedRecord& operator=(const PreparedRecord&) = delete;
     bool Filter() const;
+    static void Destroy(const void* record) { delete static_cast<const PreparedRecord*>(record); }
     // The record of one text's bytes framed by opening (STX or ESC) and CR.
     static PreparedRecord* Framing(QByteArrayView bytes, char opening);
     // What the unit and the tracker read at every run of the line comes first, in one cache

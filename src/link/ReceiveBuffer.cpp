@@ -128,7 +128,10 @@ void ReceiveBuffer::SpanList::Grow() {
     const std::size_t capacity = std::max<std::size_t>(2 * capacity_, 256);
     std::allocator<Span> allocator;
     Span* grown = allocator.allocate(capacity);
-    for (std::size_t k = 0; k < size_; ++k) {
+    // The notes let go are read no more: they keep their places, empty.
+    for (std::size_t k = 0; k < released_; ++k)
+        new (grown + k) Span{0, 0, 0, PreparedRecordRef()};
+    for (std::size_t k = released_; k < size_; ++k) {
         new (grown + k) Span(std::move(data_[k]));
         data_[k].~Span();
     }
@@ -298,6 +301,7 @@ void ReceiveBuffer::Analyze(bool traced) {
         for (std::size_t k = 0; k < workSpans_.blocks.size(); ++k) {
             const Span& block = workSpans_.blocks[k];
             AnalyzeBlock(block.number, QByteArrayView(all + block.data, block.length), block.prepared.get());
+            workSpans_.blocks.Release(k);
         }
         // Blocks are short and come one after another: one pass over each finds its end and
         // the last block start before it.

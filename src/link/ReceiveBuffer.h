@@ -205,15 +205,23 @@ private:
             new (data_ + size_) Span{data, length, number, prepared};
             ++size_;
         }
+        // The note k, its block analysed, lets its record go at once (the record is still at
+        // hand then; the clearing would read it again later). Notes go in order, from the first.
+        void Release(std::size_t k) {
+            data_[k].~Span();
+            released_ = k + 1;
+        }
         void clear() {
-            for (std::size_t k = 0; k < size_; ++k)
+            for (std::size_t k = released_; k < size_; ++k)
                 data_[k].~Span();
             size_ = 0;
+            released_ = 0;
         }
         void swap(SpanList& other) noexcept {
             std::swap(data_, other.data_);
             std::swap(size_, other.size_);
             std::swap(capacity_, other.capacity_);
+            std::swap(released_, other.released_);
         }
 
     private:
@@ -221,6 +229,7 @@ private:
         Span* data_ = nullptr;
         std::size_t size_ = 0;
         std::size_t capacity_ = 0;
+        std::size_t released_ = 0; // the notes before it are let go
     };
     // The blocks of a buffer from its start as they were appended, while no data held a
     // block mark: the analysis takes them from here instead of reading every byte for the

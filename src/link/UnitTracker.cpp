@@ -157,7 +157,7 @@ private:
     std::vector<CompiledPattern> patterns_;
 };
 
-bool MatchesChosenVersion(const QString& instruction) {
+bool MatchesChosenVersion(QStringView instruction) {
     static PatternsByKey patterns;
     const CompiledPattern* pattern = patterns.Find(PackedPatternKey(instruction));
     return pattern && pattern->Matches(instruction);
@@ -322,10 +322,19 @@ void AnalyzeBufferBlock(clsProgrammer& unit, QByteArrayView data) {
     AnalyzeBufferBlock(u, data);
 }
 
-bool PassesInstructionFilter(QString& instruction) {
+qsizetype FilteredLength(QStringView instruction) {
     if (instruction.size() > 3 && instruction[0] == QLatin1Char('=') && IsDigit(instruction[1]) &&
         IsDigit(instruction[2]))
-        instruction.truncate(3);
+        return 3;
+    return instruction.size();
+}
+
+bool PassesInstructionFilter(QString& instruction) {
+    instruction.truncate(FilteredLength(instruction));
+    return PassesFilteredInstruction(instruction);
+}
+
+bool PassesFilteredInstruction(QStringView instruction) {
     if (instruction.isEmpty()) return false;
     if (instruction.size() == 1) {
         switch (instruction[0].unicode()) {
@@ -354,7 +363,7 @@ void InterpretTimed(TrackedUnit& u, QString& instruction) {
     detail::ApplyInstruction(u, instruction, started, nullptr);
     // The instruction becomes the previous one; the storage of the one before is kept for
     // the next record.
-    std::swap(u.unit.PreviousInstruction, instruction);
+    std::swap(u.unit.PreviousInstruction.Own(), instruction);
 }
 
 void InterpretPrepared(TrackedUnit& u, const PreparedRecord& record) {

@@ -37,17 +37,21 @@ void AnalyzeBufferBlock(clsProgrammer& unit, QByteArrayView data);
 // its key's pattern in gProgrammerCodes. A procedure start ("=" and two digits) is first cut
 // to its three characters.
 bool PassesInstructionFilter(QString& instruction);
+// The filter in two parts, for a text that is not to be changed: the length it leaves of the
+// text, and whether the text so cut passes.
+qsizetype FilteredLength(QStringView instruction);
+bool PassesFilteredInstruction(QStringView instruction);
 
 // Interprets one executed instruction (the text between STX and CR): the filter, then the
 // effects, then the profiling counter and PreviousInstruction. A text that fails the filter
 // does nothing at all.
 void InterpretInstruction(TrackedUnit& u, QString instruction);
 // The same, its time counted into IntXY or IntOther while the profiler is open. An
-// interpreted instruction is swapped into PreviousInstruction (instruction then holds the
-// one before).
+// interpreted instruction is swapped into PreviousInstruction's own text (instruction then
+// holds that text's storage, for the next record).
 void InterpretTimed(TrackedUnit& u, QString& instruction);
 // The same for a prepared record: its text and the filter's verdict as the record keeps
-// them (the previous instruction takes a copy of the text).
+// them (the record lends its text to PreviousInstruction).
 void InterpretPrepared(TrackedUnit& u, const PreparedRecord& record);
 
 // A status text (after ESC): run reports "G...", "B" alone, "O..." state records, "e" edit

@@ -893,6 +893,76 @@ TEST_F(Emulators, LinesThatOnlyReportTestSetASpeedOrShowAMessageRunAsTheirTextsD
     EXPECT_EQ(E(1).Historic()[4], 7);
 }
 
+// Outputs, timed outputs, cell moves, waits for a timer that does not run, the program's end and
+// header and jumps to a routine's end run from their decoded lines as their texts run: stepped
+// through, they send the records and set the
+// outputs and cells the same texts executed as commands do, and a jump goes to its routine's
+// last line; a line naming a number the unit lacks stops the unit on itself with the question
+// its text asks, and sends nothing of its own.
+TEST_F(Emulators, OutputsMovesEndsAndJumpsRunAsTheirTextsDo) {
+    gSimulation = kTrue;
+    const QStringList lines = {QStringLiteral("O03"),    QStringLiteral("o03"),
+                               QStringLiteral("T04'00\"05,00"), QStringLiteral("t05'00\"00,00"),
+                               QStringLiteral("M01-02"), QStringLiteral("H03c00"),
+                               QStringLiteral("W02")};
+    Load(1, Block(QStringList{QStringLiteral("#01")} + lines +
+                  QStringList{QStringLiteral("C05"), QStringLiteral("J"), QStringLiteral("<05"),
+                              QStringLiteral("K03c00"), QStringLiteral("O06"), QStringLiteral("R")}));
+    E(1).SetHistoric(1, 7);
+    E(1).SetHistoric(3, 0);
+    E(1).LetCurrentProgram(1);
+    E(1).LetNextProgram(1);
+    E(1).cmdBox_Click(EmulatedUnit::STEP); // the program's header
+    Records();
+    QStringList walked, stepped;
+    for (int i = 0; i < 12; ++i) {
+        E(1).cmdBox_Click(EmulatedUnit::STEP);
+        ASSERT_NE(E(1).CurrentNode(), nullptr);
+        walked << E(1).CurrentNode()->tag;
+        stepped << Records().remove(QStringLiteral("<ESC>Gs\n"));
+    }
+    EXPECT_EQ(walked, QStringList({"o03", "T04'00\"05,00", "t05'00\"00,00", "M01-02", "H03c00", "W02", "C05",
+                                   "K03c00", "R", "J", "O03", "o03"}))
+        << walked.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(stepped, QStringList({"<STX>O03\n", "<STX>o03\n", "<STX>T04'00\"05,00\n", "<STX>t05'00\"00,00\n",
+                                    "<STX>M01-02\n", "<STX>H03c00\n", "<STX>W02\n", "<STX>C05\n<STX><05\n",
+                                    "<STX>K03c00\n", "<STX>R\n", "<STX>#01\n", "<STX>O03\n"}))
+        << stepped.join(QLatin1Char('|')).toStdString();
+    const auto state = [this] {
+        return QList<int>{E(1).IOs().Outputs(3), E(1).IOs().Outputs(4), E(1).IOs().Outputs(5),
+                          E(1).IOs().Outputs(6), E(1).Historic()[1], E(1).Historic()[2]};
+    };
+    EXPECT_EQ(state(), (QList<int>{1, 1, 1, 0, 0, 7})) << "the jump passes the routine's output";
+    E(1).SetHistoric(1, 7);
+    E(1).SetHistoric(2, 0);
+    QStringList commanded;
+    for (const QString& line : lines) {
+        E(1).ExecuteInstruction(line);
+        commanded << Records();
+    }
+    EXPECT_EQ(commanded, stepped.mid(0, lines.size()));
+    EXPECT_EQ(state(), (QList<int>{0, 1, 1, 0, 0, 7})) << "the output of the last O03 off again";
+
+    for (const char* instruction : {"M02-66", "O65", "T70'00\"05,00", "K66c00", "H66c00"}) {
+        const QString line = QString::fromLatin1(instruction);
+        Load(1, Block({QStringLiteral("#01"), line, QStringLiteral("J")}));
+        E(1).LetCurrentProgram(1);
+        E(1).cmdBox_Click(EmulatedUnit::STEP); // the program's header
+        Records();
+        product.prompter.shown.clear();
+        product.prompter.AnswerMessage(MsgResult::No); // "Stop simulation Now?"
+        E(1).cmdBox_Click(EmulatedUnit::STEP);
+        product.prompter.messageAnswers.clear();
+        EXPECT_TRUE(product.prompter.Saw(line + QStringLiteral("\r\n") + OperandOutOfRange(line, gMaxCells, 2) +
+                                         QStringLiteral("\r\nStop simulation Now?")))
+            << instruction << " " << product.prompter.Texts().join('|').toStdString();
+        ASSERT_NE(E(1).CurrentNode(), nullptr);
+        EXPECT_EQ(E(1).CurrentNode()->tag, line);
+        EXPECT_EQ(Records(), QStringLiteral("<ESC>G!\n<ESC>Gs\n")) << instruction;
+    }
+    EXPECT_EQ(endRequested, 0);
+}
+
 // A message line's record carries the message the unit holds when the line runs: messages
 // read again (the program's message part given anew) are sent from then on, plain ones and
 // those with a bracket command, long or short, and the calls and returns around them keep

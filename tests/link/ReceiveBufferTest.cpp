@@ -156,7 +156,7 @@ TEST_F(ReceiveBufferTest, BlocksFollowTheRobotsThatRemain) {
     Ticks(10);
     EXPECT_EQ(Interpreted(1), QStringList{QStringLiteral("O02")}) << "the robot that was second";
     EXPECT_EQ(Interpreted(2), QStringList{QStringLiteral("O01")}) << "no robot has number 2 now";
-    EXPECT_EQ(Unit(1).PreviousInstruction, "O02");
+    EXPECT_EQ(Unit(1).PreviousInstruction.Text(), "O02");
 }
 
 // Without the Logger or a simulation the timer switches itself off.

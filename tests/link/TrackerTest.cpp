@@ -61,8 +61,8 @@ TEST_F(Tracker, InterleavedBlocksGiveEachUnitItsRecordsInOrder) {
     EXPECT_EQ(Interpreted(2), (QStringList{"C01", "J", "=04"}));
     EXPECT_EQ(Unit(1).PendingText, QByteArray()) << "robot 1 never sees \"ab\"";
     EXPECT_EQ(Unit(2).PendingText, QByteArray("cd")) << "robot 2 receives \"cd\" only";
-    EXPECT_EQ(Unit(1).PreviousInstruction, "!");
-    EXPECT_EQ(Unit(2).PreviousInstruction, "=04")
+    EXPECT_EQ(Unit(1).PreviousInstruction.Text(), "!");
+    EXPECT_EQ(Unit(2).PreviousInstruction.Text(), "=04")
         << "records failing their pattern never become the previous one";
 
     // The next block ends robot 2's "cd" (no opening character: dropped) and brings a move.
@@ -348,7 +348,7 @@ TEST_F(Tracker, AFailingEffectEndsOnlyItsRecord) {
                                   "C01\r"),
                        1);
     Ticks(10);
-    EXPECT_EQ(Unit(1).PreviousInstruction, "C01");
+    EXPECT_EQ(Unit(1).PreviousInstruction.Text(), "C01");
     buffer.AddToBuffer(QByteArray("\x1bGR\r\x02J\r"), 1);
     Ticks(10);
     EXPECT_EQ(failing.interpreted[1], QStringList{"J"});
@@ -481,7 +481,7 @@ TEST_F(Tracker, APreparedRecordIsReadAsItsBytes) {
     const PreparedRecordRef start = PreparedRecord::Make(QStringLiteral("=04xy"));
     ASSERT_TRUE(start->Passes());
     EXPECT_EQ(start->Route().steps, InstructionRoute::kMessage);
-    EXPECT_EQ(Unit(1).PreviousInstruction, Unit(2).PreviousInstruction);
+    EXPECT_EQ(Unit(1).PreviousInstruction.Text(), Unit(2).PreviousInstruction.Text());
 
     // Unframed text waits on each unit: the prepared record that follows is framed with it.
     buffer.AddToBuffer(QByteArray("\x02#0"), 1);
@@ -558,7 +558,7 @@ TEST_F(Tracker, AWholeFramePreparedIsReadAsItsBytes) {
     };
     const auto same = [&] {
         EXPECT_EQ(moving.interpreted[1], moving.interpreted[2]);
-        EXPECT_EQ(Unit(1).PreviousInstruction, Unit(2).PreviousInstruction);
+        EXPECT_EQ(Unit(1).PreviousInstruction.Text(), Unit(2).PreviousInstruction.Text());
         EXPECT_EQ(Unit(1).PendingText, Unit(2).PendingText);
         EXPECT_EQ(Unit(1).backcolor, Unit(2).backcolor);
         EXPECT_EQ(Robot(1)->Backcolor(), Robot(2)->Backcolor());

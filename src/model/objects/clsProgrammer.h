@@ -7,6 +7,7 @@
 #include "model/objects/OrderedDictionary.h"
 #include "model/objects/clsInput.h"
 #include "model/objects/clsOutput.h"
+#include "platform/LentText.h"
 
 #include <QByteArray>
 #include <cstdint>
@@ -73,10 +74,11 @@ public:
     // What the line link's tracker keeps of the unit's record stream: the received bytes not
     // yet framed into records, its last state code (the robot states, -1 for a report without
     // a known state, -2 for edit mode), the last instruction interpreted, whether the unit's
-    // state record was applied, and the basket code values of the basket moves.
+    // state record was applied, and the basket code values of the basket moves. The last
+    // instruction is the text of the record it came from, lent while the tracker keeps it.
     QByteArray PendingText;
     int backcolor = 0;
-    QString PreviousInstruction;
+    LentText PreviousInstruction;
     bool Synchronized = false;
     std::int16_t CodeNumber = 0;
     std::int16_t TookBasket = 0;
