@@ -65,6 +65,7 @@ Scheduler& detail::RealTimeScheduler() {
 }
 void SetScheduler(Scheduler* scheduler) {
     detail::presentScheduler = scheduler;
+    detail::presentVirtualMs = scheduler ? scheduler->VirtualMs() : nullptr;
 }
 QDateTime CurrentDateTime() {
     return gScheduler().CurrentDateTime();
@@ -300,6 +301,12 @@ void VirtualScheduler::Advance(std::int64_t ms) {
             --armed_;
             retired_.push_back(q.slot);
         }
+        // A Timer's tick needs none of the books below: its handler belongs to the Timer, not
+        // to the slot, so nothing it runs can be freed under it.
+        if (timer) {
+            Tick(timer->onTick_);
+            continue;
+        }
         ++firing_;
         struct Fired {
             VirtualScheduler& s;
@@ -307,10 +314,7 @@ void VirtualScheduler::Advance(std::int64_t ms) {
                 if (--s.firing_ == 0 && !s.retired_.empty()) s.ReleaseRetired();
             }
         } fired{*this};
-        if (timer)
-            Tick(timer->onTick_);
-        else
-            (*callback)();
+        (*callback)();
     }
     now_ = std::max(now_, end);
 }

@@ -56,6 +56,9 @@ protected:
 namespace detail {
 // The scheduler SetScheduler set, read inline: the clock is read at every record and every tick.
 inline Scheduler* presentScheduler = nullptr;
+// Its virtual milliseconds (null on real time), kept beside it: timeGetTime reads the clock
+// with one load less than through the scheduler.
+inline const std::int64_t* presentVirtualMs = nullptr;
 Scheduler& RealTimeScheduler();
 } // namespace detail
 
@@ -67,9 +70,8 @@ void SetScheduler(Scheduler* scheduler); // nullptr restores the real-time sched
 // The classic millisecond clock. Always written in place: every record of every unit reads
 // it, and the compiler left it a call in the largest callers.
 [[gnu::always_inline]] inline std::uint32_t timeGetTime() {
-    Scheduler& s = gScheduler();
-    if (const std::int64_t* ms = s.VirtualMs()) return static_cast<std::uint32_t>(*ms);
-    return s.Now();
+    if (const std::int64_t* ms = detail::presentVirtualMs) return static_cast<std::uint32_t>(*ms);
+    return gScheduler().Now();
 }
 
 // The local date and time of the current scheduler. Nothing else reads the wall clock, so
@@ -97,7 +99,10 @@ public:
     void SetInterval(int ms) {
         // Armed on the present scheduler, which lives while it is the present one: nothing to do.
         // Inline: a unit sets its interval again at every tick.
-        if (ms == interval_ && id_ && armedOn_ == &gScheduler()) return;
+        // (The present scheduler compared as it is kept: the real-time one only when none is set.)
+        Scheduler* const present = detail::presentScheduler;
+        if (ms == interval_ && id_ && (armedOn_ == present || (!present && armedOn_ == &detail::RealTimeScheduler())))
+            return;
         interval_ = ms;
         Rearm();
     }
