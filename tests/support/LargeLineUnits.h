@@ -26,9 +26,13 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orbel::test {
 
@@ -54,14 +58,40 @@ inline void AddToDigest(std::uint64_t& digest, QByteArrayView bytes) {
     }
 }
 
-// The CRs among the bytes: counted in pieces of at most 255 bytes, each into a byte-sized
-// count, which the compiler makes a loop over sixteen or more bytes at a time (counted into a
-// wider number, it widens every byte first). The run counts the buffer at every analysis: this
-// is the bench's own work, which must cost next to nothing beside the units and the tracker.
+// The CRs among the bytes. The run counts the buffer at every analysis: this is the bench's
+// own work, which must cost next to nothing beside the units and the tracker. Sixteen bytes
+// are compared at a time, each lane counting into a byte that is summed up before it can
+// overflow; the last sixteen bytes are read again, those counted already masked off, rather
+// than counted one by one. (Without SSE2: counted in pieces of at most 255 bytes, each into a
+// byte-sized count, which the compiler makes a loop over many bytes at a time.)
 inline std::int64_t CountRecordEnds(QByteArrayView bytes) {
     const char* const data = bytes.data();
     const qsizetype size = bytes.size();
     std::int64_t count = 0;
+#if defined(__SSE2__)
+    if (size >= 16) {
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i zero = _mm_setzero_si128();
+        const qsizetype whole = size & ~qsizetype{15};
+        qsizetype at = 0;
+        while (at < whole) {
+            const qsizetype end = std::min<qsizetype>(whole, at + 255 * 16);
+            __m128i inPiece = zero;
+            for (; at < end; at += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+                inPiece = _mm_sub_epi8(inPiece, _mm_cmpeq_epi8(v, cr));
+            }
+            const __m128i sums = _mm_sad_epu8(inPiece, zero);
+            count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+        }
+        if (const qsizetype rest = size - whole; rest > 0) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + size - 16));
+            const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+            count += std::popcount(found >> (16 - rest));
+        }
+        return count;
+    }
+#endif
     for (qsizetype at = 0; at < size; at += 255) {
         const qsizetype end = std::min<qsizetype>(size, at + 255);
         std::uint8_t inPiece = 0;
@@ -139,28 +169,32 @@ inline UnitsRun RunLargeLineUnits(const QString& programText, int count, bool tr
         // Read into locals: the loops below then read no vector again after a call.
         EmulatedUnit* const* const all = running.data();
         const std::size_t unitCount = running.size();
-        // A unit stopped by its program (an undefined basket code) is given its main program
-        // and started again, as the operator would, so that every unit keeps running.
+        // One pass over the units: answering a wait sets inputs or flags, which starting a unit
+        // neither reads nor changes, and a start moves no other unit's line.
         for (std::size_t k = 0; k < unitCount; ++k) {
+            EmulatedUnit& unit = *all[k];
             // Every wait for an input or flag is answered at once.
             // A line whose work the unit decoded when it loaded is no wait: its text is not read.
-            const ProgramNode* node = all[k]->CurrentNode();
-            if (!node || node->work != LineWork::Other || node->tag.isEmpty()) continue;
-            const QStringView tag(node->tag);
-            const QChar letter = tag[0];
-            const bool input = letter == QLatin1Char('I') || letter == QLatin1Char('i');
-            const bool flag = letter == QLatin1Char('U') || letter == QLatin1Char('u');
-            if (!input && !flag) continue;
-            const int n = ToInt(tag.mid(1, 2));
-            if (n > 0 && input) all[k]->IOs().SetInputs(n, letter == QLatin1Char('I'));
-            if (n > 0 && flag) all[k]->IOs().SetFlags(n, letter == QLatin1Char('U'));
-        }
-        for (std::size_t k = 0; k < unitCount; ++k)
-            if (all[k]->Status() == EmulatedUnit::STOP) {
-                ++run.restarts;
-                all[k]->LetNextProgram(mainProgram[k]);
-                all[k]->cmdBox_Click(EmulatedUnit::START);
+            const ProgramNode* node = unit.CurrentNode();
+            if (node && node->work == LineWork::Other && !node->tag.isEmpty()) {
+                const QStringView tag(node->tag);
+                const QChar letter = tag[0];
+                const bool input = letter == QLatin1Char('I') || letter == QLatin1Char('i');
+                const bool flag = letter == QLatin1Char('U') || letter == QLatin1Char('u');
+                if (input || flag) {
+                    const int n = ToInt(tag.mid(1, 2));
+                    if (n > 0 && input) unit.IOs().SetInputs(n, letter == QLatin1Char('I'));
+                    if (n > 0 && flag) unit.IOs().SetFlags(n, letter == QLatin1Char('U'));
+                }
             }
+            // A unit stopped by its program (an undefined basket code) is given its main program
+            // and started again, as the operator would, so that every unit keeps running.
+            if (unit.Status() == EmulatedUnit::STOP) {
+                ++run.restarts;
+                unit.LetNextProgram(mainProgram[k]);
+                unit.cmdBox_Click(EmulatedUnit::START);
+            }
+        }
         const QByteArrayView sent = buffer.BufferView();
         run.records += largeline::CountRecordEnds(sent);
         if (digest) {
