@@ -588,7 +588,7 @@ void InstructionEffects::ReadCodeCell(TrackedUnit& u, const QString& r) {
         unit.CodeStage = 4;
         return;
     }
-    if (size == 6 && r.at(0) == QLatin1Char('l') && r == QLatin1String("l00-00")) {
+    if (size == 6 && r.at(0) == QLatin1Char('l') && IsText(r, QLatin1StringView("l00-00"))) {
         unit.ExpectCode = true;
         unit.CodeStage = unit.CodeStage == 4 ? 5 : 0;
         return;
@@ -597,7 +597,17 @@ void InstructionEffects::ReadCodeCell(TrackedUnit& u, const QString& r) {
     const bool authorization =
         gIncludeBasketAuthorization != 0 && r == QLatin1Char('|') + TwoDigits(gIncludeBasketAuthorization);
     if (!authorization) {
-        const auto value = static_cast<std::int16_t>(QStringView(r).mid(1).trimmed().toInt());
+        // A value follows many of a unit's reads. An input read back ("Lo" or "Hi", "L" or "H")
+        // is no number: 0, known by its first letter, as no number starts with either. Digits
+        // stand without blanks around them: those are read without the library's conversion.
+        QStringView rest = QStringView(r).mid(1);
+        int number = 0;
+        if (rest.isEmpty() || (rest.front() != QLatin1Char('L') && rest.front() != QLatin1Char('H'))) {
+            const auto digit = [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; };
+            if (rest.isEmpty() || !digit(rest.front()) || !digit(rest.back())) rest = rest.trimmed();
+            number = ToInt(rest);
+        }
+        const auto value = static_cast<std::int16_t>(number);
         EmulatedUnit* mirror = MirrorOf(u);
         if (unit.ExpectCode) {
             unit.code = value;
