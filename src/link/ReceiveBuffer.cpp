@@ -265,7 +265,8 @@ void ReceiveBuffer::RefreshRobots() {
 }
 
 void ReceiveBuffer::Analyze(bool traced) {
-    CheckSerialTimeOut();
+    // The watchdog is nearly always off: its call is left out then (this runs at every tick).
+    if (gUseTimeOutForSerialPorts > 0) CheckSerialTimeOut();
     if (bytes_.empty() && !traced) return;
     const bool logging = createLog_ || ShowBufferBeforeAnalyzing;
     const QByteArray copy = logging ? Buffer() : QByteArray();
