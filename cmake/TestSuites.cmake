@@ -1,5 +1,6 @@
 # Run by ctest (TEST_INCLUDE_FILES) for one test program: registers one ctest test per
-# GoogleTest suite, each run as one process with --gtest_filter=Suite.*.
+# GoogleTest suite, each run as one process with --gtest_filter=Suite.*, and one per case of
+# a value-parameterized suite (Prefix/Suite.Case/Param).
 #
 # A process per suite, not per case: a sanitizer build's test process spends a second or
 # two loading and relocating its libraries before the first test runs, which over a
@@ -40,46 +41,76 @@ if(NOT EXISTS "${ORBEL_TEST_LIST}" OR "${ORBEL_TEST_PROGRAM}" IS_NEWER_THAN "${O
   string(REPLACE "[" "" listing "${listing}")
   string(REPLACE "]" "" listing "${listing}")
   string(REPLACE "\n" ";" lines "${listing}")
+  # A value-parameterized suite ("Prefix/Suite.") keeps the names of its cases as well
+  # ("Prefix/Suite=cases=Case/0|Case/1|..."): its cases run one process each (see below).
   set(entries)
   set(suite "")
   set(cases 0)
+  set(names "")
   foreach(line IN LISTS lines)
     if(line MATCHES "^([^ #][^ ]*)\\.")
       if(NOT suite STREQUAL "")
-        list(APPEND entries "${suite}=${cases}")
+        list(APPEND entries "${suite}=${cases}${names}")
       endif()
       set(suite "${CMAKE_MATCH_1}")
       set(cases 0)
-    elseif(line MATCHES "^  [^ ]" AND NOT suite STREQUAL "")
+      set(names "")
+    elseif(line MATCHES "^  ([^ ]+)" AND NOT suite STREQUAL "")
+      set(case "${CMAKE_MATCH_1}")
       math(EXPR cases "${cases} + 1")
+      if(suite MATCHES "/")
+        if(names STREQUAL "")
+          set(names "=${case}")
+        else()
+          string(APPEND names "|${case}")
+        endif()
+      endif()
     endif()
   endforeach()
   if(NOT suite STREQUAL "")
-    list(APPEND entries "${suite}=${cases}")
+    list(APPEND entries "${suite}=${cases}${names}")
   endif()
   file(WRITE "${ORBEL_TEST_LIST}" "${entries}")
 endif()
 
 file(READ "${ORBEL_TEST_LIST}" entries)
 foreach(entry IN LISTS entries)
-  if(NOT entry MATCHES "^(.+)=([0-9]+)$")
+  if(NOT entry MATCHES "^([^=]+)=([0-9]+)(=(.*))?$")
     continue()
   endif()
   set(suite "${CMAKE_MATCH_1}")
   set(cases "${CMAKE_MATCH_2}")
+  set(names "${CMAKE_MATCH_4}")
   # A suite is given the time its cases were given one by one, within a bound that still
   # ends a hung run.
   math(EXPR timeout "${ORBEL_TEST_CASE_TIMEOUT} * ${cases}")
   if(timeout GREATER 1500)
     set(timeout 1500)
   endif()
-  set(name "${ORBEL_TEST_PREFIX}${suite}")
-  add_test("${name}" "${ORBEL_TEST_PROGRAM}" "--gtest_filter=${suite}.*")
-  set_tests_properties("${name}" PROPERTIES
-    ENVIRONMENT "${ORBEL_TEST_ENVIRONMENT}"
-    TIMEOUT ${timeout}
-    # Without times of an earlier run (a fresh clone), the suites with most cases start
-    # first, so that no long suite is left to run alone at the end.
-    COST ${cases}
-    FAIL_REGULAR_EXPRESSION "0 tests from 0 test suites ran")
+  if(names STREQUAL "")
+    set(name "${ORBEL_TEST_PREFIX}${suite}")
+    add_test("${name}" "${ORBEL_TEST_PROGRAM}" "--gtest_filter=${suite}.*")
+    set_tests_properties("${name}" PROPERTIES
+      ENVIRONMENT "${ORBEL_TEST_ENVIRONMENT}"
+      TIMEOUT ${timeout}
+      # Without times of an earlier run (a fresh clone), the suites with most cases start
+      # first, so that no long suite is left to run alone at the end.
+      COST ${cases}
+      FAIL_REGULAR_EXPRESSION "0 tests from 0 test suites ran")
+    continue()
+  endif()
+  # The cases of a value-parameterized suite are whole runs of a line each (or a share of
+  # the random lines): one process per case lets ctest run them side by side, where one
+  # process for the suite ran them one after another for a quarter of an hour and more.
+  # Their sizes differ widely, so each is given the time of its whole suite.
+  string(REPLACE "|" ";" names "${names}")
+  foreach(case IN LISTS names)
+    set(name "${ORBEL_TEST_PREFIX}${suite}.${case}")
+    add_test("${name}" "${ORBEL_TEST_PROGRAM}" "--gtest_filter=${suite}.${case}")
+    set_tests_properties("${name}" PROPERTIES
+      ENVIRONMENT "${ORBEL_TEST_ENVIRONMENT}"
+      TIMEOUT ${timeout}
+      COST ${cases}
+      FAIL_REGULAR_EXPRESSION "0 tests from 0 test suites ran")
+  endforeach()
 endforeach()
