@@ -44,7 +44,10 @@ void ZorderLabelAndImage(GraphicControl* c, bool toBack, ZorderSteps steps) {
 }
 
 void ShiftChildControls(ModelObject* parent, const QStringList& classes, float dx, float dy) {
-    for (ModelObject* child : parent->Children()) {
+    // Walked in place, without a list of the children: a robot shifts what it carries at every
+    // step of every move, and most carry nothing. Moving a child leaves its siblings as they are.
+    for (int i = 0; i < parent->ChildCount(); ++i) {
+        ModelObject* child = parent->Child(i);
         if (!classes.contains(child->ClassName())) continue;
         if (GraphicControl* c = child->Control())
             child->Move(c->label.Left + dx, c->label.Top + dy, c->label.Width, c->label.Height);

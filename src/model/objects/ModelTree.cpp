@@ -216,11 +216,11 @@ void ModelTree::RemoveObserver(TreeObserver* o) {
     std::erase(observers_, o);
 }
 
-void ModelTree::NotifyChanged(ModelObject* node) {
+void ModelTree::TellChanged(ModelObject* node) {
     TellObservers(observers_, [node](TreeObserver* o) { o->NodeChanged(node); });
 }
 
-void ModelTree::NotifyGraphic(ModelObject* node) {
+void ModelTree::TellGraphic(ModelObject* node) {
     TellObservers(observers_, [node](TreeObserver* o) { o->GraphicChanged(node); });
 }
 

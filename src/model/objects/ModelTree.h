@@ -62,11 +62,19 @@ public:
     void RemoveObserver(TreeObserver* o);
 
     // Used by ModelObject to announce changes.
-    void NotifyChanged(ModelObject* node);
-    void NotifyGraphic(ModelObject* node);
+    // A moving robot changes its graphic at every step and a basket its node at every put,
+    // mostly with no view attached: whether anyone observes is asked where the change is told.
+    void NotifyChanged(ModelObject* node) {
+        if (!observers_.empty()) TellChanged(node);
+    }
+    void NotifyGraphic(ModelObject* node) {
+        if (!observers_.empty()) TellGraphic(node);
+    }
 
 private:
     friend class ModelObject;
+    void TellChanged(ModelObject* node);
+    void TellGraphic(ModelObject* node);
     void Detach(ModelObject* node, std::unique_ptr<ModelObject>* out);
     void Unlink(ModelObject* node); // tree_ = nullptr over the subtree
     // The key index: a project's records find their parents by key while it loads, so a
