@@ -171,10 +171,12 @@ bool Overlap(const TwipsRect& a, const TwipsRect& b) {
            cy < b.Top + b.Height + a.Height / 2;
 }
 
-// The hooks live as long as the program: they are found once, not at every move.
+// The hooks live as long as the program: they are found once, at start, not at every move
+// (nor is a local static's guard passed at every move).
+CycleChartHooks& gChartHooks = gCycleChartHooks();
+
 CycleChartHooks& ChartHooks() {
-    static CycleChartHooks& hooks = gCycleChartHooks();
-    return hooks;
+    return gChartHooks;
 }
 
 // A move's start (towards the coordinate's position) and end on the cycle chart of a
@@ -328,21 +330,33 @@ void FinishCurrentMovement(clsRobot& robot) {
     robot.move.start = robot.move.current = 0;
 }
 
+namespace {
+// The living robots as last found, kept at namespace scope: asking whether they still hold is
+// inlined into the collision test of every step, with no guard of a local static to pass.
+struct FoundRobots {
+    bool made = false;
+    std::uint64_t revision = 0, destroyed = 0;
+    std::vector<clsRobot*> robots;
+};
+FoundRobots gFoundRobots;
+
+[[gnu::noinline]] void FindLivingRobots() {
+    gFoundRobots.robots = gRobots.Objects();
+    gFoundRobots.revision = gRobots.Revision();
+    gFoundRobots.destroyed = gWeakTargetsDestroyed;
+    gFoundRobots.made = true;
+}
+
+const std::vector<clsRobot*>& KeptLivingRobots() {
+    if (!gFoundRobots.made || gFoundRobots.revision != gRobots.Revision() ||
+        gFoundRobots.destroyed != gWeakTargetsDestroyed) [[unlikely]]
+        FindLivingRobots();
+    return gFoundRobots.robots;
+}
+} // namespace
+
 const std::vector<clsRobot*>& LivingRobots() {
-    struct Found {
-        bool made = false;
-        std::uint64_t revision = 0, destroyed = 0;
-        std::vector<clsRobot*> robots;
-    };
-    static Found found;
-    if (!found.made || found.revision != gRobots.Revision() || found.destroyed != gWeakTargetsDestroyed)
-        [[unlikely]] {
-        found.robots = gRobots.Objects();
-        found.revision = gRobots.Revision();
-        found.destroyed = gWeakTargetsDestroyed;
-        found.made = true;
-    }
-    return found.robots;
+    return KeptLivingRobots();
 }
 
 std::vector<int> CollisionNeighbours(int k, int n) {
@@ -355,7 +369,7 @@ std::vector<int> CollisionNeighbours(int k, int n) {
 bool CheckCollision(clsRobot& robot) {
     if (gLoggerRunning || gDoNotTriggerAlarmsInSimulation || !gCheckRobotCollisions) return false;
     // The living robots before and after this one in numbering order.
-    const std::vector<clsRobot*>& robots = LivingRobots();
+    const std::vector<clsRobot*>& robots = KeptLivingRobots();
     const auto own = std::find(robots.begin(), robots.end(), &robot);
     if (own == robots.end()) return false;
     clsRobot* const before = own == robots.begin() ? nullptr : *(own - 1);
