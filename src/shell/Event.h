@@ -56,8 +56,24 @@ public:
     // Some events fire for every record of a running line, so the run copies no list: the
     // listeners stay in id order, and each step takes the first one after the last that ran
     // among those connected before the run began.
+    // Most events have nobody listening while a line runs (no window open): that answer is
+    // inlined at the call, and only a run with listeners is a call.
     void operator()(Args... args) const {
-        if (entries_.empty()) return;
+        if (!entries_.empty()) Run(args...);
+    }
+
+    bool HasListeners() const { return !entries_.empty(); }
+    int ListenerCount() const { return static_cast<int>(entries_.size()); }
+    // The owners of the listeners, in connection order (one entry a listener).
+    QStringList Owners() const {
+        QStringList out;
+        for (const auto& e : entries_)
+            out << e->owner;
+        return out;
+    }
+
+private:
+    [[gnu::noinline]] void Run(Args... args) const {
         const EventConnection end = nextId_;
         EventConnection last = 0;
         for (;;) {
@@ -73,17 +89,6 @@ public:
         }
     }
 
-    bool HasListeners() const { return !entries_.empty(); }
-    int ListenerCount() const { return static_cast<int>(entries_.size()); }
-    // The owners of the listeners, in connection order (one entry a listener).
-    QStringList Owners() const {
-        QStringList out;
-        for (const auto& e : entries_)
-            out << e->owner;
-        return out;
-    }
-
-private:
     struct Entry {
         EventConnection id = 0;
         QString owner;
