@@ -858,10 +858,11 @@ void EmulatedUnit::SendUnitBytes(QByteArrayView bytes, const PreparedRecordRef* 
 
 namespace {
 // Held while a unit executes an instruction, which reads its node and the node's tag in place.
+// Written in place: the release was left a call of its own at every tick.
 class TreeHold {
 public:
-    explicit TreeHold(ProgramTree& tree) : tree_(tree) { tree_.Hold(); }
-    ~TreeHold() { tree_.Release(); }
+    [[gnu::always_inline]] explicit TreeHold(ProgramTree& tree) : tree_(tree) { tree_.Hold(); }
+    [[gnu::always_inline]] ~TreeHold() { tree_.Release(); }
     TreeHold(const TreeHold&) = delete;
     TreeHold& operator=(const TreeHold&) = delete;
 
@@ -960,13 +961,17 @@ bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
     const QString* message =
         node.work == LineWork::Message ? &messages_[static_cast<std::size_t>(node.operand)] : nullptr;
     try {
+        const PreparedRecordRef* send = &node.record;
         if (message && !message->isEmpty()) {
-            // The line with its message is one record, prepared once for the line.
-            const PreparedRecordRef* prepared = MessageRecord(node, *message);
-            if (!prepared || !SendPreparedRecord(*prepared))
-                SendFramedRecord(node.tag, *message, nullptr, prepared);
-        } else
-            SendPreparedBytes(node.record);
+            // The line with its message is one record, prepared once for the line: the message is
+            // the unit's own, so the line's record of it stands while the messages stay the same.
+            const PreparedRecordRef* prepared =
+                node.messageRevision == messagesRevision_ ? &node.messageRecord : MessageRecord(node, *message);
+            send = prepared && *prepared && !(*prepared)->Framed().isEmpty() ? prepared : nullptr;
+            if (!send) SendFramedRecord(node.tag, *message, nullptr, prepared);
+        }
+        // One copy of the sending for both: it is written into the tick.
+        if (send) SendPreparedBytes(*send);
     } catch (const std::exception& e) {
         ExecutionError(message ? node.tag + *message : node.tag, QString::fromStdString(e.what()));
         return true;

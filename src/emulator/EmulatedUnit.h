@@ -310,8 +310,9 @@ private:
     // and the line's kept record is of that value; false (nothing sent) for any other.
     bool SendValueRecord(const Step& s);
     // A line's prepared record sent as its bytes are kept; false (nothing sent) for a line
-    // without one or with a record too long to be kept so.
-    bool SendPreparedRecord(const PreparedRecordRef& record);
+    // without one or with a record too long to be kept so. Written into its callers: a unit
+    // sends a routine's header at every call.
+    [[gnu::always_inline]] inline bool SendPreparedRecord(const PreparedRecordRef& record);
     // The record prepared for what a step sends, when that is a line's own instruction (with
     // its message); null for any other record.
     const PreparedRecordRef* LineRecord(const Step& s);

@@ -204,10 +204,6 @@ ProgramNode* ProgramTree::Find(const QString& key) const {
     return byKey_.value(key, nullptr);
 }
 
-ProgramNode* ProgramTree::Next(const ProgramNode* node) {
-    return node ? node->following : nullptr;
-}
-
 ProgramNode* ProgramTree::RoutineOf(ProgramNode* node) {
     if (node && node->IsLine()) return node->parent;
     return node && node->IsRoutine() ? node : nullptr;

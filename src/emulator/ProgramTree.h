@@ -144,8 +144,9 @@ public:
     int IndexOf(const ProgramNode* node) const;
     ProgramNode* AtIndex(int index) const;
     // The line executed after node: for a routine the line after its header, for a line the
-    // next line of its routine; null at the end.
-    static ProgramNode* Next(const ProgramNode* node);
+    // next line of its routine; null at the end. Inline: a unit goes past a routine's header
+    // at every call.
+    static ProgramNode* Next(const ProgramNode* node) { return node ? node->following : nullptr; }
     // The routine a line or routine node belongs to.
     static ProgramNode* RoutineOf(ProgramNode* node);
     // The tree as text, one node a line, indented by depth, with its marks.
