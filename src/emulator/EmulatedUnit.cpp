@@ -935,6 +935,7 @@ bool EmulatedUnit::RunDecodedLine(ProgramNode& node) {
     case LineWork::Output:
     case LineWork::TimedOutput:
     case LineWork::MoveCell:
+    case LineWork::TimerStart:
     case LineWork::Stop:
     case LineWork::End:
     case LineWork::Program:
@@ -1037,6 +1038,9 @@ bool EmulatedUnit::RunLineWork(ProgramNode& node) {
             break;
         case LineWork::MoveCell:
             MoveCell(t);
+            break;
+        case LineWork::TimerStart:
+            StartTimer(t);
             break;
         case LineWork::Stop:
             cmdBox_Click(STOP);
@@ -1314,6 +1318,15 @@ void EmulatedUnit::MoveCell(const QString& t) {
     WatchCell(to);
 }
 
+void EmulatedUnit::StartTimer(const QString& t) {
+    const int n = Operand(t, 2);
+    CheckTimer(n);
+    MemoryTimer& timer = timers_[static_cast<std::size_t>(n)];
+    // A timer started at clock 0 still counts as running.
+    timer.start = std::max(NowSeconds(), 1e-3);
+    timer.duration = 60.0 * Operand(t, 5) + Operand(t, 8);
+}
+
 void EmulatedUnit::Dispatch(Step& s) {
     const QString& t = s.Text();
     const QChar letter = t.isEmpty() ? QChar() : t[0];
@@ -1550,15 +1563,9 @@ void EmulatedUnit::Dispatch(Step& s) {
         WatchFlag(n);
         return;
     }
-    case 'c': {
-        const int n = Operand(t, 2);
-        CheckTimer(n);
-        MemoryTimer& timer = timers_[static_cast<std::size_t>(n)];
-        // A timer started at clock 0 still counts as running.
-        timer.start = std::max(NowSeconds(), 1e-3);
-        timer.duration = 60.0 * Operand(t, 5) + Operand(t, 8);
+    case 'c':
+        StartTimer(t);
         return;
-    }
     case 'D': {
         const int v = Cell(Operand(t, 2));
         const int unit = Operand(t, 5);

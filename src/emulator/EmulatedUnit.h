@@ -200,12 +200,14 @@ private:
     [[gnu::noinline]] bool RunCall(ProgramNode& node, bool always);
     [[gnu::noinline]] bool RunReturn(ProgramNode& node);
     // A line of the work decoded at loading that asks for more than its record (an output, a
-    // cell moved, a stop, the program's end, a jump to its routine's end), run as in full.
+    // cell moved, a timer started, a stop, the program's end, a jump to its routine's end), run
+    // as in full.
     [[gnu::noinline]] bool RunLineWork(ProgramNode& node);
-    // The work of "O"/"o", "T"/"t" and "M", read from the instruction.
+    // The work of "O"/"o", "T"/"t", "M" and "c", read from the instruction.
     void SetOutput(const QString& t);
     void TimeOutput(const QString& t);
     void MoveCell(const QString& t);
+    void StartTimer(const QString& t);
     // Each call line's routine, found once the program is loaded.
     void FindCallees();
     // The line that comes next becomes current (stay: the unit waits on its line).

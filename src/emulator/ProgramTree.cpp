@@ -47,6 +47,8 @@ LineWork WorkOf(QStringView instruction) {
     case 'W':
     case 'w':
         return LineWork::TimerWait;
+    case 'c':
+        return LineWork::TimerStart;
     case 'S':
         return LineWork::Speed;
     case '*':

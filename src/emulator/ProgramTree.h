@@ -40,6 +40,7 @@ enum class LineWork : std::uint8_t {
     Output,      // "O", "o": an output on or off
     TimedOutput, // "T", "t": an output on or off for a time
     MoveCell,    // "M": a cell's value moved to another cell
+    TimerStart,  // "c": a memory timer started
     Stop,        // "!": the unit stops
     End,         // "J": the end of the program
     EndIfSet,    // "H" of its routine's end ("c00"): jumps there when the cell (operand) is not 0
