@@ -363,8 +363,11 @@ ModelObject* clsPosition::AccessoryBelow(const QString& typ) const {
 void clsPosition::AddPassageToAccessories(ModelObject* node, bool deep) {
     if (!node) return;
     if (deep) {
-        for (ModelObject* child : node->Children())
-            for (ModelObject* a : GetObjectsOfClass(QStringLiteral("Accessory"), child, true))
+        // Every take passes here with its robot, which seldom has children: walked in place,
+        // without a list of them made first. Counting changes no node.
+        const int count = node->ChildCount();
+        for (int i = 0; i < count; ++i)
+            for (ModelObject* a : GetObjectsOfClass(QStringLiteral("Accessory"), node->Child(i), true))
                 a->SetBasketsCount(a->BasketsCount() + 1);
         return;
     }
