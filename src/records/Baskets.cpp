@@ -752,8 +752,7 @@ void BasketMessagesAtPosition(ModelObject* accessory, const QString& message) {
         v->Messages += message + QStringLiteral("\r\n");
 }
 
-void AddToBasketsCount(clsPosition& position, clsBasket& basket, bool loading) {
-    (void)loading;
+void AddToBasketsCount(clsPosition& position, clsBasket& basket) {
     position.Baskets.Add(&basket);
     basket.SetPosition(&position);
     basket.SetRobot(nullptr);

@@ -261,7 +261,7 @@ int LivingBasketCount(const ObjectRefList<WeakTarget>& list);
 
 // Puts the basket on the position: its Position, a visit unless its last visit is there,
 // and the passage counted on the position, its module (once per basket) and the accessories.
-void AddToBasketsCount(clsPosition& position, clsBasket& basket, bool loading);
+void AddToBasketsCount(clsPosition& position, clsBasket& basket);
 // Every basket in the line with a code and an open visit over its position's maximum: the
 // position's type 9 alarm takes the overstay.
 void CheckAllBasketsResidence();

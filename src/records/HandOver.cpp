@@ -174,7 +174,7 @@ void AssignBasket(clsRobot& robot, clsBasket* basket, clsPosition* position, boo
         SimulatedActivationOfBasketDetectors(position, false);
         return;
     }
-    AddToBasketsCount(*position, *basket, IsLoadingPosition(position));
+    AddToBasketsCount(*position, *basket);
     if (IsUnloadingPosition(position)) {
         basket->Exited = TickSeconds();
         if (robot.PreviousExit != 0) {
@@ -265,7 +265,7 @@ void CarrierAssignBasket(clsRobot* robot, clsBasket* basket, clsPosition* positi
     if (!Accepts(*position, false)) {
         Refuse(*basket, *position, nullptr);
     } else {
-        AddToBasketsCount(*position, *basket, IsLoadingPosition(position));
+        AddToBasketsCount(*position, *basket);
         basket->MoveBasketControl(position);
         gCleaningLine->Baskets.RemoveAll(basket);
     }

@@ -99,7 +99,7 @@ TEST_F(AlarmService, AnAlarmBelowAPositionReachesItsCodedBasketsWithOneSuffixPer
     for (int code : {3, 7, 7, 0}) {
         clsBasket* b = gBaskets().Add();
         b->SetCode(code);
-        AddToBasketsCount(*tank, *b, false);
+        AddToBasketsCount(*tank, *b);
         baskets.push_back(b);
     }
     clsAlarm* a = RaiseAlarm(thermometer, 3, QStringLiteral("Too hot"), nullptr);
@@ -154,7 +154,7 @@ TEST_F(Visits, AShortStayRaisesAResetMinimumResidenceAlarmUnlessExcused) {
         Seconds(1);
         clsBasket* b = gBaskets().Add();
         b->SetCode(c.code);
-        AddToBasketsCount(*tank, *b, false);
+        AddToBasketsCount(*tank, *b);
         Seconds(c.stay);
         AssignBasket(*Robot(1), b, tank, true, false);
         std::vector<clsAlarm*> tens;
@@ -179,7 +179,7 @@ TEST_F(Visits, AnOverstayKeepsOneMaximumResidenceAlarmUntilTheBasketLeaves) {
     Seconds(1);
     clsBasket* b = gBaskets().Add();
     b->SetCode(2);
-    AddToBasketsCount(*tank, *b, false);
+    AddToBasketsCount(*tank, *b);
     Seconds(60);
     CheckAllBasketsResidence();
     EXPECT_EQ(gAlarms().Count(), 0) << "exactly the limit is no overstay";
@@ -235,7 +235,7 @@ TEST_F(Visits, ExposuresCountOnPeriodsAndNothingOfAnAccessoryInAlarm) {
         Seconds(1);
         clsBasket* b = gBaskets().Add();
         b->SetCode(2);
-        AddToBasketsCount(*tank, *b, false);
+        AddToBasketsCount(*tank, *b);
         clsVisit* visit = b->Visits().Last();
         ASSERT_NE(visit, nullptr);
         a->SetValue(true);
@@ -340,7 +340,7 @@ TEST_F(Baskets, EachRefreshRewritesTheResidenceTextsAndCopiesKeepTheirs) {
     BuildLine(1, 6);
     Seconds(1); // a visit entered at the clock's zero has no residence
     clsBasket* b = gBaskets().Add();
-    AddToBasketsCount(*Pos(2), *b, false);
+    AddToBasketsCount(*Pos(2), *b);
     const struct {
         int wait; // seconds since the refresh before
         const char* shown;
@@ -390,7 +390,7 @@ TEST_F(Baskets, TheLabelShowsTheResidenceAgainstTheMinimumTime) {
         SCOPED_TRACE(c.shown);
         tank->SetMinTime(c.minimum);
         clsBasket* b = gBaskets().Add();
-        AddToBasketsCount(*tank, *b, false);
+        AddToBasketsCount(*tank, *b);
         Seconds(c.stay);
         b->OnTimer();
         EXPECT_EQ(b->Label.residence, QString::fromLatin1(c.shown));
@@ -431,7 +431,7 @@ TEST_F(Baskets, TheLabelFollowsEveryChangeOfItsBasket) {
     MainGraphic graphic;
     BasketLabelView view(graphic.Scene());
     clsBasket* b = gBaskets().Add();
-    AddToBasketsCount(*tank, *b, false);
+    AddToBasketsCount(*tank, *b);
     const auto check = [&](const char* what, const ModelObject* holder) {
         SCOPED_TRACE(what);
         const BasketLabelView::Items items = view.ItemsOf(*b);
