@@ -542,23 +542,15 @@ void clsBasket::SetVisible(bool shown) {
     LabelChanged();
 }
 
-void clsBasket::ResidenceTimeScale(clsVisit* visit) {
-    // A visit that has just begun has no time to show: decided before the position is looked up.
-    if (!visit) return;
-    const double r = visit->Residence();
-    if (r <= 0) return;
-    clsPosition* position = Position();
-    if (!position) position = TempPosition.get();
-    if (!position) return;
-    const double seconds = std::round(r);
+void clsBasket::ShowResidence(double seconds, int shortSeconds) {
     // SecondsToHMS's text: written on the stack for the times below a hundred hours (all of
     // them but in a line left running for days), compared with the tag in place.
     QString made;
     QStringView t;
     std::array<char16_t, 8> digits;
-    if (std::isfinite(seconds) && seconds >= 0 && seconds < 100 * 3600) {
+    if (shortSeconds >= 0) {
         const auto digit = [](int d) { return static_cast<char16_t>(u'0' + d); };
-        const int all = static_cast<int>(seconds), h = all / 3600, m = all / 60 % 60, sec = all % 60;
+        const int h = shortSeconds / 3600, m = shortSeconds / 60 % 60, sec = shortSeconds % 60;
         digits = {digit(h / 10), digit(h % 10),   u':',           digit(m / 10), digit(m % 10),
                   u':',          digit(sec / 10), digit(sec % 10)};
         t = QStringView(digits.data(), 8);
@@ -585,6 +577,23 @@ void clsBasket::ResidenceTimeScale(clsVisit* visit) {
         Label.residenceTag = QStringLiteral("hh:mm:ss = ") + t.toString();
         Label.residence = (hours ? t.left(t.size() - 3) : t.mid(3)).toString();
     }
+    residenceShownSeconds_ = shortSeconds;
+}
+
+void clsBasket::ResidenceTimeScale(clsVisit* visit) {
+    // A visit that has just begun has no time to show: decided before the position is looked up.
+    if (!visit) return;
+    const double r = visit->Residence();
+    if (r <= 0) return;
+    clsPosition* position = Position();
+    if (!position) position = TempPosition.get();
+    if (!position) return;
+    const double seconds = std::round(r);
+    const bool shortForm = std::isfinite(seconds) && seconds >= 0 && seconds < 100 * 3600;
+    const int all = shortForm ? static_cast<int>(seconds) : -1;
+    // Most visits of a line in its rhythm last the same whole seconds as the basket's one
+    // before: the texts written then stand, known by the number alone.
+    if (all < 0 || all != residenceShownSeconds_) ShowResidence(seconds, all);
     double limit = code_ >= 1 ? position->CodeMinTime(code_) : 0;
     if (limit == 0) limit = position->MinTime();
     if (limit == 0 && gDefaultResidenceTime.isValid())

@@ -184,6 +184,9 @@ public:
 
 private:
     void LabelChanged();
+    // Writes the residence texts of the label for the rounded seconds (shortSeconds: the
+    // same as a whole number below a hundred hours, else -1).
+    void ShowResidence(double seconds, int shortSeconds);
     int index_ = 0;
     int code_ = 0;
     bool simulation_ = false;
@@ -192,6 +195,10 @@ private:
     ObjectRef<clsPosition> position_;
     // Held in the basket itself: read at every hand-over of the basket.
     clsVisits visits_;
+    // The whole seconds the label's residence texts were last written for by
+    // ResidenceTimeScale (the only writer), -1 when none or when they came from beyond the
+    // short form.
+    int residenceShownSeconds_ = -1;
 };
 
 // The baskets now in the line, with the session's counter of coded baskets.
