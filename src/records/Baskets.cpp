@@ -13,6 +13,7 @@
 #include "model/objects/clsRobot.h"
 #include "platform/Scheduler.h"
 #include "platform/TextFile.h"
+#include "platform/TextInPlace.h"
 #include "records/Alarms.h"
 #include "shell/DateTimeText.h"
 #include "shell/Folders.h"
@@ -322,7 +323,9 @@ void clsVisit::Remove() {
 clsVisit* clsVisits::Add(clsPosition* position) {
     if (!position && Parent) position = Parent->Position();
     if (!position || !position->RegisterVisit) return nullptr;
-    if (position->Typ() == QLatin1String("Oven")) {
+    // Compared in place: a tank's type has the oven's length, and the library's comparison is
+    // a call at every visit opened there.
+    if (IsText(position->Typ(), QLatin1String("Oven"))) {
         const std::vector<clsBasket*> there = BasketsOn(position);
         if (!gSaveBasketsOfCode0 && !there.empty() && there.back()->Code() == 0) return nullptr;
     } else if (!Parent) {
