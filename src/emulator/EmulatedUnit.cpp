@@ -1050,8 +1050,7 @@ bool EmulatedUnit::RunLineWork(ProgramNode& node) {
             EndOfProgram();
             return true;
         case LineWork::Program:
-            if (node.IsRoutine()) PushCall(&node);
-            ResizeInPlace(routineKey_, 0); // keeps its storage for the next key
+            EnterProgram(&node);
             break;
         default:
             break; // a jump to its routine's end, its cell tested by the tick
@@ -1318,6 +1317,11 @@ void EmulatedUnit::MoveCell(const QString& t) {
     WatchCell(to);
 }
 
+void EmulatedUnit::EnterProgram(ProgramNode* node) {
+    if (node && node->IsRoutine()) PushCall(node);
+    ResizeInPlace(routineKey_, 0); // keeps its storage for the next key
+}
+
 void EmulatedUnit::StartTimer(const QString& t) {
     const int n = Operand(t, 2);
     CheckTimer(n);
@@ -1334,9 +1338,7 @@ void EmulatedUnit::Dispatch(Step& s) {
     using Kind = UnitIOPanel::Kind;
     switch (c) {
     case '#':
-        // As a program's header runs from its decoded node (RunLineWork).
-        if (s.node && s.node->IsRoutine()) PushCall(s.node);
-        ResizeInPlace(routineKey_, 0); // keeps its storage for the next key
+        EnterProgram(s.node);
         return;
     case 'J':
         EndOfProgram();

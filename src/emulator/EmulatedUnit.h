@@ -203,7 +203,9 @@ private:
     // cell moved, a timer started, a stop, the program's end, a jump to its routine's end), run
     // as in full.
     [[gnu::noinline]] bool RunLineWork(ProgramNode& node);
-    // The work of "O"/"o", "T"/"t", "M" and "c", read from the instruction.
+    // The work of "#" (its node, null when read from a text alone), "O"/"o", "T"/"t", "M" and
+    // "c", read from the instruction.
+    void EnterProgram(ProgramNode* node);
     void SetOutput(const QString& t);
     void TimeOutput(const QString& t);
     void MoveCell(const QString& t);

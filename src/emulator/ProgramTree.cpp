@@ -14,9 +14,7 @@ namespace {
 // Every letter the unit acts on (EmulatedUnit::Dispatch); any other is only reported. The
 // escape of a button's command is sent as it is.
 constexpr std::string_view kActedOn = "#JR_CPsEHK=<>?OoBb!IiUuM-a:Vg~lL@'eWwTtQqcDdzS*\x1b";
-} // namespace
 
-namespace {
 // An "H" or "K" that jumps to its routine's end instead of calling a routine.
 bool JumpsToEnd(QStringView instruction) {
     return instruction.size() > 3 && instruction[3] == QLatin1Char('c') && instruction.mid(4, 2) == u"00";
