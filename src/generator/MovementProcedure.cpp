@@ -235,9 +235,10 @@ struct DestinationChecks {
             Add(QStringLiteral("H00c00"), exitComment);
         } else {
             const QChar id = dst->ID.front();
-            const bool shared = (dst->ICP == n && RobotKeepsBasketsOn(n + 1, id)) ||
-                                (n > 1 && dst->ICP == n - 1 && gIncomingTransfers.size() > 1 &&
-                                 (dst->Transfer == n - 1 || RobotKeepsBasketsOn(n - 1, id)));
+            // A basket put back where it was taken from finds its own flag set: no claim there.
+            const bool shared = src != dst && ((dst->ICP == n && RobotKeepsBasketsOn(n + 1, id)) ||
+                                               (n > 1 && dst->ICP == n - 1 && gIncomingTransfers.size() > 1 &&
+                                                (dst->Transfer == n - 1 || RobotKeepsBasketsOn(n - 1, id))));
             if (shared) {
                 claim = PositionOccupiedFlag(dst);
             } else if (dst->ICP == n) {
