@@ -451,10 +451,35 @@ QString MakeMainRoutineText(const PriorityGroup& g, const RoutineContext& contex
     return text;
 }
 
+// Positions whose roles the hand-over flags cannot tell apart: no program, each named with
+// what to change. A position where one pair of robots hands over for one treatment and
+// another pair for another has one hand-over flag, which would call both takers. A basket the
+// robot leaves on the position where the previous robot hands over to it, outside that
+// robot's stretch between its hand-overs, is told by this robot's cell only: the previous
+// robot would hand its basket over onto it.
+void RefuseUntellableRoles() {
+    const int n = gMakeRobotNumber;
+    if (n <= 1) return;
+    for (QChar id : gRobotPositions) {
+        const clsPosition* p = LinePositionOfId(id);
+        if (!p || !RobotHandsOverOn(n - 1, id)) continue;
+        const QString where = p->Text() + QStringLiteral(" (") + ShownId(p) + QStringLiteral("): ");
+        if (RobotHandsOverOn(n, id))
+            RefuseProgram(where + T(QStringLiteral("The position is the hand-over between two different pairs of robots.")) +
+                          QLatin1Char(' ') + T(QStringLiteral("Let every treatment hand over there between the same robots.")));
+        else if (p->ICP != n - 1 && RobotKeepsBasketsOn(n, id))
+            RefuseProgram(where +
+                          T(QStringLiteral("The robot leaves baskets of another treatment where the previous robot hands "
+                                           "baskets over to it, and that robot cannot tell they are there.")) +
+                          QLatin1Char(' ') + T(QStringLiteral("Let the robot leave its baskets on another position.")));
+    }
+}
+
 } // namespace
 
 void MakeMainRoutine() {
     if (!gMakeRobot || !gSUB) return;
+    RefuseUntellableRoles();
     MakeRobotMovements();
 
     CollectRobotFifos();
@@ -515,7 +540,10 @@ QString MakeServicedPositionsCheck() {
         const bool holdsBaskets = p->Cell != 0;
         const bool served = IsType(p, "Oven") || IsLoadingPosition(p) || IsUnloadingPosition(p) || holdsBaskets;
         const bool chainEnd = IsType(p, "Chain") && i == gRobotPositions.size() - 1 && IsUnloadingPosition(p);
-        if (!served || chainEnd || p->Transfer == gMakeRobotNumber) continue;
+        // The robot's own hand-overs are the next robot's to empty, unless the robot also
+        // leaves baskets of its own there (a tank for another treatment).
+        const bool handOver = p->Transfer == gMakeRobotNumber && !RobotKeepsBasketsOn(gMakeRobotNumber, p->ID.front());
+        if (!served || chainEnd || handOver) continue;
         const QString notEmpty = p->Text() + QLatin1Char(' ') + TP(QStringLiteral("Not Empty"));
         // An oven's cell holds the reading of its conveyor's end: the baskets inside it are
         // told by its own input.

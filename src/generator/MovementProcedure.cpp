@@ -135,6 +135,10 @@ struct DestinationChecks {
     clsPosition* dst;
     QString* body;
     QString sbr; // the disable-decrement subroutine, made when a line needs it
+    // The flag of a destination that two robots leave baskets on (in the stretch between a
+    // robot's hand-overs, for different treatments), or 0: each robot claims it once every
+    // other check passed (Claim).
+    int claim = 0;
 
     QString Sbr() {
         if (sbr.isEmpty()) sbr = MakeDisableDecrementSbr();
@@ -159,6 +163,12 @@ struct DestinationChecks {
     void TransferPutWithoutPassing(int trf) {
         const int n = gMakeRobotNumber;
         const QString par = QStringLiteral(" (") + NodeText(dst) + QLatin1Char(')');
+        const QChar id = dst->ID.front();
+        const QChar lastOutgoing = gOutgoingTransfers.isEmpty() ? QChar() : gOutgoingTransfers.back();
+        // A hand-over that is also a tank of the robot's own (for another treatment) may hold
+        // one of its baskets, told by its cell only: the hand-over flags never see it.
+        if (RobotKeepsBasketsOn(n, id) && (gOutgoingTransfers.size() <= 1 || id == lastOutgoing))
+            Add(QStringLiteral("H") + Nn(dst->Cell) + QStringLiteral("c00"), T(QStringLiteral("Exit if destination is occupied")) + par);
         if (gOutgoingTransfers.size() <= 1) {
             const QString text = T(QStringLiteral("Wait destination is free")) + par;
             const int message = GetPrgNumber(text, QStringLiteral("Wait destination is free") + dst->ID, QStringLiteral("MMM"));
@@ -170,12 +180,12 @@ struct DestinationChecks {
             if (dst->Transfer == n) {
                 Add(QStringLiteral("V") + Nn(AnyTrpOccupiedFlag(gMakeRobot.get())));
                 Add(QStringLiteral("H00c00"));
+                if (dst->ICP == n && RobotKeepsBasketsOn(n + 1, id)) claim = PositionOccupiedFlag(dst);
             } else if (dst->ICP == n) {
                 Add(QStringLiteral("V") + Nn(PositionOccupiedFlag(dst)));
                 Add(QStringLiteral("H00c00"));
             }
-            const qsizetype from = gRobotPositions.indexOf(dst->ID.front());
-            const QChar lastOutgoing = gOutgoingTransfers.isEmpty() ? QChar() : gOutgoingTransfers.back();
+            const qsizetype from = gRobotPositions.indexOf(id);
             for (qsizetype k = std::max<qsizetype>(from, 0); from >= 0 && k < gRobotPositions.size(); ++k) {
                 const clsPosition* p = LinePositionOfId(gRobotPositions[k]);
                 if (p && (p->ICP == n || p->Transfer == n) && gRobotPositions[k] != lastOutgoing)
@@ -183,6 +193,17 @@ struct DestinationChecks {
             }
         }
         if (movement->FIFOtake) DisableDecrementLine(Nn(dst->Cell), dst);
+    }
+
+    // Two robots that each found the flag clear at the start of their procedures would both go
+    // on and put their baskets one onto the other: the flag is set as soon as it is found
+    // clear, after the checks that may still leave the procedure (a claim left set would keep
+    // the position occupied for good). The put sets it again; the take clears it.
+    void Claim(const QString& exitComment) {
+        if (claim == 0) return;
+        Add(QStringLiteral("V") + Nn(claim));
+        Add(QStringLiteral("H00c00"), exitComment);
+        Add(QStringLiteral("B") + Nn(claim));
     }
 
     // Returns false when the movement passes positions without deposit (legs follow).
@@ -213,7 +234,14 @@ struct DestinationChecks {
             Add(QStringLiteral("V") + Nn(trf));
             Add(QStringLiteral("H00c00"), exitComment);
         } else {
-            if (dst->ICP == n) {
+            const QChar id = dst->ID.front();
+            // A basket put back where it was taken from finds its own flag set: no claim there.
+            const bool shared = src != dst && ((dst->ICP == n && RobotKeepsBasketsOn(n + 1, id)) ||
+                                               (n > 1 && dst->ICP == n - 1 && gIncomingTransfers.size() > 1 &&
+                                                (dst->Transfer == n - 1 || RobotKeepsBasketsOn(n - 1, id))));
+            if (shared) {
+                claim = PositionOccupiedFlag(dst);
+            } else if (dst->ICP == n) {
                 Add(QStringLiteral("V") + Nn(PositionOccupiedFlag(dst)));
                 Add(QStringLiteral("H00c00"));
             } else if (dst->Transfer == n) {
@@ -338,8 +366,10 @@ QString GenerateBody(clsMovement* movement, clsMovement* leg) {
         }
         body += Line(QStringLiteral("B") + Nn(ChainSynchFlag(ctx.robot, ctx.nextRobot)));
     } else if (!leg && src && dst) {
-        DestinationChecks checks{m, src, dst, &body, {}};
+        DestinationChecks checks{m, src, dst, &body, {}, 0};
         legs = !checks.Write();
+        checks.Claim(T(QStringLiteral("Exit if destination is occupied")) + QStringLiteral(" (") + NodeText(dst) +
+                     QLatin1Char(')'));
         // The checks passed: the FIFO's counters go on, also for a take that dips without
         // deposit on its way (legs), else they would stay held for good.
         if (m->FIFOtake) {

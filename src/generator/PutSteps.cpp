@@ -419,9 +419,16 @@ void MakePutSteps(MovementContext& c) {
     body += WaitPendingLids(true);
     // The next robot opens the lid for its take as soon as it sees the basket: told before the
     // lid has closed, it opened the lid while it was closing, and this robot waited for it to
-    // close for good.
-    if (deposit && c.lidD && m->TransferPut && !IsType(dst, "Oven"))
-        if (const int flag = TransferPositionFlag(dst)) body += Numbered("B", flag);
+    // close for good. Once closed, the basket is told as a basket put without lid is: among
+    // several hand-overs the next robot waits for any of them to hold one, and this robot's
+    // next hand-over asks that, not the position's own flag.
+    if (deposit && c.lidD && !IsType(dst, "Oven")) {
+        if (m->TransferPut && gOutgoingTransfers.size() <= 1) {
+            if (const int flag = TransferPositionFlag(dst)) body += Numbered("B", flag);
+        } else {
+            body += OccupationFlags(c);
+        }
+    }
     if (deposit && (dst->Transfer || dst->Interference || dst->ICP || dst->Unloading))
         body += MakeGoToNonInterferencePosition();
     if (!c.lidD) body += OccupationFlags(c);

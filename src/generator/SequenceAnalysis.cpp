@@ -463,6 +463,25 @@ bool IsBackwardSequence(const QString& robotPart) {
     return false;
 }
 
+bool RobotKeepsBasketsOn(int robot, QChar id) {
+    for (const clsMasterBasket* mb : GetAllMasterBaskets()) {
+        QString part = mb->RobotSequence(robot);
+        part.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+        // The first place is where the robot takes the basket over, the last where it leaves it.
+        for (qsizetype k = 1; k + 1 < part.size(); ++k)
+            if (part[k] == id && part[k + 1] != QLatin1Char('*')) return true;
+    }
+    return false;
+}
+
+bool RobotHandsOverOn(int robot, QChar id) {
+    for (const clsMasterBasket* mb : GetAllMasterBaskets()) {
+        bool unclosed = false;
+        if (TransferIdsOfRobot(mb->Sequence(), robot, &unclosed).contains(id)) return true;
+    }
+    return false;
+}
+
 void MakeMovementDescriptions() {
     for (clsMovement* m : gRobotMovements) {
         gAllMovements.push_back(m);

@@ -67,6 +67,11 @@ std::vector<clsMovement*> MovementsOfSequence(int step, int seqIndex);
 bool HasSeveralSequences(const std::vector<clsMovement*>& movements);
 clsMasterBasket* RepresentativeOfSequence(int seqIndex);
 bool IsBackwardSequence(const QString& robotPart);
+// Robot number `robot` puts baskets on the position that it takes again itself, in some
+// treatment: a tank of its own (not where it only hands over, unloads or dips).
+bool RobotKeepsBasketsOn(int robot, QChar id);
+// Robot number `robot` hands baskets over to the next robot on the position, in some treatment.
+bool RobotHandsOverOn(int robot, QChar id);
 void MakeMovementDescriptions();
 
 // The line position of a stored ID; nullptr when the ID is not a line position.

@@ -1,0 +1,142 @@
+// Small lines of two or three robots with a position that the treatments use in different
+// roles (a hand-over for one treatment, a tank for another; a tank of two robots), each made
+// from the Program menu with the default answers and run end to end: every stacked basket is
+// unloaded with its visits in order, none put onto another and none left behind.
+//
+// - A hand-over with a lid among a robot's several hand-overs: the put tells the next robot
+//   that one of its hand-overs holds a basket as a put without lid does, or the next robot
+//   waits for that word for good, and the robot's next hand-over there, which asks that word,
+//   puts its basket onto the waiting one.
+// - A tank in the stretch between a robot's hand-overs that both robots put baskets on: each
+//   robot's put asks whether the other robot's basket stands there.
+// - A hand-over onto which the next robot puts a basket of another treatment: the hand-over
+//   asks whether that basket stands there.
+// - A robot's hand-over that the robot also uses as a tank for another treatment: the robot
+//   does not go to wait for a new basket while one of its own stands there.
+//
+// A position that is the hand-over between two different pairs of robots, or where a robot
+// leaves its baskets on the previous robot's only hand-over, cannot tell which robot's basket
+// stands there: the make refuses, naming the position and what to change.
+
+#include "FixtureLines.h"
+#include "MakeFixture.h"
+
+#include <QFile>
+#include <cstdio>
+
+namespace orbel::test {
+namespace {
+
+struct SharedPositionLine {
+    const char* name;
+    int robots;
+    int positions;
+    std::vector<const char*> sequences; // line indexes as digits, marks as typed
+    std::vector<int> lids = {};         // line indexes (from 0) of tanks with a lid
+    const char* stack = nullptr;        // the codes stacked; none: every treatment's, three times
+    std::vector<std::pair<int, int>> minTimes = {}; // line index (from 0), seconds
+};
+
+std::ostream& operator<<(std::ostream& os, const SharedPositionLine& l) {
+    return os << l.name;
+}
+
+class SharedPositionLines : public MakeTest {
+protected:
+    void Build(const SharedPositionLine& c) {
+        BuildLine(c.robots, c.positions);
+        for (int i : c.lids)
+            fixture::AddAccessory(gLinePositions.At(i), QStringLiteral("Lid"));
+        for (const auto& [i, seconds] : c.minTimes)
+            gLinePositions.At(i)->SetMinTime(seconds);
+        int code = 1;
+        for (const char* s : c.sequences) {
+            const QString codes = QStringLiteral("%1-%1").arg(code++, 2, 10, QLatin1Char('0'));
+            ASSERT_NE(AddTreatment(Seq(QString::fromLatin1(s)), codes), nullptr);
+        }
+        WireAndSave();
+    }
+};
+
+class SharedPositionRun : public SharedPositionLines, public ::testing::WithParamInterface<SharedPositionLine> {};
+
+TEST_P(SharedPositionRun, EveryStackedBasketGoesThroughInOrder) {
+    const SharedPositionLine& c = GetParam();
+    Build(c);
+    if (HasFatalFailure()) return;
+    const QString stack = c.stack ? QString::fromLatin1(c.stack) : LineRun::EveryTreatmentsCodes(3);
+    const LineRunReport run = line.MakeAndRun(stack, 2 * 3600, ProgramPath());
+    std::printf("%-44s stacked %2d, unloaded %2d, visits right %2d, phantom %d, nowhere %d, %5d s\n", c.name,
+                run.stacked, run.unloaded, run.visitsRight, run.phantom, run.nowhere, run.seconds);
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SharedPositionRun,
+    ::testing::Values(SharedPositionLine{"LiddedHandOverAmongTwoHandOvers", 2, 6, {"012-2345", "013-345"}, {2}},
+                      SharedPositionLine{"LiddedHandOverOnlyOneTreatmentStacked", 2, 6, {"012-2345", "013-345"},
+                                         {2}, "1,1,1"},
+                      SharedPositionLine{"TankOfBothRobotsBetweenTheHandOvers", 2, 5, {"023-34", "01-124"}},
+                      SharedPositionLine{"HandOverOntoWhichTheNextRobotPuts", 2, 5, {"012-234", "01-1234"}},
+                      SharedPositionLine{"HandOverThatIsTheRobotsOwnTank", 2, 6, {"012-2345", "023-345"}, {},
+                                         "1,2,1,2", {{2, 120}}}),
+    [](const ::testing::TestParamInfo<SharedPositionLine>& info) { return std::string(info.param.name); });
+
+// A position whose roles the hand-over flags cannot tell apart: no program; the position is
+// named with what to change.
+struct UntellableLine {
+    const char* name;
+    int robots;
+    int positions;
+    std::vector<const char*> sequences;
+    int shared; // line index (from 0) of the position named
+    const char* reason;
+    const char* change;
+    std::vector<const char*> warnings = {}; // the boxes the make shows before it refuses
+};
+
+std::ostream& operator<<(std::ostream& os, const UntellableLine& l) {
+    return os << l.name;
+}
+
+class UntellableRoles : public SharedPositionLines, public ::testing::WithParamInterface<UntellableLine> {};
+
+TEST_P(UntellableRoles, AreRefusedNamingThePosition) {
+    const UntellableLine& c = GetParam();
+    Build({c.name, c.robots, c.positions, c.sequences});
+    if (HasFatalFailure()) return;
+    for (const char* warning : c.warnings)
+        answers.ExpectBox(QString::fromLatin1(warning));
+    const QString head = QStringLiteral("The program cannot be made:");
+    answers.ExpectBox(head);
+    answers.ExpectBox(QStringLiteral("The project could not be created."));
+    MakeFromMenu();
+    EXPECT_FALSE(QFile::exists(ProgramPath()));
+    const auto it = std::find_if(answers.shown.begin(), answers.shown.end(),
+                                 [&](const auto& s) { return s.text.startsWith(head); });
+    ASSERT_NE(it, answers.shown.end()) << answers.Texts().join(QStringLiteral(" | ")).toStdString();
+    const clsPosition* shared = gLinePositions.At(c.shared);
+    const QString named = shared->Text() + QStringLiteral(" (") + TranslateSeq(shared->ID, true) +
+                          QStringLiteral("): ") + QString::fromLatin1(c.reason) + QLatin1Char(' ') +
+                          QString::fromLatin1(c.change);
+    EXPECT_TRUE(it->text.contains(named)) << it->text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, UntellableRoles,
+    ::testing::Values(
+        // Robot 1 hands over to robot 2 there for one treatment, robot 2 to robot 3 for another.
+        UntellableLine{"HandOverBetweenTwoPairsOfRobots", 3, 6, {"012-23-345", "01-12-245"}, 2,
+                       "The position is the hand-over between two different pairs of robots.",
+                       "Let every treatment hand over there between the same robots."},
+        // Robot 2 brings a basket back onto the only place robot 1 hands over on.
+        UntellableLine{"BasketLeftOnTheOnlyHandOverByTheNextRobot", 2, 6, {"012-2345", "012-2325"}, 2,
+                       "The robot leaves baskets of another treatment where the previous robot hands baskets "
+                       "over to it, and that robot cannot tell they are there.",
+                       "Let the robot leave its baskets on another position.",
+                       {"The following sequences contain backwards movements:",
+                        "The following sequences contain more than two visits to the same position:"}}),
+    [](const ::testing::TestParamInfo<UntellableLine>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace orbel::test
