@@ -22,12 +22,17 @@ bool ModbusMaster::Send(const modbus::Request& request) {
     // Late bytes of an earlier exchange answer nothing asked now. A request still in flight
     // (a synchronous read sets a poll aside) ends with them: answered when they are its answer.
     const QByteArray waiting = port_.ReadAll();
+    bool answered = false;
     if (inFlight_) {
         const Sent setAside = *std::exchange(inFlight_, std::nullopt);
-        if (modbus::Check(setAside.request, waiting)) unanswered_.push_back(setAside);
+        answered = !modbus::Check(setAside.request, waiting);
+        if (answered)
+            Answered(setAside);
+        else
+            Unanswered(setAside);
     }
-    std::erase_if(unanswered_,
-                  [now](const Sent& e) { return now - e.at >= static_cast<std::uint32_t>(kLateAnswerMs); });
+    if (!waiting.isEmpty() && !answered) Stray(now);
+    ForgetWhenQuiet(now);
     if (!port_.IsOpen()) return false;
     // The late answer of the same read again would carry the same registers: only another read
     // of the device, whose answer it would fit, waits.
@@ -42,6 +47,40 @@ bool ModbusMaster::Send(const modbus::Request& request) {
     if (!port_.Write(request.Frame())) return false;
     inFlight_ = Sent{request, now};
     return true;
+}
+
+namespace {
+
+bool SameRequest(const modbus::Request& a, const modbus::Request& b) {
+    return a.address == b.address && a.first == b.first && a.count == b.count;
+}
+
+} // namespace
+
+void ModbusMaster::Unanswered(const Sent& sent) {
+    // The same read again stands for both: its answer carries the same registers, and the
+    // later one's answer comes last.
+    std::erase_if(unanswered_, [&sent](const Sent& e) { return SameRequest(e.request, sent.request); });
+    unanswered_.push_back(sent);
+}
+
+void ModbusMaster::Answered(const Sent& sent) {
+    // While the same read asked earlier is unanswered, the answer taken may be that read's
+    // late one: this read's own answer may then still come.
+    const bool twin = std::any_of(unanswered_.begin(), unanswered_.end(),
+                                  [&sent](const Sent& e) { return SameRequest(e.request, sent.request); });
+    if (twin) Unanswered(sent);
+}
+
+void ModbusMaster::Stray(std::uint32_t now) {
+    strayAt_ = now;
+}
+
+void ModbusMaster::ForgetWhenQuiet(std::uint32_t now) {
+    constexpr auto kWindow = static_cast<std::uint32_t>(kLateAnswerMs);
+    if (strayAt_ && now - *strayAt_ < kWindow) return;
+    strayAt_.reset();
+    std::erase_if(unanswered_, [now](const Sent& e) { return now - e.at >= kWindow; });
 }
 
 bool ModbusMaster::LateAnswer(const QByteArray& bytes) const {
@@ -63,11 +102,17 @@ ModbusMaster::Reply ModbusMaster::Take() {
         const Sent sent = *std::exchange(inFlight_, std::nullopt);
         reply.fault = modbus::Check(sent.request, reply.answer);
         if (reply.fault && LateAnswer(reply.answer)) reply.fault = modbus::Fault::Late;
-        if (reply.fault) unanswered_.push_back(sent);
+        if (reply.fault)
+            Unanswered(sent);
+        else
+            Answered(sent);
     }
     if (reply.fault) {
+        if (!reply.answer.isEmpty()) Stray(timeGetTime());
         modbus::Count(*reply.fault);
         reply.answer.clear();
+    } else {
+        ++modbus::gFaults().taken;
     }
     return reply;
 }

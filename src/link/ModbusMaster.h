@@ -8,10 +8,15 @@
 // - what waits on the port before a request answers nothing asked now, and is discarded;
 // - an answer must have the request's address, function, byte count and length and a good CRC;
 // - a request left without its answer (silence, a fault, a second frame) may still be answered
-//   late, up to kLateAnswerMs after it went out: until then no other read its answer would
-//   fit goes out (it is held, and its instrument has no reading at that poll), so that a late
-//   answer is never taken for the answer of another read (the same read asked again may take
-//   it: it carries the same registers);
+//   late: no other read its answer would fit goes out (it is held, and its instrument has no
+//   reading at that poll) until every late answer has come, so that a late answer is never
+//   taken for the answer of another read (the same read asked again may take it: it carries
+//   the same registers; its own answer is then the one still to come);
+// - every late answer has come once the line has been quiet for kLateAnswerMs: nothing came
+//   that answered nothing asked for that long, and the request went out that long ago. A device
+//   (or a gateway) that queues the requests and answers each one late answers the requests
+//   before it first, one after the other, so its answers keep the line busy while one is still
+//   to come; a fixed time since the request would end too soon behind such a queue;
 // - while a synchronous read waits on the port (a limit or the set point, read while the user
 //   waits), polling stands aside: Busy() holds, and a second synchronous read is refused.
 //
@@ -32,8 +37,10 @@ class SerialPort;
 class ModbusMaster : public QObject {
     Q_OBJECT
 public:
-    // How long after a request went out its answer may still arrive: a device answers a read
-    // within tens of milliseconds; later bytes are a fault of the line.
+    // How long after a request, or after the late answer before it, an answer may still
+    // arrive: a device answers a read within tens of milliseconds; later bytes are a fault of
+    // the line. An answer later than the poll interval is never a value (its poll has been
+    // recorded without one); the interval has to exceed the device's answer time.
     static constexpr int kLateAnswerMs = 500;
     // How long a synchronous read waits for its answer.
     static constexpr int kSyncWaitMs = 400;
@@ -72,12 +79,23 @@ private:
     };
     // Whether the bytes begin with the answer of a request that went unanswered.
     bool LateAnswer(const QByteArray& bytes) const;
+    // The request ended without its answer: its answer may still come.
+    void Unanswered(const Sent& sent);
+    // The request ended with an answer that fits it.
+    void Answered(const Sent& sent);
+    // Bytes came that answered no request asked: the line is not quiet.
+    void Stray(std::uint32_t now);
+    // Forgets the unanswered requests once every late answer has come.
+    void ForgetWhenQuiet(std::uint32_t now);
 
     SerialPort& port_;
     std::optional<Sent> inFlight_;
     bool held_ = false;
-    // The requests left without their answer, while it may still come.
+    // The requests left without their answer, while it may still come; one per request.
     std::vector<Sent> unanswered_;
+    // When bytes last came that answered nothing asked (when they were seen: never earlier
+    // than they came).
+    std::optional<std::uint32_t> strayAt_;
     bool busy_ = false;
 };
 

@@ -45,6 +45,7 @@ enum class Fault { Length, Address, Function, Crc, Late, Held };
 struct FaultCounts {
     int length = 0, address = 0, function = 0, crc = 0, late = 0;
     int held = 0;
+    int taken = 0; // answers taken as the answer of their request, beside the faults
     int Total() const { return length + address + function + crc + late; }
 };
 // Whether the bytes are one answer to the request: its length, the request's address and

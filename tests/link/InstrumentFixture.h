@@ -4,6 +4,7 @@
 
 #include "LinkFixture.h"
 
+#include "link/InstrumentFamilies.h"
 #include "link/InstrumentLink.h"
 #include "link/InstrumentPolling.h"
 #include "link/ModbusRtu.h"
@@ -15,7 +16,10 @@
 #include "platform/Random.h"
 #include "records/Alarms.h"
 
+#include <cmath>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace orbel::test {
 
@@ -48,6 +52,33 @@ struct FakeSlave {
             }
             port.Write(modbus::WithCrc(answer));
         }
+    }
+};
+
+// Limit and set-point reads in turn while polling runs, each of its own register scaled by
+// the decimals the instrument knows: each returns it or nothing, never another's value.
+struct ReadsInTurn {
+    struct Read {
+        clsInstrument* instrument;
+        bool setPoint; // or the maximum
+        int raw;
+    };
+    std::vector<Read> reads;
+    int done = 0, answered = 0, wrong = 0;
+    // About a second after the one before, as a user's reads come: never in step with the polls.
+    int NextAfterMs() const { return 1000 + done % 7 * 23; }
+    void ReadNext() {
+        const Read& read = reads[static_cast<std::size_t>(done) % reads.size()];
+        ++done;
+        auto* family = dynamic_cast<ModbusFamily*>(read.instrument->Family());
+        const double expected = read.raw / std::pow(10.0, read.instrument->Decimals);
+        std::optional<double> got;
+        if (family && read.setPoint)
+            got = family->ReadSetPoint(*read.instrument);
+        else if (family)
+            got = family->ReadMinMax(*read.instrument, true);
+        if (got) ++answered;
+        if (got && std::abs(*got - expected) > 1e-9) ++wrong;
     }
 };
 

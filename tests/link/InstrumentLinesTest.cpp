@@ -10,6 +10,7 @@
 #include "model/objects/clsBarCodeReader.h"
 #include "model/objects/clsCleaningLine.h"
 #include "platform/QtSerialPort.h"
+#include "platform/Scheduler.h"
 #include "platform/TextFile.h"
 #include "shell/Folders.h"
 #include "shell/GlobalSettings.h"
@@ -22,12 +23,17 @@
 #include <QProcess>
 #include <QSerialPort>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QThread>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace orbel::test {
 namespace {
@@ -36,6 +42,43 @@ namespace {
 void Settle(int ms = 150) {
     WaitFor([] { return false; }, ms);
 }
+
+// The Debian package's interpreter, not one of a user's own installation.
+QString Python() {
+    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                             : QStringLiteral("python3");
+}
+
+// Whether the interpreter has pymodbus (scripts/setup installs it).
+bool HavePymodbus() {
+    QProcess probe;
+    probe.start(Python(), {QStringLiteral("-c"), QStringLiteral("import pymodbus.server")});
+    return probe.waitForFinished(10000) && probe.exitCode() == 0;
+}
+
+// Starts the pymodbus slave at the far end of the line, serving the values file (in the mode
+// when one is named); true once it serves them.
+bool StartModbusSlave(QProcess& slave, const QString& port, const QString& values,
+                      const QStringList& mode = {}) {
+    slave.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    slave.start(
+        Python(),
+        QStringList{QString::fromLatin1(ORBEL_FIXTURES) + QStringLiteral("/modbus_slave.py"), port, values} +
+            mode);
+    return slave.waitForStarted() && WaitFor(
+                                         [&] {
+                                             return slave.state() == QProcess::Running &&
+                                                    QFile::exists(values + QStringLiteral(".ready"));
+                                         },
+                                         15000);
+}
+
+// Real time while it lives: a slave's delays are real.
+struct RealTime {
+    explicit RealTime(Scheduler* virtualTime) : restore(virtualTime) { SetScheduler(nullptr); }
+    ~RealTime() { SetScheduler(restore); }
+    Scheduler* restore;
+};
 
 class InstrumentLines : public InstrumentFixture {
 protected:
@@ -54,6 +97,24 @@ protected:
         bus.SetEventChar(-1);
         realPolling.hooks = {};
     }
+    // TLK43 at 1, THP94 at 2 and the eight channels 3.1 to 3.8 of a TDA08 at 3, each with its
+    // own value at the slaves here: 25.1, 12.34 and 10.1 × c.
+    void ThreeDevices() {
+        tlk = Add(QStringLiteral("TLK43"), 1);
+        thp = Add(QStringLiteral("THP94"), 2, 2);
+        own = {{tlk, 25.1}, {thp, 12.34}};
+        for (int c = 1; c <= 8; ++c) {
+            channels.push_back(Add(QStringLiteral("TDA04/08"), 3.0f + 0.1f * static_cast<float>(c), 3));
+            own.emplace_back(channels.back(), 101.0 * c / 10.0);
+        }
+    }
+    // Instruments that show a value not their own now.
+    int WrongValues() const {
+        int wrong = 0;
+        for (const auto& [instrument, value] : own)
+            if (instrument->Value() && std::abs(*instrument->Value() - value) > 1e-9) ++wrong;
+        return wrong;
+    }
     // Ticks of the instrument timer, with the lines delivering between them.
     void LineTicks(int n) {
         for (int i = 0; i < n; ++i) {
@@ -62,6 +123,10 @@ protected:
         }
     }
     QTemporaryDir dir;
+    clsInstrument* tlk = nullptr;
+    clsInstrument* thp = nullptr;
+    std::vector<clsInstrument*> channels;
+    std::vector<std::pair<clsInstrument*, double>> own;
     QtSerialPort bus{SerialDeviceOf};
     SchedulerInstrumentTimer realTimer;
     InstrumentPolling realPolling{&realTimer, &bus};
@@ -111,14 +176,7 @@ TEST_F(InstrumentLines, AControllerIsReadUntilItsSlaveGoesSilent) {
 // A Modbus RTU slave nobody here wrote serves holding registers; a value changed there shows
 // at the next poll.
 TEST_F(InstrumentLines, TheDriversReadASlaveNobodyHereWrote) {
-    // The Debian package's interpreter, not one of a user's own installation.
-    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
-                               ? QStringLiteral("/usr/bin/python3")
-                               : QStringLiteral("python3");
-    QProcess probe;
-    probe.start(python, {QStringLiteral("-c"), QStringLiteral("import pymodbus.server")});
-    if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
-        GTEST_SKIP() << "python3-pymodbus (scripts/setup)";
+    if (!HavePymodbus()) GTEST_SKIP() << "python3-pymodbus (scripts/setup)";
     PtyPair pair(dir, QStringLiteral("pymodbus"));
     ASSERT_TRUE(pair.ready);
     Line();
@@ -137,16 +195,7 @@ TEST_F(InstrumentLines, TheDriversReadASlaveNobodyHereWrote) {
     // Address, register, value: TLK43 at 1 (value, decimals), the unit at 3 (channels 5 to 8).
     setValues("1 512 251\n1 513 1\n3 516 100\n3 517 222\n");
     QProcess slave;
-    slave.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    slave.start(python,
-                {QString::fromLatin1(ORBEL_FIXTURES) + QStringLiteral("/modbus_slave.py"), pair.b, values});
-    ASSERT_TRUE(slave.waitForStarted());
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            return slave.state() == QProcess::Running && QFile::exists(values + QStringLiteral(".ready"));
-        },
-        15000))
-        << "the slave did not start";
+    ASSERT_TRUE(StartModbusSlave(slave, pair.b, values)) << "the slave did not start";
 
     ASSERT_TRUE(realPolling.StartPollingInstruments(true, false));
     const auto readBoth = [&] {
@@ -180,22 +229,12 @@ TEST_F(InstrumentLines, TheDriversReadASlaveNobodyHereWrote) {
 // own, every misbehaviour is counted as a fault, and a THP94 limit read while polling runs
 // returns the limit or nothing.
 TEST_F(InstrumentLines, AMisbehavingSlaveGivesNoInstrumentAnotherValue) {
-    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
-                               ? QStringLiteral("/usr/bin/python3")
-                               : QStringLiteral("python3");
+    const QString python = Python();
     PtyPair pair(dir, QStringLiteral("faulty"));
     ASSERT_TRUE(pair.ready) << "socat is installed by scripts/setup";
     Line();
     AssignBus(pair.a);
-    clsInstrument* tlk = Add(QStringLiteral("TLK43"), 1);
-    clsInstrument* thp = Add(QStringLiteral("THP94"), 2, 2);
-    std::vector<clsInstrument*> channels;
-    for (int c = 1; c <= 8; ++c)
-        channels.push_back(Add(QStringLiteral("TDA04/08"), 3.0f + 0.1f * static_cast<float>(c), 3));
-    // Each instrument's own value at the slave.
-    std::vector<std::pair<clsInstrument*, double>> own{{tlk, 25.1}, {thp, 12.34}};
-    for (int c = 1; c <= 8; ++c)
-        own.emplace_back(channels[static_cast<std::size_t>(c) - 1], 101.0 * c / 10.0);
+    ThreeDevices();
 
     const QString stats = dir.filePath(QStringLiteral("slave stats.txt"));
     QProcess slave;
@@ -214,12 +253,7 @@ TEST_F(InstrumentLines, AMisbehavingSlaveGivesNoInstrumentAnotherValue) {
         return counts;
     };
 
-    // Real time: the slave's delays are real.
-    struct RealTime {
-        explicit RealTime(Scheduler* virtualTime) : restore(virtualTime) { SetScheduler(nullptr); }
-        ~RealTime() { SetScheduler(restore); }
-        Scheduler* restore;
-    } realTime(&product.scheduler);
+    const RealTime realTime(&product.scheduler);
     gInstrumentsTimerInterval = 50;
     modbus::gFaults() = {};
     QElapsedTimer clock;
@@ -289,13 +323,96 @@ TEST_F(InstrumentLines, AMisbehavingSlaveGivesNoInstrumentAnotherValue) {
     EXPECT_EQ(channelsSeen, 8);
 }
 
+// A slave (or a serial gateway) that queues the requests and answers each one 350 ms late
+// (pymodbus, answering one request at a time): polled at the default interval with a limit or
+// the set point read about every second, no instrument shows another's value and no read
+// returns another's; a poll whose answer does not come before the next tick is recorded
+// without a value. Polled at an interval above the slave's delay, the polls are answered.
+TEST_F(InstrumentLines, ASlaveThatQueuesItsRequestsGivesNoInstrumentAnotherValue) {
+    if (!HavePymodbus()) GTEST_SKIP() << "python3-pymodbus (scripts/setup)";
+    PtyPair pair(dir, QStringLiteral("queued"));
+    ASSERT_TRUE(pair.ready) << "socat is installed by scripts/setup";
+    Line();
+    AssignBus(pair.a);
+    ThreeDevices();
+    // Address, register, value: TLK43 at 1 (value, decimals, maximum, set point), THP94 at 2
+    // (decimals, value, maximum), the unit at 3 (channel c: 101 × c).
+    QByteArray lines = "1 512 251\n1 513 1\n1 152 900\n1 10242 555\n2 512 2\n2 513 1234\n2 152 8000\n";
+    for (int c = 1; c <= 8; ++c)
+        lines += QByteArray::number(3) + ' ' + QByteArray::number(511 + c) + ' ' +
+                 QByteArray::number(101 * c) + '\n';
+    const QString values = dir.filePath(QStringLiteral("queued values.txt"));
+    {
+        QFile file(values);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(lines);
+    }
+    QProcess slave;
+    ASSERT_TRUE(StartModbusSlave(slave, pair.b, values, {QStringLiteral("queued"), QStringLiteral("350")}))
+        << "the slave did not start";
+
+    struct Case {
+        const char* name;
+        int intervalMs;
+        bool reads;          // a read about every second
+        int seconds;         // polled for
+        int answeredPercent; // of the polls, at least
+    };
+    const Case cases[] = {
+        {"the default interval, reads every second", 300, true, 60, 0},
+        {"an interval above the slave's delay", 450, false, 15, 90},
+    };
+    const RealTime realTime(&product.scheduler);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gInstrumentsTimerInterval = c.intervalMs;
+        modbus::gFaults() = {};
+        ASSERT_TRUE(realPolling.StartPollingInstruments(true, false));
+        ReadsInTurn reads{{{tlk, false, 900}, {thp, false, 8000}, {tlk, true, 555}}};
+        int wrong = 0, polls = 0;
+        const clsInstrument* polled = nullptr;
+        QElapsedTimer sinceRead;
+        sinceRead.start();
+        WaitFor(
+            [&] {
+                wrong += WrongValues();
+                // Every tick serves the next of the cycle's four polls.
+                if (realPolling.gPolledInstrument.get() != polled) {
+                    polled = realPolling.gPolledInstrument.get();
+                    ++polls;
+                }
+                if (c.reads && sinceRead.elapsed() >= reads.NextAfterMs()) {
+                    reads.ReadNext();
+                    sinceRead.restart();
+                }
+                return false;
+            },
+            c.seconds * 1000);
+        realPolling.StartPollingInstruments(false, false);
+        const modbus::FaultCounts faults = modbus::gFaults();
+        const int answeredPolls = faults.taken - reads.answered;
+        std::printf("[ figures  ] %s, %d s: polls %d, answered %d, recorded without a value %d (held %d); "
+                    "faults %d (length %d, address %d, late %d); reads %d, answered %d; wrong values %d, "
+                    "wrong reads %d\n",
+                    c.name, c.seconds, polls, answeredPolls, polls - answeredPolls, faults.held,
+                    faults.Total(), faults.length, faults.address, faults.late, reads.done, reads.answered,
+                    wrong, reads.wrong);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(reads.wrong, 0);
+        EXPECT_GE(answeredPolls * 100, c.answeredPercent * polls);
+        // The slave's queue empties before the next case.
+        Settle(1500);
+    }
+    gInstrumentsTimerInterval = 300;
+    slave.terminate();
+    slave.waitForFinished(3000);
+}
+
 // A limit read waits for a slow device with the event loop running; a stop of polling that
 // comes meanwhile (the Logger's stop, the status panel, the exit) holds after the read: the
 // timer stays off and the bus closed. Without a stop polling goes on after the read.
 TEST_F(InstrumentLines, AStopDuringALimitReadHoldsAfterIt) {
-    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
-                               ? QStringLiteral("/usr/bin/python3")
-                               : QStringLiteral("python3");
+    const QString python = Python();
     struct Case {
         const char* name;
         bool stop;    // polling stopped during the wait
@@ -327,11 +444,7 @@ TEST_F(InstrumentLines, AStopDuringALimitReadHoldsAfterIt) {
         ASSERT_TRUE(slave.waitForStarted());
         ASSERT_TRUE(WaitFor([&] { return QFile::exists(stats); }, 15000)) << "the slave did not start";
 
-        struct RealTime {
-            explicit RealTime(Scheduler* virtualTime) : restore(virtualTime) { SetScheduler(nullptr); }
-            ~RealTime() { SetScheduler(restore); }
-            Scheduler* restore;
-        } realTime(&product.scheduler);
+        const RealTime realTime(&product.scheduler);
         ASSERT_TRUE(realPolling.StartPollingInstruments(true, false));
         ASSERT_TRUE(bus.IsOpen());
         ASSERT_TRUE(realPolling.Timer().Enabled());

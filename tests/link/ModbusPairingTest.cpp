@@ -9,8 +9,14 @@
 #include "shell/ProjectSettings.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
 #include <random>
+#include <vector>
 
 namespace orbel::test {
 namespace {
@@ -39,6 +45,7 @@ QByteArray Registers(const Request& request) {
 const Request kGroupLow{3, 0x0200, 4};   // TDA04/08 unit 3, channels 1 to 4
 const Request kGroupHigh{3, 0x0204, 4};  // channels 5 to 8
 const Request kController{1, 0x0200, 2}; // TLK43 at 1
+const Request kThermostat{2, 0x0200, 4}; // THP94 at 2
 
 std::optional<Fault> None() {
     return std::nullopt;
@@ -161,9 +168,88 @@ TEST(ModbusMasterPairing, AnAnswerCountsOnlyForTheRequestItAnswers) {
     }
 }
 
+// A device (or a serial gateway) that queues the requests answers each one late, after the
+// late answers before it: an answer may come later than any fixed time after its request.
+// Steps on one line, each at its time: bytes arrive from the far end, then the master takes
+// what came for the request in flight and sends the next (or is held).
+TEST(ModbusMasterPairing, ALateAnswerIsNeverTakenBeforeTheLineIsQuiet) {
+    struct Step {
+        int atMs;
+        QByteArray arriving;         // from the far end, before the master looks
+        std::optional<Fault> taken;  // what Take gives (nothing asked at the first step)
+        std::optional<Request> next; // sent after the take
+        bool sent;                   // or held
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"an answer behind a queue comes after the late window: the other group waits for quiet",
+         {
+             {0, {}, Fault::Length, kGroupLow, true},
+             {300, {}, Fault::Length, kController, true},
+             // The answer to an earlier request of another device: the queue is not empty.
+             {600, Registers(kThermostat), Fault::Length, kGroupHigh, false},
+             {900, Registers(kGroupLow), Fault::Held, kGroupHigh, false},
+             {1200, {}, Fault::Held, kGroupHigh, false},
+             // Quiet since 900: every late answer has come; the next request's own answer counts.
+             {1500, {}, Fault::Held, kGroupHigh, true},
+             {1800, Registers(kGroupHigh), None(), {}, true},
+         }},
+        {"the same read again takes its twin's late answer: its own is still to come",
+         {
+             {0, {}, Fault::Length, kGroupLow, true},
+             {300, {}, Fault::Length, kGroupLow, true},
+             {600, Registers(kGroupLow), None(), kGroupHigh, false},
+             {900, Registers(kGroupLow), Fault::Held, kGroupHigh, false},
+             {1200, {}, Fault::Held, kGroupHigh, false},
+             {1500, {}, Fault::Held, kGroupHigh, true},
+             {1800, Registers(kGroupHigh), None(), {}, true},
+         }},
+        {"a prompt slave after one silence: the other group waits only the late window",
+         {
+             {0, {}, Fault::Length, kGroupLow, true},
+             {300, {}, Fault::Length, kGroupHigh, false},
+             {600, {}, Fault::Held, kGroupHigh, true},
+             {900, Registers(kGroupHigh), None(), kGroupLow, true},
+             {1200, Registers(kGroupLow), None(), {}, true},
+         }},
+    };
+    TestProduct product;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemorySerialPair wire;
+        wire.a.SetEventChar(-1);
+        wire.b.SetEventChar(-1);
+        ASSERT_TRUE(wire.a.SetPortNumber(1) && wire.b.SetPortNumber(1));
+        ASSERT_TRUE(wire.a.Open() && wire.b.Open());
+        ModbusMaster& master = ModbusMaster::Of(wire.a);
+        const std::uint32_t start = timeGetTime();
+        for (std::size_t n = 0; n < c.steps.size(); ++n) {
+            const Step& step = c.steps[n];
+            SCOPED_TRACE(step.atMs);
+            product.scheduler.Advance(
+                static_cast<int>(start + static_cast<std::uint32_t>(step.atMs) - timeGetTime()));
+            wire.b.Write(step.arriving);
+            if (n > 0) {
+                const ModbusMaster::Reply reply = master.Take();
+                EXPECT_EQ(reply.fault, step.taken);
+                EXPECT_EQ(reply.answer, step.taken ? QByteArray() : step.arriving);
+            }
+            if (!step.next) continue;
+            wire.b.ReadAll();
+            EXPECT_EQ(master.Send(*step.next), step.sent);
+            EXPECT_EQ(wire.b.ReadAll(), step.sent ? step.next->Frame() : QByteArray());
+        }
+    }
+}
+
 // A slave on the far end of the in-memory line that answers each request after a delay, drops
 // it, answers it twice or answers from another address, as its behaviour for that request says.
-enum class Manner { InTime, Late, Dropped, Twice, ForeignAddress };
+// Queued: the requests wait in a queue and each is answered lateMs after the answer before it
+// (or after it came, when the queue was empty), as a slow gateway does.
+enum class Manner { InTime, Late, Dropped, Twice, ForeignAddress, Queued };
 
 struct MisbehavingSlave {
     MisbehavingSlave(MemorySerialPort& end, std::function<Manner(int n)> choose)
@@ -175,10 +261,23 @@ struct MisbehavingSlave {
         for (TimerId id : pending)
             gScheduler().Disarm(id);
     }
-    // Device values: TLK43 at 1 (25.1), THP94 at 2 (12.34, limits 80.00 and 5.00), TDA04/08 at
-    // 3 (channel c: 101 × c).
+    // Device values: TLK43 at 1 (25.1, maximum 90.0, set point 55.5), THP94 at 2 (12.34,
+    // limits 80.00 and 5.00), TDA04/08 at 3 (channel c: 101 × c).
     static int Register(int address, int reg) {
-        if (address == 1) return reg == 0x200 ? 251 : reg == 0x201 ? 1 : 0;
+        if (address == 1) {
+            switch (reg) {
+            case 0x200:
+                return 251;
+            case 0x201:
+                return 1;
+            case 0x098:
+                return 900;
+            case 0x2802:
+                return 555;
+            default:
+                return 0;
+            }
+        }
         if (address == 2) {
             switch (reg) {
             case 0x200:
@@ -225,12 +324,21 @@ struct MisbehavingSlave {
             case Manner::Late:
                 pending.push_back(gScheduler().Arm(lateMs, false, [this, answer] { port.Write(answer); }));
                 break;
+            case Manner::Queued: {
+                const std::uint32_t now = timeGetTime();
+                const bool busy = queueFreeAt && static_cast<std::int32_t>(*queueFreeAt - now) > 0;
+                queueFreeAt = (busy ? *queueFreeAt : now) + static_cast<std::uint32_t>(lateMs);
+                const int in = static_cast<int>(*queueFreeAt - now);
+                pending.push_back(gScheduler().Arm(in, false, [this, answer] { port.Write(answer); }));
+                break;
+            }
             }
         }
     }
     MemorySerialPort& port;
     std::function<Manner(int n)> manner;
     int lateMs = 350;
+    std::optional<std::uint32_t> queueFreeAt; // when the last queued answer goes out
     int requests = 0;
     std::map<Manner, int> counts;
     std::vector<TimerId> pending;
@@ -339,6 +447,65 @@ TEST_F(ModbusFaults, NoSlaveMisbehaviourGivesAnInstrumentAnotherValue) {
         }
         // Values come whenever the slave answers right; none come when it never does.
         EXPECT_EQ(tally.shown > 0, c.valuesArrive);
+        channels.clear();
+    }
+}
+
+// A slave (or a serial gateway) that queues the requests and answers each one 350 ms after the
+// answer before it, polled while a limit or the set point is read every second: no instrument
+// shows another's value and no read returns another's. At the default interval no answer comes
+// before the next tick and every poll is recorded without a value; a longer interval has its
+// polls answered. A prompt slave keeps every poll answered but the one a read sets aside.
+TEST_F(ModbusFaults, ASlaveThatQueuesItsAnswersGivesNoOtherValue) {
+    struct Case {
+        const char* name;
+        Manner manner;
+        int intervalMs;
+        bool reads;          // a read every second
+        int answeredPercent; // of the polls that went out, at least
+    };
+    const Case cases[] = {
+        {"queued, the default interval", Manner::Queued, 300, true, 0},
+        {"queued, an interval above the slave's delay", Manner::Queued, 400, false, 95},
+        {"prompt, the default interval", Manner::InTime, 300, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineOfThreeDevices();
+        gInstrumentsTimerInterval = c.intervalMs;
+        MisbehavingSlave slave(wire.b, [&c](int) { return c.manner; });
+        modbus::gFaults() = {};
+        ASSERT_TRUE(polling.StartPollingInstruments(true, false));
+        ReadsInTurn reads{{{tlk, false, 900}, {thp, false, 8000}, {tlk, true, 555}}};
+        int wrong = 0;
+        const std::uint32_t start = timeGetTime();
+        std::uint32_t nextRead = start + 1000;
+        while (timeGetTime() - start < 60000) {
+            Ticks(5);
+            wrong += WrongValues();
+            if (!c.reads || static_cast<std::int32_t>(timeGetTime() - nextRead) < 0) continue;
+            nextRead += static_cast<std::uint32_t>(reads.NextAfterMs());
+            reads.ReadNext();
+        }
+        polling.StartPollingInstruments(false, false);
+        const modbus::FaultCounts faults = modbus::gFaults();
+        // The polls that went out (fewer when a read was held and did not go out).
+        const int polls = slave.requests - reads.done;
+        const int answeredPolls = faults.taken - reads.answered;
+        std::printf("[ figures  ] %s: %d requests; polls answered %d of %d, held %d; reads %d, answered %d; "
+                    "wrong values %d, wrong reads %d\n",
+                    c.name, slave.requests, answeredPolls, polls, faults.held, reads.done, reads.answered,
+                    wrong, reads.wrong);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(reads.wrong, 0);
+        EXPECT_GE(answeredPolls * 100, c.answeredPercent * polls);
+        if (c.manner == Manner::InTime) {
+            EXPECT_EQ(faults.held, 0);
+            EXPECT_EQ(reads.answered, reads.done);
+            // Only the poll in flight when a read comes goes without its value (and the last
+            // one: polling stops before its answer is read).
+            EXPECT_GE(answeredPolls, polls - reads.done - 1);
+        }
         channels.clear();
     }
 }
