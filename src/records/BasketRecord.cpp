@@ -405,9 +405,8 @@ void RemoveSideFile(const QString& path) {
 int KeptBasketCount(const QString& path) {
     if (QFileInfo(path).size() == 0) return 0;
     try {
-        OpenOptions readOnly;
-        readOnly.readOnly = true;
-        std::unique_ptr<Database> side = Database::Open(path, QString(), readOnly);
+        // Opened as a writer: a side file whose writing broke off is rolled back to what it kept.
+        std::unique_ptr<Database> side = Database::Open(path, QString());
         if (side->TableExists(QStringLiteral("Session"))) return -1;
         if (!side->TableExists(QStringLiteral("Baskets"))) return side->Tables().isEmpty() ? 0 : -1;
         return side->Scalar(QStringLiteral("SELECT count(*) FROM \"Baskets\"")).toInt();
