@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +27,18 @@ bool HandOver(const QString& folder, uid_t uid, gid_t gid) {
         ok = ::lchown(QFile::encodeName(path).constData(), uid, gid) == 0 && ok;
     }
     return ok;
+}
+
+// The first folder above one of folders that the user may not pass through, or empty.
+QString Unreachable(const QStringList& folders, uid_t uid) {
+    for (const QString& folder : folders) {
+        for (QDir up = QFileInfo(folder).absoluteDir(); !up.isRoot(); up.cdUp()) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(up.absolutePath()).constData(), &st) != 0) return up.absolutePath();
+            if (st.st_uid != uid && (st.st_mode & S_IXOTH) == 0) return up.absolutePath();
+        }
+    }
+    return {};
 }
 
 [[noreturn]] void EndChild(bool ok) {
@@ -72,6 +86,10 @@ UnprivilegedRun RunAsUnprivilegedUser(const QStringList& folders, const std::fun
     }
     const uid_t uid = user->pw_uid;
     const gid_t gid = user->pw_gid;
+    if (const QString closed = Unreachable(folders, uid); !closed.isEmpty()) {
+        run.skipped = QStringLiteral("user \"nobody\" may not pass through ") + closed;
+        return run;
+    }
     run.ran = RunChild(
         [&] {
             bool handed = true;
