@@ -9,7 +9,10 @@
 #include <QRandomGenerator>
 #include <QTimeZone>
 #include <cmath>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orbel {
 
@@ -277,6 +280,13 @@ void Database::Reopen() {
     // A connection that holds the file alone must let it go before another can open it.
     if (options_.exclusive) Close();
     std::unique_ptr<Database> fresh = OpenUnchecked(path_, options_);
+    if (db_ && !options_.readOnly && !fresh->Writable()) {
+        // The connections of one process share the file's WAL index as the first of them
+        // opened it: while this one is open, a read-only index stays read-only.
+        fresh.reset();
+        Close();
+        fresh = OpenUnchecked(path_, options_);
+    }
     Close();
     // The statements the opening kept belong to the connection taken over.
     fresh->DropKept();
@@ -285,14 +295,76 @@ void Database::Reopen() {
     if (walFullSync_ && Writable()) SetWalFullSync(true);
 }
 
+namespace {
+bool MayWrite(const QByteArray& file) {
+    return ::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) == 0;
+}
+
+const char* const kWalSuffixes[] = {"-wal", "-shm"};
+
+// A WAL log or index that SQLite made while the database file could not be written took the
+// file's mode of then (read-only) and keeps it when the permission returns: every connection
+// after that, in this process or a later one, fails "attempt to write a readonly database".
+// Once the file may be written, this user's own log and index get the file's mode back. Only
+// their mode changes, which is safe while other connections hold them: a log holding data is
+// never removed, and another user's files are left as they are.
+void MendWalFileModes(const QString& path) {
+    const QByteArray file = QFile::encodeName(path);
+    struct stat db {};
+    if (::stat(file.constData(), &db) != 0 || !MayWrite(file)) return;
+    for (const char* suffix : kWalSuffixes) {
+        const QByteArray side = file + suffix;
+        struct stat st {};
+        if (::lstat(side.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+            MayWrite(side))
+            continue;
+        // Nothing more can be done when it fails: the connection stays read-only and says so.
+        (void)::chmod(side.constData(), (db.st_mode & 0777) | S_IWUSR);
+    }
+}
+
+bool Refused(int rc) {
+    const int primary = rc & 0xff;
+    return primary != SQLITE_OK && primary != SQLITE_BUSY && primary != SQLITE_LOCKED;
+}
+} // namespace
+
 bool Database::Writable() const {
-    return db_ && sqlite3_db_readonly(db_, "main") == 0;
+    if (!db_ || sqlite3_db_readonly(db_, "main") != 0) return false;
+    if (!sqlite3_get_autocommit(db_)) return true;
+    // The write lock and one changed page, rolled back: what a write needs is opened. A file
+    // another connection is writing says nothing either way; the write itself will tell.
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return !Refused(rc);
+    sqlite3_stmt* read = nullptr;
+    int version = 0;
+    rc = sqlite3_prepare_v2(db_, "PRAGMA main.user_version", -1, &read, nullptr);
+    if (rc == SQLITE_OK && sqlite3_step(read) == SQLITE_ROW) version = sqlite3_column_int(read, 0);
+    sqlite3_finalize(read);
+    if (rc == SQLITE_OK) {
+        const QByteArray write = "PRAGMA main.user_version = " + QByteArray::number(version);
+        rc = sqlite3_exec(db_, write.constData(), nullptr, nullptr, nullptr);
+    }
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return !Refused(rc);
+}
+
+QStringList Database::RefusingFiles() const {
+    QStringList refusing;
+    const QByteArray file = QFile::encodeName(path_);
+    if (!MayWrite(file)) refusing << path_;
+    for (const char* suffix : kWalSuffixes) {
+        const QByteArray side = file + suffix;
+        if (::access(side.constData(), F_OK) == 0 && !MayWrite(side)) refusing << QFile::decodeName(side);
+    }
+    return refusing;
 }
 
 std::unique_ptr<Database> Database::OpenUnchecked(const QString& path, const OpenOptions& options) {
     if (!options.create && !QFileInfo(path).isFile())
         throw DatabaseError(DbErrorKind::NotFound, QStringLiteral("Database not found: ") + path,
                             SQLITE_CANTOPEN);
+    if (!options.readOnly) MendWalFileModes(path);
     std::unique_ptr<Database> db(new Database(path, options));
     int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (options.create && !options.readOnly) flags |= SQLITE_OPEN_CREATE;
@@ -332,6 +404,7 @@ std::unique_ptr<Database> Database::OpenWithToken(const QString& path, const QSt
 // The first column of every row of a query with at most one text parameter. Usable on
 // const handles, for the schema and password look-ups.
 QStringList Database::TextColumn(const char* sql, const QString& param) const {
+    if (!db_) throw DatabaseError(DbErrorKind::Other, QStringLiteral("Database is closed: ") + path_);
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
     if (rc != SQLITE_OK) {

@@ -299,10 +299,17 @@ public:
     void Close();
     // Opens the file anew on this object, with its options and the journal SetWalFullSync
     // chose: a connection opened while the file could not be written stays read-only after
-    // the permission returns. Throws as Open does; not inside a transaction.
+    // the permission returns. The new connection is opened after this one is closed when it
+    // could not write beside it (this process's connections share the file's WAL index, and
+    // one opened read-only keeps it so). Throws as Open does; not inside a transaction.
     void Reopen();
-    // Whether this connection can write the file (false when it was opened read-only).
+    // Whether this connection can write the file: tried with a change rolled back, since
+    // SQLite calls a connection writable that its WAL index (`-shm`) or log (`-wal`) refuses.
+    // Inside a transaction the connection's own word is taken.
     bool Writable() const;
+    // The files of this database that exist and this user may not write: the file, its WAL
+    // log, its WAL index (for telling the user what refuses).
+    QStringList RefusingFiles() const;
     sqlite3* Handle() const { return db_; }
 
     // Quotes an identifier that the schema knows (checked by the callers above).

@@ -30,6 +30,7 @@
 #include <QHash>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace orbel {
 
@@ -42,7 +43,37 @@ ObjectRefList<clsBasket>& Unsaved() {
     static ObjectRefList<clsBasket> list;
     return list;
 }
+// What the user was last told of a refusing database: that it refuses, and which of its files
+// (a change of them, such as the file writable again but its WAL index not, is told anew).
 bool gFailureShown = false;
+QStringList gRefusingToldOf;
+// Held baskets written since the database refused them, told once every one is in.
+int gHeldWritten = 0;
+// A record being written: its message box runs the event loop, where the held baskets' own
+// try must not write the same basket under it.
+int gWriting = 0;
+
+// While baskets are held they are tried again every few seconds, not only when the next
+// basket leaves the line: the database takes them soon after its permission returns. One try
+// is armed at a time; the token it holds expires with it, also when the scheduler it was
+// armed on ends before it fires.
+constexpr int kHeldRetryMs = 10000;
+std::weak_ptr<const bool>& HeldRetryArmed() {
+    static std::weak_ptr<const bool> armed;
+    return armed;
+}
+void RetryHeldBasketsLater() {
+    if (!HeldRetryArmed().expired()) return;
+    auto armed = std::make_shared<const bool>(true);
+    HeldRetryArmed() = armed;
+    gScheduler().Arm(kHeldRetryMs, false, [armed] {
+        (void)armed; // held until the try fires or its scheduler ends
+        HeldRetryArmed().reset();
+        if (Unsaved().Objects().empty() || !gBasketsDatabase()) return;
+        if (gWriting == 0) RetryUnsavedBaskets();
+        if (!Unsaved().Objects().empty()) RetryHeldBasketsLater();
+    });
+}
 
 double Factor() {
     return gSimFactor > 0 ? gSimFactor : 1.0;
@@ -190,17 +221,47 @@ void WriteBasketRecord(Database& db, clsBasket& basket, double timeInLine) {
 }
 
 // A connection opened while the file could not be written stays read-only when the
-// permission returns (SQLite keeps what it mapped): opened anew, it may write. True when the
-// write is worth trying again.
+// permission returns (SQLite keeps what it mapped, and the WAL index it made then stays
+// read-only): opened anew, with the index mended, it may write. True when the write is worth
+// trying again.
 bool ReopenedForWriting(Database& db, const OrbelError& failure) {
     const auto* e = dynamic_cast<const DatabaseError*>(&failure);
-    if (!e || e->Kind() != DbErrorKind::ReadOnly || db.Writable()) return false;
+    if (!e || e->Kind() != DbErrorKind::ReadOnly) return false;
     try {
         db.Reopen();
     } catch (const OrbelError&) {
         return false;
     }
     return db.Writable();
+}
+
+QString RefusingFilesText(const QStringList& files) {
+    if (files.isEmpty()) return {};
+    return kCrLf + kCrLf + Translate(QStringLiteral("These files may not be written:")) + kCrLf +
+           files.join(kCrLf);
+}
+
+// Said once while the database refuses, and again when what refuses changed; every basket is
+// kept and tried again.
+void SayRefused(const Database& db, const OrbelError& e) {
+    const QStringList refusing = db.RefusingFiles();
+    if (gFailureShown && (refusing.isEmpty() || refusing == gRefusingToldOf)) return;
+    MsgBox(Translate(QStringLiteral("The basket could not be written to the database.")) + kCrLf +
+               Translate(QStringLiteral("It is kept and written at the next occasion.")) + kCrLf + kCrLf +
+               QString::fromUtf8(e.what()) + RefusingFilesText(refusing),
+           MsgButtons::OK, MsgIcon::Exclamation);
+    gFailureShown = true;
+    gRefusingToldOf = refusing;
+}
+
+void SayHeldWritten(const Database& db) {
+    if (gHeldWritten == 0 || !Unsaved().Objects().empty()) return;
+    const int written = gHeldWritten;
+    gHeldWritten = 0;
+    MsgBox(Translate(QStringLiteral("The database takes records again.")) + kCrLf +
+               Translate(QStringLiteral("Held baskets written to the database:")) + ' ' +
+               QString::number(written),
+           MsgButtons::OK, MsgIcon::Information, db.Path());
 }
 } // namespace
 
@@ -210,6 +271,10 @@ BasketSaved SaveBasket(clsBasket& basket) {
     Database* db = gBasketsDatabase();
     if (!db) return BasketSaved::NotWritten;
 
+    ++gWriting;
+    struct Done {
+        ~Done() { --gWriting; }
+    } done;
     const double timeInLine = RecordTimeInLine(basket);
     const std::int32_t basketId = basket.id;
     std::vector<std::pair<clsAlarm*, std::int32_t>> alarmIds;
@@ -226,19 +291,19 @@ BasketSaved SaveBasket(clsBasket& basket) {
                 alarm->id = id;
             if (again && ReopenedForWriting(*db, e)) continue;
             if (!Unsaved().Contains(&basket)) Unsaved().Add(&basket);
-            // Said once while the database refuses; every basket is kept and tried again.
-            if (!gFailureShown)
-                MsgBox(Translate(QStringLiteral("The basket could not be written to the database.")) + kCrLf +
-                           Translate(QStringLiteral("It is kept and written at the next occasion.")) + kCrLf +
-                           kCrLf + QString::fromUtf8(e.what()),
-                       MsgButtons::OK, MsgIcon::Exclamation);
-            gFailureShown = true;
+            RetryHeldBasketsLater();
+            SayRefused(*db, e);
             return BasketSaved::Failed;
         }
     }
     gFailureShown = false;
-    Unsaved().RemoveAll(&basket);
+    gRefusingToldOf.clear();
+    if (Unsaved().Contains(&basket)) {
+        Unsaved().RemoveAll(&basket);
+        ++gHeldWritten;
+    }
     basket.Alarms.Clear();
+    SayHeldWritten(*db);
     return BasketSaved::Written;
 }
 
@@ -328,6 +393,56 @@ int CopyKeptRecords(Database& from, Database& to) {
 }
 } // namespace
 
+namespace {
+void RemoveSideFile(const QString& path) {
+    for (const QString& f : {path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal"),
+                             path + QStringLiteral("-shm")})
+        QFile::remove(f);
+}
+
+// The number of baskets a side file keeps; -1 when it is no side file (someone's database
+// that happens to bear the name: a side file has the record tables and no sessions).
+int KeptBasketCount(const QString& path) {
+    if (QFileInfo(path).size() == 0) return 0;
+    try {
+        // Opened as a writer: a side file whose writing broke off is rolled back to what it kept.
+        std::unique_ptr<Database> side = Database::Open(path, QString());
+        if (side->TableExists(QStringLiteral("Session"))) return -1;
+        if (!side->TableExists(QStringLiteral("Baskets"))) return side->Tables().isEmpty() ? 0 : -1;
+        return side->Scalar(QStringLiteral("SELECT count(*) FROM \"Baskets\"")).toInt();
+    } catch (const OrbelError&) {
+        return -1;
+    }
+}
+
+// The side files of a database: the one remembered, and any other at the places side files
+// are made (one made at the second place while the first still waited is not forgotten).
+QStringList KeptFiles(const QString& databasePath) {
+    QStringList files;
+    const QString remembered = GetSetting(kKeptSection, databasePath);
+    if (!remembered.isEmpty() && QFileInfo(remembered).isFile()) files << remembered;
+    for (const QString& candidate : SideFileCandidates(databasePath))
+        if (!files.contains(candidate) && QFileInfo(candidate).isFile()) files << candidate;
+    return files;
+}
+
+// The side file's records written into the database in one transaction (a database opened
+// while it could not be written is opened anew once). The number written; nullopt when the
+// database refused them.
+std::optional<int> WriteInSideFile(Database& db, const QString& kept) {
+    for (bool again = true;; again = false) {
+        try {
+            int written = 0;
+            std::unique_ptr<Database> side = Database::Open(kept, QString());
+            db.RunInTransaction([&] { written = CopyKeptRecords(*side, db); });
+            return written;
+        } catch (const OrbelError& e) {
+            if (!again || !ReopenedForWriting(db, e)) return std::nullopt;
+        }
+    }
+}
+} // namespace
+
 int KeepUnwrittenBaskets() {
     if (Unsaved().Objects().empty()) return 0;
     // The database may take them now.
@@ -337,6 +452,8 @@ int KeepUnwrittenBaskets() {
     if (held.empty() || !db) return 0;
     QString kept;
     for (const QString& path : SideFileCandidates(db->Path())) {
+        // A side file made here and not written (a full disk) is not left behind, empty.
+        const bool made = !QFileInfo::exists(path);
         try {
             std::unique_ptr<Database> side = OpenSideFile(*db, path);
             side->RunInTransaction([&] {
@@ -357,12 +474,18 @@ int KeepUnwrittenBaskets() {
             kept = path;
             break;
         } catch (const OrbelError&) {
+            if (made) RemoveSideFile(path);
             // The next place is tried.
         }
     }
     const QString count = QString::number(held.size());
+    QString written;
+    if (gHeldWritten > 0)
+        written = Translate(QStringLiteral("Held baskets written to the database:")) + ' ' +
+                  QString::number(gHeldWritten) + kCrLf;
+    gHeldWritten = 0;
     if (kept.isEmpty()) {
-        MsgBox(Translate(QStringLiteral("Baskets not written to the database:")) + ' ' + count + kCrLf +
+        MsgBox(written + Translate(QStringLiteral("Baskets not written to the database:")) + ' ' + count + kCrLf +
                    Translate(QStringLiteral("They could not be kept in a file either and are lost.")),
                MsgButtons::OK, MsgIcon::Critical, db->Path());
         return 0;
@@ -373,8 +496,9 @@ int KeepUnwrittenBaskets() {
     }
     // Nothing is held any longer: the next refusal is said again.
     gFailureShown = false;
+    gRefusingToldOf.clear();
     SaveSetting(kKeptSection, db->Path(), kept);
-    MsgBox(Translate(QStringLiteral("Baskets not written to the database:")) + ' ' + count + kCrLf +
+    MsgBox(written + Translate(QStringLiteral("Baskets not written to the database:")) + ' ' + count + kCrLf +
                Translate(QStringLiteral("They are kept in")) + kCrLf + kept + kCrLf +
                Translate(QStringLiteral("and written to the database at its next opening.")),
            MsgButtons::OK, MsgIcon::Exclamation, db->Path());
@@ -384,28 +508,46 @@ int KeepUnwrittenBaskets() {
 int WriteInKeptBaskets() {
     Database* db = gBasketsDatabase();
     if (!db) return 0;
-    const QString kept = GetSetting(kKeptSection, db->Path());
-    if (kept.isEmpty()) return 0;
-    if (!QFileInfo(kept).isFile()) {
+    if (Unsaved().Objects().empty()) {
+        // A database opened anew: a refusal of it is said anew.
+        gFailureShown = false;
+        gRefusingToldOf.clear();
+        gHeldWritten = 0;
+    }
+    int total = 0;
+    QString waiting;
+    for (const QString& kept : KeptFiles(db->Path())) {
+        const int count = KeptBasketCount(kept);
+        if (count < 0) continue;
+        if (count == 0) {
+            // Nothing kept in it (made when the disk was full): not left beside the database.
+            RemoveSideFile(kept);
+            continue;
+        }
+        const std::optional<int> written = WriteInSideFile(*db, kept);
+        if (!written) {
+            // Kept for the next opening, and said: the user knows where the records wait.
+            if (waiting.isEmpty()) waiting = kept;
+            MsgBox(Translate(QStringLiteral("Baskets kept from an earlier run could not be written to the "
+                                            "database yet:")) +
+                       ' ' + QString::number(count) + kCrLf + kept + kCrLf +
+                       Translate(QStringLiteral("They stay kept and are written at its next opening.")) +
+                       RefusingFilesText(db->RefusingFiles()),
+                   MsgButtons::OK, MsgIcon::Exclamation, db->Path());
+            continue;
+        }
+        RemoveSideFile(kept);
+        total += *written;
+        MsgBox(Translate(QStringLiteral("Baskets kept from an earlier run were written to the database:")) + ' ' +
+                   QString::number(*written) + kCrLf + kept,
+               MsgButtons::OK, MsgIcon::Information, db->Path());
+    }
+    const QString remembered = GetSetting(kKeptSection, db->Path());
+    if (waiting.isEmpty() && !remembered.isEmpty())
         DeleteSetting(kKeptSection, db->Path());
-        return 0;
-    }
-    int written = 0;
-    try {
-        std::unique_ptr<Database> side = Database::Open(kept, QString());
-        db->RunInTransaction([&] { written = CopyKeptRecords(*side, *db); });
-    } catch (const OrbelError&) {
-        // Kept for the next opening.
-        return 0;
-    }
-    for (const QString& f : {kept, kept + QStringLiteral("-journal"), kept + QStringLiteral("-wal"),
-                             kept + QStringLiteral("-shm")})
-        QFile::remove(f);
-    DeleteSetting(kKeptSection, db->Path());
-    MsgBox(Translate(QStringLiteral("Baskets kept from an earlier run were written to the database:")) + ' ' +
-               QString::number(written) + kCrLf + kept,
-           MsgButtons::OK, MsgIcon::Information, db->Path());
-    return written;
+    else if (!waiting.isEmpty() && waiting != remembered)
+        SaveSetting(kKeptSection, db->Path(), waiting);
+    return total;
 }
 
 void SaveAllBaskets() {

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSerialPort>
@@ -33,6 +34,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 namespace orbel::test {
 namespace {
@@ -95,13 +97,23 @@ protected:
             program.Product().scheduler.Advance(5000);
         }
     }
-    // The sample opened with its database's writes blocked: SQLite opens it read-only.
-    void OpenSampleUnwritable(std::unique_ptr<WriteBlock>& block) {
+    // The sample opened with its database's writes blocked: SQLite opens it read-only. With
+    // walIndex, what refuses is the WAL index: as a user, the file read-only while the sample
+    // opens (SQLite makes the index with the file's mode, and it stays so when the file's comes
+    // back); as the superuser, whom no mode stops, an index no one may write.
+    void OpenSampleUnwritable(std::unique_ptr<WriteBlock>& block, bool walIndex = false) {
         ASSERT_TRUE(program.OpenSample());
         ASSERT_NE(gBasketsDatabase(), nullptr);
         const QString path = gBasketsDatabase()->Path();
         CloseBasketsDatabase();
-        block = std::make_unique<WriteBlock>(path);
+        if (walIndex && ::geteuid() == 0) {
+            QFile index(path + QStringLiteral("-shm"));
+            ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+            index.close();
+            block = std::make_unique<WriteBlock>(index.fileName());
+        } else {
+            block = std::make_unique<WriteBlock>(path);
+        }
         ASSERT_TRUE(block->Blocked());
         ASSERT_TRUE(program.OpenSample());
         ASSERT_NE(gBasketsDatabase(), nullptr) << answers.Texts().join('|').toStdString();
@@ -204,6 +216,37 @@ TEST_F(LoggerRecords, HeldBasketsAreWrittenOnceTheDatabaseMayBeWrittenAgain) {
     EXPECT_EQ(UnsavedBasketCount(), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 3) << "none lost";
     EXPECT_EQ(Count(QStringLiteral("SELECT count(DISTINCT Code) FROM Baskets")), 3);
+}
+
+// The sample's WAL index refuses writing (as a user's, made while the file was read-only): the
+// Logger holds the baskets and says which file refuses; the index writable again, the held
+// baskets are written within ten seconds, with no basket leaving the line, and the user is told
+// how many.
+TEST_F(LoggerRecords, HeldBasketsGoInSoonAfterTheWalIndexMayBeWrittenAndTheUserIsTold) {
+    ASSERT_TRUE(program.Started());
+    std::unique_ptr<WriteBlock> block;
+    OpenSampleUnwritable(block, true);
+    if (HasFatalFailure()) return;
+    const QString path = gBasketsDatabase()->Path();
+    PtyPair pairA(dir, QStringLiteral("unitA"));
+    PtyPair pairB(dir, QStringLiteral("unitB"));
+    ASSERT_TRUE(pairA.ready && pairB.ready) << "socat is installed by scripts/setup";
+    QSerialPort unit;
+    ASSERT_TRUE(StartLogger(pairA, pairB, unit)) << answers.Texts().join('|').toStdString();
+    answers.ExpectBox(QStringLiteral("The basket could not be written to the database."));
+    BasketThroughTheLine(unit, 5);
+    BasketThroughTheLine(unit, 6);
+    EXPECT_EQ(UnsavedBasketCount(), 2) << answers.Texts().join('|').toStdString();
+    EXPECT_TRUE(answers.Saw(path + QStringLiteral("-shm"))) << answers.Texts().join('|').toStdString();
+
+    block->Lift();
+    program.Product().scheduler.Advance(10000);
+    EXPECT_EQ(UnsavedBasketCount(), 0);
+    EXPECT_TRUE(answers.Saw(QStringLiteral("Held baskets written to the database: 2")))
+        << answers.Texts().join('|').toStdString();
+    StopLogger();
+    ASSERT_FALSE(gLoggerRunning) << answers.Texts().join('|').toStdString();
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE Code IN (5, 6)")), 2) << "none lost";
 }
 
 // Baskets the database still refuses when the project closes are not lost: the closing says

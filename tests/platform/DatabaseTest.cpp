@@ -1,4 +1,6 @@
 #include "platform/Database.h"
+#include "support/TestProduct.h"
+#include "support/UnprivilegedRun.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -6,8 +8,12 @@
 #include <cmath>
 #include <optional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace orbel;
+using orbel::test::RunAsUnprivilegedUser;
+using orbel::test::UnprivilegedRun;
+using orbel::test::WriteBlock;
 
 namespace {
 
@@ -362,6 +368,67 @@ TEST_F(DatabaseTest, ReadOnlyOpeningNeverWrites) {
     } catch (const DatabaseError& e) {
         EXPECT_EQ(e.Kind(), DbErrorKind::ReadOnly);
     }
+}
+
+// As a user without privileges: a WAL database opened while its file was read-only (0444) gets
+// its WAL index and log made with that mode, and SQLite keeps them so. With the file's mode
+// back (0644), the connection opened anew (the read-only one let go first: one process's
+// connections share the index) gives them the file's mode and writes; Writable tells which
+// connection can write, and RefusingFiles what refuses while the spell lasts.
+TEST_F(DatabaseTest, AWalIndexMadeWhileTheFileWasReadOnlyIsMendedWhenTheFileIsWritableAgain) {
+    Create("t.db")->SetWalFullSync(true);
+    const QString path = Path("t.db");
+    const QString insert = QStringLiteral("INSERT INTO [People Table] (Name) VALUES ('x')");
+    const UnprivilegedRun run = RunAsUnprivilegedUser({dir.path()}, [&] {
+        const QFileDevice::Permissions readable =
+            QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        ASSERT_TRUE(QFile::setPermissions(path, readable));
+        auto db = Database::Open(path, {});
+        EXPECT_FALSE(db->Writable());
+        try {
+            db->Exec(insert);
+            ADD_FAILURE() << "wrote a read-only file";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.Kind(), DbErrorKind::ReadOnly) << e.what();
+        }
+        EXPECT_EQ(db->RefusingFiles(), (QStringList{path, path + "-wal", path + "-shm"}));
+
+        ASSERT_TRUE(QFile::setPermissions(path, readable | QFileDevice::WriteOwner | QFileDevice::WriteUser));
+        EXPECT_FALSE(QFileInfo(path + "-shm").isWritable()) << "the index keeps the mode it was made with";
+        db->Reopen();
+        EXPECT_TRUE(db->Writable());
+        EXPECT_TRUE(db->RefusingFiles().isEmpty()) << db->RefusingFiles().join(',').toStdString();
+        db->Exec(insert);
+        db->Close();
+        auto next = Database::Open(path, {});
+        next->Exec(insert);
+        EXPECT_EQ(next->Scalar("SELECT count(*) FROM [People Table]").toInt(), 2);
+    });
+    if (!run.ran) GTEST_SKIP() << run.skipped.toStdString();
+}
+
+// A WAL index no one may write (as another user's that cannot be given back): SQLite calls the
+// connection writable and refuses its writes; Writable says so, and RefusingFiles names it.
+TEST_F(DatabaseTest, WritableTellsTheTruthWhereTheWalIndexRefuses) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser makes a file its owner may not write";
+    Create("t.db")->SetWalFullSync(true);
+    const QString path = Path("t.db");
+    {
+        QFile shm(path + "-shm");
+        ASSERT_TRUE(shm.open(QIODevice::WriteOnly));
+    }
+    WriteBlock block(path + "-shm");
+    ASSERT_TRUE(block.Blocked());
+    auto db = Database::Open(path, {});
+    EXPECT_FALSE(db->Writable());
+    EXPECT_EQ(db->RefusingFiles(), QStringList{path + "-shm"});
+    db->Reopen();
+    EXPECT_FALSE(db->Writable());
+    EXPECT_THROW(db->Exec("INSERT INTO [People Table] (Name) VALUES ('x')"), DatabaseError);
+    block.Lift();
+    db->Reopen();
+    EXPECT_TRUE(db->Writable());
+    db->Exec("INSERT INTO [People Table] (Name) VALUES ('x')");
 }
 
 // The statements Exec, Query and Scalar run are kept prepared between runs: a run that failed

@@ -6,6 +6,7 @@
 #include "generator/ValidationLog.h"
 #include "model/objects/BasketsDatabase.h"
 #include "platform/Database.h"
+#include "platform/SettingsStore.h"
 #include "platform/TextFile.h"
 #include "records/Alarms.h"
 #include "records/BasketRecord.h"
@@ -13,11 +14,16 @@
 #include "records/ProjectDatabase.h"
 #include "records/Sessions.h"
 #include "shell/ShellGlobals.h"
+#include "support/UnprivilegedRun.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <memory>
 #include <poll.h>
 #include <random>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +67,54 @@ protected:
         Send(QStringLiteral("*15[P%1]Put Basket on Unloading").arg(Id(last)));
         Seconds(5);
         Send(QStringLiteral("*16[U%1]Unload").arg(Id(last)));
+    }
+    void BasketsThroughTheLine(int baskets) {
+        for (int i = 0; i < baskets; ++i) {
+            LoadAndDip();
+            Unload();
+        }
+    }
+    int BoxesSaying(const QString& fragment) const {
+        int n = 0;
+        for (const auto& shown : product.prompter.shown)
+            n += shown.text.contains(fragment) ? 1 : 0;
+        return n;
+    }
+    // The file's mode as a user sets it: 0644, or 0444.
+    static void SetWritable(const QString& path, bool writable) {
+        QFileDevice::Permissions mode =
+            QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        if (writable) mode |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+        ASSERT_TRUE(QFile::setPermissions(path, mode));
+    }
+    static bool WalIndexRefuses(const QString& path) {
+        const QFileInfo shm(path + QStringLiteral("-shm"));
+        return shm.exists() && !shm.isWritable();
+    }
+    // The project's database opened while its file may not be written; the session goes on
+    // in it (the project's own opening writes no session row).
+    void OpenReadOnlySpell(const QString& path, int session) {
+        SetWritable(path, false);
+        ASSERT_TRUE(OpenBasketsDatabase(path)) << product.prompter.Texts().join('|').toStdString();
+        gSessionID = session;
+        product.prompter.shown.clear();
+        product.prompter.ExpectBox(QStringLiteral("The basket could not be written to the database."));
+    }
+    // A line in a session, its database closed (to be opened in the case's own way). The path of
+    // the database.
+    QString LineWithSessionClosed(int& session) {
+        Line(1);
+        StartReading();
+        AddTreatment(QStringLiteral("01-03"));
+        const QString path = gBasketsDatabase()->Path();
+        session = WriteSessionRecord(true, false);
+        CloseBasketsDatabase();
+        return path;
+    }
+    QStringList UserFolders() const { return {product.ProductFolder(), product.ConfigFolder()}; }
+    static QString SideFile(const QString& path) {
+        return QFileInfo(path).absolutePath() + QLatin1Char('/') + QFileInfo(path).completeBaseName() +
+               QStringLiteral(" Unwritten Baskets.qvb");
     }
 };
 
@@ -308,6 +362,195 @@ TEST_F(BasketRecord, BasketsStillRefusedAtTheEndAreKeptAndWrittenInAtTheNextOpen
     ASSERT_TRUE(OpenBasketsDatabase(path));
     EXPECT_TRUE(product.prompter.shown.empty()) << "written in once";
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 2);
+}
+
+// As a user without privileges (the superuser writes any file): the database's file goes
+// read-only (0444) and the project opens during it, so SQLite makes its WAL index read-only too
+// and leaves it so when the file's mode comes back. The Logger holds the baskets and says so
+// once, naming the files that refuse; the mode back (0644), the held baskets are written within
+// seconds without waiting for the next one, the user is told how many, and the next baskets are
+// written as they leave.
+TEST_F(BasketRecord, AReadOnlySpellOfTheDatabaseLosesNoBasketOfTheSession) {
+    int session = 0;
+    const QString path = LineWithSessionClosed(session);
+    const UnprivilegedRun run = RunAsUnprivilegedUser(UserFolders(), [&] {
+        OpenReadOnlySpell(path, session);
+        BasketsThroughTheLine(10);
+        EXPECT_EQ(UnsavedBasketCount(), 10);
+        EXPECT_EQ(BoxesSaying(QStringLiteral("could not be written")), 1) << "said once";
+        ASSERT_TRUE(WalIndexRefuses(path)) << "SQLite made the WAL index with the file's mode of then";
+        EXPECT_TRUE(product.prompter.Saw(path + QStringLiteral("-shm"))) << "the box names what refuses";
+
+        SetWritable(path, true);
+        Seconds(10);
+        EXPECT_EQ(UnsavedBasketCount(), 0) << "written before the next basket left the line";
+        EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Held baskets written to the database: 10")))
+            << product.prompter.Texts().join('|').toStdString();
+        EXPECT_FALSE(WalIndexRefuses(path));
+        BasketsThroughTheLine(5);
+        WriteSessionRecord(false, true);
+        EXPECT_EQ(UnsavedBasketCount(), 0);
+        EXPECT_EQ(BoxesSaying(QStringLiteral("could not be written")), 1);
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE SessionID = ?"), {session}), 15);
+    });
+    if (!run.ran) GTEST_SKIP() << run.skipped.toStdString();
+    ASSERT_TRUE(OpenBasketsDatabase(path));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 15) << "none lost";
+    EXPECT_EQ(Count(QStringLiteral(
+                  "SELECT count(*) FROM Visits WHERE BasketsID NOT IN (SELECT Counter FROM Baskets)")),
+              0);
+}
+
+// The same spell with the program closed during it: the baskets held at the closing are kept in
+// the side file; the next program, started after the file's mode came back (its WAL index still
+// read-only, as the first one left it), writes them in, says so, removes the side file, and
+// writes its own baskets: none lost.
+TEST_F(BasketRecord, BasketsKeptAtAClosingInAReadOnlySpellAreWrittenInByTheNextProgram) {
+    int session = 0;
+    const QString path = LineWithSessionClosed(session);
+    const UnprivilegedRun first = RunAsUnprivilegedUser(UserFolders(), [&] {
+        OpenReadOnlySpell(path, session);
+        BasketsThroughTheLine(3);
+        product.prompter.ExpectBox(QStringLiteral("Baskets not written to the database: 3"));
+        EXPECT_EQ(KeepUnwrittenBaskets(), 3);
+        EXPECT_TRUE(QFileInfo::exists(SideFile(path)));
+        CloseBasketsDatabase();
+        EXPECT_TRUE(WalIndexRefuses(path)) << "left read-only for the next program";
+    });
+    if (!first.ran) GTEST_SKIP() << first.skipped.toStdString();
+    const UnprivilegedRun second = RunAsUnprivilegedUser(UserFolders(), [&] {
+        ResetSettingsStore(); // a program started anew reads the settings from their file
+        SetWritable(path, true);
+        product.prompter.shown.clear();
+        ASSERT_TRUE(OpenBasketsDatabase(path));
+        EXPECT_TRUE(product.prompter.Saw(
+            QStringLiteral("Baskets kept from an earlier run were written to the database: 3")))
+            << product.prompter.Texts().join('|').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(SideFile(path)));
+        const int next = WriteSessionRecord(true, false);
+        BasketsThroughTheLine(2);
+        EXPECT_EQ(UnsavedBasketCount(), 0);
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE SessionID = ?"), {next}), 2);
+    });
+    ASSERT_TRUE(second.ran);
+    ASSERT_TRUE(OpenBasketsDatabase(path));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 5) << "none lost";
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE SessionID = ?"), {session}), 3);
+}
+
+// A WAL index this user may not have back (another's, or as here one no one may write): the
+// program cannot mend it, says which file refuses, and keeps every basket; once it may be
+// written, the held baskets go in. Needs the superuser: only an immutable file refuses its owner.
+TEST_F(BasketRecord, AWalIndexThatRefusesIsNamedAndItsBasketsKeptUntilItMayBeWritten) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser makes a file its owner may not write";
+    int session = 0;
+    const QString path = LineWithSessionClosed(session);
+    const QString shm = path + QStringLiteral("-shm");
+    {
+        QFile made(shm);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    WriteBlock block(shm);
+    ASSERT_TRUE(block.Blocked());
+    ASSERT_TRUE(OpenBasketsDatabase(path));
+    gSessionID = session;
+    product.prompter.shown.clear();
+    product.prompter.ExpectBox(QStringLiteral("The basket could not be written to the database."));
+    BasketsThroughTheLine(2);
+    EXPECT_EQ(UnsavedBasketCount(), 2);
+    ASSERT_EQ(BoxesSaying(QStringLiteral("could not be written")), 1);
+    EXPECT_TRUE(product.prompter.Saw(shm)) << product.prompter.Texts().join('|').toStdString();
+    Seconds(30);
+    EXPECT_EQ(UnsavedBasketCount(), 2) << "still refused: kept";
+
+    block.Lift();
+    Seconds(10);
+    EXPECT_EQ(UnsavedBasketCount(), 0);
+    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Held baskets written to the database: 2")));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 2);
+}
+
+// A side file is never left empty beside the database: one that could not be written (a full
+// disk) is removed and the next place is used; one found empty at an opening is removed
+// without a word, and one at the other place is written in too.
+TEST_F(BasketRecord, NoEmptySideFileIsLeftAndEverySideFileIsWrittenIn) {
+    int session = 0;
+    const QString path = LineWithSessionClosed(session);
+    WriteBlock block(path);
+    ASSERT_TRUE(block.Blocked());
+    ASSERT_TRUE(OpenBasketsDatabase(path));
+    gSessionID = session;
+    product.prompter.ExpectBox(QStringLiteral("The basket could not be written to the database."));
+    BasketsThroughTheLine(2);
+    ASSERT_EQ(UnsavedBasketCount(), 2);
+    // The folder beside the database takes no new file (as a full disk takes none); its files
+    // stay as they are.
+    const QString folder = QFileInfo(path).absolutePath();
+    const QFileDevice::Permissions folderMode = QFile::permissions(folder);
+    std::unique_ptr<WriteBlock> folderBlock;
+    if (::geteuid() == 0)
+        folderBlock = std::make_unique<WriteBlock>(folder);
+    else
+        QFile::setPermissions(folder, folderMode & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser |
+                                                     QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    product.prompter.ExpectBox(QStringLiteral("Baskets not written to the database: 2"));
+    EXPECT_EQ(KeepUnwrittenBaskets(), 2);
+    folderBlock.reset();
+    QFile::setPermissions(folder, folderMode);
+    EXPECT_FALSE(QFileInfo::exists(SideFile(path))) << "no empty side file beside the database";
+    QString kept;
+    for (const auto& shown : product.prompter.shown)
+        if (shown.text.contains(QStringLiteral("They are kept in")))
+            kept = shown.text.split(QStringLiteral("\r\n")).value(2);
+    ASSERT_TRUE(QFileInfo::exists(kept)) << product.prompter.Texts().join('|').toStdString();
+    CloseBasketsDatabase();
+    block.Lift();
+
+    // An empty file at the place beside the database, as an earlier full disk left it.
+    {
+        QFile empty(SideFile(path));
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    product.prompter.shown.clear();
+    ASSERT_TRUE(OpenBasketsDatabase(path));
+    EXPECT_EQ(BoxesSaying(QStringLiteral("Baskets kept from an earlier run were written to the database: 2")),
+              1)
+        << product.prompter.Texts().join('|').toStdString();
+    EXPECT_EQ(product.prompter.shown.size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(SideFile(path)));
+    EXPECT_FALSE(QFileInfo::exists(kept));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 2);
+}
+
+// A full disk (here no file may grow) while the database refuses the baskets: no place takes
+// them and the user is told so; no side file is left at either place, empty.
+TEST_F(BasketRecord, AFullDiskLeavesNoEmptySideFile) {
+    int session = 0;
+    const QString path = LineWithSessionClosed(session);
+    ASSERT_TRUE(RunInChildProcess([&] {
+        ASSERT_TRUE(OpenBasketsDatabase(path));
+        gSessionID = session;
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit before = limit;
+        limit.rlim_cur = 1;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        product.prompter.ExpectBox(QStringLiteral("The basket could not be written to the database."));
+        product.prompter.ExpectBox(QStringLiteral("They could not be kept in a file either"));
+        BasketsThroughTheLine(2);
+        const int held = UnsavedBasketCount();
+        const int kept = KeepUnwrittenBaskets();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        EXPECT_EQ(held, 2);
+        EXPECT_EQ(kept, 0);
+        EXPECT_TRUE(product.prompter.Saw(QStringLiteral("They could not be kept in a file either")));
+        EXPECT_FALSE(QFileInfo::exists(SideFile(path)));
+        EXPECT_EQ(QDir(product.ConfigFolder())
+                      .entryList({QStringLiteral("*Unwritten Baskets*")}, QDir::Files | QDir::Hidden)
+                      .size(),
+                  0);
+    }));
 }
 
 TEST_F(BasketRecord, TheSessionsListShowsStoppedTimesAsShareOfTheSession) {

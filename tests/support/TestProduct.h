@@ -20,6 +20,8 @@ public:
     QString ProductFolder() const { return root_.path(); }
     QString InstallFolder() const;
     QString Path(const QString& relativeToProduct) const { return root_.path() + '/' + relativeToProduct; }
+    // The user's own settings folder of the test (the settings store's file is in it).
+    QString ConfigFolder() const { return config_.path(); }
 
     ScriptedPrompter prompter;
     VirtualScheduler scheduler;
