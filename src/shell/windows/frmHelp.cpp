@@ -71,7 +71,7 @@ void ShowHelpPage(const QString& path) {
     static QPointer<QTextBrowser> window;
     if (!window) {
         window = new QTextBrowser();
-        window->setObjectName(QStringLiteral("frmHelpPage"));
+        window->setObjectName(QString::fromLatin1(kHelpPageWindowName));
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setOpenExternalLinks(false);
         window->setOpenLinks(true);
