@@ -16,6 +16,7 @@
 #include "model/objects/clsRobot.h"
 #include "platform/Database.h"
 #include "records/BasketRecord.h"
+#include "records/Baskets.h"
 #include "records/Operators.h"
 #include "records/windows/RecordsWindows.h"
 #include "records/windows/frmAnalyzer.h"
