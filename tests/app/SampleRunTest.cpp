@@ -49,6 +49,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -322,6 +323,8 @@ protected:
 };
 
 TEST_F(BuildingALine, AsTheHelpPageSaysWithAChainAndAnOven) {
+    QStatusBar* bar = program.Main().statusBar();
+    const int classicHeight = bar->height();
     // File > Supervisor Mode, with the supervisor password.
     answers.AnswerInput(QStringLiteral("wimbrox"));
     Click(QStringLiteral("mnuEnter"));
@@ -418,12 +421,32 @@ TEST_F(BuildingALine, AsTheHelpPageSaysWithAChainAndAnOven) {
     ASSERT_TRUE(line.Make()) << Shown();
     ASSERT_TRUE(line.Simulate()) << Shown();
     EXPECT_TRUE(answers.Saw(QStringLiteral("Add response objects (automatic input responses) now?"))) << Shown();
+    // The status bar shows the simulation's hint whole: its three lines, in a bar as high as
+    // they need, inside the window; a text of one line later gives it its classic height again.
+    {
+        QApplication::processEvents();
+        QLabel* source = program.Main().Panel(QStringLiteral("Source"));
+        const QStringList lines = source->text().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 3) << source->text().toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Click on menu Basket Stacks to load baskets!")));
+        EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Start a program and then activate basket detector")));
+        EXPECT_GE(source->height(), source->sizeHint().height()) << "a line of the hint is cut";
+        EXPECT_LE(source->geometry().bottom(), bar->height());
+        EXPECT_LE(bar->geometry().bottom(), program.Main().height());
+        EXPECT_GT(bar->height(), classicHeight);
+        SaveGrab(*bar, QStringLiteral("status-bar-simulation"));
+    }
     EXPECT_GT(gResponseObjects.Count(), 0);
     line.Stack(QStringLiteral("1,1,1,1"));
     line.StartAll();
     const LineRunReport run = line.Run();
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
     EXPECT_EQ(run.unloaded, 4) << run.Describe();
+    // The panel's new text reaches the bar, and the bar's new minimum the window, in two rounds.
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(program.Main().Panel(QStringLiteral("Source"))->text().contains(QLatin1Char('\n')));
+    EXPECT_EQ(bar->height(), classicHeight);
     line.Stop();
 }
 
