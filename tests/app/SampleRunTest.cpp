@@ -435,6 +435,7 @@ TEST_F(BuildingALine, AsTheHelpPageSaysWithAChainAndAnOven) {
         EXPECT_LE(bar->geometry().bottom(), program.Main().height());
         EXPECT_GT(bar->height(), classicHeight);
         SaveGrab(*bar, QStringLiteral("status-bar-simulation"));
+        SaveGrab(program.Main(), QStringLiteral("main-window-simulation"));
     }
     EXPECT_GT(gResponseObjects.Count(), 0);
     line.Stack(QStringLiteral("1,1,1,1"));

@@ -42,6 +42,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QEvent>
+#include <QSizePolicy>
 #include <QStatusBar>
 #include <QTime>
 #include <algorithm>
@@ -73,7 +74,11 @@ int IndexOf(const QString& id) {
 class PanelsStatusBar : public QStatusBar {
 public:
     static constexpr int kClassicHeight = 32;
-    explicit PanelsStatusBar(QWidget* parent) : QStatusBar(parent) { setMinimumHeight(kClassicHeight); }
+    explicit PanelsStatusBar(QWidget* parent) : QStatusBar(parent) {
+        // As the window's own status bar: its panels never widen the window.
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setMinimumHeight(kClassicHeight);
+    }
 
 protected:
     bool event(QEvent* e) override {
