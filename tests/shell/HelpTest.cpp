@@ -18,7 +18,6 @@
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QUrl>
-#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <utility>
@@ -374,19 +373,13 @@ TEST_F(Help, TranslatedPagesNameTheProgramsMenusOfTheirLanguage) {
             SCOPED_TRACE(std::string(language) + " " + name);
             const std::vector<QStringList> translated =
                 MenuPathsOf(ReadPage(HelpRoot() + folder + '/' + name));
-            if (QString(name) != "New Installation.htm") ASSERT_EQ(translated.size(), english.size());
-            // The shorter "New Installation" page names the first paths of the English one.
+            ASSERT_EQ(translated.size(), english.size());
             for (std::size_t k = 0; k < translated.size(); ++k) {
                 const QStringList& path = translated[k];
-                const auto match = std::find_if(english.begin(), english.end(), [&](const QStringList& e) {
-                    if (e.size() != path.size()) return false;
-                    for (qsizetype i = 0; i < e.size(); ++i)
-                        if (!translations(e[i], language).contains(path[i])) return false;
-                    return true;
-                });
-                EXPECT_NE(match, english.end()) << path.join(" > ").toStdString();
-                if (QString(name) != "New Installation.htm" && match != english.end())
-                    EXPECT_EQ(match - english.begin(), static_cast<std::ptrdiff_t>(k)) << path.join(" > ").toStdString();
+                ASSERT_EQ(path.size(), english[k].size()) << path.join(" > ").toStdString();
+                for (qsizetype i = 0; i < path.size(); ++i)
+                    EXPECT_TRUE(translations(english[k][i], language).contains(path[i]))
+                        << path.join(" > ").toStdString() << " for " << english[k].join(" > ").toStdString();
             }
         }
     }
