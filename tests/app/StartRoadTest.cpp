@@ -130,6 +130,10 @@ TEST(StartRoad, TheQuickTourOfAFirstLoginAtStartStaysOpenAfterTheStartProjectOpe
                 ASSERT_NE(page, nullptr) << "the tour's page was closed by the start project's opening";
                 EXPECT_TRUE(page->source().toLocalFile().endsWith(QStringLiteral("/Operator Tour.htm")));
                 EXPECT_FALSE(page->toPlainText().trimmed().isEmpty());
+                // Once the start is done the page is in front, not under the main window that
+                // the project's opening activated.
+                QApplication::processEvents();
+                EXPECT_EQ(QApplication::activeWindow(), page);
             }
             EXPECT_FALSE(answers.Saw(QStringLiteral("no application"))) << answers.Texts().join('|').toStdString();
         }
