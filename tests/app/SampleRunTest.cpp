@@ -11,6 +11,13 @@
 #include "model/objects/BasketsDatabase.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/clsRobot.h"
+#include "editors/Selection.h"
+#include "editors/windows/frmTree.h"
+#include "generator/windows/frmSequence.h"
+#include "model/objects/clsInstallation.h"
+#include "model/objects/clsMasterBasket.h"
+#include "model/objects/clsPosition.h"
+#include "model/objects/clsResponseObject.h"
 #include "platform/Database.h"
 #include "platform/DesktopOpen.h"
 #include "shell/ShellGlobals.h"
@@ -35,12 +42,14 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -274,6 +283,172 @@ TEST_F(SampleRun, TheRunsWindowsOpenOnTheScreenClearOfMenuBarsAndNoColumnTitleIs
     ExpectOnTheScreenClearOfMenuBars("the analyzer", stacking);
     Grab(QStringLiteral("baskets analyzer"), stacking);
     analyzer->close();
+}
+
+// The window as drawn, written to $ORBEL_GRABS/name.png when that is set.
+void SaveGrab(QWidget& window, const QString& name) {
+    const QString folder = qEnvironmentVariable("ORBEL_GRABS");
+    if (folder.isEmpty()) return;
+    QApplication::processEvents();
+    QDir().mkpath(folder);
+    window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// The help page "Building a Line" followed step by step, as a newcomer reads it: File > New
+// Installation with two robots and seven positions, the robots' model and grip, a chain of
+// three positions and an oven made by changing a tank's Type, a treatment added on the
+// Template with the sequence 0123-345678, the default connections, the make and the
+// simulation. Every basket of the treatment goes over the chain and through the oven.
+class BuildingALine : public SampleRun {
+protected:
+    // Selects a node in the tree and clicks the tree window's item of a submenu (Edit > Type,
+    // Edit > Grip) whose tag is tag.
+    bool ClickTag(ModelObject* node, const QString& itemName, const QString& tag) {
+        frmTree* tree = gTreeWindow();
+        SelectObject(node);
+        QApplication::processEvents();
+        tree->EnableEditMenus();
+        for (QAction* a : tree->findChildren<QAction*>())
+            if (a->objectName().startsWith(itemName + '(') && a->data().toString() == tag && a->isEnabled())
+                return tree->Click(a->objectName());
+        return false;
+    }
+    static clsPosition* PositionWithId(const QString& id) { return gLinePositions.Item(id); }
+    static QString Ids() {
+        QStringList out;
+        for (clsPosition* p : gLinePositions.Objects())
+            out << p->ID + '=' + p->Typ();
+        return out.join(' ');
+    }
+};
+
+TEST_F(BuildingALine, AsTheHelpPageSaysWithAChainAndAnOven) {
+    QStatusBar* bar = program.Main().statusBar();
+    const int classicHeight = bar->height();
+    // File > Supervisor Mode, with the supervisor password.
+    answers.AnswerInput(QStringLiteral("wimbrox"));
+    Click(QStringLiteral("mnuEnter"));
+    ASSERT_TRUE(gSupervisorMode);
+
+    // File > New Installation: its file, two robots, seven positions (loading and unloading
+    // included).
+    const QString file = program.Product().Path(QStringLiteral("Installations/Chain and Oven.qvg"));
+    answers.AnswerFile(file);
+    answers.AnswerInput(QStringLiteral("2"));
+    answers.AnswerInput(QStringLiteral("7"));
+    Click(QStringLiteral("mnuNew"));
+    ASSERT_EQ(gProjectFile, file) << Shown();
+    ASSERT_EQ(gRobots.Count(), 2);
+    ASSERT_EQ(gLinePositions.Count(), 7) << Ids().toStdString();
+    ASSERT_NE(gTreeWindow(), nullptr);
+    ASSERT_TRUE(gTreeWindow()->isVisible()) << "the installation tree opens with the new installation";
+
+    // The robots' model and grip: Edit > Type and Edit > Grip on a robot, for all robots.
+    clsRobot* robot = gRobots.Objects().front();
+    ASSERT_TRUE(ClickTag(robot, QStringLiteral("mnuType"), QStringLiteral("LQ03W"))) << Shown();
+    for (clsRobot* r : gRobots.Objects())
+        EXPECT_EQ(r->Typ(), QStringLiteral("LQ03W")) << "Apply to all robots? Yes";
+    ASSERT_TRUE(ClickTag(robot, QStringLiteral("mnuGrips"), QStringLiteral("Magnetic"))) << Shown();
+    for (clsRobot* r : gRobots.Objects())
+        EXPECT_EQ(r->Grip(), QStringLiteral("Magnetic"));
+
+    // A chain of three positions from the tank 3: Edit > Type > Chain, with its length.
+    ASSERT_NE(PositionWithId(QStringLiteral("3")), nullptr) << Ids().toStdString();
+    answers.AnswerInput(QStringLiteral("3"));
+    ASSERT_TRUE(ClickTag(PositionWithId(QStringLiteral("3")), QStringLiteral("mnuType"), QStringLiteral("Chain")))
+        << Shown();
+    ASSERT_EQ(gLinePositions.Count(), 9) << Ids().toStdString();
+    for (const char* id : {"3", "4", "5"})
+        EXPECT_EQ(PositionWithId(QString::fromLatin1(id))->Typ(), QStringLiteral("Chain")) << Ids().toStdString();
+
+    // An oven at the tank 7: Edit > Type > Oven.
+    ASSERT_TRUE(ClickTag(PositionWithId(QStringLiteral("7")), QStringLiteral("mnuType"), QStringLiteral("Oven")))
+        << Shown();
+    EXPECT_EQ(PositionWithId(QStringLiteral("7"))->Typ(), QStringLiteral("Oven")) << Ids().toStdString();
+    EXPECT_EQ(PositionWithId(QStringLiteral("0"))->Typ(), QStringLiteral("Loading")) << Ids().toStdString();
+    EXPECT_EQ(PositionWithId(QStringLiteral("8"))->Typ(), QStringLiteral("Unloading")) << Ids().toStdString();
+
+    // A treatment: the Template selected, Edit > Add Master Basket; its sequence typed in the
+    // window "Define Sequence", then OK.
+    clsMasterBasket* templ = GetDefaultMasterBasket();
+    ASSERT_NE(templ, nullptr);
+    SelectObject(templ);
+    QApplication::processEvents();
+    frmTree* tree = gTreeWindow();
+    tree->EnableEditMenus();
+    QAction* add = tree->Action(QStringLiteral("mnuInsert"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->text(), QStringLiteral("Add Master Basket"));
+    ASSERT_TRUE(tree->Click(QStringLiteral("mnuInsert"))) << Shown();
+    frmSequence* sequence = gSequenceWindow();
+    ASSERT_NE(sequence, nullptr) << Shown();
+    ASSERT_TRUE(sequence->isVisible());
+    EXPECT_TRUE(sequence->windowTitle().startsWith(QStringLiteral("Define Sequence")))
+        << sequence->windowTitle().toStdString();
+    // With two robots the help text has its line on hyphens, and shows whole: the label is as
+    // high as its text at its width, between the sequence and the buttons; also when the
+    // window is made narrow and low (a placement kept from a smaller text), which it refuses.
+    QLabel* help = sequence->lblInfo;
+    EXPECT_TRUE(help->text().contains(QStringLiteral("Separate robot sequences with a hyphen character.")));
+    const auto expectWhole = [&](const char* when) {
+        SCOPED_TRACE(when);
+        QApplication::processEvents();
+        EXPECT_GE(help->height(), help->heightForWidth(help->width())) << help->text().toStdString();
+        EXPECT_GE(help->y(), sequence->txtBox->geometry().bottom());
+        EXPECT_LE(help->geometry().bottom(), sequence->cmdOK->y());
+        EXPECT_LE(sequence->cmdOK->geometry().bottom(), sequence->centralWidget()->height());
+    };
+    expectWhole("as opened");
+    sequence->resize(sequence->minimumWidth(), 120);
+    expectWhole("made narrow and low");
+    SaveGrab(*sequence, QStringLiteral("sequence-window-two-robots"));
+    sequence->txtBox->setText(QStringLiteral("0123-345678"));
+    sequence->cmdOK->click();
+    QApplication::processEvents();
+    const auto treatments = gInstallation->GetAllMasterBaskets();
+    ASSERT_EQ(treatments.size(), 1u) << Shown();
+    EXPECT_EQ(treatments.front()->Sequence(), QStringLiteral("0123-345678")) << Shown();
+
+    // Program > Default Connections of Outputs and Inputs + Response Objects, confirmed.
+    answers.AnswerMessage(MsgResult::OK);
+    Click(QStringLiteral("mnuIOSConnections"));
+    EXPECT_TRUE(answers.Saw(QStringLiteral("This action will clear all defined Response Objects."))) << Shown();
+    EXPECT_EQ(gResponseObjects.Count(), 0) << "the command clears the response objects";
+
+    // Program > Automatic Program, then Simulation > Simulate Program from PX 7001: it offers
+    // the response objects, which Yes adds.
+    answers.shown.clear();
+    ASSERT_TRUE(line.Make()) << Shown();
+    ASSERT_TRUE(line.Simulate()) << Shown();
+    EXPECT_TRUE(answers.Saw(QStringLiteral("Add response objects (automatic input responses) now?"))) << Shown();
+    // The status bar shows the simulation's hint whole: its three lines, in a bar as high as
+    // they need, inside the window; a text of one line later gives it its classic height again.
+    {
+        QApplication::processEvents();
+        QLabel* source = program.Main().Panel(QStringLiteral("Source"));
+        const QStringList lines = source->text().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 3) << source->text().toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Click on menu Basket Stacks to load baskets!")));
+        EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Start a program and then activate basket detector")));
+        EXPECT_GE(source->height(), source->sizeHint().height()) << "a line of the hint is cut";
+        EXPECT_LE(source->geometry().bottom(), bar->height());
+        EXPECT_LE(bar->geometry().bottom(), program.Main().height());
+        EXPECT_GT(bar->height(), classicHeight);
+        SaveGrab(*bar, QStringLiteral("status-bar-simulation"));
+        SaveGrab(program.Main(), QStringLiteral("main-window-simulation"));
+    }
+    EXPECT_GT(gResponseObjects.Count(), 0);
+    line.Stack(QStringLiteral("1,1,1,1"));
+    line.StartAll();
+    const LineRunReport run = line.Run();
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+    EXPECT_EQ(run.unloaded, 4) << run.Describe();
+    // The panel's new text reaches the bar, and the bar's new minimum the window, in two rounds.
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(program.Main().Panel(QStringLiteral("Source"))->text().contains(QLatin1Char('\n')));
+    EXPECT_EQ(bar->height(), classicHeight);
+    line.Stop();
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 #include "support/RunningProgram.h"
 
 #include "app/windows/frmMain.h"
+#include "model/objects/ModelTree.h"
 #include "platform/DesktopOpen.h"
+#include "shell/ShellGlobals.h"
 #include "shell/windows/frmTip.h"
 
 #include <QApplication>
 #include <QTextBrowser>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace orbel::test {
@@ -86,6 +89,55 @@ TEST(StartRoad, WithoutABrowserTheQuickTourOpensInTheProgramsOwnHelpWindow) {
         EXPECT_TRUE(page->source().toLocalFile().endsWith(QStringLiteral("/Operator Tour.htm")));
         EXPECT_FALSE(page->toPlainText().trimmed().isEmpty());
         EXPECT_TRUE(page->windowTitle().startsWith(QStringLiteral("Help - ")));
+    }
+}
+
+// A desktop with a browser: every page it is given opens there.
+class Browser : public DesktopLauncher {
+public:
+    bool OpenUrl(const QUrl& url) override {
+        asked << url;
+        return true;
+    }
+    bool StartProgram(const QString&, const QStringList&, const QString&) override { return false; }
+    QList<QUrl> asked;
+};
+
+// A new operator's first login when the program starts with its project: Yes to the Quick
+// Tour shows the tour's page, and the start project's opening (which closes the windows of
+// the project before) leaves it open, in the browser or in the program's own help window.
+TEST(StartRoad, TheQuickTourOfAFirstLoginAtStartStaysOpenAfterTheStartProjectOpened) {
+    for (const bool withBrowser : {false, true}) {
+        SCOPED_TRACE(withBrowser ? "with a browser" : "without a browser");
+        Browser browser;
+        NoBrowser noBrowser;
+        DesktopLauncher* desktop = withBrowser ? static_cast<DesktopLauncher*>(&browser) : &noBrowser;
+        ScriptedPrompter answers;
+        {
+            RunningProgram program(answers, true, desktop, true);
+            ASSERT_TRUE(program.Started()) << answers.Texts().join('|').toStdString();
+            ASSERT_TRUE(answers.Saw(QStringLiteral("A special welcome to your first login to this machine!")));
+            ASSERT_TRUE(answers.Saw(QStringLiteral("Do you want to see the Quick Tour now?")));
+            ASSERT_EQ(gProjectFile, program.Sample()) << "the start project opened after the login";
+            ASSERT_GT(gNodes().Count(), 0);
+            const QList<QUrl>& asked = withBrowser ? browser.asked : noBrowser.asked;
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_TRUE(asked.front().toLocalFile().endsWith(QStringLiteral("/English/Operator Tour.htm")));
+            QTextBrowser* page = HelpPageWindow();
+            if (withBrowser) {
+                EXPECT_EQ(page, nullptr) << "the browser shows the page";
+            } else {
+                ASSERT_NE(page, nullptr) << "the tour's page was closed by the start project's opening";
+                EXPECT_TRUE(page->source().toLocalFile().endsWith(QStringLiteral("/Operator Tour.htm")));
+                EXPECT_FALSE(page->toPlainText().trimmed().isEmpty());
+                // Once the start is done the page is in front, not under the main window that
+                // the project's opening activated.
+                QApplication::processEvents();
+                EXPECT_EQ(QApplication::activeWindow(), page);
+            }
+            EXPECT_FALSE(answers.Saw(QStringLiteral("no application"))) << answers.Texts().join('|').toStdString();
+        }
+        SetDesktopLauncher(nullptr);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "editors/Selection.h"
 #include "editors/windows/frmTree.h"
 #include "generator/ProgramFileView.h"
+#include "generator/windows/MakeCommands.h"
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsRobot.h"
 #include "shell/windows/frmReport.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 
 namespace orbel::test {
@@ -89,6 +92,20 @@ TEST_F(SampleMake, OpenedFreshItMakesItsProgramFileAndShowsIt) {
     EXPECT_TRUE(text.contains(QStringLiteral("\nType = LQ03W\n")));
     for (QChar marker : {QChar(27), QChar(2), QChar(13)})
         EXPECT_FALSE(text.contains(marker)) << "a file mark is shown: " << static_cast<int>(marker.unicode());
+
+    // The viewer is left as a user leaves it: Esc in the text, or its Close button.
+    EXPECT_TRUE(shown->isActiveWindow()) << "the viewer takes the keys";
+    QTest::keyClick(shown->txtBox, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(shown->isVisible()) << "Esc closes the program file";
+    ASSERT_EQ(ShowProgramFile(ProgramPath()), shown);
+    auto* close = shown->findChild<QPushButton*>(QStringLiteral("cmdClose"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isVisible());
+    EXPECT_EQ(close->text(), QStringLiteral("Close"));
+    close->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(shown->isVisible()) << "Close closes the program file";
 }
 
 // The make asks about pending connections only when objects came or went since the

@@ -9,13 +9,19 @@
 #include "shell/windows/frmHelp.h"
 #include "support/TestProduct.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using namespace orbel;
 
@@ -223,4 +229,195 @@ TEST_F(Help, ContentsWindowExpandsOnlyTheRootAndOpensTheClickedPage) {
     emit window.tvwBox->itemClicked(about, 0);
     ASSERT_EQ(launcher.urls.size(), 1);
     EXPECT_EQ(QFileInfo(launcher.urls[0].toLocalFile()).fileName(), "Logger Functionality.htm");
+}
+
+namespace {
+
+// The addresses a help page links to (href and src), as written.
+QStringList LinksOf(const QString& html) {
+    static const QRegularExpression link(QStringLiteral("(?:href|src)=\"([^\"]*)\""));
+    QStringList out;
+    for (auto it = link.globalMatch(html); it.hasNext();)
+        out << it.next().captured(1);
+    return out;
+}
+
+// The menu paths a page names (<span class="menu">File &gt; Save</span>), each as its items.
+std::vector<QStringList> MenuPathsOf(const QString& html) {
+    static const QRegularExpression span(QStringLiteral("<span class=\"menu\">([^<]*)</span>"));
+    std::vector<QStringList> out;
+    for (auto it = span.globalMatch(html); it.hasNext();)
+        out.push_back(it.next().captured(1).split(QStringLiteral(" &gt; ")));
+    return out;
+}
+
+// Every help page of the product, in every language folder ("Original" holds the pictures
+// copied into the language folders; no page is shown from there).
+QStringList HelpPages() {
+    QStringList pages;
+    QDirIterator it(HelpRoot(), {"*.htm"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (const QString page = it.next(); !page.startsWith(HelpRoot() + "Original/")) pages << page;
+    pages.sort();
+    return pages;
+}
+
+// A help page's text: the pages are written in UTF-8, as their heads say.
+QString ReadPage(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+// Every link of every page reaches a file (letter case counts, as in a browser), and an
+// anchor reaches its place in the page; the pictures and the style sheet come from
+// "Original", from which they are copied into a language's folder.
+TEST_F(Help, EveryLinkOfTheHelpPagesResolves) {
+    const QStringList pages = HelpPages();
+    ASSERT_GT(pages.size(), 80);
+    for (const QString& page : pages) {
+        const QString html = ReadPage(page);
+        const QDir folder = QFileInfo(page).dir();
+        for (const QString& link : LinksOf(html)) {
+            SCOPED_TRACE((page + " -> " + link).toStdString());
+            ASSERT_FALSE(link.contains("://")) << "the help works without a network";
+            const QString file = link.section('#', 0, 0);
+            const QString anchor = link.section('#', 1);
+            const QString target = file.isEmpty() ? page : QDir::cleanPath(folder.filePath(file));
+            const QString suffix = QFileInfo(target).suffix().toLower();
+            if (suffix == "css" || suffix == "gif" || suffix == "jpg" || suffix == "bmp" || suffix == "ico") {
+                EXPECT_TRUE(QFileInfo::exists(HelpRoot() + "Original/" + QFileInfo(target).fileName()));
+                continue;
+            }
+            ASSERT_TRUE(QFileInfo(target).isFile());
+            EXPECT_TRUE(QDir(HelpRoot()).relativeFilePath(target).count('/') == 1) << "a page of a language folder";
+            if (!anchor.isEmpty()) {
+                const QString text = ReadPage(target);
+                EXPECT_TRUE(text.contains("id=\"" + anchor + "\"") || text.contains("name=\"" + anchor + "\""));
+            }
+        }
+    }
+}
+
+// In every language of the program the contents lead to the page on building a line in that
+// language: the topic "New Installation" opens the language's page, which links to it.
+TEST_F(Help, ContentsReachTheBuildingALinePageInEveryLanguage) {
+    TranslatorPX translator;
+    translator.SetPath(product.Path("Translation Files/Orbel Software Translations.mdb"));
+    struct Case {
+        const char* language;
+        const char* folder;
+        const char* heading;
+    } cases[] = {{"English", "English", "<h1>Building a Line</h1>"},
+                 {"Italiano", "Italian", "<h1>Costruire una linea</h1>"},
+                 {"Deutsch", "German", "<h1>Eine Linie aufbauen</h1>"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        translator.SetCurrentLanguage(c.language);
+        ASSERT_EQ(translator.CurrentLanguage(), c.language);
+        gTranslator = &translator;
+        launcher.urls.clear();
+        for (const QString& page : HelpContentsPages())
+            if (!page.endsWith(".chm")) ShowHelpTopic(page);
+        gTranslator = nullptr;
+        // The pages the contents open, and every page their links reach.
+        QStringList reached;
+        for (const QUrl& url : launcher.urls)
+            reached << url.toLocalFile();
+        for (qsizetype k = 0; k < reached.size(); ++k) {
+            const QDir folder = QFileInfo(reached[k]).dir();
+            for (const QString& link : LinksOf(ReadPage(reached[k]))) {
+                const QString target = QDir::cleanPath(folder.filePath(link.section('#', 0, 0)));
+                if (target.endsWith(".htm") && QFileInfo::exists(target) && !reached.contains(target))
+                    reached << target;
+            }
+        }
+        const QString page = HelpRoot() + c.folder + "/Building a Line.htm";
+        EXPECT_TRUE(reached.contains(page)) << reached.join('\n').toStdString();
+        EXPECT_TRUE(reached.contains(HelpRoot() + c.folder + "/Default Connections.htm"));
+        EXPECT_TRUE(ReadPage(page).contains(c.heading));
+        EXPECT_TRUE(ReadPage(page).contains("0123-345678"));
+    }
+}
+
+// The menu paths of a translated page are the program's menus in that language: each item is
+// the translation of the English page's item at the same place (an item made of two phrases,
+// as "Add Master Basket", of its two phrases), and every English item is a phrase of the
+// program (or two).
+TEST_F(Help, TranslatedPagesNameTheProgramsMenusOfTheirLanguage) {
+    TranslatorPX translator;
+    translator.SetPath(product.Path("Translation Files/Orbel Software Translations.mdb"));
+    const auto translations = [&](const QString& english, const QString& language) {
+        translator.SetCurrentLanguage(language);
+        QStringList out;
+        if (!translator.Translations(english).isEmpty())
+            out << translator.Translation(english, kPageProjectUI, true);
+        // A caption made of two phrases ("Add" and "Master Basket").
+        for (qsizetype blank = english.indexOf(' '); blank > 0; blank = english.indexOf(' ', blank + 1)) {
+            const QString first = english.left(blank);
+            const QString second = english.mid(blank + 1);
+            if (!translator.Translations(first).isEmpty() && !translator.Translations(second).isEmpty())
+                out << translator.Translation(first, kPageProjectUI, true) + ' ' +
+                           translator.Translation(second, kPageProjectUI, true);
+        }
+        return out;
+    };
+    for (const char* name : {"Building a Line.htm", "New Installation.htm", "Default Connections.htm"}) {
+        const std::vector<QStringList> english = MenuPathsOf(ReadPage(HelpRoot() + "English/" + name));
+        ASSERT_FALSE(english.empty()) << name;
+        for (const QStringList& path : english)
+            for (const QString& item : path)
+                EXPECT_FALSE(translations(item, "English").isEmpty()) << name << ": " << item.toStdString();
+        for (const auto& [language, folder] : {std::pair{"Italiano", "Italian"}, std::pair{"Deutsch", "German"}}) {
+            SCOPED_TRACE(std::string(language) + " " + name);
+            const std::vector<QStringList> translated =
+                MenuPathsOf(ReadPage(HelpRoot() + folder + '/' + name));
+            ASSERT_EQ(translated.size(), english.size());
+            for (std::size_t k = 0; k < translated.size(); ++k) {
+                const QStringList& path = translated[k];
+                ASSERT_EQ(path.size(), english[k].size()) << path.join(" > ").toStdString();
+                for (qsizetype i = 0; i < path.size(); ++i)
+                    EXPECT_TRUE(translations(english[k][i], language).contains(path[i]))
+                        << path.join(" > ").toStdString() << " for " << english[k].join(" > ").toStdString();
+            }
+        }
+    }
+}
+
+// On a desktop without a browser the page on building a line shows in the program's own help
+// window, in English and in a translated language, pictures and all.
+TEST_F(Help, TheBuildingALinePageShowsInTheProgramsOwnHelpWindow) {
+    class NoBrowser : public DesktopLauncher {
+    public:
+        bool OpenUrl(const QUrl&) override { return false; }
+        bool StartProgram(const QString&, const QStringList&, const QString&) override { return false; }
+    } noBrowser;
+    SetDesktopLauncher(&noBrowser);
+    gHelpHooks().showPage = ShowHelpPage;
+    TranslatorPX translator;
+    translator.SetPath(product.Path("Translation Files/Orbel Software Translations.mdb"));
+    gTranslator = &translator;
+    for (const auto& [language, title] : {std::pair{"English", "Building a Line"},
+                                          std::pair{"Italiano", "Costruire una linea"}}) {
+        SCOPED_TRACE(language);
+        translator.SetCurrentLanguage(language);
+        ShowHelpTopic("Building a Line.htm");
+        QTextBrowser* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == kHelpPageWindowName && w->isVisible()) window = qobject_cast<QTextBrowser*>(w);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->documentTitle(), title);
+        EXPECT_TRUE(window->toPlainText().contains("0123-345678"));
+        EXPECT_TRUE(QFileInfo::exists(QFileInfo(window->source().toLocalFile()).absolutePath() + "/Logo.gif"));
+        if (const QString folder = qEnvironmentVariable("ORBEL_GRABS"); !folder.isEmpty()) {
+            window->resize(900, 1400);
+            QApplication::processEvents();
+            QDir().mkpath(folder);
+            window->grab().save(folder + "/help-building-a-line-" + language + ".png");
+        }
+        window->close();
+        QApplication::processEvents(); // the closed window goes
+    }
+    gTranslator = nullptr;
 }

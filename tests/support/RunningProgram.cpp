@@ -23,7 +23,8 @@
 
 namespace orbel::test {
 
-RunningProgram::RunningProgram(ScriptedPrompter& answers, bool sampleAtStart, DesktopLauncher* desktop)
+RunningProgram::RunningProgram(ScriptedPrompter& answers, bool sampleAtStart, DesktopLauncher* desktop,
+                               bool keepStartWindows)
     : answers_(answers) {
     SetPrompter(&answers_);
     if (desktop) SetDesktopLauncher(desktop);
@@ -37,7 +38,7 @@ RunningProgram::RunningProgram(ScriptedPrompter& answers, bool sampleAtStart, De
     start_ = std::make_unique<StartUp>(hooks_, sampleAtStart ? QStringList{Sample()} : QStringList{});
     started_ = start_->Run() == 0 && hooks_.MainWindow();
     main_ = hooks_.MainWindow();
-    if (started_) CloseOtherWindows();
+    if (started_ && !keepStartWindows) CloseOtherWindows();
 }
 
 RunningProgram::~RunningProgram() {

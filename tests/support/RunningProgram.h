@@ -22,9 +22,11 @@ public:
     // queues; it must outlive the program. sampleAtStart: the sample project is the program's
     // argument, opened at start.
     // desktop: what opens pages and documents from the start on (none: nothing opens, all
-    // succeed).
+    // succeed). keepStartWindows: the windows the start opened (a help page, the tip) stay as
+    // the start left them; otherwise they are closed, so that a test begins with the main
+    // window and the tree window only.
     explicit RunningProgram(ScriptedPrompter& answers, bool sampleAtStart = false,
-                            DesktopLauncher* desktop = nullptr);
+                            DesktopLauncher* desktop = nullptr, bool keepStartWindows = false);
     ~RunningProgram();
 
     bool Started() const { return started_; }

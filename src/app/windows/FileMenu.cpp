@@ -6,6 +6,7 @@
 #include "model/files/Revisions.h"
 #include "platform/ErrorGuard.h"
 #include "shell/windows/FormHelpers.h"
+#include "shell/windows/frmHelp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,9 +46,14 @@ void AttachFileMenu(frmMain& window) {
     h.uncheckPaintCoordinates = [w] {
         if (QAction* a = w->Item(QStringLiteral("mnuPaintCoordinates"))) a->setChecked(false);
     };
+    // The help page window stands in for the desktop's browser, which no project's opening
+    // closes: a page opened at start (the Quick Tour of a first login) stays while the start
+    // project opens.
     h.unloadWindows = [w](const QStringList& keep) {
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != w && !top->parentWidget() && !keep.contains(top->objectName())) top->close();
+            if (top != w && !top->parentWidget() && !keep.contains(top->objectName()) &&
+                top->objectName() != QLatin1String(kHelpPageWindowName))
+                top->close();
     };
     const EventConnection loaded = commands.afterLoad.Connect(
         [w] {

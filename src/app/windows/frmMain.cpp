@@ -41,8 +41,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QEvent>
+#include <QSizePolicy>
 #include <QStatusBar>
 #include <QTime>
+#include <algorithm>
 #include <set>
 
 namespace orbel {
@@ -63,6 +66,30 @@ int IndexOf(const QString& id) {
     const qsizetype paren = id.indexOf('(');
     return paren > 0 ? id.mid(paren + 1).chopped(1).toInt() : -1;
 }
+
+// The status bar at least its classic height, and as high as its panels' texts ask: the
+// simulation's hint in "Source" has three lines. A panel's new text makes the bar measure its
+// panels anew, but the window would go on giving it the height it had; its minimum height
+// follows what it now needs, so the window lays it out anew (and lower again after).
+class PanelsStatusBar : public QStatusBar {
+public:
+    static constexpr int kClassicHeight = 32;
+    explicit PanelsStatusBar(QWidget* parent) : QStatusBar(parent) {
+        // As the window's own status bar: its panels never widen the window.
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setMinimumHeight(kClassicHeight);
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        const bool handled = QStatusBar::event(e);
+        if (e->type() == QEvent::LayoutRequest) {
+            const int needed = std::max(kClassicHeight, sizeHint().height());
+            if (needed != minimumHeight()) setMinimumHeight(needed);
+        }
+        return handled;
+    }
+};
 
 } // namespace
 
@@ -174,7 +201,7 @@ void frmMain::BuildMenus() {
 void frmMain::BuildStatusBar() {
     // At least its classic height; a panel's text of several lines (the simulation's hint in
     // "Source") makes it taller, so that no line is cut.
-    statusBar()->setMinimumHeight(32);
+    setStatusBar(new PanelsStatusBar(this));
     statusBar()->setSizeGripEnabled(false);
     for (const PanelDef& p : MainStatusPanels()) {
         auto* label = new QLabel(p.text, this);

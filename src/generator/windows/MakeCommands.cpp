@@ -21,17 +21,44 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTextEdit>
+#include <QVBoxLayout>
 #include <memory>
 
 namespace orbel {
 
+namespace {
+// The program file's window is a viewer the user reads and leaves: a Close button under the
+// text, beside Esc.
+void AddCloseButton(frmReport& window) {
+    QWidget* view = window.takeCentralWidget();
+    auto* frame = new QWidget(&window);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(view, 1);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(6, 4, 6, 6);
+    row->addStretch(1);
+    auto* close = new QPushButton(Translate(QStringLiteral("Close")), frame);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    QObject::connect(close, &QPushButton::clicked, &window, &QWidget::close);
+    row->addWidget(close);
+    column->addLayout(row);
+    window.setCentralWidget(frame);
+}
+} // namespace
+
 frmReport* ShowProgramFile(const QString& path) {
     // A window of its own: the shared report window keeps its font and its report.
     static QPointer<frmReport> window;
-    if (!window) window = new frmReport();
+    if (!window) {
+        window = new frmReport();
+        AddCloseButton(*window);
+    }
     window->SetTyp(QStringLiteral("Program File"));
     window->Report(ProgramFileDisplayTextOf(path));
     window->txtBox->setReadOnly(true);
@@ -41,6 +68,7 @@ frmReport* ShowProgramFile(const QString& path) {
                            QFileInfo(path).fileName());
     window->show();
     window->raise();
+    window->activateWindow();
     return window;
 }
 

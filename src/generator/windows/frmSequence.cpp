@@ -26,9 +26,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -79,6 +81,7 @@ frmSequence::frmSequence(QWidget* parent) : QMainWindow(parent) {
     cmdOK->setDefault(true);
     lblInfo->setStyleSheet(QStringLiteral("color: #000080;")); // dark blue
     lblInfo->setWordWrap(true);
+    lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lbldef->setWordWrap(true);
     // The lists and labels keep their words apart from the tags: their texts are set when filled.
     SetTag(lbldef, QString::fromLatin1(kNoTrans));
@@ -158,7 +161,31 @@ void frmSequence::closeEvent(QCloseEvent* event) {
 
 void frmSequence::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    FitHelpText();
     txtBox->setFocus();
+}
+
+void frmSequence::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (event->oldSize().width() != event->size().width()) FitHelpText();
+}
+
+// The help text shows whole, from its first line to its last (with two robots or more it has
+// a line more): a word-wrapped label knows its height only for a width, which the window's
+// minimum size does not follow by itself. The label asks at least the height its text needs
+// at its present width; the window grows when it is lower than that.
+void frmSequence::FitHelpText() {
+    // Before the window is shown its label has no width of its own yet.
+    if (!isVisible()) return;
+    QLayout* column = centralWidget()->layout();
+    column->activate();
+    const int needed = lblInfo->heightForWidth(lblInfo->width());
+    if (needed > 0 && needed != lblInfo->minimumHeight()) {
+        lblInfo->setMinimumHeight(needed);
+        column->activate();
+    }
+    const int high = minimumSizeHint().height();
+    if (height() < high) resize(width(), high);
 }
 
 void frmSequence::SetMasterBasket(clsMasterBasket* masterBasket) {
@@ -166,6 +193,8 @@ void frmSequence::SetMasterBasket(clsMasterBasket* masterBasket) {
     FillCodesAndSequence();
     LoadChainBoxes();
     lblInfo->setText(HelpText());
+    lblInfo->setMinimumHeight(0); // measured anew for the new text
+    FitHelpText();
     if (IsSourceRun() && MasterBasket())
         txtBox->setText(Abbreviated(TranslateSeq(MasterBasket()->Sequence(), true)));
     EnableControls();

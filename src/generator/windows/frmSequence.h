@@ -59,12 +59,14 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FillCodesAndSequence();
     void LoadChainBoxes();
     void EnableControls();
     QString HelpText() const;
+    void FitHelpText();
     QString Abbreviated(const QString& shown) const;
     QString Expanded(const QString& typed) const;
     QString ChainSection() const;

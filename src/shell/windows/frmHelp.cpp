@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -71,7 +72,7 @@ void ShowHelpPage(const QString& path) {
     static QPointer<QTextBrowser> window;
     if (!window) {
         window = new QTextBrowser();
-        window->setObjectName(QStringLiteral("frmHelpPage"));
+        window->setObjectName(QString::fromLatin1(kHelpPageWindowName));
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setOpenExternalLinks(false);
         window->setOpenLinks(true);
@@ -88,6 +89,13 @@ void ShowHelpPage(const QString& path) {
     window->show();
     window->raise();
     window->activateWindow();
+    // A page asked for while a command still runs comes to the front once the command is done:
+    // the Quick Tour of the start is asked for before the start project opens, whose opening
+    // activates the main window.
+    QTimer::singleShot(0, window.data(), [page = window.data()] {
+        page->raise();
+        page->activateWindow();
+    });
 }
 
 void InstallHelpWindows(std::function<void(const QString&)> sourcePanel) {

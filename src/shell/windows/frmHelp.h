@@ -20,6 +20,9 @@ public:
     QTreeWidget* tvwBox;
 };
 
+// The object name of the window that shows help pages where the desktop has no browser.
+inline constexpr const char* kHelpPageWindowName = "frmHelpPage";
+
 // Shows the one contents window (ShowHelpTopic with an empty page).
 void ShowHelpContents();
 // Shows a help page ("path" or "path#anchor") in the program's own page window, where the
