@@ -78,7 +78,10 @@ QString MakeDestinationsTable(const std::vector<clsMovement*>& movements) {
                 if (!cell.isEmpty() && (m->FIFOput || !m->MultipleU.isEmpty()) &&
                     !cell.startsWith(QLatin1Char('|')))
                     mark = QStringLiteral("|");
-                else if (m->MultipleTakes != 0 && !cell.startsWith(QLatin1Char('/')))
+                // The alternatives of a FIFO or a multiple unloading stay alternatives when a
+                // later take from the same position is one of a position deposited on again.
+                else if (m->MultipleTakes != 0 && !cell.startsWith(QLatin1Char('/')) &&
+                         !cell.startsWith(QLatin1Char('|')))
                     mark = QStringLiteral("/");
                 if (cell.contains(m->Destination())) continue;
                 // Alternatives are the places themselves: the positions a basket dips into on its
@@ -187,6 +190,15 @@ bool MoveTestBaskets(clsPosition* position, int code) {
         for (QChar id : cell)
             free = free && !HasTestBaskets(id);
         if (free) target = cell.back();
+    } else {
+        // The takes from a position the treatment deposits on again. A re-dip into the same
+        // tank (the position's own ID) carries the basket nowhere: when one place is left, that
+        // is where the basket goes. Takes to several places are not told apart by a basket's
+        // code: such a basket does not move.
+        QString ids = cell;
+        ids.remove(QLatin1Char('/'));
+        ids.remove(id);
+        if (ids.size() == 1 && !HasTestBaskets(ids.front())) target = ids.front();
     }
     clsPosition* to = LinePositionOfId(target);
     if (!to) return false;

@@ -102,7 +102,10 @@ QString ReleaseSourceFlags(const MovementContext& c) {
     const int robots = static_cast<int>(gRobots.Objects().size());
     const int robotId = c.robot ? c.robot->id : 0;
     QString text;
-    if (c.robotNumber > 1 && m->TransferTake)
+    // A basket dipped back into the transfer position it was taken from holds the position
+    // still: the previous robot learns it free from the take that carries the basket on.
+    const bool takenOver = m->TransferTake && m->Destination() != m->Source();
+    if (c.robotNumber > 1 && takenOver)
         if (const int flag = TransferPositionFlag(src)) {
             // Once free, the previous robot opens the lid again for its next basket: a lid still
             // closing would never be closed for this robot's wait.
@@ -114,7 +117,7 @@ QString ReleaseSourceFlags(const MovementContext& c) {
         text += Numbered("b", PositionOccupiedFlag(src));
     if (c.robotNumber > 1 && gIncomingTransfers.size() > 1) {
         if (robotId == src->ICP + 1) text += Numbered("b", PositionOccupiedFlag(src));
-        if (m->TransferTake) text += Numbered("b", AnyTrpOccupiedFlag(c.previousRobot));
+        if (takenOver) text += Numbered("b", AnyTrpOccupiedFlag(c.previousRobot));
     }
     return text;
 }

@@ -116,6 +116,27 @@ QString WithoutBrackets(QString text) {
     return text;
 }
 
+// Where in the treatment the basket leaves `from` for `to`: the place of `from` in the text,
+// -1 when the treatment makes no such move. The two IDs side by side, or either of them in a
+// group: a take from a tank into a FIFO or a multiple unloading, or out of a FIFO.
+qsizetype PlaceOfMovement(const QString& seq, QChar from, QChar to) {
+    const qsizetype plain = seq.indexOf(QString(from) + to);
+    if (plain >= 0) return plain;
+    for (qsizetype i = seq.indexOf(from); i >= 0; i = seq.indexOf(from, i + 1)) {
+        // Out of a group the basket leaves at the group's end.
+        qsizetype leave = i;
+        const qsizetype opened = seq.lastIndexOf(QLatin1Char('('), i);
+        if (opened >= 0 && opened > seq.lastIndexOf(QLatin1Char(')'), i)) leave = seq.indexOf(QLatin1Char(')'), i);
+        if (leave < 0 || leave + 1 >= seq.size()) continue;
+        const QChar next = seq.at(leave + 1);
+        if (next == to && leave != i) return i;
+        if (next != QLatin1Char('(')) continue;
+        const qsizetype closed = seq.indexOf(QLatin1Char(')'), leave + 1);
+        if (closed > 0 && seq.mid(leave + 2, closed - leave - 2).contains(to)) return i;
+    }
+    return -1;
+}
+
 void ResetOwnIndex(clsMasterBasket* mb) {
     mb->SeqIndexes.clear();
     mb->SeqIndexes << mb->SeqIndex;
@@ -362,8 +383,11 @@ void ReserveComingBackFlags(clsMovement* movement, const QString& part) {
     const qsizetype at = seq.indexOf(movement->Movement);
     if (seq.count(from) > 1) {
         const int flag = flagOf(from);
-        if (at >= 0) {
-            if (seq.indexOf(from, at + 1) >= 0)
+        // A take into a FIFO or a multiple unloading (or out of a FIFO) is the first or the last
+        // take as a plain one is: without its flag the basket coming back is never taken, and
+        // the position stays reserved for it.
+        if (const qsizetype place = PlaceOfMovement(seq, from, to); place >= 0) {
+            if (seq.indexOf(from, place + 1) >= 0)
                 movement->SetFlags << flag;
             else
                 movement->UnsetFlags << flag;

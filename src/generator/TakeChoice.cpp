@@ -5,6 +5,7 @@
 #include "generator/ChainSubroutines.h"
 #include "generator/MovementChecks.h"
 #include "generator/MovementProcedure.h"
+#include "generator/ProgramText.h"
 #include "generator/ResourceNaming.h"
 #include "generator/RoutineLines.h"
 #include "generator/TakeSteps.h"
@@ -49,6 +50,26 @@ QString ChainOfSource(const clsPosition* p) {
 }
 QString ReadInputLine(int input) {
     return Line(QStringLiteral("l") + Nn(input) + QLatin1Char('-') + Nn(input));
+}
+
+// The take of one visit of a position the treatment deposits on twice, called on the cell
+// tt that holds the visit's flag ("K": first visit, flag clear; "H": the basket came back).
+// The last of the visit's movements is its take; one into a FIFO or a multiple unloading goes
+// through that group's routine, with every movement of the visit into the same group, or the
+// basket would never be taken into the group's other places.
+QString TakeOfVisit(const Movements& visit, const QString& tt, const QString& prefix) {
+    if (visit.empty()) return {};
+    clsMovement* last = visit.back();
+    if (!last->FIFOput && last->MultipleU.isEmpty()) return ProcedureCall(last, tt, prefix);
+    Movements group;
+    for (clsMovement* m : visit)
+        if (m->FIFOp == last->FIFOp && m->MultipleU == last->MultipleU) group.push_back(m);
+    QString call = last->MultipleU.isEmpty() ? MakeFifoPutSub(group, tt, QStringLiteral("H"))
+                                             : MakeMultipleUnloadingSub(group, tt);
+    // The routines give a call on a cell that is not 0: the first visit's is on a clear one.
+    const QString conditional = QString(kLineStart) + QLatin1Char('H');
+    if (call.startsWith(conditional)) call.replace(1, 1, prefix);
+    return call;
 }
 
 } // namespace
@@ -132,19 +153,18 @@ QString MakeMultipleTakesSub(const Movements& movements, const QString& cellText
     if (!SubDefined(n)) {
         const QString reserved = QStringLiteral("Reserved for coming back");
         const int flag = LocalFlag(s->Text() + QLatin1Char(' ') + T(reserved), s->ID + QLatin1Char(' ') + reserved);
-        clsMovement* setting = nullptr;
-        clsMovement* resetting = nullptr;
+        Movements setting, resetting;
         for (clsMovement* m : movements) {
-            if (m->SetFlags.contains(flag)) setting = m;
-            if (m->UnsetFlags.contains(flag)) resetting = m;
+            if (m->SetFlags.contains(flag)) setting.push_back(m);
+            if (m->UnsetFlags.contains(flag)) resetting.push_back(m);
         }
         const QString temporary = QStringLiteral("Cell for temporary saving or value");
         const QString tt = Nn(HcrCell(T(temporary), temporary));
         QString text = Line(QStringLiteral("<") + Nn(n), description) + Line(QStringLiteral("V") + Nn(flag)) +
                        Line(QStringLiteral("M00-") + tt, T(temporary));
         // First take: the flag is not set yet; the basket coming back finds it set.
-        if (setting) text += ProcedureCall(setting, tt, QStringLiteral("K"));
-        if (resetting) text += ProcedureCall(resetting, tt, QStringLiteral("H"));
+        text += TakeOfVisit(setting, tt, QStringLiteral("K"));
+        text += TakeOfVisit(resetting, tt, QStringLiteral("H"));
         StoreSub(n, text + Return());
     }
     return Line(QStringLiteral("H") + CellText(cellText, s) + QLatin1Char('c') + Nn(n), description);

@@ -3,6 +3,8 @@
 #include "generator/AccessoryLines.h"
 #include "generator/MovementChecks.h"
 
+#include <algorithm>
+
 using namespace orbel;
 
 namespace {
@@ -100,4 +102,34 @@ TEST_F(TakeChoiceTest, MultipleUnloadingTriesEveryFreeUnloadingPosition) {
     EXPECT_EQ(Lines(gSUB->Description(n)), expected);
     EXPECT_EQ(Number(gSBR, QStringLiteral("Unloading Chariot is not present")), 0);
     EXPECT_FALSE(gMainRoutineMode);
+}
+
+// A basket dipped twice into one tank and then unloaded into a multiple unloading: the first
+// take (flag of the tank clear) is the dip back into it, the take of the basket coming back
+// (flag set) is the multiple unloading's routine, whose procedures reset the flag.
+TEST_F(TakeChoiceTest, TheBasketComingBackGoesIntoTheMultipleUnloading) {
+    BuildLine(1, 7);
+    AddTreatment(QStringLiteral("01244(56)"), QStringLiteral("01-01"));
+    MakeRobot(1);
+    const std::vector<clsMovement*> takes = MovementsFrom('4');
+    ASSERT_EQ(takes.size(), 3u);
+    const int flag = Flag(QStringLiteral("4 Reserved for coming back"));
+    ASSERT_GT(flag, 0);
+    for (std::size_t i = 1; i < takes.size(); ++i)
+        EXPECT_EQ(takes[i]->UnsetFlags, QList<int>{flag}) << takes[i]->Movement.toStdString();
+
+    const clsPosition* s = Pos('4');
+    const int n = Sub("Sub for multiple takes from 4 Seq 1");
+    const int unloading = Sub("Multiple Unloadings " + s->Key() + " > 5 / 6");
+    ASSERT_GT(n, 0);
+    ASSERT_GT(unloading, 0);
+    const QStringList lines = Lines(gSUB->Description(n));
+    ASSERT_EQ(lines.size(), 6) << lines.join('\n').toStdString();
+    const QString tt = lines[2].mid(4, 2);
+    EXPECT_EQ(lines[1], "V" + Two(flag));
+    EXPECT_EQ(lines[3], "K" + tt + "P" + Two(Procedure("44")));
+    EXPECT_TRUE(lines[4].startsWith("H" + tt + "c" + Two(unloading) + ";")) << lines[4].toStdString();
+    const QString call = "H" + CellOf('4') + "c" + Two(n) + ";";
+    const QStringList main = SubLines(QStringLiteral("Main Routine"));
+    EXPECT_TRUE(std::any_of(main.begin(), main.end(), [&](const QString& l) { return l.startsWith(call); }));
 }

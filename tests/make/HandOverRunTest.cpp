@@ -25,6 +25,8 @@
 // back into the tank it was just taken from. Each line carries every stacked basket through, in
 // order. A robot between two others with no place to wait for its next basket outside the
 // previous robot's zone is written with a warning that names it.
+// A basket dipped twice in a row into the transfer position by the robot taking over holds the
+// position for that robot.
 // A make whose treatments start or end at different positions, or come back to a loading
 // position after their start, is refused, naming them.
 
@@ -36,6 +38,7 @@
 #include "platform/Database.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -172,6 +175,25 @@ TEST_F(RobotLine, ABasketTakenFromAChainsEndStaysItsOwnMinimumTimeInTheNextTank)
             EXPECT_GE(seconds, minimum.at(code) - 1) << "code " << code;
         });
     EXPECT_EQ(visits, 4);
+}
+
+// A basket the robot taking over dips twice in a row into the transfer position holds the
+// position while the robot has it raised: the previous robot learns the position free from the
+// take that carries the basket on. Told by the take of the first dip, it put its next basket
+// there, and the robot put the raised one on top of it (one basket lost). The make warns of the
+// transfer position's third visit in the treatment's text.
+TEST_F(RobotLine, ABasketDippedTwiceInARowIntoTheTransferPositionHoldsIt) {
+    BuildLine(2, 7);
+    AddTreatments({"0123-33456"});
+    if (HasFatalFailure()) return;
+    gRobotsWidth = 1;
+    WireAndSave();
+    const QString warning = QStringLiteral("The following sequences contain more than two visits to the same position:");
+    answers.ExpectBox(warning);
+    const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(3), 2 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+    EXPECT_TRUE(std::any_of(answers.shown.begin(), answers.shown.end(),
+                            [&](const auto& shown) { return shown.text.startsWith(warning); }));
 }
 
 // The robot that puts a basket on a transfer position with a lid tells the next robot only

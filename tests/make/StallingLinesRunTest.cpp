@@ -27,6 +27,14 @@
 //   them (the chains carry it along each of them only).
 // - Baskets authorized by the maker's service mode into a FIFO they reach through a dip: the
 //   test of the line's blocking reads the FIFO's places as the alternatives, not the dip.
+// - A basket dipped twice in a row into one tank, with basket authorization: the test of the
+//   line's blocking moves a basket on that tank on to the place after its second dip (it read
+//   the tank's two takes as a choice it cannot make, and no basket was ever authorized).
+// - A basket dipped twice in a row into one tank before a multiple unloading (with and without
+//   authorization; two treatments that do so in two tanks), or taken from a tank into a FIFO
+//   and back: the take of the tank's visit that goes into the group is that group's routine,
+//   and the take of the basket back in the tank frees the tank for the next basket (only the
+//   first take was written: the basket stayed in the tank for good).
 // - A basket dipped without deposit on its way to an external liftout: the liftout is raised
 //   before the take as for a direct move, or its put waits for the end of a cycle never run.
 // - A basket dipped without deposit into a tank with an external liftout: that liftout too is
@@ -183,6 +191,21 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         StallingLine{"AuthorizedIntoAFifoThroughADip", 5, {"01*(23)4"},
                      [] { gCreateBasketAuthorization = true; }},
+        StallingLine{"DippedTwiceInARowWithAuthorization", 6, {"0123345"},
+                     [] { gCreateBasketAuthorization = true; }},
+        StallingLine{"DippedTwiceInARowBeforeAMultipleUnloading", 6, {"01233(45)"},
+                     [] { LinePos(4)->SetTyp(QStringLiteral("Unloading")); }},
+        StallingLine{"DippedTwiceInARowBeforeAMultipleUnloadingAuthorized", 6, {"01233(45)"},
+                     [] {
+                         LinePos(4)->SetTyp(QStringLiteral("Unloading"));
+                         gCreateBasketAuthorization = true;
+                     }},
+        StallingLine{"FromATankIntoAFifoAndBack", 6, {"012(34)25"}, [] {}},
+        StallingLine{"TwoTreatmentsDippingTwiceBeforeOneMultipleUnloading", 7, {"01233(56)", "01244(56)"},
+                     [] {
+                         LinePos(5)->SetTyp(QStringLiteral("Unloading"));
+                         gCreateBasketAuthorization = true;
+                     }},
         StallingLine{"ThroughADipOntoALiftoutNeverRaised", 4, {"01*23"},
                      [] { AddAccessory(LinePos(2), QStringLiteral("External Liftout")); }},
         StallingLine{"DippedIntoALiftoutNeverRaised", 5, {"01*2*34"},

@@ -170,3 +170,38 @@ TEST_F(DestinationsTest, TakesFromARevisitedPositionAreMarkedAsMultiple) {
     EXPECT_FALSE(MoveTestBaskets(Pos('1'), 0));
     EXPECT_EQ(Pos('1')->TestBaskets, (QList<int>{3}));
 }
+
+// A basket dipped twice in a row into one tank: the dip back into the tank carries it nowhere,
+// and the test moves it on to the place after the second dip (a free place of a multiple
+// unloading, where it leaves the line). With the places after it taken, a basket for the next
+// tank waits; one for a multiple unloading goes into its last place.
+TEST_F(DestinationsTest, ABasketDippedTwiceInARowMovesOnToThePlaceAfter) {
+    struct Case {
+        const char* sequence;
+        const char* table;
+        bool unloads; // the place after is a multiple unloading's
+    } cases[] = {
+        {"0123345", "Cod\t0\t1\t2\t3\t4\r\n03\t1\t2\t3\t/34\t5", false},
+        {"01233(45)", "Cod\t0\t1\t2\t3\r\n03\t1\t2\t3\t|345", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sequence);
+        BuildLine(1, 6);
+        AddTreatment(QString::fromLatin1(c.sequence), QStringLiteral("03-03"));
+        StartMake();
+        StartRobot(1);
+        AnalyseMovements();
+        EXPECT_EQ(MakeDestinationsTable(gAllMovements), QString::fromLatin1(c.table));
+        Pos('3')->TestBaskets = {3};
+        EXPECT_TRUE(MoveTestBaskets(Pos('3'), 0));
+        EXPECT_TRUE(Pos('3')->TestBaskets.isEmpty());
+        EXPECT_EQ(Pos('4')->TestBaskets, c.unloads ? QList<int>{} : QList<int>{3});
+        Pos('3')->TestBaskets = {3};
+        Pos('4')->TestBaskets = {1};
+        Pos('5')->TestBaskets = {1};
+        EXPECT_EQ(MoveTestBaskets(Pos('3'), 0), c.unloads);
+        EXPECT_EQ(Pos('3')->TestBaskets.isEmpty(), c.unloads);
+        for (clsPosition* p : gLinePositions.Objects())
+            p->TestBaskets.clear();
+    }
+}

@@ -80,6 +80,20 @@ TEST_F(SequenceAnalysisTest, RobotPartsGiveTheirMovementsAndKeys) {
           "XC op4 Unloading MultipleTakes=4 Unset=1"},
          {"AX 0 0       All Codes   0 1 0  01", "XB 0 0       All Codes   0 0 0  01",
           "BX 0 0       All Codes   0 0 0  0", "XC 0 0       All Codes   0 0 1  01"}},
+        // Dipped twice in a row, then unloaded into a multiple unloading: the takes into it are
+        // the last take of X, and reset its flag.
+        {"AXX(CD)",
+         {"AX op1 Loading Check=1", "XX op2 MultipleTakes=2 Set=1 Check=1",
+          "XC op3 Unloading MultipleU=CD MultipleTakes=3 Unset=1", "XD op3 Unloading MultipleU=CD MultipleTakes=3 Unset=1"},
+         {"AX 0 0       All Codes   0 1 0  01", "XX 0 0       All Codes   0 0 0  011",
+          "XC 0 0    CD   All Codes   0 0 1  01", "XD 0 0    CD   All Codes   0 0 1  01"}},
+        // Into a FIFO and back: the takes into the FIFO are the first take of X.
+        {"AX(BC)XD",
+         {"AX op1 Loading Check=1", "XB op2 FIFOp=BC MultipleTakes=2 Set=1", "XC op2 FIFOp=BC MultipleTakes=2 Set=1",
+          "BX op3 FIFOt=BC", "CX op3 FIFOt=BC", "XD op4 Unloading MultipleTakes=4 Unset=1"},
+         {"AX 0 0       All Codes   0 1 0  01", "XB 0 0 BC      All Codes   0 0 0  01",
+          "XC 0 0 BC      All Codes   0 0 0  01", "BX 0 0  BC     All Codes   0 0 0  0",
+          "CX 0 0  BC     All Codes   0 0 0  0", "XD 0 0       All Codes   0 0 1  01"}},
         {"AKLMB",
          {"AK op1 Loading ChainPut=KLM", "MB op2 Unloading ChainTake=KLM"},
          {"AK 0 0    KLM   All Codes   0 1 0  0", "MB 0 0     KLM  All Codes   0 0 1  0"}},

@@ -8,6 +8,7 @@
 #include "model/installation/ClearInstallation.h"
 #include "model/objects/ModelTree.h"
 #include "platform/DesktopOpen.h"
+#include "shell/MessageHelpers.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
@@ -33,6 +34,9 @@ RunningProgram::RunningProgram(ScriptedPrompter& answers, bool sampleAtStart, De
     // A program starts with no instrument registered yet: a simulation an earlier program
     // left loaded does not lend it its registration timers.
     gRunTimeClock().UnloadRegistrationTimers();
+    // Nor has it shown any message yet that it shows once: an earlier program's boxes (a
+    // random line's oven in a FIFO) would keep this one's from showing.
+    gShownMessages.clear();
     answers_.AnswerInput(QStringLiteral("Operator1"));
     answers_.AnswerInput(QStringLiteral("Demo-2026"));
     start_ = std::make_unique<StartUp>(hooks_, sampleAtStart ? QStringList{Sample()} : QStringList{});
