@@ -347,12 +347,14 @@ void MakePutSteps(MovementContext& c) {
         if (m->TransferPut)
             RefuseProgram(TranslateMake(QStringLiteral("A grip that keeps the basket cannot hand it over to the "
                                                        "next robot; give the robot a releasing grip:")) +
-                          QLatin1Char(' ') + robotAndGrip);
+                          QLatin1Char(' ') + robotAndGrip,
+                          QString::fromLatin1(refusal_rule::kGripHandOver));
         else if (IsChainOrOvenPosition(dst) && !m->NoDeposit)
             RefuseProgram(TranslateMake(QStringLiteral("A grip that keeps the basket cannot leave it on a chain "
                                                        "or in an oven; give the robot a releasing grip:")) +
                           QLatin1Char(' ') + robotAndGrip + QStringLiteral(", ") + dst->Text() +
-                          QStringLiteral(" (") + routine::ShownId(dst) + QLatin1Char(')'));
+                          QStringLiteral(" (") + routine::ShownId(dst) + QLatin1Char(')'),
+                          QString::fromLatin1(refusal_rule::kGripOnConveyor));
     }
 
     if (dst->Unloading && lowGrip.contains(QLatin1String("rotating")))

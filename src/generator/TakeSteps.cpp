@@ -106,7 +106,8 @@ QString SourceMinimumTime(const MovementContext& c) {
         // without one, and the take would wait for that cycle for good: no program.
         if (IsType(src, "Chain") || IsType(src, "Oven"))
             RefuseProgram(TranslateMake(QStringLiteral("Take away the External Liftout of the chain's or oven's position:")) +
-                          QLatin1Char(' ') + src->Text() + QStringLiteral(" (") + routine::ShownId(src) + QLatin1Char(')'));
+                          QLatin1Char(' ') + src->Text() + QStringLiteral(" (") + routine::ShownId(src) + QLatin1Char(')'),
+                          QString::fromLatin1(refusal_rule::kLiftoutOnConveyor));
         const int msg = MinimumTimeMessage(src->ID, src->Text());
         const QString text = TranslateMake(QStringLiteral("Wait for end of cycle")) + kSp + c.xlS->Text();
         if (gMMM && msg > 0) gMMM->SetDescription(msg, text);
@@ -194,7 +195,9 @@ QString TakeFromChain(const MovementContext& c) {
         RefuseProgram(motor ? TranslateMake(QStringLiteral("Not connected")) + QStringLiteral(": ") +
                                   TranslateMake(QStringLiteral("Chain Motor")) + QLatin1Char(' ') + where
                             : TranslateMake(QStringLiteral("Add a Chain Motor to the last position of the chain:")) +
-                                  QLatin1Char(' ') + where);
+                                  QLatin1Char(' ') + where,
+                      motor ? refusal_rule::NotConnected(QStringLiteral("Chain Motor"))
+                            : QString::fromLatin1(refusal_rule::kChainWithoutMotor));
         return {};
     }
     QString text = Line(QStringLiteral("M") + TwoDigits(c.src->Cell) + QStringLiteral("-") +
