@@ -95,6 +95,7 @@ inline const char* const kOvenWaysPart = "treatments go different ways after an 
 inline const char* const kOvenTakesDiffer = "treatments are taken from an oven in different ways";
 inline const char* const kOvenWithoutMotor = "oven without a chain motor";
 inline const char* const kChainWithoutMotor = "chain end without a chain motor";
+inline const char* const kChainEndOfTwoRobots = "two robots take from one chain end";
 inline const char* const kLiftoutOnConveyor = "external liftout on a chain or oven";
 inline const char* const kRobotLiftoutCoordinates = "robot liftout without its coordinates";
 inline const char* const kChainSequence = "chain entered or left out of turn";

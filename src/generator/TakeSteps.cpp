@@ -183,6 +183,26 @@ QString SprayRamp(const MovementContext& c) {
     return text + Numbered("o", out);
 }
 
+// Each robot that takes from a chain's end steps the chain and follows its baskets' codes in
+// its own unit's cells, and learns only of the baskets it put on the chain or was handed over:
+// a second robot taking from the same end steps the chain on under the first one's codes, and
+// each waits for the other's basket at the end to be gone. No program: the make names the
+// chain and what to change.
+void RefuseChainEndOfTwoRobots(const MovementContext& c) {
+    for (const clsRobot* other : gRobots.Objects()) {
+        if (other == c.robot || !PositionsOfRobot(other->id).contains(c.src->ID)) continue;
+        RefuseProgram(gChainNames.value(ChainOfId(c.src->ID)) + QStringLiteral(" (") + c.src->Text() +
+                          QStringLiteral("): ") +
+                          TranslateMake(QStringLiteral("Another robot takes from the end of this chain too:")) +
+                          QLatin1Char(' ') + other->Text() + QStringLiteral(". ") +
+                          TranslateMake(QStringLiteral("Each robot follows only the baskets it put on the chain or was "
+                                                       "handed over; let one robot take from the chain's end in every "
+                                                       "treatment.")),
+                      QString::fromLatin1(refusal_rule::kChainEndOfTwoRobots));
+        return;
+    }
+}
+
 // The basket taken from a chain: its code is kept aside and the chain may step on.
 QString TakeFromChain(const MovementContext& c) {
     if (!IsType(c.src, "Chain")) return {};
@@ -200,6 +220,7 @@ QString TakeFromChain(const MovementContext& c) {
                             : QString::fromLatin1(refusal_rule::kChainWithoutMotor));
         return {};
     }
+    RefuseChainEndOfTwoRobots(c);
     QString text = Line(QStringLiteral("M") + TwoDigits(c.src->Cell) + QStringLiteral("-") +
                             TwoDigits(ChainTakeCell(c.src)),
                         TranslateMake(QStringLiteral("Temporary storage of Basket Code")));

@@ -10,20 +10,28 @@
 // warning, run with a stack of six baskets of its treatments. The table printed at the end
 // gives the refusal rate and, for each rule, the lines it refused, those it refused alone, and
 // of those the ones written and the ones carried through with the rule off (named by seed: the
-// goal is none). ORBEL_RANDOM_RUNS_TELL=1 tells each line's outcome.
+// goal is none). ORBEL_RANDOM_RUNS_TELL=1 tells each line's outcome and where a run stalled.
 
 #include "RandomLine.h"
 
+#include "FixtureLines.h"
+#include "MakeFixture.h"
+
 #include "generator/ProgramCheck.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsRobot.h"
+#include "model/queries/IOLookups.h"
 #include "support/LineRun.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <string>
 
 namespace orbel::test {
 namespace {
@@ -53,6 +61,7 @@ protected:
         bool made = false;
         QStringList warnings;
         QStringList fired; // the refusal rules that fired
+        QString built;     // what was built, for a failure message
     };
 
     // The seed's line built anew and made from the menu, as RandomLineRuns makes it.
@@ -72,12 +81,14 @@ protected:
         outcome.made = line.Make(ProgramPath());
         outcome.warnings = Warnings(before);
         outcome.fired = FiredRefusalRules();
+        outcome.built = built.Describe();
         return outcome;
     }
 
     // Six baskets of the line's treatments, run until all are through or nothing moves for
     // half an hour (at most four simulated hours).
-    bool RunsThrough() {
+    // With `tell`, a run that stalls is described.
+    bool RunsThrough(bool tell) {
         answers.AnswerInput(QStringLiteral("10")); // residence times at 10 %
         bool through = false;
         if (line.Simulate(ProgramPath())) {
@@ -100,6 +111,7 @@ protected:
                 before = now;
             }
             through = report.AllThrough();
+            if (tell && !through) std::printf("%s\n", report.Describe().c_str());
             line.Stop();
         }
         gOrbelMode = kFalse;
@@ -152,14 +164,14 @@ TEST_F(RefusalRules, EachRuleRefusesOnlyLinesThatCannotRun) {
             continue;
         }
         ++tally.writtenOff;
-        const bool through = RunsThrough();
+        const bool through = RunsThrough(tell);
         if (through) {
             ++tally.throughOff;
             tally.throughSeeds << QString::number(seed);
         }
         if (tell)
-            std::printf("seed %llu with \"%s\" off: %s\n", static_cast<unsigned long long>(seed), qPrintable(rule),
-                        through ? "through" : "stalled");
+            std::printf("seed %llu with \"%s\" off: %s\n%s\n", static_cast<unsigned long long>(seed),
+                        qPrintable(rule), through ? "through" : "stalled", qPrintable(again.built));
     }
     EXPECT_FALSE(RefusalRuleIsOff(QString::fromLatin1(refusal_rule::kGripHandOver)));
 
@@ -174,6 +186,69 @@ TEST_F(RefusalRules, EachRuleRefusesOnlyLinesThatCannotRun) {
     for (const auto& [text, n] : otherRefusals)
         std::printf("refused by no rule, %d: %s\n", n, qPrintable(text));
 }
+
+// Two robots take from one chain's end, each in a treatment of its own: the first loads the
+// chain and takes from its end (01-01), and hands the baskets of 02-02 over into the chain for
+// the second to take from its end. Program > Default Connections puts the chain's motor where
+// both units drive it (an IO module): the make is not refused for the motor. It is refused by
+// name all the same: each unit follows only the baskets it put on the chain or was handed over,
+// so that with the rule off each treatment alone runs through and the two together stand still
+// (each robot's chain step finds the other's basket at the end).
+class ChainEndOfTwoRobots : public MakeTest {
+protected:
+    clsAccessory* BuildAndWire() {
+        BuildLine(2, 7);
+        for (int i : {3, 4})
+            Pos(i)->SetTyp(QStringLiteral("Chain"));
+        auto* motor = dynamic_cast<clsAccessory*>(fixture::AddAccessory(Pos(4), QStringLiteral("Chain Motor")));
+        IdentifyChainsAndConveyors();
+        AddTreatment(Seq(QStringLiteral("01234-456")), QStringLiteral("01-01"));
+        AddTreatment(Seq(QStringLiteral("012-2356")), QStringLiteral("02-02"));
+        answers.AnswerMessage(MsgResult::OK);
+        program.ClickOffered(QStringLiteral("mnuIOSConnections"));
+        gSavedProjectText = GetInstallationString(false);
+        return motor;
+    }
+};
+
+TEST_F(ChainEndOfTwoRobots, DefaultConnectionsGiveBothUnitsTheMotorAndTheMakeNamesTheChain) {
+    clsAccessory* motor = BuildAndWire();
+    ASSERT_NE(motor, nullptr);
+    for (clsRobot* robot : gRobots.Objects())
+        EXPECT_NE(FindOutputOfAction(motor, QStringLiteral("Chain Motor"), robot), nullptr)
+            << robot->Text().toStdString();
+    answers.ExpectBox(QStringLiteral("Chain 1 (") + Pos(4)->Text() +
+                      QStringLiteral("): Another robot takes from the end of this chain too: ") +
+                      gRobots.Objects().front()->Text());
+    answers.ExpectBox(QStringLiteral("The project could not be created."));
+    MakeFromMenu();
+    EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
+    EXPECT_FALSE(answers.Texts().join(QLatin1Char(' ')).contains(QStringLiteral("Not connected")));
+    EXPECT_EQ(FiredRefusalRules(), QStringList{QString::fromLatin1(refusal_rule::kChainEndOfTwoRobots)});
+}
+
+struct StackRun {
+    const char* stack;
+    bool through;
+};
+
+class ChainEndOfTwoRobotsRuleOff : public ChainEndOfTwoRobots, public ::testing::WithParamInterface<StackRun> {};
+
+TEST_P(ChainEndOfTwoRobotsRuleOff, EachTreatmentAloneRunsTheTwoTogetherStandStill) {
+    BuildAndWire();
+    const RefusalRuleOff off(QString::fromLatin1(refusal_rule::kChainEndOfTwoRobots));
+    const LineRunReport run = line.MakeAndRun(QString::fromLatin1(GetParam().stack), 4 * 3600, ProgramPath());
+    ASSERT_TRUE(run.made);
+    EXPECT_EQ(run.AllThrough(), GetParam().through) << run.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stacks, ChainEndOfTwoRobotsRuleOff,
+                         ::testing::Values(StackRun{"1,1,1", true}, StackRun{"2,2,2", true},
+                                           StackRun{"1,2", false}),
+                         [](const ::testing::TestParamInfo<StackRun>& info) {
+                             return std::string(info.param.through ? "Alone" : "Together") +
+                                    std::to_string(info.index);
+                         });
 
 } // namespace
 } // namespace orbel::test
