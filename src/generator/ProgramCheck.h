@@ -90,7 +90,7 @@ void BackToMarkedMakeNotes();
 // can see whether the lines the rule refuses would run. No rule is off outside such a scope.
 namespace refusal_rule {
 inline const char* const kGripHandOver = "grip keeps the basket at a hand-over";
-inline const char* const kGripOnConveyor = "grip keeps the basket on a chain or in an oven";
+inline const char* const kGripBeforeOven = "grip keeps the basket before an oven";
 inline const char* const kOvenWaysPart = "treatments go different ways after an oven";
 inline const char* const kOvenTakesDiffer = "treatments are taken from an oven in different ways";
 inline const char* const kOvenWithoutMotor = "oven without a chain motor";
