@@ -262,8 +262,13 @@ bool OvenKeepsTheWay(const clsPosition* oven) {
         while (at >= 0 && at + 1 < sequence.size() && sequence[at + 1] == QLatin1Char('*'))
             at = at > 0 ? sequence.lastIndexOf(id, at - 1) : -1;
         if (at < 0) continue;
-        // What follows the oven's last visit, other robots' parts and marks included.
-        const QString rest = sequence.mid(at + 1);
+        // What follows the oven's last visit, other robots' parts and marks included. An oven
+        // in a group (a FIFO, a multiple unloading) is one of the group's places: the way goes
+        // on after the group, whichever place the basket took.
+        qsizetype after = at + 1;
+        if (sequence.lastIndexOf(QLatin1Char('('), at) > sequence.lastIndexOf(QLatin1Char(')'), at))
+            if (const qsizetype close = sequence.indexOf(QLatin1Char(')'), at); close >= 0) after = close + 1;
+        const QString rest = sequence.mid(after);
         if (!ways.contains(rest)) ways << rest;
     }
     return ways.size() <= 1;
