@@ -343,10 +343,10 @@ void MakePutSteps(MovementContext& c) {
     // must wait for something the routine does after that exit: a robot that takes its baskets
     // over from the previous robot would never run again with the next basket waiting for it
     // on the transfer position (its code was read with the last one); an oven is started at
-    // the routine's end, so a basket kept before it would wait for good for the oven to make
-    // room. The first robot's hand-over (the loading starts it again), a chain (started inside
-    // the routine) and an oven entered straight from where the baskets come in run. No program
-    // for the others.
+    // the routine's end, so a basket kept in a tank before it would wait for good for the oven
+    // to make room. The first robot's hand-over (the loading starts it again), a chain (started
+    // inside the routine) and an oven entered straight from where the baskets come in, or from
+    // a dip on the way, run. No program for the others.
     if (!gReleasingGrip && c.robot) {
         const QString robotAndGrip =
             c.robot->Text() + QStringLiteral(" (") + TranslateMake(grip) + QLatin1Char(')');
@@ -357,7 +357,7 @@ void MakePutSteps(MovementContext& c) {
                                                        "releasing grip:")) +
                               QLatin1Char(' ') + robotAndGrip,
                           QString::fromLatin1(refusal_rule::kGripHandOver));
-        else if (IsType(dst, "Oven") && !m->NoDeposit && !m->Loading && !m->TransferTake)
+        else if (IsType(dst, "Oven") && !m->NoDeposit && !m->FromNoDep && !m->Loading && !m->TransferTake)
             RefuseProgram(TranslateMake(QStringLiteral("A grip that keeps the basket cannot wait with it for the "
                                                        "oven, which is started only once the robot holds no basket; "
                                                        "let the robot put into the oven where its baskets come in, "

@@ -286,14 +286,15 @@ INSTANTIATE_TEST_SUITE_P(Models, GripThatKeepsTheBasket, ::testing::Values("LM20
                          });
 
 // The same grip putting on a chain or into an oven. A chain is started inside the robot's
-// routine, and an oven entered straight from the loading is started before the robot takes
-// its next basket: both carry every basket through. An oven entered from a tank is started
+// routine, and an oven entered straight from the loading (or from a dip on the way) is started
+// before the robot takes its next basket: they carry every basket through. An oven entered from a tank is started
 // only at the routine's end, which the robot never reaches while it keeps the next basket in
 // that tank: the make names the robot, its grip and the oven.
 struct KeptBasketConveyor {
     const char* name;
-    const char* type;  // "Chain" (two places, motor under the second) or "Oven"
-    int entry;         // the line index (from 1) of its first place
+    const char* type;     // "Chain" (two places, motor under the second) or "Oven"
+    int entry;            // the line index (from 1) of its first place
+    const char* sequence; // line indexes from 0
     bool refused;
 };
 
@@ -315,7 +316,7 @@ TEST_P(GripThatKeepsTheBasketOnAConveyor, RunsUnlessTheBasketWaitsBeforeAnOven) 
     }
     fixture::AddAccessory(motorPlace, QStringLiteral("Chain Motor"));
     IdentifyChainsAndConveyors();
-    AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-01"));
+    AddTreatment(Seq(QString::fromLatin1(c.sequence)), QStringLiteral("01-01"));
     WireAndSave();
     if (c.refused) {
         ExpectMakeRefused(QStringLiteral("A grip that keeps the basket cannot wait with it for the oven, which is "
@@ -332,9 +333,11 @@ TEST_P(GripThatKeepsTheBasketOnAConveyor, RunsUnlessTheBasketWaitsBeforeAnOven) 
 
 INSTANTIATE_TEST_SUITE_P(ModelsAndConveyors, GripThatKeepsTheBasketOnAConveyor,
                          ::testing::Combine(::testing::Values("LM20K", "LM20KB"),
-                                            ::testing::Values(KeptBasketConveyor{"ChainAfterATank", "Chain", 3, false},
-                                                              KeptBasketConveyor{"OvenAfterTheLoading", "Oven", 2, false},
-                                                              KeptBasketConveyor{"OvenAfterATank", "Oven", 3, true})),
+                                            ::testing::Values(
+                                                KeptBasketConveyor{"ChainAfterATank", "Chain", 3, "012345", false},
+                                                KeptBasketConveyor{"OvenAfterTheLoading", "Oven", 2, "012345", false},
+                                                KeptBasketConveyor{"OvenAfterADip", "Oven", 3, "01*2345", false},
+                                                KeptBasketConveyor{"OvenAfterATank", "Oven", 3, "012345", true})),
                          [](const ::testing::TestParamInfo<std::tuple<const char*, KeptBasketConveyor>>& info) {
                              return std::string(std::get<0>(info.param)) + std::get<1>(info.param).name;
                          });
