@@ -344,7 +344,8 @@ void MakePutSteps(MovementContext& c) {
     // over from the previous robot would never run again with the next basket waiting for it
     // on the transfer position (its code was read with the last one); an oven is started at
     // the routine's end, so a basket kept in a tank before it would wait for good for the oven
-    // to make room. The first robot's hand-over (the loading starts it again), a chain (started
+    // to make room. The first robot's hand-over on a position without a lid (the loading starts
+    // it again), a chain (started
     // inside the routine) and an oven entered straight from where the baskets come in, or from
     // a dip on the way, run. No program for the others.
     if (!gReleasingGrip && c.robot) {
@@ -356,6 +357,15 @@ void MakePutSteps(MovementContext& c) {
                                                        "run again for the next basket handed over. Give the robot a "
                                                        "releasing grip:")) +
                               QLatin1Char(' ') + robotAndGrip,
+                          QString::fromLatin1(refusal_rule::kGripHandOver));
+        else if (m->TransferPut && c.lidD)
+            // The lid stays open over the hook, and the next robot is told of a basket on a
+            // position with a lid only once the lid has closed: it would never be told.
+            RefuseProgram(TranslateMake(QStringLiteral("A grip that keeps the basket cannot hand it over on a "
+                                                       "position with a lid, which stays open over the hook; take "
+                                                       "the lid away or give the robot a releasing grip:")) +
+                              QLatin1Char(' ') + robotAndGrip + QStringLiteral(", ") + dst->Text() +
+                              QStringLiteral(" (") + routine::ShownId(dst) + QLatin1Char(')'),
                           QString::fromLatin1(refusal_rule::kGripHandOver));
         else if (IsType(dst, "Oven") && !m->NoDeposit && !m->FromNoDep && !m->Loading && !m->TransferTake)
             RefuseProgram(TranslateMake(QStringLiteral("A grip that keeps the basket cannot wait with it for the "

@@ -9,6 +9,7 @@
 
 #include "editors/Selection.h"
 #include "editors/windows/frmTree.h"
+#include "generator/ProgramCheck.h"
 #include "model/objects/IOConnections.h"
 #include "model/objects/clsBasketCodeReader.h"
 #include "model/queries/IOLookups.h"
@@ -249,6 +250,27 @@ TEST_P(GripThatKeepsTheBasket, TheFirstRobotHandingOverCarriesEveryBasketThrough
     WireAndSave();
     const LineRunReport run = line.MakeAndRun(QStringLiteral("1,1,1"), 4 * 3600, ProgramPath());
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
+// The first robot's hand-over on a position with a lid: the lid stays open over the hook, and
+// the next robot is told of the basket only once the lid has closed.
+TEST_P(GripThatKeepsTheBasket, TheFirstRobotHandingOverOnAPositionWithALidIsRefusedByName) {
+    BuildLine(2, 5);
+    clsRobot* first = gRobots.Objects().front();
+    ASSERT_NO_FATAL_FAILURE(GiveGripThatKeepsTheBasket(first, GetParam()));
+    fixture::AddAccessory(Pos(4), QStringLiteral("Lid"));
+    AddTreatment(Seq(QStringLiteral("0123-34")), QStringLiteral("01-01"));
+    WireAndSave();
+    ExpectMakeRefused(QStringLiteral("A grip that keeps the basket cannot hand it over on a position with a lid, "
+                                     "which stays open over the hook; take the lid away or give the robot a "
+                                     "releasing grip: ") +
+                      first->Text() + QStringLiteral(" (") + first->Grip() + QStringLiteral("), ") + Pos(4)->Text() +
+                      QStringLiteral(" (") + gPositionIdDictionaries.Shown(Pos(4)->ID.front()) + QLatin1Char(')'));
+    // Made all the same, the line loses its baskets on the transfer position.
+    const RefusalRuleOff off(QString::fromLatin1(refusal_rule::kGripHandOver));
+    const LineRunReport run = line.MakeAndRun(QStringLiteral("1,1,1"), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.made);
+    EXPECT_FALSE(run.AllThrough()) << run.Describe();
 }
 
 TEST_P(GripThatKeepsTheBasket, ARobotBetweenTwoHandingOverIsRefusedByName) {
