@@ -10,7 +10,8 @@
 // warning, run with a stack of six baskets of its treatments. The table printed at the end
 // gives the refusal rate and, for each rule, the lines it refused, those it refused alone, and
 // of those the ones written and the ones carried through with the rule off (named by seed: the
-// goal is none). ORBEL_RANDOM_RUNS_TELL=1 tells each line's outcome and where a run stalled.
+// goal is none). ORBEL_RANDOM_RUNS_TELL=1 tells each line's outcome and where a run stalled,
+// ORBEL_RANDOM_RUNS_DESCRIBE=1 describes each refused line as built.
 
 #include "RandomLine.h"
 
@@ -150,6 +151,7 @@ TEST_F(RefusalRules, EachRuleRefusesOnlyLinesThatCannotRun) {
             std::printf("seed %llu refused: %s\n", static_cast<unsigned long long>(seed),
                         qPrintable(made.fired.isEmpty() ? made.warnings.join(QStringLiteral(" | ")).left(300)
                                                         : made.fired.join(QStringLiteral(" | "))));
+        if (qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_DESCRIBE")) std::printf("%s\n", qPrintable(made.built));
         if (made.fired.size() != 1) continue;
         const QString rule = made.fired.front();
         RuleTally& tally = rules[rule];
