@@ -240,7 +240,7 @@ TEST_F(LineRunAfterEditing, FromAMultipleLoadingStraightToAMultipleUnloadingIsRe
 // first robot's next basket comes from the loading: its hand-overs carry every basket through.
 // A robot between two others would wait with the basket it keeps for a next basket handed
 // over, which waits on the transfer position for it: the make names the robot, its grip and
-// what to change.
+// what to change, and made all the same the line stands still.
 class GripThatKeepsTheBasket : public LineRunAfterEditing, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(GripThatKeepsTheBasket, TheFirstRobotHandingOverCarriesEveryBasketThrough) {
@@ -283,6 +283,11 @@ TEST_P(GripThatKeepsTheBasket, ARobotBetweenTwoHandingOverIsRefusedByName) {
                                      "the hook and hand them on: it would not run again for the next basket handed "
                                      "over. Give the robot a releasing grip: ") +
                       middle->Text() + QStringLiteral(" (") + middle->Grip() + QLatin1Char(')'));
+    // Made all the same, the line stands still.
+    const RefusalRuleOff off(QString::fromLatin1(refusal_rule::kGripHandOver));
+    const LineRunReport run = line.MakeAndRun(QStringLiteral("1,1,1"), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.made);
+    EXPECT_FALSE(run.AllThrough()) << run.Describe();
 }
 
 // The same grip on the robot that takes the baskets over from a transfer: it takes the next
