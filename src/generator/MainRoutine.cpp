@@ -262,8 +262,13 @@ bool OvenKeepsTheWay(const clsPosition* oven) {
         while (at >= 0 && at + 1 < sequence.size() && sequence[at + 1] == QLatin1Char('*'))
             at = at > 0 ? sequence.lastIndexOf(id, at - 1) : -1;
         if (at < 0) continue;
-        // What follows the oven's last visit, other robots' parts and marks included.
-        const QString rest = sequence.mid(at + 1);
+        // What follows the oven's last visit, other robots' parts and marks included. An oven
+        // in a group (a FIFO, a multiple unloading) is one of the group's places: the way goes
+        // on after the group, whichever place the basket took.
+        qsizetype after = at + 1;
+        if (sequence.lastIndexOf(QLatin1Char('('), at) > sequence.lastIndexOf(QLatin1Char(')'), at))
+            if (const qsizetype close = sequence.indexOf(QLatin1Char(')'), at); close >= 0) after = close + 1;
+        const QString rest = sequence.mid(after);
         if (!ways.contains(rest)) ways << rest;
     }
     return ways.size() <= 1;
@@ -285,7 +290,8 @@ void RefuseOvenWithoutMotor(clsPosition* oven) {
     const QString where = oven->Text() + QStringLiteral(" (") + ShownId(oven) + QLatin1Char(')');
     RefuseProgram(motor ? T(QStringLiteral("Not connected")) + QStringLiteral(": ") + T(motorType) +
                               QLatin1Char(' ') + where
-                        : T(QStringLiteral("Add a Chain Motor to the oven:")) + QLatin1Char(' ') + where);
+                        : T(QStringLiteral("Add a Chain Motor to the oven:")) + QLatin1Char(' ') + where,
+                  motor ? refusal_rule::NotConnected(motorType) : QString::fromLatin1(refusal_rule::kOvenWithoutMotor));
 }
 
 // The SBR "Wait and start oven" of the oven (made once) and the line that calls it.
@@ -378,21 +384,24 @@ QString MakeMainRoutineText(const PriorityGroup& g, const RoutineContext& contex
                 RefuseProgram(p->Text() + QStringLiteral(": ") +
                               T(QStringLiteral("The treatments that pass this oven go on to different positions, "
                                                "but the oven does not keep the codes of its baskets.")) +
-                              QLatin1Char(' ') + T(QStringLiteral("Let them take the same positions after the oven.")));
+                              QLatin1Char(' ') + T(QStringLiteral("Let them take the same positions after the oven.")),
+                              QString::fromLatin1(refusal_rule::kOvenWaysPart));
             else if (HasSeveralSequences(takes))
                 // Each treatment's own take (a FIFO of its own after the oven) would be chosen by
                 // the basket's code, and the oven's cell holds the reading at its conveyor's end.
                 RefuseProgram(p->Text() + QStringLiteral(": ") +
                               T(QStringLiteral("The treatments that pass this oven are taken from it in different "
                                                "ways, but the oven does not keep the codes of its baskets.")) +
-                              QLatin1Char(' ') + T(QStringLiteral("Let them leave the oven the same way.")));
+                              QLatin1Char(' ') + T(QStringLiteral("Let them leave the oven the same way.")),
+                              QString::fromLatin1(refusal_rule::kOvenTakesDiffer));
             RefuseOvenWithoutMotor(p);
             // Without the oven's conveyor-end input the unit could not read it: no program.
             if (const int ii = InputNumberOfAction(p, kConveyorEnd, gMakeRobot.get()))
                 text += ReadInputLine(Nn(ii), T(kConveyorEnd));
             else
                 RefuseProgram(T(QStringLiteral("Not connected")) + QStringLiteral(": ") + T(kConveyorEnd) +
-                              QLatin1Char(' ') + p->Text());
+                                  QLatin1Char(' ') + p->Text(),
+                              refusal_rule::NotConnected(kConveyorEnd));
             text += Line(QStringLiteral("M00-") + CellOf(p));
             const QString call = MakeOvenSubroutine(p);
             if (!ovenCalls.contains(call)) ovenCalls += call;

@@ -387,6 +387,7 @@ QString mnuAutomaticProgram_Click() {
         }
     } splashCloser;
     if (!gInstallation) return {};
+    ResetFiredRefusalRules();
     // 1. The model's checks, each with its own message.
     if (!CheckRobotTypesDefined()) return {};
     if (!CheckGripsDefined()) return {};

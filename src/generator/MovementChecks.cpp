@@ -388,14 +388,16 @@ QString MakeRobotLiftoutLines(const clsMovement* movement, clsPosition* position
     if (s > 0)
         text += Line(QStringLiteral("Y") + Nn(s));
     else
-        RefuseProgram(T(QStringLiteral("No starting coordinate for Robot Liftout found!")) + where);
+        RefuseProgram(T(QStringLiteral("No starting coordinate for Robot Liftout found!")) + where,
+                      QString::fromLatin1(refusal_rule::kRobotLiftoutCoordinates));
     if (movement && movement->FromNoDep) text += Line(QStringLiteral("'00\"05"));
     // Two blanks before the comment, as the liftout's line has always shown it.
     const QString comment = QStringLiteral(";  ") + T(QStringLiteral("End Liftout"));
     if (e > 0)
         text += Line(QStringLiteral("v250Y") + Nn(e) + comment);
     else
-        RefuseProgram(T(QStringLiteral("No ending coordinate for Robot Liftout found!")) + where);
+        RefuseProgram(T(QStringLiteral("No ending coordinate for Robot Liftout found!")) + where,
+                      QString::fromLatin1(refusal_rule::kRobotLiftoutCoordinates));
     return text;
 }
 

@@ -69,6 +69,7 @@ struct TimeCut {
 
 struct MakeNotes {
     QStringList refusals; // "robot: reason" each once
+    QStringList firedRules; // the refusal rules that fired while the robots were made
     QStringList runOuts;  // "robot: Run out of ..." each once
     QStringList standStills; // "robot: reason" each once
     std::vector<TimeCut> timeCuts;
@@ -81,6 +82,22 @@ MakeNotes& Notes() {
 MakeNotes& MarkedNotes() {
     static MakeNotes notes;
     return notes;
+}
+
+// The rules switched off by the living RefusalRuleOff scopes (a rule once per scope).
+QStringList& RulesOff() {
+    static QStringList rules;
+    return rules;
+}
+// The rules that fired in the checks before the robots are made (kept apart from the make's
+// notes, which the make resets once those checks passed).
+QStringList& FiredBeforeMake() {
+    static QStringList rules;
+    return rules;
+}
+
+void NoteFired(QStringList& fired, const QString& rule) {
+    if (!fired.contains(rule)) fired << rule;
 }
 
 // The robot being made as its block names it.
@@ -213,7 +230,9 @@ namespace {
 
 // A make stopped before it generates anything: the causes, what to do, in a message and in
 // the validation log.
-bool RefuseBeforeMake(const QStringList& causes, const QString& hint) {
+bool RefuseBeforeMake(const QStringList& causes, const QString& hint, const QString& rule) {
+    NoteFired(FiredBeforeMake(), rule);
+    if (RefusalRuleIsOff(rule)) return true;
     // One look-up a statement: a source run adds a phrase it does not know to the database.
     const QString head = Translate(QStringLiteral("The program cannot be made:"));
     const QString tail = Translate(QStringLiteral("The program was not written."));
@@ -229,7 +248,8 @@ bool CheckPositionCells() {
     const QStringList lacking = PositionsWithoutCell();
     if (lacking.isEmpty()) return true;
     return RefuseBeforeMake(lacking, Translate(QStringLiteral(
-                                         "Answer Yes to 'Recreate Position cell associations?' to give every position its cell.")));
+                                         "Answer Yes to 'Recreate Position cell associations?' to give every position its cell.")),
+                            QString::fromLatin1(refusal_rule::kPositionCells));
 }
 
 bool CheckLoadingsAndUnloadingsMatch() {
@@ -241,7 +261,7 @@ bool CheckLoadingsAndUnloadingsMatch() {
         for (const clsMasterBasket* mb : gInstallation->GetAllMasterBaskets())
             treatments << mb->Codes() + QStringLiteral(": ") + TranslateSeq(mb->Sequence(), true);
     return RefuseBeforeMake({Translate(QStringLiteral("Loadings/Unloadings do not match!"))},
-                            treatments.join(kCrLf));
+                            treatments.join(kCrLf), QString::fromLatin1(refusal_rule::kLoadingsUnloadings));
 }
 
 bool CheckTreatmentsLeaveTheLoading() {
@@ -272,7 +292,8 @@ bool CheckTreatmentsLeaveTheLoading() {
         QStringList{
             Translate(QStringLiteral("These treatments go back to a loading position after their start:"))} +
             treatments,
-        Translate(QStringLiteral("Let each treatment visit its loading position only at its start.")));
+        Translate(QStringLiteral("Let each treatment visit its loading position only at its start.")),
+        QString::fromLatin1(refusal_rule::kBackToLoading));
 }
 
 void ResetMakeNotes() {
@@ -287,12 +308,43 @@ void BackToMarkedMakeNotes() {
     Notes() = std::exchange(MarkedNotes(), MakeNotes{});
 }
 
-void RefuseNotConnected(const QString& action, const QString& object, const QString& position) {
-    RefuseProgram(TranslateMake(QStringLiteral("Not connected")) + QStringLiteral(": ") + TranslateMake(action) +
-                  QLatin1Char(' ') + object + QStringLiteral(" (") + position + QLatin1Char(')'));
+QString refusal_rule::NotConnected(const QString& action) {
+    return QStringLiteral("Not connected: ") + action;
 }
 
-void RefuseProgram(const QString& reason) {
+RefusalRuleOff::RefusalRuleOff(QString rule) : rule_(std::move(rule)) {
+    RulesOff() << rule_;
+}
+
+RefusalRuleOff::~RefusalRuleOff() {
+    RulesOff().removeOne(rule_);
+}
+
+bool RefusalRuleIsOff(const QString& rule) {
+    return RulesOff().contains(rule);
+}
+
+QStringList FiredRefusalRules() {
+    QStringList fired = FiredBeforeMake();
+    for (const QString& rule : Notes().firedRules)
+        NoteFired(fired, rule);
+    return fired;
+}
+
+void ResetFiredRefusalRules() {
+    FiredBeforeMake().clear();
+    Notes().firedRules.clear();
+}
+
+void RefuseNotConnected(const QString& action, const QString& object, const QString& position) {
+    RefuseProgram(TranslateMake(QStringLiteral("Not connected")) + QStringLiteral(": ") + TranslateMake(action) +
+                      QLatin1Char(' ') + object + QStringLiteral(" (") + position + QLatin1Char(')'),
+                  refusal_rule::NotConnected(action));
+}
+
+void RefuseProgram(const QString& reason, const QString& rule) {
+    NoteFired(Notes().firedRules, rule);
+    if (RefusalRuleIsOff(rule)) return;
     const QString entry = RobotName() + QStringLiteral(": ") + reason;
     if (!Notes().refusals.contains(entry)) Notes().refusals << entry;
 }

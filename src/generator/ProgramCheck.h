@@ -83,6 +83,47 @@ void ResetMakeNotes();
 // when the robots are made again: what the second making notes stands for the first's.
 void MarkMakeNotes();
 void BackToMarkedMakeNotes();
+// -- refusal rules ------------------------------------------------------------------------------
+
+// Every refusal enforces a rule, named by a key. A rule can be switched off for a while
+// (RefusalRuleOff): its refusals are still noted as fired, but stop nothing, so that a test
+// can see whether the lines the rule refuses would run. No rule is off outside such a scope.
+namespace refusal_rule {
+inline const char* const kGripHandOver = "grip keeps the basket at a hand-over";
+inline const char* const kGripBeforeOven = "grip keeps the basket before an oven";
+inline const char* const kOvenWaysPart = "treatments go different ways after an oven";
+inline const char* const kOvenTakesDiffer = "treatments are taken from an oven in different ways";
+inline const char* const kOvenWithoutMotor = "oven without a chain motor";
+inline const char* const kChainWithoutMotor = "chain end without a chain motor";
+inline const char* const kChainEndOfTwoRobots = "two robots take from one chain end";
+inline const char* const kLiftoutOnConveyor = "external liftout on a chain or oven";
+inline const char* const kRobotLiftoutCoordinates = "robot liftout without its coordinates";
+inline const char* const kChainSequence = "chain entered or left out of turn";
+inline const char* const kMultipleLoadingToUnloading = "multiple loading straight to a multiple unloading";
+inline const char* const kLoadingsUnloadings = "Loadings/Unloadings do not match";
+inline const char* const kBackToLoading = "treatment goes back to a loading";
+inline const char* const kPositionCells = "position without a cell";
+// "Not connected: <action>" is a rule of its own for each action.
+QString NotConnected(const QString& action);
+} // namespace refusal_rule
+
+// While it lives, the rule's refusals stop nothing (for a test; scopes nest).
+class RefusalRuleOff {
+public:
+    explicit RefusalRuleOff(QString rule);
+    ~RefusalRuleOff();
+    RefusalRuleOff(const RefusalRuleOff&) = delete;
+    RefusalRuleOff& operator=(const RefusalRuleOff&) = delete;
+
+private:
+    QString rule_;
+};
+bool RefusalRuleIsOff(const QString& rule);
+// The rules that refused in the last make (switched off or not), each once, in the order met.
+QStringList FiredRefusalRules();
+// A new make from the menu: no rule fired yet.
+void ResetFiredRefusalRules();
+
 // A section of gMakeRobot ran out and left a number 00 that the program cannot run with
 // (called with the run-out text; not for messages, whose 00 only clears the display, unless
 // the logger follows the baskets by them, nor for coordinates, whose 00 the operand check
@@ -91,9 +132,11 @@ void NoteRunOut(const QString& runOutText);
 // A line of gMakeRobot's program cannot be written as the unit needs it (an input or a
 // coordinate it would have to leave without a number): the generator leaves the line out
 // and the make writes no program.
-void RefuseProgram(const QString& reason);
+// rule: the key of the rule the refusal enforces (refusal_rule).
+void RefuseProgram(const QString& reason, const QString& rule);
 // The same for a connection the unit lacks: "Not connected: <action> <object> (<position>)",
-// the action translated, so that the user knows what to connect where.
+// the action translated, so that the user knows what to connect where (the rule
+// refusal_rule::NotConnected(action)).
 void RefuseNotConnected(const QString& action, const QString& object, const QString& position);
 // The refusals noted so far in this make.
 QStringList ProgramRefusals();

@@ -340,22 +340,44 @@ void MakePutSteps(MovementContext& c) {
     const QString lowGrip = grip.toLower();
     const bool handOverIntoChain = m->TransferPut && IsChainOrOvenPosition(dst);
     const bool deposit = gReleasingGrip && !m->NoDeposit;
-    // A grip that keeps the basket on the hook never leaves it at a transfer position, and
-    // the next robot would wait for it there for good; nor on a chain or in an oven, whose
-    // conveyor would have to carry it off the hook: the robot stood over the basket's entry,
-    // and the line's other baskets waited behind the one it held. No program.
+    // A grip that keeps the basket on the hook lets it hang in each treatment and lifts it out
+    // with its next take: the robot leaves its routine early while one of its positions holds
+    // a basket, and only a new basket starts it again. That stands still where the basket kept
+    // must wait for something the routine does after that exit: a robot that takes its baskets
+    // over from the previous robot would never run again with the next basket waiting for it
+    // on the transfer position (its code was read with the last one); an oven is started at
+    // the routine's end, so a basket kept in a tank before it would wait for good for the oven
+    // to make room. The first robot's hand-over on a position without a lid (the loading starts
+    // it again), a chain (started
+    // inside the routine) and an oven entered straight from where the baskets come in, or from
+    // a dip on the way, run. No program for the others.
     if (!gReleasingGrip && c.robot) {
         const QString robotAndGrip =
             c.robot->Text() + QStringLiteral(" (") + TranslateMake(grip) + QLatin1Char(')');
-        if (m->TransferPut)
-            RefuseProgram(TranslateMake(QStringLiteral("A grip that keeps the basket cannot hand it over to the "
-                                                       "next robot; give the robot a releasing grip:")) +
-                          QLatin1Char(' ') + robotAndGrip);
-        else if (IsChainOrOvenPosition(dst) && !m->NoDeposit)
-            RefuseProgram(TranslateMake(QStringLiteral("A grip that keeps the basket cannot leave it on a chain "
-                                                       "or in an oven; give the robot a releasing grip:")) +
-                          QLatin1Char(' ') + robotAndGrip + QStringLiteral(", ") + dst->Text() +
-                          QStringLiteral(" (") + routine::ShownId(dst) + QLatin1Char(')'));
+        if (m->TransferPut && c.robotNumber > 1)
+            RefuseProgram(TranslateMake(QStringLiteral("A robot that takes its baskets over from the previous robot "
+                                                       "cannot keep them on the hook and hand them on: it would not "
+                                                       "run again for the next basket handed over. Give the robot a "
+                                                       "releasing grip:")) +
+                              QLatin1Char(' ') + robotAndGrip,
+                          QString::fromLatin1(refusal_rule::kGripHandOver));
+        else if (m->TransferPut && c.lidD)
+            // The lid stays open over the hook, and the next robot is told of a basket on a
+            // position with a lid only once the lid has closed: it would never be told.
+            RefuseProgram(TranslateMake(QStringLiteral("A grip that keeps the basket cannot hand it over on a "
+                                                       "position with a lid, which stays open over the hook; take "
+                                                       "the lid away or give the robot a releasing grip:")) +
+                              QLatin1Char(' ') + robotAndGrip + QStringLiteral(", ") + dst->Text() +
+                              QStringLiteral(" (") + routine::ShownId(dst) + QLatin1Char(')'),
+                          QString::fromLatin1(refusal_rule::kGripHandOver));
+        else if (IsType(dst, "Oven") && !m->NoDeposit && !m->FromNoDep && !m->Loading && !m->TransferTake)
+            RefuseProgram(TranslateMake(QStringLiteral("A grip that keeps the basket cannot wait with it for the "
+                                                       "oven, which is started only once the robot holds no basket; "
+                                                       "let the robot put into the oven where its baskets come in, "
+                                                       "or give it a releasing grip:")) +
+                              QLatin1Char(' ') + robotAndGrip + QStringLiteral(", ") + dst->Text() +
+                              QStringLiteral(" (") + routine::ShownId(dst) + QLatin1Char(')'),
+                          QString::fromLatin1(refusal_rule::kGripBeforeOven));
     }
 
     if (dst->Unloading && lowGrip.contains(QLatin1String("rotating")))

@@ -61,7 +61,8 @@ void RefuseLeavingAChainBeforeItsEnd(QChar from, QChar to, const clsMasterBasket
                                                "takes them off before:")) +
                   QLatin1Char(' ') + masterBasket->Codes() + QStringLiteral(": ") +
                   TranslateSeq(masterBasket->Sequence(), true) + QLatin1Char(' ') +
-                  TranslateMake(QStringLiteral("Let the treatment pass every position of the chain.")));
+                  TranslateMake(QStringLiteral("Let the treatment pass every position of the chain.")),
+                  QString::fromLatin1(refusal_rule::kChainSequence));
 }
 
 // Made as a put on a FIFO of the unloading positions, the movement would test cells they do not
@@ -71,7 +72,8 @@ void RefuseFromAMultipleLoadingStraightToAMultipleUnloading(const clsMasterBaske
                                                "unloading:")) +
                   QLatin1Char(' ') + masterBasket->Codes() + QStringLiteral(": ") +
                   TranslateSeq(masterBasket->Sequence(), true) + QLatin1Char(' ') +
-                  TranslateMake(QStringLiteral("Let it put its baskets on a position between them.")));
+                  TranslateMake(QStringLiteral("Let it put its baskets on a position between them.")),
+                  QString::fromLatin1(refusal_rule::kMultipleLoadingToUnloading));
 }
 
 QString NodeTextOfId(QChar id) {

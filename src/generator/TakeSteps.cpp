@@ -106,7 +106,8 @@ QString SourceMinimumTime(const MovementContext& c) {
         // without one, and the take would wait for that cycle for good: no program.
         if (IsType(src, "Chain") || IsType(src, "Oven"))
             RefuseProgram(TranslateMake(QStringLiteral("Take away the External Liftout of the chain's or oven's position:")) +
-                          QLatin1Char(' ') + src->Text() + QStringLiteral(" (") + routine::ShownId(src) + QLatin1Char(')'));
+                          QLatin1Char(' ') + src->Text() + QStringLiteral(" (") + routine::ShownId(src) + QLatin1Char(')'),
+                          QString::fromLatin1(refusal_rule::kLiftoutOnConveyor));
         const int msg = MinimumTimeMessage(src->ID, src->Text());
         const QString text = TranslateMake(QStringLiteral("Wait for end of cycle")) + kSp + c.xlS->Text();
         if (gMMM && msg > 0) gMMM->SetDescription(msg, text);
@@ -182,6 +183,26 @@ QString SprayRamp(const MovementContext& c) {
     return text + Numbered("o", out);
 }
 
+// Each robot that takes from a chain's end steps the chain and follows its baskets' codes in
+// its own unit's cells, and learns only of the baskets it put on the chain or was handed over:
+// a second robot taking from the same end steps the chain on under the first one's codes, and
+// each waits for the other's basket at the end to be gone. No program: the make names the
+// chain and what to change.
+void RefuseChainEndOfTwoRobots(const MovementContext& c) {
+    for (const clsRobot* other : gRobots.Objects()) {
+        if (other == c.robot || !PositionsOfRobot(other->id).contains(c.src->ID)) continue;
+        RefuseProgram(gChainNames.value(ChainOfId(c.src->ID)) + QStringLiteral(" (") + c.src->Text() +
+                          QStringLiteral("): ") +
+                          TranslateMake(QStringLiteral("Another robot takes from the end of this chain too:")) +
+                          QLatin1Char(' ') + other->Text() + QStringLiteral(". ") +
+                          TranslateMake(QStringLiteral("Each robot follows only the baskets it put on the chain or was "
+                                                       "handed over; let one robot take from the chain's end in every "
+                                                       "treatment.")),
+                      QString::fromLatin1(refusal_rule::kChainEndOfTwoRobots));
+        return;
+    }
+}
+
 // The basket taken from a chain: its code is kept aside and the chain may step on.
 QString TakeFromChain(const MovementContext& c) {
     if (!IsType(c.src, "Chain")) return {};
@@ -194,9 +215,12 @@ QString TakeFromChain(const MovementContext& c) {
         RefuseProgram(motor ? TranslateMake(QStringLiteral("Not connected")) + QStringLiteral(": ") +
                                   TranslateMake(QStringLiteral("Chain Motor")) + QLatin1Char(' ') + where
                             : TranslateMake(QStringLiteral("Add a Chain Motor to the last position of the chain:")) +
-                                  QLatin1Char(' ') + where);
+                                  QLatin1Char(' ') + where,
+                      motor ? refusal_rule::NotConnected(QStringLiteral("Chain Motor"))
+                            : QString::fromLatin1(refusal_rule::kChainWithoutMotor));
         return {};
     }
+    RefuseChainEndOfTwoRobots(c);
     QString text = Line(QStringLiteral("M") + TwoDigits(c.src->Cell) + QStringLiteral("-") +
                             TwoDigits(ChainTakeCell(c.src)),
                         TranslateMake(QStringLiteral("Temporary storage of Basket Code")));

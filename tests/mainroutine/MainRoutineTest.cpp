@@ -323,6 +323,32 @@ TEST_F(MainRoutineTest, AnOvenWithoutAConnectedMotorIsRefusedByName) {
     }
 }
 
+// An oven's cell keeps no code: the treatments that pass it must go on alike after it, else a
+// basket would go on as another treatment's, and the make refuses. An oven that is one place of
+// a group (a FIFO) goes on after the group, whichever place the basket took: no parting.
+TEST_F(MainRoutineTest, AnOvenThatIsOnePlaceOfAGroupGoesOnAfterTheGroup) {
+    struct Case {
+        const char* first;
+        const char* second;
+        bool refused;
+    } cases[] = {{"0123456", "012456", true}, {"01(23)456", "012456", false}, {"01(23)456", "0123456", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " " << c.second);
+        BuildLine(1, 7);
+        // The sequence check warns of an oven in a FIFO; the make goes on.
+        product.prompter.AllowBox(QStringLiteral("Chain or Oven positions are not allowed in FIFOs!"));
+        SetTypes(QStringLiteral("2"), QStringLiteral("Oven"));
+        AddTreatment(QString::fromLatin1(c.first), QStringLiteral("01-01"));
+        AddTreatment(QString::fromLatin1(c.second), QStringLiteral("02-02"));
+        Wire(13, Pos('2'), QStringLiteral("Detected Basket Conveyor End"));
+        ConnectOvenMotor(Pos('2'), 9);
+        ResetMakeNotes();
+        MakeRobot(1);
+        EXPECT_EQ(FiredRefusalRules().contains(QString::fromLatin1(refusal_rule::kOvenWaysPart)), c.refused);
+        TearDown();
+    }
+}
+
 TEST_F(MainRoutineTest, InputAlarmCallNeedsAnInputOfTheAction) {
     BuildLine(1, 6);
     AddTreatment(QStringLiteral("012345"), QStringLiteral("01-01"));

@@ -9,6 +9,7 @@
 
 #include "editors/Selection.h"
 #include "editors/windows/frmTree.h"
+#include "generator/ProgramCheck.h"
 #include "model/objects/IOConnections.h"
 #include "model/objects/clsBasketCodeReader.h"
 #include "model/queries/IOLookups.h"
@@ -234,20 +235,59 @@ TEST_F(LineRunAfterEditing, FromAMultipleLoadingStraightToAMultipleUnloadingIsRe
                       QStringLiteral(" Let it put its baskets on a position between them."));
 }
 
-// A robot whose grip keeps the basket on the hook (a rotating grip without release) puts on a
-// transfer position without leaving the basket there: the next robot would wait for it for
-// good. The make names the robot, its grip and what to change.
+// A robot whose grip keeps the basket on the hook (a rotating grip without release) leaves its
+// routine while one of its positions holds a basket, and runs again with the next basket. The
+// first robot's next basket comes from the loading: its hand-overs carry every basket through.
+// A robot between two others would wait with the basket it keeps for a next basket handed
+// over, which waits on the transfer position for it: the make names the robot, its grip and
+// what to change, and made all the same the line stands still.
 class GripThatKeepsTheBasket : public LineRunAfterEditing, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(GripThatKeepsTheBasket, HandingOverIsRefusedByName) {
+TEST_P(GripThatKeepsTheBasket, TheFirstRobotHandingOverCarriesEveryBasketThrough) {
+    BuildLine(2, 5);
+    ASSERT_NO_FATAL_FAILURE(GiveGripThatKeepsTheBasket(gRobots.Objects().front(), GetParam()));
+    AddTreatment(Seq(QStringLiteral("0123-34")), QStringLiteral("01-01"));
+    WireAndSave();
+    const LineRunReport run = line.MakeAndRun(QStringLiteral("1,1,1"), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
+// The first robot's hand-over on a position with a lid: the lid stays open over the hook, and
+// the next robot is told of the basket only once the lid has closed.
+TEST_P(GripThatKeepsTheBasket, TheFirstRobotHandingOverOnAPositionWithALidIsRefusedByName) {
     BuildLine(2, 5);
     clsRobot* first = gRobots.Objects().front();
     ASSERT_NO_FATAL_FAILURE(GiveGripThatKeepsTheBasket(first, GetParam()));
+    fixture::AddAccessory(Pos(4), QStringLiteral("Lid"));
     AddTreatment(Seq(QStringLiteral("0123-34")), QStringLiteral("01-01"));
     WireAndSave();
-    ExpectMakeRefused(QStringLiteral("A grip that keeps the basket cannot hand it over to the next robot; give the "
-                                     "robot a releasing grip: ") +
-                      first->Text() + QStringLiteral(" (") + first->Grip() + QLatin1Char(')'));
+    ExpectMakeRefused(QStringLiteral("A grip that keeps the basket cannot hand it over on a position with a lid, "
+                                     "which stays open over the hook; take the lid away or give the robot a "
+                                     "releasing grip: ") +
+                      first->Text() + QStringLiteral(" (") + first->Grip() + QStringLiteral("), ") + Pos(4)->Text() +
+                      QStringLiteral(" (") + gPositionIdDictionaries.Shown(Pos(4)->ID.front()) + QLatin1Char(')'));
+    // Made all the same, the line loses its baskets on the transfer position.
+    const RefusalRuleOff off(QString::fromLatin1(refusal_rule::kGripHandOver));
+    const LineRunReport run = line.MakeAndRun(QStringLiteral("1,1,1"), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.made);
+    EXPECT_FALSE(run.AllThrough()) << run.Describe();
+}
+
+TEST_P(GripThatKeepsTheBasket, ARobotBetweenTwoHandingOverIsRefusedByName) {
+    BuildLine(3, 7);
+    clsRobot* middle = gRobots.Objects().at(1);
+    ASSERT_NO_FATAL_FAILURE(GiveGripThatKeepsTheBasket(middle, GetParam()));
+    AddTreatment(Seq(QStringLiteral("0123-345-56")), QStringLiteral("01-01"));
+    WireAndSave();
+    ExpectMakeRefused(QStringLiteral("A robot that takes its baskets over from the previous robot cannot keep them on "
+                                     "the hook and hand them on: it would not run again for the next basket handed "
+                                     "over. Give the robot a releasing grip: ") +
+                      middle->Text() + QStringLiteral(" (") + middle->Grip() + QLatin1Char(')'));
+    // Made all the same, the line stands still.
+    const RefusalRuleOff off(QString::fromLatin1(refusal_rule::kGripHandOver));
+    const LineRunReport run = line.MakeAndRun(QStringLiteral("1,1,1"), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.made);
+    EXPECT_FALSE(run.AllThrough()) << run.Describe();
 }
 
 // The same grip on the robot that takes the baskets over from a transfer: it takes the next
@@ -272,42 +312,61 @@ INSTANTIATE_TEST_SUITE_P(Models, GripThatKeepsTheBasket, ::testing::Values("LM20
                              return std::string(info.param);
                          });
 
-// The same grip putting on a chain or into an oven: the conveyor cannot carry off a basket the
-// hook keeps, so the robot stood over the chain's or oven's entry and the baskets behind waited
-// for good. The make names the robot, its grip and the position.
+// The same grip putting on a chain or into an oven. A chain is started inside the robot's
+// routine, and an oven entered straight from the loading (or from a dip on the way) is started
+// before the robot takes its next basket: they carry every basket through. An oven entered from a tank is started
+// only at the routine's end, which the robot never reaches while it keeps the next basket in
+// that tank: the make names the robot, its grip and the oven.
+struct KeptBasketConveyor {
+    const char* name;
+    const char* type;     // "Chain" (two places, motor under the second) or "Oven"
+    int entry;            // the line index (from 1) of its first place
+    const char* sequence; // line indexes from 0
+    bool refused;
+};
+
 class GripThatKeepsTheBasketOnAConveyor
     : public LineRunAfterEditing,
-      public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
+      public ::testing::WithParamInterface<std::tuple<const char*, KeptBasketConveyor>> {};
 
-TEST_P(GripThatKeepsTheBasketOnAConveyor, LeavingItThereIsRefusedByName) {
-    const auto [model, conveyor] = GetParam();
+TEST_P(GripThatKeepsTheBasketOnAConveyor, RunsUnlessTheBasketWaitsBeforeAnOven) {
+    const auto [model, c] = GetParam();
     BuildLine(1, 6);
     clsRobot* robot = gRobots.Objects().front();
     ASSERT_NO_FATAL_FAILURE(GiveGripThatKeepsTheBasket(robot, model));
-    clsPosition* entry = Pos(2);
-    if (QLatin1String(conveyor) == QLatin1String("Chain")) {
-        entry->SetTyp(QStringLiteral("Chain"));
-        Pos(3)->SetTyp(QStringLiteral("Chain"));
-        fixture::AddAccessory(Pos(3), QStringLiteral("Chain Motor"));
-    } else {
-        entry->SetTyp(QStringLiteral("Oven"));
-        fixture::AddAccessory(entry, QStringLiteral("Chain Motor"));
+    clsPosition* entry = Pos(c.entry);
+    entry->SetTyp(QString::fromLatin1(c.type));
+    clsPosition* motorPlace = entry;
+    if (QLatin1String(c.type) == QLatin1String("Chain")) {
+        motorPlace = Pos(c.entry + 1);
+        motorPlace->SetTyp(QStringLiteral("Chain"));
     }
+    fixture::AddAccessory(motorPlace, QStringLiteral("Chain Motor"));
     IdentifyChainsAndConveyors();
-    AddTreatment(Seq(QStringLiteral("012345")), QStringLiteral("01-01"));
+    AddTreatment(Seq(QString::fromLatin1(c.sequence)), QStringLiteral("01-01"));
     WireAndSave();
-    ExpectMakeRefused(QStringLiteral("A grip that keeps the basket cannot leave it on a chain or in an oven; "
-                                     "give the robot a releasing grip: ") +
-                      robot->Text() + QStringLiteral(" (") + robot->Grip() + QStringLiteral("), ") +
-                      entry->Text() + QStringLiteral(" (") + gPositionIdDictionaries.Shown(entry->ID.front()) +
-                      QLatin1Char(')'));
+    if (c.refused) {
+        ExpectMakeRefused(QStringLiteral("A grip that keeps the basket cannot wait with it for the oven, which is "
+                                         "started only once the robot holds no basket; let the robot put into the "
+                                         "oven where its baskets come in, or give it a releasing grip: ") +
+                          robot->Text() + QStringLiteral(" (") + robot->Grip() + QStringLiteral("), ") +
+                          entry->Text() + QStringLiteral(" (") + gPositionIdDictionaries.Shown(entry->ID.front()) +
+                          QLatin1Char(')'));
+        return;
+    }
+    const LineRunReport run = line.MakeAndRun(QStringLiteral("1,1,1"), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(ModelsAndConveyors, GripThatKeepsTheBasketOnAConveyor,
                          ::testing::Combine(::testing::Values("LM20K", "LM20KB"),
-                                            ::testing::Values("Chain", "Oven")),
-                         [](const ::testing::TestParamInfo<std::tuple<const char*, const char*>>& info) {
-                             return std::string(std::get<0>(info.param)) + std::get<1>(info.param);
+                                            ::testing::Values(
+                                                KeptBasketConveyor{"ChainAfterATank", "Chain", 3, "012345", false},
+                                                KeptBasketConveyor{"OvenAfterTheLoading", "Oven", 2, "012345", false},
+                                                KeptBasketConveyor{"OvenAfterADip", "Oven", 3, "01*2345", false},
+                                                KeptBasketConveyor{"OvenAfterATank", "Oven", 3, "012345", true})),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, KeptBasketConveyor>>& info) {
+                             return std::string(std::get<0>(info.param)) + std::get<1>(info.param).name;
                          });
 
 TEST_F(LineRunAfterEditing, AnOvenWhoseTreatmentsPartAfterItIsRefusedByName) {

@@ -28,6 +28,7 @@
 #include "model/wiring/DefaultWiring.h"
 #include "platform/DesktopOpen.h"
 #include "platform/TextFile.h"
+#include "shell/MessageHelpers.h"
 #include "shell/ShellGlobals.h"
 
 #include <QApplication>
@@ -75,6 +76,9 @@ protected:
         gIncludeBasketAuthorization = 0;
         gParticularPositions.clear();
         gCheckUSandIR = 0;
+        // A text shown once stays unshown for the rest of the session: the next test would
+        // not see the box its own line shows.
+        gShownMessages.clear();
     }
 
     // Robots and positions as the wizard's answers (the first position loads, the last

@@ -361,6 +361,14 @@ void ConnectAgitations(clsRobot* r, const QString& ids, IOCounters& rc, IOCounte
     }
 }
 
+// Whether a robot other than r serves the position too: a chain's end that two robots take
+// from, in different treatments.
+bool ServedByAnotherRobot(const clsPosition* p, const clsRobot* r) {
+    for (const clsRobot* other : gRobots.Objects())
+        if (other != r && PositionsOfRobot(other->id).contains(p->ID)) return true;
+    return false;
+}
+
 // Chain motors, conveyor ends and ovens of one robot (step 5).
 void ConnectChainsAndOvens(clsRobot* r, const QString& ids, IOCounters& rc, IOCounters& line,
                            bool& pendingOven) {
@@ -378,7 +386,11 @@ void ConnectChainsAndOvens(clsRobot* r, const QString& ids, IOCounters& rc, IOCo
         if (!motor) continue;
         if (pendingOven || chain || p->Transfer == 0) {
             pendingOven = false;
-            if (!FindOutputOfAction(motor, io::ChainMotor)) ConnectOutput(rc, r, motor, io::ChainMotor);
+            // Each robot that takes from the chain's end steps the chain after its take: a motor
+            // on one robot's own unit would leave the other's take without it, and the make
+            // would refuse the line the wiring gave. The IO modules serve every robot.
+            if (!FindOutputOfAction(motor, io::ChainMotor))
+                ConnectOutput(chain && ServedByAnotherRobot(p, r) ? line : rc, r, motor, io::ChainMotor);
             if (InputNumberOfAction(motor, io::StepNotReached) == 0)
                 ConnectInput(line, r, motor, io::StepNotReached);
             if (InputNumberOfAction(p, io::DetectedBasketConveyorEnd) == 0)

@@ -1,0 +1,256 @@
+// The make's refusal rules, each against the lines it refuses: a rule switched off
+// (RefusalRuleOff) lets the make write what it refused, and the simulated line shows whether
+// that program would have carried its baskets through. A sound rule refuses only lines that
+// cannot run.
+//
+// RefusalRules.EachRuleRefusesOnlyLinesThatCannotRun makes the project's seeded random lines
+// (tests/make/RandomLine.h, as RandomLineRuns builds them): ORBEL_RANDOM_RUNS=N lines (two by
+// default), ORBEL_RANDOM_SEED=S the first seed, ORBEL_RANDOM_RUNS_WIDER=1 the wider lines. A
+// line refused by one rule alone is made again with that rule off and, written without a
+// warning, run with a stack of six baskets of its treatments. The table printed at the end
+// gives the refusal rate and, for each rule, the lines it refused, those it refused alone, and
+// of those the ones written and the ones carried through with the rule off (named by seed: the
+// goal is none). ORBEL_RANDOM_RUNS_TELL=1 tells each line's outcome and where a run stalled,
+// ORBEL_RANDOM_RUNS_DESCRIBE=1 describes each refused line as built.
+
+#include "RandomLine.h"
+
+#include "FixtureLines.h"
+#include "MakeFixture.h"
+
+#include "generator/ProgramCheck.h"
+#include "model/objects/clsAccessory.h"
+#include "model/objects/clsRobot.h"
+#include "model/queries/IOLookups.h"
+#include "support/LineRun.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace orbel::test {
+namespace {
+
+class RefusalRules : public RandomLineMake {
+protected:
+    void TearDown() override {
+        gRobotsWidth = 0;
+        gOrbelMode = kFalse;
+        gAcceptMoreThanOneBasket = false;
+        RandomLineMake::TearDown();
+    }
+
+    // The make's warnings: its exclamation and critical boxes from `from` on.
+    QStringList Warnings(std::size_t from) const {
+        QStringList out;
+        for (std::size_t k = from; k < answers.shown.size(); ++k) {
+            const auto& s = answers.shown[k];
+            if (s.kind == ScriptedPrompter::Shown::Message &&
+                (s.icon == MsgIcon::Exclamation || s.icon == MsgIcon::Critical))
+                out << s.text.simplified();
+        }
+        return out;
+    }
+
+    struct Outcome {
+        bool made = false;
+        QStringList warnings;
+        QStringList fired; // the refusal rules that fired
+        QString built;     // what was built, for a failure message
+    };
+
+    // The seed's line built anew and made from the menu, as RandomLineRuns makes it.
+    Outcome BuildAndMake(std::uint64_t seed, bool wider) {
+        QFile::remove(ProgramPath());
+        gParticularPositions.clear();
+        gIncludeBasketAuthorization = 0;
+        AllowSeededBoxes();
+        gAcceptMoreThanOneBasket = false;
+        RandomLine built(seed, 4, 30, wider);
+        built.Build([this](int robots, int positions, const QString& version) {
+            BuildLine(robots, positions, version);
+        });
+        if (gCreateBasketAuthorization) program.EnterServiceMode();
+        const std::size_t before = answers.shown.size();
+        Outcome outcome;
+        outcome.made = line.Make(ProgramPath());
+        outcome.warnings = Warnings(before);
+        outcome.fired = FiredRefusalRules();
+        outcome.built = built.Describe();
+        return outcome;
+    }
+
+    // Six baskets of the line's treatments, run until all are through or nothing moves for
+    // half an hour (at most four simulated hours).
+    // With `tell`, a run that stalls is described.
+    bool RunsThrough(bool tell) {
+        answers.AnswerInput(QStringLiteral("10")); // residence times at 10 %
+        bool through = false;
+        if (line.Simulate(ProgramPath())) {
+            QStringList codes = LineRun::EveryTreatmentsCodes().split(QLatin1Char(','), Qt::SkipEmptyParts);
+            QStringList stack;
+            for (int k = 0; k < 6 && !codes.isEmpty(); ++k)
+                stack << codes.at(k % codes.size());
+            line.Stack(stack.join(QLatin1Char(',')));
+            line.StartAll();
+            LineRunReport report;
+            QStringList before;
+            int still = 0;
+            for (int seconds = 0; seconds < 4 * 3600 && still < 1800;) {
+                report = line.Run(600);
+                seconds += report.seconds;
+                if (report.unloaded >= report.stacked || !gSimulation) break;
+                QStringList now = report.standing;
+                now << QString::number(report.baskets.size());
+                still = now == before ? still + 600 : 0;
+                before = now;
+            }
+            through = report.AllThrough();
+            if (tell && !through) std::printf("%s\n", report.Describe().c_str());
+            line.Stop();
+        }
+        gOrbelMode = kFalse;
+        return through;
+    }
+};
+
+struct RuleTally {
+    int fired = 0, alone = 0, writtenOff = 0, throughOff = 0;
+    QStringList throughSeeds;
+};
+
+TEST_F(RefusalRules, EachRuleRefusesOnlyLinesThatCannotRun) {
+    const int count = EnvironmentNumber("ORBEL_RANDOM_RUNS", 2);
+    const auto first = static_cast<std::uint64_t>(EnvironmentNumber("ORBEL_RANDOM_SEED", 1));
+    const bool wider = EnvironmentNumber("ORBEL_RANDOM_RUNS_WIDER", 0) != 0;
+    const bool tell = qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_TELL");
+    int lines = 0, refused = 0, byNoRule = 0, warned = 0, written = 0;
+    std::map<QString, RuleTally> rules;
+    std::map<QString, int> otherRefusals; // refusals no rule names, by the box's first words
+    for (std::uint64_t seed = first; seed < first + static_cast<std::uint64_t>(std::max(count, 0)); ++seed) {
+        ++lines;
+        const Outcome made = BuildAndMake(seed, wider);
+        if (made.made) {
+            ++(made.warnings.isEmpty() ? written : warned);
+            continue;
+        }
+        ++refused;
+        for (const QString& rule : made.fired)
+            ++rules[rule].fired;
+        if (made.fired.isEmpty()) {
+            ++byNoRule;
+            ++otherRefusals[made.warnings.isEmpty() ? QStringLiteral("(no box)") : made.warnings.front().left(90)];
+        }
+        if (tell)
+            std::printf("seed %llu refused: %s\n", static_cast<unsigned long long>(seed),
+                        qPrintable(made.fired.isEmpty() ? made.warnings.join(QStringLiteral(" | ")).left(300)
+                                                        : made.fired.join(QStringLiteral(" | "))));
+        if (qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_DESCRIBE")) std::printf("%s\n", qPrintable(made.built));
+        if (made.fired.size() != 1) continue;
+        const QString rule = made.fired.front();
+        RuleTally& tally = rules[rule];
+        ++tally.alone;
+        const RefusalRuleOff off(rule);
+        const Outcome again = BuildAndMake(seed, wider);
+        if (!again.made || !again.warnings.isEmpty()) {
+            if (tell)
+                std::printf("seed %llu with \"%s\" off: %s\n", static_cast<unsigned long long>(seed), qPrintable(rule),
+                            qPrintable((again.made ? QStringLiteral("warned: ") : QStringLiteral("refused: ")) +
+                                       again.warnings.join(QStringLiteral(" | ")).left(300)));
+            continue;
+        }
+        ++tally.writtenOff;
+        const bool through = RunsThrough(tell);
+        if (through) {
+            ++tally.throughOff;
+            tally.throughSeeds << QString::number(seed);
+        }
+        if (tell)
+            std::printf("seed %llu with \"%s\" off: %s\n%s\n", static_cast<unsigned long long>(seed),
+                        qPrintable(rule), through ? "through" : "stalled", qPrintable(again.built));
+    }
+    EXPECT_FALSE(RefusalRuleIsOff(QString::fromLatin1(refusal_rule::kGripHandOver)));
+
+    std::printf("%d %s lines from seed %llu: %d refused (%.1f %%; %d by no rule), %d written with a warning, %d "
+                "written\n",
+                lines, wider ? "wider" : "plain", static_cast<unsigned long long>(first), refused,
+                lines > 0 ? 100.0 * refused / lines : 0.0, byNoRule, warned, written);
+    std::printf("%-52s %6s %6s %8s %8s  %s\n", "rule", "fired", "alone", "off:made", "off:thru", "seeds through");
+    for (const auto& [rule, t] : rules)
+        std::printf("%-52s %6d %6d %8d %8d  %s\n", qPrintable(rule), t.fired, t.alone, t.writtenOff, t.throughOff,
+                    qPrintable(t.throughSeeds.join(QLatin1Char(' '))));
+    for (const auto& [text, n] : otherRefusals)
+        std::printf("refused by no rule, %d: %s\n", n, qPrintable(text));
+}
+
+// Two robots take from one chain's end, each in a treatment of its own: the first loads the
+// chain and takes from its end (01-01), and hands the baskets of 02-02 over into the chain for
+// the second to take from its end. Program > Default Connections puts the chain's motor where
+// both units drive it (an IO module): the make is not refused for the motor. It is refused by
+// name all the same: each unit follows only the baskets it put on the chain or was handed over,
+// so that with the rule off each treatment alone runs through and the two together stand still
+// (each robot's chain step finds the other's basket at the end).
+class ChainEndOfTwoRobots : public MakeTest {
+protected:
+    clsAccessory* BuildAndWire() {
+        BuildLine(2, 7);
+        for (int i : {3, 4})
+            Pos(i)->SetTyp(QStringLiteral("Chain"));
+        auto* motor = dynamic_cast<clsAccessory*>(fixture::AddAccessory(Pos(4), QStringLiteral("Chain Motor")));
+        IdentifyChainsAndConveyors();
+        AddTreatment(Seq(QStringLiteral("01234-456")), QStringLiteral("01-01"));
+        AddTreatment(Seq(QStringLiteral("012-2356")), QStringLiteral("02-02"));
+        answers.AnswerMessage(MsgResult::OK);
+        program.ClickOffered(QStringLiteral("mnuIOSConnections"));
+        gSavedProjectText = GetInstallationString(false);
+        return motor;
+    }
+};
+
+TEST_F(ChainEndOfTwoRobots, DefaultConnectionsGiveBothUnitsTheMotorAndTheMakeNamesTheChain) {
+    clsAccessory* motor = BuildAndWire();
+    ASSERT_NE(motor, nullptr);
+    for (clsRobot* robot : gRobots.Objects())
+        EXPECT_NE(FindOutputOfAction(motor, QStringLiteral("Chain Motor"), robot), nullptr)
+            << robot->Text().toStdString();
+    answers.ExpectBox(QStringLiteral("Chain 1 (") + Pos(4)->Text() +
+                      QStringLiteral("): Another robot takes from the end of this chain too: ") +
+                      gRobots.Objects().front()->Text());
+    answers.ExpectBox(QStringLiteral("The project could not be created."));
+    MakeFromMenu();
+    EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
+    EXPECT_FALSE(answers.Texts().join(QLatin1Char(' ')).contains(QStringLiteral("Not connected")));
+    EXPECT_EQ(FiredRefusalRules(), QStringList{QString::fromLatin1(refusal_rule::kChainEndOfTwoRobots)});
+}
+
+struct StackRun {
+    const char* stack;
+    bool through;
+};
+
+class ChainEndOfTwoRobotsRuleOff : public ChainEndOfTwoRobots, public ::testing::WithParamInterface<StackRun> {};
+
+TEST_P(ChainEndOfTwoRobotsRuleOff, EachTreatmentAloneRunsTheTwoTogetherStandStill) {
+    BuildAndWire();
+    const RefusalRuleOff off(QString::fromLatin1(refusal_rule::kChainEndOfTwoRobots));
+    const LineRunReport run = line.MakeAndRun(QString::fromLatin1(GetParam().stack), 4 * 3600, ProgramPath());
+    ASSERT_TRUE(run.made);
+    EXPECT_EQ(run.AllThrough(), GetParam().through) << run.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stacks, ChainEndOfTwoRobotsRuleOff,
+                         ::testing::Values(StackRun{"1,1,1", true}, StackRun{"2,2,2", true},
+                                           StackRun{"1,2", false}),
+                         [](const ::testing::TestParamInfo<StackRun>& info) {
+                             return std::string(info.param.through ? "Alone" : "Together") +
+                                    std::to_string(info.index);
+                         });
+
+} // namespace
+} // namespace orbel::test
