@@ -475,12 +475,14 @@ void RefuseUntellableRoles() {
         const QString where = p->Text() + QStringLiteral(" (") + ShownId(p) + QStringLiteral("): ");
         if (RobotHandsOverOn(n, id))
             RefuseProgram(where + T(QStringLiteral("The position is the hand-over between two different pairs of robots.")) +
-                          QLatin1Char(' ') + T(QStringLiteral("Let every treatment hand over there between the same robots.")));
-        else if (p->ICP != n - 1 && RobotKeepsBasketsOn(n, id))
+                          QLatin1Char(' ') + T(QStringLiteral("Let every treatment hand over there between the same robots.")),
+                          QString::fromLatin1(refusal_rule::kHandOverOfTwoPairs));
+        else if (p->ICP != n - 1 && RobotBringsBasketsTo(n, id))
             RefuseProgram(where +
                           T(QStringLiteral("The robot leaves baskets of another treatment where the previous robot hands "
                                            "baskets over to it, and that robot cannot tell they are there.")) +
-                          QLatin1Char(' ') + T(QStringLiteral("Let the robot leave its baskets on another position.")));
+                          QLatin1Char(' ') + T(QStringLiteral("Let the robot leave its baskets on another position.")),
+                          QString::fromLatin1(refusal_rule::kBasketOnTheHandOver));
     }
 }
 

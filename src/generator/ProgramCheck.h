@@ -103,6 +103,8 @@ inline const char* const kMultipleLoadingToUnloading = "multiple loading straigh
 inline const char* const kLoadingsUnloadings = "Loadings/Unloadings do not match";
 inline const char* const kBackToLoading = "treatment goes back to a loading";
 inline const char* const kPositionCells = "position without a cell";
+inline const char* const kHandOverOfTwoPairs = "hand-over between two pairs of robots";
+inline const char* const kBasketOnTheHandOver = "basket left where the previous robot hands over";
 // "Not connected: <action>" is a rule of its own for each action.
 QString NotConnected(const QString& action);
 } // namespace refusal_rule

@@ -500,6 +500,16 @@ bool RobotKeepsBasketsOn(int robot, QChar id) {
     return false;
 }
 
+bool RobotBringsBasketsTo(int robot, QChar id) {
+    for (const clsMasterBasket* mb : GetAllMasterBaskets()) {
+        QString part = mb->RobotSequence(robot);
+        part.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+        for (qsizetype k = 1; k + 1 < part.size(); ++k)
+            if (part[k] == id && part[k + 1] != QLatin1Char('*') && part[k - 1] != id) return true;
+    }
+    return false;
+}
+
 bool RobotHandsOverOn(int robot, QChar id) {
     for (const clsMasterBasket* mb : GetAllMasterBaskets()) {
         bool unclosed = false;

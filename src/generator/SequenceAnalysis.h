@@ -70,6 +70,9 @@ bool IsBackwardSequence(const QString& robotPart);
 // Robot number `robot` puts baskets on the position that it takes again itself, in some
 // treatment: a tank of its own (not where it only hands over, unloads or dips).
 bool RobotKeepsBasketsOn(int robot, QChar id);
+// As RobotKeepsBasketsOn, leaving out a dip again into the tank the basket has just left: that
+// basket was there already and holds the position until it is carried on.
+bool RobotBringsBasketsTo(int robot, QChar id);
 // Robot number `robot` hands baskets over to the next robot on the position, in some treatment.
 bool RobotHandsOverOn(int robot, QChar id);
 void MakeMovementDescriptions();
