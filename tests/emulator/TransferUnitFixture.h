@@ -4,6 +4,7 @@
 // tracker's tests.
 
 #include "emulator/EmulatedUnit.h"
+#include "emulator/ProgramDecoder.h"
 #include "link/LinkFixture.h"
 #include "link/ReceiveBuffer.h"
 #include "model/objects/ModelGlobals.h"
