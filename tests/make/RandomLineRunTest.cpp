@@ -11,7 +11,7 @@
 // refused, warned, stacked, unloaded, visits right, invented, nowhere) is printed at the end;
 // ORBEL_RANDOM_RUNS_TELL=1 names each refusal's and warning's boxes and each run's outcome too,
 // ORBEL_RANDOM_RUNS_DUMP=folder keeps each written program there, ORBEL_RANDOM_RUNS_DESCRIBE=1
-// prints each written line as built. ORBEL_RANDOM_RUNS_WARNED=1 also runs the lines whose only
+// prints each line as built. ORBEL_RANDOM_RUNS_WARNED=1 also runs the lines whose only
 // warnings leave the program able to run (times cut, doors left out, codes a reader cannot
 // tell) and tallies them apart. ORBEL_RANDOM_RUNS_WIDER=1 builds wider lines (RandomLine.h):
 // also what the make supports and the plain lines never have. ORBEL_RANDOM_RUNS_SHAPES=1 builds
@@ -339,7 +339,7 @@ protected:
         const std::size_t before = answers.shown.size();
         const bool made = line.Make(ProgramPath());
         const QStringList warnings = Warnings(before);
-        if (made && qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_DESCRIBE"))
+        if (qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_DESCRIBE"))
             std::printf("%s\n", qPrintable(built.Describe()));
         const QString dump = qEnvironmentVariable("ORBEL_RANDOM_RUNS_DUMP");
         if (made && !dump.isEmpty()) {
