@@ -816,8 +816,8 @@ protected:
     // Simulation > Simulate with the written program, as a user starts it: its residence times
     // at 10 %, a stack of baskets of the treatments' codes at the first loading, every robot
     // started with the first code; then a few simulated minutes. What the units stop at (a
-    // number their tables do not have, a routine or program not found, a call stack overrun)
-    // is noted; the run is stopped.
+    // number their tables do not have, a routine or program not found, a call stack overrun,
+    // a put onto an occupied position) is noted; the run is stopped.
     void Simulate(MadeLine& made) {
         // The loadings' visits are not registered: the start asks nothing about them.
         for (clsPosition* p : gLinePositions.Objects())
@@ -854,7 +854,8 @@ protected:
         const QStringList stops{QStringLiteral(" number out of range: "), Translate(QStringLiteral("Did not find")),
                                 Translate(QStringLiteral("Not found!")),
                                 Translate(QStringLiteral("Call stack exceeds 16!")),
-                                Translate(QStringLiteral("Could not Continue"))};
+                                Translate(QStringLiteral("Could not Continue")),
+                                Translate(QStringLiteral("Basket put onto an occupied position"))};
         for (std::size_t k = before; k < answers.shown.size(); ++k) {
             const auto& shown = answers.shown[k];
             for (const QString& stop : stops)

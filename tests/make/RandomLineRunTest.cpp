@@ -441,6 +441,26 @@ TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
     }
 }
 
+// The shaped lines of a few seeds have every shape the table counts: a draw that never comes
+// would leave its row at 0 and the table silent about it.
+TEST_F(RandomLineRuns, ShapedLinesHaveEveryShape) {
+    const QStringList names = RandomLine::ShapeNames();
+    std::vector<int> lines(static_cast<std::size_t>(names.size()), 0);
+    AllowSeededBoxes();
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        RandomLine built(seed, 4, 30, false, true);
+        built.Build([this](int robots, int positions, const QString& version) {
+            BuildLine(robots, positions, version);
+        });
+        const std::vector<bool> had = built.ShapesHad();
+        ASSERT_EQ(had.size(), lines.size());
+        for (std::size_t k = 0; k < had.size(); ++k)
+            lines[k] += had[k] ? 1 : 0;
+    }
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        EXPECT_GT(lines[k], 0) << names.value(static_cast<qsizetype>(k)).toStdString();
+}
+
 TEST_F(RandomLineRuns, EveryProgramWrittenWithoutAWarningCarriesEveryBasketThrough) {
     const int count = EnvironmentNumber("ORBEL_RANDOM_RUNS", 2);
     const auto first = static_cast<std::uint64_t>(EnvironmentNumber("ORBEL_RANDOM_SEED", 1));
