@@ -18,11 +18,11 @@
 // shaped lines (RandomLine.h): positions of two roles, lids and Hot Airs on hand-overs, visits
 // twice in a row, re-dips before a multiple unloading, dips, two robots taking from one chain
 // end. ORBEL_RANDOM_RUNS_TABLE=1 only counts what fails (no test failure) and prints the table:
-// lines refused by each message (and by it alone), warned, written, through, stacked baskets
-// lost, basket objects on no holder and those of code 0, execution errors, and each shape's
-// lines. The table of 1,000 shaped lines:
+// lines refused by each message (and whether it was the only critical one), warned, written,
+// through, stacked baskets lost, basket objects on no holder and those of code 0, execution
+// errors, and each shape's lines. The table of 1,000 shaped lines (one command line):
 //
-//   ORBEL_RANDOM_RUNS=1000 ORBEL_RANDOM_RUNS_SHAPES=1 ORBEL_RANDOM_RUNS_TABLE=1 \
+//   ORBEL_RANDOM_RUNS=1000 ORBEL_RANDOM_RUNS_SHAPES=1 ORBEL_RANDOM_RUNS_TABLE=1
 //     build/dev/tests/test_make --gtest_filter=RandomLineRuns.EveryProgramWrittenWithoutAWarning*
 
 #include "RandomLine.h"
