@@ -724,7 +724,8 @@ protected:
         gParticularPositions.clear();
         gIncludeBasketAuthorization = 0;
         AllowSeededBoxes();
-        RandomLine line(seed);
+        // ORBEL_RANDOM_LINES_SHAPES=1: shaped lines.
+        RandomLine line(seed, 7, 0, false, EnvironmentNumber("ORBEL_RANDOM_LINES_SHAPES", 0) != 0);
         line.Build([this](int robots, int positions, const QString& version) {
             BuildLine(robots, positions, version);
         });
