@@ -124,8 +124,10 @@ Messages MessagesShown(const std::vector<ScriptedPrompter::Shown>& shown, std::s
             continue;
         }
         const QString title = s.title.simplified();
-        const QString first = WithoutLeadingName(lines.value(0).trimmed());
-        add(MessageOf(robots.contains(title) || title.isEmpty() ? first : title + QStringLiteral(": ") + first),
+        const QString first = lines.value(0).trimmed();
+        add(MessageOf(WithoutLeadingName(robots.contains(title) || title.isEmpty()
+                                             ? first
+                                             : title + QStringLiteral(": ") + first)),
             critical);
     }
     return out;
@@ -136,6 +138,7 @@ struct Tally {
     int stacked = 0, unloaded = 0, visitsRight = 0, phantom = 0, nowhere = 0;
     int warnedRun = 0, warnedThrough = 0;
     int linesLost = 0, loose = 0, looseCodeZero = 0, linesWithCodeZero = 0, linesWithErrors = 0;
+    int linesPuttingOntoOccupied = 0, linesInventing = 0;
     // By message: the lines refused (or warned) with it, and those refused by it alone.
     struct ByMessage {
         int lines = 0, alone = 0;
@@ -192,6 +195,11 @@ struct Tally {
         looseCodeZero += r.looseCodeZero;
         linesWithCodeZero += r.looseCodeZero > 0 ? 1 : 0;
         linesWithErrors += r.errors.isEmpty() ? 0 : 1;
+        const bool ontoOccupied = std::any_of(r.errors.begin(), r.errors.end(), [](const QString& e) {
+            return e.contains(QLatin1String("Basket put onto an occupied position"));
+        });
+        linesPuttingOntoOccupied += ontoOccupied ? 1 : 0;
+        linesInventing += r.phantom > 0 ? 1 : 0;
     }
     void Print(std::uint64_t first) const {
         std::printf("%d random lines from seed %llu: %d refused, %d written with a warning, %d written and run "
@@ -214,7 +222,9 @@ struct Tally {
             {"through (every basket, none lost, no error)", through},
             {"lines that lost baskets", linesLost},
             {"lines with basket objects of code 0 on no holder", linesWithCodeZero},
-            {"lines whose units stopped at an execution error", linesWithErrors}};
+            {"lines whose units stopped at an execution error", linesWithErrors},
+            {"of those, at a put onto an occupied position", linesPuttingOntoOccupied},
+            {"lines that invented baskets (written or standing beyond the stack)", linesInventing}};
         for (const auto& [name, n] : rows)
             std::printf("| %s | %d |\n", name, n);
         std::printf("\n| baskets of the lines run | count |\n|---|---:|\n| stacked | %d |\n| unloaded | %d |\n"
