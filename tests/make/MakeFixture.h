@@ -28,6 +28,7 @@
 #include "model/wiring/DefaultWiring.h"
 #include "platform/DesktopOpen.h"
 #include "platform/TextFile.h"
+#include "shell/MessageHelpers.h"
 #include "shell/ShellGlobals.h"
 
 #include <QApplication>
@@ -75,6 +76,9 @@ protected:
         gIncludeBasketAuthorization = 0;
         gParticularPositions.clear();
         gCheckUSandIR = 0;
+        // A box shown once (a sequence's notation checked while a line is built) is shown again
+        // to the next test.
+        gShownMessages.clear();
     }
 
     // Robots and positions as the wizard's answers (the first position loads, the last
