@@ -99,20 +99,18 @@ struct VisitStep {
     bool optional = false;
 };
 
-// The visits a basket of the sequence registers, in order: a transfer position once (it ends
-// one robot's part and begins the next), a position visited twice in a row in one part twice
-// (the basket is taken out and put back), only positions that register visits.
+// The visits a basket of the sequence registers, in order: each position once where the
+// sequence stays on it (a transfer position ends one robot's part and begins the next),
+// only positions that register visits.
 std::vector<VisitStep> TreatmentSteps(const QString& sequence) {
     std::vector<VisitStep> steps;
     bool inGroup = false;
-    bool handOver = false; // a "-" since the last position
     QChar previous;
     auto name = [](QChar id) {
         const clsPosition* p = gLinePositions.Item(QString(id));
         return p && p->RegisterVisit ? p->Text() : QString();
     };
     for (QChar c : sequence) {
-        if (c == QLatin1Char('-')) handOver = true;
         if (c == QLatin1Char('-') || c == QLatin1Char('[') || c == QLatin1Char(']')) continue;
         if (c == QLatin1Char('(')) {
             inGroup = true;
@@ -134,9 +132,7 @@ std::vector<VisitStep> TreatmentSteps(const QString& sequence) {
             if (!n.isEmpty() && !steps.back().names.contains(n)) steps.back().names << n;
             continue;
         }
-        const bool sameTransfer = c == previous && handOver;
-        handOver = false;
-        if (sameTransfer) continue;
+        if (c == previous) continue;
         previous = c;
         if (!n.isEmpty()) steps.push_back({{n}, false});
     }
