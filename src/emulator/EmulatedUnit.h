@@ -151,6 +151,11 @@ public:
     double TimerStart(int n) const { return timers_.at(static_cast<std::size_t>(n)).start; }
     double TimerDuration(int n) const { return timers_.at(static_cast<std::size_t>(n)).duration; }
 
+    // What the line made of one of the unit's records cannot be (a basket put onto a position
+    // that holds all it takes): reported as the unit's own execution errors are, with the
+    // record as the line; the unit stops and asks whether the simulation ends.
+    void ReportLineError(const QString& record, const QString& description) { ExecutionError(record, description); }
+
     // PanelOwner
     bool WatchesFlag(int n) const override;
     void StopAll() override;

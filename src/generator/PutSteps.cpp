@@ -134,13 +134,14 @@ QString DestinationLiftoutReady(const MovementContext& c) {
 }
 
 // A rotating grip turns the basket in the destination's liquid for the robot's rotation
-// time (its stored whole seconds).
+// time (its stored whole seconds). The turn opens the basket's visit there, a dip's as a
+// deposit's: the put follows with the deposit lines. A put written here as well put the dipped
+// basket twice, and the second put, of a hook the first had emptied, made up a basket of no
+// code on the occupied position.
 QString RotationInLiquid(const MovementContext& c) {
-    const clsMovement* m = c.movement;
     QString text = Line(QStringLiteral("F01"), Comment("Start Rotation")) + Line(QStringLiteral("S02")) +
                    Numbered("Y", CoordinateNumber(kCoordRotatingTongs, c.dst));
-    text +=
-        MakeDepositLines(c.xlD, c.lidD, gDestinationMinTime, c.dst, c.movement, c.dstIndex, !m->NoDeposit);
+    text += MakeDepositLines(c.xlD, c.lidD, gDestinationMinTime, c.dst, c.movement, c.dstIndex, true);
     text += Line(SecondsTimeText(RotationSeconds(c.robot)));
     text += Line(QStringLiteral("f01"), Comment("Stop Rotation")) + Numbered("Y", gDestSlowY);
     return text;

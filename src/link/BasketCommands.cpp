@@ -35,9 +35,11 @@
 #include "shell/Translate.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace orbel {
 
@@ -256,7 +258,37 @@ void Take(TrackedUnit& u, clsPosition* position) {
     if (loading) gTookFromLoading(*position);
 }
 
-void Put(TrackedUnit& u, clsPosition* position) {
+// A basket as an error names it: its name (one the line made up has none yet) and code.
+QString BasketNamed(const clsBasket& basket) {
+    const QString name = basket.Name.isEmpty() ? Translate(QStringLiteral("Basket")) : basket.Name;
+    const QString code = Translate(QStringLiteral("Code"));
+    return name + QStringLiteral(" (") + code + QLatin1Char(' ') + QString::number(basket.Code()) + QLatin1Char(')');
+}
+
+// A put onto a position that already holds every basket it takes (an oven's conveyor takes
+// more) sets one basket down on another: on a real line a crash. The hand-over refuses the
+// basket put, as for a real line; a simulation also stops the unit at an execution error that
+// names the robot, the position and both baskets, so that a program that does it is never
+// taken for one that runs. The error's text, empty when the put is sound or no unit is
+// emulated; made before the hand-over changes what the position holds.
+QString PutOntoOccupiedText(const TrackedUnit& u, const clsPosition& position, const clsBasket& basket) {
+    if (!gSimulation || IsOven(&position) || LivingCount(position.Baskets) < position.MaxBaskets() ||
+        !EmulatedUnit::Of(&u.unit))
+        return {};
+    QStringList below;
+    for (const clsBasket* b : BasketsOn(&position))
+        below << BasketNamed(*b);
+    // One translation per statement: a source run adds new phrases in the order they are asked.
+    const QString title = Translate(QStringLiteral("Basket put onto an occupied position"));
+    const QString puts = Translate(QStringLiteral("puts"));
+    const QString on = Translate(QStringLiteral("on"));
+    const QString holds = Translate(QStringLiteral("which holds"));
+    return title + QStringLiteral(": ") + u.robot.Text() + QLatin1Char(' ') + puts + QLatin1Char(' ') +
+           BasketNamed(basket) + QLatin1Char(' ') + on + QLatin1Char(' ') + position.Text() + QStringLiteral(", ") +
+           holds + QLatin1Char(' ') + below.join(QStringLiteral(", "));
+}
+
+void Put(TrackedUnit& u, clsPosition* position, const QString& record) {
     clsRobot& robot = u.robot;
     u.unit.PendingPutPosition = IsUnloadingPosition(position) ? nullptr : position;
     const LivingBaskets carried(robot.Baskets);
@@ -268,6 +300,7 @@ void Put(TrackedUnit& u, clsPosition* position) {
         basket->SetRobot(&robot);
         robot.Baskets.Add(basket);
     }
+    const QString occupied = PutOntoOccupiedText(u, *position, *basket);
     if (IsOven(position) || IsChain(position)) {
         if (IsOven(position))
             AssignBasket(robot, basket, position, false, false);
@@ -278,6 +311,8 @@ void Put(TrackedUnit& u, clsPosition* position) {
     } else {
         AssignBaskets(robot, position, false, false);
     }
+    // Shown once the hand-over is done: the box waits for an answer while the line goes on.
+    if (!occupied.isEmpty()) EmulatedUnit::Of(&u.unit)->ReportLineError(record, occupied);
 }
 
 } // namespace
@@ -426,7 +461,7 @@ void TrackBasketInstruction(BasketCommandEffects& effects, TrackedUnit& u, QChar
         Take(u, position);
         break;
     case 'P':
-        Put(u, position);
+        Put(u, position, record);
         break;
     case 'D': {
         if (!IsLoadingPosition(position) || LivingCount(position->Baskets) == 0) break;

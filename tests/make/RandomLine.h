@@ -17,6 +17,16 @@
 // needs, robots two widths wide. Its draws come from a generator of their own, so that the
 // plain line of a seed stays the line it always was.
 //
+// A shaped line (the `shapes` switch) also has what the make must get right where positions and
+// robots meet, each drawn from a generator of its own as the wider line's: a position that
+// treatments use in different roles (a treatment hands over early, so that its hand-over is the
+// other treatments' middle tank, and the usual hand-over the next robot's middle tank), now and
+// then at the first place of a chain whose end the first robot takes from for the others and
+// the next robot for this one (two robots take from one chain end), lids and Hot Airs on
+// hand-overs, a position visited twice in a row, a re-dip before a multiple unloading, more dips
+// without deposit, and grips that turn the basket in the liquids of the tanks. Shapes() tells
+// which a line got.
+//
 // RandomLineMake::Make builds a line and makes its program from the Program menu; a check
 // reads the result (ReadProgramBlocks of generator/ProgramCheck.h cuts the program into its
 // units' routines and lines, so a check can name the robot, the routine and the line).
@@ -87,9 +97,36 @@ class RandomLine {
 public:
     // At most maxRobots robots; robots wider than a position in widePercent lines of a hundred
     // (drawn last, so that without them a seed builds the line it always built).
-    explicit RandomLine(std::uint64_t seed, int maxRobots = 7, int widePercent = 0, bool wider = false)
-        : seed_(seed), random_(seed), more_(seed ^ 0x57494445524C494Eull), maxRobots_(maxRobots),
-          widePercent_(widePercent), wider_(wider) {}
+    explicit RandomLine(std::uint64_t seed, int maxRobots = 7, int widePercent = 0, bool wider = false,
+                        bool shapes = false)
+        : seed_(seed), random_(seed), more_(seed ^ 0x57494445524C494Eull),
+          shaping_(seed ^ 0x5348415045533738ull), maxRobots_(maxRobots), widePercent_(widePercent), wider_(wider),
+          shapes_(shapes) {}
+
+    // The shapes a shaped line got (each a line of the table's counts).
+    struct ShapeFlags {
+        bool sharedRoles = false;   // a hand-over one place early: a position of two roles
+        bool chainEndShared = false; // that hand-over at a chain's end: two robots take from it
+        bool lidOnHandOver = false;  // a lid on a hand-over position
+        bool hotAirHandOver = false; // a hand-over position of type Hot Air
+        bool twiceInARow = false;    // a position visited twice in a row
+        bool reDipBeforeMultipleUnloading = false;
+        bool dip = false;           // a dip without deposit
+        bool turnedInLiquid = false; // grips that turn the basket, tanks with a liquid
+    };
+    const ShapeFlags& Shapes() const { return shapeFlags_; }
+    // The shapes' names, in the table's order, and whether a line has each.
+    static QStringList ShapeNames() {
+        return {QStringLiteral("position of two roles"),       QStringLiteral("two robots take from a chain end"),
+                QStringLiteral("lid on a hand-over"),           QStringLiteral("Hot Air hand-over"),
+                QStringLiteral("position visited twice in a row"), QStringLiteral("re-dip before multiple unloading"),
+                QStringLiteral("dip without deposit"),          QStringLiteral("basket turned in a liquid")};
+    }
+    std::vector<bool> ShapesHad() const {
+        const ShapeFlags& f = shapeFlags_;
+        return {f.sharedRoles, f.chainEndShared, f.lidOnHandOver, f.hotAirHandOver,
+                f.twiceInARow, f.reDipBeforeMultipleUnloading, f.dip, f.turnedInLiquid};
+    }
 
     // The new installation's robots, positions and version: the wizard as a test answers it.
     using NewLine = std::function<void(int robots, int positions, const QString& version)>;
@@ -105,14 +142,18 @@ public:
         version_ = random_.Pick(versions);
         newLine(robots_, positions_, version_);
         widerNotes_.clear();
+        shapeNotes_.clear();
+        shapeFlags_ = {};
         if (wider_) ChooseRobots();
         gDefaultResidenceTime = QTime(0, 0).addSecs(random_.Between(30, 400));
         gDefaultResidenceTime = QTime(0, 0).addSecs(random_.Between(30, 400));
         ChooseStretches();
         ChooseTypes();
         if (wider_) ChooseLoadingChain();
+        if (shapes_) ShapeTypesAndGrips();
         AddAccessories();
         if (wider_) AddOtherAccessories();
+        if (shapes_) ShapeAccessories();
         ChooseTimes();
         IdentifyChainsAndConveyors();
         AddTreatments();
@@ -142,6 +183,8 @@ public:
             out += QStringLiteral("\n  ") + t;
         for (const QString& w : widerNotes_)
             out += QStringLiteral("\n  wider: ") + w;
+        for (const QString& w : shapeNotes_)
+            out += QStringLiteral("\n  shape: ") + w;
         if (wider_ && gRobotsWidth == 2) out += QStringLiteral("\n  wider: robots two widths wide");
         for (const QString& c : changes_)
             out += QStringLiteral("\n  after wiring: ") + c;
@@ -279,22 +322,33 @@ private:
         gLoadingInstallation = kFalse;
     }
 
-    // The places of one robot's part, in line order, with the marks of the notation.
-    QString RobotPart(const Stretch& s, bool firstRobot, bool lastRobot) {
+    // The places of one robot's part, in line order, with the marks of the notation. A shaped
+    // treatment that hands over early (early_[r], the place of the hand-over from robot r - 1 to
+    // r) ends the robot before at that place and starts robot r there.
+    QString RobotPart(const Stretch& s, bool firstRobot, bool lastRobot, int robot = 0) {
         QString part;
         auto id = [](int index) { return QString(gASSP.at(index)); };
+        const auto early = [this](int r) {
+            return r >= 1 && static_cast<std::size_t>(r) < early_.size() && early_[static_cast<std::size_t>(r)] > 0;
+        };
         int i = s.first;
         // The start: the loading place (or both, as a multiple loading) or the transfer.
         QChar previous; // the last place visited alone: a visit back returns to it
         if (firstRobot && secondLoading_ && loadingGroup_ != random_.Chance(10)) {
             part += QLatin1Char('(') + id(0) + id(1) + QLatin1Char(')');
             i = 2;
+        } else if (early(robot)) {
+            // From the early hand-over on: a chain is walked whole up to the usual one.
+            for (int k = early_[static_cast<std::size_t>(robot)]; k < s.first; ++k)
+                part += id(k);
+            previous = IsChain(s.first - 1) ? QChar() : gASSP.at(s.first - 1);
         } else {
             part += id(i);
             previous = gASSP.at(i);
             i = firstRobot && secondLoading_ ? 2 : i + 1;
         }
-        const int end = lastRobot && secondUnloading_ ? s.last - 1 : s.last;
+        const int last = early(robot + 1) ? early_[static_cast<std::size_t>(robot) + 1] : s.last;
+        const int end = lastRobot && secondUnloading_ ? last - 1 : last;
         bool fifoOpen = false;
         int fifoLength = 0;
         for (; i < end; ++i) {
@@ -336,21 +390,154 @@ private:
             } else if (roll <= 20 && !previous.isNull()) {
                 // A visit back to the place before: a second take from it.
                 part += id(i) + QString(previous) + id(i);
-            } else {
+            } else if (!shapes_ || !ShapedVisit(part, i)) {
                 part += id(i);
             }
             previous = gASSP.at(i);
         }
         if (fifoOpen) part += QLatin1Char(')');
         if (lastRobot && secondUnloading_) {
-            part += unloadingGroup_ != random_.Chance(10)
-                        ? QLatin1Char('(') + id(s.last - 1) + id(s.last) + QLatin1Char(')')
-                        : id(s.last);
+            const bool group = unloadingGroup_ != random_.Chance(10);
+            // A re-dip of the last tank before the multiple unloading.
+            if (shapes_ && group && !fifoOpen && end - 1 > s.first && At(end - 1)->Typ() == QLatin1String("Tank") &&
+                shaping_.Chance(50)) {
+                if (part.back() != gASSP.at(end - 1)) part += id(end - 1);
+                part += id(end - 1);
+                shapeFlags_.reDipBeforeMultipleUnloading = true;
+            }
+            part += group ? QLatin1Char('(') + id(s.last - 1) + id(s.last) + QLatin1Char(')') : id(s.last);
         } else {
-            part += id(s.last);
+            part += id(last);
         }
         return part;
     }
+
+    // -- The shaped line's parts (drawn from shaping_ only) ---------------------------------
+
+    // A plain visit of a shaped line: now and then twice in a row or a dip without deposit.
+    // False: the visit is the plain one.
+    bool ShapedVisit(QString& part, int i) {
+        const QString id(gASSP.at(i));
+        if (At(i)->Typ() == QLatin1String("Tank") && shaping_.Chance(6)) {
+            part += id + id;
+            shapeFlags_.twiceInARow = true;
+            return true;
+        }
+        if (shaping_.Chance(8)) {
+            part += id + QLatin1Char('*');
+            return true;
+        }
+        return false;
+    }
+
+    // The place of an early hand-over from robot r - 1 to r, 0 for none: the tank just before
+    // the usual hand-over, or the first place of a chain that ends there, past the robot's own
+    // first place.
+    int EarlyHandOverPlace(int r) const {
+        const Stretch& before = stretches_[static_cast<std::size_t>(r) - 1];
+        int place = stretches_[static_cast<std::size_t>(r)].first - 1;
+        while (IsChain(place) && IsChain(place - 1))
+            --place;
+        if (place <= before.first + 1 || (r == 1 && secondLoading_ && place <= 2)) return 0;
+        const QString type = At(place)->Typ();
+        const bool fits = type == QLatin1String("Chain") || type == QLatin1String("Tank") ||
+                          type == QLatin1String("Hot Air") || type == QLatin1String("Other");
+        return fits ? place : 0;
+    }
+
+    // Before the accessories: a chain ending just before a hand-over, Hot Airs on hand-overs,
+    // grips that turn the basket.
+    void ShapeTypesAndGrips() {
+        bool changed = false;
+        for (int r = 1; r < robots_; ++r) {
+            const int t = stretches_[static_cast<std::size_t>(r)].first;
+            const int a = t - 2, b = t - 1;
+            const bool plain = a > stretches_[static_cast<std::size_t>(r) - 1].first + 1 &&
+                               At(a)->Typ() == QLatin1String("Tank") && At(b)->Typ() == QLatin1String("Tank") &&
+                               !IsChain(a - 1) && !IsTransfer(a) && !IsTransfer(b);
+            if (plain && shaping_.Chance(25)) {
+                At(a)->SetTyp(QStringLiteral("Chain"));
+                At(b)->SetTyp(QStringLiteral("Chain"));
+                shapeNotes_ << QStringLiteral("a chain ends before the hand-over at ") + Named(t);
+                changed = true;
+            }
+        }
+        // A second unloading place, for a multiple unloading (and a re-dip before it).
+        const int last = positions_ - 1;
+        if (!secondUnloading_ && last - 1 > stretches_.back().first + 2 &&
+            At(last - 1)->Typ() == QLatin1String("Tank") && !IsTransfer(last - 1) && shaping_.Chance(20)) {
+            At(last - 1)->SetTyp(QStringLiteral("Unloading"));
+            secondUnloading_ = true;
+            unloadingGroup_ = true;
+            changed = true;
+            shapeNotes_ << QStringLiteral("a multiple unloading");
+        }
+        for (int r = 1; r < robots_; ++r) {
+            const int t = stretches_[static_cast<std::size_t>(r)].first;
+            if (At(t)->Typ() == QLatin1String("Tank") && shaping_.Chance(20)) {
+                At(t)->SetTyp(QStringLiteral("Hot Air"));
+                shapeFlags_.hotAirHandOver = true;
+                shapeNotes_ << QStringLiteral("Hot Air hand-over ") + Named(t);
+            }
+        }
+        if (changed) {
+            types_.clear();
+            for (int i = 0; i < positions_; ++i)
+                types_ << At(i)->Typ().left(4);
+        }
+        if (shaping_.Chance(25)) {
+            gLoadingInstallation = kTrue;
+            for (clsRobot* robot : gRobots.Objects()) {
+                if (robot->Types().contains(QStringLiteral("LM20KBE"))) robot->SetTyp(QStringLiteral("LM20KBE"));
+                if (robot->Grips().contains(QStringLiteral("Rotating with Unhook")))
+                    robot->SetGrip(QStringLiteral("Rotating with Unhook"));
+            }
+            gLoadingInstallation = kFalse;
+            turning_ = true;
+            shapeNotes_ << QStringLiteral("grips that turn the basket");
+        } else {
+            turning_ = false;
+        }
+    }
+
+    // After the accessories: lids on hand-overs, liquids in tanks (turned in by the grips).
+    void ShapeAccessories() {
+        for (int r = 1; r < robots_; ++r) {
+            clsPosition* p = At(stretches_[static_cast<std::size_t>(r)].first);
+            if (IsChain(stretches_[static_cast<std::size_t>(r)].first) || !shaping_.Chance(40)) continue;
+            if (FindAllowedObject(p, clsAccessory::kClassName, QStringLiteral("Lid"), false) == 0) continue;
+            AddAccessory(p, QStringLiteral("Lid"));
+            shapeFlags_.lidOnHandOver = true;
+            shapeNotes_ << QStringLiteral("lid on the hand-over ") + Named(stretches_[static_cast<std::size_t>(r)].first);
+        }
+        if (!turning_) return;
+        for (int i = 1; i + 1 < positions_; ++i)
+            if (At(i)->Typ() == QLatin1String("Tank") && shaping_.Chance(40))
+                AddObjectNode(At(i), tvwChild, CreateObjectOfClass(QStringLiteral("Liquid")));
+    }
+
+    // A treatment's early hand-overs, where a place can take them.
+    void ChooseEarlyHandOvers() {
+        early_.assign(static_cast<std::size_t>(robots_) + 1, 0);
+        if (!shapes_) return;
+        for (int r = 1; r < robots_; ++r)
+            if (const int place = EarlyHandOverPlace(r); place > 0 && shaping_.Chance(35))
+                early_[static_cast<std::size_t>(r)] = place;
+    }
+
+    // What the treatments written make of the line's shapes.
+    void NoteTreatmentShapes(const QString& sequence) {
+        if (sequence.contains(QLatin1Char('*'))) shapeFlags_.dip = true;
+        for (int r = 1; r < robots_; ++r) {
+            const int place = early_[static_cast<std::size_t>(r)];
+            if (place == 0) continue;
+            shapeFlags_.sharedRoles = true;
+            if (IsChain(place)) shapeFlags_.chainEndShared = true;
+        }
+        if (turning_ && sequence.contains(QLatin1Char('*'))) shapeFlags_.turnedInLiquid = true;
+    }
+
+    static QString Named(int index) { return TranslateSeq(QString(gASSP.at(index)), true); }
 
     void AddTreatments() {
         treatments_.clear();
@@ -366,10 +553,12 @@ private:
                 k + 1 < count ? starts[static_cast<std::size_t>(k) + 1] - 1 : from + random_.Between(0, 3);
             to = std::clamp(to, from, 64);
             QString sequence;
+            ChooseEarlyHandOvers();
             for (int r = 0; r < robots_; ++r) {
                 if (r > 0) sequence += QLatin1Char('-');
-                sequence += RobotPart(stretches_[static_cast<std::size_t>(r)], r == 0, r == robots_ - 1);
+                sequence += RobotPart(stretches_[static_cast<std::size_t>(r)], r == 0, r == robots_ - 1, r);
             }
+            if (shapes_) NoteTreatmentShapes(sequence);
             const QString codes =
                 QStringLiteral("%1-%2").arg(from, 2, 10, QLatin1Char('0')).arg(to, 2, 10, QLatin1Char('0'));
             clsMasterBasket* mb = AddMasterBasket(true);
@@ -491,10 +680,15 @@ private:
 
     std::uint64_t seed_;
     RandomSource random_;
-    RandomSource more_; // the wider line's draws
+    RandomSource more_;    // the wider line's draws
+    RandomSource shaping_; // the shaped line's draws
     int maxRobots_ = 7, widePercent_ = 0;
     bool wider_ = false;
-    QStringList widerNotes_;
+    bool shapes_ = false;
+    QStringList widerNotes_, shapeNotes_;
+    ShapeFlags shapeFlags_;
+    bool turning_ = false;     // the robots' grips turn the basket
+    std::vector<int> early_; // this treatment's early hand-overs' places, by robot (0: none)
     int robots_ = 1, positions_ = 3;
     QString version_;
     std::vector<Stretch> stretches_;
@@ -530,7 +724,8 @@ protected:
         gParticularPositions.clear();
         gIncludeBasketAuthorization = 0;
         AllowSeededBoxes();
-        RandomLine line(seed);
+        // ORBEL_RANDOM_LINES_SHAPES=1: shaped lines.
+        RandomLine line(seed, 7, 0, false, EnvironmentNumber("ORBEL_RANDOM_LINES_SHAPES", 0) != 0);
         line.Build([this](int robots, int positions, const QString& version) {
             BuildLine(robots, positions, version);
         });
@@ -622,8 +817,8 @@ protected:
     // Simulation > Simulate with the written program, as a user starts it: its residence times
     // at 10 %, a stack of baskets of the treatments' codes at the first loading, every robot
     // started with the first code; then a few simulated minutes. What the units stop at (a
-    // number their tables do not have, a routine or program not found, a call stack overrun)
-    // is noted; the run is stopped.
+    // number their tables do not have, a routine or program not found, a call stack overrun,
+    // a put onto an occupied position) is noted; the run is stopped.
     void Simulate(MadeLine& made) {
         // The loadings' visits are not registered: the start asks nothing about them.
         for (clsPosition* p : gLinePositions.Objects())
@@ -660,7 +855,8 @@ protected:
         const QStringList stops{QStringLiteral(" number out of range: "), Translate(QStringLiteral("Did not find")),
                                 Translate(QStringLiteral("Not found!")),
                                 Translate(QStringLiteral("Call stack exceeds 16!")),
-                                Translate(QStringLiteral("Could not Continue"))};
+                                Translate(QStringLiteral("Could not Continue")),
+                                Translate(QStringLiteral("Basket put onto an occupied position"))};
         for (std::size_t k = before; k < answers.shown.size(); ++k) {
             const auto& shown = answers.shown[k];
             for (const QString& stop : stops)

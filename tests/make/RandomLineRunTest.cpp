@@ -11,14 +11,27 @@
 // refused, warned, stacked, unloaded, visits right, invented, nowhere) is printed at the end;
 // ORBEL_RANDOM_RUNS_TELL=1 names each refusal's and warning's boxes and each run's outcome too,
 // ORBEL_RANDOM_RUNS_DUMP=folder keeps each written program there, ORBEL_RANDOM_RUNS_DESCRIBE=1
-// prints each written line as built. ORBEL_RANDOM_RUNS_WARNED=1 also runs the lines whose only
+// prints each line as built. ORBEL_RANDOM_RUNS_WARNED=1 also runs the lines whose only
 // warnings leave the program able to run (times cut, doors left out, codes a reader cannot
 // tell) and tallies them apart. ORBEL_RANDOM_RUNS_WIDER=1 builds wider lines (RandomLine.h):
-// also what the make supports and the plain lines never have.
+// also what the make supports and the plain lines never have. ORBEL_RANDOM_RUNS_SHAPES=1 builds
+// shaped lines (RandomLine.h): positions of two roles, lids and Hot Airs on hand-overs, visits
+// twice in a row, re-dips before a multiple unloading, dips, two robots taking from one chain
+// end. ORBEL_RANDOM_RUNS_TABLE=1 only counts what fails (no test failure) and prints the table:
+// lines refused by each message (and whether it was the only critical one), warned, written,
+// through, stacked baskets lost, basket objects on no holder and those of code 0, execution
+// errors, and each shape's lines. The table of 1,000 shaped lines (one command line):
+//
+//   ORBEL_RANDOM_RUNS=1000 ORBEL_RANDOM_RUNS_SHAPES=1 ORBEL_RANDOM_RUNS_TABLE=1
+//     build/dev/tests/test_make --gtest_filter=RandomLineRuns.EveryProgramWrittenWithoutAWarning*
 
 #include "RandomLine.h"
 
 #include "support/LineRun.h"
+
+#include "model/objects/ModelGlobals.h"
+#include "model/objects/clsPosition.h"
+#include "model/objects/clsRobot.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,14 +40,139 @@
 #include <cstdio>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <set>
+#include <vector>
 
 namespace orbel::test {
 namespace {
+
+// A make's box as the table counts it: the names of the line's positions, numbers and what
+// stands in parentheses left out, so that one rule is one message whatever line it refuses.
+QString MessageOf(const QString& text) {
+    static const QRegularExpression parentheses(QStringLiteral("\\([^()]*\\)"));
+    static const QRegularExpression numbers(QStringLiteral("\\d+"));
+    QString key = text.simplified();
+    std::vector<QString> names;
+    for (const clsPosition* p : gLinePositions.Objects())
+        names.push_back(p->Text().simplified());
+    // The longest first: "10 Tank" is no "1" followed by "0 Tank".
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    // A name without a number ("Loading") is a word of the messages too.
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    for (const QString& n : names)
+        if (n.contains(digit) && key.contains(n))
+            key.replace(QRegularExpression(QStringLiteral("(?<!\\w)") + QRegularExpression::escape(n) +
+                                           QStringLiteral("(?!\\w)")),
+                        QStringLiteral("<position>"));
+    key.replace(parentheses, QString());
+    key.replace(numbers, QStringLiteral("#"));
+    return key.simplified().left(110);
+}
+
+// A line's text without what names one line's sequence or treatment in front ("Incorrect:
+// 0123-3456: ", "01-02: "): each word without blanks before a colon.
+QString WithoutLeadingName(QString line) {
+    for (qsizetype colon = line.indexOf(QStringLiteral(": "));
+         colon > 0 && !line.left(colon).contains(QLatin1Char(' ')); colon = line.indexOf(QStringLiteral(": ")))
+        line = line.mid(colon + 2);
+    return line;
+}
+
+// The messages of the make's warning and critical boxes from `from` on, and of those the
+// critical ones (what refuses a make): each refusal under "The program cannot be made:" on its
+// own (its robot left out), each further head in that box ending in a colon without the lines
+// it lists, any other box by its first line (its title too, unless a robot's name).
+struct Messages {
+    std::set<QString> all, critical;
+};
+Messages MessagesShown(const std::vector<ScriptedPrompter::Shown>& shown, std::size_t from) {
+    QStringList robots;
+    for (const clsRobot* r : gRobots.Objects())
+        robots << r->Text().simplified();
+    static const QRegularExpression treatment(QStringLiteral("^\\d+-\\d+: "));
+    const QString head = QStringLiteral("The program cannot be made:");
+    Messages out;
+    const auto add = [&out](const QString& message, bool critical) {
+        out.all.insert(message);
+        if (critical) out.critical.insert(message);
+    };
+    for (std::size_t k = from; k < shown.size(); ++k) {
+        const auto& s = shown[k];
+        if (s.kind != ScriptedPrompter::Shown::Message ||
+            (s.icon != MsgIcon::Exclamation && s.icon != MsgIcon::Critical))
+            continue;
+        const bool critical = s.icon == MsgIcon::Critical;
+        const QStringList lines =
+            QString(s.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
+        const qsizetype at = lines.indexOf(head);
+        if (at >= 0) {
+            bool listing = false; // the lines a head lists
+            for (qsizetype i = at + 1; i < lines.size() && !lines[i].trimmed().isEmpty(); ++i) {
+                QString line = lines[i].trimmed();
+                if (line.contains(treatment)) continue;
+                const qsizetype colon = line.indexOf(QStringLiteral(": "));
+                if (colon >= 0 && robots.contains(line.left(colon).simplified())) {
+                    line = line.mid(colon + 2);
+                    listing = false;
+                } else if (listing) {
+                    continue;
+                }
+                if (line.endsWith(QLatin1Char(':'))) listing = true;
+                add(MessageOf(line), critical);
+            }
+            continue;
+        }
+        const QString title = s.title.simplified();
+        const QString first = lines.value(0).trimmed();
+        add(MessageOf(WithoutLeadingName(robots.contains(title) || title.isEmpty()
+                                             ? first
+                                             : title + QStringLiteral(": ") + first)),
+            critical);
+    }
+    return out;
+}
 
 struct Tally {
     int lines = 0, refused = 0, warned = 0, run = 0, through = 0, authorized = 0, authorizedThrough = 0;
     int stacked = 0, unloaded = 0, visitsRight = 0, phantom = 0, nowhere = 0;
     int warnedRun = 0, warnedThrough = 0;
+    int linesLost = 0, loose = 0, looseCodeZero = 0, linesWithCodeZero = 0, linesWithErrors = 0;
+    int linesPuttingOntoOccupied = 0, linesInventing = 0;
+    // By message: the lines refused (or warned) with it, and those refused by it alone.
+    struct ByMessage {
+        int lines = 0, alone = 0;
+    };
+    std::map<QString, ByMessage> refusedBy, warnedBy;
+    // By shape (RandomLine::ShapeNames): lines, refused, warned, run, through.
+    struct ByShape {
+        int lines = 0, refused = 0, warned = 0, run = 0, through = 0;
+    };
+    std::vector<ByShape> shapes;
+
+    // A line refused (or, made, warned): each message once; by it alone when it is the only
+    // critical one.
+    void Refused(const Messages& messages, bool made) {
+        auto& by = made ? warnedBy : refusedBy;
+        for (const QString& m : messages.all) {
+            ByMessage& b = by[m];
+            ++b.lines;
+            if (messages.critical.size() == 1 && messages.critical.count(m) == 1) ++b.alone;
+        }
+    }
+    // Which shapes a line had and what became of it: 0 refused, 1 warned, 2 run, 3 through.
+    void Shaped(const std::vector<bool>& had, int outcome) {
+        if (shapes.size() < had.size()) shapes.resize(had.size());
+        for (std::size_t k = 0; k < had.size(); ++k) {
+            if (!had[k]) continue;
+            ByShape& s = shapes[k];
+            ++s.lines;
+            s.refused += outcome == 0 ? 1 : 0;
+            s.warned += outcome == 1 ? 1 : 0;
+            s.run += outcome >= 2 ? 1 : 0;
+            s.through += outcome == 3 ? 1 : 0;
+        }
+    }
 
     void Add(const LineRunReport& r, bool authorization, bool warned) {
         if (warned) {
@@ -52,6 +190,16 @@ struct Tally {
         visitsRight += r.visitsRight;
         phantom += r.phantom;
         nowhere += r.nowhere;
+        linesLost += r.nowhere > 0 || r.loose > 0 ? 1 : 0;
+        loose += r.loose;
+        looseCodeZero += r.looseCodeZero;
+        linesWithCodeZero += r.looseCodeZero > 0 ? 1 : 0;
+        linesWithErrors += r.errors.isEmpty() ? 0 : 1;
+        const bool ontoOccupied = std::any_of(r.errors.begin(), r.errors.end(), [](const QString& e) {
+            return e.contains(QLatin1String("Basket put onto an occupied position"));
+        });
+        linesPuttingOntoOccupied += ontoOccupied ? 1 : 0;
+        linesInventing += r.phantom > 0 ? 1 : 0;
     }
     void Print(std::uint64_t first) const {
         std::printf("%d random lines from seed %llu: %d refused, %d written with a warning, %d written and run "
@@ -62,6 +210,42 @@ struct Tally {
         if (warnedRun > 0)
             std::printf("written with a warning that leaves them able to run: %d run, %d through\n", warnedRun,
                         warnedThrough);
+    }
+    // The whole table: the counts, the refusals and warnings by message, the shapes.
+    void PrintTable(std::uint64_t first, const QStringList& shapeNames) const {
+        std::printf("\n| %d lines from seed %llu | lines |\n|---|---:|\n", lines,
+                    static_cast<unsigned long long>(first));
+        const std::pair<const char*, int> rows[] = {
+            {"refused", refused},
+            {"written with a warning", warned},
+            {"written without a warning (run)", run},
+            {"through (every basket, none lost, no error)", through},
+            {"lines that lost baskets", linesLost},
+            {"lines with basket objects of code 0 on no holder", linesWithCodeZero},
+            {"lines whose units stopped at an execution error", linesWithErrors},
+            {"of those, at a put onto an occupied position", linesPuttingOntoOccupied},
+            {"lines that invented baskets (written or standing beyond the stack)", linesInventing}};
+        for (const auto& [name, n] : rows)
+            std::printf("| %s | %d |\n", name, n);
+        std::printf("\n| baskets of the lines run | count |\n|---|---:|\n| stacked | %d |\n| unloaded | %d |\n"
+                    "| with visits in order | %d |\n| invented | %d |\n| lost (stacked, nowhere) | %d |\n"
+                    "| objects on no position and no robot | %d |\n| of those, code 0 | %d |\n",
+                    stacked, unloaded, visitsRight, phantom, nowhere, loose, looseCodeZero);
+        const auto byMessage = [](const char* what, const std::map<QString, ByMessage>& by) {
+            std::vector<std::pair<QString, ByMessage>> sorted(by.begin(), by.end());
+            std::stable_sort(sorted.begin(), sorted.end(),
+                             [](const auto& a, const auto& b) { return a.second.lines > b.second.lines; });
+            std::printf("\n| %s by message | lines | the only critical one |\n|---|---:|---:|\n", what);
+            for (const auto& [message, b] : sorted)
+                std::printf("| %s | %d | %d |\n", qPrintable(message), b.lines, b.alone);
+        };
+        byMessage("refused", refusedBy);
+        byMessage("warned", warnedBy);
+        if (shapes.empty()) return;
+        std::printf("\n| shape | lines | refused | warned | run | through |\n|---|---:|---:|---:|---:|---:|\n");
+        for (std::size_t k = 0; k < shapes.size(); ++k)
+            std::printf("| %s | %d | %d | %d | %d | %d |\n", qPrintable(shapeNames.value(static_cast<qsizetype>(k))),
+                        shapes[k].lines, shapes[k].refused, shapes[k].warned, shapes[k].run, shapes[k].through);
     }
 };
 
@@ -143,6 +327,7 @@ protected:
     }
 
     static bool WiderLines() { return EnvironmentNumber("ORBEL_RANDOM_RUNS_WIDER", 0) != 0; }
+    static bool ShapedLines() { return EnvironmentNumber("ORBEL_RANDOM_RUNS_SHAPES", 0) != 0; }
 
     // One line (a wider one when wider): empty when it passed, else its seed's story. A line
     // written with warnings that leave it able to run is run when runWarned.
@@ -154,7 +339,7 @@ protected:
         AllowSeededBoxes();
         // The option outlives a cleared installation; a wider line may have switched it on.
         gAcceptMoreThanOneBasket = false;
-        RandomLine built(seed, 4, 30, wider);
+        RandomLine built(seed, 4, 30, wider, ShapedLines());
         built.Build([this](int robots, int positions, const QString& version) {
             BuildLine(robots, positions, version);
         });
@@ -164,7 +349,7 @@ protected:
         const std::size_t before = answers.shown.size();
         const bool made = line.Make(ProgramPath());
         const QStringList warnings = Warnings(before);
-        if (made && qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_DESCRIBE"))
+        if (qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_DESCRIBE"))
             std::printf("%s\n", qPrintable(built.Describe()));
         const QString dump = qEnvironmentVariable("ORBEL_RANDOM_RUNS_DUMP");
         if (made && !dump.isEmpty()) {
@@ -173,7 +358,10 @@ protected:
         }
         int readable = std::numeric_limits<int>::max();
         const bool warned = !warnings.isEmpty();
+        const std::vector<bool> shapes = built.ShapesHad();
         if (!made || warned) {
+            tally.Refused(MessagesShown(answers.shown, before), made);
+            tally.Shaped(shapes, made ? 1 : 0);
             if (qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_TELL"))
                 std::printf("seed %llu %s: %s\n", static_cast<unsigned long long>(seed),
                             made ? "warned" : "refused", qPrintable(warnings.join(QStringLiteral(" | "))));
@@ -192,6 +380,7 @@ protected:
         }
         gOrbelMode = kFalse;
         tally.Add(report, gCreateBasketAuthorization, warned);
+        if (!warned) tally.Shaped(shapes, report.AllThrough() ? 3 : 2);
         if (qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_TELL"))
             std::printf("seed %llu ran: %s%s%s\n", static_cast<unsigned long long>(seed),
                         report.AllThrough() ? "through" : "stalled",
@@ -262,16 +451,42 @@ TEST_F(RandomLineRuns, LinesThatShowedAFaultCarryEveryBasketThrough) {
     }
 }
 
+// The shaped lines of a few seeds have every shape the table counts: a draw that never comes
+// would leave its row at 0 and the table silent about it.
+TEST_F(RandomLineRuns, ShapedLinesHaveEveryShape) {
+    const QStringList names = RandomLine::ShapeNames();
+    std::vector<int> lines(static_cast<std::size_t>(names.size()), 0);
+    AllowSeededBoxes();
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        RandomLine built(seed, 4, 30, false, true);
+        built.Build([this](int robots, int positions, const QString& version) {
+            BuildLine(robots, positions, version);
+        });
+        const std::vector<bool> had = built.ShapesHad();
+        ASSERT_EQ(had.size(), lines.size());
+        for (std::size_t k = 0; k < had.size(); ++k)
+            lines[k] += had[k] ? 1 : 0;
+    }
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        EXPECT_GT(lines[k], 0) << names.value(static_cast<qsizetype>(k)).toStdString();
+}
+
 TEST_F(RandomLineRuns, EveryProgramWrittenWithoutAWarningCarriesEveryBasketThrough) {
     const int count = EnvironmentNumber("ORBEL_RANDOM_RUNS", 2);
     const auto first = static_cast<std::uint64_t>(EnvironmentNumber("ORBEL_RANDOM_SEED", 1));
+    // The table's run counts what fails: the lines of the causes still open are its figures.
+    const bool table = EnvironmentNumber("ORBEL_RANDOM_RUNS_TABLE", 0) != 0;
     Tally tally;
     for (std::uint64_t seed = first; seed < first + static_cast<std::uint64_t>(std::max(count, 0)); ++seed) {
         const QString failure = RunOne(seed, tally);
-        if (!failure.isEmpty())
+        if (failure.isEmpty()) continue;
+        if (!table)
             ADD_FAILURE() << "ORBEL_RANDOM_SEED=" << seed << " ORBEL_RANDOM_RUNS=1\n" << failure.toStdString();
+        else if (qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_TELL"))
+            std::printf("seed %llu failed:\n%s\n", static_cast<unsigned long long>(seed), qPrintable(failure));
     }
     tally.Print(first);
+    if (table) tally.PrintTable(first, RandomLine::ShapeNames());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 // by default, -1 every one), ORBEL_RANDOM_SIMULATED_MINUTES=M for M simulated minutes (2 by
 // default, 0 none). ORBEL_RANDOM_LINES_DUMP=folder keeps each written program (from its first unit
 // block on) and the texts shown, one file per seed, to compare two builds.
+// ORBEL_RANDOM_LINES_SHAPES=1 makes shaped lines (RandomLine.h).
 
 #include "RandomLine.h"
 

@@ -60,10 +60,15 @@
 // - From a chain's end into a multiple unloading, the baskets behind of another treatment: the
 //   take steps the chain and the next basket reaches the end at once; the multiple unloading's
 //   next place must not take that basket too, as if it were of the first one's treatment.
+// - A basket dipped without deposit into a tank with a liquid, by a grip that turns it there:
+//   the turn wrote a put as well as the deposit lines after it; the second put, of a hook the
+//   first had emptied, made up a basket of code 0, refused on the occupied tank and left on
+//   no position and no robot.
 
 #include "MakeFixture.h"
 
 #include "model/objects/clsAccessory.h"
+#include "model/objects/clsRobot.h"
 
 #include <cstdio>
 #include <functional>
@@ -97,6 +102,16 @@ void SetTimes(clsPosition* p, int minimum, int respectMax) {
     gLoadingInstallation = kTrue;
     p->SetMinTime(minimum);
     if (respectMax > 0) p->SetRespectMax(respectMax);
+    gLoadingInstallation = kFalse;
+}
+
+// Every robot of a model whose grip turns the basket in a liquid.
+void TurningGrips() {
+    gLoadingInstallation = kTrue;
+    for (clsRobot* r : gRobots.Objects()) {
+        r->SetTyp(QStringLiteral("LM20KBE"));
+        r->SetGrip(QStringLiteral("Rotating with Unhook"));
+    }
     gLoadingInstallation = kFalse;
 }
 
@@ -219,6 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
                          IdentifyChainsAndConveyors();
                      },
                      "1,1,1,1,1,1"},
+        StallingLine{"ADipTurnedInALiquid", 4, {"012*3"},
+                     [] {
+                         TurningGrips();
+                         AddObjectNode(LinePos(2), tvwChild, CreateObjectOfClass(QStringLiteral("Liquid")));
+                     }},
         StallingLine{"DippedIntoAnOvensEntry", 6, {"012*345"}, [] { MakeOven(LinePos(2), 5); }},
         StallingLine{"TwoTreatmentsDippedIntoAnOvenPartAfterIt", 7, {"012*3456", "012*356"},
                      [] { MakeOven(LinePos(2), 2); }},

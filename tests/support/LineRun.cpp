@@ -16,6 +16,7 @@
 #include "records/Baskets.h"
 #include "records/ProjectDatabase.h"
 #include "shell/ShellGlobals.h"
+#include "shell/Translate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -319,7 +320,11 @@ void LineRun::Report(LineRunReport& report) const {
     std::map<int, int> placed;
     for (clsBasket* b : gBaskets().Objects()) {
         report.standing << QStringLiteral("code %1 %2").arg(b->Code()).arg(PlaceOf(*b));
-        if (!b->Robot() && !b->Position()) continue;
+        if (!b->Robot() && !b->Position()) {
+            ++report.loose;
+            if (b->Code() == 0) ++report.looseCodeZero;
+            continue;
+        }
         const auto it = stacked_.find(b->Code());
         const int held = it == stacked_.end() ? 0 : it->second;
         if (written[b->Code()] + ++placed[b->Code()] > held) ++report.phantom;
@@ -342,10 +347,15 @@ void LineRun::Report(LineRunReport& report) const {
                                       line && line->parent ? line->parent->text.simplified() : QString(),
                                       line ? line->text.simplified() : QString());
         }
-    for (std::size_t k = shownAtStart_; k < answers_.shown.size(); ++k)
-        if (answers_.shown[k].kind == ScriptedPrompter::Shown::Message)
-            report.boxes << answers_.shown[k].title + QStringLiteral(": ") +
-                                answers_.shown[k].text.simplified();
+    // A unit's execution error ends its text with the question whether the simulation stops.
+    const QString stopQuestion = Translate(QStringLiteral("Stop simulation Now?"));
+    for (std::size_t k = shownAtStart_; k < answers_.shown.size(); ++k) {
+        const ScriptedPrompter::Shown& shown = answers_.shown[k];
+        if (shown.kind != ScriptedPrompter::Shown::Message) continue;
+        const QString box = shown.title + QStringLiteral(": ") + shown.text.simplified();
+        report.boxes << box;
+        if (shown.text.endsWith(stopQuestion)) report.errors << box;
+    }
 }
 
 void LineRun::Stop() {
@@ -388,7 +398,13 @@ std::string LineRunReport::Describe() const {
             .arg(visitsRight)
             .arg(phantom)
             .arg(nowhere);
-    out += QStringLiteral(", %1 still stacked, after %2 s").arg(stillStacked).arg(seconds);
+    out += QStringLiteral(", %1 still stacked, %2 on no holder (%3 of code 0), after %4 s")
+               .arg(stillStacked)
+               .arg(loose)
+               .arg(looseCodeZero)
+               .arg(seconds);
+    for (const QString& e : errors)
+        out += QStringLiteral("\n  execution error: ") + e;
     for (const UnloadedBasket& b : baskets)
         if (!b.visitsRight)
             out += QStringLiteral("\n  basket %1 code %2 visited [%3], its treatment: [%4]")

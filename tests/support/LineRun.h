@@ -11,7 +11,9 @@
 // visits against its treatment's sequence, the baskets the line invented (rows of a code the
 // stack did not hold, code 0 among them), the baskets left nowhere (on no position, on no
 // robot, not unloaded and no longer in the stack) and where the rest stand (position, robot,
-// the robot's message and the line its unit is at).
+// the robot's message and the line its unit is at). Basket objects the line holds on no position
+// and no robot (code 0 among them) are lost, and so is a run in which a unit stopped at an
+// execution error (a put onto an occupied position among them).
 //
 // Typical use, in a test that owns a RunningProgram and a DefaultAnswers prompter:
 //
@@ -72,17 +74,21 @@ struct LineRunReport {
     int phantom = 0;     // baskets written or standing that the stack never held
     int nowhere = 0;     // stacked baskets neither unloaded, nor standing, nor still stacked
     int stillStacked = 0;
-    int seconds = 0; // simulated seconds run
+    int loose = 0;         // basket objects on no position and no robot: lost
+    int looseCodeZero = 0; // of those, baskets of code 0
+    int seconds = 0;       // simulated seconds run
 
     std::vector<UnloadedBasket> baskets;
     QStringList standing; // "code 1 on Tank 3", "code 2 on Robot 1"
     QStringList robots;   // "Robot 1 says "..." at SUB 03: line"
     QStringList boxes;    // message boxes shown from the start of the run on
+    QStringList errors;   // of those, the units' execution errors
 
-    // Every stacked basket unloaded with its visits in order, none invented, none lost.
+    // Every stacked basket unloaded with its visits in order, none invented, none lost, no
+    // basket object left on no holder and no execution error.
     bool AllThrough() const {
         return made && simulated && stacked > 0 && unloaded == stacked && visitsRight == unloaded &&
-               phantom == 0 && nowhere == 0;
+               phantom == 0 && nowhere == 0 && loose == 0 && errors.isEmpty();
     }
     // Everything above in a few lines, for a failure message.
     std::string Describe() const;
