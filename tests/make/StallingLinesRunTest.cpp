@@ -35,6 +35,9 @@
 //   and back: the take of the tank's visit that goes into the group is that group's routine,
 //   and the take of the basket back in the tank frees the tank for the next basket (only the
 //   first take was written: the basket stayed in the tank for good).
+// - A basket dipped twice in a row into one tank by a grip that keeps it on the hook: each dip
+//   opens a visit (a basket put back where it stood goes on with its visit), so the tank's two
+//   visits are its treatment's (the run counted them as visits out of order).
 // - A basket dipped without deposit on its way to an external liftout: the liftout is raised
 //   before the take as for a direct move, or its put waits for the end of a cycle never run.
 // - A basket dipped without deposit into a tank with an external liftout: that liftout too is
@@ -239,6 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                          TurningGrips();
                          AddObjectNode(LinePos(2), tvwChild, CreateObjectOfClass(QStringLiteral("Liquid")));
                      }},
+        StallingLine{"DippedTwiceInARowByAGripThatTurnsTheBasket", 5, {"01223"}, [] { TurningGrips(); }},
         StallingLine{"DippedIntoAnOvensEntry", 6, {"012*345"}, [] { MakeOven(LinePos(2), 5); }},
         StallingLine{"TwoTreatmentsDippedIntoAnOvenPartAfterIt", 7, {"012*3456", "012*356"},
                      [] { MakeOven(LinePos(2), 2); }},

@@ -97,20 +97,26 @@ namespace {
 struct VisitStep {
     QStringList names;
     bool optional = false;
+    // Dipped twice in a row into the position: a basket put back where it stood goes on with
+    // its visit, one the grip keeps opens a visit with each dip.
+    bool twice = false;
 };
 
 // The visits a basket of the sequence registers, in order: each position once where the
-// sequence stays on it (a transfer position ends one robot's part and begins the next),
-// only positions that register visits.
+// sequence stays on it (a transfer position ends one robot's part and begins the next), once
+// or twice where the basket is dipped into it twice in a row, only positions that register
+// visits.
 std::vector<VisitStep> TreatmentSteps(const QString& sequence) {
     std::vector<VisitStep> steps;
     bool inGroup = false;
+    bool handedOver = false; // a robot's part ended since the previous position
     QChar previous;
     auto name = [](QChar id) {
         const clsPosition* p = gLinePositions.Item(QString(id));
         return p && p->RegisterVisit ? p->Text() : QString();
     };
     for (QChar c : sequence) {
+        if (c == QLatin1Char('-')) handedOver = true;
         if (c == QLatin1Char('-') || c == QLatin1Char('[') || c == QLatin1Char(']')) continue;
         if (c == QLatin1Char('(')) {
             inGroup = true;
@@ -132,7 +138,14 @@ std::vector<VisitStep> TreatmentSteps(const QString& sequence) {
             if (!n.isEmpty() && !steps.back().names.contains(n)) steps.back().names << n;
             continue;
         }
-        if (c == previous) continue;
+        const bool again = c == previous;
+        const bool dippedAgain = again && !handedOver;
+        handedOver = false;
+        if (again) {
+            if (dippedAgain && !n.isEmpty() && !steps.empty() && steps.back().names == QStringList{n})
+                steps.back().twice = true;
+            continue;
+        }
         previous = c;
         if (!n.isEmpty()) steps.push_back({{n}, false});
     }
@@ -144,6 +157,7 @@ QString StepsText(const std::vector<VisitStep>& steps) {
     for (const VisitStep& s : steps) {
         QString t = s.names.size() > 1 ? QLatin1Char('(') + s.names.join(QLatin1Char('|')) + QLatin1Char(')')
                                        : s.names.value(0);
+        if (s.twice) t += QLatin1Char(' ') + t + QLatin1Char('?');
         if (s.optional) t += QLatin1Char('?');
         out << t;
     }
@@ -153,7 +167,11 @@ QString StepsText(const std::vector<VisitStep>& steps) {
 bool Matches(const std::vector<VisitStep>& steps, std::size_t i, const QStringList& visited, qsizetype j) {
     if (i == steps.size()) return j == visited.size();
     if (steps[i].optional && Matches(steps, i + 1, visited, j)) return true;
-    return j < visited.size() && steps[i].names.contains(visited[j]) && Matches(steps, i + 1, visited, j + 1);
+    if (j >= visited.size() || !steps[i].names.contains(visited[j])) return false;
+    if (steps[i].twice && j + 1 < visited.size() && visited[j + 1] == visited[j] &&
+        Matches(steps, i + 1, visited, j + 2))
+        return true;
+    return Matches(steps, i + 1, visited, j + 1);
 }
 
 const clsMasterBasket* TreatmentOfCode(int code) {
