@@ -163,36 +163,50 @@ struct DestinationChecks {
     void TransferPutWithoutPassing(int trf) {
         const int n = gMakeRobotNumber;
         const QString par = QStringLiteral(" (") + NodeText(dst) + QLatin1Char(')');
-        const QChar id = dst->ID.front();
-        const QChar lastOutgoing = gOutgoingTransfers.isEmpty() ? QChar() : gOutgoingTransfers.back();
-        // A hand-over that is also a tank of the robot's own (for another treatment) may hold
-        // one of its baskets, told by its cell only: the hand-over flags never see it.
-        if (RobotKeepsBasketsOn(n, id) && (gOutgoingTransfers.size() <= 1 || id == lastOutgoing))
-            Add(QStringLiteral("H") + Nn(dst->Cell) + QStringLiteral("c00"), T(QStringLiteral("Exit if destination is occupied")) + par);
-        if (gOutgoingTransfers.size() <= 1) {
+        if (gOutgoingTransfers.size() > 1) {
+            SeveralHandOversChecks();
+        } else {
+            // A hand-over that is also a tank of the robot's own (for another treatment) may
+            // hold one of its baskets, told by its cell only: the hand-over flags never see it.
+            if (RobotKeepsBasketsOn(n, dst->ID.front()))
+                Add(QStringLiteral("H") + Nn(dst->Cell) + QStringLiteral("c00"),
+                    T(QStringLiteral("Exit if destination is occupied")) + par);
             const QString text = T(QStringLiteral("Wait destination is free")) + par;
             const int message = GetPrgNumber(text, QStringLiteral("Wait destination is free") + dst->ID, QStringLiteral("MMM"));
             const QString wait = Line(QStringLiteral("*") + Nn(message)) +
                                  Line(QStringLiteral("u") + Nn(trf), text) + Line(QStringLiteral("*00"));
             const QString key = QStringLiteral("Wait destination is free") + dst->ID;
             *body += MakeWaitOutsideNextZone(trf, text, key, wait);
-        } else {
-            if (dst->Transfer == n) {
-                Add(QStringLiteral("V") + Nn(AnyTrpOccupiedFlag(gMakeRobot.get())));
-                Add(QStringLiteral("H00c00"));
-                if (dst->ICP == n && RobotKeepsBasketsOn(n + 1, id)) claim = PositionOccupiedFlag(dst);
-            } else if (dst->ICP == n) {
-                Add(QStringLiteral("V") + Nn(PositionOccupiedFlag(dst)));
-                Add(QStringLiteral("H00c00"));
-            }
-            const qsizetype from = gRobotPositions.indexOf(id);
-            for (qsizetype k = std::max<qsizetype>(from, 0); from >= 0 && k < gRobotPositions.size(); ++k) {
-                const clsPosition* p = LinePositionOfId(gRobotPositions[k]);
-                if (p && (p->ICP == n || p->Transfer == n) && gRobotPositions[k] != lastOutgoing)
-                    Add(QStringLiteral("H") + Nn(p->Cell) + QStringLiteral("c00"));
-            }
         }
         if (movement->FIFOtake) DisableDecrementLine(Nn(dst->Cell), dst);
+    }
+
+    // A hand-over among the robot's several: the next robot reads the code of one basket at a
+    // time, so a put waits until none of the robot's hand-overs holds a basket, and until no
+    // basket of the robot's own stands on the positions it passes from there.
+    void SeveralHandOversChecks() {
+        const int n = gMakeRobotNumber;
+        const QChar id = dst->ID.front();
+        const QChar lastOutgoing = gOutgoingTransfers.back();
+        // The last hand-over, when also a tank of the robot's own, is told by its cell only.
+        if (RobotKeepsBasketsOn(n, id) && id == lastOutgoing)
+            Add(QStringLiteral("H") + Nn(dst->Cell) + QStringLiteral("c00"),
+                T(QStringLiteral("Exit if destination is occupied")) + QStringLiteral(" (") + NodeText(dst) +
+                    QLatin1Char(')'));
+        if (dst->Transfer == n) {
+            Add(QStringLiteral("V") + Nn(AnyTrpOccupiedFlag(gMakeRobot.get())));
+            Add(QStringLiteral("H00c00"));
+            if (dst->ICP == n && RobotKeepsBasketsOn(n + 1, id)) claim = PositionOccupiedFlag(dst);
+        } else if (dst->ICP == n) {
+            Add(QStringLiteral("V") + Nn(PositionOccupiedFlag(dst)));
+            Add(QStringLiteral("H00c00"));
+        }
+        const qsizetype from = gRobotPositions.indexOf(id);
+        for (qsizetype k = std::max<qsizetype>(from, 0); from >= 0 && k < gRobotPositions.size(); ++k) {
+            const clsPosition* p = LinePositionOfId(gRobotPositions[k]);
+            if (p && (p->ICP == n || p->Transfer == n) && gRobotPositions[k] != lastOutgoing)
+                Add(QStringLiteral("H") + Nn(p->Cell) + QStringLiteral("c00"));
+        }
     }
 
     // Two robots that each found the flag clear at the start of their procedures would both go
@@ -233,6 +247,8 @@ struct DestinationChecks {
         if (movement->TransferPut) {
             Add(QStringLiteral("V") + Nn(trf));
             Add(QStringLiteral("H00c00"), exitComment);
+            // Dipped on its way or not, the basket is one of the next robot's to read.
+            if (gOutgoingTransfers.size() > 1) SeveralHandOversChecks();
         } else {
             const QChar id = dst->ID.front();
             // A basket put back where it was taken from finds its own flag set: no claim there.

@@ -13,6 +13,11 @@
 //   asks whether that basket stands there.
 // - A robot's hand-over that the robot also uses as a tank for another treatment: the robot
 //   does not go to wait for a new basket while one of its own stands there.
+// - A hand-over among a robot's several reached through a dip without deposit, while the next
+//   robot still waits to take from another of them: the put asks whether any of the robot's
+//   hand-overs holds a basket, as a put without the dip does, or the next robot's take clears
+//   that word under the new basket, a third basket goes onto the other hand-over, its code
+//   overwrites the code sent for the second, and the next robot waits for good.
 //
 // A position that is the hand-over between two different pairs of robots, or where a robot
 // leaves its baskets on the previous robot's only hand-over, cannot tell which robot's basket
@@ -79,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SharedPositionLine{"TankOfBothRobotsBetweenTheHandOvers", 2, 5, {"023-34", "01-124"}},
                       SharedPositionLine{"HandOverOntoWhichTheNextRobotPuts", 2, 5, {"012-234", "01-1234"}},
                       SharedPositionLine{"HandOverThatIsTheRobotsOwnTank", 2, 6, {"012-2345", "023-345"}, {},
-                                         "1,2,1,2", {{2, 120}}}),
+                                         "1,2,1,2", {{2, 120}}},
+                      SharedPositionLine{"DipWithoutDepositOnTheWayToOneOfTwoHandOvers", 2, 5,
+                                         {"012-24", "01*3-34"}, {}, "1,2,1,2,1,2", {{2, 120}}}),
     [](const ::testing::TestParamInfo<SharedPositionLine>& info) { return std::string(info.param.name); });
 
 // A position whose roles the hand-over flags cannot tell apart: no program; the position is
