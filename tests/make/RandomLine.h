@@ -45,6 +45,7 @@
 #include "model/objects/clsRobot.h"
 #include "model/queries/InstallationServices.h"
 #include "model/wiring/DefaultWiring.h"
+#include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
 
 #include <QFile>
@@ -719,6 +720,14 @@ struct MadeLine {
 
 class RandomLineMake : public MakeTest {
 protected:
+    // A line may have made its robots wide, its service mode on or its positions take more
+    // than one basket: the next test starts from the defaults.
+    void TearDown() override {
+        gRobotsWidth = 0;
+        gOrbelMode = kFalse;
+        gAcceptMoreThanOneBasket = false;
+        MakeTest::TearDown();
+    }
     MadeLine Make(std::uint64_t seed) {
         QFile::remove(ProgramPath());
         gParticularPositions.clear();

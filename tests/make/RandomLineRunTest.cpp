@@ -251,13 +251,6 @@ struct Tally {
 
 class RandomLineRuns : public RandomLineMake {
 protected:
-    void TearDown() override {
-        gRobotsWidth = 0;
-        gOrbelMode = kFalse;
-        gAcceptMoreThanOneBasket = false;
-        RandomLineMake::TearDown();
-    }
-
     static constexpr int kStacked = 6;
     static constexpr int kBoundSeconds = 4 * 3600;
     // A run that moves no basket for this long stands still for good.

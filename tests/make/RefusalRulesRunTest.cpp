@@ -39,13 +39,6 @@ namespace {
 
 class RefusalRules : public RandomLineMake {
 protected:
-    void TearDown() override {
-        gRobotsWidth = 0;
-        gOrbelMode = kFalse;
-        gAcceptMoreThanOneBasket = false;
-        RandomLineMake::TearDown();
-    }
-
     // The make's warnings: its exclamation and critical boxes from `from` on.
     QStringList Warnings(std::size_t from) const {
         QStringList out;
