@@ -384,6 +384,14 @@ QString GenerateBody(clsMovement* movement, clsMovement* leg) {
     } else if (!leg && src && dst) {
         DestinationChecks checks{m, src, dst, &body, {}, 0};
         legs = !checks.Write();
+        // The take leaves early while another position's maximum time runs out: before the
+        // claim, or the claim stays set and the robot itself finds the destination occupied
+        // ever after. With legs, the first leg's take would have checked them.
+        if (checks.claim != 0 && TakeChecksCriticalTimes(m, src)) {
+            const clsPosition* first = legs ? LinePositionOfId(m->Intermediate.front()) : dst;
+            body += CriticalTimeChecks(src, first);
+            gCriticalTimesCheckedBeforeClaim = true;
+        }
         checks.Claim(T(QStringLiteral("Exit if destination is occupied")) + QStringLiteral(" (") + NodeText(dst) +
                      QLatin1Char(')'));
         // The checks passed: the FIFO's counters go on, also for a take that dips without
@@ -589,6 +597,7 @@ void ResetMovementProcedureState() {
     gReleasingGrip = true;
     gLidLeftOpenCheck = false;
     gMaxTimeCheckBusy = false;
+    gCriticalTimesCheckedBeforeClaim = false;
     gDestinationMinTime.clear();
     gSourceLowY = gSourceSlowY = gSourceCenterX = gDestLowY = gDestSlowY = gDestUnhookX = 0;
     gLastX.clear();

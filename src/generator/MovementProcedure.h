@@ -67,6 +67,9 @@ inline bool gReleasingGrip = true;
 inline bool gLidLeftOpenCheck = false;
 // The maximum-time check subroutines are being generated (no nesting).
 inline bool gMaxTimeCheckBusy = false;
+// The procedure being generated left early for other positions' critical times before it
+// claimed its destination; its take (or its first leg's) does not check them again.
+inline bool gCriticalTimesCheckedBeforeClaim = false;
 // Minimum residence time of the destination for this movement, as instruction time text.
 inline QString gDestinationMinTime;
 // Coordinate numbers of the movement (see SetMovementCoordinates).

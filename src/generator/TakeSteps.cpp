@@ -27,6 +27,8 @@
 #include "model/queries/InstallationServices.h"
 #include "shell/Translate.h"
 
+#include <utility>
+
 namespace orbel {
 
 namespace {
@@ -81,19 +83,6 @@ QString ConveyorsOff(const MovementContext& c) {
     for (int o : MakeItemsOf(c.robot).O(c.srcIndex))
         for (clsAccessory* a : gOutputAccessories(c.robotNumber, o))
             if (a && a->Typ() == QLatin1String("Conveyor Motor")) out += Numbered("o", o);
-    return out;
-}
-
-// While another position's maximum residence time runs, the take leaves early.
-QString CriticalTimeChecks(const MovementContext& c) {
-    QString out;
-    for (clsPosition* p : GetRespectMaxPositions()) {
-        if (!p || p == c.src || p == c.dst || p->ID.isEmpty() || !gRobotPositions.contains(p->ID)) continue;
-        out += Line(QStringLiteral("e") + TwoDigits(c.src->Cell) + SecondsTimeText(30),
-                    TranslateMake(QStringLiteral("Check own timer")));
-        out += Line(QStringLiteral("K00c00"),
-                    TranslateMake(QStringLiteral("Exit because there are critical times to check")));
-    }
     return out;
 }
 
@@ -234,6 +223,23 @@ QString TakeFromChain(const MovementContext& c) {
 }
 
 } // namespace
+
+bool TakeChecksCriticalTimes(const clsMovement* movement, const clsPosition* source) {
+    return movement && !movement->Loading && !movement->FromNoDep && !IsType(source, "Oven");
+}
+
+QString CriticalTimeChecks(const clsPosition* source, const clsPosition* destination) {
+    QString out;
+    if (!source) return out;
+    for (clsPosition* p : GetRespectMaxPositions()) {
+        if (!p || p == source || p == destination || p->ID.isEmpty() || !gRobotPositions.contains(p->ID)) continue;
+        out += Line(QStringLiteral("e") + TwoDigits(source->Cell) + SecondsTimeText(30),
+                    TranslateMake(QStringLiteral("Check own timer")));
+        out += Line(QStringLiteral("K00c00"),
+                    TranslateMake(QStringLiteral("Exit because there are critical times to check")));
+    }
+    return out;
+}
 
 // -- resource keys ---------------------------------------------------------------------------
 
@@ -393,7 +399,9 @@ void MakeTakeSteps(MovementContext& c) {
     // strand the basket there for another treatment's take from that tank. The basket at an
     // oven's end has had its time (the oven's timer counts the next step): leaving it there
     // would have the oven started against it.
-    if (!m->Loading && !m->FromNoDep && !IsType(src, "Oven")) body += CriticalTimeChecks(c);
+    // Already checked before the procedure claimed its destination: not again.
+    const bool checkedBeforeClaim = std::exchange(gCriticalTimesCheckedBeforeClaim, false);
+    if (TakeChecksCriticalTimes(m, src) && !checkedBeforeClaim) body += CriticalTimeChecks(src, dst);
     if (!m->FromNoDep && !m->Loading) body += MakeGoToTakeWaitingPosition(src, c.lidS);
     if (!m->FromNoDep) body += ChainReadyBlock(dst);
     if (!m->Loading) body += SourceMinimumTime(c);

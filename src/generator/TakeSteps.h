@@ -14,12 +14,22 @@
 namespace orbel {
 
 class clsAccessory;
+class clsMovement;
 class clsPosition;
 class clsRobot;
 struct MovementContext;
 
 // Appends the take's lines to context.body.
 void MakeTakeSteps(MovementContext& context);
+
+// Whether the take of the movement from the source leaves early while another position's
+// maximum residence time runs: not from a loading, not in a leg after a dip without deposit
+// (the basket is on the hook), not from an oven's end.
+bool TakeChecksCriticalTimes(const clsMovement* movement, const clsPosition* source);
+// The lines that leave the procedure unless the source's own time is nearly over, one pair
+// for every position with a maximum residence time that the robot serves, other than the
+// source and the destination.
+QString CriticalTimeChecks(const clsPosition* source, const clsPosition* destination);
 
 // -- resource keys of the movement procedures (0 when the section has no number left) ----
 // Common flag "Flag for Transfer Position" + " " + ID.

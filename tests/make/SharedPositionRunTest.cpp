@@ -18,6 +18,10 @@
 //   hand-overs holds a basket, as a put without the dip does, or the next robot's take clears
 //   that word under the new basket, a third basket goes onto the other hand-over, its code
 //   overwrites the code sent for the second, and the next robot waits for good.
+// - A claimed put (onto a tank of both robots, or onto a hand-over the next robot also uses as
+//   a tank) of a robot with a position of maximum residence time: the put leaves early while
+//   its source's own time is not nearly over, and does so before it claims the destination,
+//   or the claim stays set and the robot finds its own claim there for good.
 //
 // A position that is the hand-over between two different pairs of robots, or where a robot
 // leaves its baskets on the previous robot's only hand-over, cannot tell which robot's basket
@@ -40,6 +44,7 @@ struct SharedPositionLine {
     std::vector<int> lids = {};         // line indexes (from 0) of tanks with a lid
     const char* stack = nullptr;        // the codes stacked; none: every treatment's, three times
     std::vector<std::pair<int, int>> minTimes = {}; // line index (from 0), seconds
+    std::vector<std::pair<int, int>> maxTimes = {}; // line index (from 0), maximum residence seconds
 };
 
 std::ostream& operator<<(std::ostream& os, const SharedPositionLine& l) {
@@ -54,6 +59,8 @@ protected:
             fixture::AddAccessory(gLinePositions.At(i), QStringLiteral("Lid"));
         for (const auto& [i, seconds] : c.minTimes)
             gLinePositions.At(i)->SetMinTime(seconds);
+        for (const auto& [i, seconds] : c.maxTimes)
+            gLinePositions.At(i)->SetRespectMax(seconds);
         int code = 1;
         for (const char* s : c.sequences) {
             const QString codes = QStringLiteral("%1-%1").arg(code++, 2, 10, QLatin1Char('0'));
@@ -86,7 +93,16 @@ INSTANTIATE_TEST_SUITE_P(
                       SharedPositionLine{"HandOverThatIsTheRobotsOwnTank", 2, 6, {"012-2345", "023-345"}, {},
                                          "1,2,1,2", {{2, 120}}},
                       SharedPositionLine{"DipWithoutDepositOnTheWayToOneOfTwoHandOvers", 2, 5,
-                                         {"012-24", "01*3-34"}, {}, "1,2,1,2,1,2", {{2, 120}}}),
+                                         {"012-24", "01*3-34"}, {}, "1,2,1,2,1,2", {{2, 120}}},
+                      // Each claimed put below leaves early while the source's own time is
+                      // not nearly over, as long as another position of the robot's has a
+                      // maximum time.
+                      SharedPositionLine{"ClaimedHandOverWhileAnotherPositionHasAMaximumTime", 2, 6,
+                                         {"012-235", "0123-35"}, {}, nullptr, {{2, 120}}, {{1, 300}}},
+                      SharedPositionLine{"ClaimedTankWhileAnotherPositionHasAMaximumTime", 2, 5,
+                                         {"0123-34", "01-124"}, {}, nullptr, {{1, 120}}, {{3, 300}}},
+                      SharedPositionLine{"ClaimedHandOverReachedThroughADipWhileAnotherPositionHasAMaximumTime",
+                                         2, 7, {"012-2346", "013*4-46"}, {}, nullptr, {{1, 120}}, {{2, 300}}}),
     [](const ::testing::TestParamInfo<SharedPositionLine>& info) { return std::string(info.param.name); });
 
 // A position whose roles the hand-over flags cannot tell apart: no program; the position is
