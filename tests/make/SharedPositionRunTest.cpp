@@ -18,6 +18,12 @@
 //   hand-overs holds a basket, as a put without the dip does, or the next robot's take clears
 //   that word under the new basket, a third basket goes onto the other hand-over, its code
 //   overwrites the code sent for the second, and the next robot waits for good.
+// - A hand-over that the next robot also dips a basket of another treatment into twice in a
+//   row: while that robot holds the basket up between the dips, the position stays claimed,
+//   or the previous robot hands its basket over onto the one coming back.
+// - A tank in the stretch between a robot's hand-overs that the robot dips a basket into twice
+//   in a row while the next robot puts there too: the dip back does not wait for the word its
+//   own basket set, or it waits for good.
 //
 // A position that is the hand-over between two different pairs of robots, or where a robot
 // leaves its baskets on the previous robot's only hand-over, cannot tell which robot's basket
@@ -86,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SharedPositionLine{"HandOverThatIsTheRobotsOwnTank", 2, 6, {"012-2345", "023-345"}, {},
                                          "1,2,1,2", {{2, 120}}},
                       SharedPositionLine{"DipWithoutDepositOnTheWayToOneOfTwoHandOvers", 2, 5,
-                                         {"012-24", "01*3-34"}, {}, "1,2,1,2,1,2", {{2, 120}}}),
+                                         {"012-24", "01*3-34"}, {}, "1,2,1,2,1,2", {{2, 120}}},
+                      SharedPositionLine{"HandOverThatIsTheNextRobotsReDipTank", 2, 5, {"0123-34", "012-2334"}, {},
+                                         "2,1,2,1", {{3, 300}}},
+                      SharedPositionLine{"TankOfBothRobotsThatTheFirstReDipsInto", 2, 6, {"012-2345", "01334-45"}, {},
+                                         "1,2,1,2", {{3, 300}}}),
     [](const ::testing::TestParamInfo<SharedPositionLine>& info) { return std::string(info.param.name); });
 
 // A position whose roles the hand-over flags cannot tell apart: no program; the position is
