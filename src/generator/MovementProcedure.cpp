@@ -251,15 +251,18 @@ struct DestinationChecks {
             if (gOutgoingTransfers.size() > 1) SeveralHandOversChecks();
         } else {
             const QChar id = dst->ID.front();
-            // A basket put back where it was taken from finds its own flag set: no claim there.
+            // A basket put back where it was taken from finds its own flag set: no claim there,
+            // and no test of that flag, which would leave the procedure for good.
             const bool shared = src != dst && ((dst->ICP == n && RobotKeepsBasketsOn(n + 1, id)) ||
                                                (n > 1 && dst->ICP == n - 1 && gIncomingTransfers.size() > 1 &&
                                                 (dst->Transfer == n - 1 || RobotKeepsBasketsOn(n - 1, id))));
             if (shared) {
                 claim = PositionOccupiedFlag(dst);
             } else if (dst->ICP == n) {
-                Add(QStringLiteral("V") + Nn(PositionOccupiedFlag(dst)));
-                Add(QStringLiteral("H00c00"));
+                if (src != dst) {
+                    Add(QStringLiteral("V") + Nn(PositionOccupiedFlag(dst)));
+                    Add(QStringLiteral("H00c00"));
+                }
             } else if (dst->Transfer == n) {
                 Add(QStringLiteral("V") + Nn(TransferPositionFlag(dst)));
                 Add(QStringLiteral("H00c00"));

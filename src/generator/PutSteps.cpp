@@ -102,9 +102,10 @@ QString ReleaseSourceFlags(const MovementContext& c) {
     const int robots = static_cast<int>(gRobots.Objects().size());
     const int robotId = c.robot ? c.robot->id : 0;
     QString text;
-    // A basket dipped back into the transfer position it was taken from holds the position
-    // still: the previous robot learns it free from the take that carries the basket on.
-    const bool takenOver = m->TransferTake && m->Destination() != m->Source();
+    // A basket dipped back into the position it was taken from holds the position still: the
+    // other robot learns it free from the take that carries the basket on.
+    const bool carriedOn = m->Destination() != m->Source();
+    const bool takenOver = m->TransferTake && carriedOn;
     if (c.robotNumber > 1 && takenOver)
         if (const int flag = TransferPositionFlag(src)) {
             // Once free, the previous robot opens the lid again for its next basket: a lid still
@@ -113,10 +114,10 @@ QString ReleaseSourceFlags(const MovementContext& c) {
                 text += MakeWaitLidClosed(closing->get());
             text += Numbered("b", flag);
         }
-    if (c.robotNumber < robots && gOutgoingTransfers.size() > 1 && src->ICP == robotId)
+    if (c.robotNumber < robots && gOutgoingTransfers.size() > 1 && src->ICP == robotId && carriedOn)
         text += Numbered("b", PositionOccupiedFlag(src));
     if (c.robotNumber > 1 && gIncomingTransfers.size() > 1) {
-        if (robotId == src->ICP + 1) text += Numbered("b", PositionOccupiedFlag(src));
+        if (robotId == src->ICP + 1 && carriedOn) text += Numbered("b", PositionOccupiedFlag(src));
         if (takenOver) text += Numbered("b", AnyTrpOccupiedFlag(c.previousRobot));
     }
     return text;

@@ -22,6 +22,12 @@
 //   a tank) of a robot with a position of maximum residence time: the put leaves early while
 //   its source's own time is not nearly over, and does so before it claims the destination,
 //   or the claim stays set and the robot finds its own claim there for good.
+// - A hand-over that the next robot also dips a basket of another treatment into twice in a
+//   row: while that robot holds the basket up between the dips, the position stays claimed,
+//   or the previous robot hands its basket over onto the one coming back.
+// - A tank in the stretch between a robot's hand-overs that the robot dips a basket into twice
+//   in a row while the next robot puts there too: the dip back does not wait for the word its
+//   own basket set, or it waits for good.
 //
 // A position that is the hand-over between two different pairs of robots, or where a robot
 // leaves its baskets on the previous robot's only hand-over, cannot tell which robot's basket
@@ -102,7 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SharedPositionLine{"ClaimedTankWhileAnotherPositionHasAMaximumTime", 2, 5,
                                          {"0123-34", "01-124"}, {}, nullptr, {{1, 120}}, {{3, 300}}},
                       SharedPositionLine{"ClaimedHandOverReachedThroughADipWhileAnotherPositionHasAMaximumTime",
-                                         2, 7, {"012-2346", "013*4-46"}, {}, nullptr, {{1, 120}}, {{2, 300}}}),
+                                         2, 7, {"012-2346", "013*4-46"}, {}, nullptr, {{1, 120}}, {{2, 300}}},
+                      SharedPositionLine{"HandOverThatIsTheNextRobotsReDipTank", 2, 5, {"0123-34", "012-2334"}, {},
+                                         "2,1,2,1", {{3, 300}}},
+                      SharedPositionLine{"TankOfBothRobotsThatTheFirstReDipsInto", 2, 6, {"012-2345", "01334-45"}, {},
+                                         "1,2,1,2", {{3, 300}}}),
     [](const ::testing::TestParamInfo<SharedPositionLine>& info) { return std::string(info.param.name); });
 
 // A position whose roles the hand-over flags cannot tell apart: no program; the position is
