@@ -18,15 +18,14 @@
 //   hand-overs holds a basket, as a put without the dip does, or the next robot's take clears
 //   that word under the new basket, a third basket goes onto the other hand-over, its code
 //   overwrites the code sent for the second, and the next robot waits for good.
-// - A chain's first place among a robot's several hand-overs, which the next robot also puts
-//   its own baskets on: the chain's step, not a take, carries the basket off there, and it
-//   tells the previous robot that its hand-overs are free again when the basket was handed
-//   over there (after it, the previous robot waited for good for its next hand-over; for a
-//   basket of the robot's own it said so while the previous robot's waited on its other
-//   hand-over, and the next one was put onto it), and clears the claim on the place (the
-//   robot's own next put there waited for good). The hand-over onto the chain leaves while
-//   any of the robot's hand-overs holds a basket and claims the place as a hand-over onto a
-//   tank does (it waited for the chain only, and put its basket onto the next robot's).
+// - A chain's first place among a robot's several hand-overs, onto which the next robot also
+//   puts baskets of its own: the chain's step, not a take, carries a basket off there. The step
+//   clears the claim on the place (the next robot's own next put there waited for good) and,
+//   for a basket handed over there only, tells the previous robot that its hand-overs are free
+//   (it waited for good at its next hand-over; told for a basket of the next robot's own, it put
+//   its next basket onto one still waiting on its other hand-over). The hand-over onto the chain
+//   leaves while any of the robot's hand-overs holds a basket and claims the place, as onto a
+//   tank (it waited for the chain only, and put its basket onto the next robot's).
 //
 // A position that is the hand-over between two different pairs of robots, or where a robot
 // leaves its baskets on the previous robot's only hand-over, cannot tell which robot's basket
@@ -94,43 +93,25 @@ TEST_P(SharedPositionRun, EveryStackedBasketGoesThroughInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, SharedPositionRun,
-    ::testing::Values(
-        SharedPositionLine{"LiddedHandOverAmongTwoHandOvers", 2, 6, {"012-2345", "013-345"}, {2}},
-        SharedPositionLine{
-            "LiddedHandOverOnlyOneTreatmentStacked", 2, 6, {"012-2345", "013-345"}, {2}, "1,1,1"},
-        SharedPositionLine{"TankOfBothRobotsBetweenTheHandOvers", 2, 5, {"023-34", "01-124"}},
-        SharedPositionLine{"HandOverOntoWhichTheNextRobotPuts", 2, 5, {"012-234", "01-1234"}},
-        SharedPositionLine{
-            "HandOverThatIsTheRobotsOwnTank", 2, 6, {"012-2345", "023-345"}, {}, "1,2,1,2", {{2, 120}}},
-        SharedPositionLine{"DipWithoutDepositOnTheWayToOneOfTwoHandOvers",
-                           2,
-                           5,
-                           {"012-24", "01*3-34"},
-                           {},
-                           "1,2,1,2,1,2",
-                           {{2, 120}}},
-        // A hands over on 03 Tank and onto the chain's first place.
-        SharedPositionLine{
-            "ChainAmongTheHandOvers", 2, 6, {"012-2345", "013-345"}, {}, "2,1,2,1", {}, {3, 4}},
-        // B puts its baskets from 03 Tank onto the chain's first place too, and
-        // steps the chain while the next basket waits on 03 Tank.
-        SharedPositionLine{"ChainThatTheNextRobotLoadsTooAmongTheHandOvers",
-                           2,
-                           7,
-                           {"012-23456", "013-3456"},
-                           {},
-                           "1,1,1,1,1,1",
-                           {{5, 300}},
-                           {3, 4}},
-        // A's hand-over onto the chain comes while B's basket stands there.
-        SharedPositionLine{"HandOverOntoTheChainWhileTheNextRobotsBasketStandsThere",
-                           2,
-                           6,
-                           {"012-2345", "013-345"},
-                           {},
-                           "2,1,1,1,2,1",
-                           {{4, 300}},
-                           {3, 4}}),
+    ::testing::Values(SharedPositionLine{"LiddedHandOverAmongTwoHandOvers", 2, 6, {"012-2345", "013-345"}, {2}},
+                      SharedPositionLine{"LiddedHandOverOnlyOneTreatmentStacked", 2, 6, {"012-2345", "013-345"},
+                                         {2}, "1,1,1"},
+                      SharedPositionLine{"TankOfBothRobotsBetweenTheHandOvers", 2, 5, {"023-34", "01-124"}},
+                      SharedPositionLine{"HandOverOntoWhichTheNextRobotPuts", 2, 5, {"012-234", "01-1234"}},
+                      SharedPositionLine{"HandOverThatIsTheRobotsOwnTank", 2, 6, {"012-2345", "023-345"}, {},
+                                         "1,2,1,2", {{2, 120}}},
+                      SharedPositionLine{"DipWithoutDepositOnTheWayToOneOfTwoHandOvers", 2, 5,
+                                         {"012-24", "01*3-34"}, {}, "1,2,1,2,1,2", {{2, 120}}},
+                      // A hands over on 03 Tank and onto the chain's first place.
+                      SharedPositionLine{"ChainAmongTheHandOvers", 2, 6, {"012-2345", "013-345"}, {}, "2,1,2,1",
+                                         {}, {3, 4}},
+                      // B puts its baskets from 03 Tank onto the chain's first place too, and steps
+                      // the chain while the next basket waits on 03 Tank.
+                      SharedPositionLine{"ChainThatTheNextRobotLoadsTooAmongTheHandOvers", 2, 7,
+                                         {"012-23456", "013-3456"}, {}, "1,1,1,1,1,1", {{5, 300}}, {3, 4}},
+                      // A hands over onto the chain while B's basket stands there.
+                      SharedPositionLine{"HandOverOntoTheChainWhileTheNextRobotsBasketStandsThere", 2, 6,
+                                         {"012-2345", "013-345"}, {}, "2,1,1,1,2,1", {{4, 300}}, {3, 4}}),
     [](const ::testing::TestParamInfo<SharedPositionLine>& info) { return std::string(info.param.name); });
 
 // A position whose roles the hand-over flags cannot tell apart: no program; the position is
