@@ -199,6 +199,41 @@ QString MakeChainEndUnload(const QString& chainText) {
     return Line(QStringLiteral("H") + CellOf(c.last) + QLatin1Char('S') + Nn(n), description);
 }
 
+namespace {
+
+// The flags that told of the basket on the chain's first place go as the chain carries it off:
+// the call of a subroutine that clears them, written where the step reads the basket's code in.
+QString MakeFirstPlaceLeftSbr(const QString& chainText) {
+    const Chain c(chainText);
+    const int n = gMakeRobotNumber;
+    // Only where the previous robot hands baskets over at several places, one of them this
+    // chain's first place: a take from the others frees them, and the chain frees this one.
+    if (n < 2 || gIncomingTransfers.size() < 2 || !c.first) return {};
+    const bool handOver = FromPreviousRobot(c.first);
+    // The first place that both robots put baskets on, each claiming it (its occupation flag).
+    const bool claimed = c.first->ICP == n - 1;
+    if (!handOver && !claimed) return {};
+    const QString description = c.Described(QStringLiteral("Basket carried off the first place"));
+    const int sbr = Sbr(description, c.Keyed(QStringLiteral("Basket carried off the first place")));
+    if (sbr == 0) return {};
+    if (!SbrDefined(sbr)) {
+        QString text = Line(QStringLiteral("?") + Nn(sbr), description);
+        if (claimed) text += Line(QStringLiteral("b") + Nn(PositionOccupiedFlag(c.first)));
+        // A basket handed over there: the previous robot hands its next basket over only once
+        // none of its hand-overs holds one (the codes come one at a time). Not for a basket of
+        // this robot's own, while the previous robot's waits on another of its hand-overs.
+        if (handOver)
+            text += Line(QStringLiteral("V") + Nn(TransferPositionFlag(c.first))) +
+                    Line(QStringLiteral("K00c00")) +
+                    Line(QStringLiteral("b") + Nn(AnyTrpOccupiedFlag(RobotNumbered(n - 1))));
+        StoreSbr(sbr, text + Return());
+    }
+    // Called only while a basket stands there: a claim made before a basket is put there stays.
+    return Line(QStringLiteral("H") + CellOf(c.first) + QLatin1Char('S') + Nn(sbr), description);
+}
+
+} // namespace
+
 int MakeChainStepSub(const QString& chainText) {
     const Chain c(chainText);
     const QString translated = T(QStringLiteral("Move Chain one step")) + QLatin1Char(' ') + c.name +
@@ -230,6 +265,7 @@ int MakeChainStepSub(const QString& chainText) {
     if (afterFirst && FromPreviousRobot(c.first))
         if (const int ft = TransferPositionFlag(c.first); ft > 0)
             text += Line(QStringLiteral("V") + Nn(ft)) + MakeTransferPositionCheck(c.first, QStringLiteral("H00S"));
+    if (afterFirst) text += MakeFirstPlaceLeftSbr(chainText);
     if (gHCR) gHCR->SetDescription(gMaxCells, T(QStringLiteral("Temporary storage of Basket Code")));
 
     // The codes move one position towards the chain's end.

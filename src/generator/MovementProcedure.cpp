@@ -193,19 +193,28 @@ struct DestinationChecks {
             Add(QStringLiteral("H") + Nn(dst->Cell) + QStringLiteral("c00"),
                 T(QStringLiteral("Exit if destination is occupied")) + QStringLiteral(" (") + NodeText(dst) +
                     QLatin1Char(')'));
-        if (dst->Transfer == n) {
-            Add(QStringLiteral("V") + Nn(AnyTrpOccupiedFlag(gMakeRobot.get())));
-            Add(QStringLiteral("H00c00"));
-            if (dst->ICP == n && RobotKeepsBasketsOn(n + 1, id)) claim = PositionOccupiedFlag(dst);
-        } else if (dst->ICP == n) {
-            Add(QStringLiteral("V") + Nn(PositionOccupiedFlag(dst)));
-            Add(QStringLiteral("H00c00"));
-        }
+        HandOverFlagChecks();
         const qsizetype from = gRobotPositions.indexOf(id);
         for (qsizetype k = std::max<qsizetype>(from, 0); from >= 0 && k < gRobotPositions.size(); ++k) {
             const clsPosition* p = LinePositionOfId(gRobotPositions[k]);
             if (p && (p->ICP == n || p->Transfer == n) && gRobotPositions[k] != lastOutgoing)
                 Add(QStringLiteral("H") + Nn(p->Cell) + QStringLiteral("c00"));
+        }
+    }
+
+    // The flags of a hand-over among the robot's several: none of them may hold a basket the
+    // next robot has not taken yet, and a hand-over onto which the next robot puts baskets of
+    // its own is claimed.
+    void HandOverFlagChecks() {
+        const int n = gMakeRobotNumber;
+        if (dst->Transfer == n) {
+            Add(QStringLiteral("V") + Nn(AnyTrpOccupiedFlag(gMakeRobot.get())));
+            Add(QStringLiteral("H00c00"));
+            if (dst->ICP == n && RobotKeepsBasketsOn(n + 1, dst->ID.front()))
+                claim = PositionOccupiedFlag(dst);
+        } else if (dst->ICP == n) {
+            Add(QStringLiteral("V") + Nn(PositionOccupiedFlag(dst)));
+            Add(QStringLiteral("H00c00"));
         }
     }
 
@@ -382,6 +391,16 @@ QString GenerateBody(clsMovement* movement, clsMovement* leg) {
         if (!leg && IsType(dst, "Oven")) {
             body += Line(QStringLiteral("V") + Nn(ConveyorLoadingFlag(dst)));
             body += Line(QStringLiteral("H00c00"), ConveyorLoadingText(dst));
+        }
+        // A chain among the robot's several hand-overs: the next robot reads one basket's code
+        // at a time, so the put leaves as onto any of them while one holds a basket, and claims
+        // the chain's first place where the next robot puts baskets of its own there. Both come
+        // before the chain synch flag is set: an exit after it would leave that flag set.
+        if (!leg && IsType(dst, "Chain") && gOutgoingTransfers.size() > 1) {
+            DestinationChecks checks{m, src, dst, &body, {}, 0};
+            checks.HandOverFlagChecks();
+            checks.Claim(T(QStringLiteral("Exit if destination is occupied")) + QStringLiteral(" (") +
+                         NodeText(dst) + QLatin1Char(')'));
         }
         body += Line(QStringLiteral("B") + Nn(ChainSynchFlag(ctx.robot, ctx.nextRobot)));
     } else if (!leg && src && dst) {

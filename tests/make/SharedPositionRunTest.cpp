@@ -28,6 +28,14 @@
 // - A tank in the stretch between a robot's hand-overs that the robot dips a basket into twice
 //   in a row while the next robot puts there too: the dip back does not wait for the word its
 //   own basket set, or it waits for good.
+// - A chain's first place among a robot's several hand-overs, onto which the next robot also
+//   puts baskets of its own: the chain's step, not a take, carries a basket off there. The step
+//   clears the claim on the place (the next robot's own next put there waited for good) and,
+//   for a basket handed over there only, tells the previous robot that its hand-overs are free
+//   (it waited for good at its next hand-over; told for a basket of the next robot's own, it put
+//   its next basket onto one still waiting on its other hand-over). The hand-over onto the chain
+//   leaves while any of the robot's hand-overs holds a basket and claims the place, as onto a
+//   tank (it waited for the chain only, and put its basket onto the next robot's).
 //
 // A position that is the hand-over between two different pairs of robots, or where a robot
 // leaves its baskets on the previous robot's only hand-over, cannot tell which robot's basket
@@ -51,6 +59,7 @@ struct SharedPositionLine {
     const char* stack = nullptr;        // the codes stacked; none: every treatment's, three times
     std::vector<std::pair<int, int>> minTimes = {}; // line index (from 0), seconds
     std::vector<std::pair<int, int>> maxTimes = {}; // line index (from 0), maximum residence seconds
+    std::vector<int> chain = {};                    // line indexes (from 0) of a chain, motor under the last
 };
 
 std::ostream& operator<<(std::ostream& os, const SharedPositionLine& l) {
@@ -67,6 +76,12 @@ protected:
             gLinePositions.At(i)->SetMinTime(seconds);
         for (const auto& [i, seconds] : c.maxTimes)
             gLinePositions.At(i)->SetRespectMax(seconds);
+        for (int i : c.chain)
+            gLinePositions.At(i)->SetTyp(QStringLiteral("Chain"));
+        if (!c.chain.empty()) {
+            fixture::AddAccessory(gLinePositions.At(c.chain.back()), QStringLiteral("Chain Motor"));
+            IdentifyChainsAndConveyors();
+        }
         int code = 1;
         for (const char* s : c.sequences) {
             const QString codes = QStringLiteral("%1-%1").arg(code++, 2, 10, QLatin1Char('0'));
@@ -112,7 +127,17 @@ INSTANTIATE_TEST_SUITE_P(
                       SharedPositionLine{"HandOverThatIsTheNextRobotsReDipTank", 2, 5, {"0123-34", "012-2334"}, {},
                                          "2,1,2,1", {{3, 300}}},
                       SharedPositionLine{"TankOfBothRobotsThatTheFirstReDipsInto", 2, 6, {"012-2345", "01334-45"}, {},
-                                         "1,2,1,2", {{3, 300}}}),
+                                         "1,2,1,2", {{3, 300}}},
+                      // A hands over on 03 Tank and onto the chain's first place.
+                      SharedPositionLine{"ChainAmongTheHandOvers", 2, 6, {"012-2345", "013-345"}, {}, "2,1,2,1",
+                                         {}, {}, {3, 4}},
+                      // B puts its baskets from 03 Tank onto the chain's first place too, and steps
+                      // the chain while the next basket waits on 03 Tank.
+                      SharedPositionLine{"ChainThatTheNextRobotLoadsTooAmongTheHandOvers", 2, 7,
+                                         {"012-23456", "013-3456"}, {}, "1,1,1,1,1,1", {{5, 300}}, {}, {3, 4}},
+                      // A hands over onto the chain while B's basket stands there.
+                      SharedPositionLine{"HandOverOntoTheChainWhileTheNextRobotsBasketStandsThere", 2, 6,
+                                         {"012-2345", "013-345"}, {}, "2,1,1,1,2,1", {{4, 300}}, {}, {3, 4}}),
     [](const ::testing::TestParamInfo<SharedPositionLine>& info) { return std::string(info.param.name); });
 
 // A position whose roles the hand-over flags cannot tell apart: no program; the position is
