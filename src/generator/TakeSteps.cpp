@@ -102,10 +102,12 @@ QString SourceMinimumTime(const MovementContext& c) {
     const clsMovement* m = c.movement;
     clsPosition* src = c.src;
     if (c.xlS) {
-        // Only a put runs a liftout's cycle; a chain or an oven brings its baskets there
-        // without one, and the take would wait for that cycle for good: no program.
-        if (IsType(src, "Chain") || IsType(src, "Oven"))
-            RefuseProgram(TranslateMake(QStringLiteral("Take away the External Liftout of the chain's or oven's position:")) +
+        // Only a put runs a liftout's cycle, and the take before that put raises the liftout.
+        // A chain brings its baskets to the place they are taken from without a put there: the
+        // liftout is never raised, and the take would wait for its cycle for good: no program.
+        // An oven's baskets are put and taken at its one position, as a tank's.
+        if (IsType(src, "Chain"))
+            RefuseProgram(TranslateMake(QStringLiteral("Take away the External Liftout of the chain's position:")) +
                           QLatin1Char(' ') + src->Text() + QStringLiteral(" (") + routine::ShownId(src) + QLatin1Char(')'),
                           QString::fromLatin1(refusal_rule::kLiftoutOnConveyor));
         const int msg = MinimumTimeMessage(src->ID, src->Text());
