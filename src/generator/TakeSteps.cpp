@@ -211,6 +211,9 @@ QString TakeFromChain(const MovementContext& c) {
     clsAccessory* motor = AccessoryOfType(c.src, QStringLiteral("Chain Motor"));
     const QString chain = ChainOfId(c.src->ID);
     if (!motor || !FindOutputOfAction(motor, QStringLiteral("Chain Motor"), gMakeRobot.get())) {
+        // A take before the chain's end is the treatment's: it was refused by name where the
+        // robot's sequence was read, and a motor there would not help.
+        if (!motor && !chain.isEmpty() && !chain.endsWith(c.src->ID)) return {};
         // Without its motor the chain never steps, and the put would take the code from the
         // temporary cell this take did not fill: no program.
         const QString where = gChainNames.value(chain) + QStringLiteral(" (") + c.src->Text() + QLatin1Char(')');

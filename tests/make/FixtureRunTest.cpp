@@ -227,21 +227,30 @@ INSTANTIATE_TEST_SUITE_P(Positions, LiftoutWhereBasketsAreTaken,
                          });
 
 // A chain carries each basket to its last position. A treatment that takes its basket off at an
-// earlier place of the chain finds it gone, and the basket stands at the chain's end, where no
-// procedure takes its code. The make names the chain and the treatment.
-TEST_F(LineRunAfterEditing, LeavingAChainBeforeItsEndIsRefusedByName) {
+// earlier place of the chain, to the next position or into a group, finds it gone, and the
+// basket stands at the chain's end, where no procedure takes its code. The make names the chain
+// and the treatment (not the chain's motor, which is at the chain's end).
+class LeavingAChainBeforeItsEnd : public LineRunAfterEditing, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LeavingAChainBeforeItsEnd, IsRefusedByName) {
     BuildLine(1, 7);
     for (int i : {2, 3})
         gLinePositions.At(i)->SetTyp(QStringLiteral("Chain"));
     fixture::AddAccessory(gLinePositions.At(3), QStringLiteral("Chain Motor"));
     IdentifyChainsAndConveyors();
     AddTreatment(Seq(QStringLiteral("0123456")), QStringLiteral("01-01"));
-    AddTreatment(Seq(QStringLiteral("012456")), QStringLiteral("02-02"));
+    AddTreatment(Seq(QString::fromLatin1(GetParam())), QStringLiteral("02-02"));
     WireAndSave();
     ExpectMakeRefused(QStringLiteral("Chain 1: The chain carries its baskets to its last position, but a treatment "
                                      "takes them off before: 02-02: ") +
-                      TranslateSeq(Seq(QStringLiteral("012456")), true));
+                      TranslateSeq(Seq(QString::fromLatin1(GetParam())), true));
+    EXPECT_EQ(FiredRefusalRules(), QStringList{QString::fromLatin1(refusal_rule::kChainSequence)});
 }
+
+INSTANTIATE_TEST_SUITE_P(Leaving, LeavingAChainBeforeItsEnd, ::testing::Values("012456", "012(45)6"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "ToTheNextPosition" : "IntoAGroup");
+                         });
 
 // Baskets taken from a multiple loading and put, through a dip, straight onto a multiple
 // unloading: the put on the unloading positions tested cells they do not have and left its

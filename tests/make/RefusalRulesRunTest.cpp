@@ -245,5 +245,67 @@ INSTANTIATE_TEST_SUITE_P(Stacks, ChainEndOfTwoRobotsRuleOff,
                                     std::to_string(info.index);
                          });
 
+// Each refusal of a chain below, made with its rule switched off and run: the line stands
+// still, or carries through only the baskets of a treatment the refusal is not about.
+//  - An external liftout at the chain's end: no put is made there, so the liftout is never
+//    raised and the take from the end waits for the end of its cycle for good.
+//  - A chain end without a motor: the chain never steps.
+//  - A treatment that takes its basket off the chain at its first place, into a group, where
+//    the robot takes the other treatments' baskets from the chain's end, as the third robot of
+//    seed 828 of the wider random lines: the chain carries the basket on to its end, and it
+//    leaves the chain there with the visits out of order, or is put on another basket. A stack
+//    of the other treatment alone goes through (as the seed's stack of six baskets did, which
+//    held no basket of the treatment leaving early).
+struct ChainRuleRun {
+    const char* name;
+    const char* rule;
+    const char* stack;
+    bool through;
+};
+
+class ChainRefusalRuleOff : public MakeTest, public ::testing::WithParamInterface<ChainRuleRun> {
+protected:
+    // Two robots; the chain on the third and fourth positions, the hand-over at its first place.
+    void BuildChainLine(bool motor, bool liftout, const QString& leaving) {
+        BuildLine(2, 8);
+        for (int i : {2, 3})
+            gLinePositions.At(i)->SetTyp(QStringLiteral("Chain"));
+        if (motor) fixture::AddAccessory(gLinePositions.At(3), QStringLiteral("Chain Motor"));
+        if (liftout) fixture::AddAccessory(gLinePositions.At(3), QStringLiteral("External Liftout"));
+        IdentifyChainsAndConveyors();
+        AddTreatment(Seq(QStringLiteral("012-234567")), QStringLiteral("01-01"));
+        if (!leaving.isEmpty()) AddTreatment(Seq(leaving), QStringLiteral("02-02"));
+        WireAndSave();
+    }
+};
+
+TEST_P(ChainRefusalRuleOff, StandsStillOrCarriesOnlyTheOtherTreatment) {
+    const QString rule = QString::fromLatin1(GetParam().rule);
+    if (rule == QLatin1String(refusal_rule::kLiftoutOnConveyor))
+        BuildChainLine(true, true, {});
+    else if (rule == QLatin1String(refusal_rule::kChainWithoutMotor))
+        BuildChainLine(false, false, {});
+    else
+        BuildChainLine(true, false, QStringLiteral("012-2(45)67"));
+    // Made with every rule on, the line is refused by this rule alone.
+    answers.ExpectBox(QStringLiteral("The program cannot be made:"));
+    answers.ExpectBox(QStringLiteral("The project could not be created."));
+    EXPECT_FALSE(line.Make(ProgramPath()));
+    EXPECT_EQ(FiredRefusalRules(), QStringList{rule});
+    const RefusalRuleOff off(rule);
+    const LineRunReport run = line.MakeAndRun(QString::fromLatin1(GetParam().stack), 4 * 3600, ProgramPath());
+    ASSERT_TRUE(run.made) << run.Describe();
+    EXPECT_EQ(run.AllThrough(), GetParam().through) << run.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ChainRefusalRuleOff,
+    ::testing::Values(ChainRuleRun{"LiftoutAtTheEnd", refusal_rule::kLiftoutOnConveyor, "1,1,1", false},
+                      ChainRuleRun{"EndWithoutMotor", refusal_rule::kChainWithoutMotor, "1,1,1", false},
+                      ChainRuleRun{"LeftIntoAGroup", refusal_rule::kChainSequence, "2,2,2", false},
+                      ChainRuleRun{"LeftIntoAGroupAmongTheOther", refusal_rule::kChainSequence, "1,2,1,2", false},
+                      ChainRuleRun{"LeftIntoAGroupTheOtherAlone", refusal_rule::kChainSequence, "1,1,1", true}),
+    [](const ::testing::TestParamInfo<ChainRuleRun>& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace orbel::test
