@@ -7,10 +7,10 @@
 // (tests/make/RandomLine.h, as RandomLineRuns builds them): ORBEL_RANDOM_RUNS=N lines (two by
 // default), ORBEL_RANDOM_SEED=S the first seed, ORBEL_RANDOM_RUNS_WIDER=1 the wider lines. A
 // line refused by one rule alone is made again with that rule off and, written without a
-// warning, run with a stack of six baskets of its treatments. The table printed at the end
-// gives the refusal rate and, for each rule, the lines it refused, those it refused alone, and
-// of those the ones written and the ones carried through with the rule off (named by seed: the
-// goal is none). ORBEL_RANDOM_RUNS_TELL=1 tells each line's outcome and where a run stalled,
+// warning, run with a stack that holds a basket of every treatment (six at least). The table
+// printed at the end gives the refusal rate and, for each rule, the lines it refused, those it
+// refused alone, and of those the ones written and the ones carried through with the rule off
+// (named by seed: the goal is none). ORBEL_RANDOM_RUNS_TELL=1 tells each line's outcome and where a run stalled,
 // ORBEL_RANDOM_RUNS_DESCRIBE=1 describes each refused line as built.
 
 #include "RandomLine.h"
@@ -20,12 +20,14 @@
 
 #include "generator/ProgramCheck.h"
 #include "model/objects/clsAccessory.h"
+#include "model/objects/clsMasterBasket.h"
 #include "model/objects/clsRobot.h"
 #include "model/queries/IOLookups.h"
 #include "support/LineRun.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace orbel::test {
 namespace {
@@ -79,18 +82,33 @@ protected:
         return outcome;
     }
 
-    // Six baskets of the line's treatments, run until all are through or nothing moves for
-    // half an hour (at most four simulated hours).
+    // A basket of each treatment in turn, six at least: a treatment none of whose codes is
+    // stacked would count as carried through. Each treatment's codes are taken in turn.
+    static QString StackOfEveryTreatment() {
+        std::vector<QList<int>> treatments;
+        for (const clsMasterBasket* mb : GetAllMasterBaskets()) {
+            QList<int> codes;
+            for (int code : mb->GetCodesCollection())
+                if (code >= 1 && code <= 64) codes << code;
+            if (!codes.isEmpty()) treatments.push_back(codes);
+        }
+        QStringList stack;
+        const auto count = static_cast<qsizetype>(treatments.size());
+        for (qsizetype k = 0; count > 0 && k < std::max<qsizetype>(6, count); ++k) {
+            const QList<int>& codes = treatments[static_cast<std::size_t>(k % count)];
+            stack << QString::number(codes.at((k / count) % codes.size()));
+        }
+        return stack.join(QLatin1Char(','));
+    }
+
+    // A stack of every treatment (StackOfEveryTreatment), run until all are through or nothing
+    // moves for half an hour (at most four simulated hours).
     // With `tell`, a run that stalls is described.
     bool RunsThrough(bool tell) {
         answers.AnswerInput(QStringLiteral("10")); // residence times at 10 %
         bool through = false;
         if (line.Simulate(ProgramPath())) {
-            QStringList codes = LineRun::EveryTreatmentsCodes().split(QLatin1Char(','), Qt::SkipEmptyParts);
-            QStringList stack;
-            for (int k = 0; k < 6 && !codes.isEmpty(); ++k)
-                stack << codes.at(k % codes.size());
-            line.Stack(stack.join(QLatin1Char(',')));
+            line.Stack(StackOfEveryTreatment());
             line.StartAll();
             LineRunReport report;
             QStringList before;
