@@ -50,8 +50,9 @@ bool OfOtherChains(QChar a, QChar b) {
 }
 
 // A chain carries every basket put on it to its last position and steps on when that place is
-// free: a treatment that takes its basket off at an earlier place finds it gone, and its basket
-// stands at the chain's end, where no procedure takes its code.
+// free: a treatment that takes its basket off at an earlier place (to the next position or into
+// a group) finds it gone, and its basket stands at the chain's end, where no procedure takes its
+// code.
 void RefuseLeavingAChainBeforeItsEnd(QChar from, QChar to, const clsMasterBasket* masterBasket) {
     int number = 0;
     const QString chain = FindChainOfPosition(QString(from), &number);
@@ -245,6 +246,8 @@ void MakeMovements(clsMasterBasket* masterBasket) {
         } else if (c == QLatin1Char(')')) {
             const bool unloadingGroup = i == part.size() - 1 && IsLastRobot();
             const QString sources = previousGroup.isEmpty() ? prev : previousGroup;
+            if (previousGroup.isEmpty() && !prev.isEmpty() && !group.isEmpty())
+                RefuseLeavingAChainBeforeItsEnd(prev.front(), group.front(), masterBasket);
             if (unloadingGroup && multipleLoading && sources.size() > 1)
                 RefuseFromAMultipleLoadingStraightToAMultipleUnloading(masterBasket);
             ++step;

@@ -91,10 +91,12 @@ QString SourceMinimumTime(const MovementContext& c) {
     const clsMovement* m = c.movement;
     clsPosition* src = c.src;
     if (c.xlS) {
-        // Only a put runs a liftout's cycle; a chain or an oven brings its baskets there
-        // without one, and the take would wait for that cycle for good: no program.
-        if (IsType(src, "Chain") || IsType(src, "Oven"))
-            RefuseProgram(TranslateMake(QStringLiteral("Take away the External Liftout of the chain's or oven's position:")) +
+        // Only a put runs a liftout's cycle, and the take before that put raises the liftout.
+        // A chain brings its baskets to the place they are taken from without a put there: the
+        // liftout is never raised, and the take would wait for its cycle for good: no program.
+        // An oven's baskets are put and taken at its one position, as a tank's.
+        if (IsType(src, "Chain"))
+            RefuseProgram(TranslateMake(QStringLiteral("Take away the External Liftout of the chain's position:")) +
                           QLatin1Char(' ') + src->Text() + QStringLiteral(" (") + routine::ShownId(src) + QLatin1Char(')'),
                           QString::fromLatin1(refusal_rule::kLiftoutOnConveyor));
         const int msg = MinimumTimeMessage(src->ID, src->Text());
@@ -198,6 +200,9 @@ QString TakeFromChain(const MovementContext& c) {
     clsAccessory* motor = AccessoryOfType(c.src, QStringLiteral("Chain Motor"));
     const QString chain = ChainOfId(c.src->ID);
     if (!motor || !FindOutputOfAction(motor, QStringLiteral("Chain Motor"), gMakeRobot.get())) {
+        // A take before the chain's end is the treatment's: it was refused by name where the
+        // robot's sequence was read, and a motor there would not help.
+        if (!motor && !chain.isEmpty() && !chain.endsWith(c.src->ID)) return {};
         // Without its motor the chain never steps, and the put would take the code from the
         // temporary cell this take did not fill: no program.
         const QString where = gChainNames.value(chain) + QStringLiteral(" (") + c.src->Text() + QLatin1Char(')');

@@ -17,8 +17,10 @@
 #include <QAction>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <cstdio>
+#include <string>
 #include <tuple>
 
 namespace orbel::test {
@@ -173,52 +175,82 @@ TEST_F(LineRunAfterEditing, AnOvenWithoutItsMotorIsRefusedByName) {
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
 }
 
-// An external liftout hung on the place a chain or an oven brings its baskets to (the tree lets
-// any accessory hang below any position): only a put runs the liftout's cycle, so the take from
-// there would wait for its end for good, the baskets standing on the chain or in the oven. The
-// make names the position and what to take away.
-class LiftoutWhereBasketsAreBrought : public LineRunAfterEditing, public ::testing::WithParamInterface<const char*> {};
+// An external liftout hung on the place a chain brings its baskets to (the tree lets any
+// accessory hang below any position): only a put runs the liftout's cycle, and the take before
+// that put raises the liftout, so the take from the chain's end would wait for the end of a
+// cycle for good, the baskets standing on the chain. The make names the position and what to
+// take away. An oven's baskets are put and taken at its one position, as a tank's: its liftout
+// is raised and run by the puts, and the line carries every basket through.
+struct LiftoutCase {
+    const char* type;
+    int ovenBaskets; // for an oven
+};
 
-TEST_P(LiftoutWhereBasketsAreBrought, IsRefusedByName) {
-    BuildLine(1, 7);
-    clsPosition* end = gLinePositions.At(3);
-    if (QLatin1String(GetParam()) == QLatin1String("Chain")) {
-        gLinePositions.At(2)->SetTyp(QStringLiteral("Chain"));
-        end->SetTyp(QStringLiteral("Chain"));
-        fixture::AddAccessory(end, QStringLiteral("Chain Motor"));
-    } else {
-        end->SetTyp(QStringLiteral("Oven"));
+class LiftoutWhereBasketsAreTaken : public LineRunAfterEditing, public ::testing::WithParamInterface<LiftoutCase> {
+protected:
+    clsPosition* BuildWithLiftout() {
+        BuildLine(1, 7);
+        clsPosition* end = gLinePositions.At(3);
+        if (QLatin1String(GetParam().type) == QLatin1String("Chain")) {
+            gLinePositions.At(2)->SetTyp(QStringLiteral("Chain"));
+            end->SetTyp(QStringLiteral("Chain"));
+            fixture::AddAccessory(end, QStringLiteral("Chain Motor"));
+        } else {
+            end->SetTyp(QStringLiteral("Oven"));
+            end->SetMaxBaskets(GetParam().ovenBaskets);
+        }
+        fixture::AddAccessory(end, QStringLiteral("External Liftout"));
+        IdentifyChainsAndConveyors();
+        AddTreatment(Seq(QStringLiteral("0123456")), QStringLiteral("01-01"));
+        WireAndSave();
+        return end;
     }
-    fixture::AddAccessory(end, QStringLiteral("External Liftout"));
-    IdentifyChainsAndConveyors();
-    AddTreatment(Seq(QStringLiteral("0123456")), QStringLiteral("01-01"));
-    WireAndSave();
-    ExpectMakeRefused(QStringLiteral("Take away the External Liftout of the chain's or oven's position: ") +
-                      end->Text() + QStringLiteral(" (") + gPositionIdDictionaries.Shown(end->ID.front()) +
-                      QLatin1Char(')'));
+};
+
+TEST_P(LiftoutWhereBasketsAreTaken, IsRefusedByNameOnAChainAndRunsThroughOnAnOven) {
+    clsPosition* end = BuildWithLiftout();
+    if (QLatin1String(GetParam().type) == QLatin1String("Chain")) {
+        ExpectMakeRefused(QStringLiteral("Take away the External Liftout of the chain's position: ") + end->Text() +
+                          QStringLiteral(" (") + gPositionIdDictionaries.Shown(end->ID.front()) + QLatin1Char(')'));
+        return;
+    }
+    const LineRunReport run = line.MakeAndRun(QStringLiteral("1,1,1,1"), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+    EXPECT_TRUE(FiredRefusalRules().isEmpty()) << FiredRefusalRules().join(QLatin1Char(' ')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, LiftoutWhereBasketsAreBrought, ::testing::Values("Chain", "Oven"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
+INSTANTIATE_TEST_SUITE_P(Positions, LiftoutWhereBasketsAreTaken,
+                         ::testing::Values(LiftoutCase{"Chain", 0}, LiftoutCase{"Oven", 1}, LiftoutCase{"Oven", 3}),
+                         [](const ::testing::TestParamInfo<LiftoutCase>& info) {
+                             return std::string(info.param.type) +
+                                    (info.param.ovenBaskets > 0 ? std::to_string(info.param.ovenBaskets) : std::string());
                          });
 
 // A chain carries each basket to its last position. A treatment that takes its basket off at an
-// earlier place of the chain finds it gone, and the basket stands at the chain's end, where no
-// procedure takes its code. The make names the chain and the treatment.
-TEST_F(LineRunAfterEditing, LeavingAChainBeforeItsEndIsRefusedByName) {
+// earlier place of the chain, to the next position or into a group, finds it gone, and the
+// basket stands at the chain's end, where no procedure takes its code. The make names the chain
+// and the treatment (not the chain's motor, which is at the chain's end).
+class LeavingAChainBeforeItsEnd : public LineRunAfterEditing, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LeavingAChainBeforeItsEnd, IsRefusedByName) {
     BuildLine(1, 7);
     for (int i : {2, 3})
         gLinePositions.At(i)->SetTyp(QStringLiteral("Chain"));
     fixture::AddAccessory(gLinePositions.At(3), QStringLiteral("Chain Motor"));
     IdentifyChainsAndConveyors();
     AddTreatment(Seq(QStringLiteral("0123456")), QStringLiteral("01-01"));
-    AddTreatment(Seq(QStringLiteral("012456")), QStringLiteral("02-02"));
+    AddTreatment(Seq(QString::fromLatin1(GetParam())), QStringLiteral("02-02"));
     WireAndSave();
     ExpectMakeRefused(QStringLiteral("Chain 1: The chain carries its baskets to its last position, but a treatment "
                                      "takes them off before: 02-02: ") +
-                      TranslateSeq(Seq(QStringLiteral("012456")), true));
+                      TranslateSeq(Seq(QString::fromLatin1(GetParam())), true));
+    EXPECT_EQ(FiredRefusalRules(), QStringList{QString::fromLatin1(refusal_rule::kChainSequence)});
 }
+
+INSTANTIATE_TEST_SUITE_P(Leaving, LeavingAChainBeforeItsEnd, ::testing::Values("012456", "012(45)6"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "ToTheNextPosition" : "IntoAGroup");
+                         });
 
 // Baskets taken from a multiple loading and put, through a dip, straight onto a multiple
 // unloading: the put on the unloading positions tested cells they do not have and left its

@@ -7,10 +7,10 @@
 // (tests/make/RandomLine.h, as RandomLineRuns builds them): ORBEL_RANDOM_RUNS=N lines (two by
 // default), ORBEL_RANDOM_SEED=S the first seed, ORBEL_RANDOM_RUNS_WIDER=1 the wider lines. A
 // line refused by one rule alone is made again with that rule off and, written without a
-// warning, run with a stack of six baskets of its treatments. The table printed at the end
-// gives the refusal rate and, for each rule, the lines it refused, those it refused alone, and
-// of those the ones written and the ones carried through with the rule off (named by seed: the
-// goal is none). ORBEL_RANDOM_RUNS_TELL=1 tells each line's outcome and where a run stalled,
+// warning, run with a stack that holds a basket of every treatment (six at least). The table
+// printed at the end gives the refusal rate and, for each rule, the lines it refused, those it
+// refused alone, and of those the ones written and the ones carried through with the rule off
+// (named by seed: the goal is none). ORBEL_RANDOM_RUNS_TELL=1 tells each line's outcome and where a run stalled,
 // ORBEL_RANDOM_RUNS_DESCRIBE=1 describes each refused line as built.
 
 #include "RandomLine.h"
@@ -20,12 +20,14 @@
 
 #include "generator/ProgramCheck.h"
 #include "model/objects/clsAccessory.h"
+#include "model/objects/clsMasterBasket.h"
 #include "model/objects/clsRobot.h"
 #include "model/queries/IOLookups.h"
 #include "support/LineRun.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace orbel::test {
 namespace {
@@ -79,18 +82,33 @@ protected:
         return outcome;
     }
 
-    // Six baskets of the line's treatments, run until all are through or nothing moves for
-    // half an hour (at most four simulated hours).
+    // A basket of each treatment in turn, six at least: a treatment none of whose codes is
+    // stacked would count as carried through. Each treatment's codes are taken in turn.
+    static QString StackOfEveryTreatment() {
+        std::vector<QList<int>> treatments;
+        for (const clsMasterBasket* mb : GetAllMasterBaskets()) {
+            QList<int> codes;
+            for (int code : mb->GetCodesCollection())
+                if (code >= 1 && code <= 64) codes << code;
+            if (!codes.isEmpty()) treatments.push_back(codes);
+        }
+        QStringList stack;
+        const auto count = static_cast<qsizetype>(treatments.size());
+        for (qsizetype k = 0; count > 0 && k < std::max<qsizetype>(6, count); ++k) {
+            const QList<int>& codes = treatments[static_cast<std::size_t>(k % count)];
+            stack << QString::number(codes.at((k / count) % codes.size()));
+        }
+        return stack.join(QLatin1Char(','));
+    }
+
+    // A stack of every treatment (StackOfEveryTreatment), run until all are through or nothing
+    // moves for half an hour (at most four simulated hours).
     // With `tell`, a run that stalls is described.
     bool RunsThrough(bool tell) {
         answers.AnswerInput(QStringLiteral("10")); // residence times at 10 %
         bool through = false;
         if (line.Simulate(ProgramPath())) {
-            QStringList codes = LineRun::EveryTreatmentsCodes().split(QLatin1Char(','), Qt::SkipEmptyParts);
-            QStringList stack;
-            for (int k = 0; k < 6 && !codes.isEmpty(); ++k)
-                stack << codes.at(k % codes.size());
-            line.Stack(stack.join(QLatin1Char(',')));
+            line.Stack(StackOfEveryTreatment());
             line.StartAll();
             LineRunReport report;
             QStringList before;
@@ -244,6 +262,68 @@ INSTANTIATE_TEST_SUITE_P(Stacks, ChainEndOfTwoRobotsRuleOff,
                              return std::string(info.param.through ? "Alone" : "Together") +
                                     std::to_string(info.index);
                          });
+
+// Each refusal of a chain below, made with its rule switched off and run: the line stands
+// still, or carries through only the baskets of a treatment the refusal is not about.
+//  - An external liftout at the chain's end: no put is made there, so the liftout is never
+//    raised and the take from the end waits for the end of its cycle for good.
+//  - A chain end without a motor: the chain never steps.
+//  - A treatment that takes its basket off the chain at its first place, into a group, where
+//    the robot takes the other treatments' baskets from the chain's end, as the third robot of
+//    seed 828 of the wider random lines: the chain carries the basket on to its end, and it
+//    leaves the chain there with the visits out of order, or is put on another basket. A stack
+//    of the other treatment alone goes through (as the seed's stack of six baskets did, which
+//    held no basket of the treatment leaving early).
+struct ChainRuleRun {
+    const char* name;
+    const char* rule;
+    const char* stack;
+    bool through;
+};
+
+class ChainRefusalRuleOff : public MakeTest, public ::testing::WithParamInterface<ChainRuleRun> {
+protected:
+    // Two robots; the chain on the third and fourth positions, the hand-over at its first place.
+    void BuildChainLine(bool motor, bool liftout, const QString& leaving) {
+        BuildLine(2, 8);
+        for (int i : {2, 3})
+            gLinePositions.At(i)->SetTyp(QStringLiteral("Chain"));
+        if (motor) fixture::AddAccessory(gLinePositions.At(3), QStringLiteral("Chain Motor"));
+        if (liftout) fixture::AddAccessory(gLinePositions.At(3), QStringLiteral("External Liftout"));
+        IdentifyChainsAndConveyors();
+        AddTreatment(Seq(QStringLiteral("012-234567")), QStringLiteral("01-01"));
+        if (!leaving.isEmpty()) AddTreatment(Seq(leaving), QStringLiteral("02-02"));
+        WireAndSave();
+    }
+};
+
+TEST_P(ChainRefusalRuleOff, StandsStillOrCarriesOnlyTheOtherTreatment) {
+    const QString rule = QString::fromLatin1(GetParam().rule);
+    if (rule == QLatin1String(refusal_rule::kLiftoutOnConveyor))
+        BuildChainLine(true, true, {});
+    else if (rule == QLatin1String(refusal_rule::kChainWithoutMotor))
+        BuildChainLine(false, false, {});
+    else
+        BuildChainLine(true, false, QStringLiteral("012-2(45)67"));
+    // Made with every rule on, the line is refused by this rule alone.
+    answers.ExpectBox(QStringLiteral("The program cannot be made:"));
+    answers.ExpectBox(QStringLiteral("The project could not be created."));
+    EXPECT_FALSE(line.Make(ProgramPath()));
+    EXPECT_EQ(FiredRefusalRules(), QStringList{rule});
+    const RefusalRuleOff off(rule);
+    const LineRunReport run = line.MakeAndRun(QString::fromLatin1(GetParam().stack), 4 * 3600, ProgramPath());
+    ASSERT_TRUE(run.made) << run.Describe();
+    EXPECT_EQ(run.AllThrough(), GetParam().through) << run.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ChainRefusalRuleOff,
+    ::testing::Values(ChainRuleRun{"LiftoutAtTheEnd", refusal_rule::kLiftoutOnConveyor, "1,1,1", false},
+                      ChainRuleRun{"EndWithoutMotor", refusal_rule::kChainWithoutMotor, "1,1,1", false},
+                      ChainRuleRun{"LeftIntoAGroup", refusal_rule::kChainSequence, "2,2,2", false},
+                      ChainRuleRun{"LeftIntoAGroupAmongTheOther", refusal_rule::kChainSequence, "1,2,1,2", false},
+                      ChainRuleRun{"LeftIntoAGroupTheOtherAlone", refusal_rule::kChainSequence, "1,1,1", true}),
+    [](const ::testing::TestParamInfo<ChainRuleRun>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace orbel::test
