@@ -371,7 +371,7 @@ QString MakeMainRoutineText(const PriorityGroup& g, const RoutineContext& contex
         // A rotating grip keeps the basket: leave while it still holds one. The place the new
         // basket comes from is no such place: a transfer's cell holds the code of the basket
         // handed over once read, and leaving for it the robot never took that basket.
-        if (((robot1 && IsType(p, "Loading")) || (!robot1 && p->Transfer > 0)) && RotatingGrip()) {
+        if (LeavesWhileABasketIsKeptAt(p) && RotatingGrip()) {
             for (qsizetype i = 0; i + 1 < ps.size(); ++i) {
                 const clsPosition* q = LinePositionOfId(ps[i]);
                 if (q && q->Cell != 0 && q != p)
@@ -487,6 +487,11 @@ void RefuseUntellableRoles() {
 }
 
 } // namespace
+
+bool LeavesWhileABasketIsKeptAt(const clsPosition* p) {
+    if (!p) return false;
+    return gMakeRobotNumber == 1 ? IsType(p, "Loading") : p->Transfer > 0;
+}
 
 void MakeMainRoutine() {
     if (!gMakeRobot || !gSUB) return;

@@ -13,6 +13,7 @@
 namespace orbel {
 
 class clsMasterBasket;
+class clsPosition;
 
 // The FIFO groups (member IDs, line order inside each group) of the robot being generated,
 // each once, in the order met. The movement procedure reads them too.
@@ -29,6 +30,12 @@ void MakeMainRoutine();
 // In each basket-code program of one of the representative's codes, the message of an
 // undefined code and the programmed stop give way to the call of the main routine.
 void InsertMainRoutineCalls(clsMasterBasket* representative, int subNumber, const QString& title);
+
+// With a grip that keeps the basket on the hook, gMakeRobot's main routine leaves at this
+// position while one of the robot's positions still holds a basket: at the places its new
+// baskets come from (robot 1's loadings, a later robot's hand-overs), so that it takes no
+// new basket while it keeps one.
+bool LeavesWhileABasketIsKeptAt(const clsPosition* p);
 
 // The SUB "Check if serviced positions are empty" (made once per robot) and its call line.
 QString MakeServicedPositionsCheck();

@@ -12,12 +12,14 @@
 #include "generator/ResourceNaming.h"
 #include "generator/RobotTravel.h"
 #include "generator/RoutineLines.h"
+#include "generator/SequenceAnalysis.h"
 #include "generator/TakeSteps.h"
 #include "generator/clsMovement.h"
 #include "model/installation/GeneratorOptions.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/clsAccessory.h"
+#include "model/objects/clsMasterBasket.h"
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsPrgItem.h"
 #include "model/objects/clsRobot.h"
@@ -330,6 +332,39 @@ QString ActivatedFeedbackChecks() {
     return text;
 }
 
+// A basket kept in a tank before the oven waits for the oven's loading flag, which only the
+// oven's start at the end of the main routine clears, and the routine leaves before that end
+// while the robot keeps a basket. The start is still reached after each new basket where the
+// routine leaves at one place only and takes new baskets in there or after it: the pass that
+// takes a basket in goes on to the end and starts the oven, and no other basket comes in while
+// the robot keeps this one. Not so where a new basket comes in before the routine's last
+// leaving place (two loadings, a multiple loading whose second place is no loading, a chain
+// that carries the handed-over baskets in): that place leaves with the basket just taken in,
+// and the oven is never started again. A second oven of the robot, or a second visit to this
+// one, would let a basket out of an oven take the entry the kept basket waits for; a hand-over
+// into the oven is started by the next robot. None of those is counted as reached.
+bool OvenStartedAfterEachNewBasket(const MovementContext& c) {
+    const clsPosition* oven = c.dst;
+    if (c.movement->TransferPut || oven->ID.isEmpty() || gRobotPositions.endsWith(oven->ID.front())) return false;
+    if (!gASSP.isEmpty() && IsChainOrOvenPosition(LinePositionOfId(gASSP.front()))) return false;
+    int exits = 0;
+    for (QChar id : gRobotPositions) {
+        const clsPosition* p = LinePositionOfId(id);
+        if (!p) continue;
+        if (p != oven && IsType(p, "Oven")) return false;
+        if (LeavesWhileABasketIsKeptAt(p)) {
+            if (IsChainOrOvenPosition(p)) return false;
+            ++exits;
+        } else if (p->Loading) {
+            return false;
+        }
+    }
+    if (exits != 1) return false;
+    for (const clsMasterBasket* mb : GetAllMasterBaskets())
+        if (mb->RobotSequence(c.robotNumber).count(oven->ID.front()) > 1) return false;
+    return true;
+}
+
 } // namespace
 
 void MakePutSteps(MovementContext& c) {
@@ -349,10 +384,11 @@ void MakePutSteps(MovementContext& c) {
     // over from the previous robot would never run again with the next basket waiting for it
     // on the transfer position (its code was read with the last one); an oven is started at
     // the routine's end, so a basket kept in a tank before it would wait for good for the oven
-    // to make room. The first robot's hand-over on a position without a lid (the loading starts
-    // it again), a chain (started
-    // inside the routine) and an oven entered straight from where the baskets come in, or from
-    // a dip on the way, run. No program for the others.
+    // to make room, unless the routine reaches that start after each new basket
+    // (OvenStartedAfterEachNewBasket). The first robot's hand-over on a position without a lid
+    // (the loading starts it again), a chain (started inside the routine) and an oven entered
+    // straight from where the baskets come in, or from a dip on the way, run. No program for
+    // the others.
     if (!gReleasingGrip && c.robot) {
         const QString robotAndGrip =
             c.robot->Text() + QStringLiteral(" (") + TranslateMake(grip) + QLatin1Char(')');
@@ -372,7 +408,8 @@ void MakePutSteps(MovementContext& c) {
                               QLatin1Char(' ') + robotAndGrip + QStringLiteral(", ") + dst->Text() +
                               QStringLiteral(" (") + routine::ShownId(dst) + QLatin1Char(')'),
                           QString::fromLatin1(refusal_rule::kGripHandOver));
-        else if (IsType(dst, "Oven") && !m->NoDeposit && !m->FromNoDep && !m->Loading && !m->TransferTake)
+        else if (IsType(dst, "Oven") && !m->NoDeposit && !m->FromNoDep && !m->Loading && !m->TransferTake &&
+                 !OvenStartedAfterEachNewBasket(c))
             RefuseProgram(TranslateMake(QStringLiteral("A grip that keeps the basket cannot wait with it for the "
                                                        "oven, which is started only once the robot holds no basket; "
                                                        "let the robot put into the oven where its baskets come in, "

@@ -273,7 +273,16 @@ TEST_F(LineRunAfterEditing, FromAMultipleLoadingStraightToAMultipleUnloadingIsRe
 // A robot between two others would wait with the basket it keeps for a next basket handed
 // over, which waits on the transfer position for it: the make names the robot, its grip and
 // what to change, and made all the same the line stands still.
-class GripThatKeepsTheBasket : public LineRunAfterEditing, public ::testing::WithParamInterface<const char*> {};
+class GripThatKeepsTheBasket : public LineRunAfterEditing, public ::testing::WithParamInterface<const char*> {
+protected:
+    // The make refuses a robot between two that keeps the basket, naming it and its grip.
+    void ExpectMiddleRobotRefused(const clsRobot* middle) {
+        ExpectMakeRefused(QStringLiteral("A robot that takes its baskets over from the previous robot cannot keep them "
+                                         "on the hook and hand them on: it would not run again for the next basket "
+                                         "handed over. Give the robot a releasing grip: ") +
+                          middle->Text() + QStringLiteral(" (") + middle->Grip() + QLatin1Char(')'));
+    }
+};
 
 TEST_P(GripThatKeepsTheBasket, TheFirstRobotHandingOverCarriesEveryBasketThrough) {
     BuildLine(2, 5);
@@ -311,15 +320,36 @@ TEST_P(GripThatKeepsTheBasket, ARobotBetweenTwoHandingOverIsRefusedByName) {
     ASSERT_NO_FATAL_FAILURE(GiveGripThatKeepsTheBasket(middle, GetParam()));
     AddTreatment(Seq(QStringLiteral("0123-345-56")), QStringLiteral("01-01"));
     WireAndSave();
-    ExpectMakeRefused(QStringLiteral("A robot that takes its baskets over from the previous robot cannot keep them on "
-                                     "the hook and hand them on: it would not run again for the next basket handed "
-                                     "over. Give the robot a releasing grip: ") +
-                      middle->Text() + QStringLiteral(" (") + middle->Grip() + QLatin1Char(')'));
+    ExpectMiddleRobotRefused(middle);
     // Made all the same, the line stands still.
     const RefusalRuleOff off(QString::fromLatin1(refusal_rule::kGripHandOver));
     const LineRunReport run = line.MakeAndRun(QStringLiteral("1,1,1"), 4 * 3600, ProgramPath());
     EXPECT_TRUE(run.made);
     EXPECT_FALSE(run.AllThrough()) << run.Describe();
+}
+
+// A robot between two others whose only place between its hand-overs is an oven, and which
+// hands the baskets of a second treatment straight on. Made all the same, the baskets handed
+// straight on go through, and two baskets through the oven stand still: a line that carries
+// only the first kind is lucky in its stack, not safe.
+TEST_P(GripThatKeepsTheBasket, ARobotBetweenTwoWhoseOnlyPlaceIsAnOvenIsRefusedByName) {
+    BuildLine(3, 7);
+    clsRobot* middle = gRobots.Objects().at(1);
+    ASSERT_NO_FATAL_FAILURE(GiveGripThatKeepsTheBasket(middle, GetParam()));
+    Pos(4)->SetTyp(QStringLiteral("Oven"));
+    fixture::AddAccessory(Pos(4), QStringLiteral("Chain Motor"));
+    IdentifyChainsAndConveyors();
+    AddTreatment(Seq(QStringLiteral("012-234-456")), QStringLiteral("01-01"));
+    AddTreatment(Seq(QStringLiteral("012-24-456")), QStringLiteral("02-02"));
+    WireAndSave();
+    ExpectMiddleRobotRefused(middle);
+    EXPECT_EQ(FiredRefusalRules(), QStringList{QString::fromLatin1(refusal_rule::kGripHandOver)});
+    const RefusalRuleOff off(QString::fromLatin1(refusal_rule::kGripHandOver));
+    const LineRunReport straightOn = line.MakeAndRun(QStringLiteral("2,2,2"), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(straightOn.AllThrough()) << straightOn.Describe();
+    const LineRunReport throughTheOven = line.MakeAndRun(QStringLiteral("1,1"), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(throughTheOven.made);
+    EXPECT_FALSE(throughTheOven.AllThrough()) << throughTheOven.Describe();
 }
 
 // The same grip on the robot that takes the baskets over from a transfer: it takes the next
@@ -339,6 +369,23 @@ TEST_P(GripThatKeepsTheBasket, TakingOverFromATransferCarriesEveryBasketThrough)
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
 }
 
+// The last robot with that grip takes its baskets over from the hand-over, keeps each in a
+// tank and then puts it into an oven: the pass that takes a basket over starts the oven, as
+// the one loading does for the first robot.
+TEST_P(GripThatKeepsTheBasket, TheLastRobotWaitingForAnOvenCarriesEveryBasketThrough) {
+    BuildLine(2, 7);
+    ASSERT_NO_FATAL_FAILURE(GiveGripThatKeepsTheBasket(gRobots.Objects().back(), GetParam()));
+    Pos(5)->SetTyp(QStringLiteral("Oven"));
+    Pos(5)->SetMaxBaskets(2);
+    Pos(5)->SetMinTime(100);
+    fixture::AddAccessory(Pos(5), QStringLiteral("Chain Motor"));
+    IdentifyChainsAndConveyors();
+    AddTreatment(Seq(QStringLiteral("012-23456")), QStringLiteral("01-01"));
+    WireAndSave();
+    const LineRunReport run = line.MakeAndRun(QStringLiteral("1,1,1,1"), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, GripThatKeepsTheBasket, ::testing::Values("LM20K", "LM20KB"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
@@ -346,9 +393,12 @@ INSTANTIATE_TEST_SUITE_P(Models, GripThatKeepsTheBasket, ::testing::Values("LM20
 
 // The same grip putting on a chain or into an oven. A chain is started inside the robot's
 // routine, and an oven entered straight from the loading (or from a dip on the way) is started
-// before the robot takes its next basket: they carry every basket through. An oven entered from a tank is started
-// only at the routine's end, which the robot never reaches while it keeps the next basket in
-// that tank: the make names the robot, its grip and the oven.
+// before the robot takes its next basket: they carry every basket through. An oven entered
+// from a tank is started only at the routine's end, which the routine leaves for while the
+// robot keeps a basket: it is still reached in the pass that takes each new basket in from the
+// one loading, but a multiple loading takes the basket in at its second place before the
+// routine leaves at the loading, and the oven is never started again. The make names the
+// robot, its grip and the oven; made all the same, that line stands still.
 struct KeptBasketConveyor {
     const char* name;
     const char* type;     // "Chain" (two places, motor under the second) or "Oven"
@@ -384,6 +434,10 @@ TEST_P(GripThatKeepsTheBasketOnAConveyor, RunsUnlessTheBasketWaitsBeforeAnOven) 
                           robot->Text() + QStringLiteral(" (") + robot->Grip() + QStringLiteral("), ") +
                           entry->Text() + QStringLiteral(" (") + gPositionIdDictionaries.Shown(entry->ID.front()) +
                           QLatin1Char(')'));
+        const RefusalRuleOff off(QString::fromLatin1(refusal_rule::kGripBeforeOven));
+        const LineRunReport run = line.MakeAndRun(QStringLiteral("1,1,1"), 4 * 3600, ProgramPath());
+        EXPECT_TRUE(run.made);
+        EXPECT_FALSE(run.AllThrough()) << run.Describe();
         return;
     }
     const LineRunReport run = line.MakeAndRun(QStringLiteral("1,1,1"), 4 * 3600, ProgramPath());
@@ -396,7 +450,9 @@ INSTANTIATE_TEST_SUITE_P(ModelsAndConveyors, GripThatKeepsTheBasketOnAConveyor,
                                                 KeptBasketConveyor{"ChainAfterATank", "Chain", 3, "012345", false},
                                                 KeptBasketConveyor{"OvenAfterTheLoading", "Oven", 2, "012345", false},
                                                 KeptBasketConveyor{"OvenAfterADip", "Oven", 3, "01*2345", false},
-                                                KeptBasketConveyor{"OvenAfterATank", "Oven", 3, "012345", true})),
+                                                KeptBasketConveyor{"OvenAfterATank", "Oven", 3, "012345", false},
+                                                KeptBasketConveyor{"OvenAfterAMultipleLoading", "Oven", 4,
+                                                                   "(01)2345", true})),
                          [](const ::testing::TestParamInfo<std::tuple<const char*, KeptBasketConveyor>>& info) {
                              return std::string(std::get<0>(info.param)) + std::get<1>(info.param).name;
                          });
