@@ -124,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          {"0123-34", "01-124"}, {}, nullptr, {{1, 120}}, {{3, 300}}},
                       SharedPositionLine{"ClaimedHandOverReachedThroughADipWhileAnotherPositionHasAMaximumTime",
                                          2, 7, {"012-2346", "013*4-46"}, {}, nullptr, {{1, 120}}, {{2, 300}}},
+                      SharedPositionLine{"TankOfBothRobotsClaimedWhileAnotherPositionHasAMaximumTime", 2, 6,
+                                         {"0134-45", "02-235"}, {}, nullptr, {{1, 120}}, {{2, 600}}},
                       SharedPositionLine{"HandOverThatIsTheNextRobotsReDipTank", 2, 5, {"0123-34", "012-2334"}, {},
                                          "2,1,2,1", {{3, 300}}},
                       SharedPositionLine{"TankOfBothRobotsThatTheFirstReDipsInto", 2, 6, {"012-2345", "01334-45"}, {},
