@@ -139,7 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
                                          {"012-23456", "013-3456"}, {}, "1,1,1,1,1,1", {{5, 300}}, {}, {3, 4}},
                       // A hands over onto the chain while B's basket stands there.
                       SharedPositionLine{"HandOverOntoTheChainWhileTheNextRobotsBasketStandsThere", 2, 6,
-                                         {"012-2345", "013-345"}, {}, "2,1,1,1,2,1", {{4, 300}}, {}, {3, 4}}),
+                                         {"012-2345", "013-345"}, {}, "2,1,1,1,2,1", {{4, 300}}, {}, {3, 4}},
+                      // The same hand-overs with the treatments' order swapped, so that the
+                      // chain's first place is A's second hand-over.
+                      SharedPositionLine{"HandOverOntoAChainAmongTwoHandOvers", 2, 6, {"013-345", "012-2345"}, {},
+                                         nullptr, {}, {}, {3, 4}},
+                      SharedPositionLine{"ChainOntoWhichTheNextRobotPutsFromTheOtherHandOver", 2, 6,
+                                         {"013-345", "012-2345"}, {}, nullptr, {{2, 120}}, {}, {3, 4}}),
     [](const ::testing::TestParamInfo<SharedPositionLine>& info) { return std::string(info.param.name); });
 
 // A position whose roles the hand-over flags cannot tell apart: no program; the position is
