@@ -18,6 +18,10 @@
 //   hand-overs holds a basket, as a put without the dip does, or the next robot's take clears
 //   that word under the new basket, a third basket goes onto the other hand-over, its code
 //   overwrites the code sent for the second, and the next robot waits for good.
+// - An oven among a robot's several hand-overs (with a lid or without): the put into the oven
+//   tells the next robot, which waits for any of them to hold a basket, as a put on a tank does,
+//   and waits until the last basket handed over is taken; the take from the oven's end clears
+//   that word. Untold, the next robot waited for good and never stepped the oven.
 //
 // A position that is the hand-over between two different pairs of robots, or where a robot
 // leaves its baskets on the previous robot's only hand-over, cannot tell which robot's basket
@@ -40,6 +44,7 @@ struct SharedPositionLine {
     std::vector<int> lids = {};         // line indexes (from 0) of tanks with a lid
     const char* stack = nullptr;        // the codes stacked; none: every treatment's, three times
     std::vector<std::pair<int, int>> minTimes = {}; // line index (from 0), seconds
+    std::vector<int> ovens = {};                    // line indexes (from 0) of ovens of two baskets
 };
 
 std::ostream& operator<<(std::ostream& os, const SharedPositionLine& l) {
@@ -54,6 +59,11 @@ protected:
             fixture::AddAccessory(gLinePositions.At(i), QStringLiteral("Lid"));
         for (const auto& [i, seconds] : c.minTimes)
             gLinePositions.At(i)->SetMinTime(seconds);
+        for (int i : c.ovens) {
+            gLinePositions.At(i)->SetTyp(QStringLiteral("Oven"));
+            gLinePositions.At(i)->SetMaxBaskets(2);
+        }
+        if (!c.ovens.empty()) IdentifyChainsAndConveyors();
         int code = 1;
         for (const char* s : c.sequences) {
             const QString codes = QStringLiteral("%1-%1").arg(code++, 2, 10, QLatin1Char('0'));
@@ -86,7 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SharedPositionLine{"HandOverThatIsTheRobotsOwnTank", 2, 6, {"012-2345", "023-345"}, {},
                                          "1,2,1,2", {{2, 120}}},
                       SharedPositionLine{"DipWithoutDepositOnTheWayToOneOfTwoHandOvers", 2, 5,
-                                         {"012-24", "01*3-34"}, {}, "1,2,1,2,1,2", {{2, 120}}}),
+                                         {"012-24", "01*3-34"}, {}, "1,2,1,2,1,2", {{2, 120}}},
+                      SharedPositionLine{"OvenAmongTwoHandOvers", 2, 6, {"013-345", "012-245"}, {}, "1,1,1",
+                                         {}, {3}},
+                      SharedPositionLine{"LiddedOvenAmongTwoHandOvers", 2, 6, {"013-345", "012-245"}, {3},
+                                         "1,1,2,1,2,1", {}, {3}}),
     [](const ::testing::TestParamInfo<SharedPositionLine>& info) { return std::string(info.param.name); });
 
 // A position whose roles the hand-over flags cannot tell apart: no program; the position is
