@@ -284,8 +284,13 @@ QString OccupationFlags(const MovementContext& c) {
     // A basket dipped without deposit is taken back at once: the oven's entry is free again,
     // and the flag, cleared only when the conveyor steps, would keep every put out of an oven
     // left empty.
-    if (IsType(dst, "Oven"))
-        return m->NoDeposit ? QString() : Numbered("B", ConveyorLoadingFlag(dst)) + OvenHandOverFlag(c);
+    if (IsType(dst, "Oven")) {
+        if (m->NoDeposit) return {};
+        // Each flag takes its number in turn: the conveyor's first.
+        QString flags = Numbered("B", ConveyorLoadingFlag(dst));
+        flags += OvenHandOverFlag(c);
+        return flags;
+    }
     QString text;
     if (m->TransferPut) {
         if (gOutgoingTransfers.size() <= 1) {
