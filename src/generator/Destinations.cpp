@@ -9,6 +9,8 @@
 #include "shell/ShellGlobals.h"
 #include "shell/TextHelpers.h"
 
+#include <algorithm>
+
 namespace orbel {
 
 namespace {
@@ -191,14 +193,20 @@ bool MoveTestBaskets(clsPosition* position, int code) {
             free = free && !HasTestBaskets(id);
         if (free) target = cell.back();
     } else {
-        // The takes from a position the treatment deposits on again. A re-dip into the same
+        // The takes from a position the treatment deposits on again, in the order of its
+        // sequence, each its places (those dipped into on the way first). A re-dip into the same
         // tank (the position's own ID) carries the basket nowhere: when one place is left, that
-        // is where the basket goes. Takes to several places are not told apart by a basket's
-        // code: such a basket does not move.
+        // is where the basket goes; a re-dip in a row followed by a take through dips leaves
+        // that take's path, every place of which must be free, the last one the target. Takes
+        // to several places are not told apart by a basket's code: such a basket does not move.
         QString ids = cell;
         ids.remove(QLatin1Char('/'));
+        QString path = ids.startsWith(id) ? ids.mid(1) : QString();
         ids.remove(id);
-        if (ids.size() == 1 && !HasTestBaskets(ids.front())) target = ids.front();
+        if (ids.size() == 1) path = ids;
+        if (!path.isEmpty() && !path.contains(id) &&
+            std::none_of(path.begin(), path.end(), [](QChar place) { return HasTestBaskets(place); }))
+            target = path.back();
     }
     clsPosition* to = LinePositionOfId(target);
     if (!to) return false;

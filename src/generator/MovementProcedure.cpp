@@ -391,6 +391,12 @@ QString GenerateBody(clsMovement* movement, clsMovement* leg) {
         if (!leg && IsType(dst, "Oven")) {
             body += Line(QStringLiteral("V") + Nn(ConveyorLoadingFlag(dst)));
             body += Line(QStringLiteral("H00c00"), ConveyorLoadingText(dst));
+            // Among the robot's several hand-overs the oven is one like the others: the put
+            // waits until the basket handed over last has been taken.
+            if (gOutgoingTransfers.size() > 1) {
+                body += Line(QStringLiteral("V") + Nn(AnyTrpOccupiedFlag(gMakeRobot.get())));
+                body += Line(QStringLiteral("H00c00"));
+            }
         }
         // A chain among the robot's several hand-overs: the next robot reads one basket's code
         // at a time, so the put leaves as onto any of them while one holds a basket, and claims

@@ -100,14 +100,19 @@ QString AdvanceLoadingConveyor(const MovementContext& c) {
 QString ReleaseSourceFlags(const MovementContext& c) {
     const clsMovement* m = c.movement;
     const clsPosition* src = c.src;
-    if (IsType(src, "Oven")) return {};
-    const int robots = static_cast<int>(gRobots.Objects().size());
-    const int robotId = c.robot ? c.robot->id : 0;
-    QString text;
     // A basket dipped back into the position it was taken from holds the position still: the
     // other robot learns it free from the take that carries the basket on.
     const bool carriedOn = m->Destination() != m->Source();
     const bool takenOver = m->TransferTake && carriedOn;
+    // From an oven, one of the previous robot's several hand-overs: that robot puts no other
+    // basket on any of them until this one is taken from the oven's end.
+    if (IsType(src, "Oven"))
+        return c.robotNumber > 1 && gIncomingTransfers.size() > 1 && takenOver
+                   ? Numbered("b", AnyTrpOccupiedFlag(c.previousRobot))
+                   : QString();
+    const int robots = static_cast<int>(gRobots.Objects().size());
+    const int robotId = c.robot ? c.robot->id : 0;
+    QString text;
     if (c.robotNumber > 1 && takenOver)
         if (const int flag = TransferPositionFlag(src)) {
             // Once free, the previous robot opens the lid again for its next basket: a lid still
@@ -265,6 +270,16 @@ QString SendCode(const MovementContext& c, int cell) {
                                                            QStringLiteral("!!!"));
 }
 
+// A basket handed over into an oven among the robot's several hand-overs: the next robot,
+// waiting for any of them to hold a basket, is told as for a put on a tank (else it waits for
+// good while the basket stays at the oven's entry, the conveyor it steps never started). The
+// take from the oven's end clears the word again.
+QString OvenHandOverFlag(const MovementContext& c) {
+    const clsMovement* m = c.movement;
+    if (!IsType(c.dst, "Oven") || !m->TransferPut || m->NoDeposit || gOutgoingTransfers.size() <= 1) return {};
+    return Numbered("B", AnyTrpOccupiedFlag(c.robot));
+}
+
 // The destination's occupation flags (a destination with a lid sets them when its lid closes).
 QString OccupationFlags(const MovementContext& c) {
     const clsMovement* m = c.movement;
@@ -272,7 +287,13 @@ QString OccupationFlags(const MovementContext& c) {
     // A basket dipped without deposit is taken back at once: the oven's entry is free again,
     // and the flag, cleared only when the conveyor steps, would keep every put out of an oven
     // left empty.
-    if (IsType(dst, "Oven")) return m->NoDeposit ? QString() : Numbered("B", ConveyorLoadingFlag(dst));
+    if (IsType(dst, "Oven")) {
+        if (m->NoDeposit) return {};
+        // Each flag takes its number in turn: the conveyor's first.
+        QString flags = Numbered("B", ConveyorLoadingFlag(dst));
+        flags += OvenHandOverFlag(c);
+        return flags;
+    }
     QString text;
     if (m->TransferPut) {
         if (gOutgoingTransfers.size() <= 1) {
@@ -492,6 +513,8 @@ void MakePutSteps(MovementContext& c) {
         } else {
             body += OccupationFlags(c);
         }
+    } else if (deposit && c.lidD) {
+        body += OvenHandOverFlag(c);
     }
     if (deposit && (dst->Transfer || dst->Interference || dst->ICP || dst->Unloading))
         body += MakeGoToNonInterferencePosition();

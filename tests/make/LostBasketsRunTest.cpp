@@ -89,5 +89,35 @@ TEST_F(LostBaskets, ABasketObjectOnNoPositionAndNoRobotIsLost) {
     EXPECT_NE(left.Describe().find("1 on no holder (1 of code 0)"), std::string::npos) << left.Describe();
 }
 
+// The next stacked basket, put on the loading by its stack, is seen on the loading's detector
+// by the first robot before it is taken: the line holds it there with code 0, its code read at
+// the take. It is still stacked, not a basket the line made up; a second one of no code on the
+// same loading is.
+TEST_F(LostBaskets, TheNextStackedBasketSeenOnTheLoadingIsStillStackedNotInvented) {
+    BuildLine(1, 4);
+    ASSERT_NE(AddTreatment(Seq(QStringLiteral("0123")), QStringLiteral("01-01")), nullptr);
+    WireAndSave();
+    ASSERT_TRUE(line.Make(ProgramPath()));
+    ASSERT_TRUE(line.Simulate(ProgramPath()));
+    line.Stack(QStringLiteral("1,1"));
+    line.StartAll();
+    clsPosition* loading = Pos(1);
+    const QString seen = QStringLiteral("code 0 on ") + loading->Text();
+    LineRunReport waiting;
+    for (int second = 0; second < 120 && !waiting.standing.contains(seen); ++second)
+        waiting = line.Run(1, 100);
+    ASSERT_TRUE(waiting.standing.contains(seen)) << waiting.Describe();
+    EXPECT_EQ(waiting.phantom, 0) << waiting.Describe();
+    EXPECT_EQ(waiting.stillStacked, 2) << waiting.Describe();
+    EXPECT_EQ(waiting.nowhere, 0);
+
+    clsBasket* madeUp = gBaskets().Add();
+    madeUp->SetPosition(loading);
+    loading->Baskets.Add(madeUp);
+    const LineRunReport twice = line.Run(0);
+    line.Stop();
+    EXPECT_EQ(twice.phantom, 1) << twice.Describe();
+}
+
 } // namespace
 } // namespace orbel::test

@@ -36,6 +36,10 @@
 //   its next basket onto one still waiting on its other hand-over). The hand-over onto the chain
 //   leaves while any of the robot's hand-overs holds a basket and claims the place, as onto a
 //   tank (it waited for the chain only, and put its basket onto the next robot's).
+// - An oven among a robot's several hand-overs (with a lid or without): the put into the oven
+//   tells the next robot, which waits for any of them to hold a basket, as a put on a tank does,
+//   and waits until the last basket handed over is taken; the take from the oven's end clears
+//   that word. Untold, the next robot waited for good and never stepped the oven.
 //
 // A position that is the hand-over between two different pairs of robots, or where a robot
 // leaves its baskets on the previous robot's only hand-over, cannot tell which robot's basket
@@ -60,6 +64,7 @@ struct SharedPositionLine {
     std::vector<std::pair<int, int>> minTimes = {}; // line index (from 0), seconds
     std::vector<std::pair<int, int>> maxTimes = {}; // line index (from 0), maximum residence seconds
     std::vector<int> chain = {};                    // line indexes (from 0) of a chain, motor under the last
+    std::vector<int> ovens = {};                    // line indexes (from 0) of ovens of two baskets
 };
 
 std::ostream& operator<<(std::ostream& os, const SharedPositionLine& l) {
@@ -78,10 +83,13 @@ protected:
             gLinePositions.At(i)->SetRespectMax(seconds);
         for (int i : c.chain)
             gLinePositions.At(i)->SetTyp(QStringLiteral("Chain"));
-        if (!c.chain.empty()) {
+        if (!c.chain.empty())
             fixture::AddAccessory(gLinePositions.At(c.chain.back()), QStringLiteral("Chain Motor"));
-            IdentifyChainsAndConveyors();
+        for (int i : c.ovens) {
+            gLinePositions.At(i)->SetTyp(QStringLiteral("Oven"));
+            gLinePositions.At(i)->SetMaxBaskets(2);
         }
+        if (!c.chain.empty() || !c.ovens.empty()) IdentifyChainsAndConveyors();
         int code = 1;
         for (const char* s : c.sequences) {
             const QString codes = QStringLiteral("%1-%1").arg(code++, 2, 10, QLatin1Char('0'));
@@ -145,7 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SharedPositionLine{"HandOverOntoAChainAmongTwoHandOvers", 2, 6, {"013-345", "012-2345"}, {},
                                          nullptr, {}, {}, {3, 4}},
                       SharedPositionLine{"ChainOntoWhichTheNextRobotPutsFromTheOtherHandOver", 2, 6,
-                                         {"013-345", "012-2345"}, {}, nullptr, {{2, 120}}, {}, {3, 4}}),
+                                         {"013-345", "012-2345"}, {}, nullptr, {{2, 120}}, {}, {3, 4}},
+                      SharedPositionLine{"OvenAmongTwoHandOvers", 2, 6, {"013-345", "012-245"}, {}, "1,1,1",
+                                         {}, {}, {}, {3}},
+                      SharedPositionLine{"LiddedOvenAmongTwoHandOvers", 2, 6, {"013-345", "012-245"}, {3},
+                                         "1,1,2,1,2,1", {}, {}, {}, {3}}),
     [](const ::testing::TestParamInfo<SharedPositionLine>& info) { return std::string(info.param.name); });
 
 // A position whose roles the hand-over flags cannot tell apart: no program; the position is

@@ -29,7 +29,9 @@
 //   test of the line's blocking reads the FIFO's places as the alternatives, not the dip.
 // - A basket dipped twice in a row into one tank, with basket authorization: the test of the
 //   line's blocking moves a basket on that tank on to the place after its second dip (it read
-//   the tank's two takes as a choice it cannot make, and no basket was ever authorized).
+//   the tank's two takes as a choice it cannot make, and no basket was ever authorized). Likewise
+//   when the basket dips without deposit into the next tank on its way on: it goes on through
+//   that dip to the place after it (the take's places read as a choice, no basket was let in).
 // - A basket dipped twice in a row into one tank before a multiple unloading (with and without
 //   authorization; two treatments that do so in two tanks), or taken from a tank into a FIFO
 //   and back: the take of the tank's visit that goes into the group is that group's routine,
@@ -210,6 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
         StallingLine{"AuthorizedIntoAFifoThroughADip", 5, {"01*(23)4"},
                      [] { gCreateBasketAuthorization = true; }},
         StallingLine{"DippedTwiceInARowWithAuthorization", 6, {"0123345"},
+                     [] { gCreateBasketAuthorization = true; }},
+        StallingLine{"DippedTwiceInARowThenDippedOnItsWayWithAuthorization", 6, {"012334*5"},
                      [] { gCreateBasketAuthorization = true; }},
         StallingLine{"DippedTwiceInARowBeforeAMultipleUnloading", 6, {"01233(45)"},
                      [] { LinePos(4)->SetTyp(QStringLiteral("Unloading")); }},

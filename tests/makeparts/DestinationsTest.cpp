@@ -173,16 +173,20 @@ TEST_F(DestinationsTest, TakesFromARevisitedPositionAreMarkedAsMultiple) {
 
 // A basket dipped twice in a row into one tank: the dip back into the tank carries it nowhere,
 // and the test moves it on to the place after the second dip (a free place of a multiple
-// unloading, where it leaves the line). With the places after it taken, a basket for the next
-// tank waits; one for a multiple unloading goes into its last place.
+// unloading, where it leaves the line; through a dip without deposit, the unloading after that
+// dip, the dipped tank free). With the places after it taken, a basket for the next tank waits,
+// and so does one whose way dips into a taken tank; one for a multiple unloading goes into its
+// last place.
 TEST_F(DestinationsTest, ABasketDippedTwiceInARowMovesOnToThePlaceAfter) {
     struct Case {
         const char* sequence;
         const char* table;
-        bool unloads; // the place after is a multiple unloading's
+        char reaches;           // where the basket is moved to ('5': it leaves the line)
+        bool movesPastTakenOnes; // with baskets on 4 and 5 it still moves
     } cases[] = {
-        {"0123345", "Cod\t0\t1\t2\t3\t4\r\n03\t1\t2\t3\t/34\t5", false},
-        {"01233(45)", "Cod\t0\t1\t2\t3\r\n03\t1\t2\t3\t|345", true},
+        {"0123345", "Cod\t0\t1\t2\t3\t4\r\n03\t1\t2\t3\t/34\t5", '4', false},
+        {"01233(45)", "Cod\t0\t1\t2\t3\r\n03\t1\t2\t3\t|345", '5', true},
+        {"012334*5", "Cod\t0\t1\t2\t3\r\n03\t1\t2\t3\t/345", '5', false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sequence);
@@ -195,13 +199,30 @@ TEST_F(DestinationsTest, ABasketDippedTwiceInARowMovesOnToThePlaceAfter) {
         Pos('3')->TestBaskets = {3};
         EXPECT_TRUE(MoveTestBaskets(Pos('3'), 0));
         EXPECT_TRUE(Pos('3')->TestBaskets.isEmpty());
-        EXPECT_EQ(Pos('4')->TestBaskets, c.unloads ? QList<int>{} : QList<int>{3});
+        EXPECT_EQ(Pos('4')->TestBaskets, c.reaches == '4' ? QList<int>{3} : QList<int>{});
         Pos('3')->TestBaskets = {3};
         Pos('4')->TestBaskets = {1};
         Pos('5')->TestBaskets = {1};
-        EXPECT_EQ(MoveTestBaskets(Pos('3'), 0), c.unloads);
-        EXPECT_EQ(Pos('3')->TestBaskets.isEmpty(), c.unloads);
+        EXPECT_EQ(MoveTestBaskets(Pos('3'), 0), c.movesPastTakenOnes);
+        EXPECT_EQ(Pos('3')->TestBaskets.isEmpty(), c.movesPastTakenOnes);
         for (clsPosition* p : gLinePositions.Objects())
             p->TestBaskets.clear();
     }
+}
+
+// With basket authorization, a line whose treatment dips a basket twice in a row into one tank
+// and then, on its way on, into another without deposit: the blocking test lets each new basket
+// in on an empty line, and holds one back while the tank dipped into on the way is taken.
+TEST_F(DestinationsTest, ABasketDippedTwiceInARowThenWithoutDepositIsLetIn) {
+    BuildLine(1, 6);
+    AddTreatment(QStringLiteral("012334*5"), QStringLiteral("03-03"));
+    StartMake();
+    StartRobot(1);
+    AnalyseMovements();
+    MakeDestinationsTable(gAllMovements);
+    EXPECT_EQ(CheckBlocking(Pos('0'), 3), true);
+    Put('3', 3);
+    EXPECT_EQ(CheckBlocking(Pos('0'), 3), true) << "the basket in the tank goes on through the dip";
+    Put('4', 9);
+    EXPECT_EQ(CheckBlocking(Pos('0'), 3), false) << "the tank dipped into holds a basket that cannot move";
 }

@@ -6,6 +6,7 @@
 #include "emulator/Simulation.h"
 #include "emulator/windows/SimulationWiring.h"
 #include "emulator/windows/frmSimulation.h"
+#include "generator/SequenceAnalysis.h"
 #include "model/objects/BasketsDatabase.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace orbel::test {
@@ -335,7 +337,11 @@ void LineRun::Report(LineRunReport& report) const {
     }
 
     // The baskets in the line: where they stand; those beyond their code's stack are invented.
+    // A basket of code 0 on a loading whose stack still deals a code there is that stack's next
+    // basket: the first robot saw it on the loading's detector, and the line learns its code
+    // when it is taken. It is still stacked, not invented (one a loading).
     std::map<int, int> placed;
+    std::set<const clsPosition*> dealt;
     for (clsBasket* b : gBaskets().Objects()) {
         report.standing << QStringLiteral("code %1 %2").arg(b->Code()).arg(PlaceOf(*b));
         if (!b->Robot() && !b->Position()) {
@@ -343,6 +349,9 @@ void LineRun::Report(LineRunReport& report) const {
             if (b->Code() == 0) ++report.looseCodeZero;
             continue;
         }
+        if (const clsPosition* p = b->Position(); b->Code() == 0 && gSimulation && IsLoadingPosition(p) &&
+                                                  gSimulationWindow().PendingStackCode(p) && dealt.insert(p).second)
+            continue;
         const auto it = stacked_.find(b->Code());
         const int held = it == stacked_.end() ? 0 : it->second;
         if (written[b->Code()] + ++placed[b->Code()] > held) ++report.phantom;

@@ -11,9 +11,10 @@
 // visits against its treatment's sequence, the baskets the line invented (rows of a code the
 // stack did not hold, code 0 among them), the baskets left nowhere (on no position, on no
 // robot, not unloaded and no longer in the stack) and where the rest stand (position, robot,
-// the robot's message and the line its unit is at). Basket objects the line holds on no position
-// and no robot (code 0 among them) are lost, and so is a run in which a unit stopped at an
-// execution error (a put onto an occupied position among them).
+// the robot's message and the line its unit is at; the next stacked basket, seen on its loading
+// before it is taken, stands there with code 0 and is still stacked). Basket objects the line
+// holds on no position and no robot (code 0 among them) are lost, and so is a run in which a
+// unit stopped at an execution error (a put onto an occupied position among them).
 //
 // Typical use, in a test that owns a RunningProgram and a DefaultAnswers prompter:
 //
