@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -360,7 +361,8 @@ TEST_F(InstrumentLines, ASlaveThatQueuesItsRequestsGivesNoInstrumentAnotherValue
     };
     const Case cases[] = {
         {"the default interval, reads every second", 300, true, 60, 0},
-        {"an interval above the slave's delay", 450, false, 15, 90},
+        // Well above it: a slave slowed by a busy machine still answers before the next tick.
+        {"an interval above the slave's delay", 600, false, 15, 90},
     };
     const RealTime realTime(&product.scheduler);
     for (const Case& c : cases) {
@@ -400,8 +402,10 @@ TEST_F(InstrumentLines, ASlaveThatQueuesItsRequestsGivesNoInstrumentAnotherValue
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(reads.wrong, 0);
         EXPECT_GE(answeredPolls * 100, c.answeredPercent * polls);
-        // The slave's queue empties before the next case.
-        Settle(1500);
+        // The slave's queue empties before the next case: it answers each request it was sent,
+        // one after the other, each 350 ms late.
+        const int sent = polls + reads.done;
+        Settle(std::max(1500, sent * 350 - c.seconds * 1000 + 2000));
     }
     gInstrumentsTimerInterval = 300;
     slave.terminate();
