@@ -266,6 +266,14 @@ struct DestinationChecks {
                                                (n > 1 && dst->ICP == n - 1 && gIncomingTransfers.size() > 1 &&
                                                 (dst->Transfer == n - 1 || RobotKeepsBasketsOn(n - 1, id))));
             if (shared) {
+                // Among the robot's several hand-overs, a basket of its own on this tank may have
+                // to wait there until none of them holds a basket, while the next robot's basket
+                // on one of them waits for this tank: the put waits for that word first. Once
+                // the basket stands here, the hand-overs before the tank wait for its cell.
+                if (dst->ICP == n && gOutgoingTransfers.size() > 1 && RobotKeepsBasketsOn(n + 1, id)) {
+                    Add(QStringLiteral("V") + Nn(AnyTrpOccupiedFlag(gMakeRobot.get())));
+                    Add(QStringLiteral("H00c00"), exitComment);
+                }
                 claim = PositionOccupiedFlag(dst);
             } else if (dst->ICP == n) {
                 if (src != dst) {

@@ -134,6 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
                                          2, 7, {"012-2346", "013*4-46"}, {}, nullptr, {{1, 120}}, {{2, 300}}},
                       SharedPositionLine{"TankOfBothRobotsClaimedWhileAnotherPositionHasAMaximumTime", 2, 6,
                                          {"0134-45", "02-235"}, {}, nullptr, {{1, 120}}, {{2, 600}}},
+                      // A's basket on 04 Tank waits for its hand-over onto 05 Tank while B's basket
+                      // on the hand-over 03 Tank waits to go into 04 Tank.
+                      SharedPositionLine{"TankOfBothRobotsBetweenTwoHandOversOfTheFirst", 2, 6,
+                                         {"0134-45", "02-235"}, {}, "2,1,2,1,2,1", {{1, 120}, {2, 120}}},
+                      SharedPositionLine{"TankOfBothRobotsBetweenTwoHandOversOfTheFirstWithAMaximumTime", 2, 6,
+                                         {"0134-45", "02-235"}, {}, "2,1,2,1,2,1", {{1, 120}, {2, 120}}, {{2, 600}}},
                       SharedPositionLine{"HandOverThatIsTheNextRobotsReDipTank", 2, 5, {"0123-34", "012-2334"}, {},
                                          "2,1,2,1", {{3, 300}}},
                       SharedPositionLine{"TankOfBothRobotsThatTheFirstReDipsInto", 2, 6, {"012-2345", "01334-45"}, {},
