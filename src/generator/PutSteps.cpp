@@ -96,6 +96,33 @@ QString AdvanceLoadingConveyor(const MovementContext& c) {
     return {};
 }
 
+// The last position where a basket taken over is dipped without deposit on its way that is
+// itself one of the previous robot's hand-overs to this robot; none when there is no such dip.
+QChar PreviousRobotsHandOverDippedInto(const MovementContext& c) {
+    const clsMovement* parent = gNoDepositParent;
+    if (!parent || !parent->TransferTake || c.robotNumber < 2 || gIncomingTransfers.size() < 2) return {};
+    const int robotId = c.robot ? c.robot->id : 0;
+    for (qsizetype k = parent->Intermediate.size(); k-- > 0;) {
+        const QChar id = parent->Intermediate.at(k);
+        const clsPosition* p = LinePositionOfId(id);
+        if (p && id != parent->Source() && p->ICP + 1 == robotId && TransferPositionFlag(p) != 0) return id;
+    }
+    return {};
+}
+
+// The previous robot learns that none of its hand-overs holds a basket only once this robot
+// has left the one it dips the basket into: until then that robot would put onto the basket
+// dipped, and, with a lid, open it for its own put while this robot closes it.
+QString ReleaseAfterLeavingTheDippedHandOver(const MovementContext& c) {
+    const clsPosition* src = c.src;
+    if (!c.movement->FromNoDep || src->ID.isEmpty() || PreviousRobotsHandOverDippedInto(c) != src->ID.front())
+        return {};
+    QString text;
+    if (const ObjectRef<clsPosition>* closing = gPendingLidClose.Find(src->ID); closing && closing->get())
+        text += MakeWaitLidClosed(closing->get());
+    return text + Numbered("b", AnyTrpOccupiedFlag(c.previousRobot));
+}
+
 // The source no longer holds the basket: the flags that kept the neighbour away go.
 QString ReleaseSourceFlags(const MovementContext& c) {
     const clsMovement* m = c.movement;
@@ -104,12 +131,15 @@ QString ReleaseSourceFlags(const MovementContext& c) {
     // other robot learns it free from the take that carries the basket on.
     const bool carriedOn = m->Destination() != m->Source();
     const bool takenOver = m->TransferTake && carriedOn;
+    // Dipped on its way into another of the previous robot's hand-overs, the basket keeps that
+    // robot's hand-overs taken until this robot has left that one.
+    const bool releaseLater = takenOver && m->NoDeposit && !PreviousRobotsHandOverDippedInto(c).isNull();
     // From an oven, one of the previous robot's several hand-overs: that robot puts no other
     // basket on any of them until this one is taken from the oven's end.
     if (IsType(src, "Oven"))
-        return c.robotNumber > 1 && gIncomingTransfers.size() > 1 && takenOver
+        return c.robotNumber > 1 && gIncomingTransfers.size() > 1 && takenOver && !releaseLater
                    ? Numbered("b", AnyTrpOccupiedFlag(c.previousRobot))
-                   : QString();
+                   : ReleaseAfterLeavingTheDippedHandOver(c);
     const int robots = static_cast<int>(gRobots.Objects().size());
     const int robotId = c.robot ? c.robot->id : 0;
     QString text;
@@ -125,9 +155,9 @@ QString ReleaseSourceFlags(const MovementContext& c) {
         text += Numbered("b", PositionOccupiedFlag(src));
     if (c.robotNumber > 1 && gIncomingTransfers.size() > 1) {
         if (robotId == src->ICP + 1 && carriedOn) text += Numbered("b", PositionOccupiedFlag(src));
-        if (takenOver) text += Numbered("b", AnyTrpOccupiedFlag(c.previousRobot));
+        if (takenOver && !releaseLater) text += Numbered("b", AnyTrpOccupiedFlag(c.previousRobot));
     }
-    return text;
+    return text + ReleaseAfterLeavingTheDippedHandOver(c);
 }
 
 // The destination's external liftout must have ended its cycle and be at rest.

@@ -163,7 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SharedPositionLine{"OvenAmongTwoHandOvers", 2, 6, {"013-345", "012-245"}, {}, "1,1,1",
                                          {}, {}, {}, {3}},
                       SharedPositionLine{"LiddedOvenAmongTwoHandOvers", 2, 6, {"013-345", "012-245"}, {3},
-                                         "1,1,2,1,2,1", {}, {}, {}, {3}}),
+                                         "1,1,2,1,2,1", {}, {}, {}, {3}},
+                      // B dips the basket taken over on 03 Tank without deposit in 04 Tank, A's
+                      // other hand-over, with a lid and without.
+                      SharedPositionLine{"DipWithoutDepositInTheLiddedOtherHandOver", 2, 6,
+                                         {"013-345", "012-23*45"}, {3}, "2,1,2,1,2,1"},
+                      SharedPositionLine{"DipWithoutDepositInTheOtherHandOver", 2, 6, {"013-345", "012-23*45"},
+                                         {}, "2,1,2,1,2,1"}),
     [](const ::testing::TestParamInfo<SharedPositionLine>& info) { return std::string(info.param.name); });
 
 // A position whose roles the hand-over flags cannot tell apart: no program; the position is
