@@ -24,7 +24,9 @@
 #include "model/objects/clsRobot.h"
 #include "shell/Translate.h"
 
+#include <QList>
 #include <QSet>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -139,6 +141,13 @@ struct DestinationChecks {
     // robot's hand-overs, for different treatments), or 0: each robot claims it once every
     // other check passed (Claim).
     int claim = 0;
+    // The flags of the previous robot's hand-overs (among its several) that the basket dips
+    // into without deposit on its way, claimed with the destination: the previous robot's
+    // hand-over there claims the same flag, so neither puts its basket onto the other's.
+    QList<int> dipClaims;
+    QStringList dipComments;
+
+    bool Claims() const { return claim != 0 || !dipClaims.isEmpty(); }
 
     QString Sbr() {
         if (sbr.isEmpty()) sbr = MakeDisableDecrementSbr();
@@ -210,7 +219,8 @@ struct DestinationChecks {
         if (dst->Transfer == n) {
             Add(QStringLiteral("V") + Nn(AnyTrpOccupiedFlag(gMakeRobot.get())));
             Add(QStringLiteral("H00c00"));
-            if (dst->ICP == n && RobotKeepsBasketsOn(n + 1, dst->ID.front()))
+            if (dst->ICP == n &&
+                (RobotKeepsBasketsOn(n + 1, dst->ID.front()) || RobotDipsInto(n + 1, dst->ID.front())))
                 claim = PositionOccupiedFlag(dst);
         } else if (dst->ICP == n) {
             Add(QStringLiteral("V") + Nn(PositionOccupiedFlag(dst)));
@@ -222,11 +232,19 @@ struct DestinationChecks {
     // on and put their baskets one onto the other: the flag is set as soon as it is found
     // clear, after the checks that may still leave the procedure (a claim left set would keep
     // the position occupied for good). The put sets it again; the take clears it.
+    // Every flag is tested before any is set: an exit after a set would leave it set.
     void Claim(const QString& exitComment) {
-        if (claim == 0) return;
-        Add(QStringLiteral("V") + Nn(claim));
-        Add(QStringLiteral("H00c00"), exitComment);
-        Add(QStringLiteral("B") + Nn(claim));
+        if (claim != 0) {
+            Add(QStringLiteral("V") + Nn(claim));
+            Add(QStringLiteral("H00c00"), exitComment);
+        }
+        for (qsizetype k = 0; k < dipClaims.size(); ++k) {
+            Add(QStringLiteral("V") + Nn(dipClaims[k]));
+            Add(QStringLiteral("H00c00"), dipComments[k]);
+        }
+        if (claim != 0) Add(QStringLiteral("B") + Nn(claim));
+        for (const int flag : dipClaims)
+            Add(QStringLiteral("B") + Nn(flag));
     }
 
     // Returns false when the movement passes positions without deposit (legs follow).
@@ -322,6 +340,21 @@ struct DestinationChecks {
                 Add(QStringLiteral("V") + Nn(flag));
                 if (movement->FIFOtake) DisableDecrementLine(QStringLiteral("00"), p);
                 Add(QStringLiteral("H00c00"), exitComment);
+                // The robot's own hand-over that is also a tank of its own (for another
+                // treatment) may hold one of its baskets, told by its cell only.
+                if (!IsType(p, "Oven") && p->Transfer == n && p != src && RobotKeepsBasketsOn(n, p->ID.front()))
+                    Add(QStringLiteral("H") + Nn(p->Cell) + QStringLiteral("c00"),
+                        T(QStringLiteral("Exit if no deposit position is occupied")) + QStringLiteral(" (") +
+                            NodeText(p) + QLatin1Char(')'));
+                // One of the previous robot's several hand-overs: its put there claims the
+                // position only, so the dip claims it too. The dip's put sets the flag again
+                // and the take that lifts the basket out clears it.
+                if (!IsType(p, "Oven") && n > 1 && p->Transfer == n - 1 && p->ICP == n - 1 &&
+                    gIncomingTransfers.size() > 1 && src != p) {
+                    dipClaims += PositionOccupiedFlag(p);
+                    dipComments += T(QStringLiteral("Exit if no deposit position is occupied")) +
+                                   QStringLiteral(" (") + NodeText(p) + QLatin1Char(')');
+                }
             }
         }
         return false;
@@ -411,19 +444,19 @@ QString GenerateBody(clsMovement* movement, clsMovement* leg) {
         // the chain's first place where the next robot puts baskets of its own there. Both come
         // before the chain synch flag is set: an exit after it would leave that flag set.
         if (!leg && IsType(dst, "Chain") && gOutgoingTransfers.size() > 1) {
-            DestinationChecks checks{m, src, dst, &body, {}, 0};
+            DestinationChecks checks{m, src, dst, &body, {}, 0, {}, {}};
             checks.HandOverFlagChecks();
             checks.Claim(T(QStringLiteral("Exit if destination is occupied")) + QStringLiteral(" (") +
                          NodeText(dst) + QLatin1Char(')'));
         }
         body += Line(QStringLiteral("B") + Nn(ChainSynchFlag(ctx.robot, ctx.nextRobot)));
     } else if (!leg && src && dst) {
-        DestinationChecks checks{m, src, dst, &body, {}, 0};
+        DestinationChecks checks{m, src, dst, &body, {}, 0, {}, {}};
         legs = !checks.Write();
         // The take leaves early while another position's maximum time runs out: before the
         // claim, or the claim stays set and the robot itself finds the destination occupied
         // ever after. With legs, the first leg's take would have checked them.
-        if (checks.claim != 0 && TakeChecksCriticalTimes(m, src)) {
+        if (checks.Claims() && TakeChecksCriticalTimes(m, src)) {
             const clsPosition* first = legs ? LinePositionOfId(m->Intermediate.front()) : dst;
             body += CriticalTimeChecks(src, first);
             gCriticalTimesCheckedBeforeClaim = true;

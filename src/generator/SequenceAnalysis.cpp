@@ -513,6 +513,16 @@ bool RobotBringsBasketsTo(int robot, QChar id) {
     return false;
 }
 
+bool RobotDipsInto(int robot, QChar id) {
+    for (const clsMasterBasket* mb : GetAllMasterBaskets()) {
+        QString part = mb->RobotSequence(robot);
+        part.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+        for (qsizetype k = 1; k + 1 < part.size(); ++k)
+            if (part[k] == id && part[k + 1] == QLatin1Char('*')) return true;
+    }
+    return false;
+}
+
 bool RobotHandsOverOn(int robot, QChar id) {
     for (const clsMasterBasket* mb : GetAllMasterBaskets()) {
         bool unclosed = false;

@@ -75,6 +75,9 @@ bool RobotKeepsBasketsOn(int robot, QChar id);
 bool RobotBringsBasketsTo(int robot, QChar id);
 // Robot number `robot` hands baskets over to the next robot on the position, in some treatment.
 bool RobotHandsOverOn(int robot, QChar id);
+// Robot number `robot` dips baskets into the position without deposit on their way, in some
+// treatment.
+bool RobotDipsInto(int robot, QChar id);
 void MakeMovementDescriptions();
 
 // The line position of a stored ID; nullptr when the ID is not a line position.

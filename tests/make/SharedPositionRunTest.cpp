@@ -40,6 +40,13 @@
 //   tells the next robot, which waits for any of them to hold a basket, as a put on a tank does,
 //   and waits until the last basket handed over is taken; the take from the oven's end clears
 //   that word. Untold, the next robot waited for good and never stepped the oven.
+// - A hand-over among a robot's several into which the next robot dips a basket of another
+//   treatment without deposit: the dip claims the position as a put does, so that the hand-over
+//   waits while the dipped basket hangs there (it put its basket onto that one), and the dip
+//   waits while a handed-over basket stands there.
+// - A robot's hand-over that is also a tank of its own, into which it dips a basket of a third
+//   treatment without deposit: the dip asks the position's cell, as the hand-over there does,
+//   or it dips onto its own basket standing there.
 //
 // A position that is the hand-over between two different pairs of robots, or where a robot
 // leaves its baskets on the previous robot's only hand-over, cannot tell which robot's basket
@@ -169,7 +176,15 @@ INSTANTIATE_TEST_SUITE_P(
                       SharedPositionLine{"DipWithoutDepositInTheLiddedOtherHandOver", 2, 6,
                                          {"013-345", "012-23*45"}, {3}, "2,1,2,1,2,1"},
                       SharedPositionLine{"DipWithoutDepositInTheOtherHandOver", 2, 6, {"013-345", "012-23*45"},
-                                         {}, "2,1,2,1,2,1"}),
+                                         {}, "2,1,2,1,2,1"},
+                      // B dips the second treatment's baskets into 04 Tank, A's hand-over of the
+                      // first, on their way from 03 Tank, and holds each there for two minutes.
+                      SharedPositionLine{"HandOverIntoWhichTheNextRobotDipsWithoutDeposit", 2, 6,
+                                         {"013-345", "012-23*45"}, {}, "2,1,2,1,2,1", {{3, 120}}},
+                      // A hands the first treatment's baskets over on 03 Tank, keeps the second's
+                      // there for two minutes, and dips the third's into it on the way.
+                      SharedPositionLine{"RobotsOwnTankAndHandOverThatItDipsInto", 2, 6,
+                                         {"012-245", "0123-345", "01*2*3-345"}, {}, "2,3,2,3,2,3", {{2, 120}}}),
     [](const ::testing::TestParamInfo<SharedPositionLine>& info) { return std::string(info.param.name); });
 
 // A position whose roles the hand-over flags cannot tell apart: no program; the position is
