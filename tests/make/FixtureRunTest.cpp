@@ -19,7 +19,6 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include <cstdio>
 #include <string>
 #include <tuple>
 
@@ -36,8 +35,7 @@ TEST_P(FixtureRun, EveryStackedBasketGoesThroughInOrder) {
     if (gCreateBasketAuthorization) program.EnterServiceMode();
     if (c.answer) c.answer(answers);
     const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(2), 4 * 3600, ProgramPath());
-    std::printf("%-24s stacked %2d, unloaded %2d, visits right %2d, phantom %d, nowhere %d, %5d s\n", c.name,
-                run.stacked, run.unloaded, run.visitsRight, run.phantom, run.nowhere, run.seconds);
+    TellRun(c.name, run);
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
 }
 

@@ -39,7 +39,6 @@
 
 #include <QFile>
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
 namespace orbel::test {
@@ -69,13 +68,6 @@ protected:
     void TearDown() override {
         gRobotsWidth = 0;
         MakeTest::TearDown();
-    }
-    static void AddTreatments(const std::vector<const char*>& sequences) {
-        int code = 1;
-        for (const char* s : sequences) {
-            const QString codes = QStringLiteral("%1-%1").arg(code++, 2, 10, QLatin1Char('0'));
-            ASSERT_NE(AddTreatment(Seq(QString::fromLatin1(s)), codes), nullptr);
-        }
     }
 };
 
@@ -110,8 +102,7 @@ TEST_P(HandOverRun, EveryStackedBasketGoesThroughInOrder) {
     gRobotsWidth = c.width;
     WireAndSave();
     const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(3), 2 * 3600, ProgramPath());
-    std::printf("%-40s stacked %2d, unloaded %2d, visits right %2d, phantom %d, nowhere %d, %5d s\n", c.name,
-                run.stacked, run.unloaded, run.visitsRight, run.phantom, run.nowhere, run.seconds);
+    TellRun(c.name, run);
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
 }
 

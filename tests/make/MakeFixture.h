@@ -40,6 +40,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <cstdio>
+#include <vector>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -116,6 +118,20 @@ protected:
         mb->CalculatePseudos();
         RenumberAllSequencs();
         return mb;
+    }
+    // Each sequence one treatment, coded 01-01, 02-02 and so on in turn.
+    static void AddTreatments(const std::vector<const char*>& sequences) {
+        int code = 1;
+        for (const char* s : sequences) {
+            const QString codes = QStringLiteral("%1-%1").arg(code, 2, 10, QLatin1Char('0'));
+            ++code;
+            ASSERT_NE(AddTreatment(Seq(QString::fromLatin1(s)), codes), nullptr);
+        }
+    }
+    // One line of a fixture line's run, for reading the whole table's output side by side.
+    static void TellRun(const char* name, const LineRunReport& run) {
+        std::printf("%-44s stacked %2d, unloaded %2d, visits right %2d, phantom %d, nowhere %d, %5d s\n", name,
+                    run.stacked, run.unloaded, run.visitsRight, run.phantom, run.nowhere, run.seconds);
     }
     // A sequence of stored IDs from line indexes typed as digits ("0123" the first four
     // positions; "(" ")" "-" "[" "]" "*" stay).

@@ -56,7 +56,6 @@
 #include "MakeFixture.h"
 
 #include <QFile>
-#include <cstdio>
 
 namespace orbel::test {
 namespace {
@@ -97,11 +96,8 @@ protected:
             gLinePositions.At(i)->SetMaxBaskets(2);
         }
         if (!c.chain.empty() || !c.ovens.empty()) IdentifyChainsAndConveyors();
-        int code = 1;
-        for (const char* s : c.sequences) {
-            const QString codes = QStringLiteral("%1-%1").arg(code++, 2, 10, QLatin1Char('0'));
-            ASSERT_NE(AddTreatment(Seq(QString::fromLatin1(s)), codes), nullptr);
-        }
+        AddTreatments(c.sequences);
+        if (HasFatalFailure()) return;
         WireAndSave();
     }
 };
@@ -114,8 +110,7 @@ TEST_P(SharedPositionRun, EveryStackedBasketGoesThroughInOrder) {
     if (HasFatalFailure()) return;
     const QString stack = c.stack ? QString::fromLatin1(c.stack) : LineRun::EveryTreatmentsCodes(3);
     const LineRunReport run = line.MakeAndRun(stack, 2 * 3600, ProgramPath());
-    std::printf("%-44s stacked %2d, unloaded %2d, visits right %2d, phantom %d, nowhere %d, %5d s\n", c.name,
-                run.stacked, run.unloaded, run.visitsRight, run.phantom, run.nowhere, run.seconds);
+    TellRun(c.name, run);
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
 }
 

@@ -75,7 +75,6 @@
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsRobot.h"
 
-#include <cstdio>
 #include <functional>
 
 namespace orbel::test {
@@ -139,18 +138,14 @@ TEST_P(StallingLineRun, EveryStackedBasketGoesThroughInOrder) {
     const StallingLine& c = GetParam();
     BuildLine(1, c.positions);
     c.equip();
-    int code = 1;
-    for (const char* s : c.sequences) {
-        const QString codes = QStringLiteral("%1-%1").arg(code++, 2, 10, QLatin1Char('0'));
-        ASSERT_NE(AddTreatment(Seq(QString::fromLatin1(s)), codes), nullptr);
-    }
+    AddTreatments(c.sequences);
+    if (HasFatalFailure()) return;
     WireAndSave();
     // The authorization a take waits for is answered by the maker's service mode.
     if (gCreateBasketAuthorization) program.EnterServiceMode();
     const QString stack = c.stack ? QString::fromLatin1(c.stack) : LineRun::EveryTreatmentsCodes(3);
     const LineRunReport run = line.MakeAndRun(stack, 2 * 3600, ProgramPath());
-    std::printf("%-40s stacked %2d, unloaded %2d, visits right %2d, phantom %d, nowhere %d, %5d s\n", c.name,
-                run.stacked, run.unloaded, run.visitsRight, run.phantom, run.nowhere, run.seconds);
+    TellRun(c.name, run);
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
 }
 
