@@ -32,13 +32,19 @@ protected:
         bytes.replace(command, QByteArray());
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
     }
+    // One robot carrying one treatment from the loading through two tanks to the unloading,
+    // its program made.
+    void MakeOneRobotLine() {
+        BuildLine(1, 4);
+        ASSERT_NE(AddTreatment(Seq(QStringLiteral("0123")), QStringLiteral("01-01")), nullptr);
+        WireAndSave();
+        ASSERT_TRUE(line.Make(ProgramPath()));
+    }
 };
 
 TEST_F(LostBaskets, APutOntoAnOccupiedPositionStopsTheUnitAtAnErrorNamingRobotPositionAndBothBaskets) {
-    BuildLine(1, 4);
-    ASSERT_NE(AddTreatment(Seq(QStringLiteral("0123")), QStringLiteral("01-01")), nullptr);
-    WireAndSave();
-    ASSERT_TRUE(line.Make(ProgramPath()));
+    MakeOneRobotLine();
+    if (HasFatalFailure()) return;
     clsPosition* tank = Pos(2);
     ASSERT_TRUE(HideTake(tank));
     ASSERT_TRUE(line.Simulate(ProgramPath()));
@@ -67,10 +73,8 @@ TEST_F(LostBaskets, APutOntoAnOccupiedPositionStopsTheUnitAtAnErrorNamingRobotPo
 }
 
 TEST_F(LostBaskets, ABasketObjectOnNoPositionAndNoRobotIsLost) {
-    BuildLine(1, 4);
-    ASSERT_NE(AddTreatment(Seq(QStringLiteral("0123")), QStringLiteral("01-01")), nullptr);
-    WireAndSave();
-    ASSERT_TRUE(line.Make(ProgramPath()));
+    MakeOneRobotLine();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(line.Simulate(ProgramPath()));
     line.Stack(QStringLiteral("1"));
     line.StartAll();
@@ -94,10 +98,8 @@ TEST_F(LostBaskets, ABasketObjectOnNoPositionAndNoRobotIsLost) {
 // the take. It is still stacked, not a basket the line made up; a second one of no code on the
 // same loading is.
 TEST_F(LostBaskets, TheNextStackedBasketSeenOnTheLoadingIsStillStackedNotInvented) {
-    BuildLine(1, 4);
-    ASSERT_NE(AddTreatment(Seq(QStringLiteral("0123")), QStringLiteral("01-01")), nullptr);
-    WireAndSave();
-    ASSERT_TRUE(line.Make(ProgramPath()));
+    MakeOneRobotLine();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(line.Simulate(ProgramPath()));
     line.Stack(QStringLiteral("1,1"));
     line.StartAll();
