@@ -141,9 +141,11 @@ bool ToggleTreeOption(int index) {
 
 void ReadTreeOptions() {
     for (int i = 0; i < kTreeOptions; ++i) {
-        if (i == 4) continue; // the names are read from files without IDs: the option starts off
-        const QString stored = GetSetting(kMenusSection, MenuSettingKey(QStringLiteral("mnuOpt"), i));
-        if (!stored.isEmpty()) SetTreeOptionChecked(i, stored.toDouble() != 0);
+        // The names are read from files without IDs: "Show Position IDs" starts off, whatever
+        // a window loaded before left.
+        const QString stored =
+            i == 4 ? QString() : GetSetting(kMenusSection, MenuSettingKey(QStringLiteral("mnuOpt"), i));
+        SetTreeOptionChecked(i, stored.isEmpty() ? TreeOption(i).checkedAtStart : stored.toDouble() != 0);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/windows/frmMain.h"
 #include "editors/Selection.h"
+#include "editors/TreeEditing.h"
 #include "editors/windows/frmTree.h"
 #include "emulator/Simulation.h"
 #include "generator/ProgrammingToolLink.h"
@@ -331,6 +332,10 @@ protected:
             out << p->ID + '=' + p->Typ() + " \"" + p->Text() + '"';
         return out.join(' ');
     }
+    void TearDown() override {
+        SetShowPositionIds(false);
+        SampleRun::TearDown();
+    }
     // The time a newcomer takes to read a step and do it: the program's timers run meanwhile
     // (the project's backup copies among them).
     void Reading(int minutes) { program.Product().scheduler.Advance(minutes * 60 * 1000); }
@@ -426,6 +431,7 @@ TEST_F(BuildingALine, AsTheHelpPageSaysWithAChainAndAnOven) {
     EXPECT_EQ(PositionWithId(QStringLiteral("7"))->Typ(), QStringLiteral("Oven")) << Ids().toStdString();
     EXPECT_EQ(PositionWithId(QStringLiteral("0"))->Typ(), QStringLiteral("Loading")) << Ids().toStdString();
     EXPECT_EQ(PositionWithId(QStringLiteral("8"))->Typ(), QStringLiteral("Unloading")) << Ids().toStdString();
+    SaveGrab(*tree, QStringLiteral("tree-position-ids-chain-and-oven"));
     Reading(2);
 
     // A treatment: the Template selected, Edit > Add Master Basket; its sequence typed in the
