@@ -22,6 +22,7 @@
 #include "platform/Database.h"
 #include "platform/DesktopOpen.h"
 #include "platform/TextFile.h"
+#include "shell/HelpService.h"
 #include "shell/ShellGlobals.h"
 
 #include "editors/windows/EditorViews.h"
@@ -341,34 +342,50 @@ protected:
     void Reading(int minutes) { program.Product().scheduler.Advance(minutes * 60 * 1000); }
 };
 
-// What the page tells the user to answer, box by box.
+// What the page tells the user to answer, box by box, and the words of the page that say so.
 struct PageAnswer {
     const char* box;
     MsgResult answer;
+    const char* pageSays;
 };
 struct PageInput {
     const char* box;
     const char* text;
+    const char* pageSays;
 };
 constexpr PageAnswer kPageAnswers[] = {
-    {"Apply to all robots?", MsgResult::Yes},
-    {"This action will redefine all Outputs and Inputs connections.", MsgResult::OK},
-    {"Do you want to open the Basket Position Properties to change this?", MsgResult::No},
-    {"Save Changes?", MsgResult::Yes},
-    {"Delete all backup files?", MsgResult::No},
-    {"Add response objects (automatic input responses) now?", MsgResult::Yes},
+    {"Apply to all robots?", MsgResult::Yes, "\"Apply to all robots?\": Yes"},
+    {"This action will redefine all Outputs and Inputs connections.", MsgResult::OK,
+     "\"This action will redefine all Outputs and Inputs connections.\": OK"},
+    {"Do you want to open the Basket Position Properties to change this?", MsgResult::No,
+     "to change this?\" (only when the minimum residence time was left at 0): No"},
+    {"Save Changes?", MsgResult::Yes, "\"Save Changes?\": Yes"},
+    {"Delete all backup files?", MsgResult::No, "while the project changes): No keeps them"},
+    {"Add response objects (automatic input responses) now?", MsgResult::Yes,
+     "now?\" (the default connections cleared them): Yes"},
 };
 constexpr PageInput kPageInputs[] = {
-    {"Number of Robots", "2"},         {"Loading and Unloading included!", "7"},
-    {"Enter how many positions", "3"}, {"Enter minimum Residence time in Seconds for program creation", "10"},
-    {"Percentage of Timers", "5"},
+    {"Number of Robots", "2", "\"Number of Robots\" (here 2)"},
+    {"Loading and Unloading included!", "7", "(here 7; \"Loading and Unloading included!\")"},
+    {"Enter how many positions", "3", "\"Enter how many positions\": 3"},
+    {"Enter minimum Residence time in Seconds for program creation", "10", "0 is proposed): enter 10"},
+    {"Percentage of Timers", "5", "100 is proposed): enter 5"},
 };
 
 TEST_F(BuildingALine, AsTheHelpPageSaysWithAChainAndAnOven) {
-    for (const PageAnswer& a : kPageAnswers)
+    // The page says what this test answers and which positions of the tree it chooses.
+    const QString page = ReadTextFile(HelpRoot() + QStringLiteral("English/Building a Line.htm"));
+    ASSERT_FALSE(page.isEmpty());
+    for (const PageAnswer& a : kPageAnswers) {
+        EXPECT_TRUE(page.contains(QString::fromLatin1(a.pageSays))) << a.pageSays;
         answers.AnswerWhenShown(QString::fromLatin1(a.box), a.answer);
-    for (const PageInput& a : kPageInputs)
+    }
+    for (const PageInput& a : kPageInputs) {
+        EXPECT_TRUE(page.contains(QString::fromLatin1(a.pageSays))) << a.pageSays;
         answers.AnswerWhenShown(QString::fromLatin1(a.box), QString::fromLatin1(a.text));
+    }
+    for (const char* said : {"\"3: 04 Tank\"", "\"7: 06 Tank\"", "for example 1,1,1,1", "Show Position IDs"})
+        EXPECT_TRUE(page.contains(QString::fromLatin1(said))) << said;
     QStatusBar* bar = program.Main().statusBar();
     const int classicHeight = bar->height();
     // File > Supervisor Mode, with the supervisor password.
