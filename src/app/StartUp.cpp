@@ -11,6 +11,7 @@
 #include "records/MasterDatabase.h"
 #include "records/Operators.h"
 #include "shell/Folders.h"
+#include "shell/HelpService.h"
 #include "shell/NameTables.h"
 #include "shell/ProjectOpener.h"
 #include "shell/ProjectSettings.h"
@@ -324,6 +325,8 @@ void StartUp::OpenProject(const QString& projectPath) {
 }
 
 int StartUp::Run() {
+    // A page asked for at start opens once every box of the start has been answered.
+    HelpPagesHeld pages;
     try {
         step("FixErrorMode", [&] { FixErrorMode(); });
         step("start window", [&] { hooks_.ShowStartWindow(); });
@@ -348,6 +351,7 @@ int StartUp::Run() {
         step("OpenFile", [&] { OpenProject(projectPath); });
         step("EnableControls", [&] { hooks_.EnableControls(); });
         step("tips", [&] { hooks_.ShowTipsAtStart(); });
+        step("held help pages", [&] { pages.ShowHeldPages(); });
     } catch (const FatalStop& stop) {
         return stop.exitCode;
     }

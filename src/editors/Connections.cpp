@@ -1125,20 +1125,20 @@ int IOSConnections(bool ask, bool onlyAsk, const QString& caption) {
     if (!gInstallation) return 0;
     if (onlyAsk) return asked;
     // Position names are read while wiring: the tree's ID prefixes must be off meanwhile.
-    const bool ids = HookShowPositionIds();
-    if (ids) HookSetShowPositionIds(false);
-    if (clsPanel* panel = gInstallation->Panel())
-        for (clsIOModule* m : panel->IOmodules())
-            m->Remove();
-    CountIOModules();
-    HookUpdateValueMenus();
-    RemoveOutputConnections();
-    ClearAllInputConnections();
-    RemoveResponseObjects(true);
-    MakeDefaultConnections();
-    // Connections made for every object there is: none is pending any more.
-    TakeConnectionsAsCurrent();
-    if (ids) HookSetShowPositionIds(true);
+    {
+        const PositionIdsOff idsOff;
+        if (clsPanel* panel = gInstallation->Panel())
+            for (clsIOModule* m : panel->IOmodules())
+                m->Remove();
+        CountIOModules();
+        HookUpdateValueMenus();
+        RemoveOutputConnections();
+        ClearAllInputConnections();
+        RemoveResponseObjects(true);
+        MakeDefaultConnections();
+        // Connections made for every object there is: none is pending any more.
+        TakeConnectionsAsCurrent();
+    }
     if (!gValidationRunning) {
         mnuTestOutputs_Click();
         MsgBox(DefaultConnectionsSummary(), MsgButtons::OK, MsgIcon::Information, caption);

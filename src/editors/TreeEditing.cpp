@@ -141,9 +141,11 @@ bool ToggleTreeOption(int index) {
 
 void ReadTreeOptions() {
     for (int i = 0; i < kTreeOptions; ++i) {
-        if (i == 4) continue; // the names are read from files without IDs: the option starts off
-        const QString stored = GetSetting(kMenusSection, MenuSettingKey(QStringLiteral("mnuOpt"), i));
-        if (!stored.isEmpty()) SetTreeOptionChecked(i, stored.toDouble() != 0);
+        // The names are read from files without IDs: "Show Position IDs" starts off, whatever
+        // a window loaded before left.
+        const QString stored =
+            i == 4 ? QString() : GetSetting(kMenusSection, MenuSettingKey(QStringLiteral("mnuOpt"), i));
+        SetTreeOptionChecked(i, stored.isEmpty() ? TreeOption(i).checkedAtStart : stored.toDouble() != 0);
     }
 }
 
@@ -400,6 +402,8 @@ void AddFollowUps(ModelObject* added, const QString& className) {
 ModelObject* AddTreeObject(ModelObject* node, int relationship, const QString& className, const QString& type) {
     if (!node) node = SelectedNode();
     if (!node) return nullptr;
+    // The new object is named after its position, and the positions are numbered again.
+    const PositionIdsOff idsOff;
     const QString c = className.isEmpty() ? node->ClassName() : className;
     if (c == kMasterBasket) return AddMasterBasketFromTree();
     std::unique_ptr<ModelObject> obj = CreateObjectOfClass(c);
@@ -463,6 +467,7 @@ bool ConfirmRemove(ModelObject* node) {
 
 bool RemoveTreeObject(ModelObject* node) {
     if (!node) return false;
+    const PositionIdsOff idsOff;
     const QString c = node->ClassName();
     ObjectRef<ModelObject> neighbour;
     if (c == kPosition) {
@@ -528,6 +533,7 @@ void AfterMove(ModelObject* moved) {
 
 bool MoveTreeNode(ModelObject* node, int index) {
     if (!node || !node->Parent()) return false;
+    const PositionIdsOff idsOff;
     ModelObject* parent = node->Parent();
     bool moved = false;
     switch (index) {
@@ -571,6 +577,8 @@ bool DropAllowed(ModelObject* dragged, ModelObject* target, bool shift, bool ctr
 
 ModelObject* DropTreeNode(ModelObject* dragged, ModelObject* target, bool alt, bool shift, bool ctrl) {
     if (!DropAllowed(dragged, target, shift, ctrl)) return nullptr;
+    // A copy takes the dragged names: without the IDs of the place it came from.
+    const PositionIdsOff idsOff;
     const int relationship = shift ? tvwChild : alt ? tvwNext : tvwPrevious;
     // A move hangs the same objects, with their keys, at the new place.
     ModelObject* result = CopyNodeTo(dragged, relationship, target, ctrl);
@@ -595,6 +603,8 @@ bool mnuID_Click(ModelObject* node) {
         if (gTreeEditingHooks().openSequence) gTreeEditingHooks().openSequence(mb);
         return false;
     }
+    // The name offered and the name stored are the name itself, without the shown ID.
+    const PositionIdsOff idsOff;
     const std::optional<QString> answer = InputBoxEx(Translate(QStringLiteral("Rename")), node->Text(), node->Text());
     if (!answer) return false;
     QString name = answer->trimmed();
@@ -621,6 +631,7 @@ bool mnuID_Click(ModelObject* node) {
 bool mnuDesc_Click(ModelObject* node) {
     if (!node) node = SelectedNode();
     if (!node || !gTreeEditingHooks().editDescription) return false;
+    const PositionIdsOff idsOff;
     const std::optional<QString> text = gTreeEditingHooks().editDescription(
         Translate(QStringLiteral("Description for")) + ' ' + node->Text(), node->Description());
     if (!text) return false;
@@ -632,6 +643,8 @@ bool mnuDesc_Click(ModelObject* node) {
 
 void ChangeObjectType(ModelObject* node, const QString& type) {
     if (!node || type.isEmpty()) return;
+    // Chains, ovens and accessories are named after their positions.
+    const PositionIdsOff idsOff;
     if (auto* p = dynamic_cast<clsPosition*>(node)) {
         ChangePositionType(p, type);
         return;
@@ -666,8 +679,7 @@ void ToggleSpecial(ModelObject* node) {
 }
 
 void RenameDescendantsToPositions() {
-    const bool idsShown = TreeOptionChecked(4);
-    if (idsShown) SetShowPositionIds(false);
+    const PositionIdsOff idsOff;
     for (clsPosition* p : gLinePositions.Objects()) {
         p->RenameAllAccessories();
         if (gInstallation) {
@@ -676,7 +688,6 @@ void RenameDescendantsToPositions() {
             gInstallation->RenameAllMaintenances(p);
         }
     }
-    if (idsShown) SetShowPositionIds(true);
 }
 
 void RenameAllChildrenOf(ModelObject* node) {
@@ -686,9 +697,7 @@ void RenameAllChildrenOf(ModelObject* node) {
 
 void RenameAllObjects() {
     if (!gInstallation) return;
-    const bool idsShown = TreeOptionChecked(4);
     gInstallation->RenameAllChildren(nullptr, true);
-    if (idsShown) SetShowPositionIds(true);
 }
 
 // -- chains, ovens and position IDs -------------------------------------------------------------------
@@ -841,12 +850,12 @@ bool ChangePositionId(clsPosition* p) {
     const QString id = answer->trimmed();
     if (id.size() != 1 || !freeShown.contains(id)) return false;
     // The names carry the old ID while the IDs are shown: take them off and put the new ones on.
-    const bool idsShown = TreeOptionChecked(4);
-    if (idsShown) SetShowPositionIds(false);
-    const QChar stored = gPositionIdDictionaries.Stored(id.at(0));
-    p->ID = stored.isNull() ? id : QString(stored);
-    OrderLinePositions();
-    if (idsShown) SetShowPositionIds(true);
+    {
+        const PositionIdsOff idsOff;
+        const QChar stored = gPositionIdDictionaries.Stored(id.at(0));
+        p->ID = stored.isNull() ? id : QString(stored);
+        OrderLinePositions();
+    }
     MsgBox(Translate(QStringLiteral("Position ID has been changed")) + QStringLiteral(": ") + oldShown +
                QStringLiteral(" = > ") + ShownIdOf(p) + kCrLf +
                Translate(QStringLiteral("Do not forget to change the sequences and cell associations accordingly!")),

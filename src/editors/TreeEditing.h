@@ -33,7 +33,7 @@ void SetTreeOptionChecked(int index, bool checked);
 // The click of an option: toggles, stores it under "Menus" / "mnuOpt<index>" and, for option 4,
 // rewrites the position node texts. Returns the new state.
 bool ToggleTreeOption(int index);
-// Reads the stored states of the options kept between runs (all but 4, which starts off).
+// Sets every option to its stored state, else to its state at start (4 always starts off).
 void ReadTreeOptions();
 // Switches option 4 to on (true) or off, through its click, only when it differs.
 void SetShowPositionIds(bool on);

@@ -387,6 +387,8 @@ QString mnuAutomaticProgram_Click() {
         }
     } splashCloser;
     if (!gInstallation) return {};
+    // The checks' messages, the questions and the make read names without the shown IDs.
+    const PositionIdsOff idsOff;
     ResetFiredRefusalRules();
     // 1. The model's checks, each with its own message.
     if (!CheckRobotTypesDefined()) return {};
@@ -508,10 +510,9 @@ QString mnuAutomaticProgram_Click() {
 }
 
 int MakeAutomaticProgram(const QString& path) {
-    if (gMakeHost().showsPositionIds && gMakeHost().showsPositionIds() && gMakeHost().switchOffPositionIds)
-        gMakeHost().switchOffPositionIds();
-    else if (HookShowPositionIds())
-        HookSetShowPositionIds(false);
+    // The program file and the make's messages name positions and accessories: without the
+    // IDs the tree shows, which come back when the make is done.
+    const PositionIdsOff idsOff;
     Phase("00 checks", [] {
         CheckBackwardMovements();
         CheckMultipleVisits();

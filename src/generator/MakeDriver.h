@@ -41,9 +41,6 @@ struct MakeHost {
     std::function<bool()> confirmCancelled;
     // The coordinates window is unloaded, loaded and unloaded again after a make.
     std::function<void()> reloadCoordinatesWindow;
-    // Whether the tree shows position IDs, and its command to switch them off.
-    std::function<bool()> showsPositionIds;
-    std::function<void()> switchOffPositionIds;
     // The "Minimum Residence Time" command (asks gDefaultResidenceTime).
     std::function<void()> askMinimumResidenceTime;
     // The message window closed at the end of the command.

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace orbel {
 
@@ -241,8 +242,40 @@ void CopyHelpImagesOnce(const QString& languageName, const QString& folderName) 
 }
 } // namespace
 
+namespace {
+struct HeldPages {
+    int holds = 0;
+    QStringList pages;
+};
+HeldPages& Held() {
+    static HeldPages held;
+    return held;
+}
+} // namespace
+
+HelpPagesHeld::HelpPagesHeld() {
+    ++Held().holds;
+}
+
+HelpPagesHeld::~HelpPagesHeld() {
+    if (holding_ && --Held().holds == 0) Held().pages.clear();
+}
+
+void HelpPagesHeld::ShowHeldPages() {
+    if (!holding_) return;
+    holding_ = false;
+    if (--Held().holds > 0) return;
+    const QStringList pages = std::exchange(Held().pages, {});
+    for (const QString& page : pages)
+        ShowHelpTopic(page);
+}
+
 void ShowHelpTopic(const QString& page, const QString& unused) {
     (void)unused;
+    if (Held().holds > 0) {
+        Held().pages << page;
+        return;
+    }
     const QString folder = HelpLanguageFolder();
     CopyHelpImagesOnce(HelpLanguageName(), HelpLanguageEnglishName());
     if (page.isEmpty()) {

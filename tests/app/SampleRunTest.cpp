@@ -6,20 +6,23 @@
 #include "support/LineRun.h"
 
 #include "app/windows/frmMain.h"
+#include "editors/Selection.h"
+#include "editors/TreeEditing.h"
+#include "editors/windows/frmTree.h"
 #include "emulator/Simulation.h"
 #include "generator/ProgrammingToolLink.h"
+#include "generator/windows/frmSequence.h"
 #include "model/objects/BasketsDatabase.h"
 #include "model/objects/ModelGlobals.h"
-#include "model/objects/clsRobot.h"
-#include "editors/Selection.h"
-#include "editors/windows/frmTree.h"
-#include "generator/windows/frmSequence.h"
 #include "model/objects/clsInstallation.h"
 #include "model/objects/clsMasterBasket.h"
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsResponseObject.h"
+#include "model/objects/clsRobot.h"
 #include "platform/Database.h"
 #include "platform/DesktopOpen.h"
+#include "platform/TextFile.h"
+#include "shell/HelpService.h"
 #include "shell/ShellGlobals.h"
 
 #include "editors/windows/EditorViews.h"
@@ -294,11 +297,15 @@ void SaveGrab(QWidget& window, const QString& name) {
     window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-// The help page "Building a Line" followed step by step, as a newcomer reads it: File > New
-// Installation with two robots and seven positions, the robots' model and grip, a chain of
-// three positions and an oven made by changing a tank's Type, a treatment added on the
-// Template with the sequence 0123-345678, the default connections, the make and the
-// simulation. Every basket of the treatment goes over the chain and through the oven.
+// The help page "Building a Line" followed to the letter, as a newcomer reads it: File > New
+// Installation with two robots and seven positions, the tree's position IDs shown, the robots'
+// model and grip, a chain of three positions and an oven made by changing the Type of the tanks
+// the tree shows with the IDs the page names, a treatment added on the Template with the
+// sequence 0123-345678, the default connections, the make with the page's residence time, and
+// the simulation with the page's answers to the boxes at its start and its timer percentage.
+// Every box that asks something gets the page's answer, every basket goes over the chain and
+// through the oven within the minute the page promises, and the names the project file and the
+// program file keep carry no ID, although the tree showed them throughout.
 class BuildingALine : public SampleRun {
 protected:
     // Selects a node in the tree and clicks the tree window's item of a submenu (Edit > Type,
@@ -314,34 +321,99 @@ protected:
         return false;
     }
     static clsPosition* PositionWithId(const QString& id) { return gLinePositions.Item(id); }
+    // The line position the tree shows with this text.
+    static clsPosition* PositionReading(const QString& text) {
+        for (clsPosition* p : gLinePositions.Objects())
+            if (p->Text() == text) return p;
+        return nullptr;
+    }
     static QString Ids() {
         QStringList out;
         for (clsPosition* p : gLinePositions.Objects())
-            out << p->ID + '=' + p->Typ();
+            out << p->ID + '=' + p->Typ() + " \"" + p->Text() + '"';
         return out.join(' ');
     }
+    void TearDown() override {
+        SetShowPositionIds(false);
+        SampleRun::TearDown();
+    }
+    // The time a newcomer takes to read a step and do it: the program's timers run meanwhile
+    // (the project's backup copies among them).
+    void Reading(int minutes) { program.Product().scheduler.Advance(minutes * 60 * 1000); }
+};
+
+// What the page tells the user to answer, box by box, and the words of the page that say so.
+struct PageAnswer {
+    const char* box;
+    MsgResult answer;
+    const char* pageSays;
+};
+struct PageInput {
+    const char* box;
+    const char* text;
+    const char* pageSays;
+};
+constexpr PageAnswer kPageAnswers[] = {
+    {"Apply to all robots?", MsgResult::Yes, "\"Apply to all robots?\": Yes"},
+    {"This action will redefine all Outputs and Inputs connections.", MsgResult::OK,
+     "\"This action will redefine all Outputs and Inputs connections.\": OK"},
+    {"Do you want to open the Basket Position Properties to change this?", MsgResult::No,
+     "to change this?\" (only when the minimum residence time was left at 0): No"},
+    {"Save Changes?", MsgResult::Yes, "\"Save Changes?\": Yes"},
+    {"Delete all backup files?", MsgResult::No, "while the project changes): No keeps them"},
+    {"Add response objects (automatic input responses) now?", MsgResult::Yes,
+     "now?\" (the default connections cleared them): Yes"},
+};
+constexpr PageInput kPageInputs[] = {
+    {"Number of Robots", "2", "\"Number of Robots\" (here 2)"},
+    {"Loading and Unloading included!", "7", "(here 7; \"Loading and Unloading included!\")"},
+    {"Enter how many positions", "3", "\"Enter how many positions\": 3"},
+    {"Enter minimum Residence time in Seconds for program creation", "10", "0 is proposed): enter 10"},
+    {"Percentage of Timers", "5", "100 is proposed): enter 5"},
 };
 
 TEST_F(BuildingALine, AsTheHelpPageSaysWithAChainAndAnOven) {
+    // The page says what this test answers and which positions of the tree it chooses.
+    const QString page = ReadTextFile(HelpRoot() + QStringLiteral("English/Building a Line.htm"));
+    ASSERT_FALSE(page.isEmpty());
+    for (const PageAnswer& a : kPageAnswers) {
+        EXPECT_TRUE(page.contains(QString::fromLatin1(a.pageSays))) << a.pageSays;
+        answers.AnswerWhenShown(QString::fromLatin1(a.box), a.answer);
+    }
+    for (const PageInput& a : kPageInputs) {
+        EXPECT_TRUE(page.contains(QString::fromLatin1(a.pageSays))) << a.pageSays;
+        answers.AnswerWhenShown(QString::fromLatin1(a.box), QString::fromLatin1(a.text));
+    }
+    for (const char* said : {"\"3: 04 Tank\"", "\"7: 06 Tank\"", "for example 1,1,1,1", "Show Position IDs"})
+        EXPECT_TRUE(page.contains(QString::fromLatin1(said))) << said;
     QStatusBar* bar = program.Main().statusBar();
     const int classicHeight = bar->height();
     // File > Supervisor Mode, with the supervisor password.
     answers.AnswerInput(QStringLiteral("wimbrox"));
     Click(QStringLiteral("mnuEnter"));
     ASSERT_TRUE(gSupervisorMode);
+    const std::size_t pageStart = answers.shown.size();
 
     // File > New Installation: its file, two robots, seven positions (loading and unloading
     // included).
     const QString file = program.Product().Path(QStringLiteral("Installations/Chain and Oven.qvg"));
     answers.AnswerFile(file);
-    answers.AnswerInput(QStringLiteral("2"));
-    answers.AnswerInput(QStringLiteral("7"));
     Click(QStringLiteral("mnuNew"));
     ASSERT_EQ(gProjectFile, file) << Shown();
     ASSERT_EQ(gRobots.Count(), 2);
     ASSERT_EQ(gLinePositions.Count(), 7) << Ids().toStdString();
-    ASSERT_NE(gTreeWindow(), nullptr);
-    ASSERT_TRUE(gTreeWindow()->isVisible()) << "the installation tree opens with the new installation";
+    frmTree* tree = gTreeWindow();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(tree->isVisible()) << "the installation tree opens with the new installation";
+
+    // The tree's Options > Show Position IDs: each position reads its ID before its name, and
+    // the number in the name counts from 1 (the tank with ID 3 reads "3: 04 Tank").
+    ASSERT_TRUE(tree->Click(QStringLiteral("mnuOpt(4)")));
+    const QStringList shown = {"0: 01 Loading", "1: 02 Tank", "2: 03 Tank",     "3: 04 Tank",
+                               "4: 05 Tank",    "5: 06 Tank", "6: 07 Unloading"};
+    for (const QString& text : shown)
+        EXPECT_NE(PositionReading(text), nullptr) << text.toStdString() << " in " << Ids().toStdString();
+    Reading(2);
 
     // The robots' model and grip: Edit > Type and Edit > Grip on a robot, for all robots.
     clsRobot* robot = gRobots.Objects().front();
@@ -351,22 +423,33 @@ TEST_F(BuildingALine, AsTheHelpPageSaysWithAChainAndAnOven) {
     ASSERT_TRUE(ClickTag(robot, QStringLiteral("mnuGrips"), QStringLiteral("Magnetic"))) << Shown();
     for (clsRobot* r : gRobots.Objects())
         EXPECT_EQ(r->Grip(), QStringLiteral("Magnetic"));
+    Reading(2);
 
-    // A chain of three positions from the tank 3: Edit > Type > Chain, with its length.
-    ASSERT_NE(PositionWithId(QStringLiteral("3")), nullptr) << Ids().toStdString();
-    answers.AnswerInput(QStringLiteral("3"));
-    ASSERT_TRUE(ClickTag(PositionWithId(QStringLiteral("3")), QStringLiteral("mnuType"), QStringLiteral("Chain")))
-        << Shown();
+    // A chain of three positions from the tank with ID 3, "3: 04 Tank": Edit > Type > Chain,
+    // with its length.
+    clsPosition* tank3 = PositionReading(QStringLiteral("3: 04 Tank"));
+    ASSERT_NE(tank3, nullptr) << Ids().toStdString();
+    ASSERT_EQ(tank3->ID, QStringLiteral("3"));
+    ASSERT_TRUE(ClickTag(tank3, QStringLiteral("mnuType"), QStringLiteral("Chain"))) << Shown();
     ASSERT_EQ(gLinePositions.Count(), 9) << Ids().toStdString();
     for (const char* id : {"3", "4", "5"})
         EXPECT_EQ(PositionWithId(QString::fromLatin1(id))->Typ(), QStringLiteral("Chain")) << Ids().toStdString();
+    const QStringList chained = {"0: 01 Loading", "1: 02 Tank",    "2: 03 Tank",
+                                 "3: 04.1 Chain", "4: 04.2 Chain", "5: 04.3 Chain",
+                                 "6: 05 Tank",    "7: 06 Tank",    "8: 07 Unloading"};
+    for (const QString& text : chained)
+        EXPECT_NE(PositionReading(text), nullptr) << text.toStdString() << " in " << Ids().toStdString();
+    Reading(2);
 
-    // An oven at the tank 7: Edit > Type > Oven.
-    ASSERT_TRUE(ClickTag(PositionWithId(QStringLiteral("7")), QStringLiteral("mnuType"), QStringLiteral("Oven")))
-        << Shown();
+    // An oven at the tank with ID 7, "7: 06 Tank": Edit > Type > Oven.
+    clsPosition* tank7 = PositionReading(QStringLiteral("7: 06 Tank"));
+    ASSERT_NE(tank7, nullptr) << Ids().toStdString();
+    ASSERT_TRUE(ClickTag(tank7, QStringLiteral("mnuType"), QStringLiteral("Oven"))) << Shown();
     EXPECT_EQ(PositionWithId(QStringLiteral("7"))->Typ(), QStringLiteral("Oven")) << Ids().toStdString();
     EXPECT_EQ(PositionWithId(QStringLiteral("0"))->Typ(), QStringLiteral("Loading")) << Ids().toStdString();
     EXPECT_EQ(PositionWithId(QStringLiteral("8"))->Typ(), QStringLiteral("Unloading")) << Ids().toStdString();
+    SaveGrab(*tree, QStringLiteral("tree-position-ids-chain-and-oven"));
+    Reading(2);
 
     // A treatment: the Template selected, Edit > Add Master Basket; its sequence typed in the
     // window "Define Sequence", then OK.
@@ -374,7 +457,6 @@ TEST_F(BuildingALine, AsTheHelpPageSaysWithAChainAndAnOven) {
     ASSERT_NE(templ, nullptr);
     SelectObject(templ);
     QApplication::processEvents();
-    frmTree* tree = gTreeWindow();
     tree->EnableEditMenus();
     QAction* add = tree->Action(QStringLiteral("mnuInsert"));
     ASSERT_NE(add, nullptr);
@@ -408,19 +490,33 @@ TEST_F(BuildingALine, AsTheHelpPageSaysWithAChainAndAnOven) {
     const auto treatments = gInstallation->GetAllMasterBaskets();
     ASSERT_EQ(treatments.size(), 1u) << Shown();
     EXPECT_EQ(treatments.front()->Sequence(), QStringLiteral("0123-345678")) << Shown();
+    Reading(2);
 
     // Program > Default Connections of Outputs and Inputs + Response Objects, confirmed.
-    answers.AnswerMessage(MsgResult::OK);
     Click(QStringLiteral("mnuIOSConnections"));
     EXPECT_TRUE(answers.Saw(QStringLiteral("This action will clear all defined Response Objects."))) << Shown();
     EXPECT_EQ(gResponseObjects.Count(), 0) << "the command clears the response objects";
 
-    // Program > Automatic Program, then Simulation > Simulate Program from PX 7001: it offers
-    // the response objects, which Yes adds.
-    answers.shown.clear();
+    // Program > Automatic Program with the page's minimum residence time, then Simulation >
+    // Simulate Program from PX 7001: the boxes at its start, answered as the page says, the
+    // response objects added and the page's timer percentage.
+    const auto sawSince = [this](std::size_t from, const char* fragment) {
+        for (std::size_t k = from; k < answers.shown.size(); ++k)
+            if (answers.shown[k].text.contains(QString::fromLatin1(fragment))) return true;
+        return false;
+    };
+    const std::size_t beforeMake = answers.shown.size();
     ASSERT_TRUE(line.Make()) << Shown();
+    EXPECT_TRUE(sawSince(beforeMake, "Enter minimum Residence time in Seconds for program creation"))
+        << Shown();
+    EXPECT_EQ(PositionWithId(QStringLiteral("1"))->MinTime(), 10);
+    EXPECT_EQ(PositionWithId(QStringLiteral("7"))->MinTime(), 100)
+        << "10 seconds for each of the oven's baskets";
+    const std::size_t beforeSimulation = answers.shown.size();
     ASSERT_TRUE(line.Simulate()) << Shown();
-    EXPECT_TRUE(answers.Saw(QStringLiteral("Add response objects (automatic input responses) now?"))) << Shown();
+    for (const char* box : {"Save Changes?", "Delete all backup files?",
+                            "Add response objects (automatic input responses) now?", "Percentage of Timers"})
+        EXPECT_TRUE(sawSince(beforeSimulation, box)) << box << ": " << Shown();
     // The status bar shows the simulation's hint whole: its three lines, in a bar as high as
     // they need, inside the window; a text of one line later gives it its classic height again.
     {
@@ -440,15 +536,53 @@ TEST_F(BuildingALine, AsTheHelpPageSaysWithAChainAndAnOven) {
     EXPECT_GT(gResponseObjects.Count(), 0);
     line.Stack(QStringLiteral("1,1,1,1"));
     line.StartAll();
-    const LineRunReport run = line.Run();
+    const LineRunReport run = line.Run(60);
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
     EXPECT_EQ(run.unloaded, 4) << run.Describe();
+    EXPECT_LT(run.seconds, 60) << "the page's line runs within a minute";
     // The panel's new text reaches the bar, and the bar's new minimum the window, in two rounds.
     QApplication::processEvents();
     QApplication::processEvents();
     EXPECT_FALSE(program.Main().Panel(QStringLiteral("Source"))->text().contains(QLatin1Char('\n')));
     EXPECT_EQ(bar->height(), classicHeight);
     line.Stop();
+
+    // File > Save. Every box that asked something since Supervisor Mode had the page's answer.
+    Click(QStringLiteral("mnuSave"));
+    for (std::size_t k = pageStart; k < answers.shown.size(); ++k) {
+        const ScriptedPrompter::Shown& box = answers.shown[k];
+        const bool asks = box.kind == ScriptedPrompter::Shown::Input ||
+                          (box.kind == ScriptedPrompter::Shown::Message && box.buttons != MsgButtons::OK);
+        if (!asks || box.text.startsWith(QStringLiteral("No baskets in queue"))) continue;
+        bool onThePage = false;
+        const QString text = box.title + QLatin1Char('\n') + box.text;
+        for (const PageAnswer& a : kPageAnswers)
+            onThePage = onThePage || text.contains(QString::fromLatin1(a.box));
+        for (const PageInput& a : kPageInputs)
+            onThePage = onThePage || text.contains(QString::fromLatin1(a.box));
+        EXPECT_TRUE(onThePage) << "a box the page does not answer: " << box.text.toStdString();
+    }
+
+    // The tree still shows the IDs; the project file and the program file keep the names
+    // without them.
+    EXPECT_TRUE(gTreeWindow()->Action(QStringLiteral("mnuOpt(4)"))->isChecked());
+    const QString project = ReadTextFile(gProjectFile);
+    const QString made = ReadTextFile(line.ProgramPath());
+    ASSERT_FALSE(made.isEmpty());
+    for (clsPosition* p : gLinePositions.Objects()) {
+        const QString prefix = p->ID + QStringLiteral(": ");
+        EXPECT_TRUE(p->Text().startsWith(prefix)) << p->Text().toStdString();
+        const QString name = p->Text().startsWith(prefix) ? p->Text().mid(prefix.size()) : p->Text();
+        EXPECT_TRUE(project.contains(name)) << name.toStdString();
+        for (const QString& text : {project, made}) {
+            EXPECT_FALSE(text.contains(prefix + name)) << name.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral(", ") + prefix)) << prefix.toStdString();
+        }
+    }
+    // A shown ID is one character before ": " and a position's number ("3: 04.1 Chain").
+    const QRegularExpression idInAName(QStringLiteral("(?<!\\w)\\w: \\d\\d(\\.\\d)? [A-Z]"));
+    EXPECT_FALSE(idInAName.match(project).hasMatch()) << idInAName.match(project).captured().toStdString();
+    EXPECT_FALSE(idInAName.match(made).hasMatch()) << idInAName.match(made).captured().toStdString();
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QTextBrowser>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace orbel::test {
 namespace {
@@ -103,24 +105,59 @@ public:
     QList<QUrl> asked;
 };
 
-// A new operator's first login when the program starts with its project: Yes to the Quick
-// Tour shows the tour's page, and the start project's opening (which closes the windows of
-// the project before) leaves it open, in the browser or in the program's own help window.
-TEST(StartRoad, TheQuickTourOfAFirstLoginAtStartStaysOpenAfterTheStartProjectOpened) {
+// Answers as the scripted prompter does and notes, at every box, whether the Quick Tour was
+// open already.
+class TourWatchingPrompter : public ScriptedPrompter {
+public:
+    explicit TourWatchingPrompter(std::function<bool()> tourOpen) : tourOpen_(std::move(tourOpen)) {}
+    MsgResult Message(const MessageRequest& request) override {
+        seen << Seen{request.text, tourOpen_()};
+        return ScriptedPrompter::Message(request);
+    }
+    std::optional<QString> Input(const InputRequest& request) override {
+        seen << Seen{request.prompt, tourOpen_()};
+        return ScriptedPrompter::Input(request);
+    }
+    struct Seen {
+        QString text;
+        bool tourOpen = false;
+    };
+    QList<Seen> seen;
+
+private:
+    std::function<bool()> tourOpen_;
+};
+
+// A new operator's first login when the program starts with its project, which has no logging
+// database yet: Yes to the Quick Tour shows the tour's page only once the start's last box
+// ("Could not find database / Will create new database") has been answered, and the start
+// project's opening leaves it open, in the browser or in the program's own help window.
+TEST(StartRoad, TheQuickTourOfAFirstLoginOpensAfterTheLastBoxOfTheStart) {
     for (const bool withBrowser : {false, true}) {
         SCOPED_TRACE(withBrowser ? "with a browser" : "without a browser");
         Browser browser;
         NoBrowser noBrowser;
         DesktopLauncher* desktop = withBrowser ? static_cast<DesktopLauncher*>(&browser) : &noBrowser;
-        ScriptedPrompter answers;
+        const QList<QUrl>& asked = withBrowser ? browser.asked : noBrowser.asked;
+        TourWatchingPrompter answers([&asked] { return !asked.isEmpty() || HelpPageWindow() != nullptr; });
         {
             RunningProgram program(answers, true, desktop, true);
             ASSERT_TRUE(program.Started()) << answers.Texts().join('|').toStdString();
-            ASSERT_TRUE(answers.Saw(QStringLiteral("A special welcome to your first login to this machine!")));
-            ASSERT_TRUE(answers.Saw(QStringLiteral("Do you want to see the Quick Tour now?")));
+            ASSERT_TRUE(
+                answers.Saw(QStringLiteral("A special welcome to your first login to this machine!")));
             ASSERT_EQ(gProjectFile, program.Sample()) << "the start project opened after the login";
             ASSERT_GT(gNodes().Count(), 0);
-            const QList<QUrl>& asked = withBrowser ? browser.asked : noBrowser.asked;
+            qsizetype tourQuestion = -1, databaseBox = -1;
+            for (qsizetype k = 0; k < answers.seen.size(); ++k) {
+                if (answers.seen[k].text.contains(QStringLiteral("Do you want to see the Quick Tour now?")))
+                    tourQuestion = k;
+                if (answers.seen[k].text.contains(QStringLiteral("Will create new database")))
+                    databaseBox = k;
+            }
+            ASSERT_GE(tourQuestion, 0) << answers.Texts().join('|').toStdString();
+            ASSERT_GT(databaseBox, tourQuestion) << "the start project's box follows the login";
+            for (const auto& box : answers.seen)
+                EXPECT_FALSE(box.tourOpen) << "the tour stood over: " << box.text.toStdString();
             ASSERT_EQ(asked.size(), 1);
             EXPECT_TRUE(asked.front().toLocalFile().endsWith(QStringLiteral("/English/Operator Tour.htm")));
             QTextBrowser* page = HelpPageWindow();

@@ -51,9 +51,8 @@ const QStringList kListed = {
     "ObjectRecords.gLoadMaintenancesFromDatabase", "frmReport.MaintenancesReport", "frmReport.MaintenancesEnter",
     "frmReport.ExportTabDelimited", "TreeEditing.openMaintenance", "TreeEditing.openSequence",
     "MakeHost.showSource", "MakeHost.busy", "MakeHost.makeDefaultConnections",
-    "MakeHost.confirmCancelled", "MakeHost.reloadCoordinatesWindow", "MakeHost.showsPositionIds",
-    "MakeHost.switchOffPositionIds", "MakeHost.askMinimumResidenceTime", "MakeHost.closeSplash",
-    "MakeHost.menuCaption", "MakeHost.menuChecked", "MakeHost.askSaveChanges",
+    "MakeHost.confirmCancelled", "MakeHost.reloadCoordinatesWindow", "MakeHost.askMinimumResidenceTime",
+    "MakeHost.closeSplash", "MakeHost.menuCaption", "MakeHost.menuChecked", "MakeHost.askSaveChanges",
     "Simulation.started", "Simulation.stackChanged", "Simulation.stopped",
     "Validation.gArmValidationEnd", "Validation.gValidationEnding",
 };

@@ -4,6 +4,8 @@
 #include "model/objects/clsModule.h"
 #include "model/objects/clsRobot.h"
 
+#include <vector>
+
 using namespace orbel;
 using orbel::test::ModelTest;
 
@@ -195,7 +197,11 @@ TEST_F(LineTest, RenameAllChildrenLettersRobotsByTypeOrLeavesAllOnCancel) {
     Add(line, QStringLiteral("Position"), L);
     bool idsShown = true;
     gModelHooks().showPositionIds = [&] { return idsShown; };
-    gModelHooks().setShowPositionIds = [&](bool on) { idsShown = on; };
+    std::vector<bool> shownSwitches;
+    gModelHooks().setShowPositionIds = [&](bool on) {
+        idsShown = on;
+        shownSwitches.push_back(on);
+    };
 
     const QString before = robots[0]->Text();
     product.prompter.AnswerMessage(MsgResult::Cancel);
@@ -209,7 +215,8 @@ TEST_F(LineTest, RenameAllChildrenLettersRobotsByTypeOrLeavesAllOnCancel) {
     for (auto* r : robots)
         names << r->Text();
     EXPECT_EQ(names, (QStringList{"R100 A", "R200 B", "R100 C"}));
-    EXPECT_FALSE(idsShown);
+    EXPECT_TRUE(idsShown) << "the IDs come back once the names are written";
+    EXPECT_EQ(shownSwitches, (std::vector<bool>{false, true})) << "off while renaming, on afterwards";
     EXPECT_EQ(line->Text(), QStringLiteral("Cleaning Line"));
 }
 

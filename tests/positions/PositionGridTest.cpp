@@ -4,6 +4,7 @@
 
 #include "editors/GraphicShapes.h"
 #include "editors/PositionProperties.h"
+#include "editors/TreeEditing.h"
 #include "editors/windows/frmPositionProperties.h"
 #include "model/installation/GeneratorOptions.h"
 #include "platform/SettingsStore.h"
@@ -147,6 +148,26 @@ TEST_F(PositionGrid, ClicksEditOnlyInSupervisorMode) {
         g.ClickCell(10, Column("2"));
         EXPECT_EQ(tank->RegisterVisit, !visit);
     });
+}
+
+// The name row renames as the tree does: with the tree's Show Position IDs on, the name offered
+// and the name kept are the position's own, and the tree shows the ID in front of it again.
+TEST_F(PositionGrid, TheNameRowRenamesWithoutTheIdTheTreeShows) {
+    clsPosition* tank = Position("2");
+    SetShowPositionIds(true); // the tree's Options > Show Position IDs
+    const QString id = ShownIdOf(tank) + QStringLiteral(": ");
+    ASSERT_TRUE(tank->Text().startsWith(id)) << tank->Text().toStdString();
+    const QString name = tank->Text().mid(id.size());
+    WithGrid([&](frmPositionProperties& g) {
+        product.prompter.AnswerInput(QStringLiteral("Rinse bath"));
+        g.ClickCell(2, Column("2"));
+    });
+    ASSERT_FALSE(product.prompter.shown.empty());
+    EXPECT_EQ(product.prompter.shown.back().defaultText, name) << "the name offered";
+    EXPECT_EQ(tank->Text(), id + QStringLiteral("Rinse bath"));
+    EXPECT_TRUE(tank->Renamed);
+    SetShowPositionIds(false);
+    EXPECT_EQ(tank->Text(), QStringLiteral("Rinse bath"));
 }
 
 TEST_F(PositionGrid, SizeRowsMoveThePositionInTwips) {

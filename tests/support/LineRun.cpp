@@ -71,16 +71,34 @@ private:
 
 } // namespace
 
+namespace {
+
+template <class Answer>
+const Answer* StandingAnswer(const std::vector<std::pair<QString, Answer>>& standing, const QString& text,
+                             const QString& title) {
+    for (const auto& [fragment, answer] : standing)
+        if (text.contains(fragment) || title.contains(fragment)) return &answer;
+    return nullptr;
+}
+
+} // namespace
+
 MsgResult DefaultAnswers::Message(const MessageRequest& request) {
     const bool queued = !messageAnswers.empty();
     const MsgResult scripted = ScriptedPrompter::Message(request);
-    return queued || !defaults ? scripted : DefaultButton(request);
+    if (queued) return scripted;
+    if (const MsgResult* standing = StandingAnswer(standingMessages, request.text, request.title))
+        return *standing;
+    return defaults ? DefaultButton(request) : scripted;
 }
 
 std::optional<QString> DefaultAnswers::Input(const InputRequest& request) {
     const bool queued = !inputAnswers.empty();
     std::optional<QString> scripted = ScriptedPrompter::Input(request);
-    return queued || !defaults ? scripted : std::optional<QString>(request.defaultText);
+    if (queued) return scripted;
+    if (const QString* standing = StandingAnswer(standingInputs, request.prompt, request.title))
+        return *standing;
+    return defaults ? std::optional<QString>(request.defaultText) : scripted;
 }
 
 QString DefaultAnswers::FileDialog(const FileDialogRequest& request) {

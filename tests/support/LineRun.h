@@ -35,6 +35,7 @@
 #include <QStringList>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orbel::test {
@@ -42,6 +43,8 @@ namespace orbel::test {
 // A user who presses Enter at every question while `defaults` is on: a message box takes its
 // default button, an input box its proposed text, a file dialog its proposed file. Queued
 // answers come first. Off, it answers as the plain scripted prompter (first button, cancel).
+// Standing answers (a page of instructions that says what to answer to a box) come after the
+// queued ones and before the defaults, every time such a box shows.
 class DefaultAnswers : public ScriptedPrompter {
 public:
     explicit DefaultAnswers(bool defaultsOn = true) : defaults(defaultsOn) {}
@@ -49,8 +52,18 @@ public:
     std::optional<QString> Input(const InputRequest& request) override;
     QString FileDialog(const FileDialogRequest& request) override;
 
+    // Every message box, or input box, whose text or title holds fragment is answered so.
+    void AnswerWhenShown(const QString& fragment, MsgResult answer) {
+        standingMessages.emplace_back(fragment, answer);
+    }
+    void AnswerWhenShown(const QString& fragment, const QString& text) {
+        standingInputs.emplace_back(fragment, text);
+    }
+
     bool defaults;
     QString lastFile; // the file the last file dialog was answered with
+    std::vector<std::pair<QString, MsgResult>> standingMessages;
+    std::vector<std::pair<QString, QString>> standingInputs;
 };
 
 // One basket written to the logging database while the line ran.

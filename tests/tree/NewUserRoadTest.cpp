@@ -32,16 +32,10 @@ std::vector<Place> Places() {
 
 TEST_F(NewUserRoad, NewInstallationEditedInTheTreeSavedAndOpenedAgain) {
     const QString file = product.Path(QStringLiteral("Installations/Road.qvg"));
-    product.prompter.AnswerFile(file);
-    product.prompter.AnswerInput(QStringLiteral("2")); // robots
-    product.prompter.AnswerInput(QStringLiteral("4")); // positions
-    Supervisor();                                      // New Installation is Supervisor Mode's
-    main->Click(QStringLiteral("mnuNew"));
-    QApplication::processEvents();
+    NewFromTheMenu(file, 2, 4);
     ASSERT_EQ(gProjectFile, file) << product.prompter.Texts().join('|').toStdString();
     ASSERT_EQ(gRobots.Count(), 2);
     ASSERT_EQ(gLinePositions.Count(), 4);
-    Supervisor();
 
     // A tank after the first tank: it comes with its liquid and an ultrasound; a second
     // ultrasound from the Add submenu.

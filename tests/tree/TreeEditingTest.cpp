@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 
 #include <QMenuBar>
+#include <functional>
 
 namespace orbel::test {
 namespace {
@@ -288,6 +289,112 @@ TEST_F(TreeEditing, PositionIdsShownChangedAndSavedWithoutPrefix) {
     EXPECT_TRUE(TreeOptionChecked(4));
     EXPECT_EQ(p->Text(), freeId + ": " + name);
     EXPECT_TRUE(tree->Action("mnuOpt(4)")->isChecked());
+}
+
+// The names stored while the tree shows the position IDs: every node but a line position's
+// own text, as written without the IDs.
+QStringList NamesCarryingAnId() {
+    QStringList prefixes;
+    for (clsPosition* p : gLinePositions.Objects())
+        prefixes << ShownIdOf(p) + QStringLiteral(": ");
+    QStringList out;
+    for (ModelObject* n : gNodes().Nodes()) {
+        QString text = n->Text();
+        if (auto* p = dynamic_cast<clsPosition*>(n); p && p->LineIndex > 0) {
+            const QString own = ShownIdOf(p) + QStringLiteral(": ");
+            if (!text.startsWith(own)) out << QStringLiteral("without its ID: ") + text;
+            text = text.mid(own.size());
+        }
+        for (const QString& prefix : prefixes)
+            if (text.startsWith(prefix) || text.contains(QStringLiteral(", ") + prefix)) out << text;
+    }
+    return out;
+}
+
+// With Options > Show Position IDs on, every command that names objects after their positions
+// or numbers the positions again (chains, ovens, a tank added, an accessory added, a rename, a
+// removal, a move, Rename all Objects) stores the names without the IDs; the option stays on
+// and every position shows its own ID once. Saved, the project holds no ID in front of a name.
+TEST_F(TreeEditing, CommandsWithPositionIdsShownStoreNamesWithoutThem) {
+    const QString file = product.Path(QStringLiteral("Installations/Shown IDs.qvg"));
+    NewFromTheMenu(file, 2, 7);
+    ASSERT_EQ(gLinePositions.Count(), 7) << product.prompter.Texts().join('|').toStdString();
+    ASSERT_TRUE(tree->Click(QStringLiteral("mnuOpt(4)")));
+    ASSERT_TRUE(TreeOptionChecked(4));
+    ASSERT_TRUE(NamesCarryingAnId().isEmpty()) << NamesCarryingAnId().join('|').toStdString();
+
+    auto byId = [](const char* id) { return gLinePositions.Item(QString::fromLatin1(id)); };
+    struct Step {
+        const char* what;
+        std::function<bool()> run;
+    };
+    QString offered; // the name the rename box offered
+    const Step steps[] = {
+        {"Type > Chain",
+         [&] {
+             Select(byId("3"));
+             product.prompter.AnswerInput(QStringLiteral("3"));
+             return ClickTag("mnuType", "Chain") && gChains.size() == 1;
+         }},
+        {"Type > Oven",
+         [&] {
+             Select(byId("7"));
+             return ClickTag("mnuType", "Oven") && byId("7")->Typ() == "Oven";
+         }},
+        {"Add After a tank",
+         [&] {
+             Select(byId("1"));
+             return tree->Click(QStringLiteral("mnuAddAfter")) && gLinePositions.Count() == 10;
+         }},
+        {"Add an ultrasound",
+         [&] {
+             Select(byId("2"));
+             return ClickTag("mnuAdd", "Accessory[Ultrasound") && SelectedNode()->Typ() == "Ultrasound";
+         }},
+        {"ID (rename)",
+         [&] {
+             Select(byId("2"));
+             product.prompter.AnswerInput(QStringLiteral("Rinse bath"));
+             const bool done = tree->Click(QStringLiteral("mnuID"));
+             offered = product.prompter.shown.back().defaultText;
+             return done && byId("2")->Text() == ShownIdOf(byId("2")) + ": Rinse bath";
+         }},
+        {"Remove",
+         [&] {
+             Select(LinePosition(3));
+             product.prompter.AnswerMessage(MsgResult::Yes);
+             return tree->Click(QStringLiteral("mnuRemove")) && gLinePositions.Count() == 9;
+         }},
+        {"Move Down",
+         [&] {
+             Select(FindNodeOfClass(byId("1"), QStringLiteral("Accessory")));
+             return SelectedNode() && tree->Click(QStringLiteral("mnuMov(2)"));
+         }},
+        {"Rename all Objects",
+         [&] {
+             product.prompter.AnswerMessage(MsgResult::OK);
+             return tree->Click(QStringLiteral("mnuRenameAll"));
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(step.run()) << product.prompter.Texts().join('|').toStdString();
+        EXPECT_TRUE(TreeOptionChecked(4));
+        EXPECT_TRUE(tree->Action(QStringLiteral("mnuOpt(4)"))->isChecked());
+        EXPECT_TRUE(NamesCarryingAnId().isEmpty()) << NamesCarryingAnId().join('|').toStdString();
+    }
+    EXPECT_FALSE(offered.contains(QStringLiteral(": "))) << "the rename offered " << offered.toStdString();
+
+    // Saved: no name in the file carries an ID; the tree still shows them.
+    ASSERT_TRUE(gFileCommands().Save()) << product.prompter.Texts().join('|').toStdString();
+    const QString saved = ReadTextFile(file);
+    for (clsPosition* p : gLinePositions.Objects()) {
+        const QString name = p->Text().mid(ShownIdOf(p).size() + 2);
+        EXPECT_TRUE(saved.contains(name)) << name.toStdString();
+        EXPECT_FALSE(saved.contains(p->Text())) << p->Text().toStdString();
+        EXPECT_FALSE(saved.contains(", " + ShownIdOf(p) + ": ")) << ShownIdOf(p).toStdString();
+    }
+    EXPECT_TRUE(TreeOptionChecked(4));
 }
 
 TEST_F(TreeEditing, RobotsAddedAndRemovedSetConfigFlagsAndNames) {

@@ -72,6 +72,17 @@ protected:
         QApplication::processEvents();
         ASSERT_GT(gNodes().Count(), 0) << product.prompter.Texts().join('|').toStdString();
     }
+    // File > New Installation in Supervisor Mode, saved as file, with its robots and positions
+    // (loading and unloading included).
+    void NewFromTheMenu(const QString& file, int robots, int positions) {
+        product.prompter.AnswerFile(file);
+        product.prompter.AnswerInput(QString::number(robots));
+        product.prompter.AnswerInput(QString::number(positions));
+        Supervisor(); // New Installation is Supervisor Mode's
+        main->Click(QStringLiteral("mnuNew"));
+        QApplication::processEvents();
+        Supervisor();
+    }
     void Supervisor() {
         gSupervisorMode = kTrue;
         main->EnableControls();

@@ -47,8 +47,7 @@ void AttachFileMenu(frmMain& window) {
         if (QAction* a = w->Item(QStringLiteral("mnuPaintCoordinates"))) a->setChecked(false);
     };
     // The help page window stands in for the desktop's browser, which no project's opening
-    // closes: a page opened at start (the Quick Tour of a first login) stays while the start
-    // project opens.
+    // closes: a page being read stays while another project opens.
     h.unloadWindows = [w](const QStringList& keep) {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top != w && !top->parentWidget() && !keep.contains(top->objectName()) &&

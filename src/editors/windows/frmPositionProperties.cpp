@@ -4,11 +4,13 @@
 #include "editors/PositionProperties.h"
 #include "editors/PositionTimes.h"
 #include "editors/Selection.h"
+#include "editors/TreeEditing.h"
 #include "editors/windows/GraphicsMenus.h"
 #include "editors/windows/frmColors.h"
 #include "editors/windows/frmImages.h"
 #include "model/installation/GeneratorOptions.h"
 #include "model/objects/ModelGlobals.h"
+#include "model/objects/ModelHooks.h"
 #include "model/objects/clsPosition.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
@@ -64,18 +66,9 @@ PositionTimeMenus MenusOf(MainWindowHost* main) {
     return menus;
 }
 
-// Rename as the tree window does: the trimmed answer, backslashes and braces replaced,
-// longer than two characters.
-void RenamePosition(clsPosition& p) {
-    QString answer = InputBox(Translate(QStringLiteral("Rename")), p.Text(), p.Text()).trimmed();
-    if (answer.isEmpty()) return;
-    answer.replace('\\', '/').replace('{', '(').replace('}', ')');
-    if (answer.size() <= 2) return;
-    p.SetText(answer);
-    p.Renamed = true;
-}
-
 void DescribePosition(QWidget* owner, clsPosition& p) {
+    // The name is stored without the ID the tree may show in front of it.
+    const PositionIdsOff idsOff;
     const auto text = EditDescription(owner, Translate(QStringLiteral("Description for")) + ' ' + p.Text(),
                                       p.Description());
     if (!text) return;
@@ -270,7 +263,8 @@ void frmPositionProperties::ClickCell(int row, int column) {
         if (MainWindowHost* main = gMainWindowHost()) main->RunCommand(id);
     };
     QPointer<frmPositionProperties> self(this);
-    actions.rename = [p] { RenamePosition(*p); };
+    // The tree window's rename, which names the position without the ID it may show.
+    actions.rename = [p] { mnuID_Click(p); };
     actions.describe = [self, p] { DescribePosition(self, *p); };
     actions.acceptMoreThanOneBasket = [] {
         MainWindowHost* main = gMainWindowHost();

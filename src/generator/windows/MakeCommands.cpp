@@ -8,7 +8,6 @@
 #include "generator/windows/ProgramMenuCommands.h"
 #include "generator/windows/frmConfirm.h"
 #include "generator/windows/frmCoordinates.h"
-#include "model/objects/ModelHooks.h"
 #include "model/queries/InstallationServices.h"
 #include "shell/HookStatus.h"
 #include "shell/Translate.h"
@@ -89,8 +88,6 @@ void AttachMakeCommands(MainWindowHost& main) {
         return IOSConnections(true, false, items->Caption(QStringLiteral("mnuIOSConnections")));
     };
     host.confirmCancelled = [items, window] { return !ConfirmAutomaticProgram(*items, window); };
-    host.showsPositionIds = [] { return HookShowPositionIds(); };
-    host.switchOffPositionIds = [] { HookSetShowPositionIds(false); };
     host.askMinimumResidenceTime = [items] {
         mnuCycle_Click(*items);
         items->RefreshValues();
@@ -131,8 +128,6 @@ void ListMakeHooks(HookList& list) {
     list.Add("MakeHost.makeDefaultConnections", host.makeDefaultConnections);
     list.Add("MakeHost.confirmCancelled", host.confirmCancelled);
     list.Add("MakeHost.reloadCoordinatesWindow", host.reloadCoordinatesWindow);
-    list.Add("MakeHost.showsPositionIds", host.showsPositionIds);
-    list.Add("MakeHost.switchOffPositionIds", host.switchOffPositionIds);
     list.Add("MakeHost.askMinimumResidenceTime", host.askMinimumResidenceTime);
     list.Add("MakeHost.closeSplash", host.closeSplash);
     list.Add("MakeHost.menuCaption", host.menuCaption);

@@ -50,7 +50,10 @@ bool HookRenameAfterChanges();
 QString HookRenameAllCaption();
 void HookSetBusy(bool busy);
 // Takes the position IDs off the names for its lifetime when the tree shows them, and puts
-// them back afterwards (writers and renamers read the names without IDs).
+// them back afterwards. Every command that reads or stores names holds one (the writers, the
+// renamers, the tree's editing commands, the default connections, the make): a name read
+// while the IDs are shown would carry "3: " into an accessory's name, the project file or the
+// program file. Nested ones leave the switching to the outermost.
 class PositionIdsOff {
 public:
     PositionIdsOff();

@@ -109,7 +109,7 @@ void clsInstallation::RenameAllChildren(ModelObject* node, bool ask) {
     }
     HookSetBusy(true);
     if (!node) node = this;
-    if (HookShowPositionIds()) HookSetShowPositionIds(false);
+    const PositionIdsOff idsOff;
     if (givenNothing) {
         // The installation keeps a name of its own; the default name and the template's
         // codes follow the language.

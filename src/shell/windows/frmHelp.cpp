@@ -89,9 +89,8 @@ void ShowHelpPage(const QString& path) {
     window->show();
     window->raise();
     window->activateWindow();
-    // A page asked for while a command still runs comes to the front once the command is done:
-    // the Quick Tour of the start is asked for before the start project opens, whose opening
-    // activates the main window.
+    // A page asked for while a command still runs comes to the front once the command is done,
+    // whose end may activate the main window again.
     QTimer::singleShot(0, window.data(), [page = window.data()] {
         page->raise();
         page->activateWindow();
