@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <map>
+#include <utility>
 
 using namespace orbel;
 
@@ -433,7 +434,8 @@ TEST_F(MovementProcedureTest, ADipAndTheOtherRobotsPutIntoOnePlaceBothClaimIt) {
         const qsizetype travels = lines.indexOf(QRegularExpression(QStringLiteral("^X\\d\\d$")));
         EXPECT_GT(claimed, asked) << robot;
         EXPECT_LT(claimed, travels) << robot << "\n" << lines.join('\n').toStdString();
-        if (robot == 1)
+        if (robot == 1) {
             EXPECT_GT(lines.lastIndexOf("b" + Nn(flag)), travels) << lines.join('\n').toStdString();
+        }
     }
 }
