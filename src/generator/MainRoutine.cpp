@@ -370,9 +370,13 @@ QString MakeMainRoutineText(const PriorityGroup& g, const RoutineContext& contex
 
         // A rotating grip keeps the basket: leave while it still holds one. The place the new
         // basket comes from is no such place: a transfer's cell holds the code of the basket
-        // handed over once read, and leaving for it the robot never took that basket.
+        // handed over once read, and leaving for it the robot never took that basket. Nor, at
+        // a hand-over from the previous robot, are the places this pass serves after it (a
+        // tank between two such hand-overs): their baskets move on further down, which a leave
+        // here would never reach, and the robot would stand still with the basket it keeps.
         if (LeavesWhileABasketIsKeptAt(p) && RotatingGrip()) {
-            for (qsizetype i = 0; i + 1 < ps.size(); ++i) {
+            const bool handedOverHere = !robot1 && p->Transfer == gMakeRobotNumber - 1;
+            for (qsizetype i = handedOverHere ? k + 1 : 0; i + 1 < ps.size(); ++i) {
                 const clsPosition* q = LinePositionOfId(ps[i]);
                 if (q && q->Cell != 0 && q != p)
                     text += Line(QStringLiteral("H") + CellOf(q) + QStringLiteral("c00"), T(QStringLiteral("No release of rotating basket")));

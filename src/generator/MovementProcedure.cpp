@@ -129,6 +129,20 @@ QString CallLine(const clsMovement* movement, QString& cellText, QString& prefix
     return Line(prefix + cellText + QStringLiteral("P") + nn);
 }
 
+// A position in the stretch between the hand-overs of this robot and the next (or of the
+// previous robot and this one) on which the robot on the other side of that stretch also
+// leaves baskets of its own, or dips them without deposit: each robot's cell tells its own
+// baskets only, so the position's "Position Occupied" flag is claimed by either robot before
+// it brings a basket there.
+bool OtherRobotLeavesOrDipsBasketsOn(const clsPosition* p) {
+    if (!p || p->ID.isEmpty()) return false;
+    const int n = gMakeRobotNumber;
+    const QChar id = p->ID.front();
+    if (p->ICP == n) return RobotKeepsBasketsOn(n + 1, id) || RobotDipsInto(n + 1, id);
+    return n > 1 && p->ICP == n - 1 && gIncomingTransfers.size() > 1 &&
+           (RobotKeepsBasketsOn(n - 1, id) || RobotDipsInto(n - 1, id));
+}
+
 // Exit lines at the start of a procedure when its destination (or a position it passes
 // without deposit) is not free. Returns true when the body follows (no legs).
 struct DestinationChecks {
@@ -280,9 +294,10 @@ struct DestinationChecks {
             const QChar id = dst->ID.front();
             // A basket put back where it was taken from finds its own flag set: no claim there,
             // and no test of that flag, which would leave the procedure for good.
-            const bool shared = src != dst && ((dst->ICP == n && RobotKeepsBasketsOn(n + 1, id)) ||
-                                               (n > 1 && dst->ICP == n - 1 && gIncomingTransfers.size() > 1 &&
-                                                (dst->Transfer == n - 1 || RobotKeepsBasketsOn(n - 1, id))));
+            const bool shared =
+                src != dst &&
+                (OtherRobotLeavesOrDipsBasketsOn(dst) ||
+                 (n > 1 && dst->ICP == n - 1 && gIncomingTransfers.size() > 1 && dst->Transfer == n - 1));
             if (shared) {
                 // Among the robot's several hand-overs, a basket of its own on this tank may have
                 // to wait there until none of them holds a basket, while the next robot's basket
@@ -324,6 +339,16 @@ struct DestinationChecks {
                 if (!source && IsType(p, "Oven")) {
                     Add(QStringLiteral("V") + Nn(ConveyorLoadingFlag(p)));
                     Add(QStringLiteral("H00c00"), ConveyorLoadingText(p));
+                }
+                // A place of the stretch between the hand-overs that the robot beside this one
+                // leaves or dips baskets in too: the cell tells this robot's baskets only, so the
+                // dip claims the position as a put there does (it put its basket onto the other
+                // robot's, and cleared that robot's word with its take). The take that lifts the
+                // basket out frees it again.
+                if (!source && !IsChainOrOven(p) && OtherRobotLeavesOrDipsBasketsOn(p)) {
+                    dipClaims += PositionOccupiedFlag(p);
+                    dipComments += T(QStringLiteral("Exit if no deposit position is occupied")) +
+                                   QStringLiteral(" (") + NodeText(p) + QLatin1Char(')');
                 }
                 if (k == ids.size() - 1 && movement->FIFOput)
                     *body += MakeFifoFullCheck(movement->FIFOp);

@@ -25,6 +25,7 @@ protected:
         gMainRoutineMode = false;
         gChainStepBusy = false;
         gMultiLoadingInput = 0;
+        gConfigFlags = 0;
         MakeFixture::TearDown();
     }
 

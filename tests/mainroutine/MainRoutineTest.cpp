@@ -407,3 +407,34 @@ TEST_F(MainRoutineTest, AChainNoProcedureStartedIsStartedOnceByTheMainRoutine) {
     // Started where the main routine meets the chain first, after the take from its end.
     EXPECT_LT(main.indexOf(Take("56")), at);
 }
+
+// A robot whose grip keeps the basket, with two hand-overs from the previous robot (the chain's
+// first place and 02 Tank) and its own tank between them: the routine leaves while the robot
+// keeps a basket before each hand-over, for the places served before it only. Before the
+// chain's first place it left for the tank between too, whose take comes after it: the kept
+// basket was never taken on.
+TEST_F(MainRoutineTest, AGripThatKeepsTheBasketLeavesOnlyForThePlacesServedBeforeTheHandOver) {
+    BuildLine(2, 6);
+    SetTypes(QStringLiteral("34"), QStringLiteral("Chain"));
+    gLoadingInstallation = kTrue;
+    Robot(2)->SetTyp(QStringLiteral("LM20K"));
+    Robot(2)->SetGrip(QStringLiteral("Rotating (No release of basket)"));
+    gLoadingInstallation = kFalse;
+    ASSERT_EQ(Robot(2)->Grip(), QStringLiteral("Rotating (No release of basket)"));
+    AddTreatment(QStringLiteral("0123-345"), QStringLiteral("01-01"));
+    AddTreatment(QStringLiteral("01-12345"), QStringLiteral("02-02"));
+    gConfigFlags = 20; // the flags both robots share: hand-overs, claims, the chain's
+    MakeRobot(1);
+    MakeRobot(2);
+    const QStringList main = SubLines(QStringLiteral("Main Routine - All Sequences"));
+    const qsizetype keptTake = main.indexOf(Take(QStringLiteral("23")));
+    const qsizetype handOverTake = main.indexOf(Take(QStringLiteral("12")));
+    ASSERT_GE(keptTake, 0) << main.join('\n').toStdString();
+    ASSERT_GT(handOverTake, keptTake) << main.join('\n').toStdString();
+    const auto leaves = [&](qsizetype from, qsizetype to) {
+        return main.mid(from, to - from).filter(QStringLiteral(";No release of rotating basket"));
+    };
+    const auto leave = [](QChar id) { return "H" + CellOf(id) + "c00;No release of rotating basket"; };
+    EXPECT_EQ(leaves(0, keptTake), QStringList{leave('4')});
+    EXPECT_EQ(leaves(keptTake, handOverTake), (QStringList{leave('2'), leave('3'), leave('4')}));
+}

@@ -48,6 +48,22 @@
 //   treatment without deposit: the dip asks the position's cell, as the hand-over there does,
 //   or it dips onto its own basket standing there.
 //
+// With every grip the robots' models have, on both robots or on the second only:
+//
+// - A second robot whose grip keeps the basket, with two hand-overs from the first robot and a
+//   tank of its own between them (the later hand-over on a chain's first place or on a tank):
+//   the routine leaves while the robot keeps a basket where a new basket would come in, but
+//   not for the baskets whose takes come after that place in the routine (it left at the later
+//   hand-over for the basket kept in the tank between, whose take it never reached: the line
+//   stood still).
+// - A robot that dips a basket without deposit into a place of the stretch between the first
+//   robot's hand-overs where the other robot leaves baskets of its own (a Hot Air, with its lid,
+//   or a tank in the second robot's FIFO; a tank of the first robot's that the second dips
+//   into): the dip claims the position as a put there does, and the other robot's put asks for
+//   that claim. The dip asked its own cell only, put its basket onto the other robot's, and
+//   cleared that robot's word with its take; at the Hot Air each robot closed the lid while
+//   the other waited for it to open.
+//
 // A position that is the hand-over between two different pairs of robots, or where a robot
 // leaves its baskets on the previous robot's only hand-over, cannot tell which robot's basket
 // stands there: the make refuses, naming the position and what to change.
@@ -55,7 +71,14 @@
 #include "FixtureLines.h"
 #include "MakeFixture.h"
 
+#include "model/objects/RobotGrips.h"
+#include "model/objects/clsRobot.h"
+
 #include <QFile>
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <tuple>
 
 namespace orbel::test {
 namespace {
@@ -71,6 +94,7 @@ struct SharedPositionLine {
     std::vector<std::pair<int, int>> maxTimes = {}; // line index (from 0), maximum residence seconds
     std::vector<int> chain = {};                    // line indexes (from 0) of a chain, motor under the last
     std::vector<int> ovens = {};                    // line indexes (from 0) of ovens of two baskets
+    std::vector<std::pair<int, const char*>> types = {}; // line index (from 0), another position type
 };
 
 std::ostream& operator<<(std::ostream& os, const SharedPositionLine& l) {
@@ -79,8 +103,12 @@ std::ostream& operator<<(std::ostream& os, const SharedPositionLine& l) {
 
 class SharedPositionLines : public MakeTest {
 protected:
-    void Build(const SharedPositionLine& c) {
+    // The robots' models and grips (the wizard's when none) are chosen before the line's
+    // positions and treatments, as the user goes through the tree.
+    void Build(const SharedPositionLine& c, const std::function<void()>& chooseRobots = {}) {
         BuildLine(c.robots, c.positions);
+        if (chooseRobots) chooseRobots();
+        if (HasFatalFailure()) return;
         for (int i : c.lids)
             fixture::AddAccessory(gLinePositions.At(i), QStringLiteral("Lid"));
         for (const auto& [i, seconds] : c.minTimes)
@@ -95,6 +123,9 @@ protected:
             gLinePositions.At(i)->SetTyp(QStringLiteral("Oven"));
             gLinePositions.At(i)->SetMaxBaskets(2);
         }
+        // As the tree changes a type: a Hot Air comes with its lid.
+        for (const auto& [i, type] : c.types)
+            gLinePositions.At(i)->SetTyp(QString::fromLatin1(type));
         if (!c.chain.empty() || !c.ovens.empty()) IdentifyChainsAndConveyors();
         AddTreatments(c.sequences);
         if (HasFatalFailure()) return;
@@ -181,6 +212,102 @@ INSTANTIATE_TEST_SUITE_P(
                       SharedPositionLine{"RobotsOwnTankAndHandOverThatItDipsInto", 2, 6,
                                          {"012-245", "0123-345", "01*2*3-345"}, {}, "2,3,2,3,2,3", {{2, 120}}}),
     [](const ::testing::TestParamInfo<SharedPositionLine>& info) { return std::string(info.param.name); });
+
+// A robot model for each grip; a robot of another model with that grip would run alike.
+struct Grip {
+    const char* model;
+    const char* grip;
+    const char* name;
+};
+
+const Grip kEveryGrip[] = {
+    {"LQ03W", "Magnetic", "Magnetic"},
+    {"TQ52", "Unhook", "Unhook"},
+    {"TQ52", "Square", "Square"},
+    {"LM20K", "Rotating (No release of basket)", "Rotating"},
+    {"LM20KB", "Rotating with position (No release of basket)", "RotatingWithPosition"},
+    {"LM20KBE", "Rotating with Unhook", "RotatingWithUnhook"},
+    {"LM30KQ", "Rotating Tong", "RotatingTong"},
+    {"LM50Q", "Tong", "Tong"},
+    {"LM50V", "Stackmover", "Stackmover"},
+};
+
+enum class Gripped { EveryRobot, SecondRobot };
+
+using GrippedLine = std::tuple<SharedPositionLine, Grip, Gripped>;
+
+class SharedPositionRunWithEveryGrip : public SharedPositionLines,
+                                       public ::testing::WithParamInterface<GrippedLine> {
+protected:
+    // The model and its grip, as the user chooses them in the tree, for the robots named.
+    static void GiveGrip(const Grip& g, Gripped robots) {
+        const auto all = gRobots.Objects();
+        gLoadingInstallation = kTrue;
+        for (std::size_t k = robots == Gripped::EveryRobot ? 0 : 1; k < all.size(); ++k) {
+            all[k]->SetTyp(QString::fromLatin1(g.model));
+            all[k]->SetGrip(QString::fromLatin1(g.grip));
+        }
+        gLoadingInstallation = kFalse;
+        for (std::size_t k = robots == Gripped::EveryRobot ? 0 : 1; k < all.size(); ++k)
+            ASSERT_EQ(all[k]->Grip(), QString::fromLatin1(g.grip)) << g.model;
+    }
+};
+
+TEST_P(SharedPositionRunWithEveryGrip, EveryStackedBasketGoesThroughInOrder) {
+    const auto& [c, grip, robots] = GetParam();
+    Build(c, [&] { GiveGrip(grip, robots); });
+    if (HasFatalFailure()) return;
+    const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(3), 4 * 3600, ProgramPath());
+    TellRun(c.name, run);
+    EXPECT_TRUE(run.AllThrough()) << grip.grip << "\n" << run.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SharedPositionRunWithEveryGrip,
+    ::testing::Combine(
+        ::testing::Values(
+            // B takes the first treatment's baskets over on the chain's first place and the
+            // second's on 02 Tank, and keeps those in 03 Tank between.
+            SharedPositionLine{.name = "KeptBetweenTwoHandOversOneOnAChain",
+                               .robots = 2,
+                               .positions = 6,
+                               .sequences = {"0123-345", "01-12345"},
+                               .chain = {3, 4}},
+            SharedPositionLine{"KeptBetweenTwoHandOvers", 2, 6, {"0123-345", "01-12345"}},
+            // A dips the second treatment's baskets into the Hot Air (with its lid), where B puts
+            // the first treatment's baskets in its FIFO with the IR Dryer.
+            SharedPositionLine{.name = "DipIntoAHotAirOfTheNextRobotsFifo",
+                               .robots = 2,
+                               .positions = 7,
+                               .sequences = {"01*2-2(34)56", "0123*4-456"},
+                               .types = {{3, "Hot Air"}, {4, "IR Dryer"}}},
+            SharedPositionLine{"DipIntoATankOfTheNextRobotsFifo", 2, 7, {"01*2-2(34)56", "0123*4-456"}},
+            // B dips the second treatment's baskets into 03 Tank, where A keeps the first's for
+            // five minutes.
+            SharedPositionLine{.name = "DipIntoATankOfThePreviousRobot",
+                               .robots = 2,
+                               .positions = 6,
+                               .sequences = {"0123-345", "01-12*345"},
+                               .minTimes = {{2, 300}}}),
+        ::testing::ValuesIn(kEveryGrip), ::testing::Values(Gripped::EveryRobot, Gripped::SecondRobot)),
+    [](const ::testing::TestParamInfo<GrippedLine>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name +
+               (std::get<2>(info.param) == Gripped::EveryRobot ? "_EveryRobot" : "_SecondRobot");
+    });
+
+// The table above holds every grip a robot model has: a grip added to the models is run too.
+TEST_F(SharedPositionLines, EveryGripOfTheModelsIsRun) {
+    BuildLine(1, 3);
+    clsRobot* robot = gRobots.Objects().front();
+    QStringList missing;
+    for (const QString& model : robot->Types())
+        for (const QString& grip : GripsOfRobotType(model))
+            if (std::none_of(std::begin(kEveryGrip), std::end(kEveryGrip),
+                             [&](const Grip& g) { return grip == QLatin1String(g.grip); }))
+                missing << model + QStringLiteral(": ") + grip;
+    EXPECT_FALSE(robot->Types().isEmpty());
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
+}
 
 // A position whose roles the hand-over flags cannot tell apart: no program; the position is
 // named with what to change.

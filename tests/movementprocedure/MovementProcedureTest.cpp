@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <map>
+#include <utility>
 
 using namespace orbel;
 
@@ -408,4 +409,33 @@ TEST_F(MovementProcedureTest, HandOverWithSeveralTransferPositionsChecksThemAll)
     EXPECT_EQ(lines.mid(at, 3), (QStringList{"V" + Nn(any), "H00c00", "H" + Nn(Pos('3')->Cell) + "c00"}));
     EXPECT_FALSE(lines.contains("H" + Nn(Pos('4')->Cell) + "c00"));
     EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("Wait destination is free")));
+}
+
+// 04 Tank lies between the first robot's hand-overs: the second robot puts baskets of one
+// treatment there (its FIFO with 05 Tank) and the first dips baskets of the other into it on
+// the way to its hand-over. Each robot's cell tells its own baskets only: both claim the
+// position's flag before they go for the basket, and the dip's take frees it.
+TEST_F(MovementProcedureTest, ADipAndTheOtherRobotsPutIntoOnePlaceBothClaimIt) {
+    BuildLine(2, 7);
+    AddTreatment(QStringLiteral("01*2-2(34)56"), QStringLiteral("01-01"));
+    AddTreatment(QStringLiteral("0123*4-456"), QStringLiteral("02-02"));
+    gConfigFlags = 20;
+    for (const auto& [robot, movement] : {std::pair{1, "24"}, std::pair{2, "23"}}) {
+        PrepareRobot(robot);
+        const int flag = PositionOccupiedFlag(Pos('3'));
+        ASSERT_GT(flag, 0) << robot;
+        clsMovement* m = MovementOf(QString::fromLatin1(movement));
+        ASSERT_TRUE(m) << robot;
+        const QStringList lines = Instructions(Generate(m));
+        const qsizetype asked = lines.indexOf("V" + Nn(flag));
+        ASSERT_GE(asked, 0) << robot << "\n" << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.value(asked + 1), QStringLiteral("H00c00")) << robot;
+        const qsizetype claimed = lines.indexOf("B" + Nn(flag), asked);
+        const qsizetype travels = lines.indexOf(QRegularExpression(QStringLiteral("^X\\d\\d$")));
+        EXPECT_GT(claimed, asked) << robot;
+        EXPECT_LT(claimed, travels) << robot << "\n" << lines.join('\n').toStdString();
+        if (robot == 1) {
+            EXPECT_GT(lines.lastIndexOf("b" + Nn(flag)), travels) << lines.join('\n').toStdString();
+        }
+    }
 }
