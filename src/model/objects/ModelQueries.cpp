@@ -17,6 +17,7 @@
 #include "platform/Prompter.h"
 #include "shell/Translate.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace orbel {
@@ -362,6 +363,14 @@ QString PositionsOfRobot(int r) {
     return text;
 }
 
+namespace {
+// A group's positions in the line's order: "(10)" and "(01)" are the same loadings.
+QString InLineOrder(QString ids) {
+    std::sort(ids.begin(), ids.end(), [](QChar a, QChar b) { return gASSP.indexOf(a) < gASSP.indexOf(b); });
+    return ids;
+}
+} // namespace
+
 bool MarkLoadingUnloading(const QString& editedSequence, const clsMasterBasket* edited) {
     for (clsPosition* p : gLinePositions.Objects())
         p->Loading = p->Unloading = false;
@@ -384,7 +393,7 @@ bool MarkLoadingUnloading(const QString& editedSequence, const clsMasterBasket* 
         } else {
             loading = s.left(1);
         }
-        if (!first && loading != firstLoading) return false;
+        if (!first && InLineOrder(loading) != InLineOrder(firstLoading)) return false;
         if (s.endsWith(')')) {
             int open = s.lastIndexOf('(');
             if (open < 0) return false;
@@ -393,7 +402,7 @@ bool MarkLoadingUnloading(const QString& editedSequence, const clsMasterBasket* 
         } else {
             unloading = s.right(1);
         }
-        if (!first && unloading != firstUnloading) return false;
+        if (!first && InLineOrder(unloading) != InLineOrder(firstUnloading)) return false;
         if (first) {
             firstLoading = loading;
             firstUnloading = unloading;
