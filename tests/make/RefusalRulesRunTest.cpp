@@ -5,7 +5,8 @@
 //
 // RefusalRules.EachRuleRefusesOnlyLinesThatCannotRun makes the project's seeded random lines
 // (tests/make/RandomLine.h, as RandomLineRuns builds them): ORBEL_RANDOM_RUNS=N lines (two by
-// default), ORBEL_RANDOM_SEED=S the first seed, ORBEL_RANDOM_RUNS_WIDER=1 the wider lines. A
+// default), ORBEL_RANDOM_SEED=S the first seed, ORBEL_RANDOM_RUNS_WIDER=1 the wider lines,
+// ORBEL_RANDOM_RUNS_SHAPES=1 the shaped lines (both may be asked for together). A
 // line refused by one rule alone is made again with that rule off and, written without a
 // warning, run with a stack that holds a basket of every treatment (six at least). The table
 // printed at the end gives the refusal rate and, for each rule, the lines it refused, those it
@@ -52,13 +53,13 @@ protected:
     };
 
     // The seed's line built anew and made from the menu, as RandomLineRuns makes it.
-    Outcome BuildAndMake(std::uint64_t seed, bool wider) {
+    Outcome BuildAndMake(std::uint64_t seed, bool wider, bool shapes) {
         QFile::remove(ProgramPath());
         gParticularPositions.clear();
         gIncludeBasketAuthorization = 0;
         AllowSeededBoxes();
         gAcceptMoreThanOneBasket = false;
-        RandomLine built(seed, 4, 30, wider);
+        RandomLine built(seed, 4, 30, wider, shapes);
         built.Build([this](int robots, int positions, const QString& version) {
             BuildLine(robots, positions, version);
         });
@@ -134,6 +135,7 @@ TEST_F(RefusalRules, EachRuleRefusesOnlyLinesThatCannotRun) {
     const int count = EnvironmentNumber("ORBEL_RANDOM_RUNS", 2);
     const auto first = static_cast<std::uint64_t>(EnvironmentNumber("ORBEL_RANDOM_SEED", 1));
     const bool wider = EnvironmentNumber("ORBEL_RANDOM_RUNS_WIDER", 0) != 0;
+    const bool shapes = EnvironmentNumber("ORBEL_RANDOM_RUNS_SHAPES", 0) != 0;
     const bool tell = qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_TELL");
     const auto end = first + static_cast<std::uint64_t>(std::max(count, 0));
     int lines = 0, refused = 0, byNoRule = 0, warned = 0, written = 0, runOff = 0;
@@ -142,7 +144,7 @@ TEST_F(RefusalRules, EachRuleRefusesOnlyLinesThatCannotRun) {
     for (std::uint64_t seed = first; seed < end || (runOff == 0 && seed < end + kMoreSeedsForARuleOff);
          ++seed) {
         ++lines;
-        const Outcome made = BuildAndMake(seed, wider);
+        const Outcome made = BuildAndMake(seed, wider, shapes);
         if (made.made) {
             ++(made.warnings.isEmpty() ? written : warned);
             continue;
@@ -164,7 +166,7 @@ TEST_F(RefusalRules, EachRuleRefusesOnlyLinesThatCannotRun) {
         RuleTally& tally = rules[rule];
         ++tally.alone;
         const RefusalRuleOff off(rule);
-        const Outcome again = BuildAndMake(seed, wider);
+        const Outcome again = BuildAndMake(seed, wider, shapes);
         if (!again.made || !again.warnings.isEmpty()) {
             if (tell)
                 std::printf("seed %llu with \"%s\" off: %s\n", static_cast<unsigned long long>(seed), qPrintable(rule),
@@ -188,8 +190,9 @@ TEST_F(RefusalRules, EachRuleRefusesOnlyLinesThatCannotRun) {
     std::printf(
         "%d %s lines from seed %llu: %d refused (%.1f %%; %d by no rule), %d written with a warning, %d "
         "written; %d made with their only rule off and run\n",
-        lines, wider ? "wider" : "plain", static_cast<unsigned long long>(first), refused,
-        lines > 0 ? 100.0 * refused / lines : 0.0, byNoRule, warned, written, runOff);
+        lines, wider ? (shapes ? "wider shaped" : "wider") : (shapes ? "shaped" : "plain"),
+        static_cast<unsigned long long>(first), refused, lines > 0 ? 100.0 * refused / lines : 0.0, byNoRule,
+        warned, written, runOff);
     std::printf("%-52s %6s %6s %8s %8s  %s\n", "rule", "fired", "alone", "off:made", "off:thru", "seeds through");
     for (const auto& [rule, t] : rules)
         std::printf("%-52s %6d %6d %8d %8d  %s\n", qPrintable(rule), t.fired, t.alone, t.writtenOff, t.throughOff,
@@ -206,7 +209,7 @@ TEST_F(RefusalRules, EachRuleRefusesOnlyLinesThatCannotRun) {
             << "\"" << rule.toStdString()
             << "\" refused, alone, lines that carry every basket through with it off: seeds "
             << t.throughSeeds.join(QLatin1Char(' ')).toStdString()
-            << (wider ? " (ORBEL_RANDOM_RUNS_WIDER=1)" : "");
+            << (wider ? " ORBEL_RANDOM_RUNS_WIDER=1" : "") << (shapes ? " ORBEL_RANDOM_RUNS_SHAPES=1" : "");
 }
 
 // Two robots take from one chain's end, each in a treatment of its own: the first loads the
