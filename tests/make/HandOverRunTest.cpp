@@ -314,10 +314,14 @@ TEST_F(RefusedMake, TreatmentsStartingAtDifferentPositionsAreRefusedByName) {
         box->text.contains(QStringLiteral("01-01: ") + TranslateSeq(Seq(QStringLiteral("01234")), true)));
     EXPECT_TRUE(
         box->text.contains(QStringLiteral("02-02: ") + TranslateSeq(Seq(QStringLiteral("1234")), true)));
+    EXPECT_TRUE(
+        box->text.contains(QStringLiteral("Let every treatment start at the same loading positions and end "
+                                          "at the same unloading positions, or at some of them.")));
 }
 
-// The same loadings or unloadings, listed in another order in a group: the treatments match,
-// and the line is made and carries a dozen baskets through.
+// The same loadings or unloadings, listed in another order in a group, or a treatment that ends
+// at one of another's multiple unloading: the treatments match, and the line is made and
+// carries a dozen baskets through.
 struct GroupInAnotherOrder {
     const char* name;
     int typed;         // the line index (from 0) of the position given the group's type
@@ -350,7 +354,10 @@ TEST_P(GroupsInAnotherOrder, MatchAndCarryEveryBasketThrough) {
 INSTANTIATE_TEST_SUITE_P(
     Groups, GroupsInAnotherOrder,
     ::testing::Values(GroupInAnotherOrder{"MultipleLoading", 1, "Loading", "(01)23456", "(10)2356"},
-                      GroupInAnotherOrder{"MultipleUnloading", 5, "Unloading", "01234(56)", "0124(65)"}),
+                      GroupInAnotherOrder{"MultipleUnloading", 5, "Unloading", "01234(56)", "0124(65)"},
+                      GroupInAnotherOrder{"OneOfAMultipleUnloading", 5, "Unloading", "01234(56)", "01246"},
+                      GroupInAnotherOrder{"OneOfAMultipleUnloadingFirst", 5, "Unloading", "01236",
+                                          "01234(56)"}),
     [](const ::testing::TestParamInfo<GroupInAnotherOrder>& info) { return std::string(info.param.name); });
 
 // A treatment that comes back to a loading position after its start would have its basket taken

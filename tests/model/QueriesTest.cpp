@@ -171,6 +171,10 @@ TEST_F(QueriesTest, LoadingMarksNeedAgreeingMasterBaskets) {
         {{"(01)234", "(10)234"}, true, "01", "4"},
         {{"(01)23(34)", "(10)2(43)"}, true, "01", "34"},
         {{"(01)234", "(12)34"}, false, "", ""},
+        // A treatment may end at some of another's multiple unloading.
+        {{"(01)24", "(01)23(34)"}, true, "01", "34"},
+        {{"(01)23(34)", "(01)24"}, true, "01", "34"},
+        {{"(01)23", "(01)24"}, false, "", ""},
         {{"(0123"}, false, "", ""},
         {{"012)"}, false, "", ""},
     };

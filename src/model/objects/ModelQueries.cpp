@@ -379,7 +379,13 @@ bool MarkLoadingUnloading(const QString& editedSequence, const clsMasterBasket* 
             if (clsPosition* p = gLinePositions.Item(QString(c)))
                 (loading ? p->Loading : p->Unloading) = true;
     };
-    QString firstLoading, firstUnloading;
+    // Every treatment starts at the same loadings. It ends at the same unloadings, or at some
+    // of another's multiple unloading: each basket is put on one of them, and the widest
+    // group holds them all.
+    const auto within = [](const QString& some, const QString& all) {
+        return std::all_of(some.begin(), some.end(), [&all](QChar c) { return all.contains(c); });
+    };
+    QString firstLoading, widestUnloading;
     bool first = true;
     if (!gInstallation) return true;
     for (clsMasterBasket* m : gInstallation->GetAllMasterBaskets()) {
@@ -402,15 +408,18 @@ bool MarkLoadingUnloading(const QString& editedSequence, const clsMasterBasket* 
         } else {
             unloading = s.right(1);
         }
-        if (!first && InLineOrder(unloading) != InLineOrder(firstUnloading)) return false;
         if (first) {
             firstLoading = loading;
-            firstUnloading = unloading;
+            widestUnloading = unloading;
             first = false;
+        } else if (within(widestUnloading, unloading)) {
+            widestUnloading = unloading;
+        } else if (!within(unloading, widestUnloading)) {
+            return false;
         }
     }
     mark(firstLoading, true);
-    mark(firstUnloading, false);
+    mark(widestUnloading, false);
     return true;
 }
 
