@@ -386,8 +386,10 @@ struct DestinationChecks {
     }
 };
 
-// The body of a procedure (or of one leg) from the preparation to the closing flags.
-QString GenerateBody(clsMovement* movement, clsMovement* leg) {
+// The body of a procedure (or of one leg) from the preparation to the closing flags. The first
+// leg of a procedure that checked the critical times before its claim leaves them out of its
+// take (criticalTimesChecked).
+QString GenerateBody(clsMovement* movement, clsMovement* leg, bool criticalTimesChecked = false) {
     clsMovement* m = leg ? leg : movement;
     clsPosition* src = LinePositionOfId(m->Source());
     clsPosition* dst = LinePositionOfId(m->Destination());
@@ -400,6 +402,7 @@ QString GenerateBody(clsMovement* movement, clsMovement* leg) {
         gLastX.clear();
     }
     MovementContext ctx = PrepareMovementContext(m, false);
+    ctx.criticalTimesChecked = criticalTimesChecked;
     QString& body = ctx.body;
 
     // Positions reserved for a basket coming back.
@@ -484,7 +487,7 @@ QString GenerateBody(clsMovement* movement, clsMovement* leg) {
         if (checks.Claims() && TakeChecksCriticalTimes(m, src)) {
             const clsPosition* first = legs ? LinePositionOfId(m->Intermediate.front()) : dst;
             body += CriticalTimeChecks(src, first);
-            gCriticalTimesCheckedBeforeClaim = true;
+            ctx.criticalTimesChecked = true;
         }
         checks.Claim(T(QStringLiteral("Exit if destination is occupied")) + QStringLiteral(" (") + NodeText(dst) +
                      QLatin1Char(')'));
@@ -527,9 +530,9 @@ QString GenerateBody(clsMovement* movement, clsMovement* leg) {
             body += last ? rule : TitleBlock(title);
             gNoDepositParent = m;
             gNoDepositSource = src;
-            QString cell;
-            QString prefix = QStringLiteral("H");
-            body += MakeMovementProcedure(part.get(), cell, prefix, part.get());
+            clsMovement* const outer = gMakeMovement;
+            body += GenerateBody(part.get(), part.get(), first && ctx.criticalTimesChecked);
+            gMakeMovement = outer;
             records.push_back(std::move(part)); // the legs live until the whole body is written
         }
         gMakeMovement = m;
@@ -575,14 +578,9 @@ MovementContext PrepareMovementContext(clsMovement* movement, bool withCoordinat
     return ctx;
 }
 
-QString MakeMovementProcedure(clsMovement* movement, QString& cellText, QString& prefix, clsMovement* leg) {
+QString MakeMovementProcedure(clsMovement* movement, QString& cellText, QString& prefix) {
     if (!movement) return {};
     clsMovement* const outer = gMakeMovement;
-    if (leg) {
-        QString body = GenerateBody(movement, leg);
-        gMakeMovement = outer;
-        return body;
-    }
     const int nn = movement->Index;
     if (nn >= 1 && gPRC && !IsPrgDefined(QStringLiteral("PRC"), nn) && !ProceduresInProgress().contains(movement)) {
         ProceduresInProgress().insert(movement);
@@ -691,7 +689,6 @@ void ResetMovementProcedureState() {
     gReleasingGrip = true;
     gLidLeftOpenCheck = false;
     gMaxTimeCheckBusy = false;
-    gCriticalTimesCheckedBeforeClaim = false;
     gDestinationMinTime.clear();
     gSourceLowY = gSourceSlowY = gSourceCenterX = gDestLowY = gDestSlowY = gDestUnhookX = 0;
     gLastX.clear();

@@ -67,9 +67,6 @@ inline bool gReleasingGrip = true;
 inline bool gLidLeftOpenCheck = false;
 // The maximum-time check subroutines are being generated (no nesting).
 inline bool gMaxTimeCheckBusy = false;
-// The procedure being generated left early for other positions' critical times before it
-// claimed its destination; its take (or its first leg's) does not check them again.
-inline bool gCriticalTimesCheckedBeforeClaim = false;
 // Minimum residence time of the destination for this movement, as instruction time text.
 inline QString gDestinationMinTime;
 // Coordinate numbers of the movement (see SetMovementCoordinates).
@@ -98,6 +95,9 @@ struct MovementContext {
     clsAccessory* xlD = nullptr;
     QString sequence; // the robot's sequence of the representative master basket, cleaned
     QString body;     // the text of the procedure (leg) so far
+    // The procedure checked the positions with a critical time before it claimed its
+    // destination: the take leaves those checks out.
+    bool criticalTimesChecked = false;
 };
 
 // The take of the basket and its put are appended by TakeSteps / PutSteps:
@@ -109,8 +109,8 @@ struct MovementContext {
 // "PRC" section) and returns its call line. cellText (two digits or empty) and prefix (empty,
 // "H" or "K") condition the call: with a prefix an empty cellText becomes the source's cell
 // and the line is prefix + cell + "P" + NN; without one cellText is emptied and the line is
-// "P" + NN. leg: nullptr for every outside caller; given, the leg's body text is returned.
-QString MakeMovementProcedure(clsMovement* movement, QString& cellText, QString& prefix, clsMovement* leg = nullptr);
+// "P" + NN.
+QString MakeMovementProcedure(clsMovement* movement, QString& cellText, QString& prefix);
 // Convenience for callers without in-out values.
 QString MakeMovementProcedureCall(clsMovement* movement, const QString& cellText = {}, const QString& prefix = {});
 

@@ -255,13 +255,17 @@ bool CheckPositionCells() {
 bool CheckLoadingsAndUnloadingsMatch() {
     if (MarkLoadingUnloading()) return true;
     // Without one loading and one unloading for all, no position is marked as either: the
-    // robots would never look for a basket on the loading.
+    // robots would never look for a basket on the loading. Named with the treatments and
+    // what to change.
     QStringList treatments;
     if (gInstallation)
         for (const clsMasterBasket* mb : gInstallation->GetAllMasterBaskets())
             treatments << mb->Codes() + QStringLiteral(": ") + TranslateSeq(mb->Sequence(), true);
-    return RefuseBeforeMake({Translate(QStringLiteral("Loadings/Unloadings do not match!"))},
-                            treatments.join(kCrLf), QString::fromLatin1(refusal_rule::kLoadingsUnloadings));
+    return RefuseBeforeMake(
+        QStringList{Translate(QStringLiteral("Loadings/Unloadings do not match!"))} + treatments,
+        Translate(QStringLiteral("Let every treatment start at the same loading positions and end "
+                                 "at the same unloading positions, or at some of them.")),
+        QString::fromLatin1(refusal_rule::kLoadingsUnloadings));
 }
 
 bool CheckTreatmentsLeaveTheLoading() {

@@ -391,9 +391,10 @@ QString ActivatedFeedbackChecks() {
 // the robot keeps this one. Not so where a new basket comes in before the routine's last
 // leaving place (two loadings, a multiple loading whose second place is no loading, a chain
 // that carries the handed-over baskets in): that place leaves with the basket just taken in,
-// and the oven is never started again. A second oven of the robot, or a second visit to this
-// one, would let a basket out of an oven take the entry the kept basket waits for; a hand-over
-// into the oven is started by the next robot. None of those is counted as reached.
+// and the oven is never started again. A second visit to this oven would let the basket out of
+// it take the entry the kept basket waits for; a hand-over into the oven is started by the next
+// robot. Neither is counted as reached. Another oven of the robot is started at the same end of
+// the routine.
 bool OvenStartedAfterEachNewBasket(const MovementContext& c) {
     const clsPosition* oven = c.dst;
     if (c.movement->TransferPut || oven->ID.isEmpty() || gRobotPositions.endsWith(oven->ID.front())) return false;
@@ -402,7 +403,6 @@ bool OvenStartedAfterEachNewBasket(const MovementContext& c) {
     for (QChar id : gRobotPositions) {
         const clsPosition* p = LinePositionOfId(id);
         if (!p) continue;
-        if (p != oven && IsType(p, "Oven")) return false;
         if (LeavesWhileABasketIsKeptAt(p)) {
             if (IsChainOrOvenPosition(p)) return false;
             ++exits;
@@ -414,6 +414,19 @@ bool OvenStartedAfterEachNewBasket(const MovementContext& c) {
     for (const clsMasterBasket* mb : GetAllMasterBaskets())
         if (mb->RobotSequence(c.robotNumber).count(oven->ID.front()) > 1) return false;
     return true;
+}
+
+// A robot between two others that takes each basket over and hands it straight on to its one
+// hand-over keeps no basket of its own between them: the basket it holds is the one the next
+// robot takes, and it takes the next basket over once that one is gone. A dip on the way, a
+// position of its own or a second hand-over would keep a basket where the robot leaves its
+// routine for the next one handed over.
+bool HandsEveryBasketStraightOn() {
+    if (gOutgoingTransfers.size() != 1 || gRobotMovements.empty()) return false;
+    return std::all_of(gRobotMovements.begin(), gRobotMovements.end(), [](const clsMovement* m) {
+        return m->TransferTake && m->TransferPut && m->Intermediate.isEmpty() && m->RobotLiftout.isEmpty() &&
+               m->DepInRobLift.isEmpty();
+    });
 }
 
 } // namespace
@@ -437,19 +450,22 @@ void MakePutSteps(MovementContext& c) {
     // the routine's end, so a basket kept in a tank before it would wait for good for the oven
     // to make room, unless the routine reaches that start after each new basket
     // (OvenStartedAfterEachNewBasket). The first robot's hand-over on a position without a lid
-    // (the loading starts it again), a chain (started inside the routine) and an oven entered
-    // straight from where the baskets come in, or from a dip on the way, run. No program for
-    // the others.
+    // (the loading starts it again), a robot between two others that hands every basket
+    // straight on (HandsEveryBasketStraightOn), a chain (started inside the routine), an oven
+    // entered straight from where the baskets come in, or from a dip on the way, and a hand-over
+    // into an oven (the next robot starts it) run. No program for the others.
     if (!gReleasingGrip && c.robot) {
         const QString robotAndGrip =
             c.robot->Text() + QStringLiteral(" (") + TranslateMake(grip) + QLatin1Char(')');
-        if (m->TransferPut && c.robotNumber > 1)
-            RefuseProgram(TranslateMake(QStringLiteral("A robot that takes its baskets over from the previous robot "
-                                                       "cannot keep them on the hook and hand them on: it would not "
-                                                       "run again for the next basket handed over. Give the robot a "
-                                                       "releasing grip:")) +
-                              QLatin1Char(' ') + robotAndGrip,
-                          QString::fromLatin1(refusal_rule::kGripHandOver));
+        if (m->TransferPut && c.robotNumber > 1 && !HandsEveryBasketStraightOn())
+            RefuseProgram(
+                TranslateMake(QStringLiteral("A robot that takes its baskets over from the previous robot "
+                                             "cannot keep them on the hook and hand them on: it would not "
+                                             "run again for the next basket handed over. Give the robot a "
+                                             "releasing grip, or let it hand each basket straight on to "
+                                             "one position:")) +
+                    QLatin1Char(' ') + robotAndGrip,
+                QString::fromLatin1(refusal_rule::kGripHandOver));
         else if (m->TransferPut && c.lidD)
             // The lid stays open over the hook, and the next robot is told of a basket on a
             // position with a lid only once the lid has closed: it would never be told.
@@ -460,14 +476,15 @@ void MakePutSteps(MovementContext& c) {
                               QStringLiteral(" (") + routine::ShownId(dst) + QLatin1Char(')'),
                           QString::fromLatin1(refusal_rule::kGripHandOver));
         else if (IsType(dst, "Oven") && !m->NoDeposit && !m->FromNoDep && !m->Loading && !m->TransferTake &&
-                 !OvenStartedAfterEachNewBasket(c))
-            RefuseProgram(TranslateMake(QStringLiteral("A grip that keeps the basket cannot wait with it for the "
-                                                       "oven, which is started only once the robot holds no basket; "
-                                                       "let the robot put into the oven where its baskets come in, "
-                                                       "or give it a releasing grip:")) +
-                              QLatin1Char(' ') + robotAndGrip + QStringLiteral(", ") + dst->Text() +
-                              QStringLiteral(" (") + routine::ShownId(dst) + QLatin1Char(')'),
-                          QString::fromLatin1(refusal_rule::kGripBeforeOven));
+                 !m->TransferPut && !OvenStartedAfterEachNewBasket(c))
+            RefuseProgram(
+                TranslateMake(QStringLiteral("A grip that keeps the basket cannot wait with it for the "
+                                             "oven, which is started only once the robot holds no basket; "
+                                             "let the robot put into the oven where its baskets come in, "
+                                             "or give it a releasing grip:")) +
+                    QLatin1Char(' ') + robotAndGrip + QStringLiteral(", ") + dst->Text() +
+                    QStringLiteral(" (") + routine::ShownId(dst) + QLatin1Char(')'),
+                QString::fromLatin1(refusal_rule::kGripBeforeOven));
     }
 
     if (dst->Unloading && lowGrip.contains(QLatin1String("rotating")))

@@ -492,35 +492,42 @@ bool IsBackwardSequence(const QString& robotPart) {
     return false;
 }
 
-bool RobotKeepsBasketsOn(int robot, QChar id) {
+namespace {
+
+// Whether a place of some treatment's part for the robot, between its first place (where the
+// robot takes the basket over) and its last (where it leaves it), is what `is` looks for: `is`
+// gets the part without its group and liftout marks and the place's index.
+template <class Place> bool AnyPlaceBetween(int robot, Place is) {
     for (const clsMasterBasket* mb : GetAllMasterBaskets()) {
         QString part = mb->RobotSequence(robot);
-        part.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('(')).remove(QLatin1Char(')'));
-        // The first place is where the robot takes the basket over, the last where it leaves it.
+        part.remove(QLatin1Char('['))
+            .remove(QLatin1Char(']'))
+            .remove(QLatin1Char('('))
+            .remove(QLatin1Char(')'));
         for (qsizetype k = 1; k + 1 < part.size(); ++k)
-            if (part[k] == id && part[k + 1] != QLatin1Char('*')) return true;
+            if (is(part, k)) return true;
     }
     return false;
+}
+
+} // namespace
+
+bool RobotKeepsBasketsOn(int robot, QChar id) {
+    return AnyPlaceBetween(robot, [id](const QString& part, qsizetype k) {
+        return part[k] == id && part[k + 1] != QLatin1Char('*');
+    });
 }
 
 bool RobotBringsBasketsTo(int robot, QChar id) {
-    for (const clsMasterBasket* mb : GetAllMasterBaskets()) {
-        QString part = mb->RobotSequence(robot);
-        part.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('(')).remove(QLatin1Char(')'));
-        for (qsizetype k = 1; k + 1 < part.size(); ++k)
-            if (part[k] == id && part[k + 1] != QLatin1Char('*') && part[k - 1] != id) return true;
-    }
-    return false;
+    return AnyPlaceBetween(robot, [id](const QString& part, qsizetype k) {
+        return part[k] == id && part[k + 1] != QLatin1Char('*') && part[k - 1] != id;
+    });
 }
 
 bool RobotDipsInto(int robot, QChar id) {
-    for (const clsMasterBasket* mb : GetAllMasterBaskets()) {
-        QString part = mb->RobotSequence(robot);
-        part.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('(')).remove(QLatin1Char(')'));
-        for (qsizetype k = 1; k + 1 < part.size(); ++k)
-            if (part[k] == id && part[k + 1] == QLatin1Char('*')) return true;
-    }
-    return false;
+    return AnyPlaceBetween(robot, [id](const QString& part, qsizetype k) {
+        return part[k] == id && part[k + 1] == QLatin1Char('*');
+    });
 }
 
 bool RobotHandsOverOn(int robot, QChar id) {

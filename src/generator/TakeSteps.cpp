@@ -27,8 +27,6 @@
 #include "model/queries/InstallationServices.h"
 #include "shell/Translate.h"
 
-#include <utility>
-
 namespace orbel {
 
 namespace {
@@ -405,8 +403,7 @@ void MakeTakeSteps(MovementContext& c) {
     // oven's end has had its time (the oven's timer counts the next step): leaving it there
     // would have the oven started against it.
     // Already checked before the procedure claimed its destination: not again.
-    const bool checkedBeforeClaim = std::exchange(gCriticalTimesCheckedBeforeClaim, false);
-    if (TakeChecksCriticalTimes(m, src) && !checkedBeforeClaim) body += CriticalTimeChecks(src, dst);
+    if (TakeChecksCriticalTimes(m, src) && !c.criticalTimesChecked) body += CriticalTimeChecks(src, dst);
     if (!m->FromNoDep && !m->Loading) body += MakeGoToTakeWaitingPosition(src, c.lidS);
     if (!m->FromNoDep) body += ChainReadyBlock(dst);
     if (!m->Loading) body += SourceMinimumTime(c);

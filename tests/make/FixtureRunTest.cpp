@@ -275,10 +275,12 @@ class GripThatKeepsTheBasket : public LineRunAfterEditing, public ::testing::Wit
 protected:
     // The make refuses a robot between two that keeps the basket, naming it and its grip.
     void ExpectMiddleRobotRefused(const clsRobot* middle) {
-        ExpectMakeRefused(QStringLiteral("A robot that takes its baskets over from the previous robot cannot keep them "
-                                         "on the hook and hand them on: it would not run again for the next basket "
-                                         "handed over. Give the robot a releasing grip: ") +
-                          middle->Text() + QStringLiteral(" (") + middle->Grip() + QLatin1Char(')'));
+        ExpectMakeRefused(
+            QStringLiteral("A robot that takes its baskets over from the previous robot cannot keep them "
+                           "on the hook and hand them on: it would not run again for the next basket "
+                           "handed over. Give the robot a releasing grip, or let it hand each basket "
+                           "straight on to one position: ") +
+            middle->Text() + QStringLiteral(" (") + middle->Grip() + QLatin1Char(')'));
     }
 };
 
@@ -349,6 +351,115 @@ TEST_P(GripThatKeepsTheBasket, ARobotBetweenTwoWhoseOnlyPlaceIsAnOvenIsRefusedBy
     EXPECT_TRUE(throughTheOven.made);
     EXPECT_FALSE(throughTheOven.AllThrough()) << throughTheOven.Describe();
 }
+
+// A robot between two others that takes each basket over and hands it straight on to one
+// position keeps nothing between its hand-overs: the basket it holds is the one the next robot
+// takes. Made, the line carries a dozen baskets through, also where it takes them over from
+// two positions. A dip on the way, or a second hand-over, keeps a basket where the robot
+// leaves its routine: refused by name, and made all the same the line stands still.
+struct StraightOn {
+    const char* name;
+    int positions;
+    std::vector<const char*> sequences;
+    const char* stack;
+    bool refused;
+};
+
+class MiddleRobotThatKeepsTheBasket
+    : public LineRunAfterEditing,
+      public ::testing::WithParamInterface<std::tuple<const char*, StraightOn>> {};
+
+TEST_P(MiddleRobotThatKeepsTheBasket, RunsWhereItHandsEveryBasketStraightOn) {
+    const auto& [model, c] = GetParam();
+    BuildLine(3, c.positions);
+    clsRobot* middle = gRobots.Objects().at(1);
+    ASSERT_NO_FATAL_FAILURE(GiveGripThatKeepsTheBasket(middle, model));
+    AddTreatments(c.sequences);
+    if (HasFatalFailure()) return;
+    WireAndSave();
+    if (!c.refused) {
+        const LineRunReport run = line.MakeAndRun(QString::fromLatin1(c.stack), 4 * 3600, ProgramPath());
+        EXPECT_TRUE(run.AllThrough()) << run.Describe();
+        return;
+    }
+    answers.ExpectBox(
+        QStringLiteral("A robot that takes its baskets over from the previous robot cannot keep them "
+                       "on the hook and hand them on: it would not run again for the next basket "
+                       "handed over. Give the robot a releasing grip, or let it hand each basket "
+                       "straight on to one position: ") +
+        middle->Text() + QStringLiteral(" (") + middle->Grip() + QLatin1Char(')'));
+    answers.ExpectBox(QStringLiteral("The project could not be created."));
+    MakeFromMenu();
+    EXPECT_FALSE(QFileInfo::exists(ProgramPath()));
+    EXPECT_EQ(FiredRefusalRules(), QStringList{QString::fromLatin1(refusal_rule::kGripHandOver)});
+    const RefusalRuleOff off(QString::fromLatin1(refusal_rule::kGripHandOver));
+    const LineRunReport run = line.MakeAndRun(QString::fromLatin1(c.stack), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.made);
+    EXPECT_FALSE(run.AllThrough()) << run.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, MiddleRobotThatKeepsTheBasket,
+    ::testing::Combine(
+        ::testing::Values("LM20K", "LM20KB"),
+        ::testing::Values(
+            StraightOn{"StraightOn", 6, {"02-24-45"}, "1,1,1,1,1,1,1,1,1,1,1,1", false},
+            StraightOn{"FromTwoTakeOvers", 7, {"02-24-46", "03-34-46"}, "1,2,1,2,1,2,1,2,1,2,1,2", false},
+            StraightOn{"DippedOnTheWay", 7, {"02-23*4-46"}, "1,1,1,1,1,1", true},
+            StraightOn{"ToTwoHandOvers", 7, {"02-24-46", "02-25-56"}, "1,2,1,2,1,2", true})),
+    [](const ::testing::TestParamInfo<std::tuple<const char*, StraightOn>>& info) {
+        return std::string(std::get<0>(info.param)) + std::get<1>(info.param).name;
+    });
+
+// The first robot with that grip hands its baskets over into an oven after a tank of its own:
+// the next robot starts the oven, which the basket kept in the tank waits for. A dozen baskets
+// go through.
+TEST_P(GripThatKeepsTheBasket, TheFirstRobotHandingOverIntoAnOvenCarriesEveryBasketThrough) {
+    BuildLine(2, 7);
+    ASSERT_NO_FATAL_FAILURE(GiveGripThatKeepsTheBasket(gRobots.Objects().front(), GetParam()));
+    Pos(4)->SetTyp(QStringLiteral("Oven"));
+    Pos(4)->SetMaxBaskets(2);
+    fixture::AddAccessory(Pos(4), QStringLiteral("Chain Motor"));
+    IdentifyChainsAndConveyors();
+    AddTreatment(Seq(QStringLiteral("0123-3456")), QStringLiteral("01-01"));
+    WireAndSave();
+    const LineRunReport run =
+        line.MakeAndRun(QStringLiteral("1,1,1,1,1,1,1,1,1,1,1,1"), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
+// The robot with that grip and two ovens, the second after a tank of its own or straight after
+// the first: the routine's end starts both after each new basket, and a dozen baskets go
+// through.
+class GripThatKeepsTheBasketWithTwoOvens
+    : public LineRunAfterEditing,
+      public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
+
+TEST_P(GripThatKeepsTheBasketWithTwoOvens, CarriesEveryBasketThrough) {
+    const auto& [model, sequence] = GetParam();
+    BuildLine(1, 8);
+    ASSERT_NO_FATAL_FAILURE(GiveGripThatKeepsTheBasket(gRobots.Objects().front(), model));
+    for (int i : {4, 6}) {
+        Pos(i)->SetTyp(QStringLiteral("Oven"));
+        Pos(i)->SetMaxBaskets(2);
+        fixture::AddAccessory(Pos(i), QStringLiteral("Chain Motor"));
+    }
+    IdentifyChainsAndConveyors();
+    AddTreatment(Seq(QString::fromLatin1(sequence)), QStringLiteral("01-01"));
+    WireAndSave();
+    const LineRunReport run =
+        line.MakeAndRun(QStringLiteral("1,1,1,1,1,1,1,1,1,1,1,1"), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, GripThatKeepsTheBasketWithTwoOvens,
+                         ::testing::Combine(::testing::Values("LM20K", "LM20KB"),
+                                            ::testing::Values("01234567", "0123567")),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, const char*>>& info) {
+                             return std::string(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) == std::string("01234567") ? "EachAfterATank"
+                                                                                        : "OvenAfterOven");
+                         });
 
 // The same grip on the robot that takes the baskets over from a transfer: it takes the next
 // basket there only once it has unloaded the one it holds, and then takes it even though the

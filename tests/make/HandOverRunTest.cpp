@@ -314,7 +314,51 @@ TEST_F(RefusedMake, TreatmentsStartingAtDifferentPositionsAreRefusedByName) {
         box->text.contains(QStringLiteral("01-01: ") + TranslateSeq(Seq(QStringLiteral("01234")), true)));
     EXPECT_TRUE(
         box->text.contains(QStringLiteral("02-02: ") + TranslateSeq(Seq(QStringLiteral("1234")), true)));
+    EXPECT_TRUE(
+        box->text.contains(QStringLiteral("Let every treatment start at the same loading positions and end "
+                                          "at the same unloading positions, or at some of them.")));
 }
+
+// The same loadings or unloadings, listed in another order in a group, or a treatment that ends
+// at one of another's multiple unloading: the treatments match, and the line is made and
+// carries a dozen baskets through.
+struct GroupInAnotherOrder {
+    const char* name;
+    int typed;         // the line index (from 0) of the position given the group's type
+    const char* type;  // "Loading" or "Unloading"
+    const char* first; // the two treatments, line indexes from 0
+    const char* second;
+};
+
+class GroupsInAnotherOrder : public RefusedMake, public ::testing::WithParamInterface<GroupInAnotherOrder> {
+protected:
+    void TearDown() override {
+        gOrbelMode = kFalse;
+        RefusedMake::TearDown();
+    }
+};
+
+TEST_P(GroupsInAnotherOrder, MatchAndCarryEveryBasketThrough) {
+    const GroupInAnotherOrder& c = GetParam();
+    BuildLine(1, 7);
+    gLinePositions.At(c.typed)->SetTyp(QString::fromLatin1(c.type));
+    AddTreatment(Seq(QString::fromLatin1(c.first)), QStringLiteral("01-01"));
+    AddTreatment(Seq(QString::fromLatin1(c.second)), QStringLiteral("02-02"));
+    WireAndSave();
+    const LineRunReport run =
+        line.MakeAndRun(QStringLiteral("1,2,1,2,1,2,1,2,1,2,1,2"), 4 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+    EXPECT_TRUE(FiredRefusalRules().isEmpty()) << FiredRefusalRules().join(QLatin1Char(' ')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, GroupsInAnotherOrder,
+    ::testing::Values(GroupInAnotherOrder{"MultipleLoading", 1, "Loading", "(01)23456", "(10)2356"},
+                      GroupInAnotherOrder{"MultipleUnloading", 5, "Unloading", "01234(56)", "0124(65)"},
+                      GroupInAnotherOrder{"OneOfAMultipleUnloading", 5, "Unloading", "01234(56)", "01246"},
+                      GroupInAnotherOrder{"OneOfAMultipleUnloadingFirst", 5, "Unloading", "01236",
+                                          "01234(56)"}),
+    [](const ::testing::TestParamInfo<GroupInAnotherOrder>& info) { return std::string(info.param.name); });
 
 // A treatment that comes back to a loading position after its start would have its basket taken
 // there for a new one (and the program waited on a timer the loading does not have): the make

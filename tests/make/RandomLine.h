@@ -806,6 +806,20 @@ protected:
     }
     bool seededBoxesAllowed_ = false;
 
+    // The make's warnings: its exclamation and critical boxes from `from` on, each its title
+    // and text (questions and information, the particular positions it found among them, are
+    // no warning).
+    QStringList Warnings(std::size_t from) const {
+        QStringList out;
+        for (std::size_t k = from; k < answers.shown.size(); ++k) {
+            const auto& s = answers.shown[k];
+            if (s.kind == ScriptedPrompter::Shown::Message &&
+                (s.icon == MsgIcon::Exclamation || s.icon == MsgIcon::Critical))
+                out << s.title + QStringLiteral(": ") + s.text.simplified().left(200);
+        }
+        return out;
+    }
+
     // How many made programs of one test are simulated (ORBEL_RANDOM_SIMULATED, -1 every
     // one): a simulation costs more than a make, and the default keeps the tests' time.
     static int SimulatedLines() {

@@ -6,7 +6,8 @@
 // invented and none is lost. A make that cannot write such a program refuses or warns.
 //
 // ORBEL_RANDOM_RUNS=N runs N lines (two by default: a run costs a make and up to a few
-// simulated hours; 300 for the whole table), ORBEL_RANDOM_SEED=S starts at seed S; a failure
+// simulated hours; 300 for the whole table; when none of them was written without a warning,
+// the lines go on until one is, and fail when none is), ORBEL_RANDOM_SEED=S starts at seed S; a failure
 // names the seed, what was built and where the baskets stand. The tally of the lines (made,
 // refused, warned, stacked, unloaded, visits right, invented, nowhere) is printed at the end;
 // ORBEL_RANDOM_RUNS_TELL=1 names each refusal's and warning's boxes and each run's outcome too,
@@ -256,19 +257,6 @@ protected:
     // A run that moves no basket for this long stands still for good.
     static constexpr int kStillSeconds = 1800;
 
-    // The make's warnings: its exclamation and critical boxes (questions and information,
-    // the particular positions it found among them, are no warning).
-    QStringList Warnings(std::size_t from) const {
-        QStringList out;
-        for (std::size_t k = from; k < answers.shown.size(); ++k) {
-            const auto& s = answers.shown[k];
-            if (s.kind == ScriptedPrompter::Shown::Message &&
-                (s.icon == MsgIcon::Exclamation || s.icon == MsgIcon::Critical))
-                out << s.title + QStringLiteral(": ") + s.text.simplified().left(200);
-        }
-        return out;
-    }
-
     // Whether a program written with these warnings still runs: minimum times cut to what the
     // unit holds, doors left out of the program, display messages left without a number (the
     // unit's box; the make's last word names it when the program cannot run), codes a
@@ -464,13 +452,20 @@ TEST_F(RandomLineRuns, ShapedLinesHaveEveryShape) {
         EXPECT_GT(lines[k], 0) << names.value(static_cast<qsizetype>(k)).toStdString();
 }
 
+// The lines go on past the ones asked for, up to this many more, until one was written without a
+// warning and run: most lines are refused or warned, and a test that ran no line has shown
+// nothing.
+constexpr int kMoreSeedsForARun = 40;
+
 TEST_F(RandomLineRuns, EveryProgramWrittenWithoutAWarningCarriesEveryBasketThrough) {
     const int count = EnvironmentNumber("ORBEL_RANDOM_RUNS", 2);
     const auto first = static_cast<std::uint64_t>(EnvironmentNumber("ORBEL_RANDOM_SEED", 1));
     // The table's run counts what fails: the lines of the causes still open are its figures.
     const bool table = EnvironmentNumber("ORBEL_RANDOM_RUNS_TABLE", 0) != 0;
+    const auto end = first + static_cast<std::uint64_t>(std::max(count, 0));
     Tally tally;
-    for (std::uint64_t seed = first; seed < first + static_cast<std::uint64_t>(std::max(count, 0)); ++seed) {
+    for (std::uint64_t seed = first; seed < end || (tally.run == 0 && seed < end + kMoreSeedsForARun);
+         ++seed) {
         const QString failure = RunOne(seed, tally);
         if (failure.isEmpty()) continue;
         if (!table)
@@ -480,6 +475,9 @@ TEST_F(RandomLineRuns, EveryProgramWrittenWithoutAWarningCarriesEveryBasketThrou
     }
     tally.Print(first);
     if (table) tally.PrintTable(first, RandomLine::ShapeNames());
+    EXPECT_GT(tally.run, 0) << "no line from seed " << first << " to "
+                            << first + static_cast<std::uint64_t>(tally.lines) - 1
+                            << " was written without a warning and run";
 }
 
 } // namespace

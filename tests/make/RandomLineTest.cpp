@@ -171,6 +171,10 @@ TEST_P(RandomLines, EveryMakeRefusesWithAMessageOrWritesLinesItsUnitAccepts) {
     std::printf("%d random lines (seeds from %llu, every %d-th): %d programs written, %d simulated, %lld ms\n",
                 made, static_cast<unsigned long long>(first) + static_cast<unsigned long long>(GetParam()),
                 kShards, written, simulated, static_cast<long long>(timer.elapsed()));
+    // The programs the make calls runnable run in the emulated units: a simulation that never
+    // started has shown nothing of them.
+    if (simulatedLines_ > 0)
+        EXPECT_GT(simulated, 0) << simulatedLines_ << " programs to simulate, none started";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomLines, ::testing::Range(0, kShards));

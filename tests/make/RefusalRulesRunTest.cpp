@@ -5,13 +5,16 @@
 //
 // RefusalRules.EachRuleRefusesOnlyLinesThatCannotRun makes the project's seeded random lines
 // (tests/make/RandomLine.h, as RandomLineRuns builds them): ORBEL_RANDOM_RUNS=N lines (two by
-// default), ORBEL_RANDOM_SEED=S the first seed, ORBEL_RANDOM_RUNS_WIDER=1 the wider lines. A
+// default), ORBEL_RANDOM_SEED=S the first seed, ORBEL_RANDOM_RUNS_WIDER=1 the wider lines,
+// ORBEL_RANDOM_RUNS_SHAPES=1 the shaped lines (both may be asked for together). A
 // line refused by one rule alone is made again with that rule off and, written without a
 // warning, run with a stack that holds a basket of every treatment (six at least). The table
 // printed at the end gives the refusal rate and, for each rule, the lines it refused, those it
 // refused alone, and of those the ones written and the ones carried through with the rule off
-// (named by seed: the goal is none). ORBEL_RANDOM_RUNS_TELL=1 tells each line's outcome and where a run stalled,
-// ORBEL_RANDOM_RUNS_DESCRIBE=1 describes each refused line as built.
+// (named by seed: the goal is none). ORBEL_RANDOM_RUNS_TELL=1 tells each line's outcome and where a run
+// stalled, ORBEL_RANDOM_RUNS_DESCRIBE=1 describes each refused line as built. The test fails for each rule
+// that refused, alone, a line that went through with it off (naming the seeds), and when no line
+// was made with its only rule off and run: the lines go on past those asked for until one is.
 
 #include "RandomLine.h"
 
@@ -42,18 +45,6 @@ namespace {
 
 class RefusalRules : public RandomLineMake {
 protected:
-    // The make's warnings: its exclamation and critical boxes from `from` on.
-    QStringList Warnings(std::size_t from) const {
-        QStringList out;
-        for (std::size_t k = from; k < answers.shown.size(); ++k) {
-            const auto& s = answers.shown[k];
-            if (s.kind == ScriptedPrompter::Shown::Message &&
-                (s.icon == MsgIcon::Exclamation || s.icon == MsgIcon::Critical))
-                out << s.text.simplified();
-        }
-        return out;
-    }
-
     struct Outcome {
         bool made = false;
         QStringList warnings;
@@ -62,13 +53,13 @@ protected:
     };
 
     // The seed's line built anew and made from the menu, as RandomLineRuns makes it.
-    Outcome BuildAndMake(std::uint64_t seed, bool wider) {
+    Outcome BuildAndMake(std::uint64_t seed, bool wider, bool shapes) {
         QFile::remove(ProgramPath());
         gParticularPositions.clear();
         gIncludeBasketAuthorization = 0;
         AllowSeededBoxes();
         gAcceptMoreThanOneBasket = false;
-        RandomLine built(seed, 4, 30, wider);
+        RandomLine built(seed, 4, 30, wider, shapes);
         built.Build([this](int robots, int positions, const QString& version) {
             BuildLine(robots, positions, version);
         });
@@ -136,17 +127,24 @@ struct RuleTally {
     QStringList throughSeeds;
 };
 
+// The lines go on past the ones asked for, up to this many more, until one refused by a rule
+// alone was made with that rule off and run: a test that ran no line has shown nothing.
+constexpr int kMoreSeedsForARuleOff = 150;
+
 TEST_F(RefusalRules, EachRuleRefusesOnlyLinesThatCannotRun) {
     const int count = EnvironmentNumber("ORBEL_RANDOM_RUNS", 2);
     const auto first = static_cast<std::uint64_t>(EnvironmentNumber("ORBEL_RANDOM_SEED", 1));
     const bool wider = EnvironmentNumber("ORBEL_RANDOM_RUNS_WIDER", 0) != 0;
+    const bool shapes = EnvironmentNumber("ORBEL_RANDOM_RUNS_SHAPES", 0) != 0;
     const bool tell = qEnvironmentVariableIsSet("ORBEL_RANDOM_RUNS_TELL");
-    int lines = 0, refused = 0, byNoRule = 0, warned = 0, written = 0;
+    const auto end = first + static_cast<std::uint64_t>(std::max(count, 0));
+    int lines = 0, refused = 0, byNoRule = 0, warned = 0, written = 0, runOff = 0;
     std::map<QString, RuleTally> rules;
     std::map<QString, int> otherRefusals; // refusals no rule names, by the box's first words
-    for (std::uint64_t seed = first; seed < first + static_cast<std::uint64_t>(std::max(count, 0)); ++seed) {
+    for (std::uint64_t seed = first; seed < end || (runOff == 0 && seed < end + kMoreSeedsForARuleOff);
+         ++seed) {
         ++lines;
-        const Outcome made = BuildAndMake(seed, wider);
+        const Outcome made = BuildAndMake(seed, wider, shapes);
         if (made.made) {
             ++(made.warnings.isEmpty() ? written : warned);
             continue;
@@ -168,7 +166,7 @@ TEST_F(RefusalRules, EachRuleRefusesOnlyLinesThatCannotRun) {
         RuleTally& tally = rules[rule];
         ++tally.alone;
         const RefusalRuleOff off(rule);
-        const Outcome again = BuildAndMake(seed, wider);
+        const Outcome again = BuildAndMake(seed, wider, shapes);
         if (!again.made || !again.warnings.isEmpty()) {
             if (tell)
                 std::printf("seed %llu with \"%s\" off: %s\n", static_cast<unsigned long long>(seed), qPrintable(rule),
@@ -177,6 +175,7 @@ TEST_F(RefusalRules, EachRuleRefusesOnlyLinesThatCannotRun) {
             continue;
         }
         ++tally.writtenOff;
+        ++runOff;
         const bool through = RunsThrough(tell);
         if (through) {
             ++tally.throughOff;
@@ -188,16 +187,29 @@ TEST_F(RefusalRules, EachRuleRefusesOnlyLinesThatCannotRun) {
     }
     EXPECT_FALSE(RefusalRuleIsOff(QString::fromLatin1(refusal_rule::kGripHandOver)));
 
-    std::printf("%d %s lines from seed %llu: %d refused (%.1f %%; %d by no rule), %d written with a warning, %d "
-                "written\n",
-                lines, wider ? "wider" : "plain", static_cast<unsigned long long>(first), refused,
-                lines > 0 ? 100.0 * refused / lines : 0.0, byNoRule, warned, written);
+    std::printf(
+        "%d %s lines from seed %llu: %d refused (%.1f %%; %d by no rule), %d written with a warning, %d "
+        "written; %d made with their only rule off and run\n",
+        lines, wider ? (shapes ? "wider shaped" : "wider") : (shapes ? "shaped" : "plain"),
+        static_cast<unsigned long long>(first), refused, lines > 0 ? 100.0 * refused / lines : 0.0, byNoRule,
+        warned, written, runOff);
     std::printf("%-52s %6s %6s %8s %8s  %s\n", "rule", "fired", "alone", "off:made", "off:thru", "seeds through");
     for (const auto& [rule, t] : rules)
         std::printf("%-52s %6d %6d %8d %8d  %s\n", qPrintable(rule), t.fired, t.alone, t.writtenOff, t.throughOff,
                     qPrintable(t.throughSeeds.join(QLatin1Char(' '))));
     for (const auto& [text, n] : otherRefusals)
         std::printf("refused by no rule, %d: %s\n", n, qPrintable(text));
+
+    EXPECT_GT(runOff, 0) << "no line from seed " << first << " to "
+                         << first + static_cast<std::uint64_t>(lines) - 1
+                         << " was refused by one rule alone and made with that rule off";
+    // A rule that refuses a line its program would carry through is too wide.
+    for (const auto& [rule, t] : rules)
+        EXPECT_EQ(t.throughOff, 0)
+            << "\"" << rule.toStdString()
+            << "\" refused, alone, lines that carry every basket through with it off: seeds "
+            << t.throughSeeds.join(QLatin1Char(' ')).toStdString()
+            << (wider ? " ORBEL_RANDOM_RUNS_WIDER=1" : "") << (shapes ? " ORBEL_RANDOM_RUNS_SHAPES=1" : "");
 }
 
 // Two robots take from one chain's end, each in a treatment of its own: the first loads the

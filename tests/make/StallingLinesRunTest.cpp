@@ -37,9 +37,10 @@
 //   and back: the take of the tank's visit that goes into the group is that group's routine,
 //   and the take of the basket back in the tank frees the tank for the next basket (only the
 //   first take was written: the basket stayed in the tank for good).
-// - A basket dipped twice in a row into one tank by a grip that keeps it on the hook: each dip
-//   opens a visit (a basket put back where it stood goes on with its visit), so the tank's two
-//   visits are its treatment's (the run counted them as visits out of order).
+// - A basket dipped twice in a row into one tank by a grip that turns it in the tank's liquid:
+//   each dip opens a visit (the turn starts it; a basket put back where it stood goes on with
+//   its visit), so the tank's two visits are its treatment's (the run counted them as visits
+//   out of order). DippedTwiceInARow below takes each grip's count.
 // - A basket dipped without deposit on its way to an external liftout: the liftout is raised
 //   before the take as for a direct move, or its put waits for the end of a cycle never run.
 // - A basket dipped without deposit into a tank with an external liftout: that liftout too is
@@ -72,10 +73,16 @@
 
 #include "MakeFixture.h"
 
+#include "model/objects/ModelQueries.h"
+#include "model/objects/RobotGrips.h"
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsRobot.h"
+#include "support/LineRun.h"
 
+#include <QStringList>
+#include <cctype>
 #include <functional>
+#include <string>
 
 namespace orbel::test {
 namespace {
@@ -262,6 +269,68 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "1,2,1,2,1,2"}),
     [](const ::testing::TestParamInfo<StallingLine>& info) { return std::string(info.param.name); });
+
+// A basket dipped twice in a row into one tank, by each grip a robot model allows: a grip that
+// turns the basket in the tank's liquid opens a visit with each dip (the turn starts the visit),
+// any other grip puts the basket back into the visit it is still in. The line-run helper takes
+// exactly the grip's count of visits there, not the other, and the line carries every basket
+// through with its visits in that order.
+class DippedTwiceInARow : public MakeTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void TearDown() override {
+        gOrbelMode = kFalse;
+        MakeTest::TearDown();
+    }
+};
+
+TEST_P(DippedTwiceInARow, TheGripsVisitsAreExpectedAndEveryBasketGoesThrough) {
+    const QString grip = QString::fromLatin1(GetParam());
+    BuildLine(1, 5);
+    clsRobot* robot = gRobots.Objects().front();
+    QString model;
+    for (const QString& type : robot->Types())
+        if (GripsOfRobotType(type).contains(grip)) {
+            model = type;
+            break;
+        }
+    ASSERT_FALSE(model.isEmpty()) << "no model has the grip";
+    gLoadingInstallation = kTrue;
+    robot->SetTyp(model);
+    robot->SetGrip(grip);
+    gLoadingInstallation = kFalse;
+    ASSERT_EQ(robot->Grip(), grip);
+    ASSERT_NE(FindNodeOfClass(LinePos(2), QStringLiteral("Liquid")), nullptr);
+    AddTreatments({"01223"});
+    if (HasFatalFailure()) return;
+    const QString sequence = Seq(QStringLiteral("01223"));
+    QStringList once, twice;
+    for (int i : {0, 1, 2, 3}) {
+        once << LinePos(i)->Text();
+        twice << LinePos(i)->Text();
+        if (i == 2) twice << LinePos(i)->Text();
+    }
+    const bool turns = grip.startsWith(QLatin1String("Rotating"));
+    EXPECT_EQ(LineRun::VisitsInOrder(sequence, twice), turns);
+    EXPECT_EQ(LineRun::VisitsInOrder(sequence, once), !turns);
+
+    WireAndSave();
+    const LineRunReport run = line.MakeAndRun(QStringLiteral("1,1,1"), 2 * 3600, ProgramPath());
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+    for (const UnloadedBasket& b : run.baskets)
+        EXPECT_EQ(b.visited, turns ? twice : once);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grips, DippedTwiceInARow,
+                         ::testing::Values("Rotating (No release of basket)",
+                                           "Rotating with position (No release of basket)", "Rotating Tong",
+                                           "Rotating with Unhook", "Tong", "Stackmover", "Magnetic", "Unhook",
+                                           "Square"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
 
 } // namespace
 } // namespace orbel::test

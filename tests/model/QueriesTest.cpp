@@ -167,6 +167,14 @@ TEST_F(QueriesTest, LoadingMarksNeedAgreeingMasterBaskets) {
         {{"0123", "(01)2345(67)"}, false, "", ""},
         {{"(01)234", "(01)324"}, true, "01", "4"},
         {{"(01)23(34)", "(01)2(34)"}, true, "01", "34"},
+        // A group's positions in another order are the same loadings or unloadings.
+        {{"(01)234", "(10)234"}, true, "01", "4"},
+        {{"(01)23(34)", "(10)2(43)"}, true, "01", "34"},
+        {{"(01)234", "(12)34"}, false, "", ""},
+        // A treatment may end at some of another's multiple unloading.
+        {{"(01)24", "(01)23(34)"}, true, "01", "34"},
+        {{"(01)23(34)", "(01)24"}, true, "01", "34"},
+        {{"(01)23", "(01)24"}, false, "", ""},
         {{"(0123"}, false, "", ""},
         {{"012)"}, false, "", ""},
     };

@@ -68,6 +68,8 @@ TEST_F(LineCheckTable, EveryCaseWithItsTextIconTitleAndResult) {
         {"loadings that differ from another treatment only inform", 2, "1235-5678",
          {{"Loadings/Unloadings do not match!" + Tail(), MsgIcon::Information, "Warning: 1235-5678"}}, true,
          Mode::Delivered, {}, {}, "0123-3458"},
+        {"a multiple loading listed in another order matches", 2, "(10)25-5678", {}, true, Mode::Delivered, {}, {},
+         "(01)25-5678"},
         {"service mode: Yes goes on", 2, "012-345",
          {{"Transfer position is not correct!", MsgIcon::Exclamation, "Incorrect: 012-345"},
           {"Continue anyway?", MsgIcon::Question, kAppTitle, MsgButtons::YesNo}},

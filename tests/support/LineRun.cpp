@@ -117,26 +117,42 @@ namespace {
 struct VisitStep {
     QStringList names;
     bool optional = false;
-    // Dipped twice in a row into the position: a basket put back where it stood goes on with
-    // its visit, one the grip keeps opens a visit with each dip.
-    bool twice = false;
 };
 
+// Whether a dip of robot `robot` into the position opens a visit of its own: a grip that turns
+// the basket in the position's liquid opens the visit with the turn, at every dip, where a put
+// elsewhere carries on with the visit the basket is still in (a basket put back where it stood).
+// The put onto the line's unloading is turned in no liquid.
+bool TurnOpensAVisit(int robot, QChar id, bool unloading) {
+    const std::vector<clsRobot*> robots = gRobots.Objects();
+    if (unloading || robot < 1 || robot > static_cast<int>(robots.size())) return false;
+    clsPosition* p = gLinePositions.Item(QString(id));
+    return p &&
+           robots[static_cast<std::size_t>(robot - 1)]->Grip().contains(QLatin1String("rotating"),
+                                                                        Qt::CaseInsensitive) &&
+           FindNodeOfClass(p, QStringLiteral("Liquid")) != nullptr;
+}
+
 // The visits a basket of the sequence registers, in order: each position once where the
-// sequence stays on it (a transfer position ends one robot's part and begins the next), once
-// or twice where the basket is dipped into it twice in a row, only positions that register
-// visits.
+// sequence stays on it (a transfer position ends one robot's part and begins the next), as
+// often as the grip opens a visit where the basket is dipped into it again in a row
+// (TurnOpensAVisit), only positions that register visits.
 std::vector<VisitStep> TreatmentSteps(const QString& sequence) {
     std::vector<VisitStep> steps;
     bool inGroup = false;
     bool handedOver = false; // a robot's part ended since the previous position
+    int robot = 1;
     QChar previous;
     auto name = [](QChar id) {
         const clsPosition* p = gLinePositions.Item(QString(id));
         return p && p->RegisterVisit ? p->Text() : QString();
     };
-    for (QChar c : sequence) {
-        if (c == QLatin1Char('-')) handedOver = true;
+    for (qsizetype k = 0; k < sequence.size(); ++k) {
+        const QChar c = sequence.at(k);
+        if (c == QLatin1Char('-')) {
+            handedOver = true;
+            ++robot;
+        }
         if (c == QLatin1Char('-') || c == QLatin1Char('[') || c == QLatin1Char(']')) continue;
         if (c == QLatin1Char('(')) {
             inGroup = true;
@@ -162,8 +178,8 @@ std::vector<VisitStep> TreatmentSteps(const QString& sequence) {
         const bool dippedAgain = again && !handedOver;
         handedOver = false;
         if (again) {
-            if (dippedAgain && !n.isEmpty() && !steps.empty() && steps.back().names == QStringList{n})
-                steps.back().twice = true;
+            if (dippedAgain && !n.isEmpty() && TurnOpensAVisit(robot, c, k + 1 == sequence.size()))
+                steps.push_back({{n}, false});
             continue;
         }
         previous = c;
@@ -177,7 +193,6 @@ QString StepsText(const std::vector<VisitStep>& steps) {
     for (const VisitStep& s : steps) {
         QString t = s.names.size() > 1 ? QLatin1Char('(') + s.names.join(QLatin1Char('|')) + QLatin1Char(')')
                                        : s.names.value(0);
-        if (s.twice) t += QLatin1Char(' ') + t + QLatin1Char('?');
         if (s.optional) t += QLatin1Char('?');
         out << t;
     }
@@ -187,12 +202,16 @@ QString StepsText(const std::vector<VisitStep>& steps) {
 bool Matches(const std::vector<VisitStep>& steps, std::size_t i, const QStringList& visited, qsizetype j) {
     if (i == steps.size()) return j == visited.size();
     if (steps[i].optional && Matches(steps, i + 1, visited, j)) return true;
-    if (j >= visited.size() || !steps[i].names.contains(visited[j])) return false;
-    if (steps[i].twice && j + 1 < visited.size() && visited[j + 1] == visited[j] &&
-        Matches(steps, i + 1, visited, j + 2))
-        return true;
-    return Matches(steps, i + 1, visited, j + 1);
+    return j < visited.size() && steps[i].names.contains(visited[j]) && Matches(steps, i + 1, visited, j + 1);
 }
+
+} // namespace
+
+bool LineRun::VisitsInOrder(const QString& sequence, const QStringList& visited) {
+    return Matches(TreatmentSteps(sequence), 0, visited, 0);
+}
+
+namespace {
 
 const clsMasterBasket* TreatmentOfCode(int code) {
     for (clsMasterBasket* m : ObjectsOfClass<clsMasterBasket>(QStringLiteral("Master Basket"), nullptr, true))

@@ -126,6 +126,10 @@ public:
     // proposed). Without a logging database (a new project never saved) one is made first,
     // as the first save of a new project makes it. True when the simulation runs.
     bool Simulate(const QString& path = {});
+    // Whether the visits' position names follow the treatment's sequence (stored IDs, marks
+    // as typed): each position once, passed without deposit or not, any one of a group, and
+    // dipped into again in a row as often as the robot's grip opens a visit there.
+    static bool VisitsInOrder(const QString& sequence, const QStringList& visited);
     // Every treatment's codes, each `rounds` times, in the order of the treatments.
     static QString EveryTreatmentsCodes(int rounds = 1);
     // The codes typed in the simulation window's first stack (empty: every treatment's codes).

@@ -17,6 +17,7 @@
 #include "platform/Prompter.h"
 #include "shell/Translate.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace orbel {
@@ -362,6 +363,14 @@ QString PositionsOfRobot(int r) {
     return text;
 }
 
+namespace {
+// A group's positions in the line's order: "(10)" and "(01)" are the same loadings.
+QString InLineOrder(QString ids) {
+    std::sort(ids.begin(), ids.end(), [](QChar a, QChar b) { return gASSP.indexOf(a) < gASSP.indexOf(b); });
+    return ids;
+}
+} // namespace
+
 bool MarkLoadingUnloading(const QString& editedSequence, const clsMasterBasket* edited) {
     for (clsPosition* p : gLinePositions.Objects())
         p->Loading = p->Unloading = false;
@@ -370,7 +379,13 @@ bool MarkLoadingUnloading(const QString& editedSequence, const clsMasterBasket* 
             if (clsPosition* p = gLinePositions.Item(QString(c)))
                 (loading ? p->Loading : p->Unloading) = true;
     };
-    QString firstLoading, firstUnloading;
+    // Every treatment starts at the same loadings. It ends at the same unloadings, or at some
+    // of another's multiple unloading: each basket is put on one of them, and the widest
+    // group holds them all.
+    const auto within = [](const QString& some, const QString& all) {
+        return std::all_of(some.begin(), some.end(), [&all](QChar c) { return all.contains(c); });
+    };
+    QString firstLoading, widestUnloading;
     bool first = true;
     if (!gInstallation) return true;
     for (clsMasterBasket* m : gInstallation->GetAllMasterBaskets()) {
@@ -384,7 +399,7 @@ bool MarkLoadingUnloading(const QString& editedSequence, const clsMasterBasket* 
         } else {
             loading = s.left(1);
         }
-        if (!first && loading != firstLoading) return false;
+        if (!first && InLineOrder(loading) != InLineOrder(firstLoading)) return false;
         if (s.endsWith(')')) {
             int open = s.lastIndexOf('(');
             if (open < 0) return false;
@@ -393,15 +408,18 @@ bool MarkLoadingUnloading(const QString& editedSequence, const clsMasterBasket* 
         } else {
             unloading = s.right(1);
         }
-        if (!first && unloading != firstUnloading) return false;
         if (first) {
             firstLoading = loading;
-            firstUnloading = unloading;
+            widestUnloading = unloading;
             first = false;
+        } else if (within(widestUnloading, unloading)) {
+            widestUnloading = unloading;
+        } else if (!within(unloading, widestUnloading)) {
+            return false;
         }
     }
     mark(firstLoading, true);
-    mark(firstUnloading, false);
+    mark(widestUnloading, false);
     return true;
 }
 
