@@ -89,9 +89,12 @@ void ModbusMaster::End(std::optional<modbus::Fault> fault, QByteArray answer, st
 
 void ModbusMaster::Settle() {
     const std::uint32_t now = timeGetTime();
-    const QByteArray arrived = port_.ReadAll();
-    if (!arrived.isEmpty()) {
-        received_ += arrived;
+    if (port_.BytesWaiting() > 0) {
+        // Mostly nothing waits from before: the port's bytes are taken as they are.
+        if (received_.isEmpty())
+            received_ = port_.ReadAll();
+        else
+            received_ += port_.ReadAll();
         lastByteAt_ = now;
     }
     TakeLateAnswers(now);
@@ -100,7 +103,8 @@ void ModbusMaster::Settle() {
     if (inFlight_) {
         const modbus::Request& request = inFlight_->request;
         const bool inTime = now - inFlight_->at < static_cast<std::uint32_t>(kAnswerTimeoutMs);
-        const std::optional<modbus::Fault> fault = modbus::Check(request, received_);
+        const std::optional<modbus::Fault> fault =
+            received_.isEmpty() ? modbus::Fault::Length : modbus::Check(request, received_);
         if (received_.isEmpty()) {
             if (!inTime) End(modbus::Fault::Length, {}, now);
         } else if (!fault) {
