@@ -42,11 +42,44 @@ void ModbusMaster::Stray(std::uint32_t now) {
     strayAt_ = now;
 }
 
+std::uint32_t ModbusMaster::AnswerTimeoutMs() const {
+    return std::clamp<std::uint32_t>(slowest_ / 2 * 3, kAnswerTimeoutMs, kLongestQueueMs);
+}
+
+std::uint32_t ModbusMaster::LateAnswerMs() const {
+    return std::clamp<std::uint32_t>(slowest_ / 2 * 3, kLateAnswerMs, kLongestQueueMs);
+}
+
+void ModbusMaster::Answered(std::uint32_t afterMs, bool late) {
+    // A late answer makes the time-out and the late window grow with it; answers in time let
+    // them shrink back, an eighth at a time (an answer is seen at a tick: its time is no more
+    // than a bound, which never makes them grow).
+    if (late)
+        slowest_ = std::max(slowest_, afterMs);
+    else
+        slowest_ = std::max(std::min(afterMs, slowest_), slowest_ - slowest_ / 8);
+}
+
+void ModbusMaster::Unexplained(const QByteArray& bytes, std::uint32_t now) {
+    Stray(now);
+    // A whole answer that answers nothing asked may be the late answer of a request the
+    // master has stopped waiting for: the slave is slower than it thought.
+    for (qsizetype at = 0; at + 5 <= bytes.size(); ++at) {
+        if (static_cast<std::uint8_t>(bytes.at(at + 1)) != modbus::kReadHoldingRegisters) continue;
+        const qsizetype length = 5 + static_cast<std::uint8_t>(bytes.at(at + 2));
+        if (at + length > bytes.size() || !modbus::CrcOk(bytes.mid(at, length))) continue;
+        Answered(LateAnswerMs() / 3 * 4, true);
+        return;
+    }
+}
+
 void ModbusMaster::ForgetWhenQuiet(std::uint32_t now) {
-    constexpr auto kWindow = static_cast<std::uint32_t>(kLateAnswerMs);
-    if (strayAt_ && now - *strayAt_ < kWindow) return;
-    strayAt_.reset();
-    std::erase_if(owed_, [now](const Sent& e) { return now - e.at >= kWindow; });
+    const std::uint32_t window = LateAnswerMs();
+    constexpr auto kLongest = static_cast<std::uint32_t>(kLongestQueueMs);
+    const bool quiet = !strayAt_ || now - *strayAt_ >= window;
+    if (quiet) strayAt_.reset();
+    std::erase_if(owed_,
+                  [now, quiet, window](const Sent& e) { return now - e.at >= (quiet ? window : kLongest); });
 }
 
 void ModbusMaster::TakeLateAnswers(std::uint32_t now) {
@@ -58,6 +91,7 @@ void ModbusMaster::TakeLateAnswers(std::uint32_t now) {
             return received_.size() >= length && !modbus::Check(e.request, received_.left(length));
         });
         if (late == owed_.end()) return;
+        Answered(now - late->at, true);
         received_.remove(0, late->request.AnswerLength());
         owed_.erase(late);
         modbus::Count(modbus::Fault::Late);
@@ -67,6 +101,7 @@ void ModbusMaster::TakeLateAnswers(std::uint32_t now) {
 
 void ModbusMaster::End(std::optional<modbus::Fault> fault, QByteArray answer, std::uint32_t now) {
     const Sent sent = *std::exchange(inFlight_, std::nullopt);
+    if (!fault) Answered(now - sent.at, !sent.awaited);
     if (fault) {
         // Its answer may still come.
         owed_.push_back(sent);
@@ -102,7 +137,7 @@ void ModbusMaster::Settle() {
                                         [this](const Sent& e) { return Begins(e.request, received_); });
     if (inFlight_) {
         const modbus::Request& request = inFlight_->request;
-        const bool inTime = now - inFlight_->at < static_cast<std::uint32_t>(kAnswerTimeoutMs);
+        const bool inTime = now - inFlight_->at < AnswerTimeoutMs();
         const std::optional<modbus::Fault> fault =
             received_.isEmpty() ? modbus::Fault::Length : modbus::Check(request, received_);
         if (received_.isEmpty()) {
@@ -112,14 +147,12 @@ void ModbusMaster::Settle() {
         } else if (inTime && (Begins(request, received_) || beginsLate)) {
             // The rest is on its way.
         } else {
-            received_.clear();
-            Stray(now);
+            Unexplained(std::exchange(received_, QByteArray()), now);
             End(fault, {}, now);
         }
     } else if (!received_.isEmpty() && (!beginsLate || now - lastByteAt_ >= kFrameGapMs)) {
         // Bytes that answer nothing asked.
-        received_.clear();
-        Stray(now);
+        Unexplained(std::exchange(received_, QByteArray()), now);
     }
     ForgetWhenQuiet(now);
 }

@@ -22,10 +22,17 @@
 // - a request ended without its answer may no longer be answered once kLateAnswerMs have
 //   passed since it went out and the line has been quiet (nothing came that answered nothing
 //   asked) for as long: a slave that queues answers the requests before it first, one after
-//   the other, and keeps the line busy while one is still to come.
+//   the other, and keeps the line busy while one is still to come. Bytes that never stop
+//   (another talker on the line) hold a read no longer than kLongestQueueMs.
+// - a slave seen answering late is slow: the time-out and the late window grow to one and a
+//   half times the longest it took (the queue it answers drains, as each request keeps the
+//   line for its answer again), and shrink back as answers come in time. A whole answer that
+//   answers nothing asked (later than the window) doubles them.
 // The longest late answer guarded against is therefore kLateAnswerMs (2 s) after the request,
-// or after the late bytes before it when the slave answers a queue. A later answer could be
-// taken for the answer of a request asked since.
+// or, when the slave answers a queue, after the late bytes before it; once the slave has been
+// seen answering late, one and a half times its latest late answer; kLongestQueueMs (10 s)
+// after the request at the most. A later answer could be taken for the answer of a request
+// asked since.
 // While a synchronous read waits on the port (a limit or the set point, read while the user
 // waits), polling stands aside: Busy() holds, and a second synchronous read is refused.
 //
@@ -46,13 +53,17 @@ class SerialPort;
 class ModbusMaster : public QObject {
     Q_OBJECT
 public:
-    // How long a request keeps the line for its answer. A device answers a read within tens
-    // of milliseconds; a gateway that queues the requests takes longer.
+    // How long a request keeps the line for its answer, at the least. A device answers a read
+    // within tens of milliseconds; a gateway that queues the requests takes longer.
     static constexpr int kAnswerTimeoutMs = 1000;
-    // The longest late answer guarded against: how long after a request that ended without
-    // its answer (and after the last bytes that answered nothing asked) that answer may come.
+    // The longest late answer guarded against, at the least: how long after a request that
+    // ended without its answer (and after the last bytes that answered nothing asked) that
+    // answer may come.
     static constexpr int kLateAnswerMs = 2000;
     static_assert(kLateAnswerMs >= kAnswerTimeoutMs);
+    // However busy the line or slow the slave, how long after a request that ended without
+    // its answer that answer may come.
+    static constexpr int kLongestQueueMs = 5 * kLateAnswerMs;
     // How long a synchronous read waits for its answer (and, before, for the line).
     static constexpr int kSyncWaitMs = 400;
 
@@ -88,6 +99,10 @@ public:
     bool InFlight() const { return inFlight_.has_value(); }
     // A synchronous read waits on the port.
     bool Busy() const { return busy_; }
+    // The time-out and the late window now: grown after a late answer, back as answers come
+    // in time.
+    std::uint32_t AnswerTimeoutMs() const;
+    std::uint32_t LateAnswerMs() const;
 
 private:
     explicit ModbusMaster(SerialPort& port);
@@ -109,8 +124,12 @@ private:
     static bool Begins(const modbus::Request& request, const QByteArray& bytes);
     // Whether an ended request may still be answered with an answer that looks like this one's.
     bool LooksOwed(const modbus::Request& request) const;
+    // An answer came afterMs after its request; late: after its request ended.
+    void Answered(std::uint32_t afterMs, bool late);
     // Bytes came that answered nothing asked: the line is not quiet.
     void Stray(std::uint32_t now);
+    // The bytes answered nothing asked; a whole answer among them makes the windows grow.
+    void Unexplained(const QByteArray& bytes, std::uint32_t now);
     // Forgets the ended requests once their late answers can no longer come.
     void ForgetWhenQuiet(std::uint32_t now);
 
@@ -128,6 +147,9 @@ private:
     // than they came).
     std::optional<std::uint32_t> strayAt_;
     bool busy_ = false;
+    // How long the slave has taken to answer: the latest late answer, lessened by the answers
+    // in time since.
+    std::uint32_t slowest_ = 0;
 };
 
 } // namespace orbel

@@ -338,9 +338,9 @@ TEST_F(InstrumentLines, AMisbehavingSlaveGivesNoInstrumentAnotherValue) {
 // The project's pymodbus slave in its queued mode: a slow device or serial gateway that queues
 // the requests and answers each one late, one after the other. Polled at the default interval
 // with a limit or the set point read about every second, no instrument shows another's value
-// and no read returns another's; the polls are answered while the slave answers within the
-// master's time-out. Each delay is a short run; ORBEL_SOAK asks for minute-long runs and for
-// delays past the time-out and past the longest late answer guarded against.
+// and no read returns another's; the polls are answered. Each delay is a short run; ORBEL_SOAK
+// asks for minute-long runs and for delays past the least time-out (1 s) and past the least
+// late window (2 s), which the first late answers make grow.
 class QueuedSlave : public InstrumentLines, public ::testing::WithParamInterface<int> {
 protected:
     static bool Soak() { return qEnvironmentVariableIsSet("ORBEL_SOAK"); }
@@ -407,7 +407,8 @@ void QueuedSlave::Poll() {
         EXPECT_GE(answeredPolls, seconds / 3);
         EXPECT_EQ(faults.held, 0);
     } else {
-        EXPECT_GT(faults.late, 0) << "every answer comes after the time-out";
+        EXPECT_GT(faults.late, 0) << "the first answers come after the time-out";
+        EXPECT_GT(answeredPolls, 0) << "then it has grown";
     }
 }
 
@@ -415,7 +416,7 @@ TEST_P(QueuedSlave, NoInstrumentShowsAnotherValueAndNoReadReturnsAnother) {
     Poll();
 }
 
-// Past the time-out (1 s) and past the longest late answer guarded against (2 s).
+// Past the least time-out (1 s) and past the least late window (2 s).
 using QueuedSlaveBeyond = QueuedSlave;
 TEST_P(QueuedSlaveBeyond, NoInstrumentShowsAnotherValueAndNoReadReturnsAnother) {
     if (!Soak()) GTEST_SKIP() << "a long run: ORBEL_SOAK=1";

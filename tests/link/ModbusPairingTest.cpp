@@ -306,19 +306,29 @@ TEST(ModbusMasterPairing, ALateAnswerIsNeverTakenForAnotherRequestsAnswer) {
              {2400, Registers(kGroupHigh), Taken::Answer, {}, Next::None},
          },
          1},
-        {"a queue at the slave keeps the line busy: a read is held until it has been quiet",
+        {"a late answer makes the time-out grow: the answer behind it in the slave's queue is taken",
          {
              {0, {}, Taken::Pending, kGroupLow, Next::Sent},
              {1200, {}, Taken::Length, kController, Next::Sent},
-             // The late answer of the unit; the controller's answer is still to come.
-             {2400, low, Taken::Length, kThermostat, Next::Sent},
-             {2700, Registers(kThermostat), Taken::Answer, kController, Next::Held},
-             // 2.4 s since the controller was asked, but the line was busy 1.2 s ago.
-             {3600, {}, Taken::Held, kController, Next::Held},
-             {4500, {}, Taken::Held, kController, Next::Sent},
-             {4800, Registers(kController), Taken::Answer, {}, Next::None},
+             // The unit's answer, 2.4 s late: the controller's request keeps the line for 3.6 s.
+             {2400, low, Taken::Pending, {}, Next::None},
+             {3000, Registers(kController), Taken::Answer, kGroupHigh, Next::Sent},
+             {3300, Registers(kGroupHigh), Taken::Answer, {}, Next::None},
          },
          1},
+        {"bytes that answer nothing asked: a read is held until the line has been quiet",
+         {
+             {0, {}, Taken::Pending, kGroupLow, Next::Sent},
+             {1200, {}, Taken::Length, kGroupHigh, Next::Held},
+             {1500, {}, Taken::Held, kController, Next::Sent},
+             {1800, QByteArray::fromHex("0903020001"), Taken::Length, kGroupHigh, Next::Held},
+             // 2.1 s since the unit was asked, but the line was busy 0.3 s ago.
+             {2100, {}, Taken::Held, kGroupHigh, Next::Held},
+             {3600, {}, Taken::Held, kGroupHigh, Next::Held},
+             {3900, {}, Taken::Held, kGroupHigh, Next::Sent},
+             {4200, Registers(kGroupHigh), Taken::Answer, {}, Next::None},
+         },
+         0},
     };
     TestProduct product;
     for (const Case& c : cases) {
@@ -350,6 +360,31 @@ TEST(ModbusMasterPairing, ALateAnswerIsNeverTakenForAnotherRequestsAnswer) {
         }
         EXPECT_EQ(modbus::gFaults().late, c.late);
     }
+}
+
+// Bytes that never stop (another talker on the line) keep the line from being quiet: a read
+// held for a late answer waits no longer than the longest queue a slave may answer.
+TEST(ModbusMasterPairing, BytesThatNeverStopHoldAReadNoLongerThanTheLongestQueue) {
+    TestProduct product;
+    Wire wire;
+    ASSERT_TRUE(wire.opened);
+    ModbusMaster& master = wire.Master();
+    const std::uint32_t start = timeGetTime();
+    ASSERT_TRUE(master.Send(kGroupLow));
+    product.scheduler.Advance(ModbusMaster::kAnswerTimeoutMs);
+    EXPECT_EQ(master.Take().fault, Fault::Length);
+    int sinceRequest = 0;
+    for (;;) {
+        // Something no request asked for, every half second.
+        wire.pair.b.Write(QByteArray::fromHex("0903020001"));
+        product.scheduler.Advance(500);
+        sinceRequest = static_cast<int>(timeGetTime() - start);
+        ASSERT_TRUE(master.Free());
+        if (master.Send(kGroupHigh) || sinceRequest > 2 * ModbusMaster::kLongestQueueMs) break;
+        EXPECT_EQ(master.Take().fault, Fault::Held);
+    }
+    EXPECT_GE(sinceRequest, ModbusMaster::kLongestQueueMs);
+    EXPECT_LT(sinceRequest, ModbusMaster::kLongestQueueMs + 500);
 }
 
 // A synchronous read (a limit, read while the user waits) waits for the line kept by a poll,
@@ -612,7 +647,8 @@ TEST_F(ModbusFaults, NoSlaveMisbehaviourGivesAnInstrumentAnotherValue) {
     std::mt19937 random(11);
     const Case cases[] = {
         {"every answer 350 ms late, taken at a later tick", [](int) { return Manner::Late; }, 350, true},
-        {"every answer 1.5 s late, past the time-out", [](int) { return Manner::Late; }, 1500, false},
+        {"every answer 1.5 s late: the first past the time-out, which grows",
+         [](int) { return Manner::Late; }, 1500, true},
         {"every third request dropped", [](int n) { return n % 3 == 2 ? Manner::Dropped : Manner::InTime; },
          350, true},
         {"every answer twice", [](int) { return Manner::Twice; }, 350, false},
@@ -637,24 +673,25 @@ TEST_F(ModbusFaults, NoSlaveMisbehaviourGivesAnInstrumentAnotherValue) {
         const modbus::FaultCounts faults = modbus::gFaults();
         EXPECT_EQ(tally.wrong, 0);
         EXPECT_GE(slave.requests + faults.held + faults.waited, 190) << "every tick asks, holds or waits";
-        const bool lateIsFault = c.lateMs >= ModbusMaster::kAnswerTimeoutMs;
-        const int misbehaved =
-            slave.requests - slave.counts[Manner::InTime] - (lateIsFault ? 0 : slave.counts[Manner::Late]);
+        // A late answer within the time-out is its request's; past it, it is told as late and
+        // the time-out grows.
+        const int misbehaved = slave.requests - slave.counts[Manner::InTime] - slave.counts[Manner::Late];
         // The answer to the last request is not read: polling stops first.
         EXPECT_GE(faults.Total(), misbehaved - 1) << "each misbehaviour is a fault";
-        if (lateIsFault && slave.counts[Manner::Late] > 1) EXPECT_GT(faults.late, 0);
-        if (!lateIsFault && slave.counts[Manner::Late] > 0) EXPECT_EQ(faults.late, 0);
+        if (slave.counts[Manner::Late] > 0)
+            EXPECT_EQ(faults.late > 0, c.lateMs >= ModbusMaster::kAnswerTimeoutMs);
         // Values come whenever the slave answers right; none come when it never does.
         EXPECT_EQ(tally.shown > 0, c.valuesArrive);
         channels.clear();
     }
 }
 
-// A slave (or a serial gateway) that queues the requests and answers each one late, polled
-// at the default interval while a limit or the set point is read every second: no instrument
-// shows another's value and no read returns another's, however late the slave answers, and up
-// to the time-out the polls are answered. Past it (and past the longest late answer guarded
-// against, 2 s) every late answer is told as late.
+// A slave (or a serial gateway) that queues the requests and answers each one late, or one
+// that answers each late on its own, polled at the default interval while a limit or the set
+// point is read every second: no instrument shows another's value and no read returns
+// another's, and the polls are answered: within the time-out at once, past it (and past the
+// least late window, 2 s) once the first late answers have made both grow (at 5 s once the
+// queue the first requests made has drained).
 TEST_F(ModbusFaults, ASlaveThatQueuesItsAnswersGivesNoOtherValue) {
     struct Case {
         Manner manner;
@@ -662,10 +699,10 @@ TEST_F(ModbusFaults, ASlaveThatQueuesItsAnswersGivesNoOtherValue) {
         int answeredPercent; // of the polls that went out, at least
     };
     const Case cases[] = {
-        {Manner::InTime, 0, 95},   {Manner::Queued, 350, 90}, {Manner::Queued, 450, 90},
-        {Manner::Queued, 700, 90}, {Manner::Queued, 900, 90}, {Manner::Queued, 1500, 0},
-        {Manner::Late, 1500, 0},   {Manner::Queued, 1900, 0}, {Manner::Late, 1900, 0},
-        {Manner::Queued, 2500, 0}, {Manner::Late, 2500, 0},
+        {Manner::InTime, 0, 95},    {Manner::Queued, 350, 90},  {Manner::Queued, 450, 90},
+        {Manner::Queued, 700, 90},  {Manner::Queued, 900, 90},  {Manner::Queued, 1500, 80},
+        {Manner::Late, 1500, 80},   {Manner::Queued, 1900, 80}, {Manner::Late, 1900, 80},
+        {Manner::Queued, 2500, 80}, {Manner::Late, 2500, 80},   {Manner::Queued, 5000, 50},
     };
     for (const Case& c : cases) {
         const std::string name = (c.manner == Manner::InTime   ? std::string("prompt")
