@@ -254,8 +254,9 @@ TEST(ModbusMasterPairing, AnAnswerCountsOnlyForTheRequestItAnswers) {
         EXPECT_EQ(modbus::gFaults().held, held ? 1 : 0);
         EXPECT_EQ(modbus::gFaults().taken, c.taken == Taken::Answer ? 1 : 0);
         EXPECT_EQ(master.InFlight(), c.taken == Taken::Pending);
-        if (c.taken != Taken::Pending)
+        if (c.taken != Taken::Pending) {
             EXPECT_EQ(master.Take().fault, Fault::Length) << "nothing asked: nothing is an answer";
+        }
     }
 }
 
@@ -678,8 +679,9 @@ TEST_F(ModbusFaults, NoSlaveMisbehaviourGivesAnInstrumentAnotherValue) {
         const int misbehaved = slave.requests - slave.counts[Manner::InTime] - slave.counts[Manner::Late];
         // The answer to the last request is not read: polling stops first.
         EXPECT_GE(faults.Total(), misbehaved - 1) << "each misbehaviour is a fault";
-        if (slave.counts[Manner::Late] > 0)
+        if (slave.counts[Manner::Late] > 0) {
             EXPECT_EQ(faults.late > 0, c.lateMs >= ModbusMaster::kAnswerTimeoutMs);
+        }
         // Values come whenever the slave answers right; none come when it never does.
         EXPECT_EQ(tally.shown > 0, c.valuesArrive);
         channels.clear();
@@ -738,8 +740,12 @@ TEST_F(ModbusFaults, ASlaveThatQueuesItsAnswersGivesNoOtherValue) {
         EXPECT_GE(answeredPolls * 100, c.answeredPercent * slave.polls);
         // Within the time-out no request goes without its answer, but for the reads that stop
         // waiting before it comes.
-        if (c.lateMs < ModbusMaster::kAnswerTimeoutMs) EXPECT_EQ(faults.held, 0);
-        if (c.manner == Manner::InTime) EXPECT_EQ(reads.answered, reads.done);
+        if (c.lateMs < ModbusMaster::kAnswerTimeoutMs) {
+            EXPECT_EQ(faults.held, 0);
+        }
+        if (c.manner == Manner::InTime) {
+            EXPECT_EQ(reads.answered, reads.done);
+        }
         channels.clear();
     }
 }
