@@ -191,8 +191,9 @@ void ReadInstrumentsFile(InstrumentPolling& polling, const QString& path) {
 
 QString InstrumentsText(InstrumentPolling& polling) {
     polling.NewLoop();
-    while (!polling.PollInstruments.empty())
-        polling.PollOneInstrument();
+    // An instrument whose request would find the line kept for an earlier answer keeps its value.
+    while (!polling.PollInstruments.empty() && polling.PollOneInstrument()) {
+    }
     polling.NewLoop();
     QString text;
     const QChar stx(2);

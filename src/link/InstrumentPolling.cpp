@@ -2,6 +2,7 @@
 
 #include "link/InstrumentFamilies.h"
 #include "link/ModbusMaster.h"
+#include "link/ModbusRtu.h"
 #include "link/PortHost.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/clsInstrument.h"
@@ -105,20 +106,27 @@ bool InstrumentPolling::TakeFromCycle(clsInstrument* instrument) {
     return true;
 }
 
-void InstrumentPolling::PollOneInstrument() {
+bool InstrumentPolling::PollOneInstrument() {
     if (PollInstruments.empty()) NewLoop();
     if (PollInstruments.empty()) {
         timer_->SetEnabled(false);
-        return;
+        return false;
     }
     clsInstrument* instrument = PollInstruments.front().second.get();
+    InstrumentFamily* family = instrument ? instrument->Family() : nullptr;
+    const bool controller = instrument && (instrument->FamilyName == QLatin1String("TLK43") ||
+                                           instrument->FamilyName == QLatin1String("THP94"));
+    // While the line is kept for the answer of an earlier request, no request goes out: the
+    // instrument stays first and is asked at a later tick.
+    const bool asks = family && !(instrument->Manual && controller) && !gSimulateInstruments &&
+                      dynamic_cast<ModbusFamily*>(family);
+    if (asks && bus_ && bus_->IsOpen() && !ModbusMaster::Of(*bus_).Free()) {
+        ++modbus::gFaults().waited;
+        return false;
+    }
     PollInstruments.erase(PollInstruments.begin());
     gPolledInstrument.reset();
-    if (!instrument) return;
-    InstrumentFamily* family = instrument->Family();
-    if (!family) return;
-    const bool controller =
-        instrument->FamilyName == QLatin1String("TLK43") || instrument->FamilyName == QLatin1String("THP94");
+    if (!family) return true;
     if (instrument->Manual && controller) {
         instrument->SetValue(instrument->Value());
     } else if (!gSimulateInstruments) {
@@ -129,6 +137,7 @@ void InstrumentPolling::PollOneInstrument() {
     } else {
         SimulateInstrument(*instrument);
     }
+    return true;
 }
 
 void InstrumentPolling::SimulateInstrument(clsInstrument& instrument) {
@@ -261,8 +270,14 @@ void InstrumentPolling::scReadPreviousAndPollNewInstrument() {
         if (bus_->IsOpen()) {
             InstrumentFamily* family = polled->Family();
             if (auto* driver = dynamic_cast<ModbusFamily*>(family)) {
-                // Only the answer to the request in flight counts as a value.
+                // Only the answer to the request in flight counts as a value. While it may
+                // still come in time the line is kept for it, and the next poll waits.
                 const ModbusMaster::Reply reply = ModbusMaster::Of(*bus_).Take();
+                if (reply.pending) {
+                    ++modbus::gFaults().waited;
+                    return;
+                }
+                gPolledInstrument.reset();
                 driver->ApplyAnswer(*polled, reply.answer, reply.fault);
             } else if (family) {
                 family->InstrumentValue(*polled, bus_->ReadAll());

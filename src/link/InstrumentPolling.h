@@ -56,7 +56,9 @@ public:
     bool PanelOn() const { return panelOn_; }
 
     void NewLoop();
-    void PollOneInstrument();
+    // Serves the first instrument of the cycle; false when it stays first, as the line is kept
+    // for the answer of an earlier request (or the cycle is empty).
+    bool PollOneInstrument();
     void SimulateInstrument(clsInstrument& instrument);
     // Switches polling on or off; see the status panel and the Logger's start and stop.
     bool StartPollingInstruments(bool start, bool startingLogger);

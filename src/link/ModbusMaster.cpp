@@ -9,6 +9,14 @@
 
 namespace orbel {
 
+namespace {
+
+// How long the start of a late answer may wait for its rest; a frame's bytes follow each other
+// within milliseconds.
+constexpr std::uint32_t kFrameGapMs = 50;
+
+} // namespace
+
 ModbusMaster::ModbusMaster(SerialPort& port) : QObject(&port), port_(port) {}
 
 ModbusMaster& ModbusMaster::Of(SerialPort& port) {
@@ -16,103 +24,179 @@ ModbusMaster& ModbusMaster::Of(SerialPort& port) {
     return *new ModbusMaster(port);
 }
 
-bool ModbusMaster::Send(const modbus::Request& request) {
-    held_ = false;
-    const std::uint32_t now = timeGetTime();
-    // Late bytes of an earlier exchange answer nothing asked now. A request still in flight
-    // (a synchronous read sets a poll aside) ends with them: answered when they are its answer.
-    const QByteArray waiting = port_.ReadAll();
-    bool answered = false;
-    if (inFlight_) {
-        const Sent setAside = *std::exchange(inFlight_, std::nullopt);
-        answered = !modbus::Check(setAside.request, waiting);
-        if (answered)
-            Answered(setAside);
-        else
-            Unanswered(setAside);
-    }
-    if (!waiting.isEmpty() && !answered) Stray(now);
-    ForgetWhenQuiet(now);
-    if (!port_.IsOpen()) return false;
-    // The late answer of the same read again would carry the same registers: only another read
-    // of the device, whose answer it would fit, waits.
-    const bool fits = std::any_of(unanswered_.begin(), unanswered_.end(), [&request](const Sent& e) {
-        return e.request.address == request.address && e.request.count == request.count &&
-               e.request.first != request.first;
-    });
-    if (fits) {
-        held_ = true;
+bool ModbusMaster::Begins(const modbus::Request& request, const QByteArray& bytes) {
+    if (bytes.isEmpty() || bytes.size() >= request.AnswerLength()) return false;
+    if (static_cast<std::uint8_t>(bytes.at(0)) != request.address) return false;
+    if (bytes.size() > 1 && static_cast<std::uint8_t>(bytes.at(1)) != modbus::kReadHoldingRegisters)
         return false;
-    }
-    if (!port_.Write(request.Frame())) return false;
-    inFlight_ = Sent{request, now};
-    return true;
+    return bytes.size() < 3 || static_cast<std::uint8_t>(bytes.at(2)) == 2 * request.count;
 }
 
-namespace {
-
-bool SameRequest(const modbus::Request& a, const modbus::Request& b) {
-    return a.address == b.address && a.first == b.first && a.count == b.count;
-}
-
-} // namespace
-
-void ModbusMaster::Unanswered(const Sent& sent) {
-    // The same read again stands for both: its answer carries the same registers, and the
-    // later one's answer comes last.
-    std::erase_if(unanswered_, [&sent](const Sent& e) { return SameRequest(e.request, sent.request); });
-    unanswered_.push_back(sent);
-}
-
-void ModbusMaster::Answered(const Sent& sent) {
-    // While the same read asked earlier is unanswered, the answer taken may be that read's
-    // late one: this read's own answer may then still come.
-    const bool twin = std::any_of(unanswered_.begin(), unanswered_.end(),
-                                  [&sent](const Sent& e) { return SameRequest(e.request, sent.request); });
-    if (twin) Unanswered(sent);
+bool ModbusMaster::LooksOwed(const modbus::Request& request) const {
+    return std::any_of(owed_.begin(), owed_.end(), [&request](const Sent& e) {
+        return e.request.address == request.address && e.request.count == request.count;
+    });
 }
 
 void ModbusMaster::Stray(std::uint32_t now) {
     strayAt_ = now;
 }
 
-void ModbusMaster::ForgetWhenQuiet(std::uint32_t now) {
-    constexpr auto kWindow = static_cast<std::uint32_t>(kLateAnswerMs);
-    if (strayAt_ && now - *strayAt_ < kWindow) return;
-    strayAt_.reset();
-    std::erase_if(unanswered_, [now](const Sent& e) { return now - e.at >= kWindow; });
+std::uint32_t ModbusMaster::AnswerTimeoutMs() const {
+    return std::clamp<std::uint32_t>(slowest_ / 2 * 3, kAnswerTimeoutMs, kLongestQueueMs);
 }
 
-bool ModbusMaster::LateAnswer(const QByteArray& bytes) const {
-    return std::any_of(unanswered_.begin(), unanswered_.end(), [&bytes](const Sent& e) {
-        const int length = e.request.AnswerLength();
-        return bytes.size() >= length && !modbus::Check(e.request, bytes.left(length));
-    });
+std::uint32_t ModbusMaster::LateAnswerMs() const {
+    return std::clamp<std::uint32_t>(slowest_ / 2 * 3, kLateAnswerMs, kLongestQueueMs);
+}
+
+void ModbusMaster::Answered(std::uint32_t afterMs, bool late) {
+    // A late answer makes the time-out and the late window grow with it; answers in time let
+    // them shrink back, an eighth at a time (an answer is seen at a tick: its time is no more
+    // than a bound, which never makes them grow).
+    if (late)
+        slowest_ = std::max(slowest_, afterMs);
+    else
+        slowest_ = std::max(std::min(afterMs, slowest_), slowest_ - slowest_ / 8);
+}
+
+void ModbusMaster::Unexplained(const QByteArray& bytes, std::uint32_t now) {
+    Stray(now);
+    // A whole answer that answers nothing asked may be the late answer of a request the
+    // master has stopped waiting for: the slave is slower than it thought.
+    for (qsizetype at = 0; at + 5 <= bytes.size(); ++at) {
+        if (static_cast<std::uint8_t>(bytes.at(at + 1)) != modbus::kReadHoldingRegisters) continue;
+        const qsizetype length = 5 + static_cast<std::uint8_t>(bytes.at(at + 2));
+        if (at + length > bytes.size() || !modbus::CrcOk(bytes.mid(at, length))) continue;
+        Answered(LateAnswerMs() / 3 * 4, true);
+        return;
+    }
+}
+
+void ModbusMaster::ForgetWhenQuiet(std::uint32_t now) {
+    const std::uint32_t window = LateAnswerMs();
+    constexpr auto kLongest = static_cast<std::uint32_t>(kLongestQueueMs);
+    const bool quiet = !strayAt_ || now - *strayAt_ >= window;
+    if (quiet) strayAt_.reset();
+    std::erase_if(owed_,
+                  [now, quiet, window](const Sent& e) { return now - e.at >= (quiet ? window : kLongest); });
+}
+
+void ModbusMaster::TakeLateAnswers(std::uint32_t now) {
+    // No request in flight looks like one that ended without its answer (it would have been
+    // held), and no two of those look alike: bytes that fit one of them are its answer.
+    for (;;) {
+        const auto late = std::find_if(owed_.begin(), owed_.end(), [this](const Sent& e) {
+            const int length = e.request.AnswerLength();
+            return received_.size() >= length && !modbus::Check(e.request, received_.left(length));
+        });
+        if (late == owed_.end()) return;
+        Answered(now - late->at, true);
+        received_.remove(0, late->request.AnswerLength());
+        owed_.erase(late);
+        modbus::Count(modbus::Fault::Late);
+        Stray(now);
+    }
+}
+
+void ModbusMaster::End(std::optional<modbus::Fault> fault, QByteArray answer, std::uint32_t now) {
+    const Sent sent = *std::exchange(inFlight_, std::nullopt);
+    if (!fault) Answered(now - sent.at, !sent.awaited);
+    if (fault) {
+        // Its answer may still come.
+        owed_.push_back(sent);
+        modbus::Count(*fault);
+    } else if (!sent.awaited) {
+        // The answer of a synchronous read that stopped waiting: certainly its own, and too late.
+        modbus::Count(modbus::Fault::Late);
+        Stray(now);
+        return;
+    } else {
+        ++modbus::gFaults().taken;
+    }
+    if (!sent.awaited) return;
+    Reply reply{fault, fault ? QByteArray() : std::move(answer), false};
+    if (sent.poll)
+        pollEnded_ = std::move(reply);
+    else
+        syncEnded_ = std::move(reply);
+}
+
+void ModbusMaster::Settle() {
+    const std::uint32_t now = timeGetTime();
+    if (port_.BytesWaiting() > 0) {
+        // Mostly nothing waits from before: the port's bytes are taken as they are.
+        if (received_.isEmpty())
+            received_ = port_.ReadAll();
+        else
+            received_ += port_.ReadAll();
+        lastByteAt_ = now;
+    }
+    TakeLateAnswers(now);
+    const bool beginsLate = std::any_of(owed_.begin(), owed_.end(),
+                                        [this](const Sent& e) { return Begins(e.request, received_); });
+    if (inFlight_) {
+        const modbus::Request& request = inFlight_->request;
+        const bool inTime = now - inFlight_->at < AnswerTimeoutMs();
+        const std::optional<modbus::Fault> fault =
+            received_.isEmpty() ? modbus::Fault::Length : modbus::Check(request, received_);
+        if (received_.isEmpty()) {
+            if (!inTime) End(modbus::Fault::Length, {}, now);
+        } else if (!fault) {
+            End(std::nullopt, std::exchange(received_, QByteArray()), now);
+        } else if (inTime && (Begins(request, received_) || beginsLate)) {
+            // The rest is on its way.
+        } else {
+            Unexplained(std::exchange(received_, QByteArray()), now);
+            End(fault, {}, now);
+        }
+    } else if (!received_.isEmpty() && (!beginsLate || now - lastByteAt_ >= kFrameGapMs)) {
+        // Bytes that answer nothing asked.
+        Unexplained(std::exchange(received_, QByteArray()), now);
+    }
+    ForgetWhenQuiet(now);
+}
+
+bool ModbusMaster::Free() {
+    Settle();
+    return !busy_ && !inFlight_ && received_.isEmpty();
+}
+
+bool ModbusMaster::Write(const modbus::Request& request, bool poll) {
+    const std::uint32_t now = timeGetTime();
+    ForgetWhenQuiet(now);
+    // Its answer would look like the late answer of a request that may still come.
+    if (LooksOwed(request)) {
+        modbus::Count(modbus::Fault::Held);
+        return false;
+    }
+    if (!port_.Write(request.Frame())) return false;
+    inFlight_ = Sent{request, now, poll, true};
+    return true;
+}
+
+bool ModbusMaster::Send(const modbus::Request& request) {
+    held_ = false;
+    // An ended poll's reply belongs to its own tick.
+    pollEnded_.reset();
+    if (!Free() || !port_.IsOpen()) return false;
+    if (Write(request, true)) return true;
+    held_ = LooksOwed(request);
+    return false;
 }
 
 ModbusMaster::Reply ModbusMaster::Take() {
+    Settle();
     Reply reply;
-    reply.answer = port_.ReadAll();
     if (std::exchange(held_, false)) {
-        if (LateAnswer(reply.answer)) modbus::Count(modbus::Fault::Late);
         reply.fault = modbus::Fault::Held;
-    } else if (!inFlight_) {
+    } else if (pollEnded_) {
+        reply = *std::exchange(pollEnded_, std::nullopt);
+    } else if (inFlight_ && inFlight_->poll) {
+        reply.pending = true;
+    } else {
         reply.fault = modbus::Fault::Length;
-    } else {
-        const Sent sent = *std::exchange(inFlight_, std::nullopt);
-        reply.fault = modbus::Check(sent.request, reply.answer);
-        if (reply.fault && LateAnswer(reply.answer)) reply.fault = modbus::Fault::Late;
-        if (reply.fault)
-            Unanswered(sent);
-        else
-            Answered(sent);
-    }
-    if (reply.fault) {
-        if (!reply.answer.isEmpty()) Stray(timeGetTime());
-        modbus::Count(*reply.fault);
-        reply.answer.clear();
-    } else {
-        ++modbus::gFaults().taken;
+        modbus::Count(modbus::Fault::Length);
     }
     return reply;
 }
@@ -120,19 +204,27 @@ ModbusMaster::Reply ModbusMaster::Take() {
 std::optional<QByteArray> ModbusMaster::Transact(const modbus::Request& request, int waitMs) {
     if (busy_ || !port_.IsOpen()) return std::nullopt;
     busy_ = true;
-    std::optional<QByteArray> answer;
-    if (Send(request)) {
+    // Runs the event loop (the line's bytes arrive through it) until done holds or waitMs pass.
+    const auto waitFor = [this, waitMs](auto done) {
         const std::uint32_t start = timeGetTime();
-        while (port_.IsOpen() && port_.BytesWaiting() < request.AnswerLength() &&
-               timeGetTime() - start < static_cast<std::uint32_t>(waitMs)) {
-            // The line's bytes arrive through the event loop; the wait is the read's own time-out.
+        for (;;) {
+            Settle();
+            if (done()) return true;
+            if (!port_.IsOpen() || timeGetTime() - start >= static_cast<std::uint32_t>(waitMs)) return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             gScheduler().Sleep(5);
         }
-        Reply reply = Take();
-        if (reply.Ok()) answer = std::move(reply.answer);
-    } else if (held_) {
-        Take();
+    };
+    std::optional<QByteArray> answer;
+    syncEnded_.reset();
+    if (waitFor([this] { return !inFlight_ && received_.isEmpty(); }) && Write(request, false)) {
+        if (waitFor([this] { return syncEnded_.has_value(); })) {
+            if (syncEnded_->Ok()) answer = std::move(syncEnded_->answer);
+        } else if (inFlight_ && !inFlight_->poll) {
+            // Its answer may still come while the request keeps the line; nobody takes it.
+            inFlight_->awaited = false;
+        }
+        syncEnded_.reset();
     }
     busy_ = false;
     return answer;

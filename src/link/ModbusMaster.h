@@ -1,24 +1,40 @@
 #pragma once
-// The master's side of the instruments bus: at most one request in flight, and an answer taken
-// only as the answer to the request it answers.
+// The master's side of the instruments bus: one request on the line at a time, and an answer
+// taken only when it is certain whose answer it is.
 //
-// Modbus RTU answers carry no request number: two reads of the same device that answer with
-// the same number of registers (the two channel groups of a TDA unit, or one controller asked
-// twice) are told apart only by when they come. So:
-// - what waits on the port before a request answers nothing asked now, and is discarded;
-// - an answer must have the request's address, function, byte count and length and a good CRC;
-// - a request left without its answer (silence, a fault, a second frame) may still be answered
-//   late: no other read its answer would fit goes out (it is held, and its instrument has no
-//   reading at that poll) until every late answer has come, so that a late answer is never
-//   taken for the answer of another read (the same read asked again may take it: it carries
-//   the same registers; its own answer is then the one still to come);
-// - every late answer has come once the line has been quiet for kLateAnswerMs: nothing came
-//   that answered nothing asked for that long, and the request went out that long ago. A device
-//   (or a gateway) that queues the requests and answers each one late answers the requests
-//   before it first, one after the other, so its answers keep the line busy while one is still
-//   to come; a fixed time since the request would end too soon behind such a queue;
-// - while a synchronous read waits on the port (a limit or the set point, read while the user
-//   waits), polling stands aside: Busy() holds, and a second synchronous read is refused.
+// Modbus RTU answers carry no request number: two reads of one device that answer with the
+// same number of registers (the two channel groups of a TDA unit, a controller's value and its
+// set point, one read asked twice) look the same and are told apart only by when they come.
+// A device, or a serial gateway in front of it, may queue the requests and answer each one
+// late. So:
+// - a request keeps the line until its answer has come or for kAnswerTimeoutMs; nothing else
+//   goes out meanwhile (a poll waits for the next tick, a synchronous read waits within its
+//   own time). A slave that queues the requests then never has more than one to answer, and
+//   its answers come in time however long it takes for each, up to that time-out;
+// - the answer is taken when the bytes that came are one answer of the request's address,
+//   function, byte count and length with a good CRC, and nothing else; bytes that begin as
+//   one are waited for while the request keeps the line;
+// - a request that ended without its answer (silence, a fault, bytes not its own) may still
+//   be answered late: while it may, no request whose answer would look the same (the same
+//   address, function and byte count, the same read again included) goes out to the device.
+//   Such a poll is held: it is recorded without a value. A late answer is then certainly the
+//   answer of the request it fits, and is counted as late, never taken as a value;
+// - a request ended without its answer may no longer be answered once kLateAnswerMs have
+//   passed since it went out and the line has been quiet (nothing came that answered nothing
+//   asked) for as long: a slave that queues answers the requests before it first, one after
+//   the other, and keeps the line busy while one is still to come. Bytes that never stop
+//   (another talker on the line) hold a read no longer than kLongestQueueMs.
+// - a slave seen answering late is slow: the time-out and the late window grow to one and a
+//   half times the longest it took (the queue it answers drains, as each request keeps the
+//   line for its answer again), and shrink back as answers come in time. A whole answer that
+//   answers nothing asked (later than the window) doubles them.
+// The longest late answer guarded against is therefore kLateAnswerMs (2 s) after the request,
+// or, when the slave answers a queue, after the late bytes before it; once the slave has been
+// seen answering late, one and a half times its latest late answer; kLongestQueueMs (10 s)
+// after the request at the most. A later answer could be taken for the answer of a request
+// asked since.
+// While a synchronous read waits on the port (a limit or the set point, read while the user
+// waits), polling stands aside: Busy() holds, and a second synchronous read is refused.
 //
 // One master per port, made with the port's first use and gone with the port.
 
@@ -37,66 +53,103 @@ class SerialPort;
 class ModbusMaster : public QObject {
     Q_OBJECT
 public:
-    // How long after a request, or after the late answer before it, an answer may still
-    // arrive: a device answers a read within tens of milliseconds; later bytes are a fault of
-    // the line. An answer later than the poll interval is never a value (its poll has been
-    // recorded without one); the interval has to exceed the device's answer time.
-    static constexpr int kLateAnswerMs = 500;
-    // How long a synchronous read waits for its answer.
+    // How long a request keeps the line for its answer, at the least. A device answers a read
+    // within tens of milliseconds; a gateway that queues the requests takes longer.
+    static constexpr int kAnswerTimeoutMs = 1000;
+    // The longest late answer guarded against, at the least: how long after a request that
+    // ended without its answer (and after the last bytes that answered nothing asked) that
+    // answer may come.
+    static constexpr int kLateAnswerMs = 2000;
+    static_assert(kLateAnswerMs >= kAnswerTimeoutMs);
+    // However busy the line or slow the slave, how long after a request that ended without
+    // its answer that answer may come.
+    static constexpr int kLongestQueueMs = 5 * kLateAnswerMs;
+    // How long a synchronous read waits for its answer (and, before, for the line).
     static constexpr int kSyncWaitMs = 400;
 
     // The master of the port, made at its first use.
     static ModbusMaster& Of(SerialPort& port);
 
-    // What the port received for the request in flight: the answer, or why there is none.
+    // What the port received for the poll request: the answer, why there is none, or that it
+    // may still come (pending: the request keeps the line).
     struct Reply {
         std::optional<modbus::Fault> fault; // none: answer is the request's own answer
         QByteArray answer;
-        bool Ok() const { return !fault; }
+        bool pending = false;
+        bool Ok() const { return !fault && !pending; }
     };
 
-    // Discards what waits on the port, writes the request and keeps it as the one in flight
-    // (a request still in flight ends unanswered). False when the request is held, the port is
-    // not open or it refused the bytes; nothing is in flight then.
+    // Whether a request may go out now: no request keeps the line and no synchronous read
+    // waits. Reads what came meanwhile.
+    bool Free();
+    // Writes the request as the poll request in flight. False when the line is kept by an
+    // earlier request, the request is held (the next Take gives Held), the port is not open or
+    // it refused the bytes; nothing is in flight then.
     bool Send(const modbus::Request& request);
-    // Takes everything the port received as the answer to the request in flight, which ends
-    // with it. A fault is counted; a held request gives Held, nothing in flight Length.
+    // What the port received for the poll request in flight. An answer or a fault ends it
+    // (the fault counted); pending leaves it in flight. A held request gives Held; nothing
+    // asked gives Length.
     Reply Take();
-    // Sends the request and waits (the event loop running) up to waitMs for its answer; none
-    // when no answer of its own came. Refused (none, nothing sent) while another synchronous
-    // read waits.
+    // Waits (the event loop running) up to waitMs for the line, then sends the request and
+    // waits up to waitMs for its answer; none when no answer of its own came. Refused (none,
+    // nothing sent) while another synchronous read waits.
     std::optional<QByteArray> Transact(const modbus::Request& request, int waitMs = kSyncWaitMs);
 
+    // A request keeps the line.
     bool InFlight() const { return inFlight_.has_value(); }
     // A synchronous read waits on the port.
     bool Busy() const { return busy_; }
+    // The time-out and the late window now: grown after a late answer, back as answers come
+    // in time.
+    std::uint32_t AnswerTimeoutMs() const;
+    std::uint32_t LateAnswerMs() const;
 
 private:
     explicit ModbusMaster(SerialPort& port);
     struct Sent {
         modbus::Request request;
         std::uint32_t at = 0;
+        bool poll = true;    // or a synchronous read
+        bool awaited = true; // a synchronous read that stopped waiting is not
     };
-    // Whether the bytes begin with the answer of a request that went unanswered.
-    bool LateAnswer(const QByteArray& bytes) const;
-    // The request ended without its answer: its answer may still come.
-    void Unanswered(const Sent& sent);
-    // The request ended with an answer that fits it.
-    void Answered(const Sent& sent);
-    // Bytes came that answered no request asked: the line is not quiet.
+    bool Write(const modbus::Request& request, bool poll);
+    // Reads what came and settles the request in flight: answered, failed, timed out or
+    // still waiting; late answers of ended requests are taken off the front.
+    void Settle();
+    // The request in flight ends with the answer, or with the fault (unanswered).
+    void End(std::optional<modbus::Fault> fault, QByteArray answer, std::uint32_t now);
+    // Takes the late answers of ended requests off the front of what came.
+    void TakeLateAnswers(std::uint32_t now);
+    // Whether the bytes may be the start of the answer of the request.
+    static bool Begins(const modbus::Request& request, const QByteArray& bytes);
+    // Whether an ended request may still be answered with an answer that looks like this one's.
+    bool LooksOwed(const modbus::Request& request) const;
+    // An answer came afterMs after its request; late: after its request ended.
+    void Answered(std::uint32_t afterMs, bool late);
+    // Bytes came that answered nothing asked: the line is not quiet.
     void Stray(std::uint32_t now);
-    // Forgets the unanswered requests once every late answer has come.
+    // The bytes answered nothing asked; a whole answer among them makes the windows grow.
+    void Unexplained(const QByteArray& bytes, std::uint32_t now);
+    // Forgets the ended requests once their late answers can no longer come.
     void ForgetWhenQuiet(std::uint32_t now);
 
     SerialPort& port_;
+    QByteArray received_; // read from the port, not yet settled
+    std::uint32_t lastByteAt_ = 0;
     std::optional<Sent> inFlight_;
+    // The poll request that ended, for Take; the synchronous read's answer, for Transact.
+    std::optional<Reply> pollEnded_;
+    std::optional<Reply> syncEnded_;
     bool held_ = false;
-    // The requests left without their answer, while it may still come; one per request.
-    std::vector<Sent> unanswered_;
+    // The requests that ended without their answer, while it may still come; one per look.
+    std::vector<Sent> owed_;
     // When bytes last came that answered nothing asked (when they were seen: never earlier
     // than they came).
     std::optional<std::uint32_t> strayAt_;
     bool busy_ = false;
+    // How long the slave has taken to answer: the latest late answer, lessened by the answers
+    // in time since.
+    std::uint32_t slowest_ = 0;
 };
 
 } // namespace orbel

@@ -37,15 +37,16 @@ struct Request {
 };
 
 // Why an answer was not applied; each kind is counted. Late: the bytes are the answer of an
-// earlier request that went unanswered. Held: no request went out, as an earlier read of the
-// device that went unanswered may still be answered and its answer would fit this one (an
-// answer carries no register number: the two channel groups of a unit are told apart only by
-// when they answer); a held request is no fault of the line and is not in Total.
+// earlier request that ended without it. Held: no request went out, as an earlier read of the
+// device that ended without its answer may still be answered and its answer would look like
+// this one's (an answer carries no register number: the two channel groups of a unit are told
+// apart only by when they answer); a held request is no fault of the line and is not in Total.
 enum class Fault { Length, Address, Function, Crc, Late, Held };
 struct FaultCounts {
     int length = 0, address = 0, function = 0, crc = 0, late = 0;
     int held = 0;
-    int taken = 0; // answers taken as the answer of their request, beside the faults
+    int taken = 0;  // answers taken as the answer of their request, beside the faults
+    int waited = 0; // ticks a poll waited, the line kept for the answer of an earlier request
     int Total() const { return length + address + function + crc + late; }
 };
 // Whether the bytes are one answer to the request: its length, the request's address and

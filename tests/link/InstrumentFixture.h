@@ -131,8 +131,10 @@ protected:
         added->InstrumentNumber = number;
         return added;
     }
-    // One tick of the instrument timer; the slave answers what the tick asked.
+    // One tick of the instrument timer at the default poll rate; the slave answers what the
+    // tick asked.
     void Tick() {
+        product.scheduler.Advance(kTickMs);
         polling.tmrInstruments_Timer();
         slave.Serve();
     }
@@ -143,6 +145,7 @@ protected:
         return n;
     }
 
+    static constexpr int kTickMs = 300;
     MemorySerialPair wire;
     FakeSlave slave{wire.b};
     SchedulerInstrumentTimer timer;

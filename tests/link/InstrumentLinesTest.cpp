@@ -6,6 +6,7 @@
 
 #include "link/BarcodeReader.h"
 #include "link/InstrumentFamilies.h"
+#include "link/ModbusMaster.h"
 #include "link/PortHost.h"
 #include "model/objects/clsBarCodeReader.h"
 #include "model/objects/clsCleaningLine.h"
@@ -33,6 +34,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -160,14 +162,18 @@ TEST_F(InstrumentLines, AControllerIsReadUntilItsSlaveGoesSilent) {
     LineTicks(1);
     EXPECT_EQ(tlk->Value(), 25.1);
 
-    // The slave goes silent: the third empty reading raises "No Value", later ones nothing.
-    LineTicks(2);
+    // The slave goes silent: the request asked at the last tick keeps the line until its
+    // time-out, the first empty reading; the next ones are held while its late answer may
+    // still come. The third empty reading raises "No Value", later ones nothing.
+    LineTicks(ModbusMaster::kAnswerTimeoutMs / gInstrumentsTimerInterval + 1);
+    EXPECT_EQ(tlk->Value(), std::nullopt);
+    LineTicks(1);
     EXPECT_EQ(AlarmsOfType(5), 0);
     LineTicks(1);
     EXPECT_EQ(AlarmsOfType(5), 1);
     LineTicks(4);
     EXPECT_EQ(AlarmsOfType(5), 1);
-    EXPECT_GE(slaveEnd.readAll().size(), 8 * 6) << "asked at every tick";
+    EXPECT_EQ(slaveEnd.readAll().size(), 8 * 2) << "asked again once that late answer can no longer come";
 
     realPolling.StartPollingInstruments(false, false);
     EXPECT_FALSE(bus.IsOpen());
@@ -227,8 +233,8 @@ TEST_F(InstrumentLines, TheDriversReadASlaveNobodyHereWrote) {
 
 // A slave that answers late, drops requests, answers twice and answers from another address,
 // polled on real time at a short interval: no instrument ever shows a value that is not its
-// own, every misbehaviour is counted as a fault, and a THP94 limit read while polling runs
-// returns the limit or nothing.
+// own, an answer late within the master's time-out is its request's, every other misbehaviour
+// is counted as a fault, and a THP94 limit read while polling runs returns the limit or nothing.
 TEST_F(InstrumentLines, AMisbehavingSlaveGivesNoInstrumentAnotherValue) {
     const QString python = Python();
     PtyPair pair(dir, QStringLiteral("faulty"));
@@ -254,6 +260,9 @@ TEST_F(InstrumentLines, AMisbehavingSlaveGivesNoInstrumentAnotherValue) {
         return counts;
     };
 
+    // A request the slave drops keeps the line for the master's time-out: a short run for
+    // every build, a long one when ORBEL_SOAK asks.
+    const int requests = qEnvironmentVariableIsSet("ORBEL_SOAK") ? 400 : 150;
     const RealTime realTime(&product.scheduler);
     gInstrumentsTimerInterval = 50;
     modbus::gFaults() = {};
@@ -286,9 +295,9 @@ TEST_F(InstrumentLines, AMisbehavingSlaveGivesNoInstrumentAnotherValue) {
                     ++otherLimits;
                 sinceRead.restart();
             }
-            return slaveCounts()[QStringLiteral("requests")] >= 400;
+            return slaveCounts()[QStringLiteral("requests")] >= requests;
         },
-        90000);
+        requests * 300);
     realPolling.StartPollingInstruments(false, false);
     const qint64 ms = clock.elapsed();
     gInstrumentsTimerInterval = 300;
@@ -298,8 +307,10 @@ TEST_F(InstrumentLines, AMisbehavingSlaveGivesNoInstrumentAnotherValue) {
 
     std::map<QString, int> counts = slaveCounts();
     const modbus::FaultCounts faults = modbus::gFaults();
-    const int misbehaved = counts[QStringLiteral("late")] + counts[QStringLiteral("dropped")] +
-                           counts[QStringLiteral("twice")] + counts[QStringLiteral("foreign-address")];
+    // An answer 350 ms late comes within the master's time-out: it is the answer of its request.
+    static_assert(ModbusMaster::kAnswerTimeoutMs > 350);
+    const int misbehaved = counts[QStringLiteral("dropped")] + counts[QStringLiteral("twice")] +
+                           counts[QStringLiteral("foreign-address")];
     std::printf("[ figures  ] %d requests in %lld ms (late %d, dropped %d, twice %d, another address %d); "
                 "faults %d (length %d, address %d, function %d, crc %d, late %d); wrong values %d; "
                 "limit reads: %d the limit, %d nothing, %d another value\n",
@@ -324,13 +335,21 @@ TEST_F(InstrumentLines, AMisbehavingSlaveGivesNoInstrumentAnotherValue) {
     EXPECT_EQ(channelsSeen, 8);
 }
 
-// A slave (or a serial gateway) that queues the requests and answers each one 350 ms late
-// (pymodbus, answering one request at a time): polled at the default interval with a limit or
-// the set point read about every second, no instrument shows another's value and no read
-// returns another's; a poll whose answer does not come before the next tick is recorded
-// without a value. Polled at an interval above the slave's delay, the polls are answered.
-TEST_F(InstrumentLines, ASlaveThatQueuesItsRequestsGivesNoInstrumentAnotherValue) {
+// The project's pymodbus slave in its queued mode: a slow device or serial gateway that queues
+// the requests and answers each one late, one after the other. Polled at the default interval
+// with a limit or the set point read about every second, no instrument shows another's value
+// and no read returns another's; the polls are answered. Each delay is a short run; ORBEL_SOAK
+// asks for minute-long runs and for delays past the least time-out (1 s) and past the least
+// late window (2 s), which the first late answers make grow.
+class QueuedSlave : public InstrumentLines, public ::testing::WithParamInterface<int> {
+protected:
+    static bool Soak() { return qEnvironmentVariableIsSet("ORBEL_SOAK"); }
+    void Poll();
+};
+
+void QueuedSlave::Poll() {
     if (!HavePymodbus()) GTEST_SKIP() << "python3-pymodbus (scripts/setup)";
+    const int lateMs = GetParam();
     PtyPair pair(dir, QStringLiteral("queued"));
     ASSERT_TRUE(pair.ready) << "socat is installed by scripts/setup";
     Line();
@@ -349,68 +368,67 @@ TEST_F(InstrumentLines, ASlaveThatQueuesItsRequestsGivesNoInstrumentAnotherValue
         file.write(lines);
     }
     QProcess slave;
-    ASSERT_TRUE(StartModbusSlave(slave, pair.b, values, {QStringLiteral("queued"), QStringLiteral("350")}))
+    ASSERT_TRUE(StartModbusSlave(slave, pair.b, values, {QStringLiteral("queued"), QString::number(lateMs)}))
         << "the slave did not start";
 
-    struct Case {
-        const char* name;
-        int intervalMs;
-        bool reads;          // a read about every second
-        int seconds;         // polled for
-        int answeredPercent; // of the polls, at least
-    };
-    const Case cases[] = {
-        {"the default interval, reads every second", 300, true, 60, 0},
-        // Well above it: a slave slowed by a busy machine still answers before the next tick.
-        {"an interval above the slave's delay", 600, false, 15, 90},
-    };
+    const int seconds = Soak() ? 60 : 15;
     const RealTime realTime(&product.scheduler);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        gInstrumentsTimerInterval = c.intervalMs;
-        modbus::gFaults() = {};
-        ASSERT_TRUE(realPolling.StartPollingInstruments(true, false));
-        ReadsInTurn reads{{{tlk, false, 900}, {thp, false, 8000}, {tlk, true, 555}}};
-        int wrong = 0, polls = 0;
-        const clsInstrument* polled = nullptr;
-        QElapsedTimer sinceRead;
-        sinceRead.start();
-        WaitFor(
-            [&] {
-                wrong += WrongValues();
-                // Every tick serves the next of the cycle's four polls.
-                if (realPolling.gPolledInstrument.get() != polled) {
-                    polled = realPolling.gPolledInstrument.get();
-                    ++polls;
-                }
-                if (c.reads && sinceRead.elapsed() >= reads.NextAfterMs()) {
-                    reads.ReadNext();
-                    sinceRead.restart();
-                }
-                return false;
-            },
-            c.seconds * 1000);
-        realPolling.StartPollingInstruments(false, false);
-        const modbus::FaultCounts faults = modbus::gFaults();
-        const int answeredPolls = faults.taken - reads.answered;
-        std::printf("[ figures  ] %s, %d s: polls %d, answered %d, recorded without a value %d (held %d); "
-                    "faults %d (length %d, address %d, late %d); reads %d, answered %d; wrong values %d, "
-                    "wrong reads %d\n",
-                    c.name, c.seconds, polls, answeredPolls, polls - answeredPolls, faults.held,
-                    faults.Total(), faults.length, faults.address, faults.late, reads.done, reads.answered,
-                    wrong, reads.wrong);
-        EXPECT_EQ(wrong, 0);
-        EXPECT_EQ(reads.wrong, 0);
-        EXPECT_GE(answeredPolls * 100, c.answeredPercent * polls);
-        // The slave's queue empties before the next case: it answers each request it was sent,
-        // one after the other, each 350 ms late.
-        const int sent = polls + reads.done;
-        Settle(std::max(1500, sent * 350 - c.seconds * 1000 + 2000));
-    }
-    gInstrumentsTimerInterval = 300;
+    modbus::gFaults() = {};
+    ASSERT_TRUE(realPolling.StartPollingInstruments(true, false));
+    ReadsInTurn reads{{{tlk, false, 900}, {thp, false, 8000}, {tlk, true, 555}}};
+    int wrong = 0;
+    QElapsedTimer sinceRead;
+    sinceRead.start();
+    WaitFor(
+        [&] {
+            wrong += WrongValues();
+            if (sinceRead.elapsed() >= reads.NextAfterMs()) {
+                reads.ReadNext();
+                sinceRead.restart();
+            }
+            return false;
+        },
+        seconds * 1000);
+    realPolling.StartPollingInstruments(false, false);
     slave.terminate();
     slave.waitForFinished(3000);
+    const modbus::FaultCounts faults = modbus::gFaults();
+    const int answeredPolls = faults.taken - reads.answered;
+    std::printf("[ figures  ] queued %d ms, %d s: polls answered %d, held %d, ticks waiting %d; faults %d "
+                "(length %d, address %d, late %d); reads %d, answered %d; wrong values %d, wrong reads %d\n",
+                lateMs, seconds, answeredPolls, faults.held, faults.waited, faults.Total(), faults.length,
+                faults.address, faults.late, reads.done, reads.answered, wrong, reads.wrong);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(reads.wrong, 0);
+    EXPECT_GT(reads.done, seconds / 2);
+    if (lateMs < ModbusMaster::kAnswerTimeoutMs) {
+        // One request on the line at a time, each answered late: a poll about every two to
+        // four ticks, less the line the reads take.
+        EXPECT_GE(answeredPolls, seconds / 3);
+        EXPECT_EQ(faults.held, 0);
+    } else {
+        EXPECT_GT(faults.late, 0) << "the first answers come after the time-out";
+        EXPECT_GT(answeredPolls, 0) << "then it has grown";
+    }
 }
+
+TEST_P(QueuedSlave, NoInstrumentShowsAnotherValueAndNoReadReturnsAnother) {
+    Poll();
+}
+
+// Past the least time-out (1 s) and past the least late window (2 s).
+using QueuedSlaveBeyond = QueuedSlave;
+TEST_P(QueuedSlaveBeyond, NoInstrumentShowsAnotherValueAndNoReadReturnsAnother) {
+    if (!Soak()) GTEST_SKIP() << "a long run: ORBEL_SOAK=1";
+    Poll();
+}
+
+std::string Delay(const ::testing::TestParamInfo<int>& info) {
+    return std::to_string(info.param) + "ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, QueuedSlave, ::testing::Values(350, 450, 700, 900), Delay);
+INSTANTIATE_TEST_SUITE_P(Delays, QueuedSlaveBeyond, ::testing::Values(1500, 2500), Delay);
 
 // A limit read waits for a slow device with the event loop running; a stop of polling that
 // comes meanwhile (the Logger's stop, the status panel, the exit) holds after the read: the

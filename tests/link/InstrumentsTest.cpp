@@ -156,11 +156,14 @@ TEST_F(Instruments, ASilentSlaveRaisesNoValueOnceAtTheThirdEmptyReading) {
     Tick(); // reads 25.1, asks again
     ASSERT_EQ(tlk->Value(), 25.1);
     slave.silent = true;
-    Tick(); // reads the answer to the request before the slave went silent
+    Tick(); // reads the answer to the request before the slave went silent, asks again
     ASSERT_EQ(tlk->Value(), 25.1);
-    Tick();
-    Tick();
+    // That request keeps the line until its time-out: the first empty reading. The next ones
+    // are held, each an empty reading, while its late answer may still come.
+    for (int tick = 0; tick < ModbusMaster::kAnswerTimeoutMs / kTickMs + 1; ++tick)
+        Tick();
     EXPECT_EQ(tlk->Value(), std::nullopt);
+    Tick();
     EXPECT_EQ(AlarmsOfType(5), 0) << "two empty readings are ignored";
     Tick();
     ASSERT_EQ(AlarmsOfType(5), 1);

@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace orbel::test {
@@ -47,9 +48,40 @@ const Request kGroupHigh{3, 0x0204, 4};  // channels 5 to 8
 const Request kController{1, 0x0200, 2}; // TLK43 at 1
 const Request kThermostat{2, 0x0200, 4}; // THP94 at 2
 
-std::optional<Fault> None() {
-    return std::nullopt;
+// A line in memory whose far end the test writes to, and the master of its near end.
+struct Wire {
+    Wire() {
+        pair.a.SetEventChar(-1);
+        pair.b.SetEventChar(-1);
+        opened = pair.a.SetPortNumber(1) && pair.b.SetPortNumber(1) && pair.a.Open() && pair.b.Open();
+    }
+    ModbusMaster& Master() { return ModbusMaster::Of(pair.a); }
+    MemorySerialPair pair;
+    bool opened = false;
+};
+
+// What the master gives for a poll request: its answer, a fault or that it is still waited for.
+enum class Taken { Answer, Pending, Length, Address, Function, Crc, Held };
+
+Taken KindOf(const ModbusMaster::Reply& reply) {
+    if (reply.pending) return Taken::Pending;
+    if (!reply.fault) return Taken::Answer;
+    switch (*reply.fault) {
+    case Fault::Address:
+        return Taken::Address;
+    case Fault::Function:
+        return Taken::Function;
+    case Fault::Crc:
+        return Taken::Crc;
+    case Fault::Held:
+        return Taken::Held;
+    default:
+        return Taken::Length;
+    }
 }
+
+// The steps below are timed for these.
+static_assert(ModbusMaster::kAnswerTimeoutMs == 1000 && ModbusMaster::kLateAnswerMs == 2000);
 
 TEST(ModbusMasterPairing, AnAnswerCountsOnlyForTheRequestItAnswers) {
     struct Case {
@@ -59,7 +91,9 @@ TEST(ModbusMasterPairing, AnAnswerCountsOnlyForTheRequestItAnswers) {
         QByteArray waiting;             // bytes on the line before the request
         Request request;
         QByteArray answer;
-        std::optional<Fault> fault;
+        int afterMs; // from the request to the take
+        Taken taken;
+        int late; // late answers counted
     };
     QByteArray twice = Registers(kGroupHigh);
     twice += Registers(kGroupHigh);
@@ -75,174 +109,367 @@ TEST(ModbusMasterPairing, AnAnswerCountsOnlyForTheRequestItAnswers) {
     QByteArray exceptionOfValueLength = Registers(kGroupHigh);
     exceptionOfValueLength[1] = '\x83';
     exceptionOfValueLength = modbus::WithCrc(exceptionOfValueLength.left(exceptionOfValueLength.size() - 2));
+    constexpr int kTimeout = ModbusMaster::kAnswerTimeoutMs;
+    constexpr int kLate = ModbusMaster::kLateAnswerMs;
     const Case cases[] = {
-        {"the answer in time", {}, 0, {}, kGroupHigh, Registers(kGroupHigh), None()},
+        {"the answer in time", {}, 0, {}, kGroupHigh, Registers(kGroupHigh), 0, Taken::Answer, 0},
+        {"an answer later than the tick, within the time-out",
+         {},
+         0,
+         {},
+         kGroupHigh,
+         Registers(kGroupHigh),
+         kTimeout - 1,
+         Taken::Answer,
+         0},
         {"bytes that waited before the request are dropped",
          {},
          0,
          Registers(kGroupLow),
          kGroupHigh,
          Registers(kGroupHigh),
-         None()},
-        {"late: an unanswered request's answer in another device's exchange",
+         0,
+         Taken::Answer,
+         0},
+        {"a late answer in another device's exchange is taken off; the request's own answer counts",
+         kGroupLow,
+         0,
+         {},
+         kController,
+         Registers(kGroupLow) + Registers(kController),
+         0,
+         Taken::Answer,
+         1},
+        {"a late answer alone: the request's own is still waited for",
          kGroupLow,
          0,
          {},
          kController,
          Registers(kGroupLow),
-         Fault::Late},
+         0,
+         Taken::Pending,
+         1},
         {"held: the other group, which the late answer would fit",
          kGroupLow,
          0,
          {},
          kGroupHigh,
          {},
-         Fault::Held},
-        {"the same read asked again is not held: a late answer carries its registers",
-         kGroupHigh,
+         0,
+         Taken::Held,
+         0},
+        {"held: the same read asked again, which the late answer would fit as well",
+         kGroupLow,
          300,
          {},
-         kGroupHigh,
-         Registers(kGroupHigh),
-         None()},
+         kGroupLow,
+         {},
+         0,
+         Taken::Held,
+         0},
         {"an unanswered request of another device holds nothing",
          kController,
          0,
          {},
          kGroupHigh,
          Registers(kGroupHigh),
-         None()},
+         0,
+         Taken::Answer,
+         0},
         {"an unanswered request past the late window holds nothing",
          kGroupLow,
-         ModbusMaster::kLateAnswerMs,
+         kLate - kTimeout,
          {},
          kGroupHigh,
          Registers(kGroupHigh),
-         None()},
-        {"a duplicate: the answer twice", {}, 0, {}, kGroupHigh, twice, Fault::Length},
-        {"another address", {}, 0, {}, kGroupHigh, foreign, Fault::Address},
+         0,
+         Taken::Answer,
+         0},
+        {"the start of the answer: the rest is waited for",
+         {},
+         0,
+         {},
+         kGroupHigh,
+         Registers(kGroupHigh).left(6),
+         0,
+         Taken::Pending,
+         0},
+        {"the start of the answer at the time-out",
+         {},
+         0,
+         {},
+         kGroupHigh,
+         Registers(kGroupHigh).left(6),
+         kTimeout,
+         Taken::Length,
+         0},
+        {"a duplicate: the answer twice", {}, 0, {}, kGroupHigh, twice, 0, Taken::Length, 0},
+        {"another address", {}, 0, {}, kGroupHigh, foreign, 0, Taken::Address, 0},
         {"an exception of the value's length: another function",
          {},
          0,
          {},
          kGroupHigh,
          exceptionOfValueLength,
-         Fault::Function},
-        {"a five-byte exception", {}, 0, {}, kGroupHigh, exception, Fault::Length},
-        {"the length of another request", {}, 0, {}, kGroupHigh, Registers(kController), Fault::Length},
-        {"a byte count that is not the request's", {}, 0, {}, kGroupHigh, badCount, Fault::Length},
-        {"a bad CRC", {}, 0, {}, kGroupHigh, badCrc, Fault::Crc},
-        {"nothing", {}, 0, {}, kGroupHigh, {}, Fault::Length},
+         0,
+         Taken::Function,
+         0},
+        {"a five-byte exception", {}, 0, {}, kGroupHigh, exception, 0, Taken::Length, 0},
+        {"the length of another request", {}, 0, {}, kGroupHigh, Registers(kController), 0, Taken::Length, 0},
+        {"a byte count that is not the request's", {}, 0, {}, kGroupHigh, badCount, 0, Taken::Length, 0},
+        {"a bad CRC", {}, 0, {}, kGroupHigh, badCrc, 0, Taken::Crc, 0},
+        {"nothing yet", {}, 0, {}, kGroupHigh, {}, 0, Taken::Pending, 0},
+        {"nothing within the time-out", {}, 0, {}, kGroupHigh, {}, kTimeout, Taken::Length, 0},
     };
     TestProduct product;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        modbus::gFaults() = {};
-        MemorySerialPair wire;
-        wire.a.SetEventChar(-1);
-        wire.b.SetEventChar(-1);
-        ASSERT_TRUE(wire.a.SetPortNumber(1) && wire.b.SetPortNumber(1));
-        ASSERT_TRUE(wire.a.Open() && wire.b.Open());
-        ModbusMaster& master = ModbusMaster::Of(wire.a);
-        EXPECT_EQ(&ModbusMaster::Of(wire.a), &master) << "one master per port";
+        Wire wire;
+        ASSERT_TRUE(wire.opened);
+        ModbusMaster& master = wire.Master();
+        EXPECT_EQ(&wire.Master(), &master) << "one master per port";
         if (c.earlier) {
             ASSERT_TRUE(master.Send(*c.earlier));
+            EXPECT_TRUE(master.Take().pending);
+            EXPECT_FALSE(master.Free()) << "the request keeps the line";
+            product.scheduler.Advance(kTimeout);
             EXPECT_EQ(master.Take().fault, Fault::Length);
             product.scheduler.Advance(c.gapMs);
         }
-        wire.a.Inject(c.waiting);
+        wire.pair.a.Inject(c.waiting);
         modbus::gFaults() = {};
-        wire.b.ReadAll();
-        const bool held = c.fault == Fault::Held;
+        wire.pair.b.ReadAll();
+        const bool held = c.taken == Taken::Held;
         EXPECT_EQ(master.Send(c.request), !held);
-        EXPECT_EQ(wire.b.ReadAll(), held ? QByteArray() : c.request.Frame());
-        wire.b.Write(c.answer);
+        EXPECT_EQ(wire.pair.b.ReadAll(), held ? QByteArray() : c.request.Frame());
+        wire.pair.b.Write(c.answer);
+        product.scheduler.Advance(c.afterMs);
         const ModbusMaster::Reply reply = master.Take();
-        EXPECT_EQ(reply.fault, c.fault);
-        EXPECT_EQ(reply.answer, c.fault ? QByteArray() : c.answer);
-        EXPECT_EQ(modbus::gFaults().Total(), c.fault && !held ? 1 : 0);
-        EXPECT_EQ(modbus::gFaults().late, c.fault == Fault::Late ? 1 : 0);
+        EXPECT_EQ(KindOf(reply), c.taken);
+        EXPECT_EQ(reply.answer,
+                  c.taken == Taken::Answer ? c.answer.right(c.request.AnswerLength()) : QByteArray());
+        const bool fault = c.taken != Taken::Answer && c.taken != Taken::Pending && !held;
+        EXPECT_EQ(modbus::gFaults().Total(), (fault ? 1 : 0) + c.late);
+        EXPECT_EQ(modbus::gFaults().late, c.late);
         EXPECT_EQ(modbus::gFaults().held, held ? 1 : 0);
-        EXPECT_FALSE(master.InFlight());
-        EXPECT_EQ(master.Take().fault, Fault::Length) << "nothing asked: nothing is an answer";
+        EXPECT_EQ(modbus::gFaults().taken, c.taken == Taken::Answer ? 1 : 0);
+        EXPECT_EQ(master.InFlight(), c.taken == Taken::Pending);
+        if (c.taken != Taken::Pending) {
+            EXPECT_EQ(master.Take().fault, Fault::Length) << "nothing asked: nothing is an answer";
+        }
     }
 }
 
-// A device (or a serial gateway) that queues the requests answers each one late, after the
-// late answers before it: an answer may come later than any fixed time after its request.
-// Steps on one line, each at its time: bytes arrive from the far end, then the master takes
-// what came for the request in flight and sends the next (or is held).
-TEST(ModbusMasterPairing, ALateAnswerIsNeverTakenBeforeTheLineIsQuiet) {
+// Steps on one line, each at its time: bytes arrive from the far end, then the master gives
+// what came for the poll request (nothing asked at the first step) and, unless it is still
+// waited for, the next request is sent, held, or waits as the line is kept.
+TEST(ModbusMasterPairing, ALateAnswerIsNeverTakenForAnotherRequestsAnswer) {
+    enum class Next { None, Sent, Held, Waits };
     struct Step {
         int atMs;
-        QByteArray arriving;         // from the far end, before the master looks
-        std::optional<Fault> taken;  // what Take gives (nothing asked at the first step)
-        std::optional<Request> next; // sent after the take
-        bool sent;                   // or held
+        QByteArray arriving;
+        Taken taken;
+        std::optional<Request> next;
+        Next sent;
     };
     struct Case {
         const char* name;
         std::vector<Step> steps;
+        int late; // late answers counted in all
     };
+    const QByteArray low = Registers(kGroupLow);
     const Case cases[] = {
-        {"an answer behind a queue comes after the late window: the other group waits for quiet",
+        {"an answer later than the tick is taken while the request keeps the line",
          {
-             {0, {}, Fault::Length, kGroupLow, true},
-             {300, {}, Fault::Length, kController, true},
-             // The answer to an earlier request of another device: the queue is not empty.
-             {600, Registers(kThermostat), Fault::Length, kGroupHigh, false},
-             {900, Registers(kGroupLow), Fault::Held, kGroupHigh, false},
-             {1200, {}, Fault::Held, kGroupHigh, false},
-             // Quiet since 900: every late answer has come; the next request's own answer counts.
-             {1500, {}, Fault::Held, kGroupHigh, true},
-             {1800, Registers(kGroupHigh), None(), {}, true},
-         }},
-        {"the same read again takes its twin's late answer: its own is still to come",
+             {0, {}, Taken::Pending, kGroupLow, Next::Sent},
+             {300, {}, Taken::Pending, {}, Next::None},
+             {600, low, Taken::Answer, kGroupHigh, Next::Sent},
+             {900, Registers(kGroupHigh), Taken::Answer, {}, Next::None},
+         },
+         0},
+        {"the start of an answer is waited for",
          {
-             {0, {}, Fault::Length, kGroupLow, true},
-             {300, {}, Fault::Length, kGroupLow, true},
-             {600, Registers(kGroupLow), None(), kGroupHigh, false},
-             {900, Registers(kGroupLow), Fault::Held, kGroupHigh, false},
-             {1200, {}, Fault::Held, kGroupHigh, false},
-             {1500, {}, Fault::Held, kGroupHigh, true},
-             {1800, Registers(kGroupHigh), None(), {}, true},
-         }},
-        {"a prompt slave after one silence: the other group waits only the late window",
+             {0, {}, Taken::Pending, kGroupHigh, Next::Sent},
+             {300, Registers(kGroupHigh).left(5), Taken::Pending, {}, Next::None},
+             {600, Registers(kGroupHigh).mid(5), Taken::Answer, kGroupLow, Next::Sent},
+             {900, low, Taken::Answer, {}, Next::None},
+         },
+         0},
+        {"past the time-out: both groups wait for the late answer, other devices are asked",
          {
-             {0, {}, Fault::Length, kGroupLow, true},
-             {300, {}, Fault::Length, kGroupHigh, false},
-             {600, {}, Fault::Held, kGroupHigh, true},
-             {900, Registers(kGroupHigh), None(), kGroupLow, true},
-             {1200, Registers(kGroupLow), None(), {}, true},
-         }},
+             {0, {}, Taken::Pending, kGroupLow, Next::Sent},
+             {900, {}, Taken::Pending, {}, Next::None},
+             {1200, {}, Taken::Length, kGroupHigh, Next::Held},
+             {1500, {}, Taken::Held, kGroupLow, Next::Held},
+             {1800, {}, Taken::Held, kController, Next::Sent},
+             // The late answer and the controller's own, one after the other.
+             {2100, low + Registers(kController), Taken::Answer, kGroupHigh, Next::Sent},
+             {2400, Registers(kGroupHigh), Taken::Answer, {}, Next::None},
+         },
+         1},
+        {"a late answer makes the time-out grow: the answer behind it in the slave's queue is taken",
+         {
+             {0, {}, Taken::Pending, kGroupLow, Next::Sent},
+             {1200, {}, Taken::Length, kController, Next::Sent},
+             // The unit's answer, 2.4 s late: the controller's request keeps the line for 3.6 s.
+             {2400, low, Taken::Pending, {}, Next::None},
+             {3000, Registers(kController), Taken::Answer, kGroupHigh, Next::Sent},
+             {3300, Registers(kGroupHigh), Taken::Answer, {}, Next::None},
+         },
+         1},
+        {"bytes that answer nothing asked: a read is held until the line has been quiet",
+         {
+             {0, {}, Taken::Pending, kGroupLow, Next::Sent},
+             {1200, {}, Taken::Length, kGroupHigh, Next::Held},
+             {1500, {}, Taken::Held, kController, Next::Sent},
+             {1800, QByteArray::fromHex("0903020001"), Taken::Length, kGroupHigh, Next::Held},
+             // 2.1 s since the unit was asked, but the line was busy 0.3 s ago.
+             {2100, {}, Taken::Held, kGroupHigh, Next::Held},
+             {3600, {}, Taken::Held, kGroupHigh, Next::Held},
+             {3900, {}, Taken::Held, kGroupHigh, Next::Sent},
+             {4200, Registers(kGroupHigh), Taken::Answer, {}, Next::None},
+         },
+         0},
     };
     TestProduct product;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MemorySerialPair wire;
-        wire.a.SetEventChar(-1);
-        wire.b.SetEventChar(-1);
-        ASSERT_TRUE(wire.a.SetPortNumber(1) && wire.b.SetPortNumber(1));
-        ASSERT_TRUE(wire.a.Open() && wire.b.Open());
-        ModbusMaster& master = ModbusMaster::Of(wire.a);
+        Wire wire;
+        ASSERT_TRUE(wire.opened);
+        ModbusMaster& master = wire.Master();
+        modbus::gFaults() = {};
         const std::uint32_t start = timeGetTime();
+        std::optional<Request> asked;
         for (std::size_t n = 0; n < c.steps.size(); ++n) {
             const Step& step = c.steps[n];
             SCOPED_TRACE(step.atMs);
             product.scheduler.Advance(
                 static_cast<int>(start + static_cast<std::uint32_t>(step.atMs) - timeGetTime()));
-            wire.b.Write(step.arriving);
+            wire.pair.b.Write(step.arriving);
             if (n > 0) {
                 const ModbusMaster::Reply reply = master.Take();
-                EXPECT_EQ(reply.fault, step.taken);
-                EXPECT_EQ(reply.answer, step.taken ? QByteArray() : step.arriving);
+                EXPECT_EQ(KindOf(reply), step.taken);
+                ASSERT_TRUE(asked);
+                EXPECT_EQ(reply.answer, step.taken == Taken::Answer ? Registers(*asked) : QByteArray());
             }
             if (!step.next) continue;
-            wire.b.ReadAll();
-            EXPECT_EQ(master.Send(*step.next), step.sent);
-            EXPECT_EQ(wire.b.ReadAll(), step.sent ? step.next->Frame() : QByteArray());
+            wire.pair.b.ReadAll();
+            EXPECT_EQ(master.Free(), step.sent != Next::Waits);
+            EXPECT_EQ(master.Send(*step.next), step.sent == Next::Sent);
+            EXPECT_EQ(wire.pair.b.ReadAll(), step.sent == Next::Sent ? step.next->Frame() : QByteArray());
+            if (step.sent == Next::Sent) asked = step.next;
         }
+        EXPECT_EQ(modbus::gFaults().late, c.late);
     }
+}
+
+// Bytes that never stop (another talker on the line) keep the line from being quiet: a read
+// held for a late answer waits no longer than the longest queue a slave may answer.
+TEST(ModbusMasterPairing, BytesThatNeverStopHoldAReadNoLongerThanTheLongestQueue) {
+    TestProduct product;
+    Wire wire;
+    ASSERT_TRUE(wire.opened);
+    ModbusMaster& master = wire.Master();
+    const std::uint32_t start = timeGetTime();
+    ASSERT_TRUE(master.Send(kGroupLow));
+    product.scheduler.Advance(ModbusMaster::kAnswerTimeoutMs);
+    EXPECT_EQ(master.Take().fault, Fault::Length);
+    int sinceRequest = 0;
+    for (;;) {
+        // Something no request asked for, every half second.
+        wire.pair.b.Write(QByteArray::fromHex("0903020001"));
+        product.scheduler.Advance(500);
+        sinceRequest = static_cast<int>(timeGetTime() - start);
+        ASSERT_TRUE(master.Free());
+        if (master.Send(kGroupHigh) || sinceRequest > 2 * ModbusMaster::kLongestQueueMs) break;
+        EXPECT_EQ(master.Take().fault, Fault::Held);
+    }
+    EXPECT_GE(sinceRequest, ModbusMaster::kLongestQueueMs);
+    EXPECT_LT(sinceRequest, ModbusMaster::kLongestQueueMs + 500);
+}
+
+// A synchronous read (a limit, read while the user waits) waits for the line kept by a poll,
+// then asks; it takes only its own answer, and its answer when it comes too late is taken by
+// nobody: the other limit of the device is held while it may still come.
+TEST(ModbusMasterPairing, ASynchronousReadTakesOnlyItsOwnAnswer) {
+    const Request max{2, 0x0098, 1};
+    const Request min{2, 0x0094, 1};
+    TestProduct product;
+    Wire wire;
+    ASSERT_TRUE(wire.opened);
+    ModbusMaster& master = wire.Master();
+    std::vector<TimerId> armed;
+    // The far end writes the bytes ms from now.
+    const auto at = [&](int ms, const QByteArray& bytes) {
+        armed.push_back(gScheduler().Arm(ms, false, [&wire, bytes] { wire.pair.b.Write(bytes); }));
+    };
+    // The requests that reached the far end since the last look.
+    const auto asked = [&wire] { return wire.pair.b.ReadAll().size() / 8; };
+    {
+        SCOPED_TRACE("the line free, the answer in time");
+        modbus::gFaults() = {};
+        at(100, Registers(max));
+        EXPECT_EQ(master.Transact(max), Registers(max));
+        EXPECT_TRUE(master.Free());
+    }
+    {
+        SCOPED_TRACE("a poll keeps the line: the read asks once its answer has come");
+        asked();
+        ASSERT_TRUE(master.Send(kThermostat));
+        at(200, Registers(kThermostat));
+        at(320, Registers(max));
+        EXPECT_EQ(master.Transact(max), Registers(max));
+        EXPECT_EQ(asked(), 2);
+        const ModbusMaster::Reply poll = master.Take();
+        EXPECT_TRUE(poll.Ok());
+        EXPECT_EQ(poll.answer, Registers(kThermostat));
+    }
+    {
+        SCOPED_TRACE("a poll unanswered for the whole wait: the read does not ask");
+        ASSERT_TRUE(master.Send(kThermostat));
+        asked();
+        EXPECT_EQ(master.Transact(max), std::nullopt);
+        EXPECT_EQ(asked(), 0);
+        EXPECT_TRUE(master.Take().pending);
+        at(100, Registers(kThermostat));
+        product.scheduler.Advance(150);
+        EXPECT_TRUE(master.Take().Ok());
+    }
+    {
+        SCOPED_TRACE("the answer after the wait: late, the line kept until it comes");
+        modbus::gFaults() = {};
+        at(ModbusMaster::kSyncWaitMs + 50, Registers(max));
+        EXPECT_EQ(master.Transact(max), std::nullopt);
+        EXPECT_FALSE(master.Free());
+        product.scheduler.Advance(60);
+        EXPECT_TRUE(master.Free());
+        EXPECT_EQ(modbus::gFaults().late, 1);
+        EXPECT_EQ(modbus::gFaults().taken, 0);
+    }
+    {
+        SCOPED_TRACE("no answer in the time-out: the other limit waits for the late answer");
+        modbus::gFaults() = {};
+        EXPECT_EQ(master.Transact(max), std::nullopt);
+        product.scheduler.Advance(ModbusMaster::kAnswerTimeoutMs);
+        EXPECT_TRUE(master.Free());
+        asked();
+        EXPECT_EQ(master.Transact(min), std::nullopt);
+        EXPECT_EQ(asked(), 0) << "held";
+        EXPECT_EQ(modbus::gFaults().held, 1);
+        // The maximum comes 1.5 s late: it is never taken for the minimum.
+        at(100, Registers(max));
+        product.scheduler.Advance(200);
+        EXPECT_EQ(master.Transact(min), std::nullopt) << "asked once the late answer came; not answered";
+        EXPECT_EQ(asked(), 1);
+        EXPECT_EQ(modbus::gFaults().late, 1);
+        product.scheduler.Advance(ModbusMaster::kLateAnswerMs);
+        EXPECT_TRUE(master.Free());
+        at(100, Registers(min));
+        EXPECT_EQ(master.Transact(min), Registers(min))
+            << "asked again once its late answer can no longer come";
+    }
+    for (TimerId id : armed)
+        gScheduler().Disarm(id);
 }
 
 // A slave on the far end of the in-memory line that answers each request after a delay, drops
@@ -307,6 +534,7 @@ struct MisbehavingSlave {
                 AnswerTo(request, [&request](int reg) { return Register(request.address, reg); });
             const Manner m = manner(requests++);
             ++counts[m];
+            if (request.first == 0x200 || request.first == 0x204) ++polls;
             switch (m) {
             case Manner::InTime:
                 port.Write(answer);
@@ -340,6 +568,7 @@ struct MisbehavingSlave {
     int lateMs = 350;
     std::optional<std::uint32_t> queueFreeAt; // when the last queued answer goes out
     int requests = 0;
+    int polls = 0; // of the requests, the value reads
     std::map<Manner, int> counts;
     std::vector<TimerId> pending;
     Timer serving{[this] { Serve(); }};
@@ -407,43 +636,51 @@ protected:
 };
 
 // The poll of a TDA unit whose answer for channels 1-4 comes late must not give channels 5-8
-// its values: every misbehaviour of the slave is a fault and never a value.
+// its values: every misbehaviour of the slave is a fault and never a value. An answer later
+// than the tick but within the time-out is the answer of its request.
 TEST_F(ModbusFaults, NoSlaveMisbehaviourGivesAnInstrumentAnotherValue) {
     struct Case {
         const char* name;
         std::function<Manner(int n)> manner;
+        int lateMs;
         bool valuesArrive; // some answers come right
     };
     std::mt19937 random(11);
     const Case cases[] = {
-        {"every answer 350 ms late", [](int) { return Manner::Late; }, false},
+        {"every answer 350 ms late, taken at a later tick", [](int) { return Manner::Late; }, 350, true},
+        {"every answer 1.5 s late: the first past the time-out, which grows",
+         [](int) { return Manner::Late; }, 1500, true},
         {"every third request dropped", [](int n) { return n % 3 == 2 ? Manner::Dropped : Manner::InTime; },
-         true},
-        {"every answer twice", [](int) { return Manner::Twice; }, false},
+         350, true},
+        {"every answer twice", [](int) { return Manner::Twice; }, 350, false},
         {"every fourth answer from another address",
-         [](int n) { return n % 4 == 1 ? Manner::ForeignAddress : Manner::InTime; }, true},
-        {"all of them at random",
+         [](int n) { return n % 4 == 1 ? Manner::ForeignAddress : Manner::InTime; }, 350, true},
+        {"all of them at random, late past the time-out",
          [&random](int) {
              const int r = static_cast<int>(random() % 10);
              return r < 6 ? Manner::InTime : static_cast<Manner>(r - 5);
          },
-         true},
+         1500, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LineOfThreeDevices();
         MisbehavingSlave slave(wire.b, c.manner);
+        slave.lateMs = c.lateMs;
         modbus::gFaults() = {};
         ASSERT_TRUE(polling.StartPollingInstruments(true, false));
         const Tally tally = Run(300 * 200);
         polling.StartPollingInstruments(false, false);
+        const modbus::FaultCounts faults = modbus::gFaults();
         EXPECT_EQ(tally.wrong, 0);
-        EXPECT_GE(slave.requests + modbus::gFaults().held, 190) << "one request a tick, unless held";
-        const int misbehaved = slave.requests - slave.counts[Manner::InTime];
+        EXPECT_GE(slave.requests + faults.held + faults.waited, 190) << "every tick asks, holds or waits";
+        // A late answer within the time-out is its request's; past it, it is told as late and
+        // the time-out grows.
+        const int misbehaved = slave.requests - slave.counts[Manner::InTime] - slave.counts[Manner::Late];
         // The answer to the last request is not read: polling stops first.
-        EXPECT_GE(modbus::gFaults().Total(), misbehaved - 1) << "each misbehaviour is a fault";
+        EXPECT_GE(faults.Total(), misbehaved - 1) << "each misbehaviour is a fault";
         if (slave.counts[Manner::Late] > 0) {
-            EXPECT_GT(modbus::gFaults().late, 0);
+            EXPECT_EQ(faults.late > 0, c.lateMs >= ModbusMaster::kAnswerTimeoutMs);
         }
         // Values come whenever the slave answers right; none come when it never does.
         EXPECT_EQ(tally.shown > 0, c.valuesArrive);
@@ -451,29 +688,32 @@ TEST_F(ModbusFaults, NoSlaveMisbehaviourGivesAnInstrumentAnotherValue) {
     }
 }
 
-// A slave (or a serial gateway) that queues the requests and answers each one 350 ms after the
-// answer before it, polled while a limit or the set point is read every second: no instrument
-// shows another's value and no read returns another's. At the default interval no answer comes
-// before the next tick and every poll is recorded without a value; a longer interval has its
-// polls answered. A prompt slave keeps every poll answered but the one a read sets aside.
+// A slave (or a serial gateway) that queues the requests and answers each one late, or one
+// that answers each late on its own, polled at the default interval while a limit or the set
+// point is read every second: no instrument shows another's value and no read returns
+// another's, and the polls are answered: within the time-out at once, past it (and past the
+// least late window, 2 s) once the first late answers have made both grow (at 5 s once the
+// queue the first requests made has drained).
 TEST_F(ModbusFaults, ASlaveThatQueuesItsAnswersGivesNoOtherValue) {
     struct Case {
-        const char* name;
         Manner manner;
-        int intervalMs;
-        bool reads;          // a read every second
+        int lateMs;
         int answeredPercent; // of the polls that went out, at least
     };
     const Case cases[] = {
-        {"queued, the default interval", Manner::Queued, 300, true, 0},
-        {"queued, an interval above the slave's delay", Manner::Queued, 400, false, 95},
-        {"prompt, the default interval", Manner::InTime, 300, true, 0},
+        {Manner::InTime, 0, 95},    {Manner::Queued, 350, 90},  {Manner::Queued, 450, 90},
+        {Manner::Queued, 700, 90},  {Manner::Queued, 900, 90},  {Manner::Queued, 1500, 80},
+        {Manner::Late, 1500, 80},   {Manner::Queued, 1900, 80}, {Manner::Late, 1900, 80},
+        {Manner::Queued, 2500, 80}, {Manner::Late, 2500, 80},   {Manner::Queued, 5000, 50},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        const std::string name = (c.manner == Manner::InTime   ? std::string("prompt")
+                                  : c.manner == Manner::Queued ? "queued " + std::to_string(c.lateMs) + " ms"
+                                                               : "late " + std::to_string(c.lateMs) + " ms");
+        SCOPED_TRACE(name);
         LineOfThreeDevices();
-        gInstrumentsTimerInterval = c.intervalMs;
         MisbehavingSlave slave(wire.b, [&c](int) { return c.manner; });
+        slave.lateMs = c.lateMs;
         modbus::gFaults() = {};
         ASSERT_TRUE(polling.StartPollingInstruments(true, false));
         ReadsInTurn reads{{{tlk, false, 900}, {thp, false, 8000}, {tlk, true, 555}}};
@@ -483,28 +723,28 @@ TEST_F(ModbusFaults, ASlaveThatQueuesItsAnswersGivesNoOtherValue) {
         while (timeGetTime() - start < 60000) {
             Ticks(5);
             wrong += WrongValues();
-            if (!c.reads || static_cast<std::int32_t>(timeGetTime() - nextRead) < 0) continue;
+            if (static_cast<std::int32_t>(timeGetTime() - nextRead) < 0) continue;
             nextRead += static_cast<std::uint32_t>(reads.NextAfterMs());
             reads.ReadNext();
         }
         polling.StartPollingInstruments(false, false);
         const modbus::FaultCounts faults = modbus::gFaults();
-        // The polls that went out (fewer when a read was held and did not go out).
-        const int polls = slave.requests - reads.done;
         const int answeredPolls = faults.taken - reads.answered;
-        std::printf("[ figures  ] %s: %d requests; polls answered %d of %d, held %d; reads %d, answered %d; "
-                    "wrong values %d, wrong reads %d\n",
-                    c.name, slave.requests, answeredPolls, polls, faults.held, reads.done, reads.answered,
-                    wrong, reads.wrong);
+        std::printf("[ figures  ] %s: %d requests; polls answered %d of %d, held %d, waits %d; reads %d, "
+                    "answered %d; late %d; wrong values %d, wrong reads %d\n",
+                    name.c_str(), slave.requests, answeredPolls, slave.polls, faults.held, faults.waited,
+                    reads.done, reads.answered, faults.late, wrong, reads.wrong);
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(reads.wrong, 0);
-        EXPECT_GE(answeredPolls * 100, c.answeredPercent * polls);
-        if (c.manner == Manner::InTime) {
+        EXPECT_GT(slave.polls, 0);
+        EXPECT_GE(answeredPolls * 100, c.answeredPercent * slave.polls);
+        // Within the time-out no request goes without its answer, but for the reads that stop
+        // waiting before it comes.
+        if (c.lateMs < ModbusMaster::kAnswerTimeoutMs) {
             EXPECT_EQ(faults.held, 0);
+        }
+        if (c.manner == Manner::InTime) {
             EXPECT_EQ(reads.answered, reads.done);
-            // Only the poll in flight when a read comes goes without its value (and the last
-            // one: polling stops before its answer is read).
-            EXPECT_GE(answeredPolls, polls - reads.done - 1);
         }
         channels.clear();
     }
@@ -534,7 +774,9 @@ TEST_F(ModbusFaults, ALimitReadWhilePollingRunsReturnsTheLimitOrNothing) {
         Manner limitManner = Manner::InTime;
         MisbehavingSlave slave(wire.b, [&limitManner](int) { return limitManner; });
         ASSERT_TRUE(polling.StartPollingInstruments(true, false));
-        Run(400);
+        // A request of the case before, stopped while it waited for its answer, keeps the line
+        // (its answer may still come) up to the time-out.
+        Run(ModbusMaster::kAnswerTimeoutMs + 400);
         ASSERT_EQ(thp->Value(), 12.34);
         ASSERT_EQ(thp->Decimals, 2);
         auto* family = dynamic_cast<ModbusFamily*>(thp->Family());
@@ -545,13 +787,15 @@ TEST_F(ModbusFaults, ALimitReadWhilePollingRunsReturnsTheLimitOrNothing) {
         slave.lateMs = ModbusMaster::kSyncWaitMs + 50;
         const std::optional<double> maxBefore = thp->max;
         const int asked = slave.requests;
-        // A poll request is in flight now: the read sets it aside.
+        // A poll request may keep the line now: the read asks once it is free.
         EXPECT_EQ(family->ReadMinMax(*thp, true), c.limit);
         EXPECT_EQ(slave.requests, asked + 1) << "no poll went out during the read";
         EXPECT_EQ(thp->max, c.limit ? c.limit : maxBefore);
         EXPECT_TRUE(timer.Enabled());
         limitManner = Manner::InTime;
-        const Tally after = Run(600);
+        thp->SetValue(std::nullopt);
+        // An unanswered read keeps the line up to the time-out.
+        const Tally after = Run(ModbusMaster::kAnswerTimeoutMs + 600);
         EXPECT_EQ(after.wrong, 0);
         EXPECT_EQ(thp->Value(), 12.34) << "polling goes on";
         polling.StartPollingInstruments(false, false);
