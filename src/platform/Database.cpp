@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPasswordDigestor>
-#include <QRegularExpression>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <cmath>
 #include <fcntl.h>
@@ -302,6 +302,35 @@ bool MayWrite(const QByteArray& file) {
 
 const char* const kWalSuffixes[] = {"-wal", "-shm"};
 
+// The file SQLite really opens: it follows a link to its target and keeps its log and index
+// beside that. The path as given when it leads nowhere (yet).
+QByteArray OpenedFile(const QString& path) {
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return QFile::encodeName(real.isEmpty() ? path : real);
+}
+
+// Gives a side file of this user the mode, changed through a descriptor of that very file:
+// opened without following a link (a link swapped in for the file is never followed), the
+// checks made on what is then changed. A file that is no plain file of this user with a single
+// name (a hard link to another file of the user, whose bytes SQLite would then overwrite) is
+// left as it is. The descriptor is a path descriptor (O_PATH): it opens nothing for reading,
+// so closing it keeps the locks this process holds on the file; closing any other descriptor of
+// it would drop SQLite's.
+void MendModeOf(const QByteArray& side, mode_t mode) {
+    const int fd = ::open(side.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
+        (st.st_mode & S_IWUSR) == 0) {
+        // A path descriptor takes no fchmod; its entry in /proc names the same file, never a
+        // name looked up again. Nothing more can be done when it fails: the connection stays
+        // read-only and says so.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        (void)::chmod(self.constData(), mode);
+    }
+    ::close(fd);
+}
+
 // A WAL log or index that SQLite made while the database file could not be written took the
 // file's mode of then (read-only) and keeps it when the permission returns: every connection
 // after that, in this process or a later one, fails "attempt to write a readonly database".
@@ -309,18 +338,11 @@ const char* const kWalSuffixes[] = {"-wal", "-shm"};
 // their mode changes, which is safe while other connections hold them: a log holding data is
 // never removed, and another user's files are left as they are.
 void MendWalFileModes(const QString& path) {
-    const QByteArray file = QFile::encodeName(path);
+    const QByteArray file = OpenedFile(path);
     struct stat db {};
     if (::stat(file.constData(), &db) != 0 || !MayWrite(file)) return;
-    for (const char* suffix : kWalSuffixes) {
-        const QByteArray side = file + suffix;
-        struct stat st {};
-        if (::lstat(side.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
-            MayWrite(side))
-            continue;
-        // Nothing more can be done when it fails: the connection stays read-only and says so.
-        (void)::chmod(side.constData(), (db.st_mode & 0777) | S_IWUSR);
-    }
+    for (const char* suffix : kWalSuffixes)
+        MendModeOf(file + suffix, (db.st_mode & 0777) | S_IWUSR);
 }
 
 bool Refused(int rc) {
@@ -351,8 +373,8 @@ bool Database::Writable() const {
 
 QStringList Database::RefusingFiles() const {
     QStringList refusing;
-    const QByteArray file = QFile::encodeName(path_);
-    if (!MayWrite(file)) refusing << path_;
+    const QByteArray file = OpenedFile(path_);
+    if (!MayWrite(file)) refusing << QFile::decodeName(file);
     for (const char* suffix : kWalSuffixes) {
         const QByteArray side = file + suffix;
         if (::access(side.constData(), F_OK) == 0 && !MayWrite(side)) refusing << QFile::decodeName(side);
@@ -848,7 +870,8 @@ int PlainReadAuthorizer(void* user, int action, const char* a1, const char*, con
         names->append(first.toUpper());
         break;
     case SQLITE_SAVEPOINT:
-        names->append(first.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0 ? QStringLiteral("SAVEPOINT")
+        names->append(first.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0
+                          ? QStringLiteral("SAVEPOINT")
                       : first.compare(QLatin1String("RELEASE"), Qt::CaseInsensitive) == 0
                           ? QStringLiteral("RELEASE")
                           : QStringLiteral("ROLLBACK TO"));

@@ -307,8 +307,8 @@ public:
     // SQLite calls a connection writable that its WAL index (`-shm`) or log (`-wal`) refuses.
     // Inside a transaction the connection's own word is taken.
     bool Writable() const;
-    // The files of this database that exist and this user may not write: the file, its WAL
-    // log, its WAL index (for telling the user what refuses).
+    // The files of this database that exist and this user may not write: the file SQLite
+    // opens (a link's target), its WAL log, its WAL index (for telling the user what refuses).
     QStringList RefusingFiles() const;
     sqlite3* Handle() const { return db_; }
 

@@ -31,12 +31,10 @@ namespace {
 bool gEndsProgram = false;
 
 void RemoveDatabaseFile(const QString& path) {
-    // A journal left beside a replaced file would be read into the new one.
-    for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
-        if (!QFileInfo::exists(f)) continue;
-        QFile::setPermissions(f, QFile::permissions(f) | QFileDevice::WriteOwner);
+    // A journal left beside a replaced file would be read into the new one. A name is removed
+    // whatever its file's mode: nothing is opened or changed through it.
+    for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
         QFile::remove(f);
-    }
 }
 } // namespace
 
