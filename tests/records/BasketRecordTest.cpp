@@ -93,8 +93,10 @@ protected:
     }
     // The project's database opened while its file may not be written; the session goes on
     // in it (the project's own opening writes no session row).
-    void OpenReadOnlySpell(const QString& path, int session) {
-        SetWritable(path, false);
+    void OpenReadOnlySpell(const QString& path, int session) { OpenReadOnlySpell(path, path, session); }
+    // The same where the file whose mode changes (real) is reached through a link (path).
+    void OpenReadOnlySpell(const QString& real, const QString& path, int session) {
+        SetWritable(real, false);
         ASSERT_TRUE(OpenBasketsDatabase(path)) << product.prompter.Texts().join('|').toStdString();
         gSessionID = session;
         product.prompter.shown.clear();
@@ -112,6 +114,38 @@ protected:
         return path;
     }
     QStringList UserFolders() const { return {product.ProductFolder(), product.ConfigFolder()}; }
+    // The read-only spell of the file SQLite opens (real), the project's database opened by its
+    // path: 10 baskets held and said once, 10 written when the mode is back, 5 more written as
+    // they leave; 15 in the file after the user's process.
+    void ReadOnlySpellLosesNoBasket(const QString& path, const QString& real, int session) {
+        const UnprivilegedRun run = RunAsUnprivilegedUser(UserFolders(), [&] {
+            OpenReadOnlySpell(real, path, session);
+            BasketsThroughTheLine(10);
+            EXPECT_EQ(UnsavedBasketCount(), 10);
+            EXPECT_EQ(BoxesSaying(QStringLiteral("could not be written")), 1) << "said once";
+            ASSERT_TRUE(WalIndexRefuses(real)) << "SQLite made the WAL index with the file's mode of then";
+            EXPECT_TRUE(product.prompter.Saw(real + QStringLiteral("-shm"))) << "the box names what refuses";
+
+            SetWritable(real, true);
+            Seconds(10);
+            EXPECT_EQ(UnsavedBasketCount(), 0) << "written before the next basket left the line";
+            EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Held baskets written to the database: 10")))
+                << product.prompter.Texts().join('|').toStdString();
+            EXPECT_FALSE(WalIndexRefuses(real));
+            BasketsThroughTheLine(5);
+            WriteSessionRecord(false, true);
+            EXPECT_EQ(UnsavedBasketCount(), 0);
+            EXPECT_EQ(BoxesSaying(QStringLiteral("could not be written")), 1);
+            EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE SessionID = ?"), {session}),
+                      15);
+        });
+        if (!run.ran) GTEST_SKIP() << run.skipped.toStdString();
+        ASSERT_TRUE(OpenBasketsDatabase(path));
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 15) << "none lost";
+        EXPECT_EQ(Count(QStringLiteral(
+                      "SELECT count(*) FROM Visits WHERE BasketsID NOT IN (SELECT Counter FROM Baskets)")),
+                  0);
+    }
     static QString SideFile(const QString& path) {
         return QFileInfo(path).absolutePath() + QLatin1Char('/') + QFileInfo(path).completeBaseName() +
                QStringLiteral(" Unwritten Baskets.qvb");
@@ -373,32 +407,19 @@ TEST_F(BasketRecord, BasketsStillRefusedAtTheEndAreKeptAndWrittenInAtTheNextOpen
 TEST_F(BasketRecord, AReadOnlySpellOfTheDatabaseLosesNoBasketOfTheSession) {
     int session = 0;
     const QString path = LineWithSessionClosed(session);
-    const UnprivilegedRun run = RunAsUnprivilegedUser(UserFolders(), [&] {
-        OpenReadOnlySpell(path, session);
-        BasketsThroughTheLine(10);
-        EXPECT_EQ(UnsavedBasketCount(), 10);
-        EXPECT_EQ(BoxesSaying(QStringLiteral("could not be written")), 1) << "said once";
-        ASSERT_TRUE(WalIndexRefuses(path)) << "SQLite made the WAL index with the file's mode of then";
-        EXPECT_TRUE(product.prompter.Saw(path + QStringLiteral("-shm"))) << "the box names what refuses";
+    ReadOnlySpellLosesNoBasket(path, path, session);
+}
 
-        SetWritable(path, true);
-        Seconds(10);
-        EXPECT_EQ(UnsavedBasketCount(), 0) << "written before the next basket left the line";
-        EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Held baskets written to the database: 10")))
-            << product.prompter.Texts().join('|').toStdString();
-        EXPECT_FALSE(WalIndexRefuses(path));
-        BasketsThroughTheLine(5);
-        WriteSessionRecord(false, true);
-        EXPECT_EQ(UnsavedBasketCount(), 0);
-        EXPECT_EQ(BoxesSaying(QStringLiteral("could not be written")), 1);
-        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE SessionID = ?"), {session}), 15);
-    });
-    if (!run.ran) GTEST_SKIP() << run.skipped.toStdString();
-    ASSERT_TRUE(OpenBasketsDatabase(path));
-    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 15) << "none lost";
-    EXPECT_EQ(Count(QStringLiteral(
-                  "SELECT count(*) FROM Visits WHERE BasketsID NOT IN (SELECT Counter FROM Baskets)")),
-              0);
+// The same spell where the project's database is a link to the file in another folder: SQLite
+// makes the log and index beside the link's target, and they are mended there.
+TEST_F(BasketRecord, AReadOnlySpellOfADatabaseReachedThroughALinkLosesNoBasket) {
+    int session = 0;
+    const QString path = LineWithSessionClosed(session);
+    const QString real = product.ProductFolder() + QStringLiteral("/Kept Records/Line.qvb");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(real).absolutePath()));
+    ASSERT_TRUE(QFile::rename(path, real));
+    ASSERT_TRUE(QFile::link(real, path));
+    ReadOnlySpellLosesNoBasket(path, real, session);
 }
 
 // The same spell with the program closed during it: the baskets held at the closing are kept in
@@ -641,7 +662,8 @@ TEST_F(BasketRecord, AKilledWriterLeavesOnlyWholeBaskets) {
         close(pipeEnds[0]);
 
         auto db = Database::OpenWithToken(path, token);
-        EXPECT_EQ(db->Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok")) << round;
+        EXPECT_EQ(db->Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"))
+            << round;
         const int baskets = db->Scalar(QStringLiteral("SELECT count(*) FROM Baskets")).toInt();
         EXPECT_EQ(db->Scalar(QStringLiteral("SELECT count(*) FROM Visits")).toInt(), 5 * baskets) << round;
         EXPECT_EQ(db->Scalar(QStringLiteral("SELECT count(*) FROM BasketAlarms WHERE BasketID NOT IN "
@@ -713,7 +735,8 @@ TEST_F(BasketRecord, AValidationRunCountsItsBasketsAndEndsAnOverproducingLine) {
     EXPECT_EQ(ended, 1);
     QString text;
     ASSERT_TRUE(TryReadTextFile(log, &text));
-    EXPECT_TRUE(text.endsWith(QStringLiteral("\tValidation timed out because of too many baskets produced 3!\r\n\r\n")))
+    EXPECT_TRUE(text.endsWith(
+        QStringLiteral("\tValidation timed out because of too many baskets produced 3!\r\n\r\n")))
         << text.toStdString();
     // Outside a run nothing is counted.
     gValidationRunning = kFalse;
