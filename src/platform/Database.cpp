@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <QUrl>
 #include <cmath>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -345,6 +346,18 @@ void MendWalFileModes(const QString& path) {
         MendModeOf(file + suffix, (db.st_mode & 0777) | S_IWUSR);
 }
 
+// A WAL database whose folder this user may not write: SQLite cannot make the log and index
+// it reads through, so the file cannot even be read ("attempt to write a readonly database").
+// When no log is left beside it, the file alone holds every committed row and may be read as
+// it stands; a log with rows in it would be passed over, and the opening fails as it is.
+bool FolderRefusesTheLog(sqlite3* db, const QString& path) {
+    const int rc = sqlite3_exec(db, "SELECT 1 FROM main.sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_READONLY_DIRECTORY) return false;
+    struct stat log {};
+    const QByteArray wal = OpenedFile(path) + "-wal";
+    return ::stat(wal.constData(), &log) != 0 || log.st_size == 0;
+}
+
 bool Refused(int rc) {
     const int primary = rc & 0xff;
     return primary != SQLITE_OK && primary != SQLITE_BUSY && primary != SQLITE_LOCKED;
@@ -382,6 +395,15 @@ QStringList Database::RefusingFiles() const {
     return refusing;
 }
 
+QString Database::RefusingFolder() const {
+    const QByteArray file = OpenedFile(path_);
+    const QString folder = QFileInfo(QFile::decodeName(file)).absolutePath();
+    if (MayWrite(QFile::encodeName(folder))) return {};
+    for (const char* suffix : kWalSuffixes)
+        if (::access((file + suffix).constData(), F_OK) != 0) return folder;
+    return {};
+}
+
 std::unique_ptr<Database> Database::OpenUnchecked(const QString& path, const OpenOptions& options) {
     if (!options.create && !QFileInfo(path).isFile())
         throw DatabaseError(DbErrorKind::NotFound, QStringLiteral("Database not found: ") + path,
@@ -390,10 +412,22 @@ std::unique_ptr<Database> Database::OpenUnchecked(const QString& path, const Ope
     std::unique_ptr<Database> db(new Database(path, options));
     int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (options.create && !options.readOnly) flags |= SQLITE_OPEN_CREATE;
-    const int rc =
+    int rc =
         sqlite3_open_v2(QFile::encodeName(path).constData(), &db->db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) db->Fail(rc, QStringLiteral("open"));
     sqlite3_extended_result_codes(db->db_, 1);
+    if (!options.readOnly && FolderRefusesTheLog(db->db_, path)) {
+        // The file read as it stands, by a connection that can only read: every write is refused
+        // as by a read-only file, and the opening anew (Reopen) writes once the folder allows it.
+        sqlite3_close_v2(db->db_);
+        db->db_ = nullptr;
+        const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() +
+                               QByteArrayLiteral("?immutable=1");
+        rc = sqlite3_open_v2(uri.constData(), &db->db_,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) db->Fail(rc, QStringLiteral("open"));
+        sqlite3_extended_result_codes(db->db_, 1);
+    }
     sqlite3_busy_timeout(db->db_, options.busyTimeoutMs);
     if (options.exclusive) {
         db->Exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));

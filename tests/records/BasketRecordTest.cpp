@@ -20,10 +20,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <random>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,24 +116,40 @@ protected:
         return path;
     }
     QStringList UserFolders() const { return {product.ProductFolder(), product.ConfigFolder()}; }
-    // The read-only spell of the file SQLite opens (real), the project's database opened by its
-    // path: 10 baskets held and said once, 10 written when the mode is back, 5 more written as
-    // they leave; 15 in the file after the user's process.
-    void ReadOnlySpellLosesNoBasket(const QString& path, const QString& real, int session) {
+    // A spell in which the database refuses its writes: begun and ended by the user, what the
+    // box says while it lasts, a box expected at the opening (empty: none) and the WAL index it
+    // leaves read-only (empty: none).
+    struct Spell {
+        std::function<void()> begin, end;
+        QString named, toldAtOpening, refusingIndex;
+    };
+    // The project's database opened during the spell: 10 baskets held and said once, 10 written
+    // within seconds of its end, 5 more written as they leave; 15 in the file after the user's
+    // process, every visit with its basket.
+    void SpellLosesNoBasket(const QString& path, int session, const Spell& spell) {
         const UnprivilegedRun run = RunAsUnprivilegedUser(UserFolders(), [&] {
-            OpenReadOnlySpell(real, path, session);
+            spell.begin();
+            if (!spell.toldAtOpening.isEmpty()) product.prompter.ExpectBox(spell.toldAtOpening);
+            ASSERT_TRUE(OpenBasketsDatabase(path)) << product.prompter.Texts().join('|').toStdString();
+            EXPECT_EQ(BoxesSaying(spell.toldAtOpening), spell.toldAtOpening.isEmpty() ? 0 : 1)
+                << product.prompter.Texts().join('|').toStdString();
+            gSessionID = session;
+            product.prompter.shown.clear();
+            product.prompter.ExpectBox(QStringLiteral("The basket could not be written to the database."));
             BasketsThroughTheLine(10);
             EXPECT_EQ(UnsavedBasketCount(), 10);
             EXPECT_EQ(BoxesSaying(QStringLiteral("could not be written")), 1) << "said once";
-            ASSERT_TRUE(WalIndexRefuses(real)) << "SQLite made the WAL index with the file's mode of then";
-            EXPECT_TRUE(product.prompter.Saw(real + QStringLiteral("-shm"))) << "the box names what refuses";
+            if (!spell.refusingIndex.isEmpty())
+                EXPECT_TRUE(WalIndexRefuses(spell.refusingIndex))
+                    << "SQLite made the WAL index with the file's mode of then";
+            EXPECT_TRUE(product.prompter.Saw(spell.named)) << "the box names what refuses";
 
-            SetWritable(real, true);
+            spell.end();
             Seconds(10);
             EXPECT_EQ(UnsavedBasketCount(), 0) << "written before the next basket left the line";
             EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Held baskets written to the database: 10")))
                 << product.prompter.Texts().join('|').toStdString();
-            EXPECT_FALSE(WalIndexRefuses(real));
+            if (!spell.refusingIndex.isEmpty()) EXPECT_FALSE(WalIndexRefuses(spell.refusingIndex));
             BasketsThroughTheLine(5);
             WriteSessionRecord(false, true);
             EXPECT_EQ(UnsavedBasketCount(), 0);
@@ -145,6 +163,11 @@ protected:
         EXPECT_EQ(Count(QStringLiteral(
                       "SELECT count(*) FROM Visits WHERE BasketsID NOT IN (SELECT Counter FROM Baskets)")),
                   0);
+    }
+    // The read-only spell (0444, then 0644) of the file SQLite opens, real.
+    static Spell FileSpell(const QString& real) {
+        return {[real] { SetWritable(real, false); }, [real] { SetWritable(real, true); },
+                real + QStringLiteral("-shm"), QString(), real};
     }
     static QString SideFile(const QString& path) {
         return QFileInfo(path).absolutePath() + QLatin1Char('/') + QFileInfo(path).completeBaseName() +
@@ -407,7 +430,7 @@ TEST_F(BasketRecord, BasketsStillRefusedAtTheEndAreKeptAndWrittenInAtTheNextOpen
 TEST_F(BasketRecord, AReadOnlySpellOfTheDatabaseLosesNoBasketOfTheSession) {
     int session = 0;
     const QString path = LineWithSessionClosed(session);
-    ReadOnlySpellLosesNoBasket(path, path, session);
+    SpellLosesNoBasket(path, session, FileSpell(path));
 }
 
 // The same spell where the project's database is a link to the file in another folder: SQLite
@@ -419,7 +442,25 @@ TEST_F(BasketRecord, AReadOnlySpellOfADatabaseReachedThroughALinkLosesNoBasket) 
     ASSERT_TRUE(QDir().mkpath(QFileInfo(real).absolutePath()));
     ASSERT_TRUE(QFile::rename(path, real));
     ASSERT_TRUE(QFile::link(real, path));
-    ReadOnlySpellLosesNoBasket(path, real, session);
+    SpellLosesNoBasket(path, session, FileSpell(real));
+}
+
+// As a user without privileges: the database may be written (0644) but not its folder (0555),
+// so SQLite can make no log beside it and cannot even read the file by itself. The opening says
+// which folder refuses, why and what to do, and the program goes on with the file read as it
+// stands; the Logger holds every basket and writes them once the folder may be written (0755).
+TEST_F(BasketRecord, AFolderThatRefusesTheDatabasesLogIsNamedAndLosesNoBasket) {
+    int session = 0;
+    const QString path = LineWithSessionClosed(session);
+    const QString folder = QFileInfo(path).absolutePath();
+    const auto mode = [folder](mode_t bits) {
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), bits), 0);
+    };
+    SpellLosesNoBasket(
+        path, session,
+        {[mode] { mode(0555); }, [mode] { mode(0755); }, folder,
+         QStringLiteral("This user may not create files in the database's folder:\r\n") + folder, QString()});
+    EXPECT_FALSE(product.prompter.Saw(QStringLiteral("Please contact Orbel")));
 }
 
 // The same spell with the program closed during it: the baskets held at the closing are kept in
