@@ -150,7 +150,8 @@ struct DialogCase {
     FileDialogMode mode;
     const char* filter;
     const char* typed;
-    int listed; // entries the dialog shows with its filter
+    int listed;           // entries the dialog shows with its filter
+    const char* proposed; // the name proposed, with its folder when it has one
 };
 
 class FileDialogOverADatabase : public ::testing::TestWithParam<DialogCase> {};
@@ -195,11 +196,13 @@ TEST_P(FileDialogOverADatabase, ListsTheFolderWithoutOpeningTheDatabaseFiles) {
     request.title = QStringLiteral("Save Program File");
     request.filter = QString::fromUtf8(c.filter);
     request.initialDir = dir.path();
+    const QString proposed = QString::fromUtf8(c.proposed);
+    request.fileName = proposed.startsWith('/') ? dir.path() + proposed : proposed;
     request.defaultExt = QStringLiteral("qve");
     const QString chosen = prompter.FileDialog(request);
     ASSERT_TRUE(answer.Answered());
     EXPECT_EQ(QDir(answer.Folder()), QDir(dir.path()));
-    EXPECT_FALSE(chosen.isEmpty());
+    EXPECT_TRUE(chosen.startsWith(dir.path())) << chosen.toStdString();
 
     const QStringList opened = watch.Opened();
     for (const QString& name : databaseFiles)
@@ -223,9 +226,12 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, FileDialogOverADatabase,
     ::testing::Values(
         // The make's save dialog: only program files shown, the others listed all the same.
-        DialogCase{"SaveProgramFile", FileDialogMode::Save, "*.qve|*.qve", "Made.qve", 2},
-        DialogCase{"OpenAnyFile", FileDialogMode::Open, "All files (*.*)|*.*", "Line.qve", 6},
-        DialogCase{"ChooseFolder", FileDialogMode::Folder, "", "", 1}),
+        DialogCase{"SaveProgramFile", FileDialogMode::Save, "*.qve|*.qve", "Made.qve", 2, "Line.qve"},
+        // A list's export, its proposed name given with the project's folder.
+        DialogCase{"SaveListExport", FileDialogMode::Save, "Tab delimited File *.qvt|*.qvt", "Found.qvt", 1,
+                   "/Baskets Analyzer.qvt"},
+        DialogCase{"OpenAnyFile", FileDialogMode::Open, "All files (*.*)|*.*", "Line.qve", 6, ""},
+        DialogCase{"ChooseFolder", FileDialogMode::Folder, "", "", 1, ""}),
     [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "support/FileDialogAnswer.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMessageBox>
 
 namespace orbel::test {
 
@@ -18,13 +20,25 @@ FileDialogAnswer::~FileDialogAnswer() {
 }
 
 void FileDialogAnswer::Poll() {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QWidget* modal = QApplication::activeModalWidget();
+    // A question the dialog asks about the typed name: noted, and the dialog left unanswered.
+    if (auto* box = qobject_cast<QMessageBox*>(modal);
+        box && qobject_cast<QFileDialog*>(box->parentWidget())) {
+        asked_ << box->text();
+        auto* dialog = static_cast<QFileDialog*>(box->parentWidget());
+        box->reject();
+        static_cast<QDialog*>(dialog)->reject();
+        return;
+    }
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
     if (!dialog || answered_) return;
     auto* model = dialog->findChild<QFileSystemModel*>();
     if (!model) return;
+    if (!shown_.isValid()) shown_.start();
     const QString folder = dialog->directory().absolutePath();
     const QModelIndex root = model->index(folder);
-    if (model->rowCount(root) < listed_) return;
+    // The folder's listing is read on a thread of its own and comes in afterwards.
+    if (model->rowCount(root) < listed_ && shown_.elapsed() < 3000) return;
     // A few more turns of the event loop: what the dialog learns about its entries after they
     // are listed (their types and icons) has come in.
     if (++settled_ < 10) return;
@@ -40,8 +54,9 @@ void FileDialogAnswer::Poll() {
     // not taken while the line has the focus).
     if (!name_.isEmpty())
         if (auto* line = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) line->setText(name_);
-    // As the dialog's own button: its checks of the typed name run.
-    static_cast<QDialog*>(dialog)->accept();
+    // As the dialog's own button: its checks of the typed name run, after this poll (a question
+    // they ask is seen by the next one).
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
 }
 
 } // namespace orbel::test

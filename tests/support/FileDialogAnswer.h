@@ -2,6 +2,7 @@
 // The program's real file dialog answered as a person answers it: once it shows its folder,
 // every entry listed with its type, the name is typed and the dialog accepted.
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -11,7 +12,8 @@ namespace orbel::test {
 class FileDialogAnswer {
 public:
     // name: typed into the dialog (empty: the dialog's own choice, a folder dialog's folder).
-    // listed: how many entries the dialog must show before it is answered.
+    // listed: how many entries the dialog shows once its folder is read (it is answered after
+    // three seconds all the same).
     FileDialogAnswer(QString name, int listed);
     ~FileDialogAnswer();
     FileDialogAnswer(const FileDialogAnswer&) = delete;
@@ -22,6 +24,8 @@ public:
     const QStringList& Types() const { return types_; }
     // The folder the dialog showed when answered.
     const QString& Folder() const { return folder_; }
+    // The questions the dialog asked about the typed name (each leaves it cancelled).
+    const QStringList& Asked() const { return asked_; }
 
 private:
     void Poll();
@@ -30,7 +34,9 @@ private:
     int listed_;
     int settled_ = 0;
     bool answered_ = false;
+    QElapsedTimer shown_;
     QStringList types_;
+    QStringList asked_;
     QString folder_;
 };
 

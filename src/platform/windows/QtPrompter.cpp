@@ -188,8 +188,13 @@ QString QtPrompter::FileDialog(const FileDialogRequest& r) {
                 selected = entry;
                 break;
             }
+    // A proposed name that carries its folder is taken as it stands: joined to the folder again
+    // it would name no folder, and the dialog would show the working folder instead.
     QString start = r.initialDir;
-    if (!r.fileName.isEmpty()) start = r.initialDir.isEmpty() ? r.fileName : r.initialDir + '/' + r.fileName;
+    if (!r.fileName.isEmpty())
+        start = r.initialDir.isEmpty() || QFileInfo(r.fileName).isAbsolute()
+                    ? r.fileName
+                    : r.initialDir + '/' + r.fileName;
     // Declared before the dialog: it outlives the dialog's model.
     NameOnlyFileIconProvider provider;
     QFileDialog dialog(QApplication::activeWindow(), r.title, start,
