@@ -1024,7 +1024,9 @@ void Backup(sqlite3* from, const QString& target, const std::function<void(int, 
 } // namespace
 
 void Database::BackupTo(const QString& target) {
-    if (QFileInfo(target).absoluteFilePath() == QFileInfo(path_).absoluteFilePath())
+    // Named through a link, too: the copy would first remove the live file's log and index.
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(path_).absoluteFilePath() ||
+        QFile::encodeName(QFileInfo(target).canonicalFilePath()) == OpenedFile(path_))
         throw DatabaseError(DbErrorKind::Other,
                             QStringLiteral("A database cannot be copied onto itself: ") + path_);
     Backup(db_, target, [this](int rc, const QString& what) { Fail(rc, what); });

@@ -323,6 +323,11 @@ TEST_F(DatabaseTest, BackupCopyOpensWithSameRowsAndPassword) {
     EXPECT_EQ(db->Scalar("PRAGMA synchronous").toInt(), 2); // FULL
     db->BackupTo(Path("copy.db"));
     EXPECT_THROW(db->BackupTo(Path("src.db")), DatabaseError);
+    // The file itself named through a link to its folder: refused, its log left where it is.
+    ASSERT_TRUE(QFile::link(dir.path(), Path("alias")));
+    EXPECT_THROW(db->BackupTo(Path("alias/src.db")), DatabaseError);
+    EXPECT_TRUE(QFileInfo::exists(Path("src.db-wal")));
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM [People Table]").toInt(), 1);
     db.reset();
 
     CopyDatabaseFile(Path("copy.db"), Path("copy2.db"));
