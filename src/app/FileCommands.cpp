@@ -15,6 +15,7 @@
 #include "model/objects/clsRobot.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
+#include "records/BasketRecord.h"
 #include "records/ProjectDatabase.h"
 #include "shell/Folders.h"
 #include "shell/MessageHelpers.h"
@@ -23,8 +24,8 @@
 #include "shell/Translate.h"
 #include "shell/VersionText.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace orbel {
@@ -393,7 +394,9 @@ void FileCommands::OpenFile(QString& path) {
                 return;
             }
             if (QFileInfo::exists(databasePath)) {
-                if (!IsSourceRun()) {
+                // Said already, naming the folder and what to do: the program goes on.
+                if (BasketsDatabaseRefusedByItsFolder()) {
+                } else if (!IsSourceRun()) {
                     MsgBox(Translate(QStringLiteral("Application will end!")), MsgButtons::OK,
                            MsgIcon::Critical);
                     Call(hooks.endProgram);
@@ -409,11 +412,17 @@ void FileCommands::OpenFile(QString& path) {
                                Translate(QStringLiteral("Will create new database")),
                            MsgButtons::OK, MsgIcon::Information, databasePath);
                 // A folder the user may not write to leaves no database: said, not passed over.
-                if (!CreateProjectDatabase(gProjectFile) && !gValidationRunning)
+                if (!CreateProjectDatabase(gProjectFile) && !gValidationRunning) {
+                    const QFileInfo folder(QFileInfo(databasePath).absolutePath());
                     MsgBox(Translate(QStringLiteral("The database could not be created.")) + kCrLf +
                                databasePath + kCrLf + kCrLf +
-                               Translate(QStringLiteral("Nothing will be written to the database from this session.")),
+                               (folder.isWritable()
+                                    ? QString()
+                                    : FolderRefusesText(folder.absoluteFilePath()) + kCrLf + kCrLf) +
+                               Translate(QStringLiteral(
+                                   "Nothing will be written to the database from this session.")),
                            MsgButtons::OK, MsgIcon::Exclamation);
+                }
             }
         }
     }

@@ -5,9 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPasswordDigestor>
-#include <QRegularExpression>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTimeZone>
+#include <QUrl>
 #include <cmath>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -302,6 +303,35 @@ bool MayWrite(const QByteArray& file) {
 
 const char* const kWalSuffixes[] = {"-wal", "-shm"};
 
+// The file SQLite really opens: it follows a link to its target and keeps its log and index
+// beside that. The path as given when it leads nowhere (yet).
+QByteArray OpenedFile(const QString& path) {
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return QFile::encodeName(real.isEmpty() ? path : real);
+}
+
+// Gives a side file of this user the mode, changed through a descriptor of that very file:
+// opened without following a link (a link swapped in for the file is never followed), the
+// checks made on what is then changed. A file that is no plain file of this user with a single
+// name (a hard link to another file of the user, whose bytes SQLite would then overwrite) is
+// left as it is. The descriptor is a path descriptor (O_PATH): it opens nothing for reading,
+// so closing it keeps the locks this process holds on the file; closing any other descriptor of
+// it would drop SQLite's.
+void MendModeOf(const QByteArray& side, mode_t mode) {
+    const int fd = ::open(side.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
+        (st.st_mode & S_IWUSR) == 0) {
+        // A path descriptor takes no fchmod; its entry in /proc names the same file, never a
+        // name looked up again. Nothing more can be done when it fails: the connection stays
+        // read-only and says so.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        (void)::chmod(self.constData(), mode);
+    }
+    ::close(fd);
+}
+
 // A WAL log or index that SQLite made while the database file could not be written took the
 // file's mode of then (read-only) and keeps it when the permission returns: every connection
 // after that, in this process or a later one, fails "attempt to write a readonly database".
@@ -309,18 +339,23 @@ const char* const kWalSuffixes[] = {"-wal", "-shm"};
 // their mode changes, which is safe while other connections hold them: a log holding data is
 // never removed, and another user's files are left as they are.
 void MendWalFileModes(const QString& path) {
-    const QByteArray file = QFile::encodeName(path);
+    const QByteArray file = OpenedFile(path);
     struct stat db {};
     if (::stat(file.constData(), &db) != 0 || !MayWrite(file)) return;
-    for (const char* suffix : kWalSuffixes) {
-        const QByteArray side = file + suffix;
-        struct stat st {};
-        if (::lstat(side.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
-            MayWrite(side))
-            continue;
-        // Nothing more can be done when it fails: the connection stays read-only and says so.
-        (void)::chmod(side.constData(), (db.st_mode & 0777) | S_IWUSR);
-    }
+    for (const char* suffix : kWalSuffixes)
+        MendModeOf(file + suffix, (db.st_mode & 0777) | S_IWUSR);
+}
+
+// A WAL database whose folder this user may not write: SQLite cannot make the log and index
+// it reads through, so the file cannot even be read ("attempt to write a readonly database").
+// When no log is left beside it, the file alone holds every committed row and may be read as
+// it stands; a log with rows in it would be passed over, and the opening fails as it is.
+bool FolderRefusesTheLog(sqlite3* db, const QString& path) {
+    const int rc = sqlite3_exec(db, "SELECT 1 FROM main.sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_READONLY_DIRECTORY) return false;
+    struct stat log {};
+    const QByteArray wal = OpenedFile(path) + "-wal";
+    return ::stat(wal.constData(), &log) != 0 || log.st_size == 0;
 }
 
 bool Refused(int rc) {
@@ -351,13 +386,22 @@ bool Database::Writable() const {
 
 QStringList Database::RefusingFiles() const {
     QStringList refusing;
-    const QByteArray file = QFile::encodeName(path_);
-    if (!MayWrite(file)) refusing << path_;
+    const QByteArray file = OpenedFile(path_);
+    if (!MayWrite(file)) refusing << QFile::decodeName(file);
     for (const char* suffix : kWalSuffixes) {
         const QByteArray side = file + suffix;
         if (::access(side.constData(), F_OK) == 0 && !MayWrite(side)) refusing << QFile::decodeName(side);
     }
     return refusing;
+}
+
+QString Database::RefusingFolder() const {
+    const QByteArray file = OpenedFile(path_);
+    const QString folder = QFileInfo(QFile::decodeName(file)).absolutePath();
+    if (MayWrite(QFile::encodeName(folder))) return {};
+    for (const char* suffix : kWalSuffixes)
+        if (::access((file + suffix).constData(), F_OK) != 0) return folder;
+    return {};
 }
 
 std::unique_ptr<Database> Database::OpenUnchecked(const QString& path, const OpenOptions& options) {
@@ -368,10 +412,22 @@ std::unique_ptr<Database> Database::OpenUnchecked(const QString& path, const Ope
     std::unique_ptr<Database> db(new Database(path, options));
     int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (options.create && !options.readOnly) flags |= SQLITE_OPEN_CREATE;
-    const int rc =
+    int rc =
         sqlite3_open_v2(QFile::encodeName(path).constData(), &db->db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) db->Fail(rc, QStringLiteral("open"));
     sqlite3_extended_result_codes(db->db_, 1);
+    if (!options.readOnly && FolderRefusesTheLog(db->db_, path)) {
+        // The file read as it stands, by a connection that can only read: every write is refused
+        // as by a read-only file, and the opening anew (Reopen) writes once the folder allows it.
+        sqlite3_close_v2(db->db_);
+        db->db_ = nullptr;
+        const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() +
+                               QByteArrayLiteral("?immutable=1");
+        rc = sqlite3_open_v2(uri.constData(), &db->db_,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) db->Fail(rc, QStringLiteral("open"));
+        sqlite3_extended_result_codes(db->db_, 1);
+    }
     sqlite3_busy_timeout(db->db_, options.busyTimeoutMs);
     if (options.exclusive) {
         db->Exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
@@ -848,7 +904,8 @@ int PlainReadAuthorizer(void* user, int action, const char* a1, const char*, con
         names->append(first.toUpper());
         break;
     case SQLITE_SAVEPOINT:
-        names->append(first.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0 ? QStringLiteral("SAVEPOINT")
+        names->append(first.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0
+                          ? QStringLiteral("SAVEPOINT")
                       : first.compare(QLatin1String("RELEASE"), Qt::CaseInsensitive) == 0
                           ? QStringLiteral("RELEASE")
                           : QStringLiteral("ROLLBACK TO"));
@@ -967,7 +1024,9 @@ void Backup(sqlite3* from, const QString& target, const std::function<void(int, 
 } // namespace
 
 void Database::BackupTo(const QString& target) {
-    if (QFileInfo(target).absoluteFilePath() == QFileInfo(path_).absoluteFilePath())
+    // Named through a link, too: the copy would first remove the live file's log and index.
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(path_).absoluteFilePath() ||
+        QFile::encodeName(QFileInfo(target).canonicalFilePath()) == OpenedFile(path_))
         throw DatabaseError(DbErrorKind::Other,
                             QStringLiteral("A database cannot be copied onto itself: ") + path_);
     Backup(db_, target, [this](int rc, const QString& what) { Fail(rc, what); });

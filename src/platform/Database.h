@@ -307,9 +307,14 @@ public:
     // SQLite calls a connection writable that its WAL index (`-shm`) or log (`-wal`) refuses.
     // Inside a transaction the connection's own word is taken.
     bool Writable() const;
-    // The files of this database that exist and this user may not write: the file, its WAL
-    // log, its WAL index (for telling the user what refuses).
+    // The files of this database that exist and this user may not write: the file SQLite
+    // opens (a link's target), its WAL log, its WAL index (for telling the user what refuses).
     QStringList RefusingFiles() const;
+    // The folder of the file SQLite opens when this user may not make files in it and the
+    // database needs to (its WAL log and index are not both there, or a journal is made at each
+    // write); empty otherwise. Such a database opens all the same: with no log left beside it
+    // the file is read as it stands and every write is refused, as for a read-only file.
+    QString RefusingFolder() const;
     sqlite3* Handle() const { return db_; }
 
     // Quotes an identifier that the schema knows (checked by the callers above).

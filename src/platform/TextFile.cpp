@@ -73,7 +73,14 @@ QByteArray EncodeCp1252(const QString& text) {
     return out;
 }
 
+bool IsDatabaseFileName(const QString& path) {
+    for (const char* end : {".qvb", ".qvb-wal", ".qvb-shm", ".qvb-journal"})
+        if (path.endsWith(QLatin1String(end), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
 bool TryReadTextFile(const QString& path, QString* text) {
+    if (IsDatabaseFileName(path)) return false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
     *text = DecodeCp1252(f.readAll());
@@ -95,19 +102,26 @@ static QString WithoutPath(QString reason, const QString& path) {
 }
 
 void WriteBinaryFile(const QString& path, const QByteArray& bytes) {
+    if (IsDatabaseFileName(path))
+        throw OrbelError(QStringLiteral("Cannot write file ") + path +
+                         QStringLiteral(": it is a database's file"));
     QSaveFile f(path);
     // A read-only file or folder is honoured even for a privileged user: a locked
     // project file is read-only and must never be replaced behind the user's back.
     QFileInfo info(path);
     if (info.exists() && !(info.permissions() & QFile::WriteOwner))
-        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": the file is read-only"));
+        throw OrbelError(QStringLiteral("Cannot write file ") + path +
+                         QStringLiteral(": the file is read-only"));
     QFileInfo folder(info.absolutePath());
     if (folder.exists() && !(folder.permissions() & QFile::WriteOwner))
-        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": the folder is read-only"));
+        throw OrbelError(QStringLiteral("Cannot write file ") + path +
+                         QStringLiteral(": the folder is read-only"));
     if (!f.open(QIODevice::WriteOnly))
-        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": ") + WithoutPath(f.errorString(), path));
+        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": ") +
+                         WithoutPath(f.errorString(), path));
     if (f.write(bytes) != bytes.size() || !f.commit())
-        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": ") + WithoutPath(f.errorString(), path));
+        throw OrbelError(QStringLiteral("Cannot write file ") + path + QStringLiteral(": ") +
+                         WithoutPath(f.errorString(), path));
 }
 
 void WriteTextFile(const QString& path, const QString& text) {
@@ -115,6 +129,9 @@ void WriteTextFile(const QString& path, const QString& text) {
 }
 
 void AppendTextFile(const QString& path, const QString& text) {
+    if (IsDatabaseFileName(path))
+        throw OrbelError(QStringLiteral("Cannot write file ") + path +
+                         QStringLiteral(": it is a database's file"));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         throw OrbelError(QStringLiteral("Cannot write file ") + path);

@@ -19,11 +19,17 @@ QByteArray EncodeCp1252(const QString& text);
 // The same appended to out, so that a file's parts are encoded into one buffer.
 void AppendCp1252(QByteArray& out, QStringView text);
 
-// Throws OrbelError when the file cannot be read.
+// A logging database's file by its name: the database (".qvb"), its WAL log and index and its
+// journal ("-wal", "-shm", "-journal" after it); case ignored. Only SQLite opens them: a text
+// read would drop SQLite's locks when it closes, a text write would replace the live file.
+bool IsDatabaseFileName(const QString& path);
+
+// Throws OrbelError when the file cannot be read (a database's file is never read as text).
 QString ReadTextFile(const QString& path);
 bool TryReadTextFile(const QString& path, QString* text);
 
-// Atomic whole-file write; throws OrbelError (the old file stays) when it fails.
+// Atomic whole-file write; throws OrbelError (the old file stays) when it fails. A database's
+// file is refused and left as it is.
 void WriteTextFile(const QString& path, const QString& text);
 void WriteBinaryFile(const QString& path, const QByteArray& bytes);
 void AppendTextFile(const QString& path, const QString& text);

@@ -235,20 +235,32 @@ bool ReopenedForWriting(Database& db, const OrbelError& failure) {
     return db.Writable();
 }
 
-QString RefusingFilesText(const QStringList& files) {
-    if (files.isEmpty()) return {};
-    return kCrLf + kCrLf + Translate(QStringLiteral("These files may not be written:")) + kCrLf +
-           files.join(kCrLf);
+// What refuses: the files this user may not write, and the folder in which the database's log
+// must be made when this user may not make files there.
+QString RefusingText(const QStringList& files, const QString& folder) {
+    QString text;
+    if (!files.isEmpty())
+        text += kCrLf + kCrLf + Translate(QStringLiteral("These files may not be written:")) + kCrLf +
+                files.join(kCrLf);
+    if (!folder.isEmpty()) text += kCrLf + kCrLf + FolderRefusesText(folder);
+    return text;
+}
+
+QString RefusingText(const Database& db) {
+    return RefusingText(db.RefusingFiles(), db.RefusingFolder());
 }
 
 // Said once while the database refuses, and again when what refuses changed; every basket is
 // kept and tried again.
 void SayRefused(const Database& db, const OrbelError& e) {
-    const QStringList refusing = db.RefusingFiles();
+    QStringList refusing = db.RefusingFiles();
+    const QString folder = db.RefusingFolder();
+    const QString text = RefusingText(refusing, folder);
+    if (!folder.isEmpty()) refusing << folder;
     if (gFailureShown && (refusing.isEmpty() || refusing == gRefusingToldOf)) return;
     MsgBox(Translate(QStringLiteral("The basket could not be written to the database.")) + kCrLf +
                Translate(QStringLiteral("It is kept and written at the next occasion.")) + kCrLf + kCrLf +
-               QString::fromUtf8(e.what()) + RefusingFilesText(refusing),
+               QString::fromUtf8(e.what()) + text,
            MsgButtons::OK, MsgIcon::Exclamation);
     gFailureShown = true;
     gRefusingToldOf = refusing;
@@ -264,6 +276,14 @@ void SayHeldWritten(const Database& db) {
            MsgButtons::OK, MsgIcon::Information, db.Path());
 }
 } // namespace
+
+QString FolderRefusesText(const QString& folder) {
+    return Translate(QStringLiteral("This user may not create files in the database's folder:")) + kCrLf +
+           folder + kCrLf +
+           Translate(QStringLiteral("The database keeps its log and index beside it there.")) + kCrLf +
+           Translate(QStringLiteral(
+               "Let this user write in the folder, or move the project to a folder the user may write."));
+}
 
 BasketSaved SaveBasket(clsBasket& basket) {
     if (gSimulation && !gSaveSimulatedBaskets) return BasketSaved::NotWritten;
@@ -485,8 +505,8 @@ int KeepUnwrittenBaskets() {
                   QString::number(gHeldWritten) + kCrLf;
     gHeldWritten = 0;
     if (kept.isEmpty()) {
-        MsgBox(written + Translate(QStringLiteral("Baskets not written to the database:")) + ' ' + count + kCrLf +
-                   Translate(QStringLiteral("They could not be kept in a file either and are lost.")),
+        MsgBox(written + Translate(QStringLiteral("Baskets not written to the database:")) + ' ' + count +
+                   kCrLf + Translate(QStringLiteral("They could not be kept in a file either and are lost.")),
                MsgButtons::OK, MsgIcon::Critical, db->Path());
         return 0;
     }
@@ -532,14 +552,14 @@ int WriteInKeptBaskets() {
                                             "database yet:")) +
                        ' ' + QString::number(count) + kCrLf + kept + kCrLf +
                        Translate(QStringLiteral("They stay kept and are written at its next opening.")) +
-                       RefusingFilesText(db->RefusingFiles()),
+                       RefusingText(*db),
                    MsgButtons::OK, MsgIcon::Exclamation, db->Path());
             continue;
         }
         RemoveSideFile(kept);
         total += *written;
-        MsgBox(Translate(QStringLiteral("Baskets kept from an earlier run were written to the database:")) + ' ' +
-                   QString::number(*written) + kCrLf + kept,
+        MsgBox(Translate(QStringLiteral("Baskets kept from an earlier run were written to the database:")) +
+                   ' ' + QString::number(*written) + kCrLf + kept,
                MsgButtons::OK, MsgIcon::Information, db->Path());
     }
     const QString remembered = GetSetting(kKeptSection, db->Path());

@@ -6,6 +6,7 @@
 
 #include "shell/Event.h"
 
+#include <QString>
 #include <functional>
 
 namespace orbel {
@@ -40,6 +41,9 @@ int KeepUnwrittenBaskets();
 // After the project's database opened: the records kept in its side file are written into
 // it (one transaction) and the side file removed; the user is told. The number written.
 int WriteInKeptBaskets();
+// Says that this user may not create files in the database's folder (where the database must
+// make its log and index), names the folder and what to do.
+QString FolderRefusesText(const QString& folder);
 
 // Takes every basket off the position, else off the robot, else off the transfer carrier:
 // each is written; remove: it leaves the line, else it stays as an empty carrier (code 0, no

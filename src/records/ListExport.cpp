@@ -23,6 +23,10 @@ QString TabDelimitedText(const QString& heading, const QStringList& captions,
 QString ProposedExportFile(const QString& projectFile, const QString& windowName) {
     QString name = windowName;
     name.replace(QLatin1Char(':'), QLatin1Char('-'));
+    // A caption that names a file (the baskets analyzer's names its database) must not make the
+    // proposed name a path into folders that do not exist.
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    name.replace(QLatin1Char('\\'), QLatin1Char('-'));
     return QFileInfo(projectFile).absolutePath() + QLatin1Char('/') + name + QStringLiteral(".qvt");
 }
 

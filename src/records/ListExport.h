@@ -10,7 +10,8 @@
 namespace orbel {
 
 QString TabDelimitedText(const QString& heading, const QStringList& captions, const QList<QStringList>& rows);
-// The proposed file of a project for a window's name: every ":" a "-", extension ".qvt".
+// The proposed file of a project for a window's name: every ":", "/" and backslash a "-", extension
+// ".qvt", in the project's folder.
 QString ProposedExportFile(const QString& projectFile, const QString& windowName);
 // Writes the text when the file's folder exists (Windows-1252); false when nothing was written.
 bool WriteTabDelimitedFile(const QString& path, const QString& text);

@@ -108,9 +108,10 @@ struct SchemaObject {
 };
 
 bool IndexExists(Database& db, const QString& name) {
-    return db.Scalar(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'index' AND name = ? "
-                                    "COLLATE NOCASE"),
-                     {name})
+    return db.Scalar(
+                 QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'index' AND name = ? "
+                                "COLLATE NOCASE"),
+                 {name})
                .toInt() > 0;
 }
 
@@ -131,7 +132,8 @@ void AddMissingFields(Database& db, const QString& table) {
     for (const Column& c : columns) {
         if (db.FieldExists(table, c.name)) continue;
         QString sql = QStringLiteral("ALTER TABLE ") + Database::QuoteName(db.StoredTableName(table)) +
-                      QStringLiteral(" ADD COLUMN ") + Database::QuoteName(c.name) + QLatin1Char(' ') + c.type;
+                      QStringLiteral(" ADD COLUMN ") + Database::QuoteName(c.name) + QLatin1Char(' ') +
+                      c.type;
         if (c.required) sql += QStringLiteral(" NOT NULL");
         if (!c.defaultSql.isEmpty()) sql += QStringLiteral(" DEFAULT ") + c.defaultSql;
         PassOver([&] { db.Exec(sql); });
@@ -151,12 +153,13 @@ void AddWhatTheMasterHas(Database& db) {
     std::vector<SchemaObject> objects;
     PassOver([&] {
         // Tables before indexes.
-        db.Query(QStringLiteral("SELECT type, name, tbl_name, sql FROM ") + Database::QuoteName(kSchemaSource) +
+        db.Query(QStringLiteral("SELECT type, name, tbl_name, sql FROM ") +
+                     Database::QuoteName(kSchemaSource) +
                      QStringLiteral(".sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
                                     "AND type IN ('table', 'index') ORDER BY type DESC, rowid"),
                  {}, [&](const Statement& row) {
-                     objects.push_back({row.Value(0).toString(), row.Value(1).toString(), row.Value(2).toString(),
-                                        row.Value(3).toString()});
+                     objects.push_back({row.Value(0).toString(), row.Value(1).toString(),
+                                        row.Value(2).toString(), row.Value(3).toString()});
                  });
     });
     for (const SchemaObject& o : objects) {
@@ -279,7 +282,9 @@ void CheckDatabaseSize() {
                                             "this session has finished.")),
                MsgButtons::OK, MsgIcon::Information, path);
     }
-    const qint64 bytes = fi.size() + QFileInfo(path + QStringLiteral("-wal")).size();
+    // The log stands beside the file SQLite opens, a link's target.
+    const QString opened = fi.canonicalFilePath().isEmpty() ? path : fi.canonicalFilePath();
+    const qint64 bytes = fi.size() + QFileInfo(opened + QStringLiteral("-wal")).size();
     const long long size = std::llround(static_cast<double>(bytes) / 1'000'000.0);
     if (size <= gMaxDatabaseSize - 1) return;
     PassOver([&] { QDir().mkpath(fi.absolutePath() + QStringLiteral("/Databases")); });

@@ -29,14 +29,13 @@ QString ProjectDatabasePath(const QString& projectPath) {
 
 namespace {
 bool gEndsProgram = false;
+bool gFolderRefused = false;
 
 void RemoveDatabaseFile(const QString& path) {
-    // A journal left beside a replaced file would be read into the new one.
-    for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
-        if (!QFileInfo::exists(f)) continue;
-        QFile::setPermissions(f, QFile::permissions(f) | QFileDevice::WriteOwner);
+    // A journal left beside a replaced file would be read into the new one. A name is removed
+    // whatever its file's mode: nothing is opened or changed through it.
+    for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
         QFile::remove(f);
-    }
 }
 } // namespace
 
@@ -68,10 +67,39 @@ void SayNotALoggingDatabase(const QString& path) {
                Translate(QStringLiteral("It is left as it is; nothing is written to it.")),
            MsgButtons::OK, MsgIcon::Exclamation);
 }
+// The folder of the database file (a link's target) when this user may not create files in
+// it; empty otherwise.
+QString FolderRefusing(const QString& path) {
+    const QFileInfo real(QFileInfo(path).canonicalFilePath().isEmpty() ? path
+                                                                       : QFileInfo(path).canonicalFilePath());
+    const QFileInfo folder(real.absolutePath());
+    return folder.isWritable() ? QString() : folder.absoluteFilePath();
+}
+
+// The database's folder refuses the log it needs: the user is told which folder, why and what
+// to do. Opened (read as it stands): the baskets are kept until it may be written; not
+// opened: nothing is written from this session, and the program goes on.
+void SayFolderRefuses(const QString& path, const QString& folder, bool opened) {
+    gFolderRefused = true;
+    MsgBox(Translate(QStringLiteral("The database cannot be written:")) + kCrLf + path + kCrLf + kCrLf +
+               FolderRefusesText(folder) + kCrLf + kCrLf +
+               (opened
+                    ? Translate(QStringLiteral("Until then every basket is kept and written as soon as the "
+                                               "folder allows it."))
+                    : Translate(QStringLiteral("It cannot be read either: nothing is written to it from "
+                                               "this session. Open the project again once the folder "
+                                               "allows it."))),
+           MsgButtons::OK, MsgIcon::Exclamation, folder);
+}
 } // namespace
+
+bool BasketsDatabaseRefusedByItsFolder() {
+    return gFolderRefused;
+}
 
 bool OpenBasketsDatabase(const QString& databasePath) {
     gEndsProgram = false;
+    gFolderRefused = false;
     CloseBasketsDatabase();
     QString path = databasePath;
     if (path.isEmpty()) {
@@ -98,6 +126,8 @@ bool OpenBasketsDatabase(const QString& databasePath) {
                    MsgButtons::OK, MsgIcon::Exclamation);
         else if (opened.failure == DbErrorKind::NotADatabase)
             SayNotALoggingDatabase(path);
+        else if (const QString folder = FolderRefusing(path); !folder.isEmpty())
+            SayFolderRefuses(path, folder, false);
         else
             MsgBox(Translate(QStringLiteral("Please contact Orbel")) + kCrLf + kCrLf + opened.error,
                    MsgButtons::OK, MsgIcon::Exclamation,
@@ -127,6 +157,9 @@ bool OpenBasketsDatabase(const QString& databasePath) {
     } catch (const OrbelError&) {
         // A read-only file keeps its journal; its writes fail and are kept in memory.
     }
+    // A folder that refuses the database's log: said at once, not at the first basket.
+    if (const QString folder = opened.db->RefusingFolder(); !folder.isEmpty() && !opened.db->Writable())
+        SayFolderRefuses(path, folder, true);
     SetBasketsDatabase(std::move(opened.db));
     // Records an earlier run could not write are written in now.
     WriteInKeptBaskets();

@@ -23,6 +23,10 @@ QString ProjectDatabasePath(const QString& projectPath);
 bool OpenBasketsDatabase(const QString& databasePath = {});
 // Whether the last opening ended in a password not given: the program must end.
 bool BasketsDatabaseEndsProgram();
+// Whether the last opening found that this user may not create files in the database's folder
+// (and said so, naming the folder): the program goes on, without the database when it could
+// not be opened.
+bool BasketsDatabaseRefusedByItsFolder();
 // Replaces the project's database by a fresh copy of the master database and opens it.
 // False when the project path is empty or the master database is missing.
 bool CreateProjectDatabase(const QString& projectPath);

@@ -79,20 +79,13 @@ protected:
     // A basket of that code taken at the loading position by robot A and unloaded at the end
     // of the line (the unit's code reading leaves the code known).
     void BasketThroughTheLine(QSerialPort& unit, int code) {
-        const std::vector<clsPosition*> line = gLinePositions.Objects();
-        ASSERT_GE(line.size(), 3u);
-        const auto id = [](std::size_t k) { return gASSP.at(static_cast<qsizetype>(k)); };
-        const std::size_t last = line.size() - 1;
+        const QStringList records = UnitRecordsOfOneBasket();
+        ASSERT_FALSE(records.isEmpty()) << "a line of at least three positions";
         clsProgrammer* unitA = gRobots.Objects()[0]->Programmer();
         ASSERT_NE(unitA, nullptr);
         unitA->CodeNumber = code;
         unitA->CodeKnown = true;
-        for (const QString& record :
-             {QStringLiteral("*17[T%1]Take from %2").arg(id(0)).arg(line[0]->Text()),
-              QStringLiteral("*18[P%1]Put Basket on %2").arg(id(1)).arg(line[1]->Text()),
-              QStringLiteral("*14[T%1]Take from %2").arg(id(1)).arg(line[1]->Text()),
-              QStringLiteral("*15[P%1]Put Basket on %2").arg(id(last)).arg(line[last]->Text()),
-              QStringLiteral("*16[U%1]Unload").arg(id(last))}) {
+        for (const QString& record : records) {
             Send(unit, record);
             program.Product().scheduler.Advance(5000);
         }

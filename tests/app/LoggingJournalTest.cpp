@@ -2,7 +2,10 @@
 // a working session (a simulation started after the Basket Position Properties grid, run and
 // stopped, an analyzer search, the sessions window, then the Logger following a unit over a
 // pseudo-terminal) the journal files the program's connection writes are the ones beside the
-// database, and another program reading the file sees every committed session and basket.
+// database, and another program reading the file sees every committed session and basket. A
+// file dialog shown over the project's folder while the Logger writes leaves the program's
+// locks alone: the next reader keeps its hands off the log, and a kill loses no basket.
+#include "support/FileDialogAnswer.h"
 #include "support/RunningProgram.h"
 
 #include "app/windows/frmMain.h"
@@ -11,15 +14,16 @@
 #include "link/PtyPair.h"
 #include "model/objects/BasketsDatabase.h"
 #include "model/objects/ModelGlobals.h"
-#include "model/objects/clsPosition.h"
 #include "model/objects/clsProgrammer.h"
 #include "model/objects/clsRobot.h"
 #include "platform/Database.h"
+#include "platform/windows/QtPrompter.h"
 #include "records/windows/frmAnalyzer.h"
 #include "shell/GlobalSettings.h"
 #include "shell/ShellGlobals.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,8 +33,16 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace orbel::test {
 namespace {
@@ -54,8 +66,9 @@ namespace {
             struct stat held {};
             if (stat(QFile::encodeName(link).constData(), &held) != 0) continue;
             if (!exists || held.st_ino != beside.st_ino || held.st_dev != beside.st_dev)
-                return ::testing::AssertionFailure() << "descriptor " << fd.toStdString() << " writes "
-                                                     << named.toStdString() << ", not the file beside the database";
+                return ::testing::AssertionFailure()
+                       << "descriptor " << fd.toStdString() << " writes " << named.toStdString()
+                       << ", not the file beside the database";
             ++open;
         }
         if (open == 0) return ::testing::AssertionFailure() << "no descriptor open on " << path.toStdString();
@@ -180,17 +193,8 @@ TEST_F(LoggingJournal, TheConnectionKeepsItsJournalThroughASessionOfWork) {
     EXPECT_EQ(Count("Session"), sessions + 1);
 
     const int basketsBefore = Count("Baskets");
-    const std::vector<clsPosition*> line = gLinePositions.Objects();
-    ASSERT_GE(line.size(), 3u);
-    const auto id = [](std::size_t k) { return gASSP.at(static_cast<qsizetype>(k)); };
-    const std::size_t last = line.size() - 1;
-    const QStringList records = {
-        QStringLiteral("*17[T%1]Take from %2").arg(id(0)).arg(line[0]->Text()),
-        QStringLiteral("*18[P%1]Put Basket on %2").arg(id(1)).arg(line[1]->Text()),
-        QStringLiteral("*14[T%1]Take from %2").arg(id(1)).arg(line[1]->Text()),
-        QStringLiteral("*15[P%1]Put Basket on %2").arg(id(last)).arg(line[last]->Text()),
-        QStringLiteral("*16[U%1]Unload").arg(id(last)),
-    };
+    const QStringList records = UnitRecordsOfOneBasket();
+    ASSERT_FALSE(records.isEmpty());
     for (const QString& record : records) {
         unit.write(QByteArray("\x02") + record.toLatin1() + "\r");
         ASSERT_TRUE(unit.waitForBytesWritten(1000));
@@ -212,6 +216,246 @@ TEST_F(LoggingJournal, TheConnectionKeepsItsJournalThroughASessionOfWork) {
     program.ClickPanel(QStringLiteral("Start"));
     ASSERT_FALSE(gLoggerRunning) << answers.Texts().join('|').toStdString();
     Check("logger stopped");
+}
+
+// Scripted answers, but the program's own Qt file dialog, really shown and answered by typing
+// the queued file's name once the dialog lists its folder.
+class RealFileDialogs : public ScriptedPrompter {
+public:
+    QString FileDialog(const FileDialogRequest& request) override {
+        fileRequests.push_back(request);
+        QString name = request.fileName;
+        if (!fileAnswers.empty()) {
+            name = QFileInfo(fileAnswers.front()).fileName();
+            fileAnswers.pop_front();
+        }
+        const FileDialogAnswer answer(name, 1);
+        const QString chosen = QtPrompter().FileDialog(request);
+        folders << answer.Folder();
+        asked << answer.Asked();
+        return chosen;
+    }
+    QStringList folders; // the folder each dialog showed when it was answered
+    QStringList asked;   // what the dialogs asked about the typed names
+};
+
+// Set in the test program started for the program's side of the kill test: the pipes' ends and
+// the units' ports.
+const char* const kProgramSide = "ORBEL_TEST_PROGRAM_SIDE";
+
+// A line of text from one process to the other, through a pipe.
+void Tell(int fd, const QString& text) {
+    const QByteArray line = text.toUtf8() + '\n';
+    (void)!::write(fd, line.constData(), static_cast<size_t>(line.size()));
+}
+
+QString Heard(int fd, int ms) {
+    QByteArray line;
+    for (char c = 0; c != '\n';) {
+        pollfd wait{fd, POLLIN, 0};
+        if (::poll(&wait, 1, ms) != 1 || ::read(fd, &c, 1) != 1) return {};
+        if (c != '\n') line += c;
+    }
+    return QString::fromUtf8(line);
+}
+
+// The program, in a process of its own that the test kills: the sample project open, the Logger
+// following robot A's unit, the baskets analyzer's File > Save As with its save dialog shown
+// over the project's folder and answered. It tells the database and the baskets written ("ready"),
+// waits while another program reads the database, writes more ("done", with whether its log and
+// index are still the files beside the database) and waits to be killed.
+[[noreturn]] void ProgramToBeKilled(const QString& unitPort, const QString& otherPort, int toTest,
+                                    int fromTest) {
+    RealFileDialogs answers;
+    bool ok = false;
+    QString step = QStringLiteral("start");
+    try {
+        RunningProgram program(answers);
+        ok = program.Started() && program.OpenSample() && gBasketsDatabase();
+        Database* db = gBasketsDatabase();
+        const auto baskets = [&] {
+            return db->Scalar(QStringLiteral("SELECT count(*) FROM Baskets")).toInt();
+        };
+        QSerialPort unit;
+        if (ok) {
+            step = QStringLiteral("Logger");
+            ok = SaveGlobalSetting(QStringLiteral("Serial Port 3"), unitPort) &&
+                 SaveGlobalSetting(QStringLiteral("Serial Port 4"), otherPort);
+            gRobots.Objects()[1]->SetUnitPortNumber(4);
+            gRobots.Objects()[0]->SetUnitPortNumber(3);
+            gPortHost().RefreshControls();
+            answers.AllowBox(QStringLiteral("Instruments Bus"));
+            program.ClickPanel(QStringLiteral("Start"));
+            unit.setPortName(QString(unitPort).replace(QStringLiteral("unitA"), QStringLiteral("unitB")));
+            ok = gLoggerRunning && unit.open(QIODevice::ReadWrite);
+        }
+        // One basket through robot A's line, as its unit reports it; true when it is written.
+        const auto basket = [&] {
+            const int before = baskets();
+            const QStringList records = UnitRecordsOfOneBasket();
+            for (const QString& record : records) {
+                unit.write(QByteArray("\x02") + record.toLatin1() + "\r");
+                unit.waitForBytesWritten(1000);
+                WaitFor([] { return false; }, 100);
+                program.Product().scheduler.Advance(5000);
+            }
+            return WaitFor(
+                [&] {
+                    program.Product().scheduler.Advance(1000);
+                    return baskets() > before;
+                },
+                10000);
+        };
+        if (ok) step = QStringLiteral("baskets");
+        for (int i = 0; ok && i < 2; ++i)
+            ok = basket();
+        if (ok) {
+            // Reports > Baskets Analyzer while the Logger runs: the baskets found, then File >
+            // Save As, whose dialog proposes the project's folder.
+            step = QStringLiteral("analyzer");
+            program.Key(Qt::Key_F4, Qt::ShiftModifier);
+            frmAnalyzer* analyzer = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* a = dynamic_cast<frmAnalyzer*>(w); a && a->isVisible()) analyzer = a;
+            QAction* saveAs = nullptr;
+            if (analyzer) {
+                analyzer->mnuConfirm->setChecked(false);
+                analyzer->cmdSearch->click();
+                for (QAction* a : analyzer->findChildren<QAction*>())
+                    if (a->text().startsWith(QStringLiteral("Save As")) && a->isEnabled()) saveAs = a;
+            }
+            const QString saved = QFileInfo(gProjectFile).absolutePath() + QStringLiteral("/Found.qvt");
+            answers.AnswerFile(saved);
+            answers.AllowBox(QStringLiteral("Found.qvt"));
+            if (saveAs) saveAs->trigger();
+            ok = saveAs && answers.folders.size() == 1 &&
+                 QDir(answers.folders.front()) == QFileInfo(db->Path()).absoluteDir() &&
+                 QFileInfo::exists(saved);
+            step +=
+                QStringLiteral(" (window %1, Save As %2, rows %3, dialogs %4: %5)")
+                    .arg(analyzer != nullptr)
+                    .arg(saveAs != nullptr)
+                    .arg(analyzer ? analyzer->lstBox->topLevelItemCount() : -1)
+                    .arg(answers.folders.size())
+                    .arg(answers.folders.join(',') + ' ' + answers.asked.join(',') + " asked in " +
+                         (answers.fileRequests.empty() ? QString()
+                                                       : answers.fileRequests.back().initialDir + " for " +
+                                                             answers.fileRequests.back().fileName));
+            if (analyzer) analyzer->close();
+        }
+        // What the test removes after the kill: the program's own folders.
+        Tell(toTest, ok ? QStringList{QStringLiteral("ready"), QString::number(baskets()), db->Path(),
+                                      program.Product().ProductFolder(), program.Product().ConfigFolder()}
+                              .join(QLatin1Char('\t'))
+                        : QStringLiteral("failed at ") + step + ' ' + answers.Texts().join('|'));
+        ok = ok && Heard(fromTest, 120000) == QLatin1String("go on");
+        for (int i = 0; ok && i < 3; ++i)
+            ok = basket();
+        Tell(toTest, ok ? QStringList{QStringLiteral("done"), QString::number(baskets()),
+                                      JournalIsBesideTheDatabase(db->Path()) ? QStringLiteral("beside")
+                                                                             : QStringLiteral("elsewhere")}
+                              .join(QLatin1Char('\t'))
+                        : QStringLiteral("failed after the reader ") + answers.Texts().join('|'));
+        Heard(fromTest, 120000);
+    } catch (...) {
+        Tell(toTest, QStringLiteral("failed"));
+    }
+    ::_exit(ok ? 0 : 1);
+}
+
+// Open a project, the Logger writing its baskets, the baskets analyzer's File > Save As: its
+// save dialog (Qt's own, really shown) lists the project's folder, where the database, its WAL log and index
+// stand. Then another program reads the database (the sqlite3 tool): it must not find itself
+// alone and take the log away, as it did when the dialog had opened and closed the database's
+// files and so dropped the program's locks. The log and index stay, the program's own; the
+// baskets written after the reader are in the file after a kill of the program.
+TEST(LoggingJournalKill, AFileDialogOverTheProjectLeavesTheLogToTheProgramAndAKillLosesNoBasket) {
+    // The program's side: this test in a test program started afresh for it (a process forked
+    // from this one would inherit the state of the Qt threads of the tests run before).
+    const QStringList side = qEnvironmentVariable(kProgramSide).split(QLatin1Char(','));
+    if (side.size() == 4) ProgramToBeKilled(side[2], side[3], side[0].toInt(), side[1].toInt());
+
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        << "sqlite3 is installed by scripts/setup";
+    QTemporaryDir dir;
+    PtyPair pair(dir, QStringLiteral("unit"));
+    PtyPair other(dir, QStringLiteral("other"));
+    ASSERT_TRUE(pair.ready && other.ready) << "socat is installed by scripts/setup";
+    int toTest[2], fromTest[2];
+    ASSERT_EQ(::pipe(toTest), 0);
+    ASSERT_EQ(::pipe(fromTest), 0);
+    // Everything the child needs is made before the fork; it only starts the test program.
+    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QByteArray testProgram = QFile::encodeName(QCoreApplication::applicationFilePath());
+    const QByteArray filter = QByteArray("--gtest_filter=") + self->test_suite_name() + '.' + self->name();
+    const QByteArray role = QByteArray(kProgramSide) + '=' + QByteArray::number(toTest[1]) + ',' +
+                            QByteArray::number(fromTest[0]) + ',' + QFile::encodeName(pair.a) + ',' +
+                            QFile::encodeName(other.a);
+    std::vector<char*> environment;
+    for (char** e = environ; *e; ++e)
+        environment.push_back(*e);
+    environment.push_back(const_cast<char*>(role.constData()));
+    environment.push_back(nullptr);
+    char* const arguments[] = {const_cast<char*>(testProgram.constData()),
+                               const_cast<char*>(filter.constData()), nullptr};
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(toTest[0]);
+        ::close(fromTest[1]);
+        // Its own report is the test's business: what it says comes through the pipe.
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet >= 0) ::dup2(quiet, STDOUT_FILENO);
+        ::execve(testProgram.constData(), arguments, environment.data());
+        ::_exit(127);
+    }
+    ::close(toTest[1]);
+    ::close(fromTest[0]);
+    // The program ends, killed, and its folders go, whatever this test meets.
+    struct Cleanup {
+        pid_t pid;
+        QStringList folders;
+        int status = 0;
+        void Kill() {
+            if (pid <= 0) return;
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            pid = 0;
+        }
+        ~Cleanup() {
+            Kill();
+            for (const QString& folder : folders)
+                QDir(folder).removeRecursively();
+        }
+    } program{child, {}};
+
+    const QStringList ready = Heard(toTest[0], 300000).split(QLatin1Char('\t'));
+    ASSERT_EQ(ready.value(0), QStringLiteral("ready")) << ready.join(' ').toStdString();
+    ASSERT_EQ(ready.size(), 5);
+    program.folders = ready.mid(3);
+    const int before = ready.value(1).toInt();
+    const QString path = ready.value(2);
+    EXPECT_GE(before, 2);
+    EXPECT_EQ(RowsSeenElsewhere(path, QStringLiteral("Baskets")), before)
+        << "the other program reads them all";
+    for (const char* suffix : {"-wal", "-shm"})
+        EXPECT_TRUE(QFileInfo::exists(path + QLatin1String(suffix))) << suffix << " left beside the database";
+
+    Tell(fromTest[1], QStringLiteral("go on"));
+    const QStringList done = Heard(toTest[0], 300000).split(QLatin1Char('\t'));
+    ASSERT_EQ(done.value(0), QStringLiteral("done")) << done.join(' ').toStdString();
+    const int written = done.value(1).toInt();
+    EXPECT_EQ(written, before + 3);
+    EXPECT_EQ(done.value(2), QStringLiteral("beside")) << "the program writes the log beside the database";
+
+    program.Kill();
+    EXPECT_TRUE(WIFSIGNALED(program.status));
+    EXPECT_EQ(RowsSeenElsewhere(path, QStringLiteral("Baskets")), written) << "no basket lost at the kill";
+    ::close(toTest[0]);
+    ::close(fromTest[1]);
 }
 
 } // namespace

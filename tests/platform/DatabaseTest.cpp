@@ -2,12 +2,14 @@
 #include "support/TestProduct.h"
 #include "support/UnprivilegedRun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace orbel;
@@ -321,6 +323,11 @@ TEST_F(DatabaseTest, BackupCopyOpensWithSameRowsAndPassword) {
     EXPECT_EQ(db->Scalar("PRAGMA synchronous").toInt(), 2); // FULL
     db->BackupTo(Path("copy.db"));
     EXPECT_THROW(db->BackupTo(Path("src.db")), DatabaseError);
+    // The file itself named through a link to its folder: refused, its log left where it is.
+    ASSERT_TRUE(QFile::link(dir.path(), Path("alias")));
+    EXPECT_THROW(db->BackupTo(Path("alias/src.db")), DatabaseError);
+    EXPECT_TRUE(QFileInfo::exists(Path("src.db-wal")));
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM [People Table]").toInt(), 1);
     db.reset();
 
     CopyDatabaseFile(Path("copy.db"), Path("copy2.db"));
@@ -407,6 +414,79 @@ TEST_F(DatabaseTest, AWalIndexMadeWhileTheFileWasReadOnlyIsMendedWhenTheFileIsWr
     if (!run.ran) GTEST_SKIP() << run.skipped.toStdString();
 }
 
+// The same spell where the database's path is a link to the file in another folder: SQLite
+// keeps the log and index beside the link's target, and they are mended there.
+TEST_F(DatabaseTest, AWalIndexBesideALinksTargetIsMendedWhenTheFileIsWritableAgain) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    Create("real/t.db")->SetWalFullSync(true);
+    const QString real = Path("real/t.db");
+    const QString link = Path("t.db");
+    ASSERT_TRUE(QFile::link(real, link));
+    const QString insert = QStringLiteral("INSERT INTO [People Table] (Name) VALUES ('x')");
+    const UnprivilegedRun run = RunAsUnprivilegedUser({dir.path()}, [&] {
+        const QFileDevice::Permissions readable =
+            QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        ASSERT_TRUE(QFile::setPermissions(real, readable));
+        auto db = Database::Open(link, {});
+        EXPECT_THROW(db->Exec(insert), DatabaseError);
+        ASSERT_TRUE(QFileInfo::exists(real + "-shm")) << "beside the target";
+        EXPECT_FALSE(QFileInfo::exists(link + "-shm"));
+        EXPECT_EQ(db->RefusingFiles(), (QStringList{real, real + "-wal", real + "-shm"}));
+
+        ASSERT_TRUE(QFile::setPermissions(real, readable | QFileDevice::WriteOwner | QFileDevice::WriteUser));
+        db->Reopen();
+        EXPECT_TRUE(db->Writable()) << db->RefusingFiles().join(',').toStdString();
+        db->Exec(insert);
+        db->Close();
+        Database::Open(link, {})->Exec(insert);
+        EXPECT_EQ(Database::Open(real, {})->Scalar("SELECT count(*) FROM [People Table]").toInt(), 2);
+    });
+    if (!run.ran) GTEST_SKIP() << run.skipped.toStdString();
+}
+
+// A WAL index that is a link, or a second name of another file of the user, while the database
+// may be written again: the mend leaves it as it is, so the file it leads to keeps its mode and
+// its bytes (SQLite would write its index into a file made writable). The file is the user's
+// own and read-only, as a WAL index made in a read-only spell is.
+class WalIndexInPlace : public DatabaseTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WalIndexInPlace, KeepsItsTargetsModeAndBytes) {
+    const bool hardLink = GetParam();
+    Create("t.db")->SetWalFullSync(true);
+    const QString path = Path("t.db");
+    const QString own = Path("own.key");
+    const QByteArray bytes(4096, '\x5a');
+    const UnprivilegedRun run = RunAsUnprivilegedUser({dir.path()}, [&] {
+        {
+            QFile file(own);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+        }
+        ASSERT_TRUE(QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+        const QByteArray shm = QFile::encodeName(path + "-shm");
+        ASSERT_EQ(hardLink ? ::link(QFile::encodeName(own).constData(), shm.constData())
+                           : ::symlink(QFile::encodeName(own).constData(), shm.constData()),
+                  0);
+        try {
+            auto db = Database::Open(path, {});
+            db->Exec("INSERT INTO [People Table] (Name) VALUES ('x')");
+        } catch (const DatabaseError&) { // refused: the index cannot be had
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(own).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(0400));
+        QFile file(own);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+    });
+    if (!run.ran) GTEST_SKIP() << run.skipped.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, WalIndexInPlace, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "HardLink" : "SymbolicLink");
+                         });
+
 // A WAL index no one may write (as another user's that cannot be given back): SQLite calls the
 // connection writable and refuses its writes; Writable says so, and RefusingFiles names it.
 TEST_F(DatabaseTest, WritableTellsTheTruthWhereTheWalIndexRefuses) {
@@ -451,8 +531,10 @@ TEST_F(DatabaseTest, KeptStatementsRunAgainAfterErrorsSchemaChangesAndReopening)
         QVariantList values;
         std::optional<DbErrorKind> failure;
     } runs[] = {
-        {{1, "again"}, DbErrorKind::Constraint}, {{QVariant(), "none"}, DbErrorKind::Constraint},
-        {{2, "two"}, std::nullopt},              {{2, "twice"}, DbErrorKind::Constraint},
+        {{1, "again"}, DbErrorKind::Constraint},
+        {{QVariant(), "none"}, DbErrorKind::Constraint},
+        {{2, "two"}, std::nullopt},
+        {{2, "twice"}, DbErrorKind::Constraint},
         {{3}, std::nullopt}, // the name not given is null, not the last run's
     };
     for (const auto& run : runs) {

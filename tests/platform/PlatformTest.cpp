@@ -150,7 +150,8 @@ TEST(ScriptedPrompter, AnswersFromQueueAndRecords) {
     EXPECT_EQ(InputBox("Value"), "12");
     EXPECT_EQ(InputBox("Cancelled"), "");
     ASSERT_EQ(product.prompter.shown.size(), 4u);
-    EXPECT_EQ(product.prompter.shown[0].title, "Orbel Project") << "a message without title shows the app title";
+    EXPECT_EQ(product.prompter.shown[0].title, "Orbel Project")
+        << "a message without title shows the app title";
     EXPECT_TRUE(product.prompter.Saw("Save Changes?"));
 }
 
@@ -234,7 +235,8 @@ TEST(TextFile, Cp1252RoundTripAndCrLf) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QByteArray bytes = f.readAll();
-    EXPECT_EQ(bytes, QByteArray("Caf\xe9 \x80 5\xb0" "C \x96 \x93quoted\x94\r\nline2"));
+    EXPECT_EQ(bytes, QByteArray("Caf\xe9 \x80 5\xb0"
+                                "C \x96 \x93quoted\x94\r\nline2"));
     EXPECT_EQ(ReadTextFile(path), text);
     EXPECT_EQ(EncodeCp1252(QString::fromUtf8("\u4e2d")), QByteArray("?"));
 }
@@ -274,6 +276,37 @@ TEST(TextFile, FailedWriteKeepsOldFile) {
     EXPECT_EQ(ReadTextFile(path), "old");
 }
 
+// A database's files are SQLite's alone: a list exported or a text read where the user named one
+// of them (an "All Files" dialog) neither opens nor replaces it, whatever the case of its name;
+// a name that only resembles one is written and read as any other.
+TEST(TextFile, ADatabasesFilesAreNeitherReadNorWrittenAsText) {
+    test::TestProduct product(false);
+    const QByteArray bytes("SQLite format 3\0\x10\0", 20);
+    for (const char* name : {"Line.qvb", "Line.QVB", "Line.qvb-wal", "Line.qvb-shm", "Line.qvb-journal"}) {
+        SCOPED_TRACE(name);
+        const QString path = product.Path(QString::fromLatin1(name));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        EXPECT_TRUE(IsDatabaseFileName(path));
+        QString text;
+        EXPECT_FALSE(TryReadTextFile(path, &text));
+        EXPECT_THROW(WriteTextFile(path, "Alarms\r\n"), OrbelError);
+        EXPECT_THROW(AppendTextFile(path, "Alarms\r\n"), OrbelError);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+    }
+    for (const char* name : {"Line.qvb.qvt", "Line.qvbx", "Line-wal.txt"}) {
+        const QString path = product.Path(QString::fromLatin1(name));
+        EXPECT_FALSE(IsDatabaseFileName(path)) << name;
+        WriteTextFile(path, "Alarms");
+        EXPECT_EQ(ReadTextFile(path), "Alarms") << name;
+    }
+}
+
 TEST(SettingsStore, PathKeysStayFlatAndFileIsPrivate) {
     test::TestProduct product(false);
     SaveSetting("Recent", "/home/u/Plant\\A.qvg", "1");
@@ -303,7 +336,7 @@ TEST(VirtualScheduler, ATimerOutlivingItsSchedulerLeavesItAlone) {
     timer->SetInterval(50);
     timer->SetEnabled(true);
     SetScheduler(nullptr);
-    virtualTime.reset(); // the scheduler it was armed on is gone
+    virtualTime.reset();      // the scheduler it was armed on is gone
     timer->SetEnabled(false); // must not reach the destroyed scheduler
     timer.reset();
     SUCCEED();

@@ -20,10 +20,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <random>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,8 +95,10 @@ protected:
     }
     // The project's database opened while its file may not be written; the session goes on
     // in it (the project's own opening writes no session row).
-    void OpenReadOnlySpell(const QString& path, int session) {
-        SetWritable(path, false);
+    void OpenReadOnlySpell(const QString& path, int session) { OpenReadOnlySpell(path, path, session); }
+    // The same where the file whose mode changes (real) is reached through a link (path).
+    void OpenReadOnlySpell(const QString& real, const QString& path, int session) {
+        SetWritable(real, false);
         ASSERT_TRUE(OpenBasketsDatabase(path)) << product.prompter.Texts().join('|').toStdString();
         gSessionID = session;
         product.prompter.shown.clear();
@@ -112,6 +116,59 @@ protected:
         return path;
     }
     QStringList UserFolders() const { return {product.ProductFolder(), product.ConfigFolder()}; }
+    // A spell in which the database refuses its writes: begun and ended by the user, what the
+    // box says while it lasts, a box expected at the opening (empty: none) and the WAL index it
+    // leaves read-only (empty: none).
+    struct Spell {
+        std::function<void()> begin, end;
+        QString named, toldAtOpening, refusingIndex;
+    };
+    // The project's database opened during the spell: 10 baskets held and said once, 10 written
+    // within seconds of its end, 5 more written as they leave; 15 in the file after the user's
+    // process, every visit with its basket.
+    void SpellLosesNoBasket(const QString& path, int session, const Spell& spell) {
+        const UnprivilegedRun run = RunAsUnprivilegedUser(UserFolders(), [&] {
+            spell.begin();
+            if (!spell.toldAtOpening.isEmpty()) product.prompter.ExpectBox(spell.toldAtOpening);
+            ASSERT_TRUE(OpenBasketsDatabase(path)) << product.prompter.Texts().join('|').toStdString();
+            EXPECT_EQ(BoxesSaying(spell.toldAtOpening), spell.toldAtOpening.isEmpty() ? 0 : 1)
+                << product.prompter.Texts().join('|').toStdString();
+            gSessionID = session;
+            product.prompter.shown.clear();
+            product.prompter.ExpectBox(QStringLiteral("The basket could not be written to the database."));
+            BasketsThroughTheLine(10);
+            EXPECT_EQ(UnsavedBasketCount(), 10);
+            EXPECT_EQ(BoxesSaying(QStringLiteral("could not be written")), 1) << "said once";
+            if (!spell.refusingIndex.isEmpty())
+                EXPECT_TRUE(WalIndexRefuses(spell.refusingIndex))
+                    << "SQLite made the WAL index with the file's mode of then";
+            EXPECT_TRUE(product.prompter.Saw(spell.named)) << "the box names what refuses";
+
+            spell.end();
+            Seconds(10);
+            EXPECT_EQ(UnsavedBasketCount(), 0) << "written before the next basket left the line";
+            EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Held baskets written to the database: 10")))
+                << product.prompter.Texts().join('|').toStdString();
+            if (!spell.refusingIndex.isEmpty()) EXPECT_FALSE(WalIndexRefuses(spell.refusingIndex));
+            BasketsThroughTheLine(5);
+            WriteSessionRecord(false, true);
+            EXPECT_EQ(UnsavedBasketCount(), 0);
+            EXPECT_EQ(BoxesSaying(QStringLiteral("could not be written")), 1);
+            EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE SessionID = ?"), {session}),
+                      15);
+        });
+        if (!run.ran) GTEST_SKIP() << run.skipped.toStdString();
+        ASSERT_TRUE(OpenBasketsDatabase(path));
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 15) << "none lost";
+        EXPECT_EQ(Count(QStringLiteral(
+                      "SELECT count(*) FROM Visits WHERE BasketsID NOT IN (SELECT Counter FROM Baskets)")),
+                  0);
+    }
+    // The read-only spell (0444, then 0644) of the file SQLite opens, real.
+    static Spell FileSpell(const QString& real) {
+        return {[real] { SetWritable(real, false); }, [real] { SetWritable(real, true); },
+                real + QStringLiteral("-shm"), QString(), real};
+    }
     static QString SideFile(const QString& path) {
         return QFileInfo(path).absolutePath() + QLatin1Char('/') + QFileInfo(path).completeBaseName() +
                QStringLiteral(" Unwritten Baskets.qvb");
@@ -373,32 +430,37 @@ TEST_F(BasketRecord, BasketsStillRefusedAtTheEndAreKeptAndWrittenInAtTheNextOpen
 TEST_F(BasketRecord, AReadOnlySpellOfTheDatabaseLosesNoBasketOfTheSession) {
     int session = 0;
     const QString path = LineWithSessionClosed(session);
-    const UnprivilegedRun run = RunAsUnprivilegedUser(UserFolders(), [&] {
-        OpenReadOnlySpell(path, session);
-        BasketsThroughTheLine(10);
-        EXPECT_EQ(UnsavedBasketCount(), 10);
-        EXPECT_EQ(BoxesSaying(QStringLiteral("could not be written")), 1) << "said once";
-        ASSERT_TRUE(WalIndexRefuses(path)) << "SQLite made the WAL index with the file's mode of then";
-        EXPECT_TRUE(product.prompter.Saw(path + QStringLiteral("-shm"))) << "the box names what refuses";
+    SpellLosesNoBasket(path, session, FileSpell(path));
+}
 
-        SetWritable(path, true);
-        Seconds(10);
-        EXPECT_EQ(UnsavedBasketCount(), 0) << "written before the next basket left the line";
-        EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Held baskets written to the database: 10")))
-            << product.prompter.Texts().join('|').toStdString();
-        EXPECT_FALSE(WalIndexRefuses(path));
-        BasketsThroughTheLine(5);
-        WriteSessionRecord(false, true);
-        EXPECT_EQ(UnsavedBasketCount(), 0);
-        EXPECT_EQ(BoxesSaying(QStringLiteral("could not be written")), 1);
-        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE SessionID = ?"), {session}), 15);
-    });
-    if (!run.ran) GTEST_SKIP() << run.skipped.toStdString();
-    ASSERT_TRUE(OpenBasketsDatabase(path));
-    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 15) << "none lost";
-    EXPECT_EQ(Count(QStringLiteral(
-                  "SELECT count(*) FROM Visits WHERE BasketsID NOT IN (SELECT Counter FROM Baskets)")),
-              0);
+// The same spell where the project's database is a link to the file in another folder: SQLite
+// makes the log and index beside the link's target, and they are mended there.
+TEST_F(BasketRecord, AReadOnlySpellOfADatabaseReachedThroughALinkLosesNoBasket) {
+    int session = 0;
+    const QString path = LineWithSessionClosed(session);
+    const QString real = product.ProductFolder() + QStringLiteral("/Kept Records/Line.qvb");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(real).absolutePath()));
+    ASSERT_TRUE(QFile::rename(path, real));
+    ASSERT_TRUE(QFile::link(real, path));
+    SpellLosesNoBasket(path, session, FileSpell(real));
+}
+
+// As a user without privileges: the database may be written (0644) but not its folder (0555),
+// so SQLite can make no log beside it and cannot even read the file by itself. The opening says
+// which folder refuses, why and what to do, and the program goes on with the file read as it
+// stands; the Logger holds every basket and writes them once the folder may be written (0755).
+TEST_F(BasketRecord, AFolderThatRefusesTheDatabasesLogIsNamedAndLosesNoBasket) {
+    int session = 0;
+    const QString path = LineWithSessionClosed(session);
+    const QString folder = QFileInfo(path).absolutePath();
+    const auto mode = [folder](mode_t bits) {
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), bits), 0);
+    };
+    SpellLosesNoBasket(
+        path, session,
+        {[mode] { mode(0555); }, [mode] { mode(0755); }, folder,
+         QStringLiteral("This user may not create files in the database's folder:\r\n") + folder, QString()});
+    EXPECT_FALSE(product.prompter.Saw(QStringLiteral("Please contact Orbel")));
 }
 
 // The same spell with the program closed during it: the baskets held at the closing are kept in
@@ -641,7 +703,8 @@ TEST_F(BasketRecord, AKilledWriterLeavesOnlyWholeBaskets) {
         close(pipeEnds[0]);
 
         auto db = Database::OpenWithToken(path, token);
-        EXPECT_EQ(db->Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok")) << round;
+        EXPECT_EQ(db->Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"))
+            << round;
         const int baskets = db->Scalar(QStringLiteral("SELECT count(*) FROM Baskets")).toInt();
         EXPECT_EQ(db->Scalar(QStringLiteral("SELECT count(*) FROM Visits")).toInt(), 5 * baskets) << round;
         EXPECT_EQ(db->Scalar(QStringLiteral("SELECT count(*) FROM BasketAlarms WHERE BasketID NOT IN "
@@ -713,7 +776,8 @@ TEST_F(BasketRecord, AValidationRunCountsItsBasketsAndEndsAnOverproducingLine) {
     EXPECT_EQ(ended, 1);
     QString text;
     ASSERT_TRUE(TryReadTextFile(log, &text));
-    EXPECT_TRUE(text.endsWith(QStringLiteral("\tValidation timed out because of too many baskets produced 3!\r\n\r\n")))
+    EXPECT_TRUE(text.endsWith(
+        QStringLiteral("\tValidation timed out because of too many baskets produced 3!\r\n\r\n")))
         << text.toStdString();
     // Outside a run nothing is counted.
     gValidationRunning = kFalse;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QPushButton>
 
 namespace orbel::test {
@@ -12,7 +13,8 @@ ModalAcceptor::ModalAcceptor() {
     timer_.setInterval(20);
     QObject::connect(&timer_, &QTimer::timeout, [] {
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d) return;
+        // A real file dialog is the test's own to answer, once it shows its folder.
+        if (!d || qobject_cast<QFileDialog*>(d)) return;
         if (auto* confirm = dynamic_cast<frmConfirm*>(d))
             confirm->cmdOK->click();
         else

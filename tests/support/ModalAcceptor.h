@@ -1,6 +1,7 @@
 #pragma once
 // Modal windows a test does not look at (the confirmation of the make's settings, a grid the
-// user is sent to) are left with their OK, as a user leaves them, while this object lives.
+// user is sent to) are left with their OK, as a user leaves them, while this object lives. A
+// real file dialog (shown by a test that answers it itself) is left alone.
 
 #include <QTimer>
 

@@ -6,7 +6,9 @@
 #include "editors/windows/frmTree.h"
 #include "emulator/RunTimeClock.h"
 #include "model/installation/ClearInstallation.h"
+#include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelTree.h"
+#include "model/objects/clsPosition.h"
 #include "platform/DesktopOpen.h"
 #include "shell/MessageHelpers.h"
 #include "shell/ShellGlobals.h"
@@ -114,6 +116,18 @@ void RunningProgram::CloseOtherWindows() {
                 w->close();
         QApplication::processEvents();
     }
+}
+
+QStringList UnitRecordsOfOneBasket() {
+    const std::vector<clsPosition*> line = gLinePositions.Objects();
+    if (line.size() < 3) return {};
+    const auto id = [](std::size_t k) { return gASSP.at(static_cast<qsizetype>(k)); };
+    const std::size_t last = line.size() - 1;
+    return {QStringLiteral("*17[T%1]Take from %2").arg(id(0)).arg(line[0]->Text()),
+            QStringLiteral("*18[P%1]Put Basket on %2").arg(id(1)).arg(line[1]->Text()),
+            QStringLiteral("*14[T%1]Take from %2").arg(id(1)).arg(line[1]->Text()),
+            QStringLiteral("*15[P%1]Put Basket on %2").arg(id(last)).arg(line[last]->Text()),
+            QStringLiteral("*16[U%1]Unload").arg(id(last))};
 }
 
 } // namespace orbel::test

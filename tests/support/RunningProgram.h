@@ -7,6 +7,7 @@
 #include "app/windows/ProgramStart.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <memory>
 
 namespace orbel {
@@ -58,5 +59,10 @@ private:
     QPointer<frmMain> main_;
     bool started_ = false;
 };
+
+// What robot A's unit reports for one basket through the open line (at least three positions):
+// taken from the loading position, put on the next, taken from there, put on the last position
+// and unloaded there.
+QStringList UnitRecordsOfOneBasket();
 
 } // namespace orbel::test

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ QString Unreachable(const QStringList& folders, uid_t uid) {
     return {};
 }
 
-[[noreturn]] void EndChild(bool ok) {
+[[noreturn]] void EndChild(bool ok) noexcept {
     std::fflush(stdout);
     std::fflush(stderr);
     ::_exit(ok && !::testing::Test::HasFailure() ? 0 : 1);
@@ -55,9 +56,21 @@ bool RunChild(const std::function<bool()>& prepare, const std::function<void()>&
     const pid_t child = ::fork();
     if (child < 0) return false;
     if (child == 0) {
-        if (!prepare()) EndChild(false);
-        body();
-        EndChild(true);
+        // Whatever the child meets, it ends here: an exception let out would be caught by the
+        // test framework of this copy of the program, which would then run the rest of the
+        // tests a second time.
+        bool ok = false;
+        try {
+            if (prepare()) {
+                body();
+                ok = true;
+            }
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the child process threw: " << e.what();
+        } catch (...) {
+            ADD_FAILURE() << "the child process threw an exception of an unknown type";
+        }
+        EndChild(ok);
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {

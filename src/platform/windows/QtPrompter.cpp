@@ -1,12 +1,17 @@
 #include "platform/windows/QtPrompter.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QPushButton>
 
 namespace orbel {
@@ -140,6 +145,36 @@ std::optional<QString> QtPrompter::Input(const InputRequest& r) {
     return dialog->textValue();
 }
 
+QIcon NameOnlyFileIconProvider::icon(IconType type) const {
+    return QFileIconProvider::icon(type);
+}
+
+QIcon NameOnlyFileIconProvider::icon(const QFileInfo& info) const {
+    if (info.isRoot()) return icon(Drive);
+    return icon(info.isDir() ? Folder : File);
+}
+
+QString NameOnlyFileIconProvider::type(const QFileInfo& info) const {
+    // A folder, a drive or a dangling link: told by what the listing already knows.
+    if (!info.isFile()) return QFileIconProvider::type(info);
+    const QMimeType mime = mimes_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    if (!mime.isDefault()) return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    const QString suffix = info.suffix();
+    if (suffix.isEmpty()) return QCoreApplication::translate("QFileDialog", "File");
+    //: %1 is a file name suffix, for example txt
+    return QCoreApplication::translate("QFileDialog", "%1 File").arg(suffix.toUpper());
+}
+
+namespace {
+void ShowNamesOnly(QFileDialog& dialog, NameOnlyFileIconProvider& provider) {
+    // Qt's own dialog: a desktop's dialog shown in this process reads the files it lists, as
+    // Qt's default provider does, and so does the folder's own icon file.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    dialog.setIconProvider(&provider);
+}
+} // namespace
+
 QString QtPrompter::FileDialog(const FileDialogRequest& r) {
     QString selected;
     QString filter = QtFilterFromClassic(r.filter, r.filterIndex, &selected);
@@ -153,29 +188,41 @@ QString QtPrompter::FileDialog(const FileDialogRequest& r) {
                 selected = entry;
                 break;
             }
+    // A proposed name that carries its folder is taken as it stands: joined to the folder again
+    // it would name no folder, and the dialog would show the working folder instead.
     QString start = r.initialDir;
-    if (!r.fileName.isEmpty()) start = r.initialDir.isEmpty() ? r.fileName : r.initialDir + '/' + r.fileName;
-    QFileDialog::Options opts;
-    if (!r.overwritePrompt) opts |= QFileDialog::DontConfirmOverwrite;
-    QWidget* parent = QApplication::activeWindow();
+    if (!r.fileName.isEmpty())
+        start = r.initialDir.isEmpty() || QFileInfo(r.fileName).isAbsolute()
+                    ? r.fileName
+                    : r.initialDir + '/' + r.fileName;
+    // Declared before the dialog: it outlives the dialog's model.
+    NameOnlyFileIconProvider provider;
+    QFileDialog dialog(QApplication::activeWindow(), r.title, start,
+                       r.mode == FileDialogMode::Folder ? QString() : filter);
+    ShowNamesOnly(dialog, provider);
     switch (r.mode) {
-    case FileDialogMode::Open: return QFileDialog::getOpenFileName(parent, r.title, start, filter, &selected, opts);
-    case FileDialogMode::Folder: return QFileDialog::getExistingDirectory(parent, r.title, start);
-    case FileDialogMode::Save: {
+    case FileDialogMode::Open:
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.selectNameFilter(selected);
+        break;
+    case FileDialogMode::Folder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    case FileDialogMode::Save:
         // The dialog adds the default extension before it asks about replacing a file.
-        QFileDialog dialog(parent, r.title, start, filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setOptions(opts);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.overwritePrompt);
         dialog.setDefaultSuffix(r.defaultExt);
         dialog.selectNameFilter(selected);
         if (!r.fileName.isEmpty()) dialog.selectFile(start);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-        QString path = dialog.selectedFiles().constFirst();
-        if (!r.defaultExt.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += '.' + r.defaultExt;
-        return path;
+        break;
     }
-    }
-    return {};
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    QString path = dialog.selectedFiles().constFirst();
+    if (r.mode == FileDialogMode::Save && !r.defaultExt.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += '.' + r.defaultExt;
+    return path;
 }
 
 void QtPrompter::BeginWait(const QString& text) {

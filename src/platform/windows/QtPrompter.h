@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/Prompter.h"
 
+#include <QFileIconProvider>
+#include <QMimeDatabase>
 #include <memory>
 
 class QInputDialog;
@@ -34,6 +36,21 @@ std::unique_ptr<QInputDialog> MakeInputDialog(const InputRequest& request, QWidg
 QString BoxText(const QString& text);
 // The answer of a box made by MakeMessageBox once it has closed.
 MsgResult MessageBoxAnswer(const QMessageBox& box);
+
+// What the file dialogs show of a file: its icon and type told by its name alone. Qt's own
+// provider reads a file whose name says nothing ("X.qvb", "X.qvb-wal", "X.qvb-shm") to guess
+// its type; on Linux closing that descriptor drops every lock this process holds on the file,
+// SQLite's included, and the next reader of the database then checkpoints and deletes the log
+// the program still writes into.
+class NameOnlyFileIconProvider : public QFileIconProvider {
+public:
+    QIcon icon(IconType type) const override;
+    QIcon icon(const QFileInfo& info) const override;
+    QString type(const QFileInfo& info) const override;
+
+private:
+    QMimeDatabase mimes_;
+};
 
 // Turns a classic filter "Name (*.a)|*.a|All (*.*)|*.*" into Qt's ";;" form.
 QString QtFilterFromClassic(const QString& classic, int index, QString* selected);
