@@ -173,8 +173,9 @@ TEST_P(RandomLines, EveryMakeRefusesWithAMessageOrWritesLinesItsUnitAccepts) {
                 kShards, written, simulated, static_cast<long long>(timer.elapsed()));
     // The programs the make calls runnable run in the emulated units: a simulation that never
     // started has shown nothing of them.
-    if (simulatedLines_ > 0)
+    if (simulatedLines_ > 0) {
         EXPECT_GT(simulated, 0) << simulatedLines_ << " programs to simulate, none started";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomLines, ::testing::Range(0, kShards));
