@@ -5,15 +5,13 @@ Usage: parse-plan.py BUILD_FOLDER (run from the top folder; reads the folder's
 compile_commands.json, writes parse.ninja and parsed-files.txt there).
 
 Each file is parsed with its own compile command and nothing else. Most of a parse is the
-reading of the Qt, standard and GoogleTest headers a file opens with, so with clang the files
-of one compile command that open with the same run of outside headers share it, precompiled
-once ("openings"): a file whose first lines include <QString> and <QWidget> is parsed after a
-precompiled header of exactly <QString> and <QWidget>. That changes nothing of what the file
-sees: those headers come first in the file itself, before any line of ours, and their guards
-make the file's own #include lines empty. A header a file forgot is never in its opening, so
-the parse still fails on it. The opening stops at the first line that is not an #include of
-an outside header: code, any other directive, or an #include of one of our headers that
-itself has code (an #include of ours is followed to the outside headers it opens with).
+reading of headers, so with clang the files of one compile command that open with the same
+run of headers share it, precompiled once ("openings"): a file whose first lines include
+"support/RunningProgram.h" and "app/windows/frmMain.h" is parsed after a precompiled header
+of exactly those two, preceded by the headers they themselves open with. That changes
+nothing of what the file sees: those headers come first in the file itself, in that order,
+before any other line, and their guards make the file's own #include lines empty. A header a
+file forgot is never in its opening, so the parse still fails on it.
 """
 import collections
 import hashlib
@@ -23,7 +21,7 @@ import re
 import shlex
 import sys
 
-MIN_FILES = 3  # an opening shared by fewer files is not worth its own precompiled header
+MIN_FILES = 2  # a run of headers read by one file only is not worth precompiling
 
 folder = os.path.abspath(sys.argv[1])
 root = os.getcwd()
@@ -114,7 +112,8 @@ class Command:
         self.ours = [root, folder]
 
     def find_ours(self, bracket, name, beside):
-        places = ([beside] if bracket == '"' else []) + self.search
+        """The header of ours an #include names, or None for an outside one."""
+        places = ([beside] if bracket == '"' and beside else []) + self.search
         for place in places:
             candidate = os.path.realpath(os.path.join(place, name))
             if os.path.isfile(candidate):
@@ -122,27 +121,32 @@ class Command:
         return None
 
     def opening(self):
-        """The outside headers, as the file spells them, reached before any line of ours."""
+        """The headers, as spelled, whose inclusion in this order gives the text the file
+        starts with: its leading #include lines, each header of ours preceded by the headers
+        it opens with (they come first in it anyway, and its own guard is its #pragma once).
+        """
         headers = []
         seen_ours = set()
 
-        def follow(path):  # False once the opening has ended
+        def follow(path):
             for d in directives(path):
                 if d is None:
-                    return False
+                    return  # the rest of the file comes after its leading #includes
                 _, bracket, name = d
                 own = self.find_ours(bracket, name, os.path.dirname(path))
                 if own is not None:
-                    if own in seen_ours:  # our headers are included once (#pragma once)
+                    if own in seen_ours:  # included once (#pragma once): nothing more here
                         continue
                     seen_ours.add(own)
-                    if not follow(own):
-                        return False
+                    follow(own)
+                    # Named as found: an opening's file lies elsewhere, where a header named
+                    # from beside its includer is not found by the name alone.
+                    found = self.find_ours(bracket, name, None) == own
+                    headers.append('"%s"' % (name if found else own))
                     continue
                 spelled = "<%s>" % name if bracket == "<" else '"%s"' % name
                 if spelled not in headers:
                     headers.append(spelled)
-            return True
 
         follow(self.source)
         return headers
@@ -152,35 +156,70 @@ commands = [Command(e) for e in entries]
 compiler = os.path.basename(commands[0].args[0]) if commands else ""
 use_openings = "clang" in compiler
 
-# Which files share which opening: per compile command, the run of leading headers shared by
-# the most files (weighed by its length) first, then the next among the files left.
-opening_of = {}  # source -> (opening id, headers)
-openings = {}  # id -> (command, headers)
+# Which files share which opening. Per compile command, the openings form a tree of runs of
+# headers. A precompiled run costs about what reading it once costs, and saves that for every
+# file parsed after it; clang chains precompiled headers, but loading some chains crashes it,
+# so each one stands alone. The runs precompiled are those that save most in all (counting a
+# run's cost by its headers): a run where files sharing it part, or where the last ends, is
+# worth precompiling only when its files do not already get most of it from a shorter one.
+opening_of = {}  # source -> opening id
+openings = {}  # id -> (command, headers, files sharing it)
 if use_openings:
     by_key = collections.defaultdict(list)
     for c in commands:
         if c.source.endswith((".cpp", ".cc", ".cxx")):
-            by_key[c.key].append((c, c.opening()))
+            by_key[c.key].append((c, tuple(c.opening())))
     for key, files in by_key.items():
-        left = [f for f in files if f[1]]
-        while left:
-            counts = collections.Counter()
-            for _, heads in left:
-                for n in range(1, len(heads) + 1):
-                    counts[tuple(heads[:n])] += 1
-            best = max((p for p, n in counts.items() if n >= MIN_FILES),
-                       key=lambda p: (counts[p] * len(p), p), default=None)
-            if best is None:
-                break
-            ident = hashlib.sha1((key + "\0" + "\0".join(best)).encode()).hexdigest()[:16]
-            openings[ident] = (left[0][0], list(best))
-            rest = []
-            for c, heads in left:
-                if tuple(heads[: len(best)]) == best:
-                    opening_of[c.source] = ident
-                else:
-                    rest.append((c, heads))
-            left = rest
+        count = collections.Counter()
+        longer = collections.defaultdict(int)  # run -> files of its longest continuation
+        for _, heads in files:
+            for n in range(1, len(heads) + 1):
+                count[heads[:n]] += 1
+        for run, n in count.items():
+            longer[run[:-1]] = max(longer[run[:-1]], n)
+        candidates = {run for run, n in count.items() if n >= MIN_FILES and longer[run] < n}
+        below = collections.defaultdict(list)  # candidate (or the empty run) -> candidates under it
+        for run in candidates:
+            up = next((run[:n] for n in range(len(run) - 1, 0, -1) if run[:n] in candidates), ())
+            below[up].append(run)
+        homes = collections.Counter()  # candidate -> files whose longest shared run it is
+        for _, heads in files:
+            home = next((heads[:n] for n in range(len(heads), 0, -1) if heads[:n] in candidates), None)
+            if home is not None:
+                homes[home] += 1
+        memo = {}
+
+        def best(run, got):
+            """The most saved under run, its files getting a run of length got above it;
+            with whether run itself is precompiled."""
+            if (run, got) not in memo:
+                skip = homes[run] * got + sum(best(r, got)[0] for r in below[run])
+                take = homes[run] * len(run) - len(run) + sum(best(r, len(run))[0] for r in below[run])
+                memo[run, got] = (take, True) if take > skip else (skip, False)
+            return memo[run, got]
+
+        chosen = set()
+
+        def choose(run, got):
+            taken = best(run, got)[1]
+            if taken:
+                chosen.add(run)
+            for r in below[run]:
+                choose(r, len(run) if taken else got)
+
+        for top in below[()]:
+            choose(top, 0)
+        ident_of = {}
+        for run in chosen:
+            ident_of[run] = hashlib.sha1((key + "\0" + "\0".join(run)).encode()).hexdigest()[:16]
+        users = collections.Counter()
+        for c, heads in files:
+            deepest = next((heads[:n] for n in range(len(heads), 0, -1) if heads[:n] in chosen), None)
+            if deepest is not None:
+                opening_of[c.source] = ident_of[deepest]
+                users[deepest] += 1
+        for run in chosen:
+            openings[ident_of[run]] = (files[0][0], list(run), users[run])
 
 os.makedirs(os.path.join(folder, "openings"), exist_ok=True)
 lines = [
@@ -200,10 +239,9 @@ lines = [
     "  description = precompiling an opening of $count files",
     "",
 ]
-users = collections.Counter(opening_of.values())
-for ident, (command, headers) in sorted(openings.items()):
+for ident, (command, headers, sharing) in sorted(openings.items()):
     header = os.path.join(folder, "openings", ident + ".h")
-    text = "// The opening headers of %d files, in their order.\n" % users[ident]
+    text = "// The opening headers of %d files, in their order.\n" % sharing
     text += "".join("#include %s\n" % h for h in headers)
     # Written only when changed, so that an unchanged plan rebuilds nothing.
     if not os.path.exists(header) or open(header).read() != text:
@@ -214,7 +252,7 @@ for ident, (command, headers) in sorted(openings.items()):
         "build openings/%s.pch: opening openings/%s.h" % (ident, ident),
         "  dir = %s" % ninja_value(shlex.quote(command.directory)),
         "  cmd = %s" % ninja_value(cmd),
-        "  count = %d" % users[ident],
+        "  count = %d" % sharing,
     ]
 for c in commands:
     relative = os.path.relpath(c.source, root)
