@@ -42,7 +42,9 @@ bool SameBytes(const QByteArray& a, const QByteArray& b) {
 
 int DefaultPasswordRounds() { return gDefaultIterations; }
 
-void SetDefaultPasswordRounds(int rounds) { gDefaultIterations = rounds > 0 ? rounds : kDefaultIterations; }
+void SetDefaultPasswordRounds(int rounds) {
+    gDefaultIterations = rounds > 0 ? rounds : kDefaultIterations;
+}
 
 QString MakePasswordVerifier(const QString& password, int iterations) {
     if (iterations <= 0) iterations = gDefaultIterations;

@@ -110,14 +110,16 @@ void RemakeVerifiers(const QString& path, const QString& operatorName, const QSt
         const QByteArray a = first.toUtf8();
         const QByteArray b = second.toUtf8();
         sqlite3_bind_text(st, 1, a.constData(), static_cast<int>(a.size()), SQLITE_TRANSIENT);
-        if (!second.isNull()) sqlite3_bind_text(st, 2, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) != SQLITE_DONE) ADD_FAILURE() << sqlite3_errmsg(db) << " in " << path.toStdString();
+        if (!second.isNull())
+            sqlite3_bind_text(st, 2, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) != SQLITE_DONE)
+            ADD_FAILURE() << sqlite3_errmsg(db) << " in " << path.toStdString();
         sqlite3_finalize(st);
     };
     update(R"(UPDATE "PasswordVerifier" SET "Verifier" = ?)", MakePasswordVerifier(DefaultDatabasePassword()),
            QString());
-    update(R"(UPDATE "Operators" SET "Password" = ? WHERE "Operator" = ?)", MakePasswordVerifier(operatorPassword),
-           operatorName);
+    update(R"(UPDATE "Operators" SET "Password" = ? WHERE "Operator" = ?)",
+           MakePasswordVerifier(operatorPassword), operatorName);
     sqlite3_close(db);
 }
 } // namespace
