@@ -11,7 +11,8 @@
 #
 # Inputs: ORBEL_CMAKE (ctest's scripts know no CMAKE_COMMAND), ORBEL_TEST_PROGRAM,
 # ORBEL_TEST_PREFIX, ORBEL_TEST_LIST (the kept list), ORBEL_TEST_ENVIRONMENT,
-# ORBEL_TEST_CASE_TIMEOUT (seconds a case may take).
+# ORBEL_TEST_CASE_TIMEOUT (seconds a case may take), ORBEL_TEST_WAITING (a regular
+# expression of the suites that mostly wait: see below).
 
 get_filename_component(program_name "${ORBEL_TEST_PROGRAM}" NAME)
 if(NOT EXISTS "${ORBEL_TEST_PROGRAM}")
@@ -73,6 +74,17 @@ if(NOT EXISTS "${ORBEL_TEST_LIST}" OR "${ORBEL_TEST_PROGRAM}" IS_NEWER_THAN "${O
   file(WRITE "${ORBEL_TEST_LIST}" "${entries}")
 endif()
 
+# Under a resource specification (scripts/test gives one of as many slots as cores) each
+# test takes one core, so ctest runs no more of them at once than the machine has cores;
+# the suites that mostly wait in wall time (a serial line's timeouts, a slave's replies
+# delayed on purpose) take none, and run beside the others in the places ctest -j has over
+# the cores.
+function(orbel_test_cores name suite)
+  if(NOT (ORBEL_TEST_WAITING AND suite MATCHES "${ORBEL_TEST_WAITING}"))
+    set_tests_properties("${name}" PROPERTIES RESOURCE_GROUPS "cores:1")
+  endif()
+endfunction()
+
 file(READ "${ORBEL_TEST_LIST}" entries)
 foreach(entry IN LISTS entries)
   if(NOT entry MATCHES "^([^=]+)=([0-9]+)(=(.*))?$")
@@ -97,6 +109,7 @@ foreach(entry IN LISTS entries)
       # first, so that no long suite is left to run alone at the end.
       COST ${cases}
       FAIL_REGULAR_EXPRESSION "0 tests from 0 test suites ran")
+    orbel_test_cores("${name}" "${suite}")
     continue()
   endif()
   # The cases of a value-parameterized suite are whole runs of a line each (or a share of
@@ -112,5 +125,6 @@ foreach(entry IN LISTS entries)
       TIMEOUT ${timeout}
       COST ${cases}
       FAIL_REGULAR_EXPRESSION "0 tests from 0 test suites ran")
+    orbel_test_cores("${name}" "${suite}")
   endforeach()
 endforeach()

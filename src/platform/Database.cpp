@@ -21,6 +21,7 @@ namespace orbel {
 
 namespace {
 constexpr int kDefaultIterations = 60000;
+int gDefaultIterations = kDefaultIterations;
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 
@@ -39,8 +40,14 @@ bool SameBytes(const QByteArray& a, const QByteArray& b) {
 }
 } // namespace
 
+int DefaultPasswordRounds() { return gDefaultIterations; }
+
+void SetDefaultPasswordRounds(int rounds) {
+    gDefaultIterations = rounds > 0 ? rounds : kDefaultIterations;
+}
+
 QString MakePasswordVerifier(const QString& password, int iterations) {
-    if (iterations <= 0) iterations = kDefaultIterations;
+    if (iterations <= 0) iterations = gDefaultIterations;
     QByteArray salt(kSaltBytes, '\0');
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), kSaltBytes / 4);
     return QStringLiteral("pbkdf2-sha256$%1$%2$%3")

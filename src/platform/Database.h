@@ -59,6 +59,12 @@ private:
 QString MakePasswordVerifier(const QString& password, int iterations = 0); // 0: the default count
 bool CheckPasswordVerifier(const QString& password, const QString& verifier);
 bool LooksLikePasswordVerifier(const QString& text);
+// The rounds a new verifier is made with when none are asked for: 60,000. A verifier keeps
+// its own count, so one made with other rounds is still checked right. Only the test
+// programs lower it (every case starts the program, which makes and checks a few verifiers,
+// each a sixth of a second at full rounds); 0 or less restores the default.
+int DefaultPasswordRounds();
+void SetDefaultPasswordRounds(int rounds);
 
 // Field kinds of the original's schema.
 enum class FieldType { AutoNumber, Long, Integer, Double, Date, YesNo, Text, Memo };

@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -74,6 +76,26 @@ TEST_F(ProgramRun, NobodyLoggingInEndsTheProgram) {
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains("[input] Login to Orbel Logger\nOperator Name")) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("Path for the installation is missing")) << r.err.toStdString();
+}
+
+// The test programs make their verifiers with fewer rounds; the program itself never does.
+TEST_F(ProgramRun, TheServiceAccountsVerifierIsMadeWithTheProgramsOwnRounds) {
+    const RunResult r = Start("input-cancel\n");
+    ASSERT_TRUE(r.finished);
+    const QRegularExpression verifier(QStringLiteral("pbkdf2-sha256\\$(\\d+)\\$"));
+    int found = 0;
+    QDirIterator files(config.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QRegularExpressionMatch& m : verifier.globalMatch(text)) {
+            ++found;
+            EXPECT_EQ(m.captured(1), "60000") << path.toStdString();
+        }
+    }
+    EXPECT_GE(found, 1) << "no verifier was stored: " << r.err.toStdString();
 }
 
 TEST_F(ProgramRun, UnknownScriptLineIsRefused) {

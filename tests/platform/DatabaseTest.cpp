@@ -101,6 +101,23 @@ TEST(PasswordVerifier, ChecksAndHidesThePassword) {
         EXPECT_FALSE(CheckPasswordVerifier("s3cret pass", bad)) << bad.toStdString();
 }
 
+// The test programs lower the default rounds; a verifier made at one count is checked at
+// that count, whatever the default is by then, and the default comes back when reset.
+TEST(PasswordVerifier, KeepsItsRoundsWhateverTheDefault) {
+    const int before = DefaultPasswordRounds();
+    SetDefaultPasswordRounds(0);
+    EXPECT_EQ(DefaultPasswordRounds(), 60000);
+    SetDefaultPasswordRounds(1234);
+    const QString v = MakePasswordVerifier("pw");
+    EXPECT_TRUE(v.startsWith("pbkdf2-sha256$1234$")) << v.toStdString();
+    SetDefaultPasswordRounds(-5);
+    EXPECT_EQ(DefaultPasswordRounds(), 60000);
+    EXPECT_TRUE(CheckPasswordVerifier("pw", v));
+    EXPECT_FALSE(CheckPasswordVerifier("pW", v));
+    EXPECT_TRUE(MakePasswordVerifier("pw", 2000).startsWith("pbkdf2-sha256$2000$"));
+    SetDefaultPasswordRounds(before);
+}
+
 TEST_F(DatabaseTest, PasswordStatesAndErrors) {
     Create("nopass.db");
     Create("pass.db", "Right1");

@@ -3,6 +3,7 @@
 // a menu item no user could choose at that moment fails, naming the item; so does a warning
 // or error box the test did not declare (ScriptedPrompter::ExpectBox, AllowBox), naming its
 // text.
+#include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "shell/windows/MainWindowHost.h"
 
@@ -25,6 +26,11 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // Nearly every case starts the program, which makes and checks the service and operator
+    // verifiers and the master database's: at the program's own rounds these derivations
+    // took half the time of whole suites. What a verifier proves does not depend on its
+    // count, and each verifier keeps the count it was made with.
+    orbel::SetDefaultPasswordRounds(1000);
     orbel::SetRefusedClickReport([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
     orbel::SetUnexpectedBoxReport([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
     return RUN_ALL_TESTS();

@@ -1,17 +1,23 @@
 #include "support/TestProduct.h"
 
 #include "model/installation/GeneratorOptions.h"
+#include "platform/Database.h"
 #include "platform/DesktopOpen.h"
 #include "platform/SettingsStore.h"
+#include "records/MasterDatabase.h"
 #include "records/Operators.h"
 #include "shell/Folders.h"
 #include "shell/ShellGlobals.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QString>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -84,8 +90,51 @@ public:
 QuietLauncher gQuietLauncher;
 } // namespace
 
+namespace {
+// Sets the verifiers of a copied database to ones of the same passwords made at the test
+// programs' rounds (through SQLite, as every database file is written).
+void RemakeVerifiers(const QString& path, const QString& operatorName, const QString& operatorPassword) {
+    if (!QFileInfo::exists(path)) return;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot open " << path.toStdString();
+        sqlite3_close(db);
+        return;
+    }
+    const auto update = [db, &path](const char* sql, const QString& first, const QString& second) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            return; // a database without that table (the template has no operators)
+        }
+        const QByteArray a = first.toUtf8();
+        const QByteArray b = second.toUtf8();
+        sqlite3_bind_text(st, 1, a.constData(), static_cast<int>(a.size()), SQLITE_TRANSIENT);
+        if (!second.isNull())
+            sqlite3_bind_text(st, 2, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) != SQLITE_DONE)
+            ADD_FAILURE() << sqlite3_errmsg(db) << " in " << path.toStdString();
+        sqlite3_finalize(st);
+    };
+    update(R"(UPDATE "PasswordVerifier" SET "Verifier" = ?)", MakePasswordVerifier(DefaultDatabasePassword()),
+           QString());
+    update(R"(UPDATE "Operators" SET "Password" = ? WHERE "Operator" = ?)",
+           MakePasswordVerifier(operatorPassword), operatorName);
+    sqlite3_close(db);
+}
+} // namespace
+
+void LightenShippedVerifiers(const QString& installFolder) {
+    for (const QString& name : {QStringLiteral("Logger Master.qvb"), QStringLiteral("QVtemp.dat")})
+        RemakeVerifiers(installFolder + QLatin1Char('/') + name, QStringLiteral("Operator1"),
+                        QStringLiteral("Demo-2026"));
+}
+
 TestProduct::TestProduct(bool copyProduct) {
-    if (copyProduct) CopyTree(StagedProduct(), root_.path());
+    if (copyProduct) {
+        CopyTree(StagedProduct(), root_.path());
+        LightenShippedVerifiers(InstallFolder());
+    }
     QDir().mkpath(InstallFolder());
     qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
     ResetSettingsStore();

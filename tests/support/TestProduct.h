@@ -37,6 +37,10 @@ QString FixturePath(const QString& name);
 QString StagedProduct();
 // Recursive copy; returns false on failure.
 bool CopyTree(const QString& from, const QString& to);
+// The shipped master database and its template hold verifiers of the program's full rounds
+// (the database's password, Operator1's "Demo-2026"), which every start checks: a copy for a
+// test gets verifiers of the same passwords at the test programs' rounds.
+void LightenShippedVerifiers(const QString& installFolder);
 
 // A file no one may write while it lives, the superuser neither (file permissions do not
 // stop root: the file is made immutable then); lifted by Lift or at the end of its scope.
