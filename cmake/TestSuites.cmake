@@ -74,8 +74,8 @@ if(NOT EXISTS "${ORBEL_TEST_LIST}" OR "${ORBEL_TEST_PROGRAM}" IS_NEWER_THAN "${O
   file(WRITE "${ORBEL_TEST_LIST}" "${entries}")
 endif()
 
-# Under a resource specification (scripts/test gives one of as many slots as cores) each
-# test takes one core, so ctest runs no more of them at once than the machine has cores;
+# When ctest is given a file of resources (scripts/test writes one with a slot per core and
+# one more) each test takes one slot, so ctest runs no more of them at once than that;
 # the suites that mostly wait in wall time (a serial line's timeouts, a slave's replies
 # delayed on purpose) take none, and run beside the others in the places ctest -j has over
 # the cores.

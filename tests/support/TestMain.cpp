@@ -26,9 +26,9 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    // Nearly every case starts the program, which makes and checks the service and operator
-    // verifiers and the master database's: at the program's own rounds these derivations
-    // took half the time of whole suites. What a verifier proves does not depend on its
+    // Nearly every case starts the program, which makes the service verifier and checks the
+    // operator's and the master database's (LightenShippedVerifiers remakes those of a test's
+    // copy): at the program's own rounds these derivations took half the time of whole suites. What a verifier proves does not depend on its
     // count, and each verifier keeps the count it was made with.
     orbel::SetDefaultPasswordRounds(1000);
     orbel::SetRefusedClickReport([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
