@@ -233,7 +233,14 @@ lines = [
     "  description = parsing $file",
     "",
     "rule opening",
-    "  command = cd $dir && $cmd -x c++-header $top/$in -o $top/$out -MD -MT $out -MF $top/$out.d",
+    # The templates the opening's headers use are instantiated once, in the opening, rather
+    # than at the end of every file that shares it (as the builds' own precompiled headers
+    # do). An opening whose headers use a type that only a later header completes (a
+    # pointer to a window declared ahead) cannot be instantiated there: it is precompiled
+    # again as is, and its files instantiate at their own end.
+    "  command = cd $dir && ($cmd -fpch-instantiate-templates -x c++-header $top/$in -o $top/$out"
+    " -MD -MT $out -MF $top/$out.d 2>/dev/null"
+    " || $cmd -x c++-header $top/$in -o $top/$out -MD -MT $out -MF $top/$out.d)",
     "  depfile = $out.d",
     "  deps = gcc",
     "  description = precompiling an opening of $count files",

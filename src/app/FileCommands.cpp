@@ -14,6 +14,7 @@
 #include "model/objects/clsInstallation.h"
 #include "model/objects/clsRobot.h"
 #include "platform/Database.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "records/BasketRecord.h"
 #include "records/ProjectDatabase.h"
@@ -31,7 +32,6 @@
 namespace orbel {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 void Call(const std::function<void()>& f) {
     if (f) f();

@@ -1,6 +1,7 @@
 #include "app/ModeFiles.h"
 
 #include "model/files/XmlDocumentServices.h"
+#include "platform/LineBreak.h"
 #include "platform/NumberText.h"
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"
@@ -17,7 +18,6 @@
 namespace orbel {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The switch of one marker file: in a delivered run a file last modified more than one
 // day ago is deleted first; the switch is whether the file exists afterwards (a file that

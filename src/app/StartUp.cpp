@@ -4,6 +4,7 @@
 #include "generator/ProgrammerVersions.h"
 #include "model/files/XmlDocumentServices.h"
 #include "platform/ErrorGuard.h"
+#include "platform/LineBreak.h"
 #include "platform/NumberText.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
@@ -29,8 +30,6 @@
 namespace orbel {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString Tr(const char* phrase) {
     return Translate(QString::fromUtf8(phrase));

@@ -7,6 +7,7 @@
 #include "model/objects/SimulationLink.h"
 #include "model/objects/clsMasterBasket.h"
 #include "model/objects/clsRobot.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "platform/Random.h"
 #include "shell/DateTimeText.h"
@@ -23,7 +24,6 @@
 namespace orbel {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kBlankLine = QString(20, QLatin1Char(' '));
 
 QString AddFilesText() {

@@ -21,6 +21,7 @@
 #include "model/queries/IOLookups.h"
 #include "model/wiring/DefaultWiring.h"
 #include "model/wiring/PendingConnections.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "platform/TextFile.h"
 #include "shell/Folders.h"
@@ -41,7 +42,6 @@ namespace orbel {
 namespace {
 
 const QString kTab = QStringLiteral("\t");
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString Two(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));

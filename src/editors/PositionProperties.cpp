@@ -8,6 +8,7 @@
 #include "model/objects/ProgrammerVersionChoice.h"
 #include "model/objects/clsPosition.h"
 #include "platform/ErrorGuard.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "platform/TextFile.h"
 #include "shell/Folders.h"
@@ -23,8 +24,6 @@
 namespace orbel {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString T(const char* phrase) {
     return Translate(QString::fromLatin1(phrase));

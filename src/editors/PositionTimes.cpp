@@ -3,6 +3,7 @@
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/clsMasterBasket.h"
 #include "model/objects/clsPosition.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "shell/DateTimeText.h"
 #include "shell/NumericInput.h"
@@ -15,8 +16,6 @@
 namespace orbel {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString T(const char* phrase) {
     return Translate(QString::fromLatin1(phrase));

@@ -20,6 +20,7 @@
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsRobot.h"
 #include "model/queries/InstallationServices.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "shell/NameTables.h"
@@ -43,7 +44,6 @@ const QString kModule = QStringLiteral("Module");
 const QString kSpacer = QStringLiteral("Spacer");
 const QString kChain = QStringLiteral("Chain");
 const QString kOven = QStringLiteral("Oven");
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kRobotLetters = QStringLiteral("ABCDEFGHIJKLMNOP");
 
 const std::array<TreeOptionInfo, kTreeOptions> kOptions{{

@@ -23,6 +23,7 @@
 #include "model/queries/IOLookups.h"
 #include "model/queries/RobotSpeeds.h"
 #include "platform/ErrorGuard.h"
+#include "platform/LineBreak.h"
 #include "platform/ProfilingCounters.h"
 #include "platform/Prompter.h"
 #include "platform/SerialPort.h"
@@ -49,7 +50,6 @@ namespace {
 const QChar kStx(2);
 const QChar kEsc(27);
 const QChar kCr(13);
-const QString kCrLf = QStringLiteral("\r\n");
 // The buttons' commands as the unit reports them, made once: a stopped unit is started again
 // often. By button (PROGR has none).
 const std::array<QString, 5> kCommands{QString(), QString(kEsc) + QStringLiteral("GR") + kCr,

@@ -23,6 +23,7 @@
 #include "model/objects/clsRobot.h"
 #include "platform/Database.h"
 #include "platform/ErrorGuard.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
@@ -39,7 +40,6 @@
 namespace orbel {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 constexpr char kXon = 17;
 
 template <class F> void Call(const F& f) {

@@ -5,6 +5,7 @@
 #include "link/PortHost.h"
 #include "model/objects/clsRobot.h"
 #include "platform/DesktopOpen.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "platform/SerialPort.h"
 #include "platform/TextFile.h"
@@ -16,7 +17,6 @@
 namespace orbel {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 QString Two(int n) {
     return QString::number(n).rightJustified(2, QLatin1Char('0'));
 }

@@ -38,6 +38,7 @@
 #include "model/queries/RobotSpeeds.h"
 #include "model/wiring/DefaultWiring.h"
 #include "platform/ErrorGuard.h"
+#include "platform/LineBreak.h"
 #include "platform/NumberText.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextFile.h"
@@ -61,7 +62,6 @@
 namespace orbel {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kSep = QStringLiteral(": : ");
 
 template <class F> void Call(const F& f) {

@@ -5,6 +5,7 @@
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsRobot.h"
+#include "platform/LineBreak.h"
 #include "platform/NumberText.h"
 #include "platform/Prompter.h"
 #include "shell/NumericInput.h"
@@ -16,7 +17,6 @@
 namespace orbel {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 QString Two(int i) {
     return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
 }

@@ -6,6 +6,7 @@
 #include "model/objects/ModelTree.h"
 #include "model/objects/clsRobot.h"
 #include "platform/ErrorGuard.h"
+#include "platform/LineBreak.h"
 #include "platform/NumberText.h"
 #include "platform/Prompter.h"
 #include "platform/TextFile.h"
@@ -23,7 +24,6 @@ namespace orbel {
 namespace {
 
 const QString kTab = QStringLiteral("\t");
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString Rule() {
     return QString(50, QLatin1Char('='));

@@ -6,6 +6,7 @@
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsRobot.h"
 #include "model/queries/InstallationServices.h"
+#include "platform/LineBreak.h"
 #include "shell/ShellGlobals.h"
 #include "shell/TextHelpers.h"
 
@@ -14,7 +15,6 @@
 namespace orbel {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kTag = QStringLiteral("[Destinations Table]");
 
 bool ValidCode(int code) {

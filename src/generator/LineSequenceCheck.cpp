@@ -10,6 +10,7 @@
 #include "model/objects/clsRobot.h"
 #include "model/queries/InstallationServices.h"
 #include "platform/ErrorGuard.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
@@ -17,8 +18,6 @@
 namespace orbel {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 // A robot's area is a stretch of the line: IDs are ordered by their place in the line
 // sequence. Their codes would not do: the long alphabet's codes fall back after its 65th ID.

@@ -37,6 +37,7 @@
 #include "model/wiring/DefaultWiring.h"
 #include "model/wiring/PendingConnections.h"
 #include "platform/DesktopOpen.h"
+#include "platform/LineBreak.h"
 #include "platform/NumberText.h"
 #include "platform/Prompter.h"
 #include "shell/Folders.h"
@@ -52,8 +53,6 @@
 namespace orbel {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString Title() {
     return Translate(QStringLiteral("Automatic Program"));

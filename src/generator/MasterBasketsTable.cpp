@@ -4,6 +4,7 @@
 #include "model/objects/clsInstallation.h"
 #include "model/objects/clsMasterBasket.h"
 #include "model/objects/clsPosition.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "platform/TextFile.h"
 #include "shell/DateTimeText.h"
@@ -17,8 +18,6 @@
 namespace orbel {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 bool IsLoadingOrUnloading(const clsPosition& p) {
     const QString type = p.Typ();

@@ -14,6 +14,7 @@
 #include "model/objects/clsMasterBasket.h"
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsRobot.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "platform/TextFile.h"
 #include "shell/Folders.h"
@@ -29,7 +30,6 @@ namespace orbel {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 // A message names this many lines; the validation log names them all.
 constexpr int kLinesShown = 20;
 

@@ -24,6 +24,7 @@
 #include "model/objects/clsRobot.h"
 #include "model/queries/MakeQueries.h"
 #include "model/wiring/DefaultWiring.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"
 #include "platform/TextFile.h"
@@ -42,7 +43,6 @@ namespace orbel {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QChar kEsc = QChar(27);
 const QChar kCr = QChar(13);
 const QChar kStx = QChar(2);

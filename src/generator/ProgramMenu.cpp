@@ -10,6 +10,7 @@
 #include "model/objects/clsResponseObject.h"
 #include "model/objects/clsRobot.h"
 #include "model/wiring/DefaultWiring.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "platform/TextFile.h"
 #include "shell/DateTimeText.h"
@@ -24,8 +25,6 @@
 namespace orbel {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString TranslatedTag(const QString& id) {
     return Translate(MenuTag(id));

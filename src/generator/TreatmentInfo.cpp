@@ -16,6 +16,7 @@
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsRobot.h"
 #include "model/queries/InstallationServices.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "shell/DateTimeText.h"
 #include "shell/ProjectOpener.h"
@@ -30,8 +31,6 @@
 namespace orbel {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString Readable(const QString& ids) {
     return TranslateSeq(ids, true);

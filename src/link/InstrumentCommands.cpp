@@ -2,6 +2,7 @@
 
 #include "model/objects/ModelQueries.h"
 #include "model/objects/clsInstrument.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"
 #include "shell/Folders.h"
@@ -14,7 +15,6 @@
 namespace orbel {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kTda = QStringLiteral("TDA04/08");
 
 std::vector<clsInstrument*> AllInstruments() {

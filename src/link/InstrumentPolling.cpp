@@ -7,6 +7,7 @@
 #include "model/objects/ModelQueries.h"
 #include "model/objects/clsInstrument.h"
 #include "model/objects/clsInstrumentsBus.h"
+#include "platform/LineBreak.h"
 #include "platform/ProfilingCounters.h"
 #include "platform/Prompter.h"
 #include "platform/Random.h"
@@ -23,8 +24,6 @@
 namespace orbel {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 std::vector<clsInstrument*> BusInstruments() {
     std::vector<clsInstrument*> out;

@@ -2,6 +2,7 @@
 
 #include "link/PortHost.h"
 #include "model/objects/ModelObject.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "platform/QtSerialPort.h"
 #include "shell/Translate.h"
@@ -12,7 +13,6 @@
 namespace orbel {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The number at the start of a text, 0 for none (a word reads as 0).
 int LeadingNumber(const QString& text) {

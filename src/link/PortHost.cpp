@@ -10,6 +10,7 @@
 #include "model/objects/clsProgrammer.h"
 #include "model/objects/clsRobot.h"
 #include "platform/ErrorGuard.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "platform/QtSerialPort.h"
 #include "platform/TextFile.h"
@@ -20,8 +21,6 @@
 namespace orbel {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 int Normalized(int number) {
     return SerialPort::Assigned(number) ? number : SerialPort::kNoPort;

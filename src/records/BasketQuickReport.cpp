@@ -6,6 +6,7 @@
 #include "model/objects/clsInstallation.h"
 #include "model/objects/clsPosition.h"
 #include "platform/ErrorGuard.h"
+#include "platform/LineBreak.h"
 #include "platform/NumberText.h"
 #include "platform/Scheduler.h"
 #include "platform/TextFile.h"
@@ -23,8 +24,6 @@
 namespace orbel {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 struct ReportState {
     QString header;

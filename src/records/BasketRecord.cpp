@@ -11,6 +11,7 @@
 #include "model/objects/clsPosition.h"
 #include "model/objects/clsRobot.h"
 #include "platform/Database.h"
+#include "platform/LineBreak.h"
 #include "platform/NumberText.h"
 #include "platform/OleDate.h"
 #include "platform/Prompter.h"
@@ -35,8 +36,6 @@
 namespace orbel {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 // Baskets that left the line but whose record could not be written yet.
 ObjectRefList<clsBasket>& Unsaved() {

@@ -1,6 +1,7 @@
 #include "records/DatabasePasswords.h"
 
 #include "platform/Database.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "records/LoggingDatabases.h"
@@ -15,7 +16,6 @@
 namespace orbel {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kPound = QString(QChar(0x00A3));
 
 std::unique_ptr<Database> OpenRemembered(const QString& path, const OpenOptions& options) {

@@ -3,6 +3,7 @@
 #include "model/objects/BasketsDatabase.h"
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/clsPosition.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
@@ -19,7 +20,6 @@
 namespace orbel {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString PasswordPrompt(bool isMaster, int tries) {
     QString text = Translate(isMaster ? QStringLiteral("Password for Master database has changed")

@@ -2,6 +2,7 @@
 
 #include "model/files/Revisions.h"
 #include "platform/Database.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "records/BasketRecord.h"
@@ -17,7 +18,6 @@
 namespace orbel {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 }
 
 QString ProjectDatabasePath(const QString& projectPath) {

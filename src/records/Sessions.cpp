@@ -9,6 +9,7 @@
 #include "model/objects/clsProgrammer.h"
 #include "model/objects/clsRobot.h"
 #include "platform/Database.h"
+#include "platform/LineBreak.h"
 #include "platform/OleDate.h"
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"
@@ -29,7 +30,6 @@
 namespace orbel {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 const QChar kEsc(27);
 const QString kSimulatedSeconds = QStringLiteral("Simulated seconds: ");
 

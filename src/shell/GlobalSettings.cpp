@@ -1,6 +1,7 @@
 #include "shell/GlobalSettings.h"
 
 #include "platform/ErrorGuard.h"
+#include "platform/LineBreak.h"
 #include "platform/TextFile.h"
 #include "shell/Folders.h"
 
@@ -9,7 +10,6 @@
 namespace orbel {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kSeparator = QStringLiteral("==");
 
 // The file's lines. Lines edited by hand may end in LF alone, and a last line without a

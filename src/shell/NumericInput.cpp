@@ -1,5 +1,6 @@
 #include "shell/NumericInput.h"
 
+#include "platform/LineBreak.h"
 #include "platform/NumberText.h"
 #include "platform/Prompter.h"
 #include "shell/ShellGlobals.h"
@@ -13,7 +14,6 @@
 namespace orbel {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString Line(const QString& phrase, long long value) {
     return Translate(phrase) + QStringLiteral(" = ") + QString::number(value) + kCrLf;

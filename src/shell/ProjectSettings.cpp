@@ -1,5 +1,6 @@
 #include "shell/ProjectSettings.h"
 
+#include "platform/LineBreak.h"
 #include "platform/NumberText.h"
 #include "platform/SettingsStore.h"
 
@@ -12,8 +13,6 @@ namespace orbel {
 namespace L = SettingLabel;
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString OnOff(VBool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); }
 

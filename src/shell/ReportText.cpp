@@ -1,6 +1,7 @@
 #include "shell/ReportText.h"
 
 #include "platform/ErrorGuard.h"
+#include "platform/LineBreak.h"
 #include "platform/TextFile.h"
 #include "shell/RtfWriter.h"
 #include "shell/ShellGlobals.h"
@@ -15,8 +16,6 @@
 namespace orbel {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 double BaseSize(const QTextDocument& d) {
     const double pt = d.defaultFont().pointSizeF();

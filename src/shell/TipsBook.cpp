@@ -1,5 +1,6 @@
 #include "shell/TipsBook.h"
 
+#include "platform/LineBreak.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextFile.h"
 #include "shell/Folders.h"
@@ -12,7 +13,6 @@ const QString kOptions = QStringLiteral("Options");
 const QString kCurrentTip = QStringLiteral("CurrentTip");
 const QString kShowTips = QStringLiteral("ShowTips");
 const QString kEndTip = QStringLiteral("[End Tip]");
-const QString kCrLf = QStringLiteral("\r\n");
 } // namespace
 
 QString TipsBook::TipsFilePath() {

@@ -16,6 +16,7 @@ namespace orbel {
 
 namespace {
 const QString kTranslations = QStringLiteral("Translations");
+const QString kLookup = QStringLiteral("SELECT * FROM Translations WHERE Original = ? ORDER BY rowid LIMIT 1");
 constexpr int kMaxPhrase = 255;
 constexpr int kAnnouncedAdditions = 4; // the first additions of a run are shown
 
@@ -101,13 +102,19 @@ QString TranslatorPX::Translation(const QString& phrase, const QString& source, 
     key.replace('"', '\'');
     if (!db_ || !hasTable_) return key;
     try {
-        Statement st = db_->Prepare(
-            QStringLiteral("SELECT * FROM Translations WHERE Original = ? ORDER BY rowid LIMIT 1"));
-        st.Bind(1, key);
-        if (st.Next()) {
-            const QString lang = CurrentLanguage();
-            if (!st.HasField(lang)) return key;
-            const QVariant v = st.Value(lang);
+        // Asked for at every tick of a running line (a count-down's caption, an instrument's
+        // value): the database keeps the statement prepared between lookups.
+        const QString lang = CurrentLanguage();
+        bool found = false;
+        bool hasField = false;
+        QVariant v;
+        db_->Query(kLookup, {key}, [&](const Statement& st) {
+            found = true;
+            hasField = st.HasField(lang);
+            if (hasField) v = st.Value(lang);
+        });
+        if (found) {
+            if (!hasField) return key;
             if (v.isNull() || v.toString().isEmpty()) NoteUntranslated(key, source);
             return v.isNull() ? key : v.toString();
         }
@@ -123,13 +130,12 @@ QStringList TranslatorPX::Translations(const QString& phrase) const {
     QStringList out;
     if (!db_ || !hasTable_ || phrase.isEmpty()) return out;
     try {
-        Statement st = db_->Prepare(
-            QStringLiteral("SELECT * FROM Translations WHERE Original = ? ORDER BY rowid LIMIT 1"));
-        st.Bind(1, phrase.left(kMaxPhrase));
-        if (!st.Next()) return out;
-        for (const QString& language : Languages())
-            if (st.HasField(language))
-                if (const QString text = st.Value(language).toString(); !text.isEmpty()) out << text;
+        const QStringList languages = Languages();
+        db_->Query(kLookup, {phrase.left(kMaxPhrase)}, [&](const Statement& st) {
+            for (const QString& language : languages)
+                if (st.HasField(language))
+                    if (const QString text = st.Value(language).toString(); !text.isEmpty()) out << text;
+        });
     } catch (const DatabaseError& e) {
         Warn("lookup", e);
     }

@@ -261,8 +261,8 @@ TEST(StartWindows, SplashNoteGrowsWithItsText) {
     splash.lblBox()->setText("one\ntwo");
     splash.Resize();
     EXPECT_GT(splash.height(), oneLine);
-    EXPECT_EQ(splash.height(), splash.lblBox()->height() + TwipsToPixels(200));
-    EXPECT_EQ(splash.width(), splash.lblBox()->width() + TwipsToPixels(500));
+    EXPECT_EQ(splash.height(), splash.lblBox()->height() + TwipsToPixelsRounded(200));
+    EXPECT_EQ(splash.width(), splash.lblBox()->width() + TwipsToPixelsRounded(500));
 }
 
 TEST(StartWindows, StartWindowShowsTheVersionAndClosesOnClick) {

@@ -305,9 +305,13 @@ void LineRun::StartAll() {
     window->StartAll()->click();
 }
 
-int LineRun::RowsOfStackedCodes() const {
+int LineRun::RowsOfStackedCodes(int stacked) const {
     Database* db = gBasketsDatabase();
     if (!db) return 0;
+    // Asked after every step of a run: while the table holds fewer rows than were stacked, its
+    // rows are the answer's bound and the grouping below cannot reach the stack.
+    const int all = db->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"Baskets\"")).toInt();
+    if (all < stacked) return all;
     int rows = 0;
     db->Query(QStringLiteral("SELECT \"Code\", COUNT(*) AS \"N\" FROM \"Baskets\" GROUP BY \"Code\""), {},
               [this, &rows](const Statement& row) {
@@ -324,7 +328,7 @@ LineRunReport LineRun::Run(int boundSeconds, int stepMs) {
     for (const auto& [code, n] : stacked_)
         stacked += n;
     int elapsedMs = 0;
-    for (; elapsedMs < boundSeconds * 1000 && gSimulation && RowsOfStackedCodes() < stacked;
+    for (; elapsedMs < boundSeconds * 1000 && gSimulation && RowsOfStackedCodes(stacked) < stacked;
          elapsedMs += stepMs)
         program_.Product().scheduler.Advance(stepMs);
     report.seconds = elapsedMs / 1000;

@@ -148,7 +148,9 @@ public:
                              const QString& path = {});
 
 private:
-    int RowsOfStackedCodes() const;
+    // The rows written for the stacked codes, each code counted up to its stack; below
+    // `stacked` it may be any number below it (the table's rows while it holds fewer).
+    int RowsOfStackedCodes(int stacked) const;
     void Report(LineRunReport& report) const;
 
     RunningProgram& program_;

@@ -125,7 +125,7 @@ frmCoordinates::frmCoordinates(QWidget* parent) : QWidget(parent, Qt::Window) {
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setFont(QFont(QStringLiteral("Verdana"), 8));
-    resize(TwipsToPixels(11160), TwipsToPixels(7545));
+    resize(TwipsToPixelsRounded(11160), TwipsToPixelsRounded(7545));
 
     menu_ = new QMenuBar(this);
     mnuFile_ = menu_->addMenu(QStringLiteral("File"));
@@ -526,25 +526,25 @@ void frmCoordinates::LayOut() {
     const int top = menu_->sizeHint().height();
     menu_->setGeometry(0, 0, width(), top);
     const int W = width(), H = height() - top;
-    const int boxWidth = TwipsToPixels(855), boxHeight = TwipsToPixels(375);
+    const int boxWidth = TwipsToPixelsRounded(855), boxHeight = TwipsToPixelsRounded(375);
     for (int i = 1; i <= 6; ++i) {
-        const int y = top + TwipsToPixels(120 + 480 * (i - 1));
-        boxes_[i]->setGeometry(TwipsToPixels(120), y, boxWidth, boxHeight);
-        labels_[i]->setGeometry(TwipsToPixels(1200), y, std::max(0, W / 2 - TwipsToPixels(1200)), boxHeight);
+        const int y = top + TwipsToPixelsRounded(120 + 480 * (i - 1));
+        boxes_[i]->setGeometry(TwipsToPixelsRounded(120), y, boxWidth, boxHeight);
+        labels_[i]->setGeometry(TwipsToPixelsRounded(1200), y, std::max(0, W / 2 - TwipsToPixelsRounded(1200)), boxHeight);
     }
     lblInfo_->setGeometry(W / 2, top, W / 2, 6 * boxHeight);
-    const int treesTop = boxes_[6]->geometry().bottom() + 1 + TwipsToPixels(50);
+    const int treesTop = boxes_[6]->geometry().bottom() + 1 + TwipsToPixelsRounded(50);
     tvwX_->setGeometry(0, treesTop, W / 2, std::max(0, top + H - treesTop));
     tvwY_->setGeometry(W / 2, treesTop, W - W / 2, std::max(0, top + H - treesTop));
     imgHelp_->setGeometry(0, top, W, H);
     const int buttonHeight = cmdHelp_->sizeHint().height();
     const int buttonWidth = std::max(
         {cmdHelp_->sizeHint().width(), cmdDefaults_->sizeHint().width(), cmdOK_->sizeHint().width()});
-    const int left = W - buttonWidth - TwipsToPixels(500);
+    const int left = W - buttonWidth - TwipsToPixelsRounded(500);
     int y = boxes_[4]->geometry().top();
     for (QPushButton* b : {cmdHelp_, cmdDefaults_, cmdOK_}) {
         b->setGeometry(left, y, buttonWidth, buttonHeight);
-        y += TwipsToPixels(50) + buttonHeight;
+        y += TwipsToPixelsRounded(50) + buttonHeight;
     }
     if (imgHelp_->isVisible()) imgHelp_->raise();
 }

@@ -3,6 +3,7 @@
 #include "model/files/ProjectTextFile.h"
 #include "model/files/ProjectXmlFile.h"
 #include "model/objects/ObjectRecords.h"
+#include "platform/LineBreak.h"
 #include "platform/TextFile.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
@@ -40,7 +41,6 @@ QString BuildProjectText(const QString& path) {
 }
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The lines of a project text with the values that change from save to save set aside.
 QStringList ComparableText(const QString& text) {

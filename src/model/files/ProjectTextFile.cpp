@@ -34,6 +34,7 @@
 #include "model/wiring/PendingConnections.h"
 #include "platform/Database.h"
 #include "platform/ErrorGuard.h"
+#include "platform/LineBreak.h"
 #include "platform/NumberText.h"
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"
@@ -62,7 +63,6 @@ ProjectFileHooks& gProjectFileHooks() {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QChar kTab = QChar(9);
 
 // Section headers and option labels, exactly as they stand in the file.

@@ -33,6 +33,7 @@
 #include "model/wiring/DefaultWiring.h"
 #include "model/wiring/PendingConnections.h"
 #include "platform/Database.h"
+#include "platform/LineBreak.h"
 #include "platform/NumberText.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
@@ -58,8 +59,6 @@
 namespace orbel {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString S(const char* text) {
     return QString::fromLatin1(text);

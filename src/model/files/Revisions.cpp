@@ -3,6 +3,7 @@
 #include "model/files/ProjectForms.h"
 #include "model/files/ProjectTextFile.h"
 #include "model/objects/ModelTree.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "platform/TextFile.h"
 #include "shell/DateTimeText.h"
@@ -21,7 +22,6 @@
 namespace orbel {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 struct WaitScope {
     WaitScope() { gPrompter().BeginWait(QString()); }

@@ -10,6 +10,7 @@
 #include "model/objects/clsAllowedObject.h"
 #include "model/objects/clsInstallation.h"
 #include "model/objects/clsPosition.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "shell/MessageHelpers.h"
 #include "shell/Translate.h"
@@ -19,7 +20,6 @@ namespace orbel {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kTemplateWord = QStringLiteral("Template");
 
 const ClassRegistration reg{clsMasterBasket::kClassName, [] { return std::make_unique<clsMasterBasket>(); }};

@@ -5,6 +5,7 @@
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsMasterBasket.h"
 #include "platform/Database.h"
+#include "platform/LineBreak.h"
 #include "platform/Prompter.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
@@ -47,7 +48,6 @@ namespace orbel {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kOptions = QStringLiteral("Options");
 
 QString Tr(const char* text) {

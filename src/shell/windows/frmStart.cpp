@@ -23,14 +23,14 @@ namespace {
 QPointer<frmSplash> splash;
 } // namespace
 
-int TwipsToPixels(int twips) {
+int TwipsToPixelsRounded(int twips) {
     return (twips + 7) / 15;
 }
 
 frmStart::frmStart(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::Window) {
     setObjectName(QStringLiteral("frmStart"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(TwipsToPixels(10110), TwipsToPixels(6900));
+    setFixedSize(TwipsToPixelsRounded(10110), TwipsToPixelsRounded(6900));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(245, 253, 254));
@@ -42,13 +42,13 @@ frmStart::frmStart(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | 
     label1->setFont(QFont(QStringLiteral("Verdana"), 36));
     label1->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128); background: transparent;"));
     label1->adjustSize();
-    label1->move(TwipsToPixels(2880), TwipsToPixels(1200));
+    label1->move(TwipsToPixelsRounded(2880), TwipsToPixelsRounded(1200));
     label3_ = new QLabel(VersionText(true, true, false), this);
     label3_->setObjectName(QStringLiteral("Label3"));
     label3_->setFont(QFont(QStringLiteral("Verdana"), 14));
     label3_->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128); background: transparent;"));
     label3_->adjustSize();
-    label3_->move(TwipsToPixels(3000), TwipsToPixels(2160));
+    label3_->move(TwipsToPixelsRounded(3000), TwipsToPixelsRounded(2160));
 
     MakeEllipticWindow(this);
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -87,18 +87,18 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint 
     pal.setColor(QPalette::Window, QColor(255, 255, 192));
     setPalette(pal);
     setFont(QFont(QStringLiteral("Verdana"), 8));
-    resize(TwipsToPixels(4680), TwipsToPixels(3195));
+    resize(TwipsToPixelsRounded(4680), TwipsToPixelsRounded(3195));
     lblBox_ = new QLabel(QStringLiteral("Label1"), this);
     lblBox_->setObjectName(QStringLiteral("lblBox"));
     lblBox_->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255); background: transparent;"));
-    lblBox_->move(TwipsToPixels(250), TwipsToPixels(100));
+    lblBox_->move(TwipsToPixelsRounded(250), TwipsToPixelsRounded(100));
     lblBox_->installEventFilter(this);
 }
 
 void frmSplash::Resize() {
     lblBox_->adjustSize();
-    resize(lblBox_->width() + TwipsToPixels(500), lblBox_->height() + TwipsToPixels(200));
-    lblBox_->move(TwipsToPixels(250), TwipsToPixels(100));
+    resize(lblBox_->width() + TwipsToPixelsRounded(500), lblBox_->height() + TwipsToPixelsRounded(200));
+    lblBox_->move(TwipsToPixelsRounded(250), TwipsToPixelsRounded(100));
 }
 
 bool frmSplash::eventFilter(QObject* watched, QEvent* event) {

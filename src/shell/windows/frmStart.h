@@ -45,7 +45,7 @@ void ShowStatusSplash(const QString& text, QWidget* owner, const QPoint& pos);
 // Closes the splash note when one is shown.
 void CloseStatusSplash();
 
-// Pixels of a length in twips (15 twips per pixel at 96 dots per inch).
-int TwipsToPixels(int twips);
+// Pixels of a length in twips, to the nearest pixel (15 twips per pixel at 96 dots per inch).
+int TwipsToPixelsRounded(int twips);
 
 } // namespace orbel
