@@ -207,7 +207,8 @@ TEST_F(QueriesTest, LoadingMarksNeedAgreeingMasterBaskets) {
 }
 
 // The same treatments entered in another order are the same line: one answer and the same
-// marks for every order.
+// marks for every order. A treatment whose notation fails takes no part in the program and
+// neither refuses the line nor lets it through.
 TEST_F(QueriesTest, LoadingMarksAreOneAnswerForTheTreatmentsInAnyOrder) {
     const MarksCase cases[] = {
         {{"(01)23", "(01)24", "(01)2(34)"}, true, "01", "34"},
@@ -218,6 +219,9 @@ TEST_F(QueriesTest, LoadingMarksAreOneAnswerForTheTreatmentsInAnyOrder) {
         {{"(01)2(34)", "(01)3(24)", "(01)4"}, false, "", ""},
         {{"(01)23", "(01)2(34)", "1234"}, false, "", ""},
         {{"(01)23", "(01)24", "(0123"}, false, "", ""},
+        // Left out: a FIFO dipped without deposit.
+        {{"(01)2(34)", "(01)23", "0(1*1)24"}, true, "01", "34"},
+        {{"(01)23", "(01)24", "(01)(2*2)(34)"}, false, "", ""},
     };
     // Position 3 unloads here: an oven may not be in a group.
     oven->SetTyp(QStringLiteral("Tank"));

@@ -386,11 +386,14 @@ bool MarkLoadingUnloading(const QString& editedSequence, const clsMasterBasket* 
     // of another's multiple unloading: each basket is put on one of them, and the widest
     // group holds them all. The answer is one for the treatments as a set, whatever their
     // order: every treatment is read, and the widest group is looked for once all are known
-    // (a running widest group would refuse "3" then "4" before it met "(34)").
+    // (a running widest group would refuse "3" then "4" before it met "(34)"). A treatment
+    // the make leaves out (its notation fails) neither refuses nor lets a line through, and
+    // marks nothing: no program is written for it.
     QString firstLoading;
     bool haveLoading = false, match = true;
     QStringList unloadings;
     for (clsMasterBasket* m : gInstallation->GetAllMasterBaskets()) {
+        if (m != edited && !m->NotationFault.isEmpty()) continue;
         const QString s = m == edited ? editedSequence : m->Sequence();
         QString loading, unloading;
         if (s.startsWith('(')) {

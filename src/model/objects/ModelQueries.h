@@ -92,7 +92,8 @@ std::vector<clsAccessory*> GetOrdinaryPositionLids();
 QString PositionsOfRobot(int r);
 // Marks the loading and unloading positions from the master baskets; false when the
 // master baskets disagree or a group is not closed. The answer and the marks do not depend on
-// the order of the master baskets.
+// the order of the master baskets; one whose notation failed (NotationFault) is left out, as
+// the make leaves it out, unless it is the edited one.
 bool MarkLoadingUnloading(const QString& editedSequence = {}, const clsMasterBasket* edited = nullptr);
 
 } // namespace orbel
