@@ -140,7 +140,7 @@ TEST_P(LineOfTreatments, IsMadeAndCarriesEveryStackedBasketThroughItsOwnWay) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, LineOfTreatments,
     ::testing::Values(SetLine{"LeftOutTreatmentOnTheHandOver", 2, 5, {"0123-34", "0(1*1)34", "013-34"}, {},
-                              "1,3,1,3,1,3,1", "0(1*1)34"},
+                              "1,3,1,3,1,3,1,3,1,3,1,3,1,3,1,3,1,3", "0(1*1)34"},
                       SetLine{"DipIntoTheOvenOfTheSecondRobot", 4, 9, {"01-123-345-5678", "01-12*3-35-578"}, {2},
                               "1,2,1,2,1,2,1,2,1,2,1,2,1,2,1,2,1,2", nullptr},
                       SetLine{"DipIntoTheOvenAndHandOverPastIt", 4, 9, {"0123-345-56-678", "012*4-45-56-68"}, {2},
