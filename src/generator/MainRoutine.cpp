@@ -256,7 +256,7 @@ void NameMainRoutines(std::vector<PriorityGroup>& groups) {
 bool OvenKeepsTheWay(const clsPosition* oven) {
     const QChar id = oven->ID.isEmpty() ? QChar() : oven->ID.front();
     QStringList ways;
-    for (const clsMasterBasket* m : GetAllMasterBaskets()) {
+    for (const clsMasterBasket* m : MasterBasketsThatRun()) {
         const QString& sequence = m->Sequence();
         qsizetype at = sequence.lastIndexOf(id);
         while (at >= 0 && at + 1 < sequence.size() && sequence[at + 1] == QLatin1Char('*'))

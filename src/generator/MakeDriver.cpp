@@ -229,6 +229,10 @@ void AnalyseRobotSequences() {
     CollectCodeMasterBaskets();
     CollectRevisitedPositions();
     CollectUniqueRobotSequences();
+    // Working out each treatment's groups marks the positions of that treatment's groups, the
+    // last treatment's over the others': the line's loadings and unloadings are marked again
+    // from all the treatments together, whatever their order.
+    MarkLoadingUnloading();
     for (clsMasterBasket* rep : gUniqueRobotSequences.Objects())
         MakeMovements(rep);
     ReserveMovementProcedures();

@@ -411,7 +411,7 @@ bool OvenStartedAfterEachNewBasket(const MovementContext& c) {
         }
     }
     if (exits != 1) return false;
-    for (const clsMasterBasket* mb : GetAllMasterBaskets())
+    for (const clsMasterBasket* mb : MasterBasketsThatRun())
         if (mb->RobotSequence(c.robotNumber).count(oven->ID.front()) > 1) return false;
     return true;
 }

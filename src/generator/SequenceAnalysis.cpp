@@ -14,6 +14,7 @@
 #include "shell/TextHelpers.h"
 #include "shell/Translate.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -498,7 +499,7 @@ namespace {
 // robot takes the basket over) and its last (where it leaves it), is what `is` looks for: `is`
 // gets the part without its group and liftout marks and the place's index.
 template <class Place> bool AnyPlaceBetween(int robot, Place is) {
-    for (const clsMasterBasket* mb : GetAllMasterBaskets()) {
+    for (const clsMasterBasket* mb : MasterBasketsThatRun()) {
         QString part = mb->RobotSequence(robot);
         part.remove(QLatin1Char('['))
             .remove(QLatin1Char(']'))
@@ -531,11 +532,17 @@ bool RobotDipsInto(int robot, QChar id) {
 }
 
 bool RobotHandsOverOn(int robot, QChar id) {
-    for (const clsMasterBasket* mb : GetAllMasterBaskets()) {
+    for (const clsMasterBasket* mb : MasterBasketsThatRun()) {
         bool unclosed = false;
         if (TransferIdsOfRobot(mb->Sequence(), robot, &unclosed).contains(id)) return true;
     }
     return false;
+}
+
+bool RobotVisits(int robot, QChar id) {
+    const std::vector<clsMasterBasket*> running = MasterBasketsThatRun();
+    return std::any_of(running.begin(), running.end(),
+                       [robot, id](const clsMasterBasket* mb) { return mb->RobotSequence(robot).contains(id); });
 }
 
 void MakeMovementDescriptions() {

@@ -78,6 +78,9 @@ bool RobotHandsOverOn(int robot, QChar id);
 // Robot number `robot` dips baskets into the position without deposit on their way, in some
 // treatment.
 bool RobotDipsInto(int robot, QChar id);
+// Robot number `robot` visits the position in some treatment the program runs (a treatment the
+// make leaves out serves nothing).
+bool RobotVisits(int robot, QChar id);
 void MakeMovementDescriptions();
 
 // The line position of a stored ID; nullptr when the ID is not a line position.

@@ -179,7 +179,7 @@ QString SprayRamp(const MovementContext& c) {
 // chain and what to change.
 void RefuseChainEndOfTwoRobots(const MovementContext& c) {
     for (const clsRobot* other : gRobots.Objects()) {
-        if (other == c.robot || !PositionsOfRobot(other->id).contains(c.src->ID)) continue;
+        if (other == c.robot || c.src->ID.isEmpty() || !RobotVisits(other->id, c.src->ID.front())) continue;
         RefuseProgram(gChainNames.value(ChainOfId(c.src->ID)) + QStringLiteral(" (") + c.src->Text() +
                           QStringLiteral("): ") +
                           TranslateMake(QStringLiteral("Another robot takes from the end of this chain too:")) +

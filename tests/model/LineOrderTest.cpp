@@ -71,10 +71,14 @@ TEST(LineOrder, SingleRobotAndNoTreatments) {
 
 TEST(LineOrder, UnclosedGroupEndsOnlyThatRobotsStretch) {
     const QString ids = QStringLiteral("0123456");
-    const auto flags =
-        ComputeTransferFlags(Line(ids, 2, {QStringLiteral("012-2345"), QStringLiteral("01-(12")}));
-    EXPECT_EQ(Marked(flags, ids, [](auto& f) { return f.transfer == 1; }), QStringLiteral("2"));
-    EXPECT_EQ(Marked(flags, ids, [](auto& f) { return f.icp != 0; }), QString());
+    // In either order: the open group ends the stretch, not the reading of the others.
+    for (const QStringList& sequences : {QStringList{QStringLiteral("012-2345"), QStringLiteral("01-(12")},
+                                         QStringList{QStringLiteral("01-(12"), QStringLiteral("012-2345")}}) {
+        SCOPED_TRACE(sequences.join(' ').toStdString());
+        const auto flags = ComputeTransferFlags(Line(ids, 2, sequences));
+        EXPECT_EQ(Marked(flags, ids, [](auto& f) { return f.transfer == 1; }), QStringLiteral("2"));
+        EXPECT_EQ(Marked(flags, ids, [](auto& f) { return f.icp != 0; }), QString());
+    }
 }
 
 TEST(LineOrder, ChainsAndOvens) {

@@ -4,6 +4,8 @@
 #include "model/objects/clsInstrumentsBus.h"
 #include "model/objects/clsPanel.h"
 
+#include <algorithm>
+
 using namespace orbel;
 using orbel::test::ModelTest;
 
@@ -157,13 +159,17 @@ TEST_F(QueriesTest, KeptListsAnswerAsAWalkAfterEveryChange) {
     check("the shaker and its liftout removed");
 }
 
+// Treatments (master baskets' sequences), whether their loadings and unloadings match, and
+// then the positions marked.
+struct MarksCase {
+    QStringList sequences;
+    bool ok;
+    const char* loading;
+    const char* unloading;
+};
+
 TEST_F(QueriesTest, LoadingMarksNeedAgreeingMasterBaskets) {
-    struct Case {
-        QStringList sequences;
-        bool ok;
-        const char* loading;
-        const char* unloading;
-    } cases[] = {
+    const MarksCase cases[] = {
         {{"0123", "(01)2345(67)"}, false, "", ""},
         {{"(01)234", "(01)324"}, true, "01", "4"},
         {{"(01)23(34)", "(01)2(34)"}, true, "01", "34"},
@@ -178,7 +184,7 @@ TEST_F(QueriesTest, LoadingMarksNeedAgreeingMasterBaskets) {
         {{"(0123"}, false, "", ""},
         {{"012)"}, false, "", ""},
     };
-    for (const Case& c : cases) {
+    for (const MarksCase& c : cases) {
         SCOPED_TRACE(c.sequences.join(' ').toStdString());
         for (ModelObject* m : GetObjectsOfClass(QStringLiteral("Master Basket")))
             m->Remove();
@@ -198,6 +204,54 @@ TEST_F(QueriesTest, LoadingMarksNeedAgreeingMasterBaskets) {
     auto* edited = AddMasterBasket(QStringLiteral("(01)234"));
     EXPECT_TRUE(MarkLoadingUnloading());
     EXPECT_FALSE(MarkLoadingUnloading(QStringLiteral("1234"), edited));
+}
+
+// The same treatments entered in another order are the same line: one answer and the same
+// marks for every order. A treatment whose notation fails takes no part in the program and
+// neither refuses the line nor lets it through.
+TEST_F(QueriesTest, LoadingMarksAreOneAnswerForTheTreatmentsInAnyOrder) {
+    const MarksCase cases[] = {
+        {{"(01)23", "(01)24", "(01)2(34)"}, true, "01", "34"},
+        {{"(01)23", "(01)2(43)", "(10)24", "(01)2(34)"}, true, "01", "34"},
+        {{"(01)2(34)", "(01)(23)4", "(01)3"}, true, "01", "34"},
+        {{"(01)23", "(01)24"}, false, "", ""},
+        {{"(01)23", "(01)24", "(01)2(34)", "(01)3(24)"}, false, "", ""},
+        {{"(01)2(34)", "(01)3(24)", "(01)4"}, false, "", ""},
+        {{"(01)23", "(01)2(34)", "1234"}, false, "", ""},
+        {{"(01)23", "(01)24", "(0123"}, false, "", ""},
+        // Left out: a FIFO dipped without deposit.
+        {{"(01)2(34)", "(01)23", "0(1*1)24"}, true, "01", "34"},
+        {{"(01)23", "(01)24", "(01)(2*2)(34)"}, false, "", ""},
+    };
+    // Position 3 unloads here: an oven may not be in a group.
+    oven->SetTyp(QStringLiteral("Tank"));
+    const auto marks = [this](int selector) {
+        return Ids(GetObjectsOfClass(QStringLiteral("Position"), line, true, {}, selector));
+    };
+    for (const MarksCase& c : cases) {
+        SCOPED_TRACE(c.sequences.join(' ').toStdString());
+        QStringList order = c.sequences;
+        std::sort(order.begin(), order.end());
+        int orders = 0;
+        QString loadingOfFirst, unloadingOfFirst;
+        do {
+            SCOPED_TRACE(order.join(' ').toStdString());
+            for (ModelObject* m : GetObjectsOfClass(QStringLiteral("Master Basket")))
+                m->Remove();
+            for (const QString& s : order)
+                AddMasterBasket(s)->CalculatePseudos({}, true);
+            EXPECT_EQ(MarkLoadingUnloading(), c.ok);
+            // A refusal leaves marks too: the same whatever the order.
+            if (orders == 0) {
+                loadingOfFirst = marks(selLoadingMark);
+                unloadingOfFirst = marks(selUnloadingMark);
+            }
+            EXPECT_EQ(marks(selLoadingMark), c.ok ? QString::fromLatin1(c.loading) : loadingOfFirst);
+            EXPECT_EQ(marks(selUnloadingMark), c.ok ? QString::fromLatin1(c.unloading) : unloadingOfFirst);
+            ++orders;
+        } while (std::next_permutation(order.begin(), order.end()));
+        EXPECT_GE(orders, 2);
+    }
 }
 
 TEST_F(QueriesTest, PositionsOfRobotListsEachIdOnceInLineOrder) {

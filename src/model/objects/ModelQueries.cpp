@@ -17,6 +17,8 @@
 #include "platform/Prompter.h"
 #include "shell/Translate.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <deque>
 
@@ -379,47 +381,62 @@ bool MarkLoadingUnloading(const QString& editedSequence, const clsMasterBasket* 
             if (clsPosition* p = gLinePositions.Item(QString(c)))
                 (loading ? p->Loading : p->Unloading) = true;
     };
+    if (!gInstallation) return true;
     // Every treatment starts at the same loadings. It ends at the same unloadings, or at some
     // of another's multiple unloading: each basket is put on one of them, and the widest
-    // group holds them all.
-    const auto within = [](const QString& some, const QString& all) {
-        return std::all_of(some.begin(), some.end(), [&all](QChar c) { return all.contains(c); });
-    };
-    QString firstLoading, widestUnloading;
-    bool first = true;
-    if (!gInstallation) return true;
+    // group holds them all. The answer is one for the treatments as a set, whatever their
+    // order: every treatment is read, and the widest group is looked for once all are known
+    // (a running widest group would refuse "3" then "4" before it met "(34)"). A treatment
+    // the make leaves out (its notation fails) neither refuses nor lets a line through, and
+    // marks nothing: no program is written for it.
+    QString firstLoading;
+    bool haveLoading = false, match = true;
+    QStringList unloadings;
     for (clsMasterBasket* m : gInstallation->GetAllMasterBaskets()) {
+        if (m != edited && !m->NotationFault.isEmpty()) continue;
         const QString s = m == edited ? editedSequence : m->Sequence();
         QString loading, unloading;
         if (s.startsWith('(')) {
-            int close = s.indexOf(')', 1);
-            if (close < 0) return false;
+            const qsizetype close = s.indexOf(')', 1);
+            if (close < 0) {
+                match = false;
+                continue;
+            }
             loading = s.mid(1, close - 1);
             mark(loading, true);
         } else {
             loading = s.left(1);
         }
-        if (!first && InLineOrder(loading) != InLineOrder(firstLoading)) return false;
+        if (!haveLoading) {
+            firstLoading = loading;
+            haveLoading = true;
+        } else if (InLineOrder(loading) != InLineOrder(firstLoading)) {
+            match = false;
+        }
         if (s.endsWith(')')) {
-            int open = s.lastIndexOf('(');
-            if (open < 0) return false;
+            const qsizetype open = s.lastIndexOf('(');
+            if (open < 0) {
+                match = false;
+                continue;
+            }
             unloading = s.mid(open + 1, s.size() - open - 2);
             mark(unloading, false);
         } else {
             unloading = s.right(1);
         }
-        if (first) {
-            firstLoading = loading;
-            widestUnloading = unloading;
-            first = false;
-        } else if (within(widestUnloading, unloading)) {
-            widestUnloading = unloading;
-        } else if (!within(unloading, widestUnloading)) {
-            return false;
-        }
+        unloadings << unloading;
     }
+    if (!match) return false;
+    QString all;
+    for (const QString& unloading : unloadings)
+        for (const QChar c : unloading)
+            if (!all.contains(c)) all += c;
+    const auto widest = std::find_if(unloadings.cbegin(), unloadings.cend(), [&all](const QString& unloading) {
+        return std::all_of(all.begin(), all.end(), [&unloading](QChar c) { return unloading.contains(c); });
+    });
+    if (widest == unloadings.cend()) return false;
     mark(firstLoading, true);
-    mark(widestUnloading, false);
+    mark(*widest, false);
     return true;
 }
 

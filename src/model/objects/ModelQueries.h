@@ -91,7 +91,9 @@ std::vector<clsAccessory*> GetOrdinaryPositionLids();
 // The IDs of the positions robot r serves, each once, in line order.
 QString PositionsOfRobot(int r);
 // Marks the loading and unloading positions from the master baskets; false when the
-// master baskets disagree or a group is not closed.
+// master baskets disagree or a group is not closed. The answer and the marks do not depend on
+// the order of the master baskets; one whose notation failed (NotationFault) is left out, as
+// the make leaves it out, unless it is the edited one.
 bool MarkLoadingUnloading(const QString& editedSequence = {}, const clsMasterBasket* edited = nullptr);
 
 } // namespace orbel

@@ -258,6 +258,12 @@ std::vector<clsMasterBasket*> GetAllMasterBaskets() {
     return gInstallation ? gInstallation->GetAllMasterBaskets() : std::vector<clsMasterBasket*>{};
 }
 
+std::vector<clsMasterBasket*> MasterBasketsThatRun() {
+    std::vector<clsMasterBasket*> running = GetAllMasterBaskets();
+    std::erase_if(running, [](const clsMasterBasket* mb) { return !mb->NotationFault.isEmpty(); });
+    return running;
+}
+
 clsMasterBasket* GetDefaultMasterBasket() {
     return gInstallation ? gInstallation->GetDefaultMasterBasket() : nullptr;
 }

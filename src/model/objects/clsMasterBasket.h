@@ -99,6 +99,9 @@ private:
 // -- services of the installation over its master baskets ------------------------------------
 // (GetAllMasterBaskets and GetDefaultMasterBasket are members of clsInstallation.)
 std::vector<clsMasterBasket*> GetAllMasterBaskets();
+// Those the program runs: the master baskets whose notation passed its last check
+// (NotationFault empty), in the same order. The make writes nothing for the others.
+std::vector<clsMasterBasket*> MasterBasketsThatRun();
 clsMasterBasket* GetDefaultMasterBasket();
 
 // The first master basket in tree order (the template included) whose range contains the

@@ -41,9 +41,9 @@ void DetectTransferPositions() {
             line.unloading << p->Unloading;
         }
     line.robots = gRobots.Count();
-    if (gInstallation)
-        for (clsMasterBasket* mb : gInstallation->GetAllMasterBaskets())
-            line.sequences << mb->Sequence();
+    // A treatment whose notation fails runs nowhere: it hands over nowhere either.
+    for (clsMasterBasket* mb : MasterBasketsThatRun())
+        line.sequences << mb->Sequence();
     line.wideRobots = gRobotsWidth > 0;
 
     const QList<TransferFlags> flags = ComputeTransferFlags(line);

@@ -9,15 +9,16 @@ namespace orbel {
 namespace {
 
 // Robot r's transfer IDs over all sequences; false when a FIFO group after the r-th dash is
-// left open, which ends the search for this robot.
+// left open in one of them. Every sequence is read either way: the IDs found must not depend
+// on whether the open group came before or after the others.
 bool CollectTransfers(const QStringList& sequences, int robot, QString* ids) {
+    bool closed = true;
     for (const QString& seq : sequences) {
         bool unclosed = false;
-        const QString found = TransferIdsOfRobot(seq, robot, &unclosed);
-        if (unclosed) return false;
-        *ids += found;
+        *ids += TransferIdsOfRobot(seq, robot, &unclosed);
+        closed = closed && !unclosed;
     }
-    return true;
+    return closed;
 }
 
 } // namespace
