@@ -461,6 +461,38 @@ INSTANTIATE_TEST_SUITE_P(Models, GripThatKeepsTheBasketWithTwoOvens,
                                                                                         : "OvenAfterOven");
                          });
 
+// A longer line of that grip with two ovens, kept full: Loading, Hot Air, four tanks, an oven,
+// a tank, an IR dryer, a tank, an oven for four baskets and Unloading; one treatment passes
+// only the second oven, the other both. The robot keeps a basket in the tank before the second
+// oven while the first oven's baskets come out behind it: every pass that leaves its routine
+// for the basket it keeps still starts the ovens, so the basket the second oven holds at its
+// entry moves on and the kept one goes in. Eighteen baskets stacked go through.
+TEST_P(GripThatKeepsTheBasket, TwoOvensKeptFullCarryEveryBasketThrough) {
+    BuildLine(1, 12);
+    ASSERT_NO_FATAL_FAILURE(GiveGripThatKeepsTheBasket(gRobots.Objects().front(), GetParam()));
+    Pos(2)->SetTyp(QStringLiteral("Hot Air"));
+    Pos(9)->SetTyp(QStringLiteral("IR Dryer"));
+    for (int i : {7, 11})
+        Pos(i)->SetTyp(QStringLiteral("Oven"));
+    Pos(11)->SetMaxBaskets(4);
+    for (int i : {7, 11})
+        fixture::AddAccessory(Pos(i), QStringLiteral("Chain Motor"));
+    IdentifyChainsAndConveyors();
+    // Line indexes as hexadecimal digits: "A" the eleventh position, "B" the twelfth.
+    const auto ids = [](const char* indexes) {
+        QString out;
+        for (const char* c = indexes; *c; ++c)
+            out += gASSP.at(QString(QLatin1Char(*c)).toInt(nullptr, 16));
+        return out;
+    };
+    AddTreatment(ids("01235789AB"), QStringLiteral("01-01"));
+    AddTreatment(ids("02346789AB"), QStringLiteral("02-02"));
+    WireAndSave();
+    const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(9), 8 * 3600, ProgramPath());
+    EXPECT_EQ(run.stacked, 18);
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
 // The same grip on the robot that takes the baskets over from a transfer: it takes the next
 // basket there only once it has unloaded the one it holds, and then takes it even though the
 // basket's code was read while it still held the other.
