@@ -246,6 +246,9 @@ QString RefusingText(const QStringList& files, const QString& folder) {
 }
 
 QString RefusingText(const Database& db) {
+    const WalObstacle obstacle = Database::ObstacleOf(db.Path());
+    if (!obstacle.file.isEmpty())
+        return RefusingText(db.RefusingFiles(), {}) + kCrLf + kCrLf + WalObstacleText(obstacle);
     return RefusingText(db.RefusingFiles(), db.RefusingFolder());
 }
 
@@ -254,8 +257,10 @@ QString RefusingText(const Database& db) {
 void SayRefused(const Database& db, const OrbelError& e) {
     QStringList refusing = db.RefusingFiles();
     const QString folder = db.RefusingFolder();
-    const QString text = RefusingText(refusing, folder);
+    const QString text = RefusingText(db);
     if (!folder.isEmpty()) refusing << folder;
+    if (const WalObstacle obstacle = Database::ObstacleOf(db.Path()); !obstacle.file.isEmpty())
+        refusing << obstacle.file;
     if (gFailureShown && (refusing.isEmpty() || refusing == gRefusingToldOf)) return;
     MsgBox(Translate(QStringLiteral("The basket could not be written to the database.")) + kCrLf +
                Translate(QStringLiteral("It is kept and written at the next occasion.")) + kCrLf + kCrLf +
@@ -282,6 +287,30 @@ QString FolderRefusesText(const QString& folder) {
            Translate(QStringLiteral("The database keeps its log and index beside it there.")) + kCrLf +
            Translate(QStringLiteral(
                "Let this user write in the folder, or move the project to a folder the user may write."));
+}
+
+QString WalObstacleText(const WalObstacle& obstacle) {
+    if (obstacle.file.isEmpty())
+        return obstacle.folder.isEmpty() ? QString() : FolderRefusesText(obstacle.folder);
+    QString what;
+    switch (obstacle.kind) {
+    case WalObstacle::Kind::Directory:
+        what = Translate(QStringLiteral("A directory stands where the database keeps its log or index:"));
+        break;
+    case WalObstacle::Kind::Fifo:
+        what = Translate(QStringLiteral("A FIFO stands where the database keeps its log or index:"));
+        break;
+    case WalObstacle::Kind::Link:
+        what = Translate(QStringLiteral("A link stands where the database keeps its log or index:"));
+        break;
+    default:
+        what =
+            Translate(QStringLiteral("Something that is no file stands where the database keeps its log or "
+                                     "index:"));
+        break;
+    }
+    return what + kCrLf + obstacle.file + kCrLf +
+           Translate(QStringLiteral("Remove it or move it away: the database is then written again."));
 }
 
 BasketSaved SaveBasket(clsBasket& basket) {

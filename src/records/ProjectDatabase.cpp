@@ -17,8 +17,7 @@
 
 namespace orbel {
 
-namespace {
-}
+namespace {}
 
 QString ProjectDatabasePath(const QString& projectPath) {
     if (projectPath.isEmpty()) return {};
@@ -91,6 +90,53 @@ void SayFolderRefuses(const QString& path, const QString& folder, bool opened) {
                                                "allows it."))),
            MsgButtons::OK, MsgIcon::Exclamation, folder);
 }
+
+// The database is there but cannot be opened: the user is told which file or folder is at
+// fault, why, and what to do; nothing is written to it from this session.
+void SayCannotOpen(const QString& path, const QString& error) {
+    gFolderRefused = true;
+    const WalObstacle obstacle = Database::ObstacleOf(path);
+    QString cause;
+    if (!QFileInfo(path).isFile())
+        cause =
+            Translate(QStringLiteral("The name holds no file:")) + kCrLf + path + kCrLf +
+            Translate(QStringLiteral("Remove or rename what stands there, or restore the database file."));
+    else if (!obstacle.log.isEmpty())
+        cause =
+            Translate(QStringLiteral("Its log holds records that are not yet in the file:")) + kCrLf +
+            obstacle.log + kCrLf +
+            Translate(QStringLiteral("A program that wrote the database ended without closing it; the log "
+                                     "is read through an index made beside it, which cannot be made now.")) +
+            kCrLf + kCrLf + WalObstacleText(obstacle);
+    else if (obstacle.Any())
+        cause = WalObstacleText(obstacle);
+    else if (!QFileInfo(path).isReadable())
+        cause = Translate(QStringLiteral("This user may not read the file.")) + kCrLf +
+                Translate(QStringLiteral("Let this user read and write it."));
+    else
+        cause = error;
+    MsgBox(Translate(QStringLiteral("The database cannot be opened:")) + kCrLf + path + kCrLf + kCrLf +
+               cause + kCrLf + kCrLf +
+               Translate(QStringLiteral("Nothing is written to it from this session. Open the project again "
+                                        "once the fault is mended.")),
+           MsgButtons::OK, MsgIcon::Exclamation, obstacle.file.isEmpty() ? obstacle.folder : obstacle.file);
+}
+
+// The database is read as it stands: the user is told what keeps it from its log and index,
+// and that every basket is kept until the way is clear.
+void SayReadAsItStands(const QString& path, const WalObstacle& obstacle) {
+    if (obstacle.file.isEmpty()) {
+        SayFolderRefuses(path, obstacle.folder.isEmpty() ? QFileInfo(path).absolutePath() : obstacle.folder,
+                         true);
+        return;
+    }
+    gFolderRefused = true;
+    MsgBox(Translate(QStringLiteral("The database cannot be written:")) + kCrLf + path + kCrLf + kCrLf +
+               WalObstacleText(obstacle) + kCrLf + kCrLf +
+               Translate(QStringLiteral("Until then every basket is kept and written as soon as the way is "
+                                        "clear.")),
+           MsgButtons::OK, MsgIcon::Exclamation, obstacle.file);
+}
 } // namespace
 
 bool BasketsDatabaseRefusedByItsFolder() {
@@ -118,6 +164,10 @@ bool OpenBasketsDatabase(const QString& databasePath) {
     }
     if (!opened.db) {
         if (opened.failure == DbErrorKind::NotFound) return false;
+        if (opened.failure == DbErrorKind::CannotOpen) {
+            SayCannotOpen(path, opened.error);
+            return false;
+        }
         if (opened.failure == DbErrorKind::Busy)
             MsgBox(Translate(QStringLiteral("The database is opened!")) + kCrLf +
                        Translate(
@@ -157,9 +207,8 @@ bool OpenBasketsDatabase(const QString& databasePath) {
     } catch (const OrbelError&) {
         // A read-only file keeps its journal; its writes fail and are kept in memory.
     }
-    // A folder that refuses the database's log: said at once, not at the first basket.
-    if (const QString folder = opened.db->RefusingFolder(); !folder.isEmpty() && !opened.db->Writable())
-        SayFolderRefuses(path, folder, true);
+    // What keeps the database from its log and index: said at once, not at the first basket.
+    if (opened.db->ReadAsItStands()) SayReadAsItStands(path, Database::ObstacleOf(path));
     SetBasketsDatabase(std::move(opened.db));
     // Records an earlier run could not write are written in now.
     WriteInKeptBaskets();
