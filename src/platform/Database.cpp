@@ -489,7 +489,7 @@ bool Database::Changed() const {
 }
 
 void Database::Refresh() const {
-    if (!asItStands_ || !db_ || !Changed()) return;
+    if (!db_ || !Changed()) return;
     // Only a view that no statement reads is taken anew: a running one would go on reading the
     // old view of the file.
     bool idle = txDepth_ == 0 && sqlite3_get_autocommit(db_) != 0;
@@ -587,7 +587,7 @@ std::unique_ptr<Database> Database::OpenWithToken(const QString& path, const QSt
 // const handles, for the schema and password look-ups.
 QStringList Database::TextColumn(const char* sql, const QString& param) const {
     if (!db_) throw DatabaseError(DbErrorKind::Other, QStringLiteral("Database is closed: ") + path_);
-    Refresh();
+    if (asItStands_) Refresh();
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
     if (rc != SQLITE_OK) {
@@ -645,7 +645,7 @@ void Database::ChangePassword(const QString& newPassword) {
 
 Statement Database::Prepare(const QString& sql) {
     if (!db_) throw DatabaseError(DbErrorKind::Other, QStringLiteral("Database is closed: ") + path_);
-    Refresh();
+    if (asItStands_) Refresh();
     sqlite3_stmt* st = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &st, nullptr);
@@ -695,7 +695,7 @@ constexpr qsizetype kMaxKept = 64;
 
 Statement Database::Kept(const QString& sql) {
     if (!db_) throw DatabaseError(DbErrorKind::Other, QStringLiteral("Database is closed: ") + path_);
-    Refresh();
+    if (asItStands_) Refresh();
     const auto it = kept_.find(sql);
     if (it != kept_.end()) {
         if (it->running) return Prepare(sql);

@@ -369,6 +369,7 @@ private:
     void DropKept();
     // A view read as it stands is taken anew when the file changed since, before a statement
     // starts; one that cannot be taken anew at that moment (a read of it still runs) fails.
+    // Called only for such a view: the writes of a writable connection pay no look at the file.
     void Refresh() const;
     // Whether the file or a name beside it changed since the view was taken.
     bool Changed() const;

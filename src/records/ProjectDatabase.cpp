@@ -8,6 +8,7 @@
 #include "records/BasketRecord.h"
 #include "records/LoggingDatabases.h"
 #include "records/MasterDatabase.h"
+#include "records/Sessions.h"
 #include "shell/Folders.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
@@ -85,9 +86,9 @@ void SayFolderRefuses(const QString& path, const QString& folder, bool opened) {
                (opened
                     ? Translate(QStringLiteral("Until then every basket is kept and written as soon as the "
                                                "folder allows it."))
-                    : Translate(QStringLiteral("It cannot be read either: nothing is written to it from "
-                                               "this session. Open the project again once the folder "
-                                               "allows it."))),
+                    : Translate(QStringLiteral("It cannot be read either: every basket that leaves "
+                                               "the line is kept, and written as soon as the folder "
+                                               "allows the database to open."))),
            MsgButtons::OK, MsgIcon::Exclamation, folder);
 }
 
@@ -117,8 +118,8 @@ void SayCannotOpen(const QString& path, const QString& error) {
         cause = error;
     MsgBox(Translate(QStringLiteral("The database cannot be opened:")) + kCrLf + path + kCrLf + kCrLf +
                cause + kCrLf + kCrLf +
-               Translate(QStringLiteral("Nothing is written to it from this session. Open the project again "
-                                        "once the fault is mended.")),
+               Translate(QStringLiteral("Until then every basket that leaves the line is kept, and written "
+                                        "as soon as the database opens.")),
            MsgButtons::OK, MsgIcon::Exclamation, obstacle.file.isEmpty() ? obstacle.folder : obstacle.file);
 }
 
@@ -166,6 +167,7 @@ bool OpenBasketsDatabase(const QString& databasePath) {
         if (opened.failure == DbErrorKind::NotFound) return false;
         if (opened.failure == DbErrorKind::CannotOpen) {
             SayCannotOpen(path, opened.error);
+            AwaitBasketsDatabase(path);
             return false;
         }
         if (opened.failure == DbErrorKind::Busy)
@@ -176,9 +178,10 @@ bool OpenBasketsDatabase(const QString& databasePath) {
                    MsgButtons::OK, MsgIcon::Exclamation);
         else if (opened.failure == DbErrorKind::NotADatabase)
             SayNotALoggingDatabase(path);
-        else if (const QString folder = FolderRefusing(path); !folder.isEmpty())
+        else if (const QString folder = FolderRefusing(path); !folder.isEmpty()) {
             SayFolderRefuses(path, folder, false);
-        else
+            AwaitBasketsDatabase(path);
+        } else
             MsgBox(Translate(QStringLiteral("Please contact Orbel")) + kCrLf + kCrLf + opened.error,
                    MsgButtons::OK, MsgIcon::Exclamation,
                    Translate(QStringLiteral("Unforeseen Error")) + ' ' + QString::number(opened.code));
@@ -212,6 +215,26 @@ bool OpenBasketsDatabase(const QString& databasePath) {
     SetBasketsDatabase(std::move(opened.db));
     // Records an earlier run could not write are written in now.
     WriteInKeptBaskets();
+    return true;
+}
+
+bool OpenAwaitedBasketsDatabase() {
+    if (gBasketsDatabase()) return true;
+    const QString path = AwaitedBasketsDatabase();
+    if (path.isEmpty()) return false;
+    // Tried without a word: the fault was said when the project opened.
+    LoggingDatabaseOpening opened = OpenLoggingDatabase(path, false);
+    // A password no longer known, and not given: asked once, not at every try.
+    if (opened.endProgram) AwaitBasketsDatabase({});
+    if (!opened.db || !IsLoggingDatabase(*opened.db)) return false;
+    try {
+        opened.db->SetWalFullSync(true);
+    } catch (const OrbelError&) {
+        // Read as it stands: its writes fail and are held as in a read-only spell.
+    }
+    SetBasketsDatabase(std::move(opened.db));
+    WriteInKeptBaskets();
+    WriteLateSessionRecord();
     return true;
 }
 

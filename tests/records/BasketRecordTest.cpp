@@ -142,9 +142,10 @@ protected:
             BasketsThroughTheLine(10);
             EXPECT_EQ(UnsavedBasketCount(), 10);
             EXPECT_EQ(BoxesSaying(QStringLiteral("could not be written")), 1) << "said once";
-            if (!spell.refusingIndex.isEmpty())
+            if (!spell.refusingIndex.isEmpty()) {
                 EXPECT_TRUE(WalIndexRefuses(spell.refusingIndex))
                     << "SQLite made the WAL index with the file's mode of then";
+            }
             EXPECT_TRUE(product.prompter.Saw(spell.named)) << "the box names what refuses";
 
             spell.end();
@@ -152,7 +153,9 @@ protected:
             EXPECT_EQ(UnsavedBasketCount(), 0) << "written before the next basket left the line";
             EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Held baskets written to the database: 10")))
                 << product.prompter.Texts().join('|').toStdString();
-            if (!spell.refusingIndex.isEmpty()) EXPECT_FALSE(WalIndexRefuses(spell.refusingIndex));
+            if (!spell.refusingIndex.isEmpty()) {
+                EXPECT_FALSE(WalIndexRefuses(spell.refusingIndex));
+            }
             BasketsThroughTheLine(5);
             WriteSessionRecord(false, true);
             EXPECT_EQ(UnsavedBasketCount(), 0);
@@ -509,9 +512,11 @@ INSTANTIATE_TEST_SUITE_P(
 // As a user without privileges: a writer that ended without closing the database left records
 // in its log, and its index is gone; the folder refuses this user's writes, so the index cannot
 // be made and the log cannot be read. The opening fails (never taken for a missing file),
-// naming the log, the folder, the cause and what to do; once the folder allows it, the database
-// opens with the log's records.
-TEST_F(BasketRecord, ALogOutOfReachInARefusingFolderIsNamedAndReadOnceTheFolderAllowsIt) {
+// naming the log, the folder, the cause and what to do. The Logger runs meanwhile: every basket
+// that leaves the line is held and said once; once the folder allows it, the database opens
+// within seconds with the log's records, the held baskets are written in a session of their own,
+// and the next ones as they leave.
+TEST_F(BasketRecord, ALogOutOfReachInARefusingFolderIsNamedAndItsBasketsHeldUntilItOpens) {
     int session = 0;
     const QString path = LineWithSessionClosed(session);
     const QString folder = QFileInfo(path).absolutePath();
@@ -542,12 +547,60 @@ TEST_F(BasketRecord, ALogOutOfReachInARefusingFolderIsNamedAndReadOnceTheFolderA
             << told.toStdString();
         EXPECT_FALSE(told.contains(QStringLiteral("Please contact Orbel")));
         EXPECT_TRUE(BasketsDatabaseRefusedByItsFolder()) << "said: the program goes on";
+        EXPECT_EQ(AwaitedBasketsDatabase(), path);
+
+        gSessionID = 0; // the Logger started without a database: no session row
+        product.prompter.shown.clear();
+        product.prompter.ExpectBox(QStringLiteral("The basket could not be written to the database."));
+        BasketsThroughTheLine(3);
+        EXPECT_EQ(UnsavedBasketCount(), 3);
+        EXPECT_EQ(BoxesSaying(QStringLiteral("could not be written")), 1) << "said once";
+        Seconds(30);
+        EXPECT_EQ(UnsavedBasketCount(), 3) << "still out of reach: held";
 
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
-        ASSERT_TRUE(OpenBasketsDatabase(path)) << product.prompter.Texts().join('|').toStdString();
+        Seconds(10);
+        ASSERT_NE(gBasketsDatabase(), nullptr) << "opened within seconds";
+        EXPECT_EQ(UnsavedBasketCount(), 0);
+        EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Held baskets written to the database: 3")))
+            << product.prompter.Texts().join('|').toStdString();
+        BasketsThroughTheLine(1);
         EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE Name = 'in the log'")), 1);
+        EXPECT_NE(gSessionID, 0);
+        EXPECT_NE(gSessionID, session);
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE SessionID = ?"), {gSessionID}), 4)
+            << "every basket of the run once, in the session opened with the database";
+        WriteSessionRecord(false, true);
+        CloseBasketsDatabase();
     });
     if (!run.ran) GTEST_SKIP() << run.skipped.toStdString();
+    ASSERT_TRUE(OpenBasketsDatabase(path));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 5) << "none lost";
+}
+
+// The program closed while the database is awaited: the held baskets are kept in the side file
+// and written in by the next opening.
+TEST_F(BasketRecord, BasketsHeldForADatabaseThatCannotBeOpenedAreKeptAtTheClosing) {
+    int session = 0;
+    const QString path = LineWithSessionClosed(session);
+    const QString notAFile = QFileInfo(path).absolutePath() + QStringLiteral("/not a file.qvb");
+    ASSERT_TRUE(QDir().mkdir(notAFile));
+    product.prompter.ExpectBox(QStringLiteral("The database cannot be opened:"));
+    EXPECT_FALSE(OpenBasketsDatabase(notAFile));
+    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("The name holds no file:\r\n") + notAFile))
+        << product.prompter.Texts().join('|').toStdString();
+    product.prompter.ExpectBox(QStringLiteral("The basket could not be written to the database."));
+    BasketsThroughTheLine(2);
+    EXPECT_EQ(UnsavedBasketCount(), 2);
+    product.prompter.ExpectBox(QStringLiteral("Baskets not written to the database: 2"));
+    EXPECT_EQ(KeepUnwrittenBaskets(), 2);
+    CloseBasketsDatabase();
+    ASSERT_TRUE(QDir().rmdir(notAFile));
+    ASSERT_TRUE(QFile::copy(path, notAFile));
+    ASSERT_TRUE(OpenBasketsDatabase(notAFile));
+    EXPECT_TRUE(product.prompter.Saw(
+        QStringLiteral("Baskets kept from an earlier run were written to the database: 2")));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 2);
 }
 
 // As a user without privileges, in a folder that refuses this user's writes: the database is
