@@ -394,18 +394,20 @@ void FileCommands::OpenFile(QString& path) {
                 return;
             }
             if (QFileInfo::exists(databasePath)) {
-                // Said already, naming the folder and what to do: the program goes on.
-                if (BasketsDatabaseRefusedByItsFolder()) {
-                } else if (!IsSourceRun()) {
-                    MsgBox(Translate(QStringLiteral("Application will end!")), MsgButtons::OK,
-                           MsgIcon::Critical);
-                    Call(hooks.endProgram);
-                    return;
+                // Said already, naming the file or folder, the cause and what to do: the program
+                // goes on and the database is awaited.
+                if (!BasketsDatabaseRefusedByItsFolder()) {
+                    if (!IsSourceRun()) {
+                        MsgBox(Translate(QStringLiteral("Application will end!")), MsgButtons::OK,
+                               MsgIcon::Critical);
+                        Call(hooks.endProgram);
+                        return;
+                    }
+                    MsgBox(QStringLiteral("Could not open the database\r\n") + databasePath +
+                               QStringLiteral("\r\nYou are running source code.\r\n"
+                                              "Nothing will be written to the database from this session."),
+                           MsgButtons::OK, MsgIcon::Exclamation);
                 }
-                MsgBox(QStringLiteral("Could not open the database\r\n") + databasePath +
-                           QStringLiteral("\r\nYou are running source code.\r\n"
-                                          "Nothing will be written to the database from this session."),
-                       MsgButtons::OK, MsgIcon::Exclamation);
             } else {
                 if (!gValidationRunning)
                     MsgBox(Translate(QStringLiteral("Could not find database")) + kCrLf +

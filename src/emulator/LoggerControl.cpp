@@ -72,7 +72,7 @@ LoggerHooks& gLoggerHooks() {
 }
 
 bool StartStopLogger(bool start) {
-    if (!gBasketsDatabase()) return false;
+    if (!gBasketsDatabase() && AwaitedBasketsDatabase().isEmpty()) return false;
     if (!start && gLoggerRunning) {
         if (gBaskets().Count() > 0 &&
             MsgBox(Translate(QStringLiteral("There are still baskets in the line!")) + kCrLf +

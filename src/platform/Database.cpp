@@ -10,6 +10,7 @@
 #include <QTimeZone>
 #include <QUrl>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -40,7 +41,9 @@ bool SameBytes(const QByteArray& a, const QByteArray& b) {
 }
 } // namespace
 
-int DefaultPasswordRounds() { return gDefaultIterations; }
+int DefaultPasswordRounds() {
+    return gDefaultIterations;
+}
 
 void SetDefaultPasswordRounds(int rounds) {
     gDefaultIterations = rounds > 0 ? rounds : kDefaultIterations;
@@ -87,7 +90,8 @@ DbErrorKind KindOf(int rc) {
     case SQLITE_CONSTRAINT:
         return DbErrorKind::Constraint;
     case SQLITE_CANTOPEN:
-        return DbErrorKind::NotFound;
+        // A missing file is found before SQLite is asked: what SQLite cannot open is there.
+        return DbErrorKind::CannotOpen;
     default:
         return DbErrorKind::Other;
     }
@@ -207,8 +211,19 @@ bool Statement::Next() {
         stepped_ = true;
         named_ = false;
     }
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        // A file read as it stands that changed under the step may have given a row of no
+        // state the file ever had: it is refused, and the next statement reads the file anew.
+        if (db_->asItStands_ && db_->Changed()) {
+            sqlite3_reset(stmt_);
+            throw DatabaseError(DbErrorKind::Busy,
+                                QStringLiteral("The database was written by another program while it was "
+                                               "read: ") +
+                                    db_->path_,
+                                SQLITE_BUSY);
+        }
+        return rc == SQLITE_ROW;
+    }
     sqlite3_reset(stmt_);
     db_->FailStatement(rc, QStringLiteral("step"));
 }
@@ -300,6 +315,8 @@ void Database::Reopen() {
     fresh->DropKept();
     db_ = fresh->db_;
     fresh->db_ = nullptr;
+    asItStands_ = fresh->asItStands_;
+    stamp_ = fresh->stamp_;
     if (walFullSync_ && Writable()) SetWalFullSync(true);
 }
 
@@ -309,6 +326,34 @@ bool MayWrite(const QByteArray& file) {
 }
 
 const char* const kWalSuffixes[] = {"-wal", "-shm"};
+// The names SQLite may open beside a database: its WAL log and index, and a rollback journal.
+const char* const kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// A name's state without opening it: its type, identity, size and times ("-" when missing).
+QByteArray StateOf(const QByteArray& name, bool followLink) {
+    struct stat st {};
+    const int rc = followLink ? ::stat(name.constData(), &st) : ::lstat(name.constData(), &st);
+    if (rc != 0) return QByteArrayLiteral("-;");
+    const qint64 fields[] = {qint64(st.st_mode),        qint64(st.st_dev),         qint64(st.st_ino),
+                             qint64(st.st_size),        qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec),
+                             qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
+    QByteArray state;
+    for (const qint64 field : fields) {
+        state += QByteArray::number(field);
+        state += ' ';
+    }
+    state += ';';
+    return state;
+}
+
+// The file and the names beside it: a write by any program changes one of them (a WAL log is
+// made before the file is written, and the file's times and size change with each write).
+QByteArray Stamp(const QByteArray& file) {
+    QByteArray stamp = StateOf(file, true);
+    for (const char* suffix : kSideSuffixes)
+        stamp += StateOf(file + suffix, false);
+    return stamp;
+}
 
 // The file SQLite really opens: it follows a link to its target and keeps its log and index
 // beside that. The path as given when it leads nowhere (yet).
@@ -411,29 +456,103 @@ QString Database::RefusingFolder() const {
     return {};
 }
 
+WalObstacle Database::ObstacleOf(const QString& path) {
+    WalObstacle obstacle;
+    const QByteArray file = OpenedFile(path);
+    bool missing = false;
+    for (const char* suffix : kSideSuffixes) {
+        const QByteArray side = file + suffix;
+        struct stat st {};
+        if (::lstat(side.constData(), &st) != 0) {
+            // No journal is made in WAL mode; a missing log or index is made at the first read.
+            missing = missing || std::strcmp(suffix, "-journal") != 0;
+            continue;
+        }
+        if (S_ISREG(st.st_mode) || !obstacle.file.isEmpty()) continue;
+        obstacle.file = QFile::decodeName(side);
+        obstacle.kind = S_ISDIR(st.st_mode)    ? WalObstacle::Kind::Directory
+                        : S_ISFIFO(st.st_mode) ? WalObstacle::Kind::Fifo
+                        : S_ISLNK(st.st_mode)  ? WalObstacle::Kind::Link
+                                               : WalObstacle::Kind::Other;
+    }
+    const QString folder = QFileInfo(QFile::decodeName(file)).absolutePath();
+    if (missing && !MayWrite(QFile::encodeName(folder))) obstacle.folder = folder;
+    struct stat log {};
+    const QByteArray wal = file + "-wal";
+    if (obstacle.Any() && ::lstat(wal.constData(), &log) == 0 && S_ISREG(log.st_mode) && log.st_size > 0)
+        obstacle.log = QFile::decodeName(wal);
+    return obstacle;
+}
+
+bool Database::Changed() const {
+    return Stamp(OpenedFile(path_)) != stamp_;
+}
+
+void Database::Refresh() const {
+    if (!db_ || !Changed()) return;
+    // Only a view that no statement reads is taken anew: a running one would go on reading the
+    // old view of the file.
+    bool idle = txDepth_ == 0 && sqlite3_get_autocommit(db_) != 0;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); idle && st; st = sqlite3_next_stmt(db_, st)) {
+        bool keptIdle = false;
+        for (const KeptStatement& k : kept_)
+            keptIdle = keptIdle || (k.stmt == st && !k.running);
+        idle = keptIdle;
+    }
+    if (!idle)
+        throw DatabaseError(
+            DbErrorKind::Busy,
+            QStringLiteral("The database was written by another program while it was read: ") + path_,
+            SQLITE_BUSY);
+    // The view is this object's cache of the file: taking it anew changes nothing it stands for.
+    const_cast<Database*>(this)->Reopen();
+}
+
 std::unique_ptr<Database> Database::OpenUnchecked(const QString& path, const OpenOptions& options) {
-    if (!options.create && !QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (!info.exists() && !options.create)
         throw DatabaseError(DbErrorKind::NotFound, QStringLiteral("Database not found: ") + path,
                             SQLITE_CANTOPEN);
-    if (!options.readOnly) MendWalFileModes(path);
+    if (info.exists() && !info.isFile())
+        throw DatabaseError(DbErrorKind::CannotOpen, QStringLiteral("The database is no file: ") + path,
+                            SQLITE_CANTOPEN);
+    const WalObstacle obstacle = info.exists() ? ObstacleOf(path) : WalObstacle{};
+    if (!obstacle.log.isEmpty())
+        throw DatabaseError(DbErrorKind::CannotOpen,
+                            QStringLiteral("The database's log holds records that cannot be read: ") +
+                                obstacle.log,
+                            SQLITE_CANTOPEN);
+    if (!options.readOnly && !obstacle.Any()) MendWalFileModes(path);
     std::unique_ptr<Database> db(new Database(path, options));
-    int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    if (options.create && !options.readOnly) flags |= SQLITE_OPEN_CREATE;
-    int rc =
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db->db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) db->Fail(rc, QStringLiteral("open"));
-    sqlite3_extended_result_codes(db->db_, 1);
-    if (!options.readOnly && FolderRefusesTheLog(db->db_, path)) {
-        // The file read as it stands, by a connection that can only read: every write is refused
-        // as by a read-only file, and the opening anew (Reopen) writes once the folder allows it.
-        sqlite3_close_v2(db->db_);
-        db->db_ = nullptr;
+    // The file read as it stands, by a connection that can only read and never touches the
+    // names beside it (a FIFO there would hold a read): every write is refused as by a
+    // read-only file, and the opening anew (Reopen) writes once the way is clear. Its stamp is
+    // taken first, so that any change from then on is seen.
+    const auto readAsItStands = [&db, &path] {
+        db->stamp_ = Stamp(OpenedFile(path));
+        db->asItStands_ = true;
         const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() +
                                QByteArrayLiteral("?immutable=1");
-        rc = sqlite3_open_v2(uri.constData(), &db->db_,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        const int rc = sqlite3_open_v2(uri.constData(), &db->db_,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) db->Fail(rc, QStringLiteral("open"));
         sqlite3_extended_result_codes(db->db_, 1);
+    };
+    if (obstacle.Any()) {
+        readAsItStands();
+    } else {
+        int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+        if (options.create && !options.readOnly) flags |= SQLITE_OPEN_CREATE;
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db->db_,
+                                       flags | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) db->Fail(rc, QStringLiteral("open"));
+        sqlite3_extended_result_codes(db->db_, 1);
+        if (!options.readOnly && FolderRefusesTheLog(db->db_, path)) {
+            // The folder came to refuse between the look and the opening.
+            sqlite3_close_v2(db->db_);
+            db->db_ = nullptr;
+            readAsItStands();
+        }
     }
     sqlite3_busy_timeout(db->db_, options.busyTimeoutMs);
     if (options.exclusive) {
@@ -468,6 +587,7 @@ std::unique_ptr<Database> Database::OpenWithToken(const QString& path, const QSt
 // const handles, for the schema and password look-ups.
 QStringList Database::TextColumn(const char* sql, const QString& param) const {
     if (!db_) throw DatabaseError(DbErrorKind::Other, QStringLiteral("Database is closed: ") + path_);
+    if (asItStands_) Refresh();
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
     if (rc != SQLITE_OK) {
@@ -525,6 +645,7 @@ void Database::ChangePassword(const QString& newPassword) {
 
 Statement Database::Prepare(const QString& sql) {
     if (!db_) throw DatabaseError(DbErrorKind::Other, QStringLiteral("Database is closed: ") + path_);
+    if (asItStands_) Refresh();
     sqlite3_stmt* st = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &st, nullptr);
@@ -574,6 +695,7 @@ constexpr qsizetype kMaxKept = 64;
 
 Statement Database::Kept(const QString& sql) {
     if (!db_) throw DatabaseError(DbErrorKind::Other, QStringLiteral("Database is closed: ") + path_);
+    if (asItStands_) Refresh();
     const auto it = kept_.find(sql);
     if (it != kept_.end()) {
         if (it->running) return Prepare(sql);

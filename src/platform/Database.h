@@ -32,6 +32,7 @@ namespace orbel {
 enum class DbErrorKind {
     Other,
     NotFound,      // no file at the path
+    CannotOpen,    // a file is there, but it (or what its log and index need) cannot be opened
     WrongPassword, // the file has a password and it was not the one given
     Busy,          // opened exclusively elsewhere, or locked
     NotExclusive,  // the operation needs the file opened exclusively
@@ -122,6 +123,18 @@ struct OpenOptions {
 };
 
 class Database;
+
+// What keeps a database from its WAL log and index, seen beside the file SQLite opens without
+// opening anything there. A database so kept is read as it stands (its log holding nothing)
+// or not at all (its log holding records the file lacks).
+struct WalObstacle {
+    enum class Kind { None, Directory, Fifo, Link, Other };
+    QString file; // a name where SQLite keeps the log or index that holds no plain file
+    Kind kind = Kind::None;
+    QString folder; // the folder in which the log or index must be made and this user may not
+    QString log;    // the log, when it holds records the file lacks
+    bool Any() const { return !file.isEmpty() || !folder.isEmpty(); }
+};
 
 // One prepared statement. Parameters are bound by position (1-based "?") through Bind or
 // by the list given to Exec/Query. Rows are read by field name (case ignored).
@@ -321,6 +334,12 @@ public:
     // write); empty otherwise. Such a database opens all the same: with no log left beside it
     // the file is read as it stands and every write is refused, as for a read-only file.
     QString RefusingFolder() const;
+    // Whether this connection reads the file as it stands (its log and index out of reach):
+    // every write is refused, and the view is taken anew before a read whenever the file or
+    // anything beside it changed (another program wrote it), so no read meets a changed file.
+    bool ReadAsItStands() const { return asItStands_; }
+    // What keeps the database at path from its log and index now.
+    static WalObstacle ObstacleOf(const QString& path);
     sqlite3* Handle() const { return db_; }
 
     // Quotes an identifier that the schema knows (checked by the callers above).
@@ -348,6 +367,12 @@ private:
     // Finalizes the kept statements that are not running; the running ones are left to
     // their holders.
     void DropKept();
+    // A view read as it stands is taken anew when the file changed since, before a statement
+    // starts; one that cannot be taken anew at that moment (a read of it still runs) fails.
+    // Called only for such a view: the writes of a writable connection pay no look at the file.
+    void Refresh() const;
+    // Whether the file or a name beside it changed since the view was taken.
+    bool Changed() const;
 
     struct KeptStatement {
         sqlite3_stmt* stmt = nullptr;
@@ -360,6 +385,8 @@ private:
     sqlite3* db_ = nullptr;
     int txDepth_ = 0;
     bool walFullSync_ = false;
+    bool asItStands_ = false;
+    QByteArray stamp_; // the file and the names beside it as they stood when the view was taken
 };
 
 // A transaction that rolls back unless committed (scope guard).

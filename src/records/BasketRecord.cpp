@@ -20,6 +20,9 @@
 #include "records/Alarms.h"
 #include "records/BasketQuickReport.h"
 #include "records/Baskets.h"
+#include "records/LoggingDatabases.h"
+#include "records/MasterDatabase.h"
+#include "records/ProjectDatabase.h"
 #include "shell/DateTimeText.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
@@ -68,7 +71,8 @@ void RetryHeldBasketsLater() {
     gScheduler().Arm(kHeldRetryMs, false, [armed] {
         (void)armed; // held until the try fires or its scheduler ends
         HeldRetryArmed().reset();
-        if (Unsaved().Objects().empty() || !gBasketsDatabase()) return;
+        if (Unsaved().Objects().empty() || (!gBasketsDatabase() && AwaitedBasketsDatabase().isEmpty()))
+            return;
         if (gWriting == 0) RetryUnsavedBaskets();
         if (!Unsaved().Objects().empty()) RetryHeldBasketsLater();
     });
@@ -246,6 +250,9 @@ QString RefusingText(const QStringList& files, const QString& folder) {
 }
 
 QString RefusingText(const Database& db) {
+    const WalObstacle obstacle = Database::ObstacleOf(db.Path());
+    if (!obstacle.file.isEmpty())
+        return RefusingText(db.RefusingFiles(), {}) + kCrLf + kCrLf + WalObstacleText(obstacle);
     return RefusingText(db.RefusingFiles(), db.RefusingFolder());
 }
 
@@ -254,8 +261,10 @@ QString RefusingText(const Database& db) {
 void SayRefused(const Database& db, const OrbelError& e) {
     QStringList refusing = db.RefusingFiles();
     const QString folder = db.RefusingFolder();
-    const QString text = RefusingText(refusing, folder);
+    const QString text = RefusingText(db);
     if (!folder.isEmpty()) refusing << folder;
+    if (const WalObstacle obstacle = Database::ObstacleOf(db.Path()); !obstacle.file.isEmpty())
+        refusing << obstacle.file;
     if (gFailureShown && (refusing.isEmpty() || refusing == gRefusingToldOf)) return;
     MsgBox(Translate(QStringLiteral("The basket could not be written to the database.")) + kCrLf +
                Translate(QStringLiteral("It is kept and written at the next occasion.")) + kCrLf + kCrLf +
@@ -284,11 +293,55 @@ QString FolderRefusesText(const QString& folder) {
                "Let this user write in the folder, or move the project to a folder the user may write."));
 }
 
+QString WalObstacleText(const WalObstacle& obstacle) {
+    if (obstacle.file.isEmpty())
+        return obstacle.folder.isEmpty() ? QString() : FolderRefusesText(obstacle.folder);
+    QString what;
+    switch (obstacle.kind) {
+    case WalObstacle::Kind::Directory:
+        what = Translate(QStringLiteral("A directory stands where the database keeps its log or index:"));
+        break;
+    case WalObstacle::Kind::Fifo:
+        what = Translate(QStringLiteral("A FIFO stands where the database keeps its log or index:"));
+        break;
+    case WalObstacle::Kind::Link:
+        what = Translate(QStringLiteral("A link stands where the database keeps its log or index:"));
+        break;
+    default:
+        what =
+            Translate(QStringLiteral("Something that is no file stands where the database keeps its log or "
+                                     "index:"));
+        break;
+    }
+    return what + kCrLf + obstacle.file + kCrLf +
+           Translate(QStringLiteral("Remove it or move it away: the database is then written again."));
+}
+
+namespace {
+// The project's database is there but cannot be opened yet: the basket is held as in a
+// read-only spell, said once, and written when the database opens.
+BasketSaved HoldForAwaitedDatabase(clsBasket& basket) {
+    if (!Unsaved().Contains(&basket)) Unsaved().Add(&basket);
+    RetryHeldBasketsLater();
+    if (!gFailureShown)
+        MsgBox(Translate(QStringLiteral("The basket could not be written to the database.")) + kCrLf +
+                   Translate(QStringLiteral("It is kept and written at the next occasion.")) + kCrLf + kCrLf +
+                   Translate(QStringLiteral("The database cannot be opened:")) + kCrLf +
+                   AwaitedBasketsDatabase(),
+               MsgButtons::OK, MsgIcon::Exclamation);
+    gFailureShown = true;
+    return BasketSaved::Failed;
+}
+} // namespace
+
 BasketSaved SaveBasket(clsBasket& basket) {
     if (gSimulation && !gSaveSimulatedBaskets) return BasketSaved::NotWritten;
     if (basket.Code() == 0 && !gSaveBasketsOfCode0) return BasketSaved::NotWritten;
     Database* db = gBasketsDatabase();
-    if (!db) return BasketSaved::NotWritten;
+    if (!db && !AwaitedBasketsDatabase().isEmpty() && gWriting == 0 && OpenAwaitedBasketsDatabase())
+        db = gBasketsDatabase();
+    if (!db)
+        return AwaitedBasketsDatabase().isEmpty() ? BasketSaved::NotWritten : HoldForAwaitedDatabase(basket);
 
     ++gWriting;
     struct Done {
@@ -372,6 +425,20 @@ std::unique_ptr<Database> OpenSideFile(Database& project, const QString& path) {
     for (const QString& sql : missing)
         side->Exec(sql);
     return side;
+}
+
+// The master database, read only for its tables; none when it cannot be opened.
+std::unique_ptr<Database> MasterForItsTables() {
+    const QString master = MasterDatabasePath();
+    const QString token = GetSetting(kDatabaseFilesSection, master);
+    OpenOptions read;
+    read.readOnly = true;
+    try {
+        return token.isEmpty() ? Database::Open(master, DefaultDatabasePassword(), read)
+                               : Database::OpenWithToken(master, token, read);
+    } catch (const OrbelError&) {
+        return nullptr;
+    }
 }
 
 // The records of the side file added to the project's database: new counters for baskets
@@ -468,13 +535,18 @@ int KeepUnwrittenBaskets() {
     RetryUnsavedBaskets();
     const std::vector<clsBasket*> held = Unsaved().Objects();
     Database* db = gBasketsDatabase();
-    if (held.empty() || !db) return 0;
+    // An awaited database gives no schema: the master's tables, which it was copied from, do.
+    std::unique_ptr<Database> master;
+    if (!db && !AwaitedBasketsDatabase().isEmpty()) master = MasterForItsTables();
+    Database* tables = db ? db : master.get();
+    if (held.empty() || !tables) return 0;
+    const QString databasePath = db ? db->Path() : AwaitedBasketsDatabase();
     QString kept;
-    for (const QString& path : SideFileCandidates(db->Path())) {
+    for (const QString& path : SideFileCandidates(databasePath)) {
         // A side file made here and not written (a full disk) is not left behind, empty.
         const bool made = !QFileInfo::exists(path);
         try {
-            std::unique_ptr<Database> side = OpenSideFile(*db, path);
+            std::unique_ptr<Database> side = OpenSideFile(*tables, path);
             side->RunInTransaction([&] {
                 for (clsBasket* b : held) {
                     // The side file numbers its own alarms; those in memory keep the database's.
@@ -506,7 +578,7 @@ int KeepUnwrittenBaskets() {
     if (kept.isEmpty()) {
         MsgBox(written + Translate(QStringLiteral("Baskets not written to the database:")) + ' ' + count +
                    kCrLf + Translate(QStringLiteral("They could not be kept in a file either and are lost.")),
-               MsgButtons::OK, MsgIcon::Critical, db->Path());
+               MsgButtons::OK, MsgIcon::Critical, databasePath);
         return 0;
     }
     for (clsBasket* b : held) {
@@ -516,11 +588,11 @@ int KeepUnwrittenBaskets() {
     // Nothing is held any longer: the next refusal is said again.
     gFailureShown = false;
     gRefusingToldOf.clear();
-    SaveSetting(kKeptSection, db->Path(), kept);
+    SaveSetting(kKeptSection, databasePath, kept);
     MsgBox(written + Translate(QStringLiteral("Baskets not written to the database:")) + ' ' + count + kCrLf +
                Translate(QStringLiteral("They are kept in")) + kCrLf + kept + kCrLf +
                Translate(QStringLiteral("and written to the database at its next opening.")),
-           MsgButtons::OK, MsgIcon::Exclamation, db->Path());
+           MsgButtons::OK, MsgIcon::Exclamation, databasePath);
     return static_cast<int>(held.size());
 }
 

@@ -11,6 +11,8 @@
 
 namespace orbel {
 
+struct WalObstacle;
+
 class ModelObject;
 class clsBasket;
 class clsPosition;
@@ -44,6 +46,10 @@ int WriteInKeptBaskets();
 // Says that this user may not create files in the database's folder (where the database must
 // make its log and index), names the folder and what to do.
 QString FolderRefusesText(const QString& folder);
+// Says what keeps the database from its log and index (a folder that refuses them, or a
+// directory, FIFO or link where SQLite keeps them), naming the folder or the name and what to
+// do; empty when nothing does.
+QString WalObstacleText(const WalObstacle& obstacle);
 
 // Takes every basket off the position, else off the robot, else off the transfer carrier:
 // each is written; remove: it leaves the line, else it stays as an empty carrier (code 0, no

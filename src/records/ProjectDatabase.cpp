@@ -8,6 +8,7 @@
 #include "records/BasketRecord.h"
 #include "records/LoggingDatabases.h"
 #include "records/MasterDatabase.h"
+#include "records/Sessions.h"
 #include "shell/Folders.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Translate.h"
@@ -17,8 +18,7 @@
 
 namespace orbel {
 
-namespace {
-}
+namespace {}
 
 QString ProjectDatabasePath(const QString& projectPath) {
     if (projectPath.isEmpty()) return {};
@@ -86,10 +86,57 @@ void SayFolderRefuses(const QString& path, const QString& folder, bool opened) {
                (opened
                     ? Translate(QStringLiteral("Until then every basket is kept and written as soon as the "
                                                "folder allows it."))
-                    : Translate(QStringLiteral("It cannot be read either: nothing is written to it from "
-                                               "this session. Open the project again once the folder "
-                                               "allows it."))),
+                    : Translate(QStringLiteral("It cannot be read either: every basket that leaves "
+                                               "the line is kept, and written as soon as the folder "
+                                               "allows the database to open."))),
            MsgButtons::OK, MsgIcon::Exclamation, folder);
+}
+
+// The database is there but cannot be opened: the user is told which file or folder is at
+// fault, why, and what to do; nothing is written to it from this session.
+void SayCannotOpen(const QString& path, const QString& error) {
+    gFolderRefused = true;
+    const WalObstacle obstacle = Database::ObstacleOf(path);
+    QString cause;
+    if (!QFileInfo(path).isFile())
+        cause =
+            Translate(QStringLiteral("The name holds no file:")) + kCrLf + path + kCrLf +
+            Translate(QStringLiteral("Remove or rename what stands there, or restore the database file."));
+    else if (!obstacle.log.isEmpty())
+        cause =
+            Translate(QStringLiteral("Its log holds records that are not yet in the file:")) + kCrLf +
+            obstacle.log + kCrLf +
+            Translate(QStringLiteral("A program that wrote the database ended without closing it; the log "
+                                     "is read through an index made beside it, which cannot be made now.")) +
+            kCrLf + kCrLf + WalObstacleText(obstacle);
+    else if (obstacle.Any())
+        cause = WalObstacleText(obstacle);
+    else if (!QFileInfo(path).isReadable())
+        cause = Translate(QStringLiteral("This user may not read the file.")) + kCrLf +
+                Translate(QStringLiteral("Let this user read and write it."));
+    else
+        cause = error;
+    MsgBox(Translate(QStringLiteral("The database cannot be opened:")) + kCrLf + path + kCrLf + kCrLf +
+               cause + kCrLf + kCrLf +
+               Translate(QStringLiteral("Until then every basket that leaves the line is kept, and written "
+                                        "as soon as the database opens.")),
+           MsgButtons::OK, MsgIcon::Exclamation, obstacle.file.isEmpty() ? obstacle.folder : obstacle.file);
+}
+
+// The database is read as it stands: the user is told what keeps it from its log and index,
+// and that every basket is kept until the way is clear.
+void SayReadAsItStands(const QString& path, const WalObstacle& obstacle) {
+    if (obstacle.file.isEmpty()) {
+        SayFolderRefuses(path, obstacle.folder.isEmpty() ? QFileInfo(path).absolutePath() : obstacle.folder,
+                         true);
+        return;
+    }
+    gFolderRefused = true;
+    MsgBox(Translate(QStringLiteral("The database cannot be written:")) + kCrLf + path + kCrLf + kCrLf +
+               WalObstacleText(obstacle) + kCrLf + kCrLf +
+               Translate(QStringLiteral("Until then every basket is kept and written as soon as the way is "
+                                        "clear.")),
+           MsgButtons::OK, MsgIcon::Exclamation, obstacle.file);
 }
 } // namespace
 
@@ -118,6 +165,11 @@ bool OpenBasketsDatabase(const QString& databasePath) {
     }
     if (!opened.db) {
         if (opened.failure == DbErrorKind::NotFound) return false;
+        if (opened.failure == DbErrorKind::CannotOpen) {
+            SayCannotOpen(path, opened.error);
+            AwaitBasketsDatabase(path);
+            return false;
+        }
         if (opened.failure == DbErrorKind::Busy)
             MsgBox(Translate(QStringLiteral("The database is opened!")) + kCrLf +
                        Translate(
@@ -126,9 +178,10 @@ bool OpenBasketsDatabase(const QString& databasePath) {
                    MsgButtons::OK, MsgIcon::Exclamation);
         else if (opened.failure == DbErrorKind::NotADatabase)
             SayNotALoggingDatabase(path);
-        else if (const QString folder = FolderRefusing(path); !folder.isEmpty())
+        else if (const QString folder = FolderRefusing(path); !folder.isEmpty()) {
             SayFolderRefuses(path, folder, false);
-        else
+            AwaitBasketsDatabase(path);
+        } else
             MsgBox(Translate(QStringLiteral("Please contact Orbel")) + kCrLf + kCrLf + opened.error,
                    MsgButtons::OK, MsgIcon::Exclamation,
                    Translate(QStringLiteral("Unforeseen Error")) + ' ' + QString::number(opened.code));
@@ -157,12 +210,31 @@ bool OpenBasketsDatabase(const QString& databasePath) {
     } catch (const OrbelError&) {
         // A read-only file keeps its journal; its writes fail and are kept in memory.
     }
-    // A folder that refuses the database's log: said at once, not at the first basket.
-    if (const QString folder = opened.db->RefusingFolder(); !folder.isEmpty() && !opened.db->Writable())
-        SayFolderRefuses(path, folder, true);
+    // What keeps the database from its log and index: said at once, not at the first basket.
+    if (opened.db->ReadAsItStands()) SayReadAsItStands(path, Database::ObstacleOf(path));
     SetBasketsDatabase(std::move(opened.db));
     // Records an earlier run could not write are written in now.
     WriteInKeptBaskets();
+    return true;
+}
+
+bool OpenAwaitedBasketsDatabase() {
+    if (gBasketsDatabase()) return true;
+    const QString path = AwaitedBasketsDatabase();
+    if (path.isEmpty()) return false;
+    // Tried without a word: the fault was said when the project opened.
+    LoggingDatabaseOpening opened = OpenLoggingDatabase(path, false);
+    // A password no longer known, and not given: asked once, not at every try.
+    if (opened.endProgram) AwaitBasketsDatabase({});
+    if (!opened.db || !IsLoggingDatabase(*opened.db)) return false;
+    try {
+        opened.db->SetWalFullSync(true);
+    } catch (const OrbelError&) {
+        // Read as it stands: its writes fail and are held as in a read-only spell.
+    }
+    SetBasketsDatabase(std::move(opened.db));
+    WriteInKeptBaskets();
+    WriteLateSessionRecord();
     return true;
 }
 

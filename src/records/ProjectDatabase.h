@@ -23,10 +23,15 @@ QString ProjectDatabasePath(const QString& projectPath);
 bool OpenBasketsDatabase(const QString& databasePath = {});
 // Whether the last opening ended in a password not given: the program must end.
 bool BasketsDatabaseEndsProgram();
-// Whether the last opening found that this user may not create files in the database's folder
-// (and said so, naming the folder): the program goes on, without the database when it could
-// not be opened.
+// Whether the last opening met a fault it said, naming the file or folder, the cause and what
+// to do (a folder that refuses the database's log, a log out of reach, a name in the way): the
+// program goes on, and while the database cannot be opened it is awaited.
 bool BasketsDatabaseRefusedByItsFolder();
+// Opens the awaited project database (AwaitedBasketsDatabase: there, but not opened when the
+// project opened), without a word when it still cannot be; once open, the records kept in its
+// side file are written in and a run going on gets its session row. True when a project
+// database is open.
+bool OpenAwaitedBasketsDatabase();
 // Replaces the project's database by a fresh copy of the master database and opens it.
 // False when the project path is empty or the master database is missing.
 bool CreateProjectDatabase(const QString& projectPath);

@@ -48,10 +48,7 @@ double Factor() {
     return gSimFactor > 0 ? gSimFactor : 1.0;
 }
 
-void OpenSession(Database& db) {
-    if (gOperator.isEmpty()) gOperator = Translate(QStringLiteral("Unknown"));
-    gBaskets().ResetCounter();
-    const QDateTime now = CurrentDateTime();
+void InsertSessionRow(Database& db, const QDateTime& now) {
     try {
         db.Exec(QStringLiteral("INSERT INTO \"Session\" (\"Operator\", \"Start\", \"Mode\", \"Log\") "
                                "VALUES (?, ?, ?, '')"),
@@ -61,6 +58,13 @@ void OpenSession(Database& db) {
     } catch (const OrbelError&) {
         // A session that could not be written leaves its records without one.
     }
+}
+
+void OpenSession(Database& db) {
+    if (gOperator.isEmpty()) gOperator = Translate(QStringLiteral("Unknown"));
+    gBaskets().ResetCounter();
+    const QDateTime now = CurrentDateTime();
+    InsertSessionRow(db, now);
     for (clsRobot* r : gRobots.Objects()) {
         r->StepStop = 0;
         r->StepStopStarted = now.toMSecsSinceEpoch();
@@ -118,9 +122,17 @@ double SimulatedSecondsOfLog(const QString& log) {
     return ok && seconds >= 0 ? seconds : -1;
 }
 
+void WriteLateSessionRecord() {
+    Database* db = gBasketsDatabase();
+    if (!db || gSessionID != 0 || (!gLoggerRunning && !gSimulation)) return;
+    if (gOperator.isEmpty()) gOperator = Translate(QStringLiteral("Unknown"));
+    InsertSessionRow(*db, CurrentDateTime());
+}
+
 int WriteSessionRecord(bool start, bool saveBaskets) {
     Database* db = gBasketsDatabase();
-    if (!db) return gSessionID;
+    // An awaited database holds the closing session's baskets until it opens.
+    if (!db && (start || !saveBaskets || AwaitedBasketsDatabase().isEmpty())) return gSessionID;
     if (start && gSessionID != 0) {
         WriteSessionRecord(false, false);
         return WriteSessionRecord(true, false);
@@ -129,7 +141,7 @@ int WriteSessionRecord(bool start, bool saveBaskets) {
         OpenSession(*db);
         return gSessionID;
     }
-    CloseSession(*db);
+    if (db) CloseSession(*db);
     if (saveBaskets) {
         const SessionEndAlarms unfinished;
         SaveAndRemoveAllBaskets();
@@ -167,7 +179,7 @@ std::vector<SessionRow> ListSessions() {
             // A simulation's stop times are simulated seconds: so are its length and shares.
             const double simulated = SimulatedSecondsOfLog(st.Value(QStringLiteral("Log")).toString());
             if (ended && simulated >= 0) seconds = simulated;
-            row.duration = !ended         ? QStringLiteral("??:??:??")
+            row.duration = !ended           ? QStringLiteral("??:??:??")
                            : simulated >= 0 ? DurationText(simulated / 86400.0)
                                             : DurationText(end.toDouble() - start);
             row.operatorClosing = st.Value(QStringLiteral("OperatorClosing")).toString();

@@ -12,8 +12,12 @@ namespace orbel {
 
 // Opens a session (start; an open one is closed first) or closes the open one; with
 // saveBaskets the baskets still in the line are written and leave it. Nothing without an
-// open project database. Gives gSessionID.
+// open project database, but for the baskets of a closing session while the database is
+// awaited (they are held until it opens). Gives gSessionID.
 int WriteSessionRecord(bool start, bool saveBaskets);
+// The session's row written when the project's database opens during a run that started
+// while it could not be opened: the records written from then on carry it.
+void WriteLateSessionRecord();
 
 // A simulation's session counts simulated seconds: real time divided by the simulation
 // factor in force. Called just before the factor changes during a run, so that the time

@@ -4,6 +4,7 @@
 // back, the operators' names stay unique as the login compares them, and a project opened and
 // closed without an edit asks nothing.
 #include "support/RunningProgram.h"
+#include "support/UnprivilegedRun.h"
 
 #include "app/windows/frmMain.h"
 #include "link/PortHost.h"
@@ -17,6 +18,7 @@
 #include "platform/Database.h"
 #include "records/BasketRecord.h"
 #include "records/Baskets.h"
+#include "records/MasterDatabase.h"
 #include "records/Operators.h"
 #include "records/windows/RecordsWindows.h"
 #include "records/windows/frmAnalyzer.h"
@@ -32,8 +34,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orbel::test {
@@ -111,6 +115,29 @@ protected:
         ASSERT_TRUE(program.OpenSample());
         ASSERT_NE(gBasketsDatabase(), nullptr) << answers.Texts().join('|').toStdString();
         ASSERT_FALSE(gBasketsDatabase()->Writable());
+    }
+    // The Logger started while the database refuses its records, and two baskets (codes 5 and
+    // 6) through the line: both held, and said.
+    void HoldTwoBaskets(PtyPair& a, PtyPair& b, QSerialPort& unit) {
+        ASSERT_TRUE(a.ready && b.ready) << "socat is installed by scripts/setup";
+        ASSERT_TRUE(StartLogger(a, b, unit)) << answers.Texts().join('|').toStdString();
+        answers.ExpectBox(QStringLiteral("The basket could not be written to the database."));
+        BasketThroughTheLine(unit, 5);
+        BasketThroughTheLine(unit, 6);
+        EXPECT_EQ(UnsavedBasketCount(), 2) << answers.Texts().join('|').toStdString();
+    }
+    // The way clear, the two held baskets are written within ten seconds, with no basket leaving
+    // the line, and the user is told; the Logger stops with none lost.
+    void HeldBasketsGoInWithinSeconds() {
+        program.Product().scheduler.Advance(10000);
+        ASSERT_NE(gBasketsDatabase(), nullptr) << answers.Texts().join('|').toStdString();
+        EXPECT_EQ(UnsavedBasketCount(), 0);
+        EXPECT_TRUE(answers.Saw(QStringLiteral("Held baskets written to the database: 2")))
+            << answers.Texts().join('|').toStdString();
+        StopLogger();
+        ASSERT_FALSE(gLoggerRunning) << answers.Texts().join('|').toStdString();
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE Code IN (5, 6)")), 2)
+            << "none lost";
     }
     void StopLogger() {
         answers.AnswerInput(QStringLiteral("Demo-2026")); // the operator's password
@@ -223,23 +250,13 @@ TEST_F(LoggerRecords, HeldBasketsGoInSoonAfterTheWalIndexMayBeWrittenAndTheUserI
     const QString path = gBasketsDatabase()->Path();
     PtyPair pairA(dir, QStringLiteral("unitA"));
     PtyPair pairB(dir, QStringLiteral("unitB"));
-    ASSERT_TRUE(pairA.ready && pairB.ready) << "socat is installed by scripts/setup";
     QSerialPort unit;
-    ASSERT_TRUE(StartLogger(pairA, pairB, unit)) << answers.Texts().join('|').toStdString();
-    answers.ExpectBox(QStringLiteral("The basket could not be written to the database."));
-    BasketThroughTheLine(unit, 5);
-    BasketThroughTheLine(unit, 6);
-    EXPECT_EQ(UnsavedBasketCount(), 2) << answers.Texts().join('|').toStdString();
+    HoldTwoBaskets(pairA, pairB, unit);
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(answers.Saw(path + QStringLiteral("-shm"))) << answers.Texts().join('|').toStdString();
 
     block->Lift();
-    program.Product().scheduler.Advance(10000);
-    EXPECT_EQ(UnsavedBasketCount(), 0);
-    EXPECT_TRUE(answers.Saw(QStringLiteral("Held baskets written to the database: 2")))
-        << answers.Texts().join('|').toStdString();
-    StopLogger();
-    ASSERT_FALSE(gLoggerRunning) << answers.Texts().join('|').toStdString();
-    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE Code IN (5, 6)")), 2) << "none lost";
+    HeldBasketsGoInWithinSeconds();
 }
 
 // Baskets the database still refuses when the project closes are not lost: the closing says
@@ -279,6 +296,47 @@ TEST_F(LoggerRecords, BasketsStillRefusedAtTheClosingAreKeptAndWrittenInAtTheNex
         << answers.Texts().join('|').toStdString();
     EXPECT_FALSE(QFileInfo::exists(side));
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE Code = 4")), 1) << "none lost";
+}
+
+// The sample's database cannot be opened: a writer that ended without closing it left records
+// in its log, and a FIFO stands where the index that reads them must be made. The opening names
+// the FIFO and what to do; the Logger starts all the same and holds every basket; once the FIFO
+// is gone the database opens within seconds, with the log's records, and takes every held basket
+// once.
+TEST_F(LoggerRecords, ADatabaseThatCannotBeOpenedHoldsTheLoggersBasketsUntilItOpens) {
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.OpenSample());
+    ASSERT_NE(gBasketsDatabase(), nullptr);
+    const QString path = gBasketsDatabase()->Path();
+    CloseBasketsDatabase();
+    ASSERT_TRUE(RunInChildProcess([&] {
+        auto writer = Database::Open(path, DefaultDatabasePassword());
+        writer->Exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+        writer->Exec(
+            QStringLiteral("INSERT INTO Baskets (SessionID, Name, Code) VALUES (0, 'in the log', 9)"));
+        std::fflush(nullptr);
+        ::_exit(0); // ends without closing the file
+    }));
+    const QByteArray index = QFile::encodeName(path + QStringLiteral("-shm"));
+    ASSERT_EQ(::unlink(index.constData()), 0);
+    ASSERT_EQ(::mkfifo(index.constData(), 0644), 0);
+    answers.shown.clear();
+    answers.ExpectBox(QStringLiteral("The database cannot be opened:"));
+    ASSERT_TRUE(program.OpenSample());
+    EXPECT_EQ(gBasketsDatabase(), nullptr);
+    EXPECT_TRUE(answers.Saw(QStringLiteral("A FIFO stands where the database keeps its log or index:\r\n") +
+                            path + QStringLiteral("-shm")))
+        << answers.Texts().join('|').toStdString();
+    PtyPair pairA(dir, QStringLiteral("unitA"));
+    PtyPair pairB(dir, QStringLiteral("unitB"));
+    QSerialPort unit;
+    HoldTwoBaskets(pairA, pairB, unit);
+    if (HasFatalFailure()) return;
+
+    ASSERT_EQ(::unlink(index.constData()), 0);
+    HeldBasketsGoInWithinSeconds();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE Name = 'in the log'")), 1);
 }
 
 // Operators > Add refuses a name that another operator's equals without regard to letter

@@ -7,8 +7,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -526,6 +530,184 @@ TEST_F(DatabaseTest, WritableTellsTheTruthWhereTheWalIndexRefuses) {
     db->Reopen();
     EXPECT_TRUE(db->Writable());
     db->Exec("INSERT INTO [People Table] (Name) VALUES ('x')");
+}
+
+// Whatever stands where SQLite keeps a database's WAL log or index and is no file (a directory,
+// a FIFO) keeps the database from them: the file is read as it stands, without a look at that
+// name (a FIFO would hold a read), its writes are refused, and what stands there is named. Once
+// it is gone, the opening anew writes. A log with records the file lacks is never passed over:
+// such an opening fails, naming the log. What SQLite cannot open is never taken for a missing
+// file.
+struct InTheWay {
+    const char* name;
+    const char* suffix;
+    WalObstacle::Kind kind;
+};
+
+void PrintTo(const InTheWay& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SideNameInTheWay : public DatabaseTest, public ::testing::WithParamInterface<InTheWay> {};
+
+TEST_P(SideNameInTheWay, IsNamedTheFileReadAsItStandsAndWrittenOnceItIsGone) {
+    const InTheWay c = GetParam();
+    Create("t.db")->SetWalFullSync(true);
+    const QString path = Path("t.db");
+    const QString insert = QStringLiteral("INSERT INTO [People Table] (Name) VALUES ('x')");
+    Database::Open(path, {})->Exec(insert);
+    const QString side = path + QLatin1String(c.suffix);
+    const QByteArray name = QFile::encodeName(side);
+    ASSERT_EQ(c.kind == WalObstacle::Kind::Fifo ? ::mkfifo(name.constData(), 0644)
+                                                : ::mkdir(name.constData(), 0755),
+              0);
+    const WalObstacle obstacle = Database::ObstacleOf(path);
+    EXPECT_EQ(obstacle.file, side);
+    EXPECT_EQ(obstacle.kind, c.kind);
+    EXPECT_TRUE(obstacle.log.isEmpty());
+    auto db = Database::Open(path, {});
+    EXPECT_TRUE(db->ReadAsItStands());
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM [People Table]").toInt(), 1);
+    EXPECT_FALSE(db->Writable());
+    try {
+        db->Exec(insert);
+        ADD_FAILURE() << "wrote past " << c.name;
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.Kind(), DbErrorKind::ReadOnly) << e.what();
+    }
+    ASSERT_EQ(::remove(name.constData()), 0);
+    db->Reopen();
+    EXPECT_FALSE(db->ReadAsItStands());
+    EXPECT_TRUE(db->Writable());
+    db->Exec(insert);
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM [People Table]").toInt(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SideNameInTheWay,
+    ::testing::Values(InTheWay{"DirectoryAsLog", "-wal", WalObstacle::Kind::Directory},
+                      InTheWay{"FifoAsIndex", "-shm", WalObstacle::Kind::Fifo},
+                      InTheWay{"FifoAsLog", "-wal", WalObstacle::Kind::Fifo},
+                      InTheWay{"DirectoryAsIndex", "-shm", WalObstacle::Kind::Directory}),
+    [](const ::testing::TestParamInfo<InTheWay>& info) { return std::string(info.param.name); });
+
+TEST_F(DatabaseTest, ALogWithRecordsOutOfReachFailsTheOpeningAndIsNamed) {
+    Create("t.db")->SetWalFullSync(true);
+    const QString path = Path("t.db");
+    // A writer that ends without closing the file leaves its records in the log.
+    ASSERT_TRUE(orbel::test::RunInChildProcess([&] {
+        auto writer = Database::Open(path, {});
+        writer->Exec("PRAGMA wal_autocheckpoint=0");
+        writer->Exec("INSERT INTO [People Table] (Name) VALUES ('in the log')");
+        std::fflush(nullptr);
+        ::_exit(0);
+    }));
+    ASSERT_GT(QFileInfo(path + "-wal").size(), 0);
+    ASSERT_TRUE(QFile::remove(path + "-shm")); // made anew from the log by the next opening
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path + "-shm").constData(), 0644), 0);
+    EXPECT_EQ(Database::ObstacleOf(path).log, path + "-wal");
+    try {
+        Database::Open(path, {});
+        ADD_FAILURE() << "opened without the log's records";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.Kind(), DbErrorKind::CannotOpen);
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(path + "-wal")) << e.what();
+    }
+    ASSERT_TRUE(QFile::remove(path + "-shm"));
+    EXPECT_EQ(Database::Open(path, {})->Scalar("SELECT count(*) FROM [People Table]").toInt(), 1)
+        << "the log's record, once the index can be made";
+    // A directory where the file should be is no missing file.
+    ASSERT_TRUE(QDir().mkdir(Path("folder.db")));
+    EXPECT_EQ(KindOfOpen(Path("folder.db"), {}), DbErrorKind::CannotOpen);
+}
+
+// Another program writes a database read as it stands (here it clears the way to the index,
+// writes and closes, and the way is blocked again): the next read takes the file as it is now,
+// its count is the file's and the file reads sound. A read that the other program's write
+// crosses fails rather than give a row of no state the file ever had.
+TEST_F(DatabaseTest, AFileReadAsItStandsIsReadAnewOnceAnotherProgramWroteIt) {
+    Create("t.db")->SetWalFullSync(true);
+    const QString path = Path("t.db");
+    const QString shm = path + "-shm";
+    const QString insert = QStringLiteral("INSERT INTO [People Table] (Name) VALUES ('x')");
+    {
+        auto made = Database::Open(path, {});
+        for (int i = 0; i < 3; ++i)
+            made->Exec(insert);
+    }
+    ASSERT_TRUE(QDir().mkdir(shm));
+    auto db = Database::Open(path, {});
+    ASSERT_TRUE(db->ReadAsItStands());
+    const auto count = [&db] { return db->Scalar("SELECT count(*) FROM [People Table]").toInt(); };
+    EXPECT_EQ(count(), 3);
+    const auto anotherProgramWrites = [&](int rows) {
+        EXPECT_TRUE(orbel::test::RunInChildProcess([&] {
+            ASSERT_TRUE(QDir().rmdir(shm));
+            {
+                auto writer = Database::Open(path, {});
+                for (int i = 0; i < rows; ++i)
+                    writer->Exec(insert);
+            } // the last connection: its log goes into the file and is removed
+            ASSERT_FALSE(QFileInfo::exists(path + "-wal"));
+            ASSERT_TRUE(QDir().mkdir(shm));
+        }));
+    };
+    anotherProgramWrites(40);
+    EXPECT_EQ(count(), 43);
+    EXPECT_EQ(db->Scalar("PRAGMA quick_check").toString(), QStringLiteral("ok"));
+    EXPECT_TRUE(db->ReadAsItStands()) << "the index is still out of reach";
+
+    int rows = 0;
+    try {
+        db->Query("SELECT Name FROM [People Table]", {}, [&](const Statement&) {
+            if (++rows == 1) anotherProgramWrites(1);
+        });
+        ADD_FAILURE() << "a read crossed by a write went on";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.Kind(), DbErrorKind::Busy) << e.what();
+    }
+    EXPECT_EQ(rows, 1) << "no row read after the write";
+    EXPECT_EQ(count(), 44);
+    EXPECT_EQ(db->Scalar("PRAGMA quick_check").toString(), QStringLiteral("ok"));
+}
+
+// The mode of a WAL index made in a read-only spell is given back while this process holds the
+// database open, through a descriptor that opens nothing: closing any other descriptor of the
+// index would drop every lock this process holds on it, and another program would take the
+// index for one no one holds and make it anew under this one. After the mend, another process
+// still finds the index held by this one.
+TEST_F(DatabaseTest, TheLocksHeldOnTheWalIndexOutliveTheMendOfItsMode) {
+    Create("t.db")->SetWalFullSync(true);
+    const QString path = Path("t.db");
+    const QByteArray shm = QFile::encodeName(path + "-shm");
+    auto db = Database::Open(path, {});
+    db->Exec("INSERT INTO [People Table] (Name) VALUES ('x')");
+    const pid_t self = ::getpid();
+    const auto heldByThisProcess = [&] {
+        EXPECT_TRUE(orbel::test::RunInChildProcess([&] {
+            // Asked without taking anything: who holds a lock that a write lock on the whole
+            // index would meet.
+            const int fd = ::open(shm.constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            ASSERT_EQ(::fcntl(fd, F_GETLK, &lock), 0);
+            ::close(fd);
+            EXPECT_NE(lock.l_type, F_UNLCK) << "no lock held on the index";
+            EXPECT_EQ(lock.l_pid, self);
+        }));
+    };
+    heldByThisProcess();
+    ASSERT_EQ(::chmod(shm.constData(), 0444), 0); // as a read-only spell leaves it
+    db->Reopen();
+    struct stat st {};
+    ASSERT_EQ(::stat(shm.constData(), &st), 0);
+    EXPECT_NE(st.st_mode & S_IWUSR, 0u) << "the mode given back";
+    EXPECT_TRUE(db->Writable());
+    heldByThisProcess();
+    db->Exec("INSERT INTO [People Table] (Name) VALUES ('y')");
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM [People Table]").toInt(), 2);
 }
 
 // The statements Exec, Query and Scalar run are kept prepared between runs: a run that failed

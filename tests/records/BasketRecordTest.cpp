@@ -20,10 +20,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <poll.h>
 #include <random>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -139,9 +142,10 @@ protected:
             BasketsThroughTheLine(10);
             EXPECT_EQ(UnsavedBasketCount(), 10);
             EXPECT_EQ(BoxesSaying(QStringLiteral("could not be written")), 1) << "said once";
-            if (!spell.refusingIndex.isEmpty())
+            if (!spell.refusingIndex.isEmpty()) {
                 EXPECT_TRUE(WalIndexRefuses(spell.refusingIndex))
                     << "SQLite made the WAL index with the file's mode of then";
+            }
             EXPECT_TRUE(product.prompter.Saw(spell.named)) << "the box names what refuses";
 
             spell.end();
@@ -149,7 +153,9 @@ protected:
             EXPECT_EQ(UnsavedBasketCount(), 0) << "written before the next basket left the line";
             EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Held baskets written to the database: 10")))
                 << product.prompter.Texts().join('|').toStdString();
-            if (!spell.refusingIndex.isEmpty()) EXPECT_FALSE(WalIndexRefuses(spell.refusingIndex));
+            if (!spell.refusingIndex.isEmpty()) {
+                EXPECT_FALSE(WalIndexRefuses(spell.refusingIndex));
+            }
             BasketsThroughTheLine(5);
             WriteSessionRecord(false, true);
             EXPECT_EQ(UnsavedBasketCount(), 0);
@@ -461,6 +467,224 @@ TEST_F(BasketRecord, AFolderThatRefusesTheDatabasesLogIsNamedAndLosesNoBasket) {
         {[mode] { mode(0555); }, [mode] { mode(0755); }, folder,
          QStringLiteral("This user may not create files in the database's folder:\r\n") + folder, QString()});
     EXPECT_FALSE(product.prompter.Saw(QStringLiteral("Please contact Orbel")));
+}
+
+// As a user without privileges: where SQLite keeps the database's log or index stands a name
+// that holds no file (a directory, a FIFO that must not hold a read). The opening names it, says
+// what to do, and reads the file as it stands; the Logger holds every basket and writes them
+// once the name is gone.
+struct SideName {
+    const char* name;
+    const char* suffix;
+    bool fifo;
+};
+
+void PrintTo(const SideName& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NameInTheWay : public BasketRecord, public ::testing::WithParamInterface<SideName> {};
+
+TEST_P(NameInTheWay, IsNamedAndLosesNoBasket) {
+    int session = 0;
+    const QString path = LineWithSessionClosed(session);
+    const QString side = path + QLatin1String(GetParam().suffix);
+    const QByteArray name = QFile::encodeName(side);
+    const bool fifo = GetParam().fifo;
+    SpellLosesNoBasket(path, session,
+                       {[name, fifo] {
+                            ASSERT_EQ(
+                                fifo ? ::mkfifo(name.constData(), 0644) : ::mkdir(name.constData(), 0755), 0);
+                        },
+                        [name] { ASSERT_EQ(::remove(name.constData()), 0); }, side,
+                        (fifo ? QStringLiteral("A FIFO") : QStringLiteral("A directory")) +
+                            QStringLiteral(" stands where the database keeps its log or index:\r\n") + side,
+                        QString()});
+    EXPECT_FALSE(product.prompter.Saw(QStringLiteral("Please contact Orbel")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameInTheWay,
+    ::testing::Values(SideName{"DirectoryAsLog", "-wal", false}, SideName{"FifoAsIndex", "-shm", true},
+                      SideName{"FifoAsLog", "-wal", true}, SideName{"DirectoryAsIndex", "-shm", false}),
+    [](const ::testing::TestParamInfo<SideName>& info) { return std::string(info.param.name); });
+
+// As a user without privileges: a writer that ended without closing the database left records
+// in its log, and its index is gone; the folder refuses this user's writes, so the index cannot
+// be made and the log cannot be read. The opening fails (never taken for a missing file),
+// naming the log, the folder, the cause and what to do. The Logger runs meanwhile: every basket
+// that leaves the line is held and said once; once the folder allows it, the database opens
+// within seconds with the log's records, the held baskets are written in a session of their own,
+// and the next ones as they leave.
+TEST_F(BasketRecord, ALogOutOfReachInARefusingFolderIsNamedAndItsBasketsHeldUntilItOpens) {
+    int session = 0;
+    const QString path = LineWithSessionClosed(session);
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString wal = path + QStringLiteral("-wal");
+    const UnprivilegedRun run = RunAsUnprivilegedUser(UserFolders(), [&] {
+        ASSERT_TRUE(RunInChildProcess([&] {
+            auto writer = Database::Open(path, DefaultDatabasePassword());
+            writer->Exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+            writer->Exec(QStringLiteral("INSERT INTO Baskets (SessionID, Name) VALUES (?, 'in the log')"),
+                         {session});
+            std::fflush(nullptr);
+            ::_exit(0); // ends without closing the file
+        }));
+        ASSERT_GT(QFileInfo(wal).size(), 0);
+        ASSERT_TRUE(QFile::remove(path + QStringLiteral("-shm")));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+        product.prompter.shown.clear();
+        product.prompter.ExpectBox(QStringLiteral("The database cannot be opened:"));
+        EXPECT_FALSE(OpenBasketsDatabase(path));
+        const QString told = product.prompter.Texts().join('|');
+        EXPECT_EQ(BoxesSaying(QStringLiteral("The database cannot be opened:\r\n") + path), 1)
+            << told.toStdString();
+        EXPECT_TRUE(
+            told.contains(QStringLiteral("Its log holds records that are not yet in the file:\r\n") + wal))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(
+            QStringLiteral("This user may not create files in the database's folder:\r\n") + folder))
+            << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("Please contact Orbel")));
+        EXPECT_TRUE(BasketsDatabaseRefusedByItsFolder()) << "said: the program goes on";
+        EXPECT_EQ(AwaitedBasketsDatabase(), path);
+
+        gSessionID = 0; // the Logger started without a database: no session row
+        product.prompter.shown.clear();
+        product.prompter.ExpectBox(QStringLiteral("The basket could not be written to the database."));
+        BasketsThroughTheLine(3);
+        EXPECT_EQ(UnsavedBasketCount(), 3);
+        EXPECT_EQ(BoxesSaying(QStringLiteral("could not be written")), 1) << "said once";
+        Seconds(30);
+        EXPECT_EQ(UnsavedBasketCount(), 3) << "still out of reach: held";
+
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        Seconds(10);
+        ASSERT_NE(gBasketsDatabase(), nullptr) << "opened within seconds";
+        EXPECT_EQ(UnsavedBasketCount(), 0);
+        EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Held baskets written to the database: 3")))
+            << product.prompter.Texts().join('|').toStdString();
+        BasketsThroughTheLine(1);
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE Name = 'in the log'")), 1);
+        EXPECT_NE(gSessionID, 0);
+        EXPECT_NE(gSessionID, session);
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE SessionID = ?"), {gSessionID}), 4)
+            << "every basket of the run once, in the session opened with the database";
+        WriteSessionRecord(false, true);
+        CloseBasketsDatabase();
+    });
+    if (!run.ran) GTEST_SKIP() << run.skipped.toStdString();
+    ASSERT_TRUE(OpenBasketsDatabase(path));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 5) << "none lost";
+}
+
+// The program closed while the database is awaited: the held baskets are kept in the side file
+// and written in by the next opening.
+TEST_F(BasketRecord, BasketsHeldForADatabaseThatCannotBeOpenedAreKeptAtTheClosing) {
+    int session = 0;
+    const QString path = LineWithSessionClosed(session);
+    const QString notAFile = QFileInfo(path).absolutePath() + QStringLiteral("/not a file.qvb");
+    ASSERT_TRUE(QDir().mkdir(notAFile));
+    product.prompter.ExpectBox(QStringLiteral("The database cannot be opened:"));
+    EXPECT_FALSE(OpenBasketsDatabase(notAFile));
+    EXPECT_TRUE(product.prompter.Saw(QStringLiteral("The name holds no file:\r\n") + notAFile))
+        << product.prompter.Texts().join('|').toStdString();
+    product.prompter.ExpectBox(QStringLiteral("The basket could not be written to the database."));
+    BasketsThroughTheLine(2);
+    EXPECT_EQ(UnsavedBasketCount(), 2);
+    product.prompter.ExpectBox(QStringLiteral("Baskets not written to the database: 2"));
+    EXPECT_EQ(KeepUnwrittenBaskets(), 2);
+    CloseBasketsDatabase();
+    ASSERT_TRUE(QDir().rmdir(notAFile));
+    ASSERT_TRUE(QFile::copy(path, notAFile));
+    ASSERT_TRUE(OpenBasketsDatabase(notAFile));
+    EXPECT_TRUE(product.prompter.Saw(
+        QStringLiteral("Baskets kept from an earlier run were written to the database: 2")));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 2);
+}
+
+// As a user without privileges, in a folder that refuses this user's writes: the database is
+// read as it stands and the Logger holds its baskets. Another program writes the database
+// meanwhile (the same user once the folder allows it): one that ended (its log written into the
+// file), then one that still holds it (its records in its log). Each time the program's own
+// reads count what the file holds and find it sound; the held baskets are written once the
+// database can be written, none twice.
+TEST_F(BasketRecord, ADatabaseReadAsItStandsSeesWhatAnotherProgramWroteAndWritesItsHeldBasketsOnce) {
+    int session = 0;
+    const QString path = LineWithSessionClosed(session);
+    const QString folder = QFileInfo(path).absolutePath();
+    const auto mode = [folder](mode_t bits) {
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), bits), 0);
+    };
+    const QString insert = QStringLiteral("INSERT INTO Baskets (SessionID, Name) VALUES (0, 'another')");
+    const UnprivilegedRun run = RunAsUnprivilegedUser(UserFolders(), [&] {
+        mode(0555);
+        product.prompter.ExpectBox(
+            QStringLiteral("This user may not create files in the database's folder:"));
+        ASSERT_TRUE(OpenBasketsDatabase(path)) << product.prompter.Texts().join('|').toStdString();
+        ASSERT_TRUE(gBasketsDatabase()->ReadAsItStands());
+        gSessionID = session;
+        product.prompter.ExpectBox(QStringLiteral("The basket could not be written to the database."));
+        BasketsThroughTheLine(2);
+        EXPECT_EQ(UnsavedBasketCount(), 2);
+        const auto sound = [] {
+            return gBasketsDatabase()->Scalar(QStringLiteral("PRAGMA quick_check")).toString();
+        };
+
+        mode(0755);
+        ASSERT_TRUE(RunInChildProcess([&] {
+            auto writer = Database::Open(path, DefaultDatabasePassword());
+            for (int i = 0; i < 41; ++i)
+                writer->Exec(insert);
+        }));
+        mode(0555);
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 41);
+        EXPECT_EQ(sound(), QStringLiteral("ok"));
+        Seconds(10);
+        EXPECT_EQ(UnsavedBasketCount(), 2) << "the folder still refuses";
+
+        // A writer that holds the file while the program reads: its records are in its log.
+        int ready[2] = {-1, -1};
+        int done[2] = {-1, -1};
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(done), 0);
+        mode(0755);
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            int status = 1;
+            try {
+                auto db = Database::Open(path, DefaultDatabasePassword());
+                for (int i = 0; i < 20; ++i)
+                    db->Exec(insert);
+                char byte = 0;
+                status = ::write(ready[1], "r", 1) == 1 && ::read(done[0], &byte, 1) == 1 ? 0 : 1;
+            } catch (...) {
+            }
+            ::_exit(status);
+        }
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        mode(0555);
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 61);
+        EXPECT_EQ(sound(), QStringLiteral("ok"));
+        Seconds(10);
+        EXPECT_EQ(UnsavedBasketCount(), 0) << "written through the writer's log and index";
+        ASSERT_EQ(::write(done[1], "d", 1), 1);
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        mode(0755);
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 63);
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE SessionID = ?"), {session}), 2)
+            << "every held basket once";
+        EXPECT_EQ(sound(), QStringLiteral("ok"));
+        CloseBasketsDatabase();
+    });
+    if (!run.ran) GTEST_SKIP() << run.skipped.toStdString();
+    ASSERT_TRUE(OpenBasketsDatabase(path));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets")), 63);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Baskets WHERE SessionID = ?"), {session}), 2);
 }
 
 // The same spell with the program closed during it: the baskets held at the closing are kept in

@@ -9,6 +9,10 @@ std::unique_ptr<Database>& Holder() {
     static std::unique_ptr<Database> db;
     return db;
 }
+QString& Awaited() {
+    static QString path;
+    return path;
+}
 } // namespace
 
 Database* gBasketsDatabase() {
@@ -20,7 +24,16 @@ void SetBasketsDatabase(std::unique_ptr<Database> db) {
     Holder() = std::move(db);
 }
 
+const QString& AwaitedBasketsDatabase() {
+    return Awaited();
+}
+
+void AwaitBasketsDatabase(const QString& path) {
+    Awaited() = path;
+}
+
 void CloseBasketsDatabase() {
+    Awaited().clear();
     try {
         if (Holder()) Holder()->Close();
     } catch (...) {

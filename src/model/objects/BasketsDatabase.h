@@ -18,6 +18,12 @@ Database* gBasketsDatabase();
 void SetBasketsDatabase(std::unique_ptr<Database> db);
 // Closes it (failures passed over).
 void CloseBasketsDatabase();
+// The project's database that is there but could not be opened (a fault the user was told
+// of): its path, empty when none is awaited. While one is awaited the Logger runs and holds
+// the baskets that leave the line until the records open it. Making a database the open one,
+// or closing it, ends the wait.
+const QString& AwaitedBasketsDatabase();
+void AwaitBasketsDatabase(const QString& path);
 
 // A project saved under a new name gets a fresh logging database, made by the records
 // (the file commands connect it: AttachProjectDatabase). False when it could not be made.
