@@ -192,7 +192,7 @@ void SaveAndRemoveOne(clsBasket& basket) {
 namespace {
 double RecordTimeInLine(clsBasket& basket) {
     double timeInLine = basket.TimeInLine;
-    if (timeInLine == 0) timeInLine = UnfinishedTimeInLine(basket);
+    if (timeInLine == 0 && !basket.Unloaded) timeInLine = UnfinishedTimeInLine(basket);
     return timeInLine > 10000 ? 0 : timeInLine;
 }
 
@@ -596,6 +596,7 @@ void ClearBasketsAt(clsPosition* position, bool remove, clsRobot* robot) {
     for (clsBasket* b : list) {
         gBasketUnloading(*b);
         b->TimeInLine = b->Entered.isValid() ? (ToOleDate(now) - ToOleDate(b->Entered)) / Factor() : 0;
+        b->Unloaded = true;
         CloseLastVisit(*b);
         MakeBasketQuickReport(b, false);
         const bool written = SaveBasket(*b) != BasketSaved::Failed;
