@@ -108,10 +108,19 @@ bool QtSerialPort::OpenLine() {
         SetErrorText(QStringLiteral("No device for port %1").arg(PortNumber()));
         return false;
     }
+    // The reader's descriptor is opened first: Qt SerialPort makes the line exclusive once it
+    // has opened it, and then no other opening is let through (but the superuser's).
+    const QString path = device.startsWith(QLatin1Char('/')) ? device : QStringLiteral("/dev/") + device;
+    const int read = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (read < 0) {
+        SetErrorText(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
     line_->setPortName(device);
-    // Qt SerialPort writes; the reader reads through a descriptor of its own.
+    // Qt SerialPort sets the line up and writes; the reader reads through its own descriptor.
     if (!line_->open(QIODevice::WriteOnly)) {
         SetErrorText(line_->errorString());
+        ::close(read);
         return false;
     }
     line_->setBaudRate(BaudRate());
@@ -119,19 +128,16 @@ bool QtSerialPort::OpenLine() {
     line_->setParity(QSerialPort::NoParity);
     line_->setStopBits(QSerialPort::OneStop);
     line_->setFlowControl(QSerialPort::NoFlowControl);
-    // The device as Qt SerialPort names it: a bare name is one of /dev.
-    const QString path = device.startsWith(QLatin1Char('/')) ? device : QStringLiteral("/dev/") + device;
-    const int read = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     // A line opened for writing alone has its receiver off: the reader's line receives.
     termios settings{};
-    bool receiving = read >= 0 && ::tcgetattr(read, &settings) == 0;
+    bool receiving = ::tcgetattr(read, &settings) == 0;
     if (receiving) {
         settings.c_cflag |= CREAD;
         receiving = ::tcsetattr(read, TCSANOW, &settings) == 0;
     }
     if (!receiving) {
         SetErrorText(QString::fromLocal8Bit(std::strerror(errno)));
-        if (read >= 0) ::close(read);
+        ::close(read);
         line_->close();
         return false;
     }
