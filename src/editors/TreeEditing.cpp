@@ -703,9 +703,7 @@ void RenameAllObjects() {
 // -- chains, ovens and position IDs -------------------------------------------------------------------
 
 QString ShownIdOf(const clsPosition* position) {
-    if (!position || position->ID.isEmpty()) return {};
-    const QChar shown = gPositionIdDictionaries.Shown(position->ID.at(0));
-    return shown.isNull() ? position->ID : QString(shown);
+    return position ? position->ShownId() : QString();
 }
 
 std::vector<clsPosition*> CreateChain(clsPosition* position) {

@@ -44,7 +44,7 @@ void Tick(int robotId, InputAlarmTimer& t) {
     WeakTarget* object = (ifActive ? unit->pPendingInputAlarm : unit->pPendingInputAlarmNot).get();
     if (!object) return;
     const auto* node = dynamic_cast<const ModelObject*>(object);
-    const QString text = (node ? node->Text() : QString()) + QStringLiteral(", (ix = ") + tag.left(2) + ')';
+    const QString text = (node ? node->OwnName() : QString()) + QStringLiteral(", (ix = ") + tag.left(2) + ')';
     const int type = ifActive ? 21 : 22;
     clsAlarm* active = FindActiveAlarm(object, type, text);
     const bool standing = active && !active->Resetted();

@@ -36,6 +36,8 @@
 #include "shell/Translate.h"
 
 #include <QFileInfo>
+#include <optional>
+#include <vector>
 
 namespace orbel {
 
@@ -64,6 +66,19 @@ bool AssociationFilesPresent() {
         return false;
     }
     return true;
+}
+
+std::vector<SerialPort*> OpenUnitLines() {
+    std::vector<SerialPort*> opened;
+    for (clsRobot* robot : gRobots.Objects()) {
+        clsProgrammer* unit = robot->Programmer();
+        SerialPort* port = unit && unit->PortAssigned ? gPortHost().PortOfUnit(*unit) : nullptr;
+        if (!port || port->IsOpen()) continue;
+        port->SetPortNumber(unit->PortNumber);
+        // A line that does not open is reported where the start opens the units' lines.
+        if (port->Open()) opened.push_back(port);
+    }
+    return opened;
 }
 
 LoggerHooks& gLoggerHooks() {
@@ -191,6 +206,17 @@ void StartPanel_Click() {
         } else if (!AssociationFilesPresent()) {
             gLoggerRunning = kFalse;
         } else {
+            // The units' lines are open and read behind the start's boxes: what the units send
+            // meanwhile comes in as it arrives, in its order across the lines, instead of
+            // waiting in each line to be read one line's backlog after the other.
+            const std::vector<SerialPort*> early = OpenUnitLines();
+            struct Reading {
+                Reading() { gPortHost().ReadingForStart = true; }
+                ~Reading() { gPortHost().ReadingForStart = false; }
+                Reading(const Reading&) = delete;
+                Reading& operator=(const Reading&) = delete;
+            };
+            std::optional<Reading> reading(std::in_place);
             bool polling = false;
             Guard("polling",
                   [&polling] { polling = gInstrumentPolling().StartPollingInstruments(true, true); });
@@ -198,9 +224,16 @@ void StartPanel_Click() {
                 gLoggerRunning = kFalse;
             else
                 gLoggerRunning = ToVBool(StartStopLogger(true));
-            // A start that failed stops the polling it started.
+            reading.reset();
+            // A start that failed stops the polling it started, closes the lines it opened and
+            // forgets what they brought.
             if (!gLoggerRunning && polling)
                 Guard("polling", [] { gInstrumentPolling().StartPollingInstruments(false, false); });
+            if (!gLoggerRunning) {
+                for (SerialPort* port : early)
+                    port->Close();
+                gReceiveBuffer().ClearBuffer();
+            }
         }
         if (gLoggerRunning) {
             Guard("session", [] { WriteSessionRecord(true, false); });

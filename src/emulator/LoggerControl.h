@@ -4,8 +4,11 @@
 // Logger Debug Mode, which follows the real units in the simulation window's emulators.
 
 #include <functional>
+#include <vector>
 
 namespace orbel {
+
+class SerialPort;
 
 // What the Logger asks of the main window (each harmless when empty).
 struct LoggerHooks {
@@ -26,6 +29,9 @@ LoggerHooks& gLoggerHooks();
 // A barcode reader of the line set to use label associations needs the program that writes
 // them and its settings in the project's folder: false, with the missing file said, without.
 bool AssociationFilesPresent();
+// Opens the assigned lines of the robots' units that are closed (failures pass over); the
+// lines it opened.
+std::vector<SerialPort*> OpenUnitLines();
 // The "Start" panel clicked.
 void StartPanel_Click();
 // Opens (start) or closes the robots' ports; true when the Logger now runs, or when a stop

@@ -377,8 +377,8 @@ bool CheckCollision(clsRobot& robot) {
     for (clsRobot* other : {before, after}) {
         if (!other) continue;
         if (!Overlap(robot.Trolley().rect, other->Trolley().rect)) continue;
-        const QString otherText = other->Text();
-        const QString ownText = robot.Text();
+        const QString otherText = other->OwnName();
+        const QString ownText = robot.OwnName();
         const QString otherCaption = other->Caption();
         const QString text =
             QStringLiteral("Collision between robots: ") + otherText + QStringLiteral(" and ") + ownText;

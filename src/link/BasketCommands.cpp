@@ -283,8 +283,8 @@ QString PutOntoOccupiedText(const TrackedUnit& u, const clsPosition& position, c
     const QString puts = Translate(QStringLiteral("puts"));
     const QString on = Translate(QStringLiteral("on"));
     const QString holds = Translate(QStringLiteral("which holds"));
-    return title + QStringLiteral(": ") + u.robot.Text() + QLatin1Char(' ') + puts + QLatin1Char(' ') +
-           BasketNamed(basket) + QLatin1Char(' ') + on + QLatin1Char(' ') + position.Text() + QStringLiteral(", ") +
+    return title + QStringLiteral(": ") + u.robot.OwnName() + QLatin1Char(' ') + puts + QLatin1Char(' ') +
+           BasketNamed(basket) + QLatin1Char(' ') + on + QLatin1Char(' ') + position.OwnName() + QStringLiteral(", ") +
            holds + QLatin1Char(' ') + below.join(QStringLiteral(", "));
 }
 

@@ -151,7 +151,7 @@ bool IsLid(const clsAccessory* a) {
 
 QString NodeText(const WeakTarget* object) {
     const auto* node = dynamic_cast<const ModelObject*>(object);
-    return node ? node->Text() : QString();
+    return node ? node->OwnName() : QString();
 }
 
 // Raises the input alarm when none of its kind is active, or resets the active one.

@@ -79,7 +79,7 @@ QString AlarmDescription(const clsInstrument& instrument, int type) {
     const std::optional<double> value = instrument.Value();
     const QString shown =
         value ? QString::number(*value, 'f', std::clamp<int>(instrument.Decimals, 0, 15)) : QString();
-    return instrument.Text() + QStringLiteral(" (") + (parent ? parent->Text() : QString()) +
+    return instrument.OwnName() + QStringLiteral(" (") + (parent ? parent->OwnName() : QString()) +
            QStringLiteral(") = ") + shown + QLatin1Char(' ') + instrument.Unit + QStringLiteral(" (") +
            Translate(type == 4 ? QStringLiteral("Insufficient Value") : QStringLiteral("Exceeding Value")) +
            QLatin1Char(')');

@@ -233,7 +233,7 @@ void PortHost::cmdBox_Click() {
 }
 
 void PortHost::scRobotIncomingData(int robot) {
-    if (!gLoggerRunning && !gEmulatorMode) return;
+    if (!gLoggerRunning && !gEmulatorMode && !ReadingForStart) return;
     const std::vector<clsRobot*> robots = gRobots.Objects();
     if (robot < 1 || static_cast<std::size_t>(robot) > robots.size()) return;
     const clsProgrammer* unit = robots[static_cast<std::size_t>(robot) - 1]->Programmer();

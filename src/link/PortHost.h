@@ -66,8 +66,12 @@ public:
     void RefreshControls();
     // "Refresh Info": the labels of open ports green and bold.
     void cmdBox_Click();
-    // Receive event of robot n's port: only while the Logger runs or in Emulation Mode.
+    // Receive event of robot n's port: only while the Logger runs, while its start reads the
+    // units' lines or in Emulation Mode.
     void scRobotIncomingData(int robot);
+    // Set by the Logger's start while it runs: the units' lines it opened are read behind its
+    // boxes, so that their records keep the order they came in.
+    bool ReadingForStart = false;
     // Asks for a new number of the port; true when it changed (0 gives 999).
     bool scChangePortNumber(int index, QString title);
     // The send dialog of the port.

@@ -50,6 +50,7 @@ QByteArray SerialPort::Read(qint64 count) {
 
 void SerialPort::Arrived(QByteArrayView bytes) {
     if (bytes.isEmpty()) return;
+    arrivedBytes_ += bytes.size();
     waiting_.append(bytes);
     if (waiting_.size() > kMaxWaiting) waiting_.remove(0, waiting_.size() - kMaxWaiting);
     if (eventChar_ >= 0 && eventChar_ <= 255 && bytes.contains(static_cast<char>(eventChar_)))

@@ -51,6 +51,8 @@ public:
     // False when the port is not open or the line refused the bytes.
     virtual bool Write(QByteArrayView bytes) = 0;
 
+    // Bytes that came in on the line since the program began, read or not.
+    qint64 ArrivedBytes() const { return arrivedBytes_; }
     // How often the port was opened and closed (the watchdog's restarts show in them).
     int OpenCount() const { return opens_; }
     int CloseCount() const { return closes_; }
@@ -72,6 +74,7 @@ private:
     int eventChar_ = kRecordEnd;
     QByteArray waiting_;
     QString error_;
+    qint64 arrivedBytes_ = 0;
     int opens_ = 0;
     int closes_ = 0;
 };

@@ -170,8 +170,8 @@ QString AlarmObjectName(const WeakTarget* object) {
     if (auto* b = dynamic_cast<const clsBasket*>(object)) return b->Name;
     auto* m = dynamic_cast<const ModelObject*>(object);
     if (!m) return {};
-    if (m->ClassName() == QLatin1String("Maintenance") && m->Parent()) return m->Parent()->Text();
-    return m->Text();
+    if (m->ClassName() == QLatin1String("Maintenance") && m->Parent()) return m->Parent()->OwnName();
+    return m->OwnName();
 }
 
 clsAlarm* FindActiveAlarm(const WeakTarget* object, int type, const QString& prefix) {

@@ -110,8 +110,8 @@ double UnfinishedTimeInLine(clsBasket& basket) {
         QString where;
         ModelObject* holder = basket.Position();
         if (!holder) holder = basket.Robot();
-        if (holder && !holder->Text().isEmpty())
-            where = ' ' + Translate(QStringLiteral("in")) + ' ' + holder->Text();
+        if (holder && !holder->OwnName().isEmpty())
+            where = ' ' + Translate(QStringLiteral("in")) + ' ' + holder->OwnName();
         const QString description = Translate(QStringLiteral("Unfinished basket")) + QStringLiteral(" N° ") +
                                     QString::number(basket.Index()) + ' ' + where;
         if (clsAlarm* a = RaiseAlarm(&basket, 11, description, &basket))
@@ -135,7 +135,7 @@ void WriteVisits(Database& db, clsBasket& basket) {
             QStringLiteral("INSERT INTO \"Visits\" (\"BasketsID\", \"Counter\", \"Name\", \"Description\", "
                            "\"Entered\", \"Residence\", \"Post\", \"PostIndex\", \"ExtLiftPrg\") "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {basket.id, n, post ? post->Text() : QString(), v->Messages, entered, SecondsToDays(residence),
+            {basket.id, n, post ? post->OwnName() : QString(), v->Messages, entered, SecondsToDays(residence),
              post ? static_cast<qint16>(post->LineIndex) : 0,
              post ? static_cast<qint64>(post->KeyNumber()) : static_cast<qint64>(0),
              v->ExternalLiftoutProgram.isEmpty() ? QVariant(QString())
@@ -196,7 +196,7 @@ void SaveAndRemoveOne(clsBasket& basket) {
 namespace {
 double RecordTimeInLine(clsBasket& basket) {
     double timeInLine = basket.TimeInLine;
-    if (timeInLine == 0) timeInLine = UnfinishedTimeInLine(basket);
+    if (timeInLine == 0 && !basket.Unloaded) timeInLine = UnfinishedTimeInLine(basket);
     return timeInLine > 10000 ? 0 : timeInLine;
 }
 
@@ -668,6 +668,7 @@ void ClearBasketsAt(clsPosition* position, bool remove, clsRobot* robot) {
     for (clsBasket* b : list) {
         gBasketUnloading(*b);
         b->TimeInLine = b->Entered.isValid() ? (ToOleDate(now) - ToOleDate(b->Entered)) / Factor() : 0;
+        b->Unloaded = true;
         CloseLastVisit(*b);
         MakeBasketQuickReport(b, false);
         const bool written = SaveBasket(*b) != BasketSaved::Failed;

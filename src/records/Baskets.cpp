@@ -285,7 +285,7 @@ QString ResidenceAlarmText(clsBasket& basket, double residence, const QString& p
     const QString in = Translate(QStringLiteral("in"));
     QString text = basket.Name + QStringLiteral(": ") + MinSecText(SecondsToDays(std::round(residence)));
     text += QStringLiteral(" (") + phraseText + QLatin1Char(' ') + ResidenceText(limit);
-    text += QLatin1Char(' ') + in + QLatin1Char(' ') + position.Text() + QLatin1Char(')');
+    text += QLatin1Char(' ') + in + QLatin1Char(' ') + position.OwnName() + QLatin1Char(')');
     return text;
 }
 

@@ -141,6 +141,9 @@ public:
     double Exited = 0;
     double Difference = 0;
     double TimeInLine = 0; // days, stamped when it leaves
+    // It left the line at an unloading: finished, even when it came and went within one
+    // reading of the units' records (a backlog read at once gives it no time in the line).
+    bool Unloaded = false;
     bool Simulation() const { return simulation_; }
     void SetSimulation(bool value);
     bool Remark() const { return remark_; }

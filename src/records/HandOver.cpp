@@ -142,7 +142,7 @@ QString FullPositionText(const clsPosition& position) {
     const QString reached = Translate(QStringLiteral("The maximum number of baskets has been reached"));
     const QString positionWord = Translate(QStringLiteral("Position"));
     const QString maxWord = Translate(QStringLiteral("Max Baskets"));
-    return reached + QStringLiteral("\r\n") + positionWord + QStringLiteral(": ") + position.Text() +
+    return reached + QStringLiteral("\r\n") + positionWord + QStringLiteral(": ") + position.OwnName() +
            QStringLiteral("\r\n") + maxWord + QStringLiteral(": ") + QString::number(position.MaxBaskets());
 }
 

@@ -17,7 +17,7 @@ clsIntervention::clsIntervention() : When(CurrentDateTime()) {}
 
 QString clsIntervention::ObjectName() const {
     const ModelObject* o = Object.get();
-    return o ? o->Text() : QString();
+    return o ? o->OwnName() : QString();
 }
 
 void clsIntervention::ChooseType(int typ) {

@@ -123,7 +123,7 @@ void LoadMaintenancesTable() {
 
 void MaintenanceDoneAndCheck(clsMaintenance& m, const QString& comment) {
     if (const auto& record = gMaintenanceRecordHooks().recordIntervention)
-        record(m.Parent(), m.Text(), comment);
+        record(m.Parent(), m.OwnName(), comment);
     m.MaintenanceDone();
     QString answer;
     m.CheckStatus(answer);

@@ -9,6 +9,8 @@
 
 #include "app/windows/frmMain.h"
 #include "editors/Connections.h"
+#include "editors/TreeEditing.h"
+#include "editors/windows/frmTree.h"
 #include "emulator/Simulation.h"
 #include "generator/ProgrammingToolLink.h"
 #include "generator/windows/frmConfirm.h"
@@ -21,6 +23,7 @@
 #include "model/objects/ModelGlobals.h"
 #include "model/objects/ModelQueries.h"
 #include "model/objects/clsMasterBasket.h"
+#include "model/objects/clsPosition.h"
 #include "model/objects/clsRobot.h"
 #include "platform/Database.h"
 #include "platform/ProfilingCounters.h"
@@ -46,15 +49,19 @@ struct Recorded {
     QString problems;
     QString sent; // what the units sent, as the receive buffer shows it before each analysis
     int profilerRows = 0;
+    QString objectRows; // the rows of the objects and interventions
+    int objects = 0;
+    QStringList visitNames;    // the distinct names the visits store
+    QStringList positionNames; // the line positions' own names (runs with the IDs shown)
 };
 
-QString TableRows() {
+QString TableRows(const QStringList& tables = {"Session", "Baskets", "Visits", "Visit Values", "Visit Exposures",
+                                                "Alarms", "BasketAlarms"}) {
     QString text;
-    for (const char* table :
-         {"Session", "Baskets", "Visits", "Visit Values", "Visit Exposures", "Alarms", "BasketAlarms"}) {
-        text += QLatin1String(table) + QLatin1Char('\n');
+    for (const QString& table : tables) {
+        text += table + QLatin1Char('\n');
         Statement rows = gBasketsDatabase()->Prepare(
-            QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(QLatin1String(table)));
+            QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
         while (rows.Next()) {
             for (int c = 0; c < rows.FieldNames().size(); ++c)
                 text += rows.Value(c).toString() + QLatin1Char('|');
@@ -66,8 +73,9 @@ QString TableRows() {
 
 // One line made and simulated for ten minutes with a stack of six codes of the seeded
 // generator, in a program started for this run; the project lives in folder. With profiled,
-// the timer profiler is open while the line runs.
-Recorded RecordedRun(const QString& folder, bool profiled = false) {
+// the timer profiler is open while the line runs. With idsShown, the tree's Options > Show
+// Position IDs is on from the new installation to the end of the run.
+Recorded RecordedRun(const QString& folder, bool profiled = false, bool idsShown = false) {
     Recorded out;
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
@@ -80,6 +88,13 @@ Recorded RecordedRun(const QString& folder, bool profiled = false) {
     answers.AnswerInput(QStringLiteral("1"));
     answers.AnswerInput(QStringLiteral("6"));
     if (!NewInstallation()) return out;
+    if (idsShown) {
+        frmTree* tree = gTreeWindow();
+        if (!tree || !tree->Click(QStringLiteral("mnuOpt(4)")) || !TreeOptionChecked(4)) {
+            out.problems = QStringLiteral("Show Position IDs could not be switched on");
+            return out;
+        }
+    }
     SelectProgrammerVersion(QStringLiteral("Ver 12.01.qvs"));
     gLoadingInstallation = kTrue;
     for (clsRobot* r : gRobots.Objects()) {
@@ -138,6 +153,17 @@ Recorded RecordedRun(const QString& folder, bool profiled = false) {
     program.Main().Click(QStringLiteral("mnuSimulate"));
     out.baskets = gBasketsDatabase()->Scalar(QStringLiteral("SELECT COUNT(*) FROM Baskets")).toInt();
     out.rows = TableRows();
+    out.objectRows = TableRows({QStringLiteral("Objects"), QStringLiteral("Interventions")});
+    out.objects = gBasketsDatabase()->Scalar(QStringLiteral("SELECT COUNT(*) FROM Objects")).toInt();
+    if (idsShown) {
+        // The positions' own names, read as the tree shows them only when the option is off.
+        SetShowPositionIds(false);
+        for (clsPosition* p : gLinePositions.Objects())
+            out.positionNames << p->Text();
+    }
+    Statement names = gBasketsDatabase()->Prepare(QStringLiteral("SELECT DISTINCT \"Name\" FROM \"Visits\""));
+    while (names.Next())
+        out.visitNames << names.Value(0).toString();
     CloseBasketsDatabase();
     return out;
 }
@@ -151,6 +177,29 @@ TEST(SimulationRecords, TwoRunsWriteTheSameRows) {
     const Recorded second = RecordedRun(folder);
     ASSERT_TRUE(second.problems.isEmpty()) << second.problems.toStdString();
     EXPECT_EQ(second.rows.toStdString(), first.rows.toStdString());
+}
+
+// With the tree's Options > Show Position IDs on, as the user may keep it all along, the
+// records name every position and object by its own name ("02 Tank", never "1: 02 Tank"):
+// the run writes the rows a run with the option off writes, so one position keeps one name.
+TEST(SimulationRecords, ShownPositionIdsChangeNoRecord) {
+    QTemporaryDir base;
+    const QString folder = base.filePath(QStringLiteral("Plant"));
+    const Recorded shown = RecordedRun(folder, false, true);
+    ASSERT_TRUE(shown.problems.isEmpty()) << shown.problems.toStdString();
+    ASSERT_GE(shown.baskets, 6);
+    ASSERT_GE(shown.visitNames.size(), 3) << "the baskets visited several positions";
+    for (const QString& name : shown.visitNames) {
+        EXPECT_TRUE(shown.positionNames.contains(name))
+            << name.toStdString() << " is no position's own name: "
+            << shown.positionNames.join(QStringLiteral(", ")).toStdString();
+    }
+    const Recorded hidden = RecordedRun(folder);
+    ASSERT_TRUE(hidden.problems.isEmpty()) << hidden.problems.toStdString();
+    EXPECT_EQ(shown.visitNames, hidden.visitNames);
+    EXPECT_EQ(shown.rows.toStdString(), hidden.rows.toStdString()) << "the same rows, names included";
+    EXPECT_GT(shown.objects, 0);
+    EXPECT_EQ(shown.objectRows.toStdString(), hidden.objectRows.toStdString());
 }
 
 // The timer profiler measures the handlers while it is open and only then: open or closed, the

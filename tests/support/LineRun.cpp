@@ -145,7 +145,7 @@ std::vector<VisitStep> TreatmentSteps(const QString& sequence) {
     QChar previous;
     auto name = [](QChar id) {
         const clsPosition* p = gLinePositions.Item(QString(id));
-        return p && p->RegisterVisit ? p->Text() : QString();
+        return p && p->RegisterVisit ? p->OwnName() : QString();
     };
     for (qsizetype k = 0; k < sequence.size(); ++k) {
         const QChar c = sequence.at(k);

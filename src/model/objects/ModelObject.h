@@ -289,6 +289,10 @@ public:
     long KeyNumber() const; // the number of "12K"; 0 without key
     QString Text() const { return text_; }
     void SetText(const QString& text);
+    // The object's own name: its node text without what the tree adds to it for showing (a
+    // line position's ID while the tree shows IDs). Records store this, never the shown text,
+    // so that one object keeps one name in the records whatever the tree's options.
+    virtual QString OwnName() const { return text_; }
     QString NodeImage() const { return nodeImage_; }
     void SetNodeImage(const QString& image);
     bool Bold() const { return bold_; }

@@ -43,7 +43,7 @@ void WriteObjectRecord(ModelObject* node) {
         const long ix = node->KeyNumber();
         if (node->Text().isEmpty()) node->SetText(kNoText);
         QStringList fields = {QStringLiteral("\"Name\"")};
-        QVariantList values = {node->Text()};
+        QVariantList values = {node->OwnName()};
         if (ModelObject* parent = node->Parent()) {
             fields << QStringLiteral("\"pix\"");
             values << static_cast<qint64>(parent->KeyNumber());

@@ -63,7 +63,7 @@ void clsMaintenance::ResetCriteria() {
 
 void clsMaintenance::SetNode() {
     const ModelObject* owner = Parent();
-    SetText(Translate(kClassName) + (owner ? QStringLiteral(", ") + owner->Text() : QString()));
+    SetText(Translate(kClassName) + (owner ? QStringLiteral(", ") + owner->OwnName() : QString()));
     if (gLoadingInstallation || !owner) return;
     // A maintenance added now counts from the owner's present use, not from its first day.
     Baskets = owner->BasketsCount();
@@ -230,7 +230,7 @@ int clsMaintenance::CheckStatus(QString& answer) {
         CurrentAlarm = nullptr;
     }
     const ModelObject* owner = Parent();
-    answer_ = (owner ? owner->Text() : QString()) + QStringLiteral(": ") + text;
+    answer_ = (owner ? owner->OwnName() : QString()) + QStringLiteral(": ") + text;
     answer = answer_;
     return status;
 }

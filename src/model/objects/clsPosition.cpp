@@ -10,6 +10,7 @@
 #include "model/objects/ModelTree.h"
 #include "model/objects/ObjectKinds.h"
 #include "model/objects/ObjectRecords.h"
+#include "model/objects/PositionIds.h"
 #include "model/objects/RecordFields.h"
 #include "model/objects/clsAccessory.h"
 #include "model/objects/clsAllowedObject.h"
@@ -400,6 +401,20 @@ void clsPosition::AddToBasketsCountInDescendantUserObjects(ModelObject* node) {
 
 ModelObject* clsPosition::Liquid() const {
     return FindNodeOfClass(const_cast<clsPosition*>(this), QStringLiteral("Liquid"));
+}
+
+QString clsPosition::ShownId() const {
+    if (ID.isEmpty()) return {};
+    const QChar shown = gPositionIdDictionaries.Shown(ID.at(0));
+    return shown.isNull() ? ID : QString(shown);
+}
+
+QString clsPosition::OwnName() const {
+    const QString text = Text();
+    if (!HookShowPositionIds()) return text;
+    // The prefix exactly as the tree puts it in front.
+    const QString prefix = ShownId() + QStringLiteral(": ");
+    return text.startsWith(prefix) ? text.mid(prefix.size()) : text;
 }
 
 QString clsPosition::Denomination(QString* t, QString* lt) const {

@@ -166,6 +166,9 @@ public:
     QString Image() const override { return image_; }
     void SetImage(const QString& name) override;
     QString Caption() const override { return ControlCaption(); }
+    QString OwnName() const override;
+    // The ID as the user reads it; the stored ID when the alphabet has no shown form of it.
+    QString ShownId() const;
     void SetCaption(const QString& text) override { SetControlCaption(text); }
     std::int32_t Color() const override { return ControlColor(); }
     void SetColor(std::int32_t color) override { SetControlColor(color); }
