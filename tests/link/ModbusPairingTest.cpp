@@ -8,11 +8,13 @@
 #include "platform/Scheduler.h"
 #include "shell/ProjectSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <list>
 #include <map>
 #include <optional>
 #include <random>
@@ -475,8 +477,9 @@ TEST(ModbusMasterPairing, ASynchronousReadTakesOnlyItsOwnAnswer) {
 // A slave on the far end of the in-memory line that answers each request after a delay, drops
 // it, answers it twice or answers from another address, as its behaviour for that request says.
 // Queued: the requests wait in a queue and each is answered lateMs after the answer before it
-// (or after it came, when the queue was empty), as a slow gateway does.
-enum class Manner { InTime, Late, Dropped, Twice, ForeignAddress, Queued };
+// (or after it came, when the queue was empty), as a slow gateway does. Echoed: answered at
+// once, and again echoMs later.
+enum class Manner { InTime, Late, Dropped, Twice, ForeignAddress, Queued, Echoed };
 
 struct MisbehavingSlave {
     MisbehavingSlave(MemorySerialPort& end, std::function<Manner(int n)> choose)
@@ -532,9 +535,14 @@ struct MisbehavingSlave {
                                   static_cast<std::uint16_t>(modbus::WordFromChars(frame, 4))};
             QByteArray answer =
                 AnswerTo(request, [&request](int reg) { return Register(request.address, reg); });
-            const Manner m = manner(requests++);
+            const auto own = byAddress.find(request.address);
+            const Manner m = own != byAddress.end() ? own->second : manner(requests);
+            ++requests;
             ++counts[m];
-            if (request.first == 0x200 || request.first == 0x204) ++polls;
+            if (request.first == 0x200 || request.first == 0x204) {
+                ++polls;
+                pollsAt[request.address].push_back(timeGetTime());
+            }
             switch (m) {
             case Manner::InTime:
                 port.Write(answer);
@@ -552,6 +560,10 @@ struct MisbehavingSlave {
             case Manner::Late:
                 pending.push_back(gScheduler().Arm(lateMs, false, [this, answer] { port.Write(answer); }));
                 break;
+            case Manner::Echoed:
+                port.Write(answer);
+                pending.push_back(gScheduler().Arm(echoMs, false, [this, answer] { port.Write(answer); }));
+                break;
             case Manner::Queued: {
                 const std::uint32_t now = timeGetTime();
                 const bool busy = queueFreeAt && static_cast<std::int32_t>(*queueFreeAt - now) > 0;
@@ -565,10 +577,15 @@ struct MisbehavingSlave {
     }
     MemorySerialPort& port;
     std::function<Manner(int n)> manner;
+    // The behaviour of a device for every request, in place of the one chosen by the request's
+    // number.
+    std::map<int, Manner> byAddress;
     int lateMs = 350;
+    int echoMs = 50;
     std::optional<std::uint32_t> queueFreeAt; // when the last queued answer goes out
     int requests = 0;
     int polls = 0; // of the requests, the value reads
+    std::map<int, std::vector<std::uint32_t>> pollsAt; // when each device was asked for its value
     std::map<Manner, int> counts;
     std::vector<TimerId> pending;
     Timer serving{[this] { Serve(); }};
@@ -673,7 +690,8 @@ TEST_F(ModbusFaults, NoSlaveMisbehaviourGivesAnInstrumentAnotherValue) {
         polling.StartPollingInstruments(false, false);
         const modbus::FaultCounts faults = modbus::gFaults();
         EXPECT_EQ(tally.wrong, 0);
-        EXPECT_GE(slave.requests + faults.held + faults.waited, 190) << "every tick asks, holds or waits";
+        EXPECT_GE(slave.requests + faults.held + faults.resting + faults.waited, 190)
+            << "every tick asks, holds, lets a silent device rest or waits";
         // A late answer within the time-out is its request's; past it, it is told as late and
         // the time-out grows.
         const int misbehaved = slave.requests - slave.counts[Manner::InTime] - slave.counts[Manner::Late];
@@ -801,6 +819,72 @@ TEST_F(ModbusFaults, ALimitReadWhilePollingRunsReturnsTheLimitOrNothing) {
         polling.StartPollingInstruments(false, false);
         channels.clear();
     }
+}
+
+// A device that answers wrongly and a dead one on the line leave the healthy controller its
+// rate: asked at least 80 % as often as with all three healthy, never more than 3 s between two
+// of its requests, and no instrument shows another's value. The wrong device answers every
+// request twice, or sends every answer again a little later: answers that answer nothing asked.
+TEST_F(ModbusFaults, ABadDeviceAndADeadOneLeaveTheHealthyOneItsRate) {
+    struct Case {
+        const char* name;
+        std::map<int, Manner> manners; // of the devices that are not healthy
+    };
+    constexpr int kRunMs = 60000;
+    constexpr std::uint32_t kLongestGapMs = 3000;
+    const Case cases[] = {
+        {"all three healthy", {}},
+        {"the thermostat answers twice, the unit is dead", {{2, Manner::Twice}, {3, Manner::Dropped}}},
+        {"the thermostat sends every answer again 50 ms later, the unit is dead",
+         {{2, Manner::Echoed}, {3, Manner::Dropped}}},
+        {"the unit answers twice, the thermostat is dead", {{3, Manner::Twice}, {2, Manner::Dropped}}},
+    };
+    // Each case on a line of its own: the master of a port keeps what it learned of the devices.
+    std::list<MemorySerialPair> lines;
+    std::optional<std::size_t> healthyRate;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemorySerialPair& line = lines.emplace_back();
+        line.a.SetEventChar(-1);
+        line.b.SetEventChar(-1);
+        ASSERT_TRUE(line.a.SetPortNumber(1) && line.b.SetPortNumber(1) && line.b.Open());
+        polling.SetBus(&line.a);
+        LineOfThreeDevices();
+        MisbehavingSlave slave(line.b, [](int) { return Manner::InTime; });
+        slave.byAddress = c.manners;
+        modbus::gFaults() = {};
+        ASSERT_TRUE(polling.StartPollingInstruments(true, false));
+        const std::uint32_t start = timeGetTime();
+        int wrong = 0;
+        for (int elapsed = 0; elapsed < kRunMs; elapsed += 5) {
+            Ticks(5);
+            wrong += WrongValues();
+        }
+        const std::uint32_t end = timeGetTime();
+        polling.StartPollingInstruments(false, false);
+        const std::vector<std::uint32_t>& asked = slave.pollsAt[1];
+        std::uint32_t longestGap = 0;
+        std::uint32_t before = start;
+        for (std::uint32_t at : asked) {
+            longestGap = std::max(longestGap, at - before);
+            before = at;
+        }
+        longestGap = std::max(longestGap, end - before);
+        const modbus::FaultCounts faults = modbus::gFaults();
+        std::printf("[ figures  ] %s: healthy asked %zu times, longest gap %u ms; thermostat asked %zu, "
+                    "unit %zu; held %d, resting %d, waits %d, faults %d\n",
+                    c.name, asked.size(), longestGap, slave.pollsAt[2].size(), slave.pollsAt[3].size(),
+                    faults.held, faults.resting, faults.waited, faults.Total());
+        EXPECT_EQ(wrong, 0);
+        EXPECT_LE(longestGap, kLongestGapMs);
+        if (!healthyRate) {
+            healthyRate = asked.size();
+        } else {
+            EXPECT_GE(asked.size() * 100, 80 * *healthyRate);
+        }
+        channels.clear();
+    }
+    polling.SetBus(&wire.a);
 }
 
 } // namespace
