@@ -230,7 +230,12 @@ void ModbusMaster::Settle() {
     std::optional<modbus::Fault> fault;
     if (inFlight_) {
         fault = received_.isEmpty() ? modbus::Fault::Length : modbus::Check(inFlight_->request, received_);
-        if (fault && !received_.isEmpty()) fault = SetAsideOthers(inFlight_->request, now);
+        // Mostly the start of its own answer, which holds no other device's.
+        const modbus::Request& request = inFlight_->request;
+        if (fault && !received_.isEmpty() &&
+            (received_.size() > request.AnswerLength() ||
+             static_cast<std::uint8_t>(received_.at(0)) != static_cast<std::uint8_t>(request.address)))
+            fault = SetAsideOthers(request, now);
     }
     const bool beginsLate = std::any_of(owed_.begin(), owed_.end(),
                                         [this](const Sent& e) { return Begins(e.request, received_); });
