@@ -24,12 +24,31 @@
 //   asked) for as long: a slave that queues answers the requests before it first, one after
 //   the other, and keeps the line busy while one is still to come. Bytes that never stop
 //   (another talker on the line) hold a read no longer than kLongestQueueMs.
-// - a slave seen answering late is slow: the time-out and the late window grow to one and a
+// - what the master learns of a device's slowness is the device's own (by its address), and a
+//   slow, dead or babbling device makes no other device's requests wait longer:
+//   a device seen answering late is slow: the time-out of its requests grows to one and a
 //   half times the longest it took (the queue it answers drains, as each request keeps the
-//   line for its answer again), and shrink back as answers come in time. A whole answer that
-//   answers nothing asked (later than the window) doubles them.
+//   line for its answer again), and shrinks back as its answers come in time. A whole answer
+//   of the device that answers nothing asked (later than the window, or an answer sent twice)
+//   doubles its time-out, and no other device's;
+// - the late window is the line's: it grows with every late answer and doubles with every
+//   whole answer that answers nothing asked. It only holds requests that look like one still
+//   owed, and guards every device against the late answers a gateway may give;
+// - an answer of another device that comes in a request's exchange (a late one, or one that
+//   answers nothing asked) shows a slave that answers a queue of requests, for all its
+//   devices: every request's time-out then grows as the device's would, and a request's time
+//   runs from the last late answer that came in its exchange;
+// - whole answers of other devices that come with the answer of the request in flight, before
+//   it (bytes following them) or after it, are answers nothing asked: they are set aside and
+//   the request's own answer is taken;
+// - a device that has been silent for kMissesBeforeRest requests in a row (they ended without
+//   their answer, and no whole answer of its address came meanwhile) rests: it is polled once
+//   every kRestMs at the most, each time with the least time-out, until it answers again. A
+//   poll of a resting device that does not go out is recorded without a value, as a held
+//   one. So a dead device costs the others a time-out now and then, not in every cycle. A
+//   synchronous read always asks.
 // The longest late answer guarded against is therefore kLateAnswerMs (2 s) after the request,
-// or, when the slave answers a queue, after the late bytes before it; once the slave has been
+// or, when the slave answers a queue, after the late bytes before it; once a device has been
 // seen answering late, one and a half times its latest late answer; kLongestQueueMs (10 s)
 // after the request at the most. A later answer could be taken for the answer of a request
 // asked since.
@@ -42,6 +61,8 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -66,6 +87,10 @@ public:
     static constexpr int kLongestQueueMs = 5 * kLateAnswerMs;
     // How long a synchronous read waits for its answer (and, before, for the line).
     static constexpr int kSyncWaitMs = 400;
+    // A device that has not answered this many requests in a row rests: its polls go out once
+    // every kRestMs at the most.
+    static constexpr int kMissesBeforeRest = 3;
+    static constexpr int kRestMs = 10000;
 
     // The master of the port, made at its first use.
     static ModbusMaster& Of(SerialPort& port);
@@ -83,12 +108,12 @@ public:
     // waits. Reads what came meanwhile.
     bool Free();
     // Writes the request as the poll request in flight. False when the line is kept by an
-    // earlier request, the request is held (the next Take gives Held), the port is not open or
-    // it refused the bytes; nothing is in flight then.
+    // earlier request, the request is held or its device rests (the next Take gives Held or
+    // Resting), the port is not open or it refused the bytes; nothing is in flight then.
     bool Send(const modbus::Request& request);
     // What the port received for the poll request in flight. An answer or a fault ends it
-    // (the fault counted); pending leaves it in flight. A held request gives Held; nothing
-    // asked gives Length.
+    // (the fault counted); pending leaves it in flight. A request held or not sent as its
+    // device rests gives Held or Resting; nothing asked gives Length.
     Reply Take();
     // Waits (the event loop running) up to waitMs for the line, then sends the request and
     // waits up to waitMs for its answer; none when no answer of its own came. Refused (none,
@@ -99,10 +124,12 @@ public:
     bool InFlight() const { return inFlight_.has_value(); }
     // A synchronous read waits on the port.
     bool Busy() const { return busy_; }
-    // The time-out and the late window now: grown after a late answer, back as answers come
-    // in time.
-    std::uint32_t AnswerTimeoutMs() const;
+    // The time-out and the late window of the device's requests now: grown after a late
+    // answer, back as answers come in time; the least time-out while the device rests.
+    std::uint32_t AnswerTimeoutMs(int address) const;
     std::uint32_t LateAnswerMs() const;
+    // The device has not answered kMissesBeforeRest requests in a row.
+    bool Rests(int address) const;
 
 private:
     explicit ModbusMaster(SerialPort& port);
@@ -124,12 +151,32 @@ private:
     static bool Begins(const modbus::Request& request, const QByteArray& bytes);
     // Whether an ended request may still be answered with an answer that looks like this one's.
     bool LooksOwed(const modbus::Request& request) const;
-    // An answer came afterMs after its request; late: after its request ended.
-    void Answered(std::uint32_t afterMs, bool late);
+    // What the master knows of one device.
+    struct Device {
+        // How long the device has taken to answer: the latest late answer, lessened by the
+        // answers in time since.
+        std::uint32_t slowest = 0;
+        // Its time-out grown by its answers that answered nothing asked, lessened alike.
+        std::uint32_t unasked = 0;
+        int misses = 0;            // requests in a row that ended without their answer
+        std::uint32_t askedAt = 0; // when its last request went out
+        // How long its requests wait for their answer, before the bounds.
+        std::uint32_t Wait() const { return std::max(slowest / 2 * 3, unasked); }
+    };
+    Device& DeviceAt(int address) { return devices_[static_cast<std::uint8_t>(address)]; }
+    const Device& DeviceAt(int address) const { return devices_[static_cast<std::uint8_t>(address)]; }
+    // The request's answer came afterMs after it; late: after the request ended.
+    void Answered(const modbus::Request& request, std::uint32_t afterMs, bool late);
     // Bytes came that answered nothing asked: the line is not quiet.
     void Stray(std::uint32_t now);
-    // The bytes answered nothing asked; a whole answer among them makes the windows grow.
+    // The bytes answered nothing asked; each whole answer among them makes the late window of
+    // its device grow.
     void Unexplained(const QByteArray& bytes, std::uint32_t now);
+    // Sets aside whole answers of other devices that came with the answer of the request in
+    // flight, before or after it, as answering nothing asked (late answers of ended requests
+    // taken off as well); gives what is then wrong with the bytes, none when they are its
+    // answer.
+    std::optional<modbus::Fault> SetAsideOthers(const modbus::Request& request, std::uint32_t now);
     // Forgets the ended requests once their late answers can no longer come.
     void ForgetWhenQuiet(std::uint32_t now);
 
@@ -140,16 +187,27 @@ private:
     // The poll request that ended, for Take; the synchronous read's answer, for Transact.
     std::optional<Reply> pollEnded_;
     std::optional<Reply> syncEnded_;
-    bool held_ = false;
+    // Why the last poll request did not go out: Held or Resting, for Take.
+    std::optional<modbus::Fault> refused_;
     // The requests that ended without their answer, while it may still come; one per look.
     std::vector<Sent> owed_;
     // When bytes last came that answered nothing asked (when they were seen: never earlier
     // than they came).
     std::optional<std::uint32_t> strayAt_;
     bool busy_ = false;
-    // How long the slave has taken to answer: the latest late answer, lessened by the answers
-    // in time since.
-    std::uint32_t slowest_ = 0;
+    // By address.
+    std::array<Device, 256> devices_{};
+    // How long any device has taken to answer, and the late window grown by answers that
+    // answered nothing asked, as a device's: a gateway that queues the requests of all the
+    // devices makes each answer as late as the queue before it.
+    std::uint32_t lineSlowest_ = 0;
+    std::uint32_t lineUnasked_ = 0;
+    // How long every request waits once answers of other devices have come in requests'
+    // exchanges: the slave (a gateway) answers a queue of requests. Lessened alike.
+    std::uint32_t queueWait_ = 0;
+    // When the last late answer came: the slave answers a queue, and the request in flight
+    // may be the next in it.
+    std::optional<std::uint32_t> lateAt_;
 };
 
 } // namespace orbel

@@ -84,6 +84,9 @@ void Count(Fault fault) {
     case Fault::Held:
         ++c.held;
         break;
+    case Fault::Resting:
+        ++c.resting;
+        break;
     }
 }
 

@@ -41,10 +41,13 @@ struct Request {
 // device that ended without its answer may still be answered and its answer would look like
 // this one's (an answer carries no register number: the two channel groups of a unit are told
 // apart only by when they answer); a held request is no fault of the line and is not in Total.
-enum class Fault { Length, Address, Function, Crc, Late, Held };
+// Resting: no poll went out, as the device has not answered the requests before and is asked
+// only now and then; not in Total either.
+enum class Fault { Length, Address, Function, Crc, Late, Held, Resting };
 struct FaultCounts {
     int length = 0, address = 0, function = 0, crc = 0, late = 0;
     int held = 0;
+    int resting = 0;
     int taken = 0;  // answers taken as the answer of their request, beside the faults
     int waited = 0; // ticks a poll waited, the line kept for the answer of an earlier request
     int Total() const { return length + address + function + crc + late; }

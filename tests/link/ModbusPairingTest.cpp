@@ -8,11 +8,13 @@
 #include "platform/Scheduler.h"
 #include "shell/ProjectSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <list>
 #include <map>
 #include <optional>
 #include <random>
@@ -47,6 +49,7 @@ const Request kGroupLow{3, 0x0200, 4};   // TDA04/08 unit 3, channels 1 to 4
 const Request kGroupHigh{3, 0x0204, 4};  // channels 5 to 8
 const Request kController{1, 0x0200, 2}; // TLK43 at 1
 const Request kThermostat{2, 0x0200, 4}; // THP94 at 2
+const Request kThermostatMax{2, 0x0098, 1};
 
 // A line in memory whose far end the test writes to, and the master of its near end.
 struct Wire {
@@ -388,6 +391,50 @@ TEST(ModbusMasterPairing, BytesThatNeverStopHoldAReadNoLongerThanTheLongestQueue
     EXPECT_LT(sinceRequest, ModbusMaster::kLongestQueueMs + 500);
 }
 
+// A device silent for three requests in a row rests: its polls go out once every 10 s, with
+// the least time-out, and the others' go out meanwhile; once it answers it is asked at every
+// turn again. A synchronous read asks it whenever.
+TEST(ModbusMasterPairing, ASilentDeviceIsAskedLessOftenUntilItAnswers) {
+    TestProduct product;
+    Wire wire;
+    ASSERT_TRUE(wire.opened);
+    ModbusMaster& master = wire.Master();
+    modbus::gFaults() = {};
+    const auto sent = [&wire] { return !wire.pair.b.ReadAll().isEmpty(); };
+    // The thermostat and the controller in turn, each at a free line; the thermostat is silent.
+    int thermostatAsked = 0;
+    for (int turn = 0; turn < 12; ++turn) {
+        sent();
+        if (master.Send(kThermostat)) {
+            ++thermostatAsked;
+            ASSERT_TRUE(sent());
+            product.scheduler.Advance(ModbusMaster::kAnswerTimeoutMs);
+            EXPECT_EQ(master.Take().fault, Fault::Length);
+        } else {
+            EXPECT_EQ(master.Take().fault, turn < ModbusMaster::kMissesBeforeRest ? Fault::Held : Fault::Resting);
+        }
+        ASSERT_TRUE(master.Send(kController)) << turn;
+        wire.pair.b.Write(Registers(kController));
+        product.scheduler.Advance(300);
+        EXPECT_TRUE(master.Take().Ok());
+        // Past the late window: the thermostat's request no longer held.
+        product.scheduler.Advance(ModbusMaster::kLateAnswerMs);
+    }
+    // 12 turns of 3.3 s: asked three times, then once in 10 s.
+    EXPECT_EQ(thermostatAsked, ModbusMaster::kMissesBeforeRest + 2);
+    EXPECT_GT(modbus::gFaults().resting, 0);
+    EXPECT_EQ(modbus::gFaults().held, 0);
+    // A synchronous read asks the resting device; its answer ends the rest.
+    gScheduler().Arm(100, false, [&wire] { wire.pair.b.Write(Registers(kThermostatMax)); });
+    EXPECT_EQ(master.Transact(kThermostatMax), Registers(kThermostatMax));
+    for (int turn = 0; turn < 3; ++turn) {
+        ASSERT_TRUE(master.Send(kThermostat)) << "asked at every turn again";
+        wire.pair.b.Write(Registers(kThermostat));
+        product.scheduler.Advance(300);
+        EXPECT_TRUE(master.Take().Ok());
+    }
+}
+
 // A synchronous read (a limit, read while the user waits) waits for the line kept by a poll,
 // then asks; it takes only its own answer, and its answer when it comes too late is taken by
 // nobody: the other limit of the device is held while it may still come.
@@ -475,8 +522,9 @@ TEST(ModbusMasterPairing, ASynchronousReadTakesOnlyItsOwnAnswer) {
 // A slave on the far end of the in-memory line that answers each request after a delay, drops
 // it, answers it twice or answers from another address, as its behaviour for that request says.
 // Queued: the requests wait in a queue and each is answered lateMs after the answer before it
-// (or after it came, when the queue was empty), as a slow gateway does.
-enum class Manner { InTime, Late, Dropped, Twice, ForeignAddress, Queued };
+// (or after it came, when the queue was empty), as a slow gateway does. Echoed: answered at
+// once, and again echoMs later.
+enum class Manner { InTime, Late, Dropped, Twice, ForeignAddress, Queued, Echoed };
 
 struct MisbehavingSlave {
     MisbehavingSlave(MemorySerialPort& end, std::function<Manner(int n)> choose)
@@ -532,9 +580,17 @@ struct MisbehavingSlave {
                                   static_cast<std::uint16_t>(modbus::WordFromChars(frame, 4))};
             QByteArray answer =
                 AnswerTo(request, [&request](int reg) { return Register(request.address, reg); });
-            const Manner m = manner(requests++);
+            const auto read = byRead.find({request.address, request.first});
+            const auto own = byAddress.find(request.address);
+            const Manner m = read != byRead.end()  ? read->second
+                             : own != byAddress.end() ? own->second
+                                                      : manner(requests);
+            ++requests;
             ++counts[m];
-            if (request.first == 0x200 || request.first == 0x204) ++polls;
+            if (request.first == 0x200 || request.first == 0x204) {
+                ++polls;
+                pollsAt[request.address].push_back(timeGetTime());
+            }
             switch (m) {
             case Manner::InTime:
                 port.Write(answer);
@@ -552,6 +608,10 @@ struct MisbehavingSlave {
             case Manner::Late:
                 pending.push_back(gScheduler().Arm(lateMs, false, [this, answer] { port.Write(answer); }));
                 break;
+            case Manner::Echoed:
+                port.Write(answer);
+                pending.push_back(gScheduler().Arm(echoMs, false, [this, answer] { port.Write(answer); }));
+                break;
             case Manner::Queued: {
                 const std::uint32_t now = timeGetTime();
                 const bool busy = queueFreeAt && static_cast<std::int32_t>(*queueFreeAt - now) > 0;
@@ -565,10 +625,16 @@ struct MisbehavingSlave {
     }
     MemorySerialPort& port;
     std::function<Manner(int n)> manner;
+    // The behaviour of a device for every request, in place of the one chosen by the request's
+    // number.
+    std::map<int, Manner> byAddress;
+    std::map<std::pair<int, int>, Manner> byRead; // by address and first register, before both
     int lateMs = 350;
+    int echoMs = 50;
     std::optional<std::uint32_t> queueFreeAt; // when the last queued answer goes out
     int requests = 0;
     int polls = 0; // of the requests, the value reads
+    std::map<int, std::vector<std::uint32_t>> pollsAt; // when each device was asked for its value
     std::map<Manner, int> counts;
     std::vector<TimerId> pending;
     Timer serving{[this] { Serve(); }};
@@ -673,7 +739,8 @@ TEST_F(ModbusFaults, NoSlaveMisbehaviourGivesAnInstrumentAnotherValue) {
         polling.StartPollingInstruments(false, false);
         const modbus::FaultCounts faults = modbus::gFaults();
         EXPECT_EQ(tally.wrong, 0);
-        EXPECT_GE(slave.requests + faults.held + faults.waited, 190) << "every tick asks, holds or waits";
+        EXPECT_GE(slave.requests + faults.held + faults.resting + faults.waited, 190)
+            << "every tick asks, holds, lets a silent device rest or waits";
         // A late answer within the time-out is its request's; past it, it is told as late and
         // the time-out grows.
         const int misbehaved = slave.requests - slave.counts[Manner::InTime] - slave.counts[Manner::Late];
@@ -801,6 +868,104 @@ TEST_F(ModbusFaults, ALimitReadWhilePollingRunsReturnsTheLimitOrNothing) {
         polling.StartPollingInstruments(false, false);
         channels.clear();
     }
+}
+
+// A device that answers wrongly and a dead one on the line, or a dead one alone, leave the
+// healthy controller its rate: asked at least 80 % as often as with all three healthy, never
+// more than 3 s between two of its requests, and no instrument shows another's value. The
+// wrong device answers every request twice, or sends every answer again a little later:
+// answers that answer nothing asked.
+TEST_F(ModbusFaults, ABadDeviceAndADeadOneLeaveTheHealthyOneItsRate) {
+    struct Case {
+        const char* name;
+        std::map<int, Manner> manners; // of the devices that are not healthy
+    };
+    constexpr int kRunMs = 60000;
+    constexpr std::uint32_t kLongestGapMs = 3000;
+    const Case cases[] = {
+        {"all three healthy", {}},
+        {"the thermostat answers twice, the unit is dead", {{2, Manner::Twice}, {3, Manner::Dropped}}},
+        {"the thermostat sends every answer again 50 ms later, the unit is dead",
+         {{2, Manner::Echoed}, {3, Manner::Dropped}}},
+        {"the unit answers twice, the thermostat is dead", {{3, Manner::Twice}, {2, Manner::Dropped}}},
+        {"the unit is dead", {{3, Manner::Dropped}}},
+        {"the thermostat is dead", {{2, Manner::Dropped}}},
+    };
+    // Each case on a line of its own: the master of a port keeps what it learned of the devices.
+    std::list<MemorySerialPair> lines;
+    std::optional<std::size_t> healthyRate;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemorySerialPair& line = lines.emplace_back();
+        line.a.SetEventChar(-1);
+        line.b.SetEventChar(-1);
+        ASSERT_TRUE(line.a.SetPortNumber(1) && line.b.SetPortNumber(1) && line.b.Open());
+        polling.SetBus(&line.a);
+        LineOfThreeDevices();
+        MisbehavingSlave slave(line.b, [](int) { return Manner::InTime; });
+        slave.byAddress = c.manners;
+        modbus::gFaults() = {};
+        ASSERT_TRUE(polling.StartPollingInstruments(true, false));
+        const std::uint32_t start = timeGetTime();
+        int wrong = 0;
+        for (int elapsed = 0; elapsed < kRunMs; elapsed += 5) {
+            Ticks(5);
+            wrong += WrongValues();
+        }
+        const std::uint32_t end = timeGetTime();
+        polling.StartPollingInstruments(false, false);
+        const std::vector<std::uint32_t>& asked = slave.pollsAt[1];
+        std::uint32_t longestGap = 0;
+        std::uint32_t before = start;
+        for (std::uint32_t at : asked) {
+            longestGap = std::max(longestGap, at - before);
+            before = at;
+        }
+        longestGap = std::max(longestGap, end - before);
+        const modbus::FaultCounts faults = modbus::gFaults();
+        std::printf("[ figures  ] %s: healthy asked %zu times, longest gap %u ms; thermostat asked %zu, "
+                    "unit %zu; held %d, resting %d, waits %d, faults %d\n",
+                    c.name, asked.size(), longestGap, slave.pollsAt[2].size(), slave.pollsAt[3].size(),
+                    faults.held, faults.resting, faults.waited, faults.Total());
+        EXPECT_EQ(wrong, 0);
+        EXPECT_LE(longestGap, kLongestGapMs);
+        if (!healthyRate) {
+            healthyRate = asked.size();
+        } else {
+            EXPECT_GE(asked.size() * 100, 80 * *healthyRate);
+        }
+        channels.clear();
+    }
+    polling.SetBus(&wire.a);
+}
+
+// A gateway that answers out of order: it answers the unit's read of channels 1 to 4 only
+// later than the time-out (it asks the unit again), after the answers of the requests that
+// came meanwhile. The read of channels 5 to 8 looks the same: were it asked while the late
+// answer may still come, it would be answered first, and the late answer of channels 1 to 4
+// taken as its own. It is held: no channel shows another's value, and the late answers are
+// counted as late.
+TEST_F(ModbusFaults, AGatewayThatAnswersOutOfOrderGivesNoOtherValue) {
+    LineOfThreeDevices();
+    MisbehavingSlave slave(wire.b, [](int) { return Manner::InTime; });
+    slave.byRead[{3, 0x0200}] = Manner::Late;
+    slave.lateMs = ModbusMaster::kAnswerTimeoutMs + 400;
+    modbus::gFaults() = {};
+    ASSERT_TRUE(polling.StartPollingInstruments(true, false));
+    int wrong = 0;
+    int secondGroupShown = 0; // looks that saw channel 5 with a value
+    for (int elapsed = 0; elapsed < 60000; elapsed += 5) {
+        Ticks(5);
+        wrong += WrongValues();
+        secondGroupShown += channels[4]->Value() ? 1 : 0;
+    }
+    polling.StartPollingInstruments(false, false);
+    const modbus::FaultCounts faults = modbus::gFaults();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(faults.late, 2) << "the gateway answered out of order more than once";
+    EXPECT_GT(faults.held, 0);
+    EXPECT_GT(secondGroupShown, 0) << "channels 5 to 8 are answered";
+    channels.clear();
 }
 
 } // namespace
