@@ -29,6 +29,15 @@ namespace orbel::test {
 RunningProgram::RunningProgram(ScriptedPrompter& answers, bool sampleAtStart, DesktopLauncher* desktop,
                                bool keepStartWindows)
     : answers_(answers) {
+    Start(sampleAtStart ? QStringList{Sample()} : QStringList{}, desktop, keepStartWindows);
+}
+
+RunningProgram::RunningProgram(ScriptedPrompter& answers, const TestProduct::Folders& kept)
+    : product_(kept), answers_(answers) {
+    Start({}, nullptr, false);
+}
+
+void RunningProgram::Start(const QStringList& arguments, DesktopLauncher* desktop, bool keepStartWindows) {
     SetPrompter(&answers_);
     if (desktop) SetDesktopLauncher(desktop);
     gOperator.clear();
@@ -41,7 +50,7 @@ RunningProgram::RunningProgram(ScriptedPrompter& answers, bool sampleAtStart, De
     gShownMessages.clear();
     answers_.AnswerInput(QStringLiteral("Operator1"));
     answers_.AnswerInput(QStringLiteral("Demo-2026"));
-    start_ = std::make_unique<StartUp>(hooks_, sampleAtStart ? QStringList{Sample()} : QStringList{});
+    start_ = std::make_unique<StartUp>(hooks_, arguments);
     started_ = start_->Run() == 0 && hooks_.MainWindow();
     main_ = hooks_.MainWindow();
     if (started_ && !keepStartWindows) CloseOtherWindows();

@@ -28,6 +28,9 @@ public:
     // window and the tree window only.
     explicit RunningProgram(ScriptedPrompter& answers, bool sampleAtStart = false,
                             DesktopLauncher* desktop = nullptr, bool keepStartWindows = false);
+    // The program started over folders an earlier program left (a start after the end of
+    // another run, or after its kill): without arguments, so that it opens the last project.
+    RunningProgram(ScriptedPrompter& answers, const TestProduct::Folders& kept);
     ~RunningProgram();
 
     bool Started() const { return started_; }
@@ -52,6 +55,8 @@ public:
     void ClickPanel(const QString& name);
 
 private:
+    void Start(const QStringList& arguments, DesktopLauncher* desktop, bool keepStartWindows);
+
     TestProduct product_;
     ScriptedPrompter& answers_;
     ProgramStartHooks hooks_;
