@@ -115,6 +115,16 @@ public:
     QList<QUrl> asked;
 };
 
+// A desktop with a browser or without, and the pages it was asked to open.
+struct EitherDesktop {
+    explicit EitherDesktop(bool withBrowser) : withBrowser(withBrowser) {}
+    DesktopLauncher* Launcher() { return withBrowser ? static_cast<DesktopLauncher*>(&browser) : &noBrowser; }
+    const QList<QUrl>& Asked() const { return withBrowser ? browser.asked : noBrowser.asked; }
+    bool withBrowser;
+    Browser browser;
+    NoBrowser noBrowser;
+};
+
 // Answers as the scripted prompter does and notes, at every box, whether the Quick Tour was
 // open already.
 class TourWatchingPrompter : public ScriptedPrompter {
@@ -145,10 +155,9 @@ private:
 TEST(StartRoad, TheQuickTourOfAFirstLoginOpensAfterTheLastBoxOfTheStart) {
     for (const bool withBrowser : {false, true}) {
         SCOPED_TRACE(withBrowser ? "with a browser" : "without a browser");
-        Browser browser;
-        NoBrowser noBrowser;
-        DesktopLauncher* desktop = withBrowser ? static_cast<DesktopLauncher*>(&browser) : &noBrowser;
-        const QList<QUrl>& asked = withBrowser ? browser.asked : noBrowser.asked;
+        EitherDesktop either(withBrowser);
+        DesktopLauncher* desktop = either.Launcher();
+        const QList<QUrl>& asked = either.Asked();
         TourWatchingPrompter answers([&asked] { return !asked.isEmpty() || HelpPageWindow() != nullptr; });
         {
             RunningProgram program(answers, true, desktop, true);
@@ -201,10 +210,9 @@ frmTip* ShownTip() {
 TEST(StartRoad, AtAFirstLoginTheQuickTourComesFirstAndTheTipFollowsItInFront) {
     for (const bool withBrowser : {false, true}) {
         SCOPED_TRACE(withBrowser ? "with a browser" : "without a browser");
-        Browser browser;
-        NoBrowser noBrowser;
-        DesktopLauncher* desktop = withBrowser ? static_cast<DesktopLauncher*>(&browser) : &noBrowser;
-        const QList<QUrl>& asked = withBrowser ? browser.asked : noBrowser.asked;
+        EitherDesktop either(withBrowser);
+        DesktopLauncher* desktop = either.Launcher();
+        const QList<QUrl>& asked = either.Asked();
         ScriptedPrompter answers;
         {
             RunningProgram program(answers, true, desktop, true);
