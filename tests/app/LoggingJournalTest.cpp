@@ -193,22 +193,7 @@ TEST_F(LoggingJournal, TheConnectionKeepsItsJournalThroughASessionOfWork) {
     Check("logger started");
     EXPECT_EQ(Count("Session"), sessions + 1);
 
-    const int basketsBefore = Count("Baskets");
-    const QStringList records = UnitRecordsOfOneBasket();
-    ASSERT_FALSE(records.isEmpty());
-    for (const QString& record : records) {
-        unit.write(QByteArray("\x02") + record.toLatin1() + "\r");
-        ASSERT_TRUE(unit.waitForBytesWritten(1000));
-        // The line's bytes reach the receive buffer through the event loop; its timer reads them.
-        WaitFor([] { return false; }, 100);
-        program.Product().scheduler.Advance(5000);
-    }
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            program.Product().scheduler.Advance(1000);
-            return Count("Baskets") > basketsBefore;
-        },
-        10000))
+    ASSERT_TRUE(program.SendOneBasket(unit, [&] { return Count("Baskets"); }))
         << "the unloaded basket is written; " << answers.Texts().join('|').toStdString();
     Check("logger wrote a basket");
 
@@ -275,22 +260,7 @@ const char* const kProgramSide = "ORBEL_TEST_PROGRAM_SIDE";
             ok = gLoggerRunning && unit.open(QIODevice::ReadWrite);
         }
         // One basket through robot A's line, as its unit reports it; true when it is written.
-        const auto basket = [&] {
-            const int before = baskets();
-            const QStringList records = UnitRecordsOfOneBasket();
-            for (const QString& record : records) {
-                unit.write(QByteArray("\x02") + record.toLatin1() + "\r");
-                unit.waitForBytesWritten(1000);
-                WaitFor([] { return false; }, 100);
-                program.Product().scheduler.Advance(5000);
-            }
-            return WaitFor(
-                [&] {
-                    program.Product().scheduler.Advance(1000);
-                    return baskets() > before;
-                },
-                10000);
-        };
+        const auto basket = [&] { return program.SendOneBasket(unit, baskets); };
         if (ok) step = QStringLiteral("baskets");
         for (int i = 0; ok && i < 2; ++i)
             ok = basket();

@@ -4,6 +4,7 @@
 #include "app/windows/frmMain.h"
 #include "editors/Selection.h"
 #include "editors/windows/frmTree.h"
+#include "link/PtyPair.h"
 #include "emulator/RunTimeClock.h"
 #include "model/installation/ClearInstallation.h"
 #include "model/objects/ModelGlobals.h"
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSerialPort>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <vector>
@@ -125,6 +127,25 @@ void RunningProgram::CloseOtherWindows() {
                 w->close();
         QApplication::processEvents();
     }
+}
+
+bool RunningProgram::SendOneBasket(QSerialPort& unit, const std::function<int()>& baskets) {
+    const int before = baskets();
+    const QStringList records = UnitRecordsOfOneBasket();
+    if (records.isEmpty()) return false;
+    for (const QString& record : records) {
+        unit.write(QByteArray("\x02") + record.toLatin1() + "\r");
+        if (!unit.waitForBytesWritten(1000)) return false;
+        // The line's bytes reach the receive buffer through the event loop; its timer reads them.
+        WaitFor([] { return false; }, 100);
+        product_.scheduler.Advance(5000);
+    }
+    return WaitFor(
+        [&] {
+            product_.scheduler.Advance(1000);
+            return baskets() > before;
+        },
+        10000);
 }
 
 QStringList UnitRecordsOfOneBasket() {

@@ -8,7 +8,10 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
+
+class QSerialPort;
 
 namespace orbel {
 class DesktopLauncher;
@@ -53,6 +56,10 @@ public:
     void ClickOffered(const QString& id);
     // A user's click on the status bar's panel of that name ("Start", "Instruments").
     void ClickPanel(const QString& name);
+    // Robot A's unit reports one basket through the open line (UnitRecordsOfOneBasket) on the
+    // far end of its cable, the program's time going on as the records come; true once
+    // baskets() (the rows of the database's baskets) has grown, within ten seconds.
+    bool SendOneBasket(QSerialPort& unit, const std::function<int()>& baskets);
 
 private:
     void Start(const QStringList& arguments, DesktopLauncher* desktop, bool keepStartWindows);
