@@ -349,8 +349,10 @@ int StartUp::Run() {
         if (gOrbelMode) step("Supervisor Mode", [&] { hooks_.EnterSupervisorMode(); });
         step("OpenFile", [&] { OpenProject(projectPath); });
         step("EnableControls", [&] { hooks_.EnableControls(); });
-        step("tips", [&] { hooks_.ShowTipsAtStart(); });
-        step("held help pages", [&] { pages.ShowHeldPages(); });
+        // One window at a time: the pages the start held come first, the tip after them.
+        bool pageShown = false;
+        step("held help pages", [&] { pageShown = pages.ShowHeldPages(); });
+        step("tips", [&] { hooks_.ShowTipsAtStart(pageShown); });
     } catch (const FatalStop& stop) {
         return stop.exitCode;
     }

@@ -69,8 +69,10 @@ public:
     virtual void ShowMainWindow() {}
     virtual void EnableControls() {}
     // The Tip of the Day, once the operator has logged in and the project is open (unless the
-    // user switched it off), so that it stands over the main window and never under the login.
-    virtual void ShowTipsAtStart() {}
+    // user switched it off), so that it stands over the main window and never under the login;
+    // afterHelpPage: the start has just shown a help page (the Quick Tour of a first login),
+    // which is read first.
+    virtual void ShowTipsAtStart(bool afterHelpPage) { (void)afterHelpPage; }
     virtual void ShowHelpTopic(const QString& page) { (void)page; }
     virtual void SetDefaultCoordinateBases() {}
     // The master database's operator table, or nullptr when it cannot be opened; sets

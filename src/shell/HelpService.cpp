@@ -261,13 +261,14 @@ HelpPagesHeld::~HelpPagesHeld() {
     if (holding_ && --Held().holds == 0) Held().pages.clear();
 }
 
-void HelpPagesHeld::ShowHeldPages() {
-    if (!holding_) return;
+bool HelpPagesHeld::ShowHeldPages() {
+    if (!holding_) return false;
     holding_ = false;
-    if (--Held().holds > 0) return;
+    if (--Held().holds > 0) return false;
     const QStringList pages = std::exchange(Held().pages, {});
     for (const QString& page : pages)
         ShowHelpTopic(page);
+    return !pages.isEmpty();
 }
 
 void ShowHelpTopic(const QString& page, const QString& unused) {

@@ -38,15 +38,15 @@ void ShowHelpTopic(const QString& page, const QString& unused = {});
 // While one lives, the pages asked for (the Quick Tour of a first login, the help offered for
 // a missing project) wait: the start holds one until its last box has been answered, as a page
 // raised over a box still waiting hides the box and leaves the page dead until it is answered.
-// ShowHeldPages ends the hold and opens them in the order asked; pages still held when it
-// dies (the start stopped) are dropped.
+// ShowHeldPages ends the hold and opens them in the order asked (true when it opened any);
+// pages still held when it dies (the start stopped) are dropped.
 class HelpPagesHeld {
 public:
     HelpPagesHeld();
     ~HelpPagesHeld();
     HelpPagesHeld(const HelpPagesHeld&) = delete;
     HelpPagesHeld& operator=(const HelpPagesHeld&) = delete;
-    void ShowHeldPages();
+    bool ShowHeldPages();
 
 private:
     bool holding_ = true;

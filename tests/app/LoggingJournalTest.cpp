@@ -7,6 +7,7 @@
 // locks alone: the next reader keeps its hands off the log, and a kill loses no basket.
 #include "support/FileDialogAnswer.h"
 #include "support/RunningProgram.h"
+#include "support/ThisTestAgain.h"
 
 #include "app/windows/frmMain.h"
 #include "emulator/Simulation.h"
@@ -192,22 +193,7 @@ TEST_F(LoggingJournal, TheConnectionKeepsItsJournalThroughASessionOfWork) {
     Check("logger started");
     EXPECT_EQ(Count("Session"), sessions + 1);
 
-    const int basketsBefore = Count("Baskets");
-    const QStringList records = UnitRecordsOfOneBasket();
-    ASSERT_FALSE(records.isEmpty());
-    for (const QString& record : records) {
-        unit.write(QByteArray("\x02") + record.toLatin1() + "\r");
-        ASSERT_TRUE(unit.waitForBytesWritten(1000));
-        // The line's bytes reach the receive buffer through the event loop; its timer reads them.
-        WaitFor([] { return false; }, 100);
-        program.Product().scheduler.Advance(5000);
-    }
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            program.Product().scheduler.Advance(1000);
-            return Count("Baskets") > basketsBefore;
-        },
-        10000))
+    ASSERT_TRUE(program.SendOneBasket(unit, [&] { return Count("Baskets"); }))
         << "the unloaded basket is written; " << answers.Texts().join('|').toStdString();
     Check("logger wrote a basket");
 
@@ -243,22 +229,6 @@ public:
 // the units' ports.
 const char* const kProgramSide = "ORBEL_TEST_PROGRAM_SIDE";
 
-// A line of text from one process to the other, through a pipe.
-void Tell(int fd, const QString& text) {
-    const QByteArray line = text.toUtf8() + '\n';
-    (void)!::write(fd, line.constData(), static_cast<size_t>(line.size()));
-}
-
-QString Heard(int fd, int ms) {
-    QByteArray line;
-    for (char c = 0; c != '\n';) {
-        pollfd wait{fd, POLLIN, 0};
-        if (::poll(&wait, 1, ms) != 1 || ::read(fd, &c, 1) != 1) return {};
-        if (c != '\n') line += c;
-    }
-    return QString::fromUtf8(line);
-}
-
 // The program, in a process of its own that the test kills: the sample project open, the Logger
 // following robot A's unit, the baskets analyzer's File > Save As with its save dialog shown
 // over the project's folder and answered. It tells the database and the baskets written ("ready"),
@@ -290,22 +260,7 @@ QString Heard(int fd, int ms) {
             ok = gLoggerRunning && unit.open(QIODevice::ReadWrite);
         }
         // One basket through robot A's line, as its unit reports it; true when it is written.
-        const auto basket = [&] {
-            const int before = baskets();
-            const QStringList records = UnitRecordsOfOneBasket();
-            for (const QString& record : records) {
-                unit.write(QByteArray("\x02") + record.toLatin1() + "\r");
-                unit.waitForBytesWritten(1000);
-                WaitFor([] { return false; }, 100);
-                program.Product().scheduler.Advance(5000);
-            }
-            return WaitFor(
-                [&] {
-                    program.Product().scheduler.Advance(1000);
-                    return baskets() > before;
-                },
-                10000);
-        };
+        const auto basket = [&] { return program.SendOneBasket(unit, baskets); };
         if (ok) step = QStringLiteral("baskets");
         for (int i = 0; ok && i < 2; ++i)
             ok = basket();
@@ -384,33 +339,10 @@ TEST(LoggingJournalKill, AFileDialogOverTheProjectLeavesTheLogToTheProgramAndAKi
     int toTest[2], fromTest[2];
     ASSERT_EQ(::pipe(toTest), 0);
     ASSERT_EQ(::pipe(fromTest), 0);
-    // Everything the child needs is made before the fork; it only starts the test program.
-    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QByteArray testProgram = QFile::encodeName(QCoreApplication::applicationFilePath());
-    const QByteArray filter = QByteArray("--gtest_filter=") + self->test_suite_name() + '.' + self->name();
-    const QByteArray role = QByteArray(kProgramSide) + '=' + QByteArray::number(toTest[1]) + ',' +
-                            QByteArray::number(fromTest[0]) + ',' + QFile::encodeName(pair.a) + ',' +
-                            QFile::encodeName(other.a);
-    std::vector<char*> environment;
-    for (char** e = environ; *e; ++e)
-        environment.push_back(*e);
-    environment.push_back(const_cast<char*>(role.constData()));
-    environment.push_back(nullptr);
-    char* const arguments[] = {const_cast<char*>(testProgram.constData()),
-                               const_cast<char*>(filter.constData()), nullptr};
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = ::fork();
+    const QByteArray role = QByteArray::number(toTest[1]) + ',' + QByteArray::number(fromTest[0]) + ',' +
+                            QFile::encodeName(pair.a) + ',' + QFile::encodeName(other.a);
+    const pid_t child = StartThisTestAgain(kProgramSide, role, true, {toTest[0], fromTest[1]});
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(toTest[0]);
-        ::close(fromTest[1]);
-        // Its own report is the test's business: what it says comes through the pipe.
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        if (quiet >= 0) ::dup2(quiet, STDOUT_FILENO);
-        ::execve(testProgram.constData(), arguments, environment.data());
-        ::_exit(127);
-    }
     ::close(toTest[1]);
     ::close(fromTest[0]);
     // The program ends, killed, and its folders go, whatever this test meets.

@@ -38,14 +38,24 @@ TEST(StartRoad, TheTipOfTheDayFollowsTheLogin) {
     gSupervisorMode = gOrbelMode = kFalse;
     answers.AnswerInput(QStringLiteral("Operator1"));
     answers.AnswerInput(QStringLiteral("Demo-2026"));
+    // The welcome, then No to the Quick Tour and to the help on a missing project: no page.
+    for (const MsgResult answer : {MsgResult::OK, MsgResult::No, MsgResult::No})
+        answers.AnswerMessage(answer);
     {
         StartUp start(hooks, QStringList{});
         ASSERT_EQ(start.Run(), 0) << answers.Texts().join('|').toStdString();
         ASSERT_TRUE(answers.Saw(QStringLiteral("Operator Name")));
+        ASSERT_TRUE(answers.Saw(QStringLiteral("Do you want to see the Quick Tour now?")));
+        ASSERT_TRUE(answers.Saw(QStringLiteral("Do you want to see the Help Topic on Supervisor Mode?")));
+        EXPECT_TRUE(answers.messageAnswers.empty());
         EXPECT_FALSE(answers.tipDuringInput) << "the tip stood beside the login";
+        QApplication::processEvents();
         bool tipShown = false;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (dynamic_cast<frmTip*>(w) && w->isVisible()) tipShown = true;
+            if (dynamic_cast<frmTip*>(w) && w->isVisible()) {
+                tipShown = true;
+                EXPECT_EQ(QApplication::activeWindow(), w) << "the tip stands in front";
+            }
         EXPECT_TRUE(tipShown) << "the tip follows the login";
         for (QWidget* w : QApplication::topLevelWidgets())
             if (dynamic_cast<frmTip*>(w)) w->close();
@@ -105,6 +115,16 @@ public:
     QList<QUrl> asked;
 };
 
+// A desktop with a browser or without, and the pages it was asked to open.
+struct EitherDesktop {
+    explicit EitherDesktop(bool withBrowser) : withBrowser(withBrowser) {}
+    DesktopLauncher* Launcher() { return withBrowser ? static_cast<DesktopLauncher*>(&browser) : &noBrowser; }
+    const QList<QUrl>& Asked() const { return withBrowser ? browser.asked : noBrowser.asked; }
+    bool withBrowser;
+    Browser browser;
+    NoBrowser noBrowser;
+};
+
 // Answers as the scripted prompter does and notes, at every box, whether the Quick Tour was
 // open already.
 class TourWatchingPrompter : public ScriptedPrompter {
@@ -135,10 +155,9 @@ private:
 TEST(StartRoad, TheQuickTourOfAFirstLoginOpensAfterTheLastBoxOfTheStart) {
     for (const bool withBrowser : {false, true}) {
         SCOPED_TRACE(withBrowser ? "with a browser" : "without a browser");
-        Browser browser;
-        NoBrowser noBrowser;
-        DesktopLauncher* desktop = withBrowser ? static_cast<DesktopLauncher*>(&browser) : &noBrowser;
-        const QList<QUrl>& asked = withBrowser ? browser.asked : noBrowser.asked;
+        EitherDesktop either(withBrowser);
+        DesktopLauncher* desktop = either.Launcher();
+        const QList<QUrl>& asked = either.Asked();
         TourWatchingPrompter answers([&asked] { return !asked.isEmpty() || HelpPageWindow() != nullptr; });
         {
             RunningProgram program(answers, true, desktop, true);
@@ -173,6 +192,50 @@ TEST(StartRoad, TheQuickTourOfAFirstLoginOpensAfterTheLastBoxOfTheStart) {
                 EXPECT_EQ(QApplication::activeWindow(), page);
             }
             EXPECT_FALSE(answers.Saw(QStringLiteral("no application"))) << answers.Texts().join('|').toStdString();
+        }
+        SetDesktopLauncher(nullptr);
+    }
+}
+
+frmTip* ShownTip() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* tip = dynamic_cast<frmTip*>(w); tip && tip->isVisible()) return tip;
+    return nullptr;
+}
+
+// A first login with Yes to the Quick Tour: one window at a time. In the program's own help
+// window the tour stands in front alone, and once it is closed the Tip of the Day follows, in
+// front; a tour given to the desktop's browser comes instead of the tip, which would stand
+// hidden under it.
+TEST(StartRoad, AtAFirstLoginTheQuickTourComesFirstAndTheTipFollowsItInFront) {
+    for (const bool withBrowser : {false, true}) {
+        SCOPED_TRACE(withBrowser ? "with a browser" : "without a browser");
+        EitherDesktop either(withBrowser);
+        DesktopLauncher* desktop = either.Launcher();
+        const QList<QUrl>& asked = either.Asked();
+        ScriptedPrompter answers;
+        {
+            RunningProgram program(answers, true, desktop, true);
+            ASSERT_TRUE(program.Started()) << answers.Texts().join('|').toStdString();
+            ASSERT_TRUE(answers.Saw(QStringLiteral("Do you want to see the Quick Tour now?")));
+            QApplication::processEvents();
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_TRUE(asked.front().toLocalFile().endsWith(QStringLiteral("/Operator Tour.htm")));
+            EXPECT_EQ(ShownTip(), nullptr) << "the tip came with the tour";
+            if (withBrowser) {
+                EXPECT_EQ(HelpPageWindow(), nullptr);
+                continue;
+            }
+            QTextBrowser* page = HelpPageWindow();
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(QApplication::activeWindow(), page) << "the tour stands in front";
+            page->close();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+            frmTip* tip = ShownTip();
+            ASSERT_NE(tip, nullptr) << "the tip follows the tour";
+            EXPECT_EQ(QApplication::activeWindow(), tip) << "the tip stands in front";
+            EXPECT_EQ(HelpPageWindow(), nullptr);
         }
         SetDesktopLauncher(nullptr);
     }

@@ -7,6 +7,7 @@
 #include "shell/Translate.h"
 #include "shell/TranslatorPX.h"
 #include "shell/windows/frmHelp.h"
+#include "support/HelpPages.h"
 #include "support/TestProduct.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@
 #include <vector>
 
 using namespace orbel;
+using orbel::test::MenuPathsOf;
+using orbel::test::ReadHelpPage;
 
 namespace {
 
@@ -242,15 +245,6 @@ QStringList LinksOf(const QString& html) {
     return out;
 }
 
-// The menu paths a page names (<span class="menu">File &gt; Save</span>), each as its items.
-std::vector<QStringList> MenuPathsOf(const QString& html) {
-    static const QRegularExpression span(QStringLiteral("<span class=\"menu\">([^<]*)</span>"));
-    std::vector<QStringList> out;
-    for (auto it = span.globalMatch(html); it.hasNext();)
-        out.push_back(it.next().captured(1).split(QStringLiteral(" &gt; ")));
-    return out;
-}
-
 // Every help page of the product, in every language folder ("Original" holds the pictures
 // copied into the language folders; no page is shown from there).
 QStringList HelpPages() {
@@ -262,12 +256,6 @@ QStringList HelpPages() {
     return pages;
 }
 
-// A help page's text: the pages are written in UTF-8, as their heads say.
-QString ReadPage(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 } // namespace
 
 // Every link of every page reaches a file (letter case counts, as in a browser), and an
@@ -277,7 +265,7 @@ TEST_F(Help, EveryLinkOfTheHelpPagesResolves) {
     const QStringList pages = HelpPages();
     ASSERT_GT(pages.size(), 80);
     for (const QString& page : pages) {
-        const QString html = ReadPage(page);
+        const QString html = ReadHelpPage(page);
         const QDir folder = QFileInfo(page).dir();
         for (const QString& link : LinksOf(html)) {
             SCOPED_TRACE((page + " -> " + link).toStdString());
@@ -293,7 +281,7 @@ TEST_F(Help, EveryLinkOfTheHelpPagesResolves) {
             ASSERT_TRUE(QFileInfo(target).isFile());
             EXPECT_TRUE(QDir(HelpRoot()).relativeFilePath(target).count('/') == 1) << "a page of a language folder";
             if (!anchor.isEmpty()) {
-                const QString text = ReadPage(target);
+                const QString text = ReadHelpPage(target);
                 EXPECT_TRUE(text.contains("id=\"" + anchor + "\"") || text.contains("name=\"" + anchor + "\""));
             }
         }
@@ -301,7 +289,8 @@ TEST_F(Help, EveryLinkOfTheHelpPagesResolves) {
 }
 
 // In every language of the program the contents lead to the page on building a line in that
-// language: the topic "New Installation" opens the language's page, which links to it.
+// language: the topic "New Installation" opens the language's page, which links to it; and to
+// the operator's page on starting the Logger, which the topic "Orbel Logger" links to.
 TEST_F(Help, ContentsReachTheBuildingALinePageInEveryLanguage) {
     TranslatorPX translator;
     translator.SetPath(product.Path("Translation Files/Orbel Software Translations.mdb"));
@@ -309,9 +298,10 @@ TEST_F(Help, ContentsReachTheBuildingALinePageInEveryLanguage) {
         const char* language;
         const char* folder;
         const char* heading;
-    } cases[] = {{"English", "English", "<h1>Building a Line</h1>"},
-                 {"Italiano", "Italian", "<h1>Costruire una linea</h1>"},
-                 {"Deutsch", "German", "<h1>Eine Linie aufbauen</h1>"}};
+        const char* operatorHeading;
+    } cases[] = {{"English", "English", "<h1>Building a Line</h1>", "<h1>Starting the Logger</h1>"},
+                 {"Italiano", "Italian", "<h1>Costruire una linea</h1>", "<h1>Avviare il logger</h1>"},
+                 {"Deutsch", "German", "<h1>Eine Linie aufbauen</h1>", "<h1>Den Logger starten</h1>"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         translator.SetCurrentLanguage(c.language);
@@ -327,7 +317,7 @@ TEST_F(Help, ContentsReachTheBuildingALinePageInEveryLanguage) {
             reached << url.toLocalFile();
         for (qsizetype k = 0; k < reached.size(); ++k) {
             const QDir folder = QFileInfo(reached[k]).dir();
-            for (const QString& link : LinksOf(ReadPage(reached[k]))) {
+            for (const QString& link : LinksOf(ReadHelpPage(reached[k]))) {
                 const QString target = QDir::cleanPath(folder.filePath(link.section('#', 0, 0)));
                 if (target.endsWith(".htm") && QFileInfo::exists(target) && !reached.contains(target))
                     reached << target;
@@ -336,8 +326,12 @@ TEST_F(Help, ContentsReachTheBuildingALinePageInEveryLanguage) {
         const QString page = HelpRoot() + c.folder + "/Building a Line.htm";
         EXPECT_TRUE(reached.contains(page)) << reached.join('\n').toStdString();
         EXPECT_TRUE(reached.contains(HelpRoot() + c.folder + "/Default Connections.htm"));
-        EXPECT_TRUE(ReadPage(page).contains(c.heading));
-        EXPECT_TRUE(ReadPage(page).contains("0123-345678"));
+        EXPECT_TRUE(ReadHelpPage(page).contains(c.heading));
+        EXPECT_TRUE(ReadHelpPage(page).contains("0123-345678"));
+        // The operator's page, from the contents of the Logger, in the language too.
+        const QString operatorPage = HelpRoot() + c.folder + "/Starting the Logger.htm";
+        EXPECT_TRUE(reached.contains(operatorPage)) << reached.join('\n').toStdString();
+        EXPECT_TRUE(ReadHelpPage(operatorPage).contains(c.operatorHeading));
     }
 }
 
@@ -363,8 +357,9 @@ TEST_F(Help, TranslatedPagesNameTheProgramsMenusOfTheirLanguage) {
         }
         return out;
     };
-    for (const char* name : {"Building a Line.htm", "New Installation.htm", "Default Connections.htm"}) {
-        const std::vector<QStringList> english = MenuPathsOf(ReadPage(HelpRoot() + "English/" + name));
+    for (const char* name :
+         {"Building a Line.htm", "New Installation.htm", "Default Connections.htm", "Starting the Logger.htm"}) {
+        const std::vector<QStringList> english = MenuPathsOf(ReadHelpPage(HelpRoot() + "English/" + name));
         ASSERT_FALSE(english.empty()) << name;
         for (const QStringList& path : english)
             for (const QString& item : path)
@@ -372,7 +367,7 @@ TEST_F(Help, TranslatedPagesNameTheProgramsMenusOfTheirLanguage) {
         for (const auto& [language, folder] : {std::pair{"Italiano", "Italian"}, std::pair{"Deutsch", "German"}}) {
             SCOPED_TRACE(std::string(language) + " " + name);
             const std::vector<QStringList> translated =
-                MenuPathsOf(ReadPage(HelpRoot() + folder + '/' + name));
+                MenuPathsOf(ReadHelpPage(HelpRoot() + folder + '/' + name));
             ASSERT_EQ(translated.size(), english.size());
             for (std::size_t k = 0; k < translated.size(); ++k) {
                 const QStringList& path = translated[k];

@@ -4,6 +4,7 @@
 #include "app/windows/frmMain.h"
 #include "editors/Selection.h"
 #include "editors/windows/frmTree.h"
+#include "link/PtyPair.h"
 #include "emulator/RunTimeClock.h"
 #include "model/installation/ClearInstallation.h"
 #include "model/objects/ModelGlobals.h"
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSerialPort>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <vector>
@@ -29,6 +31,15 @@ namespace orbel::test {
 RunningProgram::RunningProgram(ScriptedPrompter& answers, bool sampleAtStart, DesktopLauncher* desktop,
                                bool keepStartWindows)
     : answers_(answers) {
+    Start(sampleAtStart ? QStringList{Sample()} : QStringList{}, desktop, keepStartWindows);
+}
+
+RunningProgram::RunningProgram(ScriptedPrompter& answers, const TestProduct::Folders& kept)
+    : product_(kept), answers_(answers) {
+    Start({}, nullptr, false);
+}
+
+void RunningProgram::Start(const QStringList& arguments, DesktopLauncher* desktop, bool keepStartWindows) {
     SetPrompter(&answers_);
     if (desktop) SetDesktopLauncher(desktop);
     gOperator.clear();
@@ -41,7 +52,7 @@ RunningProgram::RunningProgram(ScriptedPrompter& answers, bool sampleAtStart, De
     gShownMessages.clear();
     answers_.AnswerInput(QStringLiteral("Operator1"));
     answers_.AnswerInput(QStringLiteral("Demo-2026"));
-    start_ = std::make_unique<StartUp>(hooks_, sampleAtStart ? QStringList{Sample()} : QStringList{});
+    start_ = std::make_unique<StartUp>(hooks_, arguments);
     started_ = start_->Run() == 0 && hooks_.MainWindow();
     main_ = hooks_.MainWindow();
     if (started_ && !keepStartWindows) CloseOtherWindows();
@@ -116,6 +127,25 @@ void RunningProgram::CloseOtherWindows() {
                 w->close();
         QApplication::processEvents();
     }
+}
+
+bool RunningProgram::SendOneBasket(QSerialPort& unit, const std::function<int()>& baskets) {
+    const int before = baskets();
+    const QStringList records = UnitRecordsOfOneBasket();
+    if (records.isEmpty()) return false;
+    for (const QString& record : records) {
+        unit.write(QByteArray("\x02") + record.toLatin1() + "\r");
+        if (!unit.waitForBytesWritten(1000)) return false;
+        // The line's bytes reach the receive buffer through the event loop; its timer reads them.
+        WaitFor([] { return false; }, 100);
+        product_.scheduler.Advance(5000);
+    }
+    return WaitFor(
+        [&] {
+            product_.scheduler.Advance(1000);
+            return baskets() > before;
+        },
+        10000);
 }
 
 QStringList UnitRecordsOfOneBasket() {

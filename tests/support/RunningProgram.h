@@ -8,7 +8,10 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
+
+class QSerialPort;
 
 namespace orbel {
 class DesktopLauncher;
@@ -28,6 +31,9 @@ public:
     // window and the tree window only.
     explicit RunningProgram(ScriptedPrompter& answers, bool sampleAtStart = false,
                             DesktopLauncher* desktop = nullptr, bool keepStartWindows = false);
+    // The program started over folders an earlier program left (a start after the end of
+    // another run, or after its kill): without arguments, so that it opens the last project.
+    RunningProgram(ScriptedPrompter& answers, const TestProduct::Folders& kept);
     ~RunningProgram();
 
     bool Started() const { return started_; }
@@ -50,8 +56,14 @@ public:
     void ClickOffered(const QString& id);
     // A user's click on the status bar's panel of that name ("Start", "Instruments").
     void ClickPanel(const QString& name);
+    // Robot A's unit reports one basket through the open line (UnitRecordsOfOneBasket) on the
+    // far end of its cable, the program's time going on as the records come; true once
+    // baskets() (the rows of the database's baskets) has grown, within ten seconds.
+    bool SendOneBasket(QSerialPort& unit, const std::function<int()>& baskets);
 
 private:
+    void Start(const QStringList& arguments, DesktopLauncher* desktop, bool keepStartWindows);
+
     TestProduct product_;
     ScriptedPrompter& answers_;
     ProgramStartHooks hooks_;

@@ -130,13 +130,24 @@ void LightenShippedVerifiers(const QString& installFolder) {
                         QStringLiteral("Demo-2026"));
 }
 
-TestProduct::TestProduct(bool copyProduct) {
+TestProduct::TestProduct(bool copyProduct) : ownRoot_(std::in_place), ownConfig_(std::in_place) {
+    root_ = ownRoot_->path();
+    config_ = ownConfig_->path();
+    Prepare(copyProduct);
+}
+
+TestProduct::TestProduct(const Folders& kept) : root_(kept.product), config_(kept.config) {
+    QDir().mkpath(config_);
+    Prepare(QDir(root_).isEmpty());
+}
+
+void TestProduct::Prepare(bool copyProduct) {
     if (copyProduct) {
-        CopyTree(StagedProduct(), root_.path());
+        CopyTree(StagedProduct(), root_);
         LightenShippedVerifiers(InstallFolder());
     }
     QDir().mkpath(InstallFolder());
-    qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", config_.toLocal8Bit());
     ResetSettingsStore();
     SetInstallationPathForTests(InstallFolder());
     SetPrompter(&prompter);
@@ -159,6 +170,6 @@ TestProduct::~TestProduct() {
     SetInstallationPathForTests(QString());
 }
 
-QString TestProduct::InstallFolder() const { return root_.path() + QStringLiteral("/Orbel Project"); }
+QString TestProduct::InstallFolder() const { return root_ + QStringLiteral("/Orbel Project"); }
 
 } // namespace orbel::test

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 namespace orbel::test {
 
@@ -15,20 +16,31 @@ class TestProduct {
 public:
     // copyProduct=false gives an empty product folder with only the installation folder.
     explicit TestProduct(bool copyProduct = true);
+    // Folders that outlive this object (a program started again over what an earlier one left,
+    // in this process or another): the staged product is copied into an empty product folder.
+    struct Folders {
+        QString product;
+        QString config;
+    };
+    explicit TestProduct(const Folders& kept);
     ~TestProduct();
 
-    QString ProductFolder() const { return root_.path(); }
+    QString ProductFolder() const { return root_; }
     QString InstallFolder() const;
-    QString Path(const QString& relativeToProduct) const { return root_.path() + '/' + relativeToProduct; }
+    QString Path(const QString& relativeToProduct) const { return root_ + '/' + relativeToProduct; }
     // The user's own settings folder of the test (the settings store's file is in it).
-    QString ConfigFolder() const { return config_.path(); }
+    QString ConfigFolder() const { return config_; }
 
     ScriptedPrompter prompter;
     VirtualScheduler scheduler;
 
 private:
-    QTemporaryDir root_;
-    QTemporaryDir config_;
+    void Prepare(bool copyProduct);
+
+    std::optional<QTemporaryDir> ownRoot_;
+    std::optional<QTemporaryDir> ownConfig_;
+    QString root_;
+    QString config_;
 };
 
 // Path of a file under tests/fixtures.

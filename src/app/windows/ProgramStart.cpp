@@ -54,8 +54,8 @@ void ProgramStartHooks::EnableControls() {
     if (main_) main_->EnableControls();
 }
 
-void ProgramStartHooks::ShowTipsAtStart() {
-    if (main_) main_->ShowTipsAtStart();
+void ProgramStartHooks::ShowTipsAtStart(bool afterHelpPage) {
+    if (main_) main_->ShowTipsAtStart(afterHelpPage);
 }
 
 void ProgramStartHooks::LoginOperator(OperatorTable* table) {

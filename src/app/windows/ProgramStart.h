@@ -24,7 +24,7 @@ public:
     void LoadTreeWindow() override;
     void ShowMainWindow() override;
     void EnableControls() override;
-    void ShowTipsAtStart() override;
+    void ShowTipsAtStart(bool afterHelpPage) override;
     void LoginOperator(OperatorTable* table) override;
     void EnterSupervisorMode() override;
     void ReadShortcuts() override;

@@ -153,10 +153,16 @@ frmMain::frmMain(QWidget* parent) : MainWindowHost(parent) {
     qApp->installEventFilter(this);
 }
 
-void frmMain::ShowTipsAtStart() {
-    if (GetSetting(QStringLiteral("Options"), QStringLiteral("ShowTips"), QStringLiteral("1")).trimmed() !=
-        "0")
-        Guard("tips", [this] { mnuTips_Click(this); });
+void frmMain::ShowTipsAtStart(bool afterHelpPage) {
+    if (GetSetting(QStringLiteral("Options"), QStringLiteral("ShowTips"), QStringLiteral("1")).trimmed() == "0")
+        return;
+    const auto show = [this] { Guard("tips", [this] { mnuTips_Click(this); }); };
+    if (!afterHelpPage) return show();
+    // One window at a time, never one under the other: the page the start showed (the Quick
+    // Tour of a first login) is read first. In the program's own help window the tip follows
+    // once the page is closed; a page in the desktop's browser stands over the program's
+    // windows where nothing here can see it close, so the page comes instead of the tip.
+    if (QWidget* page = ShownHelpPageWindow()) connect(page, &QObject::destroyed, this, show);
 }
 
 frmMain::~frmMain() {

@@ -64,8 +64,9 @@ public:
 
     // Called by the close box, Esc and File > "Exit" before the window goes.
     void ExitProgram();
-    // The Tip of the Day unless the user switched it off (the start road, after the login).
-    void ShowTipsAtStart();
+    // The Tip of the Day unless the user switched it off (the start road, after the login), in
+    // front; afterHelpPage: the start has just shown a help page, read first (see the body).
+    void ShowTipsAtStart(bool afterHelpPage);
 
     // The help page of a topic ("": the contents).
     std::function<void(const QString& page)> onHelpTopic;

@@ -8,6 +8,7 @@
 #include "link/ReceiveBuffer.h"
 #include "link/TrackerEffects.h"
 #include "link/windows/CounterLabelView.h"
+#include "link/windows/InstrumentWindows.h"
 #include "link/windows/frmGreenLeaf.h"
 #include "model/files/ProjectTextFile.h"
 #include "model/objects/ModelTree.h"
@@ -57,8 +58,15 @@ void AttachLink(const LinkSeams& seams) {
     if (seams.afterLoad) {
         // The project-loaded event outlives a main window: the listener goes with it.
         Event<>* afterLoad = seams.afterLoad;
-        const EventConnection refresh =
-            afterLoad->Connect([] { gPortHost().RefreshControls(); }, QStringLiteral("link"));
+        // The project's own port numbers go to the ports, then to the Ports menu, which shows
+        // and tests what the ports hold: made before them, it would name the ports of the
+        // project open before.
+        const EventConnection refresh = afterLoad->Connect(
+            [main] {
+                gPortHost().RefreshControls();
+                SetPortMenus(*main);
+            },
+            QStringLiteral("link"));
         const EventConnection gauges = afterLoad->Connect([] { PlaceUnplacedGauges(); }, QStringLiteral("link"));
         QObject::connect(main, &QObject::destroyed, [afterLoad, refresh, gauges] {
             afterLoad->Disconnect(refresh);

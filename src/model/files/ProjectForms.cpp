@@ -4,13 +4,14 @@
 #include "model/files/ProjectXmlFile.h"
 #include "model/objects/ObjectRecords.h"
 #include "platform/LineBreak.h"
+#include "platform/SettingsStore.h"
 #include "platform/TextFile.h"
 #include "shell/ProjectSettings.h"
 #include "shell/ShellGlobals.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QRegularExpression>
 
 namespace orbel {
@@ -65,13 +66,17 @@ QStringList ComparableXml(const QString& text) {
     return out;
 }
 
+// What this program knows of a project file is kept in the per-user store, a digest of the
+// bytes under the file's path, written as the file is: a start after a crash or a kill still
+// knows what the run before it wrote, which memory alone would lose with the process.
+const QString kKnownFiles = QStringLiteral("Project Files");
+
 QString KnownKey(const QString& path) {
     return QFileInfo(path).absoluteFilePath();
 }
 
-QHash<QString, QByteArray>& Known() {
-    static QHash<QString, QByteArray> known;
-    return known;
+QString Digest(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 bool ReadBytes(const QString& path, QByteArray* bytes) {
@@ -102,7 +107,7 @@ bool FileHoldsOpenProject(const QString& path) {
 }
 
 void RememberProjectFileContent(const QString& path, const QByteArray& bytes) {
-    Known().insert(KnownKey(path), bytes);
+    SaveSetting(kKnownFiles, KnownKey(path), Digest(bytes));
 }
 
 void RememberProjectFile(const QString& path) {
@@ -111,9 +116,9 @@ void RememberProjectFile(const QString& path) {
 }
 
 bool HoldsRememberedContent(const QString& path) {
-    const auto known = Known().constFind(KnownKey(path));
+    const QString known = GetSetting(kKnownFiles, KnownKey(path));
     QByteArray bytes;
-    return known != Known().cend() && ReadBytes(path, &bytes) && bytes == *known;
+    return !known.isEmpty() && ReadBytes(path, &bytes) && Digest(bytes) == known;
 }
 
 QString XmlNotEnabledText(const QString& path) {

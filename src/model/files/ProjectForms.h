@@ -33,10 +33,11 @@ QString TwinProjectPath(const QString& path);
 // file's status element, schema location and screen size.
 bool FileHoldsOpenProject(const QString& path);
 
-// The project files whose content this program knows for the open project: what it wrote there
-// in this run, or found there holding the project it opened. A save replaces a file beside the
-// project only when it still holds what is known of it; anything else was put there by someone
-// else and is kept first.
+// The project files whose content this program knows: what it wrote there, or found there
+// holding the project it opened, in this run or an earlier one (kept in the per-user store, so
+// that a start after a crash still knows them). A save replaces a file beside the project only
+// when it still holds what is known of it; anything else was put there by someone else and is
+// kept first.
 void RememberProjectFileContent(const QString& path, const QByteArray& bytes);
 // Remembers what the file holds now.
 void RememberProjectFile(const QString& path);

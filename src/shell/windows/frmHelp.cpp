@@ -68,8 +68,20 @@ void ShowHelpContents() {
     window->activateWindow();
 }
 
-void ShowHelpPage(const QString& path) {
+namespace {
+QPointer<QTextBrowser>& PageWindow() {
     static QPointer<QTextBrowser> window;
+    return window;
+}
+} // namespace
+
+QWidget* ShownHelpPageWindow() {
+    QTextBrowser* window = PageWindow();
+    return window && window->isVisible() ? window : nullptr;
+}
+
+void ShowHelpPage(const QString& path) {
+    QPointer<QTextBrowser>& window = PageWindow();
     if (!window) {
         window = new QTextBrowser();
         window->setObjectName(QString::fromLatin1(kHelpPageWindowName));

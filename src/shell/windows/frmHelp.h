@@ -28,6 +28,8 @@ void ShowHelpContents();
 // Shows a help page ("path" or "path#anchor") in the program's own page window, where the
 // desktop has no browser; its links open in the same window.
 void ShowHelpPage(const QString& path);
+// The program's own page window while it is shown, else nullptr. It is deleted when closed.
+QWidget* ShownHelpPageWindow();
 // Connects ShowHelpTopic to the windows and to the main window's status panel.
 void InstallHelpWindows(std::function<void(const QString&)> sourcePanel = {});
 

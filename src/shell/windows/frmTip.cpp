@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 
 namespace orbel {
 
@@ -100,6 +101,14 @@ frmTip* ShowTips(QWidget* owner) {
     tip->setAttribute(Qt::WA_DeleteOnClose);
     tip->setModal(false);
     tip->show();
+    tip->raise();
+    tip->activateWindow();
+    // Asked for while a command or the start still runs, it comes to the front once that is
+    // done, whose end may activate the main window again.
+    QTimer::singleShot(0, tip, [tip] {
+        tip->raise();
+        tip->activateWindow();
+    });
     return tip;
 }
 
