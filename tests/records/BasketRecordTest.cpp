@@ -139,9 +139,10 @@ protected:
             BasketsThroughTheLine(10);
             EXPECT_EQ(UnsavedBasketCount(), 10);
             EXPECT_EQ(BoxesSaying(QStringLiteral("could not be written")), 1) << "said once";
-            if (!spell.refusingIndex.isEmpty())
+            if (!spell.refusingIndex.isEmpty()) {
                 EXPECT_TRUE(WalIndexRefuses(spell.refusingIndex))
                     << "SQLite made the WAL index with the file's mode of then";
+            }
             EXPECT_TRUE(product.prompter.Saw(spell.named)) << "the box names what refuses";
 
             spell.end();
@@ -149,7 +150,9 @@ protected:
             EXPECT_EQ(UnsavedBasketCount(), 0) << "written before the next basket left the line";
             EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Held baskets written to the database: 10")))
                 << product.prompter.Texts().join('|').toStdString();
-            if (!spell.refusingIndex.isEmpty()) EXPECT_FALSE(WalIndexRefuses(spell.refusingIndex));
+            if (!spell.refusingIndex.isEmpty()) {
+                EXPECT_FALSE(WalIndexRefuses(spell.refusingIndex));
+            }
             BasketsThroughTheLine(5);
             WriteSessionRecord(false, true);
             EXPECT_EQ(UnsavedBasketCount(), 0);
