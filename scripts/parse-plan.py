@@ -225,6 +225,13 @@ lines = [
     "  deps = gcc",
     "  description = parsing $file",
     "",
+    "rule alone",
+    # A header on its own: precompiled, the result thrown away (see below).
+    "  command = rm -f $top/$out && cd $dir && $cmd $pch -MD -MT $out -MF $top/$out.d && touch $top/$out",
+    "  depfile = $out.d",
+    "  deps = gcc",
+    "  description = parsing $file on its own",
+    "",
     "rule core",
     # The templates the core's headers use are instantiated once, in the core, rather than
     # at the end of every file that loads it. A core whose headers use a type that only a
@@ -262,10 +269,10 @@ for ident, (command, spelled, sharing) in sorted(cores.items()):
     ]
 
 
-def parse(target, source, command_args, directory, shown, ident):
+def parse(target, source, command_args, directory, shown, ident, rule="parse"):
     global lines
     lines += [
-        "build %s: parse %s%s" % (ninja_path(target), ninja_path(source),
+        "build %s: %s %s%s" % (ninja_path(target), rule, ninja_path(source),
                                   " | cores/%s.pch" % ident if ident else ""),
         "  dir = %s" % ninja_value(shlex.quote(directory)),
         "  cmd = %s" % ninja_value(" ".join(shlex.quote(a) for a in command_args)),
@@ -287,8 +294,11 @@ for h, (command, ident, is_core) in sorted(headers_alone.items()):
         continue
     stub = os.path.join(folder, "alone", hashlib.sha1(h.encode()).hexdigest()[:16] + ".cpp")
     write_if_changed(stub, "// %s on its own.\n#include \"%s\"\n" % (relative, h))
-    args = [a for a in command.flags] + [stub]
-    parse("parsed/" + relative, stub, args, command.directory, relative, ident)
+    # Precompiled as a header, its result thrown away: the templates its inline code uses are
+    # instantiated where a source that includes it ends, after the headers that complete the
+    # types it only declares (a parse alone would instantiate them at its own end).
+    args = [a for a in command.flags] + ["-x", "c++-header", stub, "-o", "/dev/null"]
+    parse("parsed/" + relative, stub, args, command.directory, relative, ident, "alone")
     targets.append((relative, "parsed/" + relative))
 with open(os.path.join(folder, "parse.ninja"), "w") as out:
     out.write("\n".join(lines) + "\n")
