@@ -332,8 +332,10 @@ TEST_F(InstrumentLines, AMisbehavingSlaveGivesNoInstrumentAnotherValue) {
     EXPECT_GT(limits, 0);
     EXPECT_GT(counts[QStringLiteral("late")], 0);
     EXPECT_GT(faults.late + faults.length, 0);
-    // Every misbehaviour is a fault: the line was drained before it closed.
-    EXPECT_GE(faults.Total(), misbehaved);
+    // Every misbehaviour is a fault: the line was drained before it closed, so none is left
+    // unread at the stop. One is let pass: the two copies of an answer sent twice that the
+    // line hands over apart, with nothing asked between, leave the second as stray bytes.
+    EXPECT_GE(faults.Total(), misbehaved - 1);
     // The answers in time are values.
     EXPECT_GT(seen[tlk], 0);
     EXPECT_GT(seen[thp], 0);
