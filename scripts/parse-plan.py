@@ -151,9 +151,9 @@ by_key = collections.defaultdict(list)
 for c in commands:
     by_key[c.key].append(c)
 
-cores = {}  # id -> (command, header spelled for an #include, its weight)
+cores = {}  # id -> (command, its header spelled for an #include, the files it may serve)
 core_of = {}  # parse target -> core id
-headers_alone = {}  # header path -> (command, core id or None)
+headers_alone = {}  # header path -> (command, core id or None, whether it is that core itself)
 for key, group in by_key.items():
     reach = Reach(group[0])
     reached = {c.source: reach.of(c.source) for c in group}
