@@ -12,7 +12,12 @@
 # Inputs: ORBEL_CMAKE (ctest's scripts know no CMAKE_COMMAND), ORBEL_TEST_PROGRAM,
 # ORBEL_TEST_PREFIX, ORBEL_TEST_LIST (the kept list), ORBEL_TEST_ENVIRONMENT,
 # ORBEL_TEST_CASE_TIMEOUT (seconds a case may take), ORBEL_TEST_WAITING (a regular
-# expression of the suites that mostly wait: see below).
+# expression of the suites that mostly wait: see below), ORBEL_TEST_NICE (the nice program,
+# if any), ORBEL_TEST_REPORTS (the folder of the programs' reports).
+#
+# Each test writes GoogleTest's report of its cases (--gtest_output) into ORBEL_TEST_REPORTS:
+# a skipped case passes for ctest, and scripts/test reads the reports to name every case that
+# skipped (scripts/skipped-tests).
 
 get_filename_component(program_name "${ORBEL_TEST_PROGRAM}" NAME)
 if(NOT EXISTS "${ORBEL_TEST_PROGRAM}")
@@ -78,11 +83,37 @@ endif()
 # one more) each test takes one slot, so ctest runs no more of them at once than that;
 # the suites that mostly wait in wall time (a serial line's timeouts, a slave's replies
 # delayed on purpose) take none, and run beside the others in the places ctest -j has over
-# the cores.
+# the cores. Those wait on real time (a pty, a slave in another process): the suites that
+# compute run at a lower priority (nice), so that however many of them share the cores, a
+# waiting suite gets a core as soon as its line has something for it and sees its answers
+# within their time-outs.
+function(orbel_waiting out suite)
+  if(ORBEL_TEST_WAITING AND suite MATCHES "${ORBEL_TEST_WAITING}")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+# The command of a test: a computing suite's below the waiting ones.
+function(orbel_test_command out suite)
+  orbel_waiting(waiting "${suite}")
+  if(waiting OR NOT ORBEL_TEST_NICE)
+    set(${out} "${ORBEL_TEST_PROGRAM}" PARENT_SCOPE)
+  else()
+    set(${out} "${ORBEL_TEST_NICE}" -n 10 "${ORBEL_TEST_PROGRAM}" PARENT_SCOPE)
+  endif()
+endfunction()
 function(orbel_test_cores name suite)
-  if(NOT (ORBEL_TEST_WAITING AND suite MATCHES "${ORBEL_TEST_WAITING}"))
+  orbel_waiting(waiting "${suite}")
+  if(NOT waiting)
     set_tests_properties("${name}" PROPERTIES RESOURCE_GROUPS "cores:1")
   endif()
+endfunction()
+
+# The report of one test: a file of its own, named after it.
+function(orbel_test_report out name)
+  string(MAKE_C_IDENTIFIER "${name}" file)
+  set(${out} "${ORBEL_TEST_REPORTS}/${file}.xml" PARENT_SCOPE)
 endfunction()
 
 file(READ "${ORBEL_TEST_LIST}" entries)
@@ -101,7 +132,9 @@ foreach(entry IN LISTS entries)
   endif()
   if(names STREQUAL "")
     set(name "${ORBEL_TEST_PREFIX}${suite}")
-    add_test("${name}" "${ORBEL_TEST_PROGRAM}" "--gtest_filter=${suite}.*")
+    orbel_test_report(report "${name}")
+    orbel_test_command(command "${suite}")
+    add_test("${name}" ${command} "--gtest_filter=${suite}.*" "--gtest_output=xml:${report}")
     set_tests_properties("${name}" PROPERTIES
       ENVIRONMENT "${ORBEL_TEST_ENVIRONMENT}"
       TIMEOUT ${timeout}
@@ -119,7 +152,9 @@ foreach(entry IN LISTS entries)
   string(REPLACE "|" ";" names "${names}")
   foreach(case IN LISTS names)
     set(name "${ORBEL_TEST_PREFIX}${suite}.${case}")
-    add_test("${name}" "${ORBEL_TEST_PROGRAM}" "--gtest_filter=${suite}.${case}")
+    orbel_test_report(report "${name}")
+    orbel_test_command(command "${suite}")
+    add_test("${name}" ${command} "--gtest_filter=${suite}.${case}" "--gtest_output=xml:${report}")
     set_tests_properties("${name}" PROPERTIES
       ENVIRONMENT "${ORBEL_TEST_ENVIRONMENT}"
       TIMEOUT ${timeout}

@@ -38,10 +38,12 @@ void ExpectWholeTitlesAndCells(QTableWidget& grid) {
     const QFontMetrics metrics(grid.font());
     for (int c = 0; c < grid.columnCount(); ++c) {
         EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << grid.horizontalHeaderItem(c)->text().toStdString();
-        for (int r = 0; r < grid.rowCount(); ++r)
-            if (const QTableWidgetItem* item = grid.item(r, c))
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            if (const QTableWidgetItem* item = grid.item(r, c)) {
                 EXPECT_GE(header->sectionSize(c), metrics.horizontalAdvance(item->text()))
                     << item->text().toStdString();
+            }
+        }
     }
 }
 

@@ -92,6 +92,18 @@ protected:
             ms);
         return got;
     }
+    // What the unit received until it ends with tail, or the time passed: a line delivers a
+    // message in as many pieces as a busy machine lets it.
+    static QByteArray ReceivedUntil(QSerialPort& unit, const QByteArray& tail, int ms = 10000) {
+        QByteArray got;
+        WaitFor(
+            [&] {
+                got += unit.readAll();
+                return got.endsWith(tail);
+            },
+            ms);
+        return got;
+    }
     // The sample opened, robot A's unit at the far end of pair A and robot B's of pair B.
     void SampleOnPairs(const PtyPair& pairA, const PtyPair& pairB) {
         ASSERT_TRUE(pairA.ready && pairB.ready) << "socat is installed by scripts/setup";
@@ -184,7 +196,8 @@ TEST_F(LoggerStart, StartAndStopWriteXonToTheUnits) {
     EXPECT_TRUE(answers.Saw(QStringLiteral("Logger will attempt to synchronize")));
     // Each unit is stopped (also by the window's "Stop all Robots") before the state request.
     for (QSerialPort* unit : {&unitA, &unitB}) {
-        const QByteArray got = Received(*unit);
+        const QByteArray got = ReceivedUntil(*unit, QByteArray("\x01I\r\x1b"
+                                                               "B\r"));
         EXPECT_TRUE(got.startsWith("\x01I\r")) << got.toHex(' ').toStdString();
         EXPECT_TRUE(got.endsWith("\x01I\r\x1b"
                                  "B\r"))

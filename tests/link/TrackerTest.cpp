@@ -475,8 +475,9 @@ TEST_F(Tracker, APreparedRecordIsReadAsItsBytes) {
     // What a passing record keeps of its text's steps is what the text itself tells.
     for (const QString& text : texts) {
         const PreparedRecordRef prepared = PreparedRecord::Make(text);
-        if (prepared->Passes())
+        if (prepared->Passes()) {
             EXPECT_EQ(prepared->Route(), RouteInstruction(prepared->AfterFilter())) << text.toStdString();
+        }
     }
     const PreparedRecordRef start = PreparedRecord::Make(QStringLiteral("=04xy"));
     ASSERT_TRUE(start->Passes());

@@ -245,7 +245,9 @@ TEST(TextInPlace, ResizeInPlaceReadsAsResize) {
             EXPECT_EQ(text.size(), expected.size());
             const qsizetype kept = std::min(before.size(), text.size());
             EXPECT_EQ(QStringView(text).left(kept), QStringView(before).left(kept));
-            if (shared) EXPECT_EQ(sharer, before);
+            if (shared) {
+                EXPECT_EQ(sharer, before);
+            }
             // The end mark follows the characters, as the library's text keeps it.
             EXPECT_EQ(text.utf16()[text.size()], u'\0');
         }

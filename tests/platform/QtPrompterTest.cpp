@@ -213,11 +213,13 @@ TEST_P(FileDialogOverADatabase, ListsTheFolderWithoutOpeningTheDatabaseFiles) {
     EXPECT_TRUE(LockedByThisProcess(path + QStringLiteral("-shm"))) << "and on its WAL index";
     // Every entry shown has its type, told by its name.
     EXPECT_EQ(answer.Types().size(), c.listed) << answer.Types().join('|').toStdString();
-    for (const QString& entry : answer.Types())
+    for (const QString& entry : answer.Types()) {
         EXPECT_FALSE(entry.section(QStringLiteral(": "), 1).isEmpty()) << entry.toStdString();
-    if (c.mode == FileDialogMode::Open)
+    }
+    if (c.mode == FileDialogMode::Open) {
         EXPECT_TRUE(answer.Types().contains(QStringLiteral("Line.qvb: QVB File")))
             << answer.Types().join('|').toStdString();
+    }
     db->Exec(QStringLiteral("INSERT INTO Baskets (Name) VALUES ('B2')"));
     EXPECT_EQ(db->Scalar(QStringLiteral("SELECT count(*) FROM Baskets")).toInt(), 2);
 }

@@ -577,8 +577,9 @@ TEST_F(InstructionStream, ACodeCommandOnACodedBasketWarnsInASimulation) {
         EXPECT_EQ(b->Code(), c.code);
         EXPECT_EQ(product.prompter.Saw(QStringLiteral("Basket code is already assigned!")), c.warned)
             << c.simulation << " " << c.before;
-        if (c.warned)
+        if (c.warned) {
             EXPECT_TRUE(product.prompter.Saw(QStringLiteral("Current basket code = 2\r\nNew Code = 3")));
+        }
         gBaskets().RemoveItem(b);
     }
     gSimulation = kFalse;

@@ -119,10 +119,11 @@ class FatalStops : public StartUpRoad, public ::testing::WithParamInterface<Fata
 TEST_P(FatalStops, ShowTheirMessageAndEnd) {
     const FatalCase c = GetParam();
     const QString removed = product.Path(QString::fromUtf8(c.remove));
-    if (QFileInfo(removed).isDir())
+    if (QFileInfo(removed).isDir()) {
         ASSERT_TRUE(QDir(removed).removeRecursively());
-    else
+    } else {
         ASSERT_TRUE(QFile::remove(removed));
+    }
     product.prompter.ExpectBox(QString::fromUtf8(c.text));
     StartUp start(hooks, {});
     EXPECT_NE(start.Run(), 0);
