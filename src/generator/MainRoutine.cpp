@@ -348,6 +348,8 @@ QString MakeMainRoutineText(const PriorityGroup& g, const RoutineContext& contex
     if (order.size() > 1 && order.front() == order.back()) order.chop(1);
     QStringList handledChains;
     QString ovenCalls;
+    // The part of ovenCalls already written ahead of a leave for a kept basket.
+    qsizetype ovenCallsWritten = 0;
     const QString basketOnLoading = QStringLiteral("Basket on Loading?");
 
     for (qsizetype k = order.size() - 1; k >= 0; --k) {
@@ -374,7 +376,14 @@ QString MakeMainRoutineText(const PriorityGroup& g, const RoutineContext& contex
         // a hand-over from the previous robot, are the places this pass serves after it (a
         // tank between two such hand-overs): their baskets move on further down, which a leave
         // here would never reach, and the robot would stand still with the basket it keeps.
+        // The ovens met so far are started before that leave: a basket kept in the tank before
+        // an oven waits for the oven to step the basket at its entry on, and a routine that
+        // starts its ovens only at its end would never start them while the robot keeps a
+        // basket (a basket out of another oven, taken on in the pass that filled this one's
+        // entry, is kept from then on). Each oven is started once a pass.
         if (LeavesWhileABasketIsKeptAt(p) && RotatingGrip()) {
+            text += ovenCalls.mid(ovenCallsWritten);
+            ovenCallsWritten = ovenCalls.size();
             const bool handedOverHere = !robot1 && p->Transfer == gMakeRobotNumber - 1;
             for (qsizetype i = handedOverHere ? k + 1 : 0; i + 1 < ps.size(); ++i) {
                 const clsPosition* q = LinePositionOfId(ps[i]);
@@ -460,7 +469,7 @@ QString MakeMainRoutineText(const PriorityGroup& g, const RoutineContext& contex
             }
         }
     }
-    text += MakeServicedPositionsCheck() + ovenCalls + Return();
+    text += MakeServicedPositionsCheck() + ovenCalls.mid(ovenCallsWritten) + Return();
     return text;
 }
 

@@ -46,6 +46,11 @@ QString NodeText(const ModelObject* object) {
 bool IsType(const clsPosition* p, const char* type) {
     return p && p->Typ() == QLatin1String(type);
 }
+// The line that lets the FIFO counters go on that a take stopped while it waited.
+QString EnableDecrementLine() {
+    const QString key = QStringLiteral("Disable Decrement of FIFO counters");
+    return Line(QStringLiteral("b") + Nn(GetPrgNumber(T(key), key, QStringLiteral("FFF"), true)));
+}
 bool IsChainOrOven(const clsPosition* p) {
     return IsType(p, "Chain") || IsType(p, "Oven");
 }
@@ -322,6 +327,13 @@ struct DestinationChecks {
         }
         if (!passing) return true;
 
+        // The destination is free: the counters stopped while the basket waited for it go on.
+        // A position it dips into on the way stops them again only where no FIFO lies at or
+        // beyond it (DisableDecrementLine): a FIFO's basket that stands there waits for its
+        // own counter, which counters stopped for good would never let run down, and the two
+        // baskets would wait for each other.
+        if (movement->FIFOtake) *body += EnableDecrementLine();
+
         const QString& ids = movement->Intermediate;
         for (qsizetype k = ids.size() - 1; k >= 0; --k) {
             clsPosition* p = LinePositionOfId(ids[k]);
@@ -493,10 +505,7 @@ QString GenerateBody(clsMovement* movement, clsMovement* leg, bool criticalTimes
                      QLatin1Char(')'));
         // The checks passed: the FIFO's counters go on, also for a take that dips without
         // deposit on its way (legs), else they would stay held for good.
-        if (m->FIFOtake) {
-            const QString key = QStringLiteral("Disable Decrement of FIFO counters");
-            body += Line(QStringLiteral("b") + Nn(GetPrgNumber(T(key), key, QStringLiteral("FFF"), true)));
-        }
+        if (m->FIFOtake) body += EnableDecrementLine();
     }
 
     if (legs) {

@@ -384,21 +384,22 @@ QString ActivatedFeedbackChecks() {
 }
 
 // A basket kept in a tank before the oven waits for the oven's loading flag, which only the
-// oven's start at the end of the main routine clears, and the routine leaves before that end
-// while the robot keeps a basket. The start is still reached after each new basket where the
-// routine leaves at one place only and takes new baskets in there or after it: the pass that
-// takes a basket in goes on to the end and starts the oven, and no other basket comes in while
-// the robot keeps this one. Not so where a new basket comes in before the routine's last
-// leaving place (two loadings, a multiple loading whose second place is no loading, a chain
-// that carries the handed-over baskets in): that place leaves with the basket just taken in,
-// and the oven is never started again. A second visit to this oven would let the basket out of
-// it take the entry the kept basket waits for; a hand-over into the oven is started by the next
-// robot. Neither is counted as reached. Another oven of the robot is started at the same end of
-// the routine.
+// oven's start clears, and the routine leaves early while the robot keeps a basket. The main
+// routine starts the ovens it has met before it leaves there, so that the start is reached in
+// every pass. The first robot leaves at its loadings, the first places of every one of its
+// routines: each of its ovens is met before any leave. A later robot leaves at its hand-overs;
+// there the start is still reached after each new basket where the routine leaves at one place
+// only and takes new baskets in there or after it: the pass that takes a basket in goes on to
+// the end and starts the oven. Not so where a new basket comes in before the routine's last
+// leaving place (a chain that carries the handed-over baskets in): that place leaves with the
+// basket just taken in. A second visit to this oven would let the basket out of it take the
+// entry the kept basket waits for; a hand-over into the oven is started by the next robot.
+// Neither is counted as reached.
 bool OvenStartedAfterEachNewBasket(const MovementContext& c) {
     const clsPosition* oven = c.dst;
     if (c.movement->TransferPut || oven->ID.isEmpty() || gRobotPositions.endsWith(oven->ID.front())) return false;
     if (!gASSP.isEmpty() && IsChainOrOvenPosition(LinePositionOfId(gASSP.front()))) return false;
+    const bool firstRobot = c.robotNumber == 1;
     int exits = 0;
     for (QChar id : gRobotPositions) {
         const clsPosition* p = LinePositionOfId(id);
@@ -406,11 +407,11 @@ bool OvenStartedAfterEachNewBasket(const MovementContext& c) {
         if (LeavesWhileABasketIsKeptAt(p)) {
             if (IsChainOrOvenPosition(p)) return false;
             ++exits;
-        } else if (p->Loading) {
+        } else if (p->Loading && !firstRobot) {
             return false;
         }
     }
-    if (exits != 1) return false;
+    if (exits == 0 || (exits > 1 && !firstRobot)) return false;
     for (const clsMasterBasket* mb : MasterBasketsThatRun())
         if (mb->RobotSequence(c.robotNumber).count(oven->ID.front()) > 1) return false;
     return true;

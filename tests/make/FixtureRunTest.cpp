@@ -25,17 +25,34 @@
 namespace orbel::test {
 namespace {
 
-class FixtureRun : public MakeTest, public ::testing::WithParamInterface<FixtureLine> {};
+class FixtureRun : public MakeTest, public ::testing::WithParamInterface<FixtureLine> {
+protected:
+    // The fixture line built, made and run with `baskets` baskets stacked (0: every
+    // treatment's codes twice).
+    LineRunReport BuildAndRun(int baskets, int boundSeconds) {
+        const FixtureLine& c = GetParam();
+        BuildLine(c.robots, c.positions, QString::fromLatin1(c.version));
+        c.build();
+        WireAndSave();
+        if (gCreateBasketAuthorization) program.EnterServiceMode();
+        if (c.answer) c.answer(answers);
+        const QString stack = baskets > 0 ? LineRun::CodesInTurn(baskets) : LineRun::EveryTreatmentsCodes(2);
+        const LineRunReport run = line.MakeAndRun(stack, boundSeconds, ProgramPath());
+        TellRun(c.name, run);
+        return run;
+    }
+};
 
 TEST_P(FixtureRun, EveryStackedBasketGoesThroughInOrder) {
-    const FixtureLine& c = GetParam();
-    BuildLine(c.robots, c.positions, QString::fromLatin1(c.version));
-    c.build();
-    WireAndSave();
-    if (gCreateBasketAuthorization) program.EnterServiceMode();
-    if (c.answer) c.answer(answers);
-    const LineRunReport run = line.MakeAndRun(LineRun::EveryTreatmentsCodes(2), 4 * 3600, ProgramPath());
-    TellRun(c.name, run);
+    const LineRunReport run = BuildAndRun(0, 4 * 3600);
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
+
+// Kept full, eighteen baskets stacked: the oven and the FIFO fill behind the first baskets, and
+// every basket still goes through.
+TEST_P(FixtureRun, KeptFullEveryStackedBasketGoesThrough) {
+    const LineRunReport run = BuildAndRun(LineRun::kFullStack, 12 * 3600);
+    EXPECT_EQ(run.stacked, LineRun::kFullStack);
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
 }
 
@@ -429,8 +446,8 @@ TEST_P(GripThatKeepsTheBasket, TheFirstRobotHandingOverIntoAnOvenCarriesEveryBas
 }
 
 // The robot with that grip and two ovens, the second after a tank of its own or straight after
-// the first: the routine's end starts both after each new basket, and a dozen baskets go
-// through.
+// the first: the routine starts both in every pass, also one it leaves for a basket it keeps,
+// and a full stack goes through.
 class GripThatKeepsTheBasketWithTwoOvens
     : public LineRunAfterEditing,
       public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
@@ -448,7 +465,7 @@ TEST_P(GripThatKeepsTheBasketWithTwoOvens, CarriesEveryBasketThrough) {
     AddTreatment(Seq(QString::fromLatin1(sequence)), QStringLiteral("01-01"));
     WireAndSave();
     const LineRunReport run =
-        line.MakeAndRun(QStringLiteral("1,1,1,1,1,1,1,1,1,1,1,1"), 4 * 3600, ProgramPath());
+        line.MakeAndRun(LineRun::CodesInTurn(LineRun::kFullStack), 12 * 3600, ProgramPath());
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
 }
 
@@ -460,6 +477,39 @@ INSTANTIATE_TEST_SUITE_P(Models, GripThatKeepsTheBasketWithTwoOvens,
                                     (std::get<1>(info.param) == std::string("01234567") ? "EachAfterATank"
                                                                                         : "OvenAfterOven");
                          });
+
+// A longer line of that grip with two ovens, kept full: Loading, Hot Air, four tanks, an oven,
+// a tank, an IR dryer, a tank, an oven for four baskets and Unloading; one treatment passes
+// only the second oven, the other both. The robot keeps a basket in the tank before the second
+// oven while the first oven's baskets come out behind it: every pass that leaves its routine
+// for the basket it keeps still starts the ovens, so the basket the second oven holds at its
+// entry moves on and the kept one goes in. Eighteen baskets stacked go through.
+TEST_P(GripThatKeepsTheBasket, TwoOvensKeptFullCarryEveryBasketThrough) {
+    BuildLine(1, 12);
+    ASSERT_NO_FATAL_FAILURE(GiveGripThatKeepsTheBasket(gRobots.Objects().front(), GetParam()));
+    Pos(2)->SetTyp(QStringLiteral("Hot Air"));
+    Pos(9)->SetTyp(QStringLiteral("IR Dryer"));
+    for (int i : {7, 11})
+        Pos(i)->SetTyp(QStringLiteral("Oven"));
+    Pos(11)->SetMaxBaskets(4);
+    for (int i : {7, 11})
+        fixture::AddAccessory(Pos(i), QStringLiteral("Chain Motor"));
+    IdentifyChainsAndConveyors();
+    // Line indexes as hexadecimal digits: "A" the eleventh position, "B" the twelfth.
+    const auto ids = [](const char* indexes) {
+        QString out;
+        for (const char* c = indexes; *c; ++c)
+            out += gASSP.at(QString(QLatin1Char(*c)).toInt(nullptr, 16));
+        return out;
+    };
+    AddTreatment(ids("01235789AB"), QStringLiteral("01-01"));
+    AddTreatment(ids("02346789AB"), QStringLiteral("02-02"));
+    WireAndSave();
+    const LineRunReport run =
+        line.MakeAndRun(LineRun::CodesInTurn(LineRun::kFullStack), 8 * 3600, ProgramPath());
+    EXPECT_EQ(run.stacked, LineRun::kFullStack);
+    EXPECT_TRUE(run.AllThrough()) << run.Describe();
+}
 
 // The same grip on the robot that takes the baskets over from a transfer: it takes the next
 // basket there only once it has unloaded the one it holds, and then takes it even though the
@@ -491,7 +541,8 @@ TEST_P(GripThatKeepsTheBasket, TheLastRobotWaitingForAnOvenCarriesEveryBasketThr
     IdentifyChainsAndConveyors();
     AddTreatment(Seq(QStringLiteral("012-23456")), QStringLiteral("01-01"));
     WireAndSave();
-    const LineRunReport run = line.MakeAndRun(QStringLiteral("1,1,1,1"), 4 * 3600, ProgramPath());
+    const LineRunReport run =
+        line.MakeAndRun(LineRun::CodesInTurn(LineRun::kFullStack), 12 * 3600, ProgramPath());
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
 }
 
@@ -502,25 +553,21 @@ INSTANTIATE_TEST_SUITE_P(Models, GripThatKeepsTheBasket, ::testing::Values("LM20
 
 // The same grip putting on a chain or into an oven. A chain is started inside the robot's
 // routine, and an oven entered straight from the loading (or from a dip on the way) is started
-// before the robot takes its next basket: they carry every basket through. An oven entered
-// from a tank is started only at the routine's end, which the routine leaves for while the
-// robot keeps a basket: it is still reached in the pass that takes each new basket in from the
-// one loading, but a multiple loading takes the basket in at its second place before the
-// routine leaves at the loading, and the oven is never started again. The make names the
-// robot, its grip and the oven; made all the same, that line stands still.
+// before the robot takes its next basket. An oven entered from a tank is started before the
+// routine leaves for the basket the robot keeps, also where a multiple loading takes the basket
+// in at its second place. Each line carries a full stack through.
 struct KeptBasketConveyor {
     const char* name;
     const char* type;     // "Chain" (two places, motor under the second) or "Oven"
     int entry;            // the line index (from 1) of its first place
     const char* sequence; // line indexes from 0
-    bool refused;
 };
 
 class GripThatKeepsTheBasketOnAConveyor
     : public LineRunAfterEditing,
       public ::testing::WithParamInterface<std::tuple<const char*, KeptBasketConveyor>> {};
 
-TEST_P(GripThatKeepsTheBasketOnAConveyor, RunsUnlessTheBasketWaitsBeforeAnOven) {
+TEST_P(GripThatKeepsTheBasketOnAConveyor, CarriesAFullStackThrough) {
     const auto [model, c] = GetParam();
     BuildLine(1, 6);
     clsRobot* robot = gRobots.Objects().front();
@@ -536,32 +583,20 @@ TEST_P(GripThatKeepsTheBasketOnAConveyor, RunsUnlessTheBasketWaitsBeforeAnOven) 
     IdentifyChainsAndConveyors();
     AddTreatment(Seq(QString::fromLatin1(c.sequence)), QStringLiteral("01-01"));
     WireAndSave();
-    if (c.refused) {
-        ExpectMakeRefused(QStringLiteral("A grip that keeps the basket cannot wait with it for the oven, which is "
-                                         "started only once the robot holds no basket; let the robot put into the "
-                                         "oven where its baskets come in, or give it a releasing grip: ") +
-                          robot->Text() + QStringLiteral(" (") + robot->Grip() + QStringLiteral("), ") +
-                          entry->Text() + QStringLiteral(" (") + gPositionIdDictionaries.Shown(entry->ID.front()) +
-                          QLatin1Char(')'));
-        const RefusalRuleOff off(QString::fromLatin1(refusal_rule::kGripBeforeOven));
-        const LineRunReport run = line.MakeAndRun(QStringLiteral("1,1,1"), 4 * 3600, ProgramPath());
-        EXPECT_TRUE(run.made);
-        EXPECT_FALSE(run.AllThrough()) << run.Describe();
-        return;
-    }
-    const LineRunReport run = line.MakeAndRun(QStringLiteral("1,1,1"), 4 * 3600, ProgramPath());
+    const LineRunReport run =
+        line.MakeAndRun(LineRun::CodesInTurn(LineRun::kFullStack), 12 * 3600, ProgramPath());
     EXPECT_TRUE(run.AllThrough()) << run.Describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(ModelsAndConveyors, GripThatKeepsTheBasketOnAConveyor,
                          ::testing::Combine(::testing::Values("LM20K", "LM20KB"),
                                             ::testing::Values(
-                                                KeptBasketConveyor{"ChainAfterATank", "Chain", 3, "012345", false},
-                                                KeptBasketConveyor{"OvenAfterTheLoading", "Oven", 2, "012345", false},
-                                                KeptBasketConveyor{"OvenAfterADip", "Oven", 3, "01*2345", false},
-                                                KeptBasketConveyor{"OvenAfterATank", "Oven", 3, "012345", false},
+                                                KeptBasketConveyor{"ChainAfterATank", "Chain", 3, "012345"},
+                                                KeptBasketConveyor{"OvenAfterTheLoading", "Oven", 2, "012345"},
+                                                KeptBasketConveyor{"OvenAfterADip", "Oven", 3, "01*2345"},
+                                                KeptBasketConveyor{"OvenAfterATank", "Oven", 3, "012345"},
                                                 KeptBasketConveyor{"OvenAfterAMultipleLoading", "Oven", 4,
-                                                                   "(01)2345", true})),
+                                                                   "(01)2345"})),
                          [](const ::testing::TestParamInfo<std::tuple<const char*, KeptBasketConveyor>>& info) {
                              return std::string(std::get<0>(info.param)) + std::get<1>(info.param).name;
                          });

@@ -18,10 +18,12 @@
 // also what the make supports and the plain lines never have. ORBEL_RANDOM_RUNS_SHAPES=1 builds
 // shaped lines (RandomLine.h): positions of two roles, lids and Hot Airs on hand-overs, visits
 // twice in a row, re-dips before a multiple unloading, dips, two robots taking from one chain
-// end. ORBEL_RANDOM_RUNS_TABLE=1 only counts what fails (no test failure) and prints the table:
-// lines refused by each message (and whether it was the only critical one), warned, written,
-// through, stacked baskets lost, basket objects on no holder and those of code 0, execution
-// errors, and each shape's lines. The table of 1,000 shaped lines (one command line):
+// end. ORBEL_RANDOM_RUNS_FULL=1 keeps each line full: eighteen baskets stacked in place of six,
+// over a bound three times as long. ORBEL_RANDOM_RUNS_TABLE=1 only counts what fails (no test
+// failure) and prints the table: lines refused by each message (and whether it was the only
+// critical one), warned, written, through, stacked baskets lost, basket objects on no holder and
+// those of code 0, execution errors, and each shape's lines. The table of 1,000 shaped lines
+// (one command line):
 //
 //   ORBEL_RANDOM_RUNS=1000 ORBEL_RANDOM_RUNS_SHAPES=1 ORBEL_RANDOM_RUNS_TABLE=1
 //     build/dev/tests/test_make --gtest_filter=RandomLineRuns.EveryProgramWrittenWithoutAWarning*
@@ -253,6 +255,7 @@ struct Tally {
 class RandomLineRuns : public RandomLineMake {
 protected:
     static constexpr int kStacked = 6;
+    // The bound of a run of six baskets, longer in proportion for a fuller stack.
     static constexpr int kBoundSeconds = 4 * 3600;
     // A run that moves no basket for this long stands still for good.
     static constexpr int kStillSeconds = 1800;
@@ -278,14 +281,9 @@ protected:
         return true;
     }
 
-    // Six baskets of the line's treatments, in turn (only codes up to `readable`).
-    static QString Stack(int readable = std::numeric_limits<int>::max()) {
-        QStringList codes = LineRun::EveryTreatmentsCodes().split(QLatin1Char(','), Qt::SkipEmptyParts);
-        codes.removeIf([readable](const QString& c) { return c.toInt() > readable; });
-        QStringList stack;
-        for (int k = 0; k < kStacked && !codes.isEmpty(); ++k)
-            stack << codes.at(k % codes.size());
-        return stack.join(QLatin1Char(','));
+    // `stacked` baskets of the line's treatments, in turn (only codes up to `readable`).
+    QString Stack(int readable = std::numeric_limits<int>::max()) const {
+        return LineRun::CodesInTurn(stacked, readable);
     }
 
     // Runs until every basket is through, the bound passes or nothing moves any more.
@@ -293,7 +291,8 @@ protected:
         LineRunReport report;
         QStringList before;
         int still = 0, seconds = 0;
-        while (seconds < kBoundSeconds) {
+        const int bound = kBoundSeconds / kStacked * std::max(stacked, kStacked);
+        while (seconds < bound) {
             report = line.Run(600);
             seconds += report.seconds;
             report.seconds = seconds;
@@ -310,6 +309,11 @@ protected:
     static bool WiderLines() { return EnvironmentNumber("ORBEL_RANDOM_RUNS_WIDER", 0) != 0; }
     static bool ShapedLines() { return EnvironmentNumber("ORBEL_RANDOM_RUNS_SHAPES", 0) != 0; }
 
+    // The baskets stacked on each line run: six, or with ORBEL_RANDOM_RUNS_FULL=1 the line
+    // kept full.
+    int stacked = EnvironmentNumber("ORBEL_RANDOM_RUNS_FULL", 0) != 0 ? LineRun::kFullStack : kStacked;
+    bool shaped = ShapedLines();
+
     // One line (a wider one when wider): empty when it passed, else its seed's story. A line
     // written with warnings that leave it able to run is run when runWarned.
     QString RunOne(std::uint64_t seed, Tally& tally, bool wider = WiderLines(),
@@ -320,7 +324,7 @@ protected:
         AllowSeededBoxes();
         // The option outlives a cleared installation; a wider line may have switched it on.
         gAcceptMoreThanOneBasket = false;
-        RandomLine built(seed, 4, 30, wider, ShapedLines());
+        RandomLine built(seed, 4, 30, wider, shaped);
         built.Build([this](int robots, int positions, const QString& version) {
             BuildLine(robots, positions, version);
         });
@@ -478,6 +482,29 @@ TEST_F(RandomLineRuns, EveryProgramWrittenWithoutAWarningCarriesEveryBasketThrou
     EXPECT_GT(tally.run, 0) << "no line from seed " << first << " to "
                             << first + static_cast<std::uint64_t>(tally.lines) - 1
                             << " was written without a warning and run";
+}
+
+// The first lines of the seeds, plain and shaped, kept full: eighteen baskets stacked where the
+// other runs stack six, so that ovens, chains and FIFOs fill behind the baskets those measure. A
+// line that carried six baskets through may stand once full (a robot keeping a basket before
+// an oven whose entry is never freed). The lines go on until two of each kind were written
+// without a warning and run.
+TEST_F(RandomLineRuns, LinesKeptFullCarryEveryBasketThrough) {
+    stacked = LineRun::kFullStack;
+    for (const bool withShapes : {false, true}) {
+        shaped = withShapes;
+        Tally tally;
+        std::uint64_t seed = 1;
+        for (; tally.run < 2 && seed <= static_cast<std::uint64_t>(kMoreSeedsForARun); ++seed) {
+            const QString failure = RunOne(seed, tally, false, false);
+            EXPECT_TRUE(failure.isEmpty())
+                << "ORBEL_RANDOM_SEED=" << seed << " ORBEL_RANDOM_RUNS=1 ORBEL_RANDOM_RUNS_FULL=1"
+                << (withShapes ? " ORBEL_RANDOM_RUNS_SHAPES=1" : "") << "\n"
+                << failure.toStdString();
+        }
+        EXPECT_EQ(tally.run, 2) << (withShapes ? "shaped" : "plain") << " lines from seed 1 to " << seed - 1;
+        EXPECT_EQ(tally.stacked, 2 * LineRun::kFullStack);
+    }
 }
 
 } // namespace

@@ -50,6 +50,11 @@
 //   Likewise a FIFO whose baskets go on through a chain into another FIFO: the chain's full,
 //   its last basket waits for a place in the FIFO after it, whose baskets wait for their
 //   counters.
+// - A FIFO's basket that dips on its way into a place of another treatment's FIFO: while it
+//   waited for its destination it stopped the counters, and once that was free it found the
+//   place it dips into held by the other FIFO's basket, whose counter had stopped with them:
+//   the counters must go on once the destination is free, or neither basket ever leaves (a
+//   line kept full).
 // - A basket dipped without deposit into an empty oven's entry: taken back at once, it is the
 //   basket that comes out, not one the oven's conveyor would have carried to its end (the
 //   simulation made up a basket of no code for the take and left the real one in the oven).
@@ -235,6 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
         StallingLine{"DippedIntoALiftoutNeverRaised", 5, {"01*2*34"},
                      [] { AddAccessory(LinePos(2), QStringLiteral("External Liftout")); }},
         StallingLine{"FromAFifoIntoAPlaceOfAnotherFifo", 6, {"0(123)45", "0(1234)5"}, [] {}, "2,1,2,2"},
+        StallingLine{"FromAFifoThroughAPlaceOfAnotherFifo", 6, {"0(12)3*45", "0(23)45"},
+                     [] { SetTimes(LinePos(4), 300, 0); }, "1,1,2,2,1,1,2,2,1,1,2,2,1,1,2,2,1,2"},
         StallingLine{"FromAFifoThroughAChainIntoAnotherFifo", 12, {"0(12)3456(78)(9A)B"},
                      [] {
                          for (int i : {3, 4, 5, 6})

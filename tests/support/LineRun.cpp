@@ -286,6 +286,15 @@ QString LineRun::EveryTreatmentsCodes(int rounds) {
     return codes.join(QLatin1Char(','));
 }
 
+QString LineRun::CodesInTurn(int baskets, int highest) {
+    QStringList codes = EveryTreatmentsCodes().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    codes.removeIf([highest](const QString& c) { return c.toInt() > highest; });
+    QStringList stack;
+    for (int k = 0; k < baskets && !codes.isEmpty(); ++k)
+        stack << codes.at(k % codes.size());
+    return stack.join(QLatin1Char(','));
+}
+
 void LineRun::Stack(const QString& codes) {
     frmSimulation* window = SimulationWindow();
     ASSERT_NE(window, nullptr) << "no simulation runs";

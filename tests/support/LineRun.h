@@ -33,6 +33,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -132,6 +133,12 @@ public:
     static bool VisitsInOrder(const QString& sequence, const QStringList& visited);
     // Every treatment's codes, each `rounds` times, in the order of the treatments.
     static QString EveryTreatmentsCodes(int rounds = 1);
+    // A line kept full: the baskets of a short run and twelve more stacked behind them, so that
+    // its ovens, chains and FIFOs fill, which a few baskets alone may never make them.
+    static constexpr int kFullStack = 18;
+    // `baskets` codes: every treatment's codes in turn (those up to `highest`), over again
+    // until there are as many.
+    static QString CodesInTurn(int baskets, int highest = std::numeric_limits<int>::max());
     // The codes typed in the simulation window's first stack (empty: every treatment's codes).
     void Stack(const QString& codes = {});
     // "Start all Robots" of the simulation window.
