@@ -599,7 +599,11 @@ QString MakeServicedPositionsCheck() {
     }
 
     const clsPosition* first = gRobotPositions.isEmpty() ? nullptr : LinePositionOfId(gRobotPositions.front());
-    if (!robot1 && !IsType(first, "Oven")) {
+    // A robot that takes its baskets from an oven waits for the oven to fill. Where the previous
+    // robot also hands baskets over elsewhere, a wait on the oven alone would never see them
+    // (and that robot hands over nothing more, not even into the oven, until they are taken):
+    // the robot waits for the word that any of its hand-overs, the oven's among them, holds one.
+    if (!robot1 && (!IsType(first, "Oven") || gIncomingTransfers.size() > 1)) {
         const int ff = gIncomingTransfers.size() == 1
                            ? TransferPositionFlag(LinePositionOfId(gIncomingTransfers.front()))
                            : AnyTrpOccupiedFlag(RobotNumbered(gMakeRobotNumber - 1));

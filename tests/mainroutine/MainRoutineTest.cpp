@@ -392,6 +392,42 @@ TEST_F(MainRoutineTest, AMiddleRobotOnlyWaitsForTheBasketOfItsLeftNeighbour) {
               QStringList({"*" + Two(Message(QStringLiteral("Waiting for basket"))), "U" + Two(flag), "*00", "R"}));
 }
 
+// A robot that takes its baskets from an oven waits for the oven to fill when the oven is the
+// only place it takes over at. Where the previous robot hands baskets over past the oven too,
+// a wait on the oven alone never saw them (and the previous robot, whose hand-overs hold one
+// basket at a time, put none into the oven either): it waits for the word that any of them
+// holds a basket, which a put into the oven sets as well.
+TEST_F(MainRoutineTest, ARobotTakingFromAnOvenWaitsForEveryPlaceItTakesOverAt) {
+    struct Case {
+        std::vector<const char*> sequences;
+        bool anyHandOver; // waits for any hand-over, not for the oven alone
+    } cases[] = {{{"012-234"}, false}, {{"012-234", "013-34"}, true}, {{"012-234", "012*3-34"}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sequences.back());
+        BuildLine(2, 5);
+        SetTypes(QStringLiteral("2"), QStringLiteral("Oven"));
+        int code = 1;
+        for (const char* s : c.sequences) {
+            AddTreatment(QString::fromLatin1(s), QStringLiteral("%1-%1").arg(code, 2, 10, QLatin1Char('0')));
+            ++code;
+        }
+        Wire(12, Pos('2'), QStringLiteral("Oven is not Empty"), 2);
+        gConfigFlags = 20;
+        MakeRobot(1);
+        MakeRobot(2);
+        const QStringList lines = SubLines(QStringLiteral("Check if serviced positions are empty"));
+        const int flag = Flag("Flag for Any TRP occupied " + QString::number(Robot(1)->id));
+        if (c.anyHandOver) {
+            ASSERT_GT(flag, 0);
+        }
+        const QString wait = c.anyHandOver ? "U" + Two(flag) : QStringLiteral("I12;Oven is not Empty");
+        EXPECT_EQ(lines.mid(lines.size() - 4),
+                  QStringList({"*" + Two(Message(QStringLiteral("Waiting for basket"))), wait, "*00", "R"}))
+            << lines.join('\n').toStdString();
+        TearDown();
+    }
+}
+
 TEST_F(MainRoutineTest, AChainNoProcedureStartedIsStartedOnceByTheMainRoutine) {
     BuildLine(1, 8);
     SetTypes(QStringLiteral("345"), QStringLiteral("Chain"));

@@ -12,6 +12,7 @@
 #include "editors/Connections.h"
 #include "emulator/Simulation.h"
 #include "generator/MakeDriver.h"
+#include "generator/ProgramCheck.h"
 #include "generator/ProgrammingToolLink.h"
 #include "generator/windows/frmConfirm.h"
 #include "model/files/ProjectTextFile.h"
@@ -81,6 +82,9 @@ protected:
         // A text shown once stays unshown for the rest of the session: the next test would
         // not see the box its own line shows.
         gShownMessages.clear();
+        // The rules a refused make fired stay noted until the next make starts: a test that
+        // reads them before making would see another test's.
+        ResetFiredRefusalRules();
     }
 
     // Robots and positions as the wizard's answers (the first position loads, the last

@@ -5,7 +5,8 @@
 // notation fails: it takes no part in the program) neither refuses the line nor lets it
 // through, and a treatment that passes an oven without deposit does not leave the oven: a
 // basket dipped there keeps its own code. The lines below are made without a refusal and carry
-// every stacked basket through, each on its own way.
+// every stacked basket through, each on its own way, also where the treatments are handed over
+// at an oven and past it.
 
 #include "FixtureLines.h"
 #include "MakeFixture.h"
@@ -136,7 +137,10 @@ TEST_P(LineOfTreatments, IsMadeAndCarriesEveryStackedBasketThroughItsOwnWay) {
 // A treatment that dips a FIFO without deposit is left out: its baskets are no robot's to bring
 // to the position where the first robot hands over. A treatment that dips the oven and goes on
 // another way after it puts no basket on the oven's conveyor: eighteen baskets fed, each goes
-// its own way.
+// its own way. A robot that takes baskets over from an oven and, for another treatment, past
+// it waits for either: waiting for the oven alone it never took the basket handed over past
+// it, and the previous robot, whose hand-overs hold one basket at a time, put none into the
+// oven either; the line stood after its first basket.
 INSTANTIATE_TEST_SUITE_P(
     Lines, LineOfTreatments,
     ::testing::Values(SetLine{"LeftOutTreatmentOnTheHandOver", 2, 5, {"0123-34", "0(1*1)34", "013-34"}, {},
@@ -144,7 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SetLine{"DipIntoTheOvenOfTheSecondRobot", 4, 9, {"01-123-345-5678", "01-12*3-35-578"}, {2},
                               "1,2,1,2,1,2,1,2,1,2,1,2,1,2,1,2,1,2", nullptr},
                       SetLine{"DipIntoTheOvenAndHandOverPastIt", 4, 9, {"0123-345-56-678", "012*4-45-56-68"}, {2},
-                              "1,2,1,2,1,2,1,2,1,2,1,2,1,2,1,2,1,2", nullptr}),
+                              "1,2,1,2,1,2,1,2,1,2,1,2,1,2,1,2,1,2", nullptr},
+                      SetLine{"HandOversOnTheOvenAndPastIt", 2, 5, {"012-234", "013-34"}, {2},
+                              "1,2,1,2,1,2,1,2,1,2,1,2,1,2,1,2,1,2", nullptr},
+                      SetLine{"HandOversOnTheOvenAndPastItFourRobots", 4, 9, {"012-234-456-678", "013-34-46-68"}, {2},
+                              "1,2,1,2,1,2,1,2,1,2,1,2,1,2,1,2,1,2", nullptr},
+                      SetLine{"DipIntoTheOvenAndHandOverPastItFourRobots", 4, 9, {"012-234-456-678", "012*3-34-46-68"},
+                              {2}, "1,2,1,2,1,2,1,2,1,2,1,2,1,2,1,2,1,2", nullptr}),
     [](const ::testing::TestParamInfo<SetLine>& info) { return std::string(info.param.name); });
 
 } // namespace
